@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what PelvorPOS 360 needs to build, test and run on Debian 12.
+# Idempotent: it asks dpkg what is already there and calls apt-get only for
+# the packages that are missing, so a second run costs a few seconds.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev libqt6sql6-sqlite qt6-charts-dev qt6-multimedia-dev
+  qt6-svg-dev qt6-pdf-dev qt6-translations-l10n qt6-image-formats-plugins
+  libgl-dev libqt6opengl6-dev
+  libxlsxwriter-dev libzip-dev libicu-dev libsodium-dev libspdlog-dev
+  libcups2-dev libbenchmark-dev
+  poppler-utils fonts-noto-color-emoji fonts-dejavu-core
+  xvfb xauth sqlite3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+# Node.js brings npm for the icon sets; some machines ship it outside Debian.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installation des paquets manquants : ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Icon sets (Font Awesome 5 and 6 Free, Material Design Icons), pinned by the
+# lock file. Installed once; the build copies the SVGs it needs.
+if [ ! -f "$here/node_modules/.pelvor-icons-ok" ] || \
+   [ "$here/package-lock.json" -nt "$here/node_modules/.pelvor-icons-ok" ]; then
+  (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+  touch "$here/node_modules/.pelvor-icons-ok"
+fi
