@@ -1,0 +1,332 @@
+#include "core/db/base.h"
+
+#include "core/db/models/models.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+
+#include <cstdio>
+#include <exception>
+
+QString quote_ident(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// ---- conversions ------------------------------------------------------------
+
+QString date_to_db(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString datetime_to_db(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
+}
+
+QDateTime datetime_from_db(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    QString text = v.toString().trimmed();
+    if (text.size() >= 11 && text.at(10) == QLatin1Char('T'))
+        text[10] = QLatin1Char(' ');
+    if (text.size() == 10) {
+        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.startOfDay() : QDateTime();
+    }
+    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (dt.isValid() && text.size() > 20 && text.at(19) == QLatin1Char('.')) {
+        QString frac = text.mid(20, 3);
+        while (frac.size() < 3)
+            frac += QLatin1Char('0');
+        bool ok = false;
+        const int ms = frac.toInt(&ok);
+        if (ok)
+            dt = dt.addMSecs(ms);
+    }
+    return dt;
+}
+
+QDate date_from_db(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    const QString text = v.toString().trimmed();
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QVariant now_for_db()
+{
+    return datetime_to_db(QDateTime::currentDateTime());
+}
+
+QVariant today_for_db()
+{
+    return date_to_db(QDate::currentDate());
+}
+
+// ---- DDL --------------------------------------------------------------------
+
+QString ColumnDef::sql_type() const
+{
+    switch (type) {
+    case SqlType::Integer: return QStringLiteral("INTEGER");
+    case SqlType::Varchar: return length > 0 ? QStringLiteral("VARCHAR(%1)").arg(length) : QStringLiteral("VARCHAR");
+    case SqlType::Text: return QStringLiteral("TEXT");
+    case SqlType::Float: return QStringLiteral("FLOAT");
+    case SqlType::Boolean: return QStringLiteral("BOOLEAN");
+    case SqlType::Date: return QStringLiteral("DATE");
+    case SqlType::DateTime: return QStringLiteral("DATETIME");
+    }
+    return QStringLiteral("TEXT");
+}
+
+const ColumnDef* TableDef::column(const QString& n) const
+{
+    for (const auto& c : columns)
+        if (c.name == n)
+            return &c;
+    return nullptr;
+}
+
+QString TableDef::primary_key() const
+{
+    for (const auto& c : columns)
+        if (c.primary_key)
+            return c.name;
+    return QStringLiteral("rowid");
+}
+
+QString TableDef::create_sql() const
+{
+    QStringList parts;
+    QStringList pk_columns;
+    for (const auto& c : columns)
+        if (c.primary_key)
+            pk_columns << c.name;
+    const bool inline_pk = pk_columns.size() == 1;
+
+    for (const auto& c : columns) {
+        QString line = quote_ident(c.name) + QLatin1Char(' ') + c.sql_type();
+        if (!c.nullable)
+            line += QStringLiteral(" NOT NULL");
+        if (c.primary_key && inline_pk) {
+            line += QStringLiteral(" PRIMARY KEY");
+            if (c.autoincrement)
+                line += QStringLiteral(" AUTOINCREMENT");
+        }
+        if (!c.server_default.isEmpty())
+            line += QStringLiteral(" DEFAULT ") + c.server_default;
+        if (c.unique && !c.primary_key)
+            line += QStringLiteral(" UNIQUE");
+        parts << line;
+    }
+    if (pk_columns.size() > 1) {
+        QStringList q;
+        for (const auto& n : pk_columns)
+            q << quote_ident(n);
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(q.join(QStringLiteral(", ")));
+    }
+    for (const auto& u : uniques) {
+        QStringList q;
+        for (const auto& n : u.columns)
+            q << quote_ident(n);
+        parts << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)").arg(quote_ident(u.name), q.join(QStringLiteral(", ")));
+    }
+    for (const auto& ch : checks) {
+        if (ch.name.isEmpty())
+            parts << QStringLiteral("CHECK (%1)").arg(ch.expression);
+        else
+            parts << QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(quote_ident(ch.name), ch.expression);
+    }
+    for (const auto& fk : foreign_keys) {
+        QString line = QStringLiteral("FOREIGN KEY(%1) REFERENCES %2 (%3)")
+                           .arg(quote_ident(fk.column), quote_ident(fk.ref_table), quote_ident(fk.ref_column));
+        if (!fk.on_delete.isEmpty())
+            line += QStringLiteral(" ON DELETE ") + fk.on_delete;
+        parts << line;
+    }
+    return QStringLiteral("CREATE TABLE %1 (\n\t%2\n)").arg(quote_ident(name), parts.join(QStringLiteral(",\n\t")));
+}
+
+QStringList TableDef::index_sql() const
+{
+    QStringList out;
+    for (const auto& c : columns)
+        if (c.index)
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(quote_ident(QStringLiteral("ix_%1_%2").arg(name, c.name)), quote_ident(name),
+                            quote_ident(c.name));
+    return out;
+}
+
+// ---- registry ---------------------------------------------------------------
+
+Registry& Registry::instance()
+{
+    static Registry registry;
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        register_models(registry);
+    }
+    return registry;
+}
+
+void Registry::add(const TableDef& table)
+{
+    for (auto& t : m_tables) {
+        if (t.name == table.name) {
+            t = table;
+            return;
+        }
+    }
+    m_tables.push_back(table);
+}
+
+const std::vector<TableDef>& Registry::tables() const
+{
+    return m_tables;
+}
+
+std::vector<TableDef> Registry::creation_order() const
+{
+    std::vector<TableDef> ordered;
+    QSet<QString> placed;
+    QSet<QString> known;
+    for (const auto& t : m_tables)
+        known.insert(t.name);
+    // Repeatedly place the tables whose registry parents are already placed;
+    // a cycle (none in the shop) falls back to registration order.
+    while (ordered.size() < m_tables.size()) {
+        bool progressed = false;
+        for (const auto& t : m_tables) {
+            if (placed.contains(t.name))
+                continue;
+            bool ready = true;
+            for (const auto& fk : t.foreign_keys)
+                if (fk.ref_table != t.name && known.contains(fk.ref_table) && !placed.contains(fk.ref_table))
+                    ready = false;
+            if (ready) {
+                ordered.push_back(t);
+                placed.insert(t.name);
+                progressed = true;
+            }
+        }
+        if (!progressed) {
+            for (const auto& t : m_tables)
+                if (!placed.contains(t.name)) {
+                    ordered.push_back(t);
+                    placed.insert(t.name);
+                }
+        }
+    }
+    return ordered;
+}
+
+namespace {
+
+QSet<QString> existing_tables(Session& s)
+{
+    QSet<QString> names;
+    QSqlQuery q = s.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (q.next())
+        names.insert(q.value(0).toString());
+    return names;
+}
+
+} // namespace
+
+void Registry::create_missing(Session session) const
+{
+    const auto order = creation_order();
+    session.begin(true);
+    try {
+        const QSet<QString> present = existing_tables(session);
+        for (const auto& t : order) {
+            if (present.contains(t.name))
+                continue;
+            session.exec(t.create_sql());
+            for (const auto& idx : t.index_sql())
+                session.exec(idx);
+        }
+        session.commit();
+    } catch (...) {
+        session.rollback_quietly();
+        throw;
+    }
+}
+
+void Registry::drop_existing(Session session) const
+{
+    auto order = creation_order();
+    session.begin(true);
+    try {
+        const QSet<QString> present = existing_tables(session);
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            if (present.contains(it->name))
+                session.exec(QStringLiteral("DROP TABLE %1").arg(quote_ident(it->name)));
+        session.commit();
+    } catch (...) {
+        session.rollback_quietly();
+        throw;
+    }
+}
+
+// ---- helpers on an engine ---------------------------------------------------
+
+bool creer_tables(const std::shared_ptr<Engine>& engine)
+{
+    try {
+        Registry::instance().create_missing(Session(engine));
+        std::puts("✅ Toutes les tables ont été créées avec succès");
+        std::fflush(stdout);
+        return true;
+    } catch (const std::exception& e) {
+        std::printf("❌ Erreur lors de la création des tables: %s\n", e.what());
+        std::fflush(stdout);
+        return false;
+    }
+}
+
+bool supprimer_tables(const std::shared_ptr<Engine>& engine)
+{
+    try {
+        Registry::instance().drop_existing(Session(engine));
+        std::puts("⚠️ Toutes les tables ont été supprimées");
+        std::fflush(stdout);
+        return true;
+    } catch (const std::exception& e) {
+        std::printf("❌ Erreur lors de la suppression des tables: %s\n", e.what());
+        std::fflush(stdout);
+        return false;
+    }
+}
+
+QStringList get_tables_list(const std::shared_ptr<Engine>& engine)
+{
+    Session s(engine);
+    QSqlQuery q = s.exec(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool table_existe(const std::shared_ptr<Engine>& engine, const QString& nom_table)
+{
+    return get_tables_list(engine).contains(nom_table, Qt::CaseSensitive);
+}

@@ -1,0 +1,278 @@
+#include "core/db/session.h"
+
+#include "core/db/base.h"
+#include "core/db/config.h"
+
+#include <QSqlError>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <unordered_map>
+
+namespace {
+
+std::atomic<quint64> next_engine_id{1};
+
+// Per-thread bookkeeping of the connections this thread opened. The holder's
+// destructor runs when the thread ends (before Qt's own statics for the main
+// thread), closing that thread's connections.
+struct ConnectionState {
+    int depth = 0;
+    int next_savepoint = 1;
+};
+
+struct ThreadConnections {
+    std::unordered_map<std::string, ConnectionState> states;
+    ~ThreadConnections()
+    {
+        for (auto& [name, state] : states) {
+            const QString qname = QString::fromStdString(name);
+            {
+                QSqlDatabase db = QSqlDatabase::database(qname, false);
+                if (db.isOpen())
+                    db.close();
+            }
+            QSqlDatabase::removeDatabase(qname);
+        }
+    }
+};
+
+ThreadConnections& thread_connections()
+{
+    thread_local ThreadConnections connections;
+    return connections;
+}
+
+ConnectionState& state_of(const QString& connection)
+{
+    return thread_connections().states[connection.toStdString()];
+}
+
+QString error_text(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+void run_plain(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(error_text(q.lastError()) + QStringLiteral(" [") + sql + QStringLiteral("]"));
+}
+
+std::unique_ptr<SessionManager>& process_manager()
+{
+    static std::unique_ptr<SessionManager> manager;
+    return manager;
+}
+
+} // namespace
+
+DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+// ---- Engine ---------------------------------------------------------------
+
+Engine::Engine(QString url)
+    : m_url(std::move(url)), m_file_path(file_from_url(m_url)), m_id(next_engine_id++)
+{
+}
+
+Engine::~Engine() = default;
+
+QString Engine::file_from_url(const QString& url)
+{
+    static const QString prefix = QStringLiteral("sqlite:///");
+    if (url.startsWith(prefix))
+        return url.mid(prefix.size());
+    return url;
+}
+
+QString Engine::connection_for_this_thread()
+{
+    const QString name = QStringLiteral("pelvor-%1-%2")
+                             .arg(m_id)
+                             .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return name;
+    }
+
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_file_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        throw DbError(QStringLiteral("Impossible d'ouvrir la base de données %1 : %2")
+                          .arg(m_file_path, error_text(db.lastError())));
+    run_plain(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    run_plain(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    run_plain(db, QStringLiteral("PRAGMA busy_timeout=5000"));
+    run_plain(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
+    state_of(name); // registers the connection for closing at thread end
+    return name;
+}
+
+// ---- Session --------------------------------------------------------------
+
+Session::Session(std::shared_ptr<Engine> engine)
+    : m_engine(std::move(engine)), m_connection(m_engine->connection_for_this_thread())
+{
+}
+
+QSqlDatabase Session::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+QSqlQuery Session::prepare(const QString& sql) const
+{
+    QSqlQuery q(database());
+    if (!q.prepare(sql))
+        throw DbError(error_text(q.lastError()) + QStringLiteral(" [") + sql + QStringLiteral("]"));
+    return q;
+}
+
+QSqlQuery Session::exec(const QString& sql, const QVariantList& binds) const
+{
+    QSqlQuery q = prepare(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    exec(q);
+    return q;
+}
+
+void Session::exec(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw DbError(error_text(query.lastError()) + QStringLiteral(" [") + query.lastQuery() + QStringLiteral("]"));
+}
+
+int Session::depth() const
+{
+    return state_of(m_connection).depth;
+}
+
+bool Session::in_transaction() const
+{
+    return depth() > 0;
+}
+
+void Session::begin(bool immediate)
+{
+    ConnectionState& st = state_of(m_connection);
+    if (st.depth > 0)
+        throw DbError(QStringLiteral("Une transaction est déjà ouverte sur cette connexion"));
+    run_plain(database(), immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    st.depth = 1;
+}
+
+void Session::commit()
+{
+    ConnectionState& st = state_of(m_connection);
+    if (st.depth == 0)
+        return;
+    try {
+        run_plain(database(), QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            run_plain(database(), QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        st.depth = 0;
+        throw;
+    }
+    st.depth = 0;
+}
+
+void Session::rollback()
+{
+    ConnectionState& st = state_of(m_connection);
+    if (st.depth == 0)
+        return;
+    st.depth = 0;
+    run_plain(database(), QStringLiteral("ROLLBACK"));
+}
+
+void Session::enter_nested(int& savepoint_id)
+{
+    ConnectionState& st = state_of(m_connection);
+    savepoint_id = st.next_savepoint++;
+    run_plain(database(), QStringLiteral("SAVEPOINT sp_%1").arg(savepoint_id));
+    ++st.depth;
+}
+
+void Session::release_nested(int savepoint_id)
+{
+    ConnectionState& st = state_of(m_connection);
+    run_plain(database(), QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(savepoint_id));
+    --st.depth;
+}
+
+void Session::rollback_nested(int savepoint_id) noexcept
+{
+    ConnectionState& st = state_of(m_connection);
+    --st.depth;
+    try {
+        run_plain(database(), QStringLiteral("ROLLBACK TO SAVEPOINT sp_%1").arg(savepoint_id));
+        run_plain(database(), QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(savepoint_id));
+    } catch (...) {
+    }
+}
+
+void Session::rollback_quietly() noexcept
+{
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
+// ---- SessionManager ---------------------------------------------------------
+
+SessionManager::SessionManager(const QString& url) : m_url(url.isEmpty() ? DB_URL() : url) {}
+
+SessionManager& SessionManager::init()
+{
+    m_engine = std::make_shared<Engine>(m_url);
+    return *this;
+}
+
+Session SessionManager::get_session()
+{
+    if (!m_engine)
+        init();
+    return Session(m_engine);
+}
+
+void SessionManager::create_all_tables()
+{
+    if (!m_engine)
+        init();
+    Registry::instance().create_missing(get_session());
+    std::puts("✅ Tables vérifiées/créées");
+    std::fflush(stdout);
+}
+
+SessionManager& get_manager()
+{
+    auto& manager = process_manager();
+    if (!manager) {
+        manager = std::make_unique<SessionManager>();
+        manager->init();
+    }
+    return *manager;
+}
+
+SessionManager& init_db(const QString& url)
+{
+    auto& manager = process_manager();
+    manager = std::make_unique<SessionManager>(url);
+    manager->init();
+    manager->create_all_tables();
+    return *manager;
+}

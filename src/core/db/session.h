@@ -1,0 +1,179 @@
+#pragma once
+// Session manager and unit of work over the shop's SQLite file.
+//
+// A SessionManager owns an Engine (the connection source over one file). Each
+// thread gets its own named QSqlDatabase connection per engine, configured
+// with WAL, synchronous FULL and a 5 s busy timeout. session_scope() runs a
+// block in one transaction: commit at the block's normal end (also an early
+// return), rollback and rethrow on an exception. A scope opened inside another
+// on the same connection joins it through a savepoint, so a failing inner
+// block undoes only its own writes and still reaches the caller.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+// A database failure turned into an exception inside a unit of work.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message);
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// The connection source over one SQLite file: hands each thread its own
+// configured connection.
+class Engine {
+public:
+    explicit Engine(QString url);
+    ~Engine();
+
+    const QString& url() const { return m_url; }
+    const QString& file_path() const { return m_file_path; }
+
+    // Name of this thread's connection, opened and configured on first use.
+    QString connection_for_this_thread();
+
+    // "sqlite:///path" -> "path"; a bare path is taken as it is.
+    static QString file_from_url(const QString& url);
+
+private:
+    QString m_url;
+    QString m_file_path;
+    quint64 m_id;
+};
+
+// Access to a connection of the current thread. Cheap to copy; a unit of
+// work's session is valid for the block only, a long-lived one for as long as
+// its holder keeps it.
+class Session {
+public:
+    Session() = default;
+    explicit Session(std::shared_ptr<Engine> engine);
+
+    QSqlDatabase database() const;
+    bool is_valid() const { return static_cast<bool>(m_engine); }
+
+    // Prepares `sql`; throws DbError when it does not compile.
+    QSqlQuery prepare(const QString& sql) const;
+    // Prepares, binds the values in order and runs; throws DbError on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
+    // Runs an already prepared and bound query; throws DbError on failure.
+    static void exec(QSqlQuery& query);
+
+    // Transaction control for long-lived sessions; units of work use these.
+    void begin(bool immediate = true);
+    void commit();
+    void rollback();
+    // Rolls back without throwing (SQLite may already have ended the
+    // transaction after a fatal error); used on the error path.
+    void rollback_quietly() noexcept;
+    bool in_transaction() const;
+
+    // Nesting depth bookkeeping used by session_scope.
+    int depth() const;
+    void enter_nested(int& savepoint_id);
+    void release_nested(int savepoint_id);
+    void rollback_nested(int savepoint_id) noexcept;
+
+    void close() {}
+    const std::shared_ptr<Engine>& engine() const { return m_engine; }
+
+private:
+    std::shared_ptr<Engine> m_engine;
+    QString m_connection;
+};
+
+// How a unit of work takes the database: writers take the write lock at
+// BEGIN (BEGIN IMMEDIATE) so that two writers wait for each other instead of
+// failing on a stale snapshot; readers begin deferred.
+enum class Verrou { Ecriture, Lecture };
+
+class SessionManager {
+public:
+    explicit SessionManager(const QString& url = QString());
+
+    const QString& url() const { return m_url; }
+    const std::shared_ptr<Engine>& engine() const { return m_engine; }
+    bool has_factory() const { return static_cast<bool>(m_engine); }
+
+    // Creates a new engine on url(), replacing an earlier one; sessions taken
+    // before keep working on the old engine.
+    SessionManager& init();
+
+    // A session on this thread's connection (initialising the manager first).
+    Session get_session();
+
+    // Creates every missing table of the record registry, then prints
+    // "✅ Tables vérifiées/créées". Errors reach the caller.
+    void create_all_tables();
+
+    template <class F>
+    decltype(auto) session_scope(F&& block, Verrou mode = Verrou::Ecriture);
+
+private:
+    QString m_url;
+    std::shared_ptr<Engine> m_engine;
+};
+
+// The process-wide manager: created on DB_URL when none exists (no tables).
+SessionManager& get_manager();
+
+// Builds the process-wide manager on `url` (or DB_URL), creates the missing
+// tables and returns it. Called first by main.
+SessionManager& init_db(const QString& url = QString());
+
+template <class F>
+decltype(auto) session_scope(F&& block, Verrou mode = Verrou::Ecriture)
+{
+    return get_manager().session_scope(std::forward<F>(block), mode);
+}
+
+// ---- implementation of the unit of work -----------------------------------
+
+template <class F>
+decltype(auto) SessionManager::session_scope(F&& block, Verrou mode)
+{
+    Session session = get_session();
+    using R = std::invoke_result_t<F&, Session&>;
+
+    if (session.depth() > 0) {
+        int savepoint = 0;
+        session.enter_nested(savepoint);
+        try {
+            if constexpr (std::is_void_v<R>) {
+                block(session);
+                session.release_nested(savepoint);
+                return;
+            } else {
+                R result = block(session);
+                session.release_nested(savepoint);
+                return result;
+            }
+        } catch (...) {
+            session.rollback_nested(savepoint); // never throws: the block's error is what the caller gets
+            throw;
+        }
+    }
+
+    session.begin(mode == Verrou::Ecriture);
+    try {
+        if constexpr (std::is_void_v<R>) {
+            block(session);
+            session.commit();
+            return;
+        } else {
+            R result = block(session);
+            session.commit();
+            return result;
+        }
+    } catch (...) {
+        session.rollback_quietly();
+        throw;
+    }
+}

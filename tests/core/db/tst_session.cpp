@@ -1,0 +1,221 @@
+// Unit of work and connections: what is committed, what is rolled back, and
+// how two connections on one file share it.
+#include "core/db/base.h"
+#include "core/db/session.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+struct Article {
+    qint64 id = 0;
+    QString nom;
+    double prix = 0;
+};
+
+const Mapper<Article>& article_mapper()
+{
+    static const Mapper<Article> m = [] {
+        Mapper<Article> m(QStringLiteral("article_test"));
+        m.column(QStringLiteral("id"), &Article::id, SqlType::Integer).primary_key();
+        m.column(QStringLiteral("nom"), &Article::nom, SqlType::Varchar).varchar(50).not_null().unique();
+        m.column(QStringLiteral("prix"), &Article::prix, SqlType::Float).server_default(QStringLiteral("0"));
+        return m;
+    }();
+    return m;
+}
+
+struct Boom : std::runtime_error {
+    Boom() : std::runtime_error("boom") {}
+};
+
+} // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+
+private:
+    test_support::TempAppFolder m_folder;
+    std::unique_ptr<SessionManager> m_manager;
+
+    qint64 count_articles()
+    {
+        return m_manager->session_scope([](Session& s) { return article_mapper().count(s); }, Verrou::Lecture);
+    }
+    void add(Session& s, const QString& nom)
+    {
+        Article a;
+        a.nom = nom;
+        article_mapper().insert(s, a);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Registry::instance().add(article_mapper().table());
+    }
+
+    void init()
+    {
+        static int n = 0;
+        m_manager = std::make_unique<SessionManager>(
+            QStringLiteral("sqlite:///%1/uow_%2.db").arg(m_folder.path()).arg(++n));
+        m_manager->create_all_tables();
+    }
+
+    void normal_end_commits_and_early_return_too()
+    {
+        m_manager->session_scope([&](Session& s) { add(s, QStringLiteral("a")); });
+        const int r = m_manager->session_scope([&](Session& s) {
+            add(s, QStringLiteral("b"));
+            if (article_mapper().count(s) == 2)
+                return 7; // early return: still committed
+            add(s, QStringLiteral("never"));
+            return 0;
+        });
+        QCOMPARE(r, 7);
+        QCOMPARE(count_articles(), qint64(2));
+    }
+
+    void exception_rolls_back_and_reaches_caller()
+    {
+        QVERIFY_THROWS_EXCEPTION(Boom, m_manager->session_scope([&](Session& s) {
+            add(s, QStringLiteral("a"));
+            add(s, QStringLiteral("b"));
+            throw Boom();
+        }));
+        QCOMPARE(count_articles(), qint64(0));
+        // The manager keeps working afterwards.
+        m_manager->session_scope([&](Session& s) { add(s, QStringLiteral("c")); });
+        QCOMPARE(count_articles(), qint64(1));
+    }
+
+    void constraint_failure_rolls_back_whole_block()
+    {
+        m_manager->session_scope([&](Session& s) { add(s, QStringLiteral("dup")); });
+        QVERIFY_THROWS_EXCEPTION(DbError, m_manager->session_scope([&](Session& s) {
+            add(s, QStringLiteral("other"));
+            add(s, QStringLiteral("dup"));
+        }));
+        QCOMPARE(count_articles(), qint64(1));
+    }
+
+    void nested_scope_joins_outer()
+    {
+        // The inner block's writes stand or fall with the outer transaction.
+        QVERIFY_THROWS_EXCEPTION(Boom, m_manager->session_scope([&](Session& s) {
+            add(s, QStringLiteral("outer"));
+            m_manager->session_scope([&](Session& inner) {
+                QCOMPARE(inner.depth(), 2);
+                add(inner, QStringLiteral("inner"));
+            });
+            throw Boom();
+        }));
+        QCOMPARE(count_articles(), qint64(0));
+
+        // A failing inner block undoes only its own writes.
+        m_manager->session_scope([&](Session& s) {
+            add(s, QStringLiteral("kept"));
+            try {
+                m_manager->session_scope([&](Session& inner) {
+                    add(inner, QStringLiteral("dropped"));
+                    throw Boom();
+                });
+            } catch (const Boom&) {
+            }
+        });
+        QCOMPARE(count_articles(), qint64(1));
+        const auto rows = m_manager->session_scope([](Session& s) { return article_mapper().select(s); });
+        QCOMPARE(rows.front().nom, QStringLiteral("kept"));
+    }
+
+    void reinit_keeps_earlier_sessions_working()
+    {
+        Session before = m_manager->get_session();
+        const auto first_engine = m_manager->engine();
+        m_manager->init();
+        QVERIFY(m_manager->engine() != first_engine);
+        add(before, QStringLiteral("old-engine"));
+        QCOMPARE(count_articles(), qint64(1));
+    }
+
+    void connections_are_configured()
+    {
+        Session s = m_manager->get_session();
+        QSqlQuery q = s.exec(QStringLiteral("PRAGMA journal_mode"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        q = s.exec(QStringLiteral("PRAGMA synchronous"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2); // FULL
+        q = s.exec(QStringLiteral("PRAGMA foreign_keys"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+
+    void writer_not_refused_while_other_connection_reads()
+    {
+        m_manager->session_scope([&](Session& s) { add(s, QStringLiteral("x")); });
+        SessionManager other(m_manager->url());
+        Session reader = other.get_session();
+        reader.begin(false);
+        QSqlQuery q = reader.exec(QStringLiteral("SELECT COUNT(*) FROM article_test"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+
+        m_manager->session_scope([&](Session& s) { add(s, QStringLiteral("y")); });
+        reader.rollback();
+        QCOMPARE(count_articles(), qint64(2));
+    }
+
+    void second_writer_waits_for_the_first()
+    {
+        const QString url = m_manager->url();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 writer_waited = -1;
+        bool writer_ok = false;
+        std::atomic<bool> holding{false};
+
+        QThread* holder = QThread::create([&] {
+            SessionManager mgr(url);
+            mgr.session_scope([&](Session& s) {
+                add(s, QStringLiteral("first"));
+                holding = true;
+                QThread::msleep(400);
+            });
+        });
+        holder->start();
+        while (!holding)
+            QThread::msleep(5);
+        QThread* writer = QThread::create([&] {
+            SessionManager mgr(url);
+            QElapsedTimer t;
+            t.start();
+            try {
+                mgr.session_scope([&](Session& s) { add(s, QStringLiteral("second")); });
+                writer_ok = true;
+            } catch (const std::exception&) {
+            }
+            writer_waited = t.elapsed();
+        });
+        writer->start();
+        QVERIFY(holder->wait(10000));
+        QVERIFY(writer->wait(10000));
+        delete holder;
+        delete writer;
+        QVERIFY(writer_ok);
+        QVERIFY2(writer_waited >= 200, qPrintable(QString::number(writer_waited)));
+        QCOMPARE(count_articles(), qint64(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
