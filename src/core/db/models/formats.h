@@ -1,0 +1,12 @@
+#pragma once
+// Text forms shared by the records' display texts, kept byte-for-byte with
+// what existing screens and exports show.
+#include <QString>
+
+// Shortest text that reads back as the same double, with ".0" on whole
+// values and an exponent below 1e-4 or from 1e16 on ("12500.0", "0.1", "1e+16").
+QString float_text(double value);
+
+// Whole number with a comma between groups of three digits, rounded half to
+// even on the exact value ("12,500", "-1,234,568", "2" for 2.5).
+QString grouped_comma(double value);

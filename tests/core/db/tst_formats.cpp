@@ -1,0 +1,53 @@
+// The records' number text forms.
+#include "core/db/models/formats.h"
+
+#include <QtTest>
+
+class TestFormats : public QObject {
+    Q_OBJECT
+private slots:
+    void float_text_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 12500.0 << "12500.0";
+        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("sum of tenths") << (0.1 + 0.2) << "0.30000000000000004";
+        QTest::newRow("negative") << -2.5 << "-2.5";
+        QTest::newRow("small") << 0.0001 << "0.0001";
+        QTest::newRow("smaller") << 0.00001 << "1e-05";
+        QTest::newRow("1e15") << 1e15 << "1000000000000000.0";
+        QTest::newRow("1e16") << 1e16 << "1e+16";
+        QTest::newRow("quarter") << 1.25 << "1.25";
+    }
+    void float_text()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(::float_text(value), text);
+    }
+
+    void grouped_comma_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("small") << 950.0 << "950";
+        QTest::newRow("thousands") << 12500.0 << "12,500";
+        QTest::newRow("millions") << 1234567.6 << "1,234,568";
+        QTest::newRow("negative") << -1234567.0 << "-1,234,567";
+        QTest::newRow("half to even down") << 2.5 << "2";
+        QTest::newRow("half to even up") << 3.5 << "4";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("exact hundred thousand") << 100000.0 << "100,000";
+    }
+    void grouped_comma()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(::grouped_comma(value), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormats)
+#include "tst_formats.moc"
