@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include "core/db/config.h"
+#include "core/db/session.h"
+
 #include <QtGlobal>
 
 namespace test_support {
@@ -7,6 +10,22 @@ namespace test_support {
 TempAppFolder::TempAppFolder()
 {
     qputenv("LOCALAPPDATA", m_dir.path().toUtf8());
+}
+
+TempShopDatabase::TempShopDatabase()
+{
+    init_db_location();
+    init_db();
+}
+
+QString TempShopDatabase::db_path() const
+{
+    return DB_PATH();
+}
+
+SessionManager& TempShopDatabase::manager()
+{
+    return get_manager();
 }
 
 } // namespace test_support

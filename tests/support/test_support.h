@@ -1,8 +1,11 @@
 #pragma once
 // Shared fixtures of the test executables: a temporary per-user folder
-// (LOCALAPPDATA) for each test process, set before anything reads it.
+// (LOCALAPPDATA) for each test process, set before anything reads it, and a
+// fresh shop database with every table of the registry.
 #include <QTemporaryDir>
 #include <QString>
+
+class SessionManager;
 
 namespace test_support {
 
@@ -14,6 +17,19 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A temporary folder plus the shop database in it: the process-wide manager
+// (get_manager(), session_scope()) works on that file with every table made.
+class TempShopDatabase {
+public:
+    TempShopDatabase();
+    QString folder() const { return m_folder.path(); }
+    QString db_path() const;
+    SessionManager& manager();
+
+private:
+    TempAppFolder m_folder;
 };
 
 } // namespace test_support
