@@ -1,0 +1,42 @@
+#pragma once
+// Comptabilite Pelvor - Moteur comptable SYSCOHADA: one header that offers the
+// accounting library's public names in the namespace comptabilite_pelvor.
+// ErreurCompteInexistant and ErreurCompteNonImputable are the engine's here; the
+// validator's types of those names are offered as ErrCompteInexistant and
+// ErrCompteNonImputable.
+
+#include "comptabilite_pelvor/modeles/modeles.h"
+#include "comptabilite_pelvor/noyau/noyau.h"
+#include "comptabilite_pelvor/syscohada/syscohada.h"
+#include "comptabilite_pelvor/utils/utils.h"
+
+namespace comptabilite_pelvor {
+
+inline constexpr const char *DESCRIPTION = "\nComptabilite Pelvor - Moteur comptable SYSCOHADA\n";
+inline constexpr const char *VERSION = "1.0.0";
+
+using noyau::MoteurComptable;
+
+using noyau::ErreurCompteInexistant;
+using noyau::ErreurCompteNonImputable;
+using noyau::ErreurDateHorsExercice;
+using noyau::ErreurEcritureDesequilibree;
+using noyau::ErreurExerciceCloture;
+using noyau::ErreurMoteur;
+
+using modeles::Compte;
+using modeles::Ecriture;
+using modeles::Exercice;
+using modeles::Journal;
+using modeles::LigneEcriture;
+using modeles::Tiers;
+
+using syscohada::ChargeurPlanComptable;
+
+using syscohada::ErreurCompteInvalide;
+using syscohada::ErreurNatureCompte;
+using syscohada::ValidateurSYSCOHADA;
+using ErrCompteNonImputable = syscohada::ErreurCompteNonImputable;
+using ErrCompteInexistant = syscohada::ErreurCompteInexistant;
+
+}  // namespace comptabilite_pelvor

@@ -1,0 +1,65 @@
+#pragma once
+// A double-entry accounting entry and its lines. Amounts are whole FCFA.
+// Only the two light shape checks run here; the chart's rules are the
+// validator's business when the engine records the entry.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace comptabilite_pelvor::modeles {
+
+struct LigneEcriture {
+    QString compte;
+    qint64 debit = 0;
+    qint64 credit = 0;
+    std::optional<QString> libelle;
+
+    // Throws ErreurValeur for a line with both sides set or a negative side.
+    explicit LigneEcriture(QString compte, qint64 debit = 0, qint64 credit = 0,
+                           std::optional<QString> libelle = std::nullopt);
+
+    static LigneEcriture au_debit(QString compte, qint64 montant,
+                                  std::optional<QString> libelle = std::nullopt);
+    static LigneEcriture au_credit(QString compte, qint64 montant,
+                                   std::optional<QString> libelle = std::nullopt);
+
+    bool operator==(const LigneEcriture &) const = default;
+
+    qint64 montant() const { return debit != 0 ? debit : credit; }
+    QString sens() const;
+};
+
+struct Ecriture {
+    QDate date;
+    QString libelle;
+    std::vector<LigneEcriture> lignes;
+    QString journal = QStringLiteral("OD");
+    std::optional<QString> piece;
+    QString id;
+    QDate date_creation;
+
+    // Throws ErreurValeur when fewer than two lines are given. Without an id a new
+    // random UUID is drawn; without a creation date, today's local date is used.
+    Ecriture(QDate date, QString libelle, std::vector<LigneEcriture> lignes,
+             QString journal = QStringLiteral("OD"), std::optional<QString> piece = std::nullopt,
+             std::optional<QString> id = std::nullopt,
+             std::optional<QDate> date_creation = std::nullopt);
+
+    bool operator==(const Ecriture &) const = default;
+
+    qint64 total_debit() const;
+    qint64 total_credit() const;
+    bool est_equilibree() const { return total_debit() == total_credit(); }
+    QStringList comptes() const;  // distinct codes; callers needing an order sort it
+};
+
+using EcritureRef = std::shared_ptr<Ecriture>;
+
+QString nouvel_identifiant_ecriture();
+
+}  // namespace comptabilite_pelvor::modeles

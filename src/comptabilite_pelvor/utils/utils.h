@@ -1,0 +1,3 @@
+#pragma once
+// Helpers shared inside the accounting library; the package itself offers no names.
+#include "comptabilite_pelvor/utils/erreurs.h"
