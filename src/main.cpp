@@ -1,14 +1,18 @@
-// Program entry of PelvorPOS 360: builds the application context in start-up order.
-#include <QApplication>
-#include <QLabel>
+// Program entry of PelvorPOS 360: builds the application context in start-up
+// order and runs it. An error that escapes start-up is reported and ends the
+// process with status 1.
+#include "ui/app_context.h"
+
+#include <cstdio>
+#include <exception>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("PelvorPOS 360"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0.0"));
-    QLabel placeholder(QStringLiteral("PelvorPOS 360"));
-    placeholder.resize(480, 240);
-    placeholder.show();
-    return app.exec();
+    try {
+        AppContext context(argc, argv);
+        return context.run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "❌ Erreur au démarrage : %s\n", e.what());
+        return 1;
+    }
 }

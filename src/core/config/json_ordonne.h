@@ -1,0 +1,68 @@
+#pragma once
+// A JSON value whose objects keep their members in the order they were read
+// or added. The configuration file keeps the order its owner wrote, which
+// Qt's own JSON classes (sorted keys) cannot do. The writer follows the
+// layout of the file: 2-space indent, one member per line, ": " after a key,
+// non-ASCII characters written as themselves.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace config {
+
+class JsonValue {
+public:
+    enum class Type { Null, Bool, Integer, Double, String, Array, Object };
+
+    JsonValue() = default;
+    static JsonValue boolean(bool b);
+    static JsonValue integer(qint64 i);
+    static JsonValue number(double d);
+    static JsonValue string(const QString& s);
+    static JsonValue array();
+    static JsonValue object();
+
+    Type type() const { return m_type; }
+    bool is_null() const { return m_type == Type::Null; }
+    bool is_object() const { return m_type == Type::Object; }
+    bool is_array() const { return m_type == Type::Array; }
+
+    // Object members, in document order.
+    const QStringList& keys() const { return m_keys; }
+    const JsonValue* member(const QString& key) const;
+    JsonValue* member(const QString& key);
+    // Replaces the member in its place, or appends it after the others.
+    void set_member(const QString& key, JsonValue value);
+
+    // Array elements (also the object's values, parallel to keys()).
+    const std::vector<JsonValue>& elements() const { return m_values; }
+    void append(JsonValue value);
+
+    // Conversions to and from Qt values: objects become QVariantMap (for
+    // reading), QVariantMap/QVariantHash become objects, lists arrays.
+    QVariant to_variant() const;
+    static JsonValue from_variant(const QVariant& v);
+
+    // Strict JSON over UTF-8 (no byte-order mark, no trailing text).
+    // On failure returns a null value and sets `error` to a French message.
+    static JsonValue parse(const QByteArray& utf8, QString* error);
+    QByteArray dump(int indent = 2) const;
+
+    bool operator==(const JsonValue& other) const;
+
+private:
+    void dump_to(QByteArray& out, int indent, int level) const;
+
+    Type m_type = Type::Null;
+    bool m_bool = false;
+    qint64 m_int = 0;
+    double m_double = 0.0;
+    QString m_string;
+    QStringList m_keys;
+    std::vector<JsonValue> m_values;
+};
+
+} // namespace config

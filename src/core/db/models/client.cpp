@@ -1,0 +1,90 @@
+#include "core/db/models/client.h"
+
+#include "core/db/models/facture.h"
+#include "core/db/models/formats.h"
+#include "core/db/models/paiement_client.h"
+
+#include <QDateTime>
+
+namespace {
+
+// Runs `block` atomically on the caller's connection: inside the caller's
+// transaction through a savepoint, else in a transaction of its own.
+template <class F>
+void atomique(Session& s, F&& block)
+{
+    if (s.depth() > 0) {
+        int sp = 0;
+        s.enter_nested(sp);
+        try {
+            block();
+            s.release_nested(sp);
+        } catch (...) {
+            s.rollback_nested(sp);
+            throw;
+        }
+        return;
+    }
+    s.begin(true);
+    try {
+        block();
+        s.commit();
+    } catch (...) {
+        s.rollback_quietly();
+        throw;
+    }
+}
+
+} // namespace
+
+const Mapper<Client>& Client::mapper()
+{
+    static const Mapper<Client> m = [] {
+        Mapper<Client> m(QStringLiteral("Clients"));
+        m.column(QStringLiteral("ID_Client"), &Client::ID_Client, SqlType::Integer).primary_key();
+        m.column(QStringLiteral("Nom"), &Client::Nom, SqlType::Varchar).varchar(100).not_null();
+        m.column(QStringLiteral("Telephone"), &Client::Telephone, SqlType::Varchar).varchar(20);
+        m.column(QStringLiteral("Adresse"), &Client::Adresse, SqlType::Varchar).varchar(255);
+        m.column(QStringLiteral("Email"), &Client::Email, SqlType::Varchar).varchar(100);
+        // Local time in the same text form as the table's UTC default.
+        m.column(QStringLiteral("DateCreation"), &Client::DateCreation, SqlType::Varchar)
+            .server_default(QStringLiteral("(datetime('now'))"))
+            .program_default([] {
+                return QVariant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            });
+        m.column(QStringLiteral("DateModification"), &Client::DateModification, SqlType::Varchar);
+        m.column(QStringLiteral("solde_dette"), &Client::solde_dette, SqlType::Float);
+        m.check(QStringLiteral("email_format"), QStringLiteral("Email LIKE '%@%.%' OR Email IS NULL"));
+        return m;
+    }();
+    return m;
+}
+
+QString Client::dette_formatte() const
+{
+    return grouped_comma(solde_dette) + QStringLiteral(" FCFA");
+}
+
+QString Client::texte() const
+{
+    return QStringLiteral("<Client %1 (dette: %2 FCFA)>").arg(Nom, float_text(solde_dette));
+}
+
+std::vector<Facture> Client::factures(Session& s) const
+{
+    return Facture::mapper().select(s, QStringLiteral("\"ID_Client\" = ?"), {ID_Client});
+}
+
+std::vector<PaiementClient> Client::paiements(Session& s) const
+{
+    return PaiementClient::mapper().select(s, QStringLiteral("client_id = ?"), {ID_Client});
+}
+
+void Client::supprimer(Session& s, qint64 id_client)
+{
+    atomique(s, [&] {
+        s.exec(QStringLiteral("DELETE FROM paiements_clients WHERE client_id = ?"), {id_client});
+        s.exec(QStringLiteral("UPDATE \"Factures\" SET \"ID_Client\" = NULL WHERE \"ID_Client\" = ?"), {id_client});
+        mapper().remove(s, id_client);
+    });
+}

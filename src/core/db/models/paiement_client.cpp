@@ -1,0 +1,27 @@
+#include "core/db/models/paiement_client.h"
+
+const Mapper<PaiementClient>& PaiementClient::mapper()
+{
+    static const Mapper<PaiementClient> m = [] {
+        Mapper<PaiementClient> m(QStringLiteral("paiements_clients"));
+        m.column(QStringLiteral("id"), &PaiementClient::id, SqlType::Integer).primary_key().autoincrement();
+        m.column(QStringLiteral("client_id"), &PaiementClient::client_id, SqlType::Integer).not_null();
+        m.column(QStringLiteral("facture_id"), &PaiementClient::facture_id, SqlType::Integer);
+        m.column(QStringLiteral("montant"), &PaiementClient::montant, SqlType::Float).not_null();
+        m.column(QStringLiteral("mode_paiement"), &PaiementClient::mode_paiement, SqlType::Varchar)
+            .varchar(50)
+            .program_default(QVariant(QStringLiteral("ESPECES")));
+        m.column(QStringLiteral("date_paiement"), &PaiementClient::date_paiement, SqlType::Date)
+            .program_default([] { return today_for_db(); });
+        m.column(QStringLiteral("reference"), &PaiementClient::reference, SqlType::Varchar).varchar(100);
+        m.column(QStringLiteral("description"), &PaiementClient::description, SqlType::Text);
+        m.column(QStringLiteral("utilisateur_id"), &PaiementClient::utilisateur_id, SqlType::Integer);
+        m.column(QStringLiteral("date_creation"), &PaiementClient::date_creation, SqlType::Date)
+            .program_default([] { return today_for_db(); });
+        m.foreign_key(QStringLiteral("client_id"), QStringLiteral("Clients"), QStringLiteral("ID_Client"));
+        m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));
+        m.foreign_key(QStringLiteral("utilisateur_id"), QStringLiteral("utilisateurs"), QStringLiteral("id"));
+        return m;
+    }();
+    return m;
+}

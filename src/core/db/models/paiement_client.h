@@ -1,0 +1,24 @@
+#pragma once
+// A payment a customer made on their debt, optionally against one invoice.
+// The customer owns its payments (see Client::supprimer).
+#include "core/db/base.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+struct PaiementClient {
+    qint64 id = 0;
+    qint64 client_id = 0;
+    std::optional<qint64> facture_id;
+    double montant = 0.0;
+    QString mode_paiement;                  // "ESPECES" when first stored without one
+    QDate date_paiement;                    // today when first stored without one
+    QString reference;
+    QString description;
+    std::optional<qint64> utilisateur_id;
+    QDate date_creation;                    // today when first stored without one
+
+    static const Mapper<PaiementClient>& mapper();
+};

@@ -1,0 +1,105 @@
+#pragma once
+// One article of the catalogue. Its stock is one number, `quantite_base`,
+// counted in the base unit (`unite_base`); sub-units are packagings of
+// `facteur` base units used for entry, conversion and display only.
+// A product owns its sub-units, lots and stock movements; invoice lines refer
+// to it and forbid its deletion.
+#include "core/db/base.h"
+#include "core/db/models/sous_unite.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <vector>
+
+struct Lot;
+struct MouvementStock;
+
+// Refusal to delete a product that invoice lines still name.
+class ProduitUtilise : public DbError {
+public:
+    explicit ProduitUtilise(const QString& message) : DbError(message) {}
+};
+
+struct Produit {
+    qint64 id = 0;
+    QString nom;
+    QString categorie;
+    QString code_barre;                          // null for none; unique when given
+    double prix_unitaire = 0.0;
+    double prix_achat = 0.0;
+    QString unite_base = QStringLiteral("Unité");
+    double quantite_base = 0.0;                  // stock on hand, base units
+    double stock_min = 5.0;
+    double stock_max = 1000.0;
+    bool gestion_stock = true;
+    bool gestion_sous_unites = false;
+    bool gestion_lots = false;
+    QString chemin_image;
+    bool actif = true;
+    QString description;
+    QDateTime date_creation;                     // local time of the first write
+
+    // The product's sub-units in table order, as loaded by charger() or
+    // charger_sous_unites(); the conversions and the breakdown use them.
+    std::vector<SousUnite> sous_unites;
+
+    static const Mapper<Produit>& mapper();
+
+    // The product with its sub-units, or none.
+    static std::optional<Produit> charger(Session& s, qint64 id);
+    void charger_sous_unites(Session& s);
+
+    std::vector<Lot> lots(Session& s) const;
+    std::vector<MouvementStock> mouvements_stock(Session& s) const;
+
+    // ---- stock tests and units ---------------------------------------------
+
+    bool est_en_rupture() const { return gestion_stock && quantite_base <= 0; }
+    bool est_en_alerte() const { return gestion_stock && quantite_base <= stock_min; }
+
+    // Factor of a unit named exactly `unite`: 1 for the base unit (tried
+    // first), the factor of the first sub-unit of that name, none otherwise.
+    std::optional<double> facteur_unite(const QString& unite) const;
+
+    double get_stock_en_unite(const QString& unite) const;
+    double convertir_en_base(double quantite, const QString& unite) const;
+    double convertir_depuis_base(double quantite_base, const QString& unite_cible) const;
+
+    // The stock broken down into whole sub-units, largest first, with the
+    // rest in the base unit: "2 Carton, 1 Paquet, 1.5 Unité".
+    QString stock_par_unites() const;
+
+    // "<Produit Riz (Stock: 24.0 Unité)>"
+    QString texte() const;
+
+    // ---- sub-units, in the caller's unit of work ----------------------------
+
+    // Adds one sub-unit per map ("nom", "facteur", optional "prix" = 0). Every
+    // map is checked first: a missing key or a factor of 0 or less throws
+    // SousUniteInvalide and nothing is added. The product must have its id.
+    bool ajouter_sous_unites(Session& s, const QList<QVariantMap>& sous_unites_data);
+    // Deletes every sub-unit of the product, then adds the given ones.
+    bool mettre_a_jour_sous_unites(Session& s, const QList<QVariantMap>& nouvelles_sous_unites);
+
+    // Deletes the product with its sub-units, lots and movements in one unit
+    // of work (the caller's when there is one). Refused with ProduitUtilise,
+    // nothing deleted, while an invoice line names the product.
+    static void supprimer(Session& s, qint64 id);
+
+    // ---- picture files (no database access) ---------------------------------
+
+    // Copies the chosen picture into the product picture folder as "<id><ext>"
+    // or "temp_<yyyyMMddHHmmss><ext>" without an id; the copy's full path, or
+    // empty text when nothing was copied.
+    static QString sauvegarder_image(const QString& chemin_source, std::optional<qint64> produit_id = std::nullopt);
+    // Renames a picture of the picture folder to "<id><ext>"; the path where
+    // the picture now is. chemin_image is left to the caller.
+    QString renommer_image_avec_id(const QString& ancien_chemin) const;
+    // Deletes the picture file (inside the picture folder only) and empties
+    // chemin_image; true when a file was deleted. A failed delete throws.
+    bool supprimer_image();
+};

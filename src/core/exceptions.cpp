@@ -1,0 +1,6 @@
+#include "core/exceptions.h"
+
+FrameworkError::FrameworkError(const QString& message)
+    : std::runtime_error(message.toUtf8().toStdString())
+{
+}

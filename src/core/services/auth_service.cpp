@@ -1,0 +1,355 @@
+#include "core/services/auth_service.h"
+
+#include "core/auth/autorisation.h"
+#include "core/config/database.h"
+#include "core/db/base.h"
+#include "core/db/models/parametre.h"
+#include "core/db/models/utilisateur.h"
+
+#include <QDateTime>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+const QString TABLE_UTILISATEURS = QStringLiteral("utilisateurs");
+const QString LOGIN_ADMIN = QStringLiteral("admin");
+// Fixed address of the seeded administrator (the column is unique and required).
+const QString EMAIL_ADMIN = QStringLiteral("admin@pelvorpos.local");
+
+void console(const QString& line)
+{
+    std::puts(line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString erreur(const std::exception& e)
+{
+    return QStringLiteral("Erreur: ") + QString::fromUtf8(e.what());
+}
+
+ResultatAuth refus(const QString& message)
+{
+    ResultatAuth r;
+    r.message = message;
+    return r;
+}
+
+ResultatAuth succes(const QString& message, std::optional<QVariantMap> utilisateur = std::nullopt)
+{
+    ResultatAuth r;
+    r.success = true;
+    r.message = message;
+    r.utilisateur = std::move(utilisateur);
+    return r;
+}
+
+std::optional<Utilisateur> par_login(Session& s, const QString& login)
+{
+    return Utilisateur::mapper().first(s, QStringLiteral("login = ?"), {login});
+}
+
+// A required key of an account request; its absence is reported by name.
+QVariant requis(const QVariantMap& data, const QString& cle)
+{
+    const auto it = data.constFind(cle);
+    if (it == data.cend())
+        throw std::invalid_argument(QStringLiteral("champ obligatoire manquant : %1").arg(cle).toStdString());
+    return *it;
+}
+
+// Text of a present key; a null value stays null so that the store refuses it
+// where the column is required.
+QString texte(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+QString lire_mot_de_passe_initial(const QString& cle, const QString& defaut)
+{
+    try {
+        const auto p = session_scope(
+            [&](Session& s) { return Parametre::trouver(s, QString::fromLatin1(CATEGORIE_SECURITE), cle); },
+            Verrou::Lecture);
+        if (p && !p->valeur.isEmpty())
+            return p->valeur;
+    } catch (const std::exception&) {
+        // No settings to read (no shop file yet, no table): the default applies.
+    }
+    return defaut;
+}
+
+QVariantMap AuthService::to_record(const Utilisateur& utilisateur)
+{
+    const UtilisateurInfo info = utilisateur.to_dict();
+    QVariantMap m;
+    m.insert(QStringLiteral("id"), info.id);
+    m.insert(QStringLiteral("login"), info.login);
+    m.insert(QStringLiteral("email"), info.email);
+    m.insert(QStringLiteral("nom"), info.nom);
+    m.insert(QStringLiteral("role"), info.role);
+    m.insert(QStringLiteral("actif"), info.actif);
+    m.insert(QStringLiteral("derniere_connexion"), info.derniere_connexion);
+    m.insert(QStringLiteral("date_creation"), info.date_creation);
+    return m;
+}
+
+AuthService::AuthService(const QString& url, std::optional<QString> mot_de_passe_admin_initial)
+    : m_session_manager(url.isEmpty() ? config::DB_URL() : url)
+{
+    m_session_manager.init();
+    _verifier_et_creer_tables();
+    m_utilisateur_courant.reset();
+    _initialiser_admin(mot_de_passe_admin_initial
+                           ? *mot_de_passe_admin_initial
+                           : lire_mot_de_passe_initial(QString::fromLatin1(CLE_MOT_DE_PASSE_ADMIN_INITIAL),
+                                                       QString::fromLatin1(DEFAUT_MOT_DE_PASSE_ADMIN_INITIAL)));
+}
+
+void AuthService::_verifier_et_creer_tables()
+{
+    try {
+        if (table_existe(m_session_manager.engine(), TABLE_UTILISATEURS)) {
+            console(QStringLiteral("✅ Table 'utilisateurs' déjà existante"));
+        } else {
+            console(QStringLiteral("📊 Table 'utilisateurs' non trouvée, création..."));
+            creer_tables(m_session_manager.engine());
+        }
+    } catch (const std::exception& e) {
+        console(QStringLiteral("⚠️ Erreur vérification tables: ") + QString::fromUtf8(e.what()));
+        creer_tables(m_session_manager.engine());
+    }
+}
+
+void AuthService::_initialiser_admin(const QString& mot_de_passe)
+{
+    try {
+        const bool cree = m_session_manager.session_scope([&](Session& s) {
+            if (Utilisateur::mapper().count(s) > 0)
+                return false;
+            Utilisateur admin;
+            admin.login = LOGIN_ADMIN;
+            admin.email = EMAIL_ADMIN;
+            admin.nom = QStringLiteral("Administrateur");
+            admin.role = QStringLiteral("admin");
+            admin.actif = true;
+            admin.set_password(mot_de_passe);
+            Utilisateur::mapper().insert(s, admin);
+            return true;
+        });
+        console(cree ? QStringLiteral("✅ Compte admin créé: login=admin")
+                     : QStringLiteral("✅ Des utilisateurs existent déjà"));
+    } catch (const std::exception& e) {
+        console(QStringLiteral("⚠️ Erreur création admin: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+ResultatAuth AuthService::login(const QString& login, const QString& password)
+{
+    try {
+        enum class Refus { Aucun, Inconnu, Inactif, MauvaisMotDePasse };
+        Refus refuse = Refus::Aucun;
+        Utilisateur compte;
+        m_session_manager.session_scope([&](Session& s) {
+            auto u = par_login(s, login);
+            if (!u) {
+                refuse = Refus::Inconnu;
+                return;
+            }
+            // The active flag comes first: a disabled account learns nothing
+            // about its password.
+            if (!u->actif) {
+                refuse = Refus::Inactif;
+                return;
+            }
+            if (!u->check_password(password)) {
+                refuse = Refus::MauvaisMotDePasse;
+                return;
+            }
+            if (u->besoin_rehash())
+                u->set_password(password);
+            u->derniere_connexion = QDateTime::currentDateTime();
+            Utilisateur::mapper().update(s, *u);
+            compte = *u;
+        });
+
+        switch (refuse) {
+        case Refus::Inconnu:
+            return refus(QStringLiteral("Utilisateur non trouvé"));
+        case Refus::Inactif:
+            return refus(QStringLiteral("Compte désactivé"));
+        case Refus::MauvaisMotDePasse:
+            return refus(QStringLiteral("Mot de passe incorrect"));
+        case Refus::Aucun:
+            break;
+        }
+
+        // The role is read in the role table's spelling from here on.
+        QVariantMap record = to_record(compte);
+        record.insert(QStringLiteral("role"), Autorisation::normaliser_role(compte.role));
+        m_utilisateur_courant = record;
+        return succes(QStringLiteral("Connexion réussie"), record);
+    } catch (const std::exception& e) {
+        return refus(erreur(e));
+    }
+}
+
+void AuthService::logout()
+{
+    m_utilisateur_courant.reset();
+}
+
+bool AuthService::est_connecte() const
+{
+    return m_utilisateur_courant.has_value();
+}
+
+std::optional<QVariantMap> AuthService::get_utilisateur_courant() const
+{
+    return m_utilisateur_courant;
+}
+
+bool AuthService::est_admin() const
+{
+    return m_utilisateur_courant
+        && m_utilisateur_courant->value(QStringLiteral("role")).toString() == QLatin1String("admin");
+}
+
+bool AuthService::a_droit(const QString& droit) const
+{
+    if (!m_utilisateur_courant)
+        return false;
+    const QString role = m_utilisateur_courant->value(QStringLiteral("role")).toString();
+    if (droit == QLatin1String("admin"))
+        return role == QLatin1String("admin");
+    if (droit == QLatin1String("user"))
+        return role == QLatin1String("user") || role == QLatin1String("admin");
+    if (droit == QLatin1String("viewer"))
+        return true;
+    return false;
+}
+
+QList<QVariantMap> AuthService::lister_utilisateurs()
+{
+    if (!est_admin())
+        return {};
+    try {
+        return m_session_manager.session_scope(
+            [](Session& s) {
+                QList<QVariantMap> out;
+                for (const Utilisateur& u : Utilisateur::mapper().select(s, QString(), {}, QStringLiteral("id")))
+                    out.append(to_record(u));
+                return out;
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("Erreur liste utilisateurs: ") + QString::fromUtf8(e.what()));
+        return {};
+    }
+}
+
+QList<QVariantMap> AuthService::lister_comptes_connexion()
+{
+    return m_session_manager.session_scope(
+        [](Session& s) {
+            QList<QVariantMap> out;
+            for (const Utilisateur& u :
+                 Utilisateur::mapper().select(s, QStringLiteral("actif = 1"), {}, QStringLiteral("id"))) {
+                QVariantMap m;
+                m.insert(QStringLiteral("login"), u.login);
+                m.insert(QStringLiteral("nom"), u.nom.isEmpty() ? u.login : u.nom);
+                m.insert(QStringLiteral("role"), Autorisation::normaliser_role(u.role));
+                out.append(m);
+            }
+            return out;
+        },
+        Verrou::Lecture);
+}
+
+ResultatAuth AuthService::creer_utilisateur(const QVariantMap& data)
+{
+    if (!est_admin())
+        return refus(QStringLiteral("Permission refusée"));
+    try {
+        return m_session_manager.session_scope([&](Session& s) {
+            const QString login = texte(requis(data, QStringLiteral("login")));
+            if (par_login(s, login))
+                return refus(QStringLiteral("Login déjà utilisé"));
+            const QString email = texte(requis(data, QStringLiteral("email")));
+            if (Utilisateur::mapper().first(s, QStringLiteral("email = ?"), {email}))
+                return refus(QStringLiteral("Email déjà utilisé"));
+            const QString password = texte(requis(data, QStringLiteral("password")));
+
+            Utilisateur u;
+            u.login = login;
+            u.email = email;
+            u.nom = data.contains(QStringLiteral("nom")) ? texte(data.value(QStringLiteral("nom")))
+                                                          : QStringLiteral("");
+            u.role = data.contains(QStringLiteral("role")) ? texte(data.value(QStringLiteral("role")))
+                                                            : QStringLiteral("user");
+            u.actif = data.value(QStringLiteral("actif"), true).toBool();
+            u.set_password(password);
+            Utilisateur::mapper().insert(s, u);
+            const auto stocke = Utilisateur::mapper().get(s, u.id);
+            return succes(QStringLiteral("Utilisateur créé"), to_record(stocke ? *stocke : u));
+        });
+    } catch (const std::exception& e) {
+        return refus(erreur(e));
+    }
+}
+
+ResultatAuth AuthService::modifier_utilisateur(qint64 user_id, const QVariantMap& data)
+{
+    if (!est_admin())
+        return refus(QStringLiteral("Permission refusée"));
+    try {
+        return m_session_manager.session_scope([&](Session& s) {
+            auto u = Utilisateur::mapper().get(s, user_id);
+            if (!u)
+                return refus(QStringLiteral("Utilisateur non trouvé"));
+            if (data.contains(QStringLiteral("login")))
+                u->login = texte(data.value(QStringLiteral("login")));
+            if (data.contains(QStringLiteral("email")))
+                u->email = texte(data.value(QStringLiteral("email")));
+            if (data.contains(QStringLiteral("nom")))
+                u->nom = texte(data.value(QStringLiteral("nom")));
+            if (data.contains(QStringLiteral("role")))
+                u->role = texte(data.value(QStringLiteral("role")));
+            if (data.contains(QStringLiteral("actif")))
+                u->actif = data.value(QStringLiteral("actif")).toBool();
+            const QString password = data.value(QStringLiteral("password")).toString();
+            if (!password.isEmpty())
+                u->set_password(password);
+            Utilisateur::mapper().update(s, *u);
+            const auto stocke = Utilisateur::mapper().get(s, user_id);
+            return succes(QStringLiteral("Utilisateur modifié"), to_record(stocke ? *stocke : *u));
+        });
+    } catch (const std::exception& e) {
+        return refus(erreur(e));
+    }
+}
+
+ResultatAuth AuthService::supprimer_utilisateur(qint64 user_id)
+{
+    if (!est_admin())
+        return refus(QStringLiteral("Permission refusée"));
+    try {
+        return m_session_manager.session_scope([&](Session& s) {
+            const auto u = Utilisateur::mapper().get(s, user_id);
+            if (!u)
+                return refus(QStringLiteral("Utilisateur non trouvé"));
+            if (u->login == LOGIN_ADMIN)
+                return refus(QStringLiteral("Impossible de supprimer le compte admin"));
+            // The shop's invoices refer to accounts from the other file: the
+            // login file's own copy of that table stays empty.
+            Utilisateur::mapper().remove(s, user_id);
+            return succes(QStringLiteral("Utilisateur supprimé"));
+        });
+    } catch (const std::exception& e) {
+        return refus(erreur(e));
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Named loggers of the program (spdlog). Each name gets one logger, prepared
+// once per process, writing every record from DEBUG upwards to the console
+// (standard output) and to the rotating file logs/<name>.log below the
+// per-user folder, in the form
+//   2024-05-01 10:22:33,123 - <name> - INFO - <message>
+// The application's logger is also made spdlog's default logger, so records
+// written through spdlog's free functions reach its file too.
+#include <QString>
+
+#include <spdlog/logger.h>
+
+#include <memory>
+
+class LoggerService {
+public:
+    // A relative folder lies below the per-user PelvorPOS folder; an absolute
+    // one stands for itself. The folder is created (FrameworkError when it
+    // cannot be).
+    explicit LoggerService(const QString& log_dir = QStringLiteral("logs"));
+
+    const QString& log_dir() const { return m_log_dir; }
+
+    // The logger of that name, prepared on the first request. A logger
+    // already prepared (by any service) is returned unchanged.
+    std::shared_ptr<spdlog::logger> get_logger(const QString& name) const;
+
+    // Makes the logger of that name spdlog's default logger.
+    void set_default(const QString& name) const;
+
+    // The service the application context owns; one with the default folder
+    // when start-up has not made it (tests, tools).
+    static LoggerService& get_instance();
+    static void set_instance(LoggerService* service);
+    static LoggerService* get_instance_if_set();
+
+private:
+    QString m_log_dir;
+};
+
+// Shorthand for components: the logger named after the component's module.
+std::shared_ptr<spdlog::logger> get_logger(const QString& name);
+
+// spdlog takes UTF-8 text.
+inline std::string to_log(const QString& text) { return text.toUtf8().toStdString(); }

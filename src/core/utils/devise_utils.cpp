@@ -1,0 +1,227 @@
+#include "core/utils/devise_utils.h"
+
+#include "core/db/base.h"
+#include "core/db/session.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+const QString kCategorie = QStringLiteral("devise");
+
+[[noreturn]] void refuser(const QString& message)
+{
+    throw std::invalid_argument(message.toUtf8().toStdString());
+}
+
+// The stored text of ("devise", cle), or a null QString when the record is
+// missing or the table cannot be read.
+std::optional<QString> lire_parametre(const QString& cle)
+{
+    try {
+        return session_scope(
+            [&](Session& s) -> std::optional<QString> {
+                QSqlQuery q = s.exec(QStringLiteral("SELECT valeur FROM parametres WHERE categorie = ? AND cle = ? LIMIT 1"),
+                                     {kCategorie, cle});
+                if (!q.next())
+                    return std::nullopt;
+                const QVariant v = q.value(0);
+                return v.isNull() ? QString() : v.toString();
+            },
+            Verrou::Lecture);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void ecrire_parametre(Session& s, const QString& cle, const QString& valeur)
+{
+    QSqlQuery q = s.exec(QStringLiteral("SELECT id FROM parametres WHERE categorie = ? AND cle = ? LIMIT 1"),
+                         {kCategorie, cle});
+    if (q.next()) {
+        s.exec(QStringLiteral("UPDATE parametres SET valeur = ?, date_modification = ? WHERE id = ?"),
+               {valeur, now_for_db(), q.value(0)});
+    } else {
+        s.exec(QStringLiteral("INSERT INTO parametres (categorie, cle, valeur, type_donnee, date_modification) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {kCategorie, cle, valeur, QStringLiteral("string"), now_for_db()});
+    }
+}
+
+QString grouper_texte(const QString& chiffres, QChar separateur)
+{
+    QString out;
+    const qsizetype n = chiffres.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out.append(separateur);
+        out.append(chiffres[i]);
+    }
+    return out;
+}
+
+bool est_entier(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool est_reel(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+} // namespace
+
+qint64 arrondir_montant(double montant)
+{
+    return static_cast<qint64>(std::llround(montant));
+}
+
+QString grouper_chiffres(qint64 valeur, QChar separateur)
+{
+    const bool negatif = valeur < 0;
+    // Unsigned magnitude: also right for the smallest qint64.
+    const quint64 magnitude = negatif ? quint64(0) - static_cast<quint64>(valeur) : static_cast<quint64>(valeur);
+    const QString groupe = grouper_texte(QString::number(magnitude), separateur);
+    return negatif ? QLatin1Char('-') + groupe : groupe;
+}
+
+QString formater_fcfa(double montant)
+{
+    return grouper_chiffres(arrondir_montant(montant)) + QStringLiteral(" FCFA");
+}
+
+QString GestionnaireDevise::get_symbole_devise() const
+{
+    return lire_parametre(QStringLiteral("symbole")).value_or(QStringLiteral("FCFA"));
+}
+
+int GestionnaireDevise::get_nombre_decimales() const
+{
+    const std::optional<QString> texte = lire_parametre(QStringLiteral("decimales"));
+    if (!texte)
+        return 0;
+    bool ok = false;
+    const int n = texte->trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString GestionnaireDevise::get_format_affichage() const
+{
+    return lire_parametre(QStringLiteral("format_affichage")).value_or(QStringLiteral("{montant} {symbole}"));
+}
+
+QString GestionnaireDevise::formater_montant(const QVariant& montant) const
+{
+    const QString symbole = get_symbole_devise();
+    const int decimales = get_nombre_decimales();
+    const QString pattern = get_format_affichage();
+
+    if (decimales < 0)
+        refuser(QStringLiteral("Nombre de décimales invalide : %1").arg(decimales));
+
+    QString texte;
+    if (decimales == 0) {
+        qint64 entier = 0;
+        if (est_entier(montant)) {
+            entier = montant.toLongLong();
+        } else if (est_reel(montant)) {
+            const double d = montant.toDouble();
+            if (!std::isfinite(d))
+                refuser(QStringLiteral("Montant invalide : %1").arg(d));
+            entier = arrondir_montant(d);
+        } else if (montant.typeId() == QMetaType::QString) {
+            bool ok = false;
+            entier = montant.toString().trimmed().toLongLong(&ok);
+            if (!ok)
+                refuser(QStringLiteral("Montant invalide : « %1 »").arg(montant.toString()));
+        } else {
+            refuser(QStringLiteral("Montant absent ou invalide"));
+        }
+        texte = grouper_chiffres(entier);
+    } else {
+        if (!est_entier(montant) && !est_reel(montant))
+            refuser(QStringLiteral("Montant invalide : « %1 »").arg(montant.toString()));
+        const double d = montant.toDouble();
+        if (!std::isfinite(d))
+            refuser(QStringLiteral("Montant invalide : %1").arg(d));
+        // printf rounds the stored binary value, an exact half to even.
+        if (decimales > 30)
+            refuser(QStringLiteral("Nombre de décimales trop grand : %1").arg(decimales));
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimales, std::fabs(d));
+        const QString fixe = QString::fromLatin1(buffer);
+        const qsizetype point = fixe.indexOf(QLatin1Char('.'));
+        texte = grouper_texte(fixe.left(point), QLatin1Char(' ')) + fixe.mid(point);
+        if (d < 0)
+            texte.prepend(QLatin1Char('-'));
+    }
+    return remplir_format_devise(pattern, texte, symbole);
+}
+
+bool GestionnaireDevise::set_devise(const QString& symbole, int decimales, const QString& format_affichage)
+{
+    QString format = format_affichage;
+    if (format.isEmpty())
+        format = (symbole.startsWith(QLatin1Char('$')) || symbole.startsWith(QChar(0x20AC)))
+            ? QStringLiteral("{symbole}{montant}")
+            : QStringLiteral("{montant} {symbole}");
+    try {
+        session_scope([&](Session& s) {
+            ecrire_parametre(s, QStringLiteral("symbole"), symbole);
+            ecrire_parametre(s, QStringLiteral("decimales"), QString::number(decimales));
+            ecrire_parametre(s, QStringLiteral("format_affichage"), format);
+        });
+        return true;
+    } catch (const std::exception& e) {
+        std::printf("❌ Erreur configuration devise: %s\n", e.what());
+        std::fflush(stdout);
+        return false;
+    }
+}
+
+QString remplir_format_devise(const QString& pattern, const QString& montant, const QString& symbole)
+{
+    QString out;
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('{')) {
+            if (i + 1 < n && pattern[i + 1] == QLatin1Char('{')) {
+                out.append(c);
+                ++i;
+                continue;
+            }
+            const qsizetype fin = pattern.indexOf(QLatin1Char('}'), i + 1);
+            if (fin < 0)
+                refuser(QStringLiteral("Format d'affichage invalide : accolade non fermée dans « %1 »").arg(pattern));
+            const QString champ = pattern.mid(i + 1, fin - i - 1);
+            if (champ == QLatin1String("montant"))
+                out.append(montant);
+            else if (champ == QLatin1String("symbole"))
+                out.append(symbole);
+            else
+                refuser(QStringLiteral("Format d'affichage invalide : champ inconnu « {%1} »").arg(champ));
+            i = fin;
+        } else if (c == QLatin1Char('}')) {
+            if (i + 1 < n && pattern[i + 1] == QLatin1Char('}')) {
+                out.append(c);
+                ++i;
+                continue;
+            }
+            refuser(QStringLiteral("Format d'affichage invalide : accolade seule dans « %1 »").arg(pattern));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}

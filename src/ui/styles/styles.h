@@ -1,0 +1,3 @@
+#pragma once
+// The styles package: the stylesheet file manager.
+#include "ui/styles/style_manager.h"

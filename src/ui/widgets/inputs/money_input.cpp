@@ -1,0 +1,228 @@
+#include "ui/widgets/inputs/money_input.h"
+
+#include "ui/widgets/inputs/input_support.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// Literal colours: a field keeps its white face and dark text under every
+// theme, and its labels never take the theme's window background.
+const QString& editable_style()
+{
+    static const QString sheet = QStringLiteral(
+        "MoneyInput {\n"
+        "    background-color: white;\n"
+        "    border: 1px solid #e2e8f0;\n"
+        "    border-radius: 8px;\n"
+        "}\n"
+        "MoneyInput:hover {\n"
+        "    border-color: #cbd5e1;\n"
+        "}\n"
+        "MoneyInput[focusWithin=\"true\"] {\n"
+        "    border-color: #004a8d;\n"
+        "}\n"
+        "MoneyInput[invalide=\"true\"] {\n"
+        "    border: 2px solid #dc3545;\n"
+        "}\n"
+        "QLineEdit {\n"
+        "    background-color: transparent;\n"
+        "    border: none;\n"
+        "    padding: 4px 0;\n"
+        "    color: #1e293b;\n"
+        "}\n"
+        "QLabel {\n"
+        "    background-color: transparent;\n"
+        "}\n");
+    return sheet;
+}
+
+const QString& readonly_style()
+{
+    static const QString sheet = QStringLiteral(
+        "MoneyInput {\n"
+        "    background-color: #f5f5f5;\n"
+        "    border: 1px solid #e2e8f0;\n"
+        "    border-radius: 8px;\n"
+        "}\n"
+        "QLabel {\n"
+        "    background-color: transparent;\n"
+        "}\n");
+    return sheet;
+}
+
+bool is_group_separator(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('.')
+           || c == QChar(0x00A0)    // no-break space
+           || c == QChar(0x202F)    // narrow no-break space (French grouping)
+           || c == QChar(0x2009);   // thin space
+}
+
+} // namespace
+
+MoneyInput::MoneyInput(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("moneyInput"));
+    setMinimumHeight(36);
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(8);
+
+    icon_label = inputs::make_field_icon(QStringLiteral("fa5s.money-bill-wave"), this);
+    layout->addWidget(icon_label);
+
+    auto* edit = new FocusLineEdit(this);
+    line_edit = edit;
+    line_edit->setPlaceholderText(QStringLiteral("0"));
+    line_edit->setAlignment(Qt::AlignRight);
+    line_edit->setFrame(false);
+    connect(line_edit, &QLineEdit::textChanged, this, &MoneyInput::_on_text_changed);
+    connect(edit, &FocusLineEdit::focus_gained, this, &MoneyInput::on_focus_gained);
+    connect(edit, &FocusLineEdit::focus_lost, this, &MoneyInput::on_focus_lost);
+    layout->addWidget(line_edit);
+
+    currency_label = new QLabel(QStringLiteral("FCFA"), this);
+    currency_label->setStyleSheet(QStringLiteral("color: #64748b;"));
+    layout->addWidget(currency_label);
+
+    apply_style();
+}
+
+std::optional<qint64> MoneyInput::parse_amount(const QString& raw)
+{
+    const QString text = raw.trimmed();
+    if (text.isEmpty())
+        return qint64(0);
+
+    qsizetype i = 0;
+    bool negative = false;
+    if (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+')) {
+        negative = text.at(0) == QLatin1Char('-');
+        ++i;
+    }
+    // Digits, optionally in groups of three after a first group of one to
+    // three: "12.5" or "1,50" are refused rather than read as 125 or 150.
+    qint64 amount = 0;
+    int group = 0;          // digits in the current group
+    bool grouped = false;   // a separator has been seen
+    bool any_digit = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            const int d = c.unicode() - '0';
+            if (amount > (std::numeric_limits<qint64>::max() - d) / 10)
+                return std::nullopt;
+            amount = amount * 10 + d;
+            ++group;
+            any_digit = true;
+            if (grouped && group > 3)
+                return std::nullopt;
+        } else if (is_group_separator(c)) {
+            if (group == 0 || (!grouped && group > 3) || (grouped && group != 3))
+                return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!any_digit || (grouped && group != 3))
+        return std::nullopt;
+    return negative ? -amount : amount;
+}
+
+QString MoneyInput::format_amount(qint64 amount)
+{
+    if (amount == 0)
+        return {};
+    const bool negative = amount < 0;
+    // Through unsigned so that the smallest qint64 keeps its digits.
+    quint64 magnitude = negative ? quint64(0) - quint64(amount) : quint64(amount);
+    QString digits = QString::number(magnitude);
+    for (qsizetype pos = digits.size() - 3; pos > 0; pos -= 3)
+        digits.insert(pos, QLatin1Char(','));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+std::optional<qint64> MoneyInput::get_value() const
+{
+    return parse_amount(line_edit->text());
+}
+
+void MoneyInput::set_amount(qint64 amount)
+{
+    line_edit->setText(format_amount(amount));
+}
+
+void MoneyInput::set_value(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 9.0e15)
+        throw std::invalid_argument("Montant invalide");
+    set_amount(static_cast<qint64>(std::nearbyint(value)));   // default mode: halves to even
+}
+
+void MoneyInput::setReadOnly(bool readonly)
+{
+    m_readonly = readonly;
+    line_edit->setReadOnly(readonly);
+    line_edit->setStyleSheet(readonly ? QStringLiteral("background-color: #f5f5f5; color: #64748b;")
+                                      : QString());
+    apply_style();
+}
+
+void MoneyInput::apply_style()
+{
+    setStyleSheet(m_readonly ? readonly_style() : editable_style());
+}
+
+void MoneyInput::clear()
+{
+    line_edit->clear();
+}
+
+void MoneyInput::_on_text_changed(const QString&)
+{
+    const std::optional<qint64> value = get_value();
+    const bool valid = value.has_value();
+    inputs::set_style_flag(this, inputs::INVALID, !valid);
+    line_edit->setToolTip(valid ? QString()
+                                : QStringLiteral("Montant invalide : saisissez un nombre entier de FCFA "
+                                                 "(ex. 15000 ou 15 000)"));
+    if (valid != m_valid) {
+        m_valid = valid;
+        emit validityChanged(valid);
+    }
+    if (valid)
+        emit valueChanged(*value);
+}
+
+void MoneyInput::on_focus_gained(Qt::FocusReason)
+{
+    inputs::set_style_flag(this, inputs::FOCUS_WITHIN, true);
+    if (line_edit->isReadOnly())
+        return;
+    const std::optional<qint64> value = get_value();
+    if (value && *value != 0)
+        line_edit->setText(QString::number(*value));
+}
+
+void MoneyInput::on_focus_lost(Qt::FocusReason reason)
+{
+    // A context menu opening keeps the edit in progress.
+    if (reason == Qt::PopupFocusReason)
+        return;
+    inputs::set_style_flag(this, inputs::FOCUS_WITHIN, false);
+    if (line_edit->isReadOnly())
+        return;
+    const std::optional<qint64> value = get_value();
+    // A refused text stays as typed, marked, for the user to correct.
+    if (value)
+        line_edit->setText(format_amount(*value));
+}
