@@ -1,11 +1,15 @@
 #include "ui/app_context.h"
 
+#include "core/app_startup.h"
 #include "core/config/database.h"
+#include "core/db/models/parametre.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/sound_manager.h"
 #include "ui/app.h"
+#include "ui/theme/style_manager.h"
+#include "ui/views/login_view.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -27,6 +31,25 @@ AppContext::AppContext(int& argc, char** argv)
         SoundManager::set_beep([] { QApplication::beep(); });
         m_sounds = std::make_unique<SoundManager>();
         SoundManager::set_instance(m_sounds.get());
+
+        // The chosen theme lives in the settings; it is applied before the
+        // first window so that the login already wears it.
+        theme::set_theme_persistence(
+            [] {
+                return session_scope(
+                    [](Session& s) {
+                        return Parametre::get(s, QStringLiteral("app"), QStringLiteral("theme"),
+                                              QStringLiteral("pelvor"))
+                            .toString();
+                    },
+                    Verrou::Lecture);
+            },
+            [](const QString& t) {
+                session_scope([&](Session& s) {
+                    Parametre::set(s, QStringLiteral("app"), QStringLiteral("theme"), t);
+                });
+            });
+        theme::StyleManager().apply_saved_theme(*m_app->qapp());
 
         // The accounting integration joins here once it exists.
         m_app->logger()->info("Intégration comptable non disponible : étape ignorée");
@@ -57,7 +80,8 @@ AppContext::~AppContext()
 int AppContext::run()
 {
     try {
-        open_first_window();
+        if (!open_first_window())
+            return 0;
     } catch (const std::exception& e) {
         signaler_echec(e);
         throw;
@@ -65,13 +89,36 @@ int AppContext::run()
     return m_app->qapp()->exec();
 }
 
-void AppContext::open_first_window()
+bool AppContext::open_first_window()
 {
-    // Until the login window exists, start-up opens a bare main window.
+    LoginView login;
+    m_app->finish_splash(&login);
+    if (login.exec() != QDialog::Accepted)
+        return false;
+    const std::optional<QVariantMap> utilisateur = login.get_utilisateur();
+    if (!utilisateur)
+        return false;
+
+    const ChoixFenetre choix = choisir_fenetre(*utilisateur);
+    if (choix.fenetre == ChoixFenetre::Fenetre::Aucune) {
+        QMessageBox::critical(nullptr, QStringLiteral("Erreur"), choix.motif);
+        return false;
+    }
+    m_window = creer_fenetre(choix);
+    m_window->show();
+    return true;
+}
+
+std::unique_ptr<QWidget> AppContext::creer_fenetre(const ChoixFenetre& choix)
+{
+    // The seller screen and the main window join here as they land; until
+    // then a bare window says who is logged in.
     auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QStringLiteral("PelvorPOS 360"));
+    if (choix.fenetre == ChoixFenetre::Fenetre::Vendeur)
+        window->setWindowTitle(QStringLiteral("PelvorPOS 360 - %1").arg(choix.guichet));
+    else
+        window->setWindowTitle(QStringLiteral("PelvorPOS 360 - %1 (%2)")
+                                   .arg(choix.nom_utilisateur, choix.role_utilisateur));
     window->resize(1024, 700);
-    window->show();
-    m_app->finish_splash(window.get());
-    m_window = std::move(window);
+    return window;
 }

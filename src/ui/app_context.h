@@ -8,6 +8,7 @@
 #include <memory>
 
 class Application;
+struct ChoixFenetre;
 class ProcessSignals;
 class QWidget;
 class SoundManager;
@@ -25,7 +26,9 @@ public:
     Application& application() { return *m_app; }
 
 private:
-    void open_first_window();
+    // Runs the login; false when it was refused or no window fits the user.
+    bool open_first_window();
+    std::unique_ptr<QWidget> creer_fenetre(const ChoixFenetre& choix);
     // Logs a start-up failure and tells the user before the process ends.
     void signaler_echec(const std::exception& e);
 
