@@ -1,5 +1,7 @@
 #include "ui/theme/icone.h"
 
+#include "core/utils/helpers.h"
+
 #include "ui/theme/colors.h"
 
 #include <QCoreApplication>
@@ -117,15 +119,11 @@ IconCache& icon_cache()
 
 QString assets_dir()
 {
+    // Tests point at the build's assets; the program finds them beside itself.
     const QString env = qEnvironmentVariable("PELVOR_ASSETS");
     if (!env.isEmpty() && QFileInfo(env).isDir())
         return QDir::cleanPath(env);
-    const QString app_dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {app_dir + QStringLiteral("/../assets"), app_dir + QStringLiteral("/assets")}) {
-        if (QFileInfo(candidate + QStringLiteral("/icons")).isDir())
-            return QDir::cleanPath(candidate);
-    }
-    return QDir::cleanPath(app_dir + QStringLiteral("/../assets"));
+    return QDir::cleanPath(get_resource_path(QStringLiteral("assets")));
 }
 
 QString icon_path(const QString& name)

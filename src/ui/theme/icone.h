@@ -14,8 +14,8 @@ inline constexpr char ICON_DEFAULT_COLOR[] = "#1e293b";
 // back. An unknown name or colour gives a null icon and a log line.
 QIcon icone(const QString& name, const QString& colour = QString());
 
-// Folder holding icons/<prefix>/<name>.svg: PELVOR_ASSETS, else
-// <program folder>/../assets, else <program folder>/assets.
+// The program's assets folder (icons/<prefix>/<name>.svg, images):
+// PELVOR_ASSETS when set, else <program folder>/assets.
 QString assets_dir();
 
 // Path of the SVG file of `name`, or empty text when there is none.
