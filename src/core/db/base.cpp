@@ -252,8 +252,7 @@ QSet<QString> existing_tables(Session& s)
 void Registry::create_missing(Session session) const
 {
     const auto order = creation_order();
-    session.begin(true);
-    try {
+    unit_of_work(session, [&] {
         const QSet<QString> present = existing_tables(session);
         for (const auto& t : order) {
             if (present.contains(t.name))
@@ -262,27 +261,18 @@ void Registry::create_missing(Session session) const
             for (const auto& idx : t.index_sql())
                 session.exec(idx);
         }
-        session.commit();
-    } catch (...) {
-        session.rollback_quietly();
-        throw;
-    }
+    });
 }
 
 void Registry::drop_existing(Session session) const
 {
-    auto order = creation_order();
-    session.begin(true);
-    try {
+    const auto order = creation_order();
+    unit_of_work(session, [&] {
         const QSet<QString> present = existing_tables(session);
         for (auto it = order.rbegin(); it != order.rend(); ++it)
             if (present.contains(it->name))
                 session.exec(QStringLiteral("DROP TABLE %1").arg(quote_ident(it->name)));
-        session.commit();
-    } catch (...) {
-        session.rollback_quietly();
-        throw;
-    }
+    });
 }
 
 // ---- helpers on an engine ---------------------------------------------------

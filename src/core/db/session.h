@@ -136,22 +136,32 @@ decltype(auto) session_scope(F&& block, Verrou mode = Verrou::Ecriture)
 
 // ---- implementation of the unit of work -----------------------------------
 
+// Runs `block` as one unit of work on an existing session: inside its open
+// transaction through a savepoint (a failing block undoes only its own
+// writes), else in a transaction of its own that commits at the block's
+// normal end. The block's exception always reaches the caller. The block
+// takes the Session& or nothing.
 template <class F>
-decltype(auto) SessionManager::session_scope(F&& block, Verrou mode)
+decltype(auto) unit_of_work(Session& session, F&& block, Verrou mode = Verrou::Ecriture)
 {
-    Session session = get_session();
-    using R = std::invoke_result_t<F&, Session&>;
+    auto call = [&]() -> decltype(auto) {
+        if constexpr (std::is_invocable_v<F&, Session&>)
+            return block(session);
+        else
+            return block();
+    };
+    using R = decltype(call());
 
     if (session.depth() > 0) {
         int savepoint = 0;
         session.enter_nested(savepoint);
         try {
             if constexpr (std::is_void_v<R>) {
-                block(session);
+                call();
                 session.release_nested(savepoint);
                 return;
             } else {
-                R result = block(session);
+                R result = call();
                 session.release_nested(savepoint);
                 return result;
             }
@@ -164,11 +174,11 @@ decltype(auto) SessionManager::session_scope(F&& block, Verrou mode)
     session.begin(mode == Verrou::Ecriture);
     try {
         if constexpr (std::is_void_v<R>) {
-            block(session);
+            call();
             session.commit();
             return;
         } else {
-            R result = block(session);
+            R result = call();
             session.commit();
             return result;
         }
@@ -176,4 +186,11 @@ decltype(auto) SessionManager::session_scope(F&& block, Verrou mode)
         session.rollback_quietly();
         throw;
     }
+}
+
+template <class F>
+decltype(auto) SessionManager::session_scope(F&& block, Verrou mode)
+{
+    Session session = get_session();
+    return unit_of_work(session, std::forward<F>(block), mode);
 }

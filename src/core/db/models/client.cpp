@@ -6,37 +6,6 @@
 
 #include <QDateTime>
 
-namespace {
-
-// Runs `block` atomically on the caller's connection: inside the caller's
-// transaction through a savepoint, else in a transaction of its own.
-template <class F>
-void atomique(Session& s, F&& block)
-{
-    if (s.depth() > 0) {
-        int sp = 0;
-        s.enter_nested(sp);
-        try {
-            block();
-            s.release_nested(sp);
-        } catch (...) {
-            s.rollback_nested(sp);
-            throw;
-        }
-        return;
-    }
-    s.begin(true);
-    try {
-        block();
-        s.commit();
-    } catch (...) {
-        s.rollback_quietly();
-        throw;
-    }
-}
-
-} // namespace
-
 const Mapper<Client>& Client::mapper()
 {
     static const Mapper<Client> m = [] {
@@ -82,7 +51,7 @@ std::vector<PaiementClient> Client::paiements(Session& s) const
 
 void Client::supprimer(Session& s, qint64 id_client)
 {
-    atomique(s, [&] {
+    unit_of_work(s, [&] {
         s.exec(QStringLiteral("DELETE FROM paiements_clients WHERE client_id = ?"), {id_client});
         s.exec(QStringLiteral("UPDATE \"Factures\" SET \"ID_Client\" = NULL WHERE \"ID_Client\" = ?"), {id_client});
         mapper().remove(s, id_client);

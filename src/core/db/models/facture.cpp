@@ -6,33 +6,6 @@
 
 namespace {
 
-// Runs `block` atomically on the caller's connection: inside the caller's
-// transaction through a savepoint, else in a transaction of its own.
-template <class F>
-void atomique(Session& s, F&& block)
-{
-    if (s.depth() > 0) {
-        int sp = 0;
-        s.enter_nested(sp);
-        try {
-            block();
-            s.release_nested(sp);
-        } catch (...) {
-            s.rollback_nested(sp);
-            throw;
-        }
-        return;
-    }
-    s.begin(true);
-    try {
-        block();
-        s.commit();
-    } catch (...) {
-        s.rollback_quietly();
-        throw;
-    }
-}
-
 // Same text form as the database default of Date_Facture, in local time.
 QVariant maintenant_texte()
 {
@@ -115,7 +88,7 @@ std::optional<Utilisateur> Facture::utilisateur(Session& s) const
 
 void Facture::supprimer(Session& s, qint64 id_facture)
 {
-    atomique(s, [&] {
+    unit_of_work(s, [&] {
         s.exec(QStringLiteral("DELETE FROM \"Lignes_Facture\" WHERE id_facture = ?"), {id_facture});
         mapper().remove(s, id_facture);
     });

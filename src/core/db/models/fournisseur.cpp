@@ -3,37 +3,6 @@
 #include "core/db/models/facture.h"
 #include "core/db/models/paiement_fournisseur.h"
 
-namespace {
-
-// Runs `block` atomically on the caller's connection: inside the caller's
-// transaction through a savepoint, else in a transaction of its own.
-template <class F>
-void atomique(Session& s, F&& block)
-{
-    if (s.depth() > 0) {
-        int sp = 0;
-        s.enter_nested(sp);
-        try {
-            block();
-            s.release_nested(sp);
-        } catch (...) {
-            s.rollback_nested(sp);
-            throw;
-        }
-        return;
-    }
-    s.begin(true);
-    try {
-        block();
-        s.commit();
-    } catch (...) {
-        s.rollback_quietly();
-        throw;
-    }
-}
-
-} // namespace
-
 const Mapper<Fournisseur>& Fournisseur::mapper()
 {
     static const Mapper<Fournisseur> m = [] {
@@ -100,7 +69,7 @@ void Fournisseur::mettre_a_jour(Session& s, Fournisseur& f)
 
 void Fournisseur::supprimer(Session& s, qint64 id_fournisseur)
 {
-    atomique(s, [&] {
+    unit_of_work(s, [&] {
         s.exec(QStringLiteral("DELETE FROM paiements_fournisseurs WHERE fournisseur_id = ?"), {id_fournisseur});
         s.exec(QStringLiteral("UPDATE \"Factures\" SET \"ID_Fournisseur\" = NULL WHERE \"ID_Fournisseur\" = ?"),
                {id_fournisseur});

@@ -16,33 +16,6 @@
 
 namespace {
 
-// Runs `block` atomically on the caller's connection: inside the caller's
-// transaction through a savepoint, else in a transaction of its own.
-template <class F>
-void atomique(Session& s, F&& block)
-{
-    if (s.depth() > 0) {
-        int sp = 0;
-        s.enter_nested(sp);
-        try {
-            block();
-            s.release_nested(sp);
-        } catch (...) {
-            s.rollback_nested(sp);
-            throw;
-        }
-        return;
-    }
-    s.begin(true);
-    try {
-        block();
-        s.commit();
-    } catch (...) {
-        s.rollback_quietly();
-        throw;
-    }
-}
-
 // ---- JSON text as the stored rows have it: ", " and ": " separators,
 // characters outside ASCII written as they are.
 
@@ -394,7 +367,7 @@ Parametre Parametre::set(Session& s, const QString& categorie, const QString& cl
                          const QString& description)
 {
     Parametre p;
-    atomique(s, [&] {
+    unit_of_work(s, [&] {
         const auto existant = trouver(s, categorie, cle);
         if (existant) {
             p = *existant;
@@ -588,7 +561,7 @@ QVariant ParametresPredefinis::_get_valeur_defaut(const QString& categorie, cons
 int ParametresPredefinis::initialiser(Session& s)
 {
     int ajoutes = 0;
-    atomique(s, [&] {
+    unit_of_work(s, [&] {
         for (const auto& [categorie, table] : TOUS()) {
             for (const auto& [cle, description] : *table) {
                 const QVariant defaut = _get_valeur_defaut(categorie, cle);

@@ -26,32 +26,6 @@ void console(const QString& line)
     std::fflush(stdout);
 }
 
-// Runs `block` atomically on the caller's connection: inside the caller's
-// transaction through a savepoint, else in a transaction of its own.
-template <class F>
-void atomique(Session& s, F&& block)
-{
-    if (s.depth() > 0) {
-        int sp = 0;
-        s.enter_nested(sp);
-        try {
-            block();
-            s.release_nested(sp);
-        } catch (...) {
-            s.rollback_nested(sp);
-            throw;
-        }
-        return;
-    }
-    s.begin(true);
-    try {
-        block();
-        s.commit();
-    } catch (...) {
-        s.rollback_quietly();
-        throw;
-    }
-}
 
 // Floor division and modulo of reals: the remainder is the exact remainder
 // with the divisor's sign, the quotient derived from it, so that
@@ -301,7 +275,7 @@ bool Produit::mettre_a_jour_sous_unites(Session& s, const QList<QVariantMap>& no
 
 void Produit::supprimer(Session& s, qint64 id)
 {
-    atomique(s, [&] {
+    unit_of_work(s, [&] {
         QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM \"Lignes_Facture\" WHERE id_produit = ?"), {id});
         const qint64 lignes = q.next() ? q.value(0).toLongLong() : 0;
         if (lignes > 0) {

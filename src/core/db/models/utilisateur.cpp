@@ -12,33 +12,6 @@
 
 namespace {
 
-// Runs `block` atomically on the caller's connection: inside the caller's
-// transaction through a savepoint, else in a transaction of its own.
-template <class F>
-void atomique(Session& s, F&& block)
-{
-    if (s.depth() > 0) {
-        int sp = 0;
-        s.enter_nested(sp);
-        try {
-            block();
-            s.release_nested(sp);
-        } catch (...) {
-            s.rollback_nested(sp);
-            throw;
-        }
-        return;
-    }
-    s.begin(true);
-    try {
-        block();
-        s.commit();
-    } catch (...) {
-        s.rollback_quietly();
-        throw;
-    }
-}
-
 void sodium_pret()
 {
     static std::once_flag once;
@@ -153,7 +126,7 @@ std::vector<Facture> Utilisateur::factures(Session& s) const
 
 void Utilisateur::supprimer(Session& s, qint64 user_id)
 {
-    atomique(s, [&] {
+    unit_of_work(s, [&] {
         s.exec(QStringLiteral("UPDATE \"Factures\" SET utilisateur_id = NULL WHERE utilisateur_id = ?"), {user_id});
         mapper().remove(s, user_id);
     });
