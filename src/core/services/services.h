@@ -1,0 +1,4 @@
+#pragma once
+// The shop's services under one include.
+#include "core/services/auth_service.h"
+#include "core/services/logger_service.h"
