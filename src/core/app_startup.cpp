@@ -12,14 +12,8 @@ ChoixFenetre choisir_fenetre(const QVariantMap& utilisateur)
             : QStringLiteral("Le rôle « %1 » est inconnu : aucune fenêtre ne peut être ouverte.").arg(role);
         return choix;
     }
-    if (role == Autorisation::VENDEUR) {
-        choix.fenetre = ChoixFenetre::Fenetre::Vendeur;
-        choix.id_utilisateur = utilisateur.value(QStringLiteral("id"));
-        choix.guichet = QStringLiteral("Caisse Principale");
-        choix.fonds_initial = 50000;
-        return choix;
-    }
-    choix.fenetre = ChoixFenetre::Fenetre::Principale;
+    // Every window that records work needs who is working.
+    choix.id_utilisateur = utilisateur.value(QStringLiteral("id"));
     const QString nom = utilisateur.value(QStringLiteral("nom")).toString();
     if (!nom.isEmpty())
         choix.nom_utilisateur = nom;
@@ -28,5 +22,12 @@ ChoixFenetre choisir_fenetre(const QVariantMap& utilisateur)
     else
         choix.nom_utilisateur = QStringLiteral("Utilisateur");
     choix.role_utilisateur = role;
+    if (role == Autorisation::VENDEUR) {
+        choix.fenetre = ChoixFenetre::Fenetre::Vendeur;
+        choix.guichet = QStringLiteral("Caisse Principale");
+        choix.fonds_initial = 50000;
+        return choix;
+    }
+    choix.fenetre = ChoixFenetre::Fenetre::Principale;
     return choix;
 }

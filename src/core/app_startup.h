@@ -9,14 +9,14 @@ struct ChoixFenetre {
     enum class Fenetre { Aucune, Vendeur, Principale };
     Fenetre fenetre = Fenetre::Aucune;
 
-    // Seller screen.
+    // Who is logged in (both windows).
     QVariant id_utilisateur;
-    QString guichet;
-    int fonds_initial = 0;
-
-    // Main window.
     QString nom_utilisateur;
     QString role_utilisateur;
+
+    // Seller screen.
+    QString guichet;
+    int fonds_initial = 0;
 
     // Why no window opens (French, for the message box), when none does.
     QString motif;

@@ -162,9 +162,9 @@ private slots:
         const int aucune = int(ChoixFenetre::Fenetre::Aucune);
         const int vendeur = int(ChoixFenetre::Fenetre::Vendeur);
         const int principale = int(ChoixFenetre::Fenetre::Principale);
-        QTest::newRow("seller") << QVariantMap{{"id", 7}, {"role", "vendeur"}, {"nom", "Awa"}} << vendeur << "";
+        QTest::newRow("seller") << QVariantMap{{"id", 7}, {"role", "vendeur"}, {"nom", "Awa"}} << vendeur << "Awa";
         QTest::newRow("Vendeur capital") << QVariantMap{{"role", "Vendeur"}, {"nom", "Awa"}} << aucune << "";
-        QTest::newRow("admin named") << QVariantMap{{"role", "admin"}, {"nom", "Awa"}, {"login", "awa"}} << principale << "Awa";
+        QTest::newRow("admin named") << QVariantMap{{"id", 3}, {"role", "admin"}, {"nom", "Awa"}, {"login", "awa"}} << principale << "Awa";
         QTest::newRow("empty name") << QVariantMap{{"role", "comptable"}, {"nom", ""}, {"login", "awa"}} << principale << "awa";
         QTest::newRow("no name no login") << QVariantMap{{"role", "gestion_stock"}} << principale << "Utilisateur";
         QTest::newRow("no role") << QVariantMap{{"nom", "Awa"}} << aucune << "";
@@ -181,10 +181,12 @@ private slots:
         switch (choix.fenetre) {
         case ChoixFenetre::Fenetre::Vendeur:
             QCOMPARE(choix.id_utilisateur, user.value("id"));
+            QCOMPARE(choix.nom_utilisateur, nom);
             QCOMPARE(choix.guichet, QStringLiteral("Caisse Principale"));
             QCOMPARE(choix.fonds_initial, 50000);
             break;
         case ChoixFenetre::Fenetre::Principale:
+            QCOMPARE(choix.id_utilisateur, user.value("id")); // sales record who made them
             QCOMPARE(choix.nom_utilisateur, nom);
             QCOMPARE(choix.role_utilisateur, user.value("role").toString());
             break;

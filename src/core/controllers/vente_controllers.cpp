@@ -1,0 +1,722 @@
+#include "core/controllers/vente_controllers.h"
+
+#include "core/config/paiement_config.h"
+#include "core/db/base.h"
+#include "core/db/models/formats.h"
+#include "core/db/models/mouvement_stock.h"
+#include "core/db/models/parametre.h"
+#include "core/db/models/produit.h"
+#include "core/db/session.h"
+#include "core/platform/shell_open.h"
+#include "core/services/logger_service.h"
+#include "core/signals/global_signals.h"
+#include "core/utils/devise_utils.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QSqlDriver>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString UNITE_PAR_DEFAUT = QStringLiteral("Unité");
+const QString CLIENT_DIVERS_NOM = QStringLiteral("Client divers");
+const QString NOM_ENTREPRISE_DEFAUT = QStringLiteral("PELVORPOS 360");
+
+std::shared_ptr<spdlog::logger> journal()
+{
+    return get_logger(QStringLiteral("core.controllers.vente_controllers"));
+}
+
+void info(const QString& t) { journal()->info(to_log(t)); }
+void avert(const QString& t) { journal()->warn(to_log(t)); }
+void erreur(const QString& t) { journal()->error(to_log(t)); }
+
+QString maintenant_local()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Line amounts are whole francs: 2.5 kg at 333 FCFA is 833, not 832.5.
+double montant_ligne(double quantite, double prix)
+{
+    return double(arrondir_montant(quantite * prix));
+}
+
+QString texte_erreur(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// The stored text of a setting, null when the row is absent.
+QString valeur_stockee(Session& s, const QString& categorie, const QString& cle)
+{
+    auto p = Parametre::trouver(s, categorie, cle);
+    if (!p)
+        return QString();
+    return p->valeur.isNull() ? QStringLiteral("") : p->valeur;
+}
+
+} // namespace
+
+ErreurVente::ErreurVente(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+// ---- construction -------------------------------------------------------------
+
+VenteController::VenteController(qint64 id_utilisateur_, QObject* parent)
+    : QObject(parent), id_utilisateur(id_utilisateur_), m_impression(&ImpressionVenteIndisponible::instance())
+{
+    info(QStringLiteral("✅ VenteController initialisé"));
+    _charger_parametres_impression();
+    connect(&global_signals().ventes, &VenteSignals::quantite_converie, this, &VenteController::get_valeur);
+}
+
+void VenteController::set_impression(ImpressionVente* impression)
+{
+    m_impression = impression ? impression : &ImpressionVenteIndisponible::instance();
+}
+
+// ---- the cart -------------------------------------------------------------------
+
+void VenteController::ajouter_produit(qint64 produit_id, const QString& nom, const QString& image, double quantite,
+                                      const QString& unite, double prix)
+{
+    const QString u = unite.isEmpty() ? UNITE_PAR_DEFAUT : unite;
+    // The negated tests also turn away NaN, which would poison the total.
+    if (!(quantite > 0) || !(prix > 0) || !std::isfinite(quantite) || !std::isfinite(prix)) {
+        emit erreur_signal(QStringLiteral("Quantité et prix doivent être positifs."));
+        return;
+    }
+    {
+        QMutexLocker garde(&lock);
+        LigneVente ligne{produit_id, nom, quantite, u, prix, image};
+        auto it = std::find_if(_ventes.begin(), _ventes.end(), [&](const LigneVente& l) {
+            return l.produit_id == produit_id && l.unite == u;
+        });
+        if (it != _ventes.end())
+            *it = ligne;          // the quantity is replaced: pushing a cart twice never doubles it
+        else
+            _ventes.push_back(ligne);
+        recalculer_total();
+    }
+    // Emitted outside the lock: a listener may call back into the cart.
+    emit ventes_mise_a_jour();
+}
+
+void VenteController::supprimer_produit(qint64 produit_id)
+{
+    bool trouve = false;
+    {
+        QMutexLocker garde(&lock);
+        auto it = std::find_if(_ventes.begin(), _ventes.end(),
+                               [&](const LigneVente& l) { return l.produit_id == produit_id; });
+        if (it != _ventes.end()) {
+            _ventes.erase(it);
+            recalculer_total();
+            trouve = true;
+        }
+    }
+    if (trouve)
+        emit ventes_mise_a_jour();
+    else
+        emit erreur_signal(QStringLiteral("Produit non trouvé !"));
+}
+
+void VenteController::reinitialiser_vente()
+{
+    _ventes.clear();
+    _reductions.clear();
+    _montant_total = 0.0;
+    _reduction = 0.0;
+    _cache_conversion.clear();
+    id_client = CLIENT_DIVERS;
+    emit ventes_mise_a_jour();
+    info(QStringLiteral("🔄 Vente réinitialisée"));
+}
+
+void VenteController::appliquer_reduction(double valeur, const QString& type_)
+{
+    if (type_ != REDUCTION_POURCENTAGE && type_ != REDUCTION_MONTANT) {
+        emit erreur_signal(QStringLiteral("Type de réduction invalide."));
+        return;
+    }
+    if (!std::isfinite(valeur)) {
+        emit erreur_signal(QStringLiteral("Valeur de réduction invalide."));
+        return;
+    }
+    _reduction = valeur;
+    _type_reduction = type_;
+    _reductions.emplace_back(valeur, type_);
+    recalculer_total();
+    emit ventes_mise_a_jour();
+}
+
+double VenteController::sous_total() const
+{
+    double somme = 0.0;
+    for (const auto& l : _ventes)
+        somme += montant_ligne(l.quantite, l.prix);
+    return somme;
+}
+
+// The total is always rebuilt from the lines, then the discounts in the
+// order given, each one floored at 0, so it can never drift or go negative.
+void VenteController::recalculer_total()
+{
+    double total = sous_total();
+    for (const auto& [valeur, type] : _reductions) {
+        const double remise = type == REDUCTION_POURCENTAGE ? double(arrondir_montant(total * valeur / 100.0))
+                                                            : double(arrondir_montant(valeur));
+        total = std::max(0.0, total - remise);
+    }
+    _montant_total = total;
+}
+
+QVariantList VenteController::ventes() const
+{
+    QVariantList out;
+    for (const auto& l : _ventes) {
+        QVariantMap m;
+        m.insert(QStringLiteral("id"), l.produit_id);
+        m.insert(QStringLiteral("nom"), l.nom);
+        m.insert(QStringLiteral("image"), l.image);
+        m.insert(QStringLiteral("quantite"), l.quantite);
+        m.insert(QStringLiteral("type"), l.unite);
+        m.insert(QStringLiteral("prix"), l.prix);
+        m.insert(QStringLiteral("prix_total"), montant_ligne(l.quantite, l.prix));
+        m.insert(QStringLiteral("unite_source"), l.unite);
+        out << m;
+    }
+    return out;
+}
+
+QString VenteController::montant_total() const
+{
+    try {
+        return GestionnaireDevise().formater_montant(_montant_total);
+    } catch (const std::exception& e) {
+        // A broken currency pattern must not hide the total from the cashier.
+        avert(QStringLiteral("⚠️ Format de devise invalide: ") + texte_erreur(e));
+        return formater_fcfa(_montant_total);
+    }
+}
+
+std::optional<ProduitTrouve> VenteController::rechercher_produit(const QString& terme)
+{
+    const QString t = terme.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    try {
+        return session_scope(
+            [&](Session& s) -> std::optional<ProduitTrouve> {
+                QString motif = t;
+                motif.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                    .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+                    .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+                auto p = Produit::mapper().first(
+                    s, QStringLiteral("nom LIKE ? ESCAPE '\\' OR code_barre = ?"),
+                    {QStringLiteral("%") + motif + QStringLiteral("%"), t}, QStringLiteral("id"));
+                if (!p)
+                    return std::nullopt;
+                p->charger_sous_unites(s);
+                ProduitTrouve r;
+                r.id = p->id;
+                r.nom = p->nom;
+                r.prix = p->prix_unitaire;
+                r.stock = p->quantite_base;
+                r.image = p->chemin_image;
+                r.unites << p->unite_base;
+                for (const auto& su : p->sous_unites)
+                    r.unites << su.nom;
+                return r;
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        erreur(QStringLiteral("❌ Erreur recherche produit: ") + texte_erreur(e));
+        return std::nullopt;
+    }
+}
+
+// ---- validation -------------------------------------------------------------------
+
+std::optional<double> VenteController::_convertir_en_unite_base(Session& session, const Produit& produit,
+                                                               double quantite, const QString& unite)
+{
+    QSqlQuery facteur = session.prepare(
+        QStringLiteral("SELECT facteur FROM sous_unite WHERE produit_id = ? AND nom = ? ORDER BY id LIMIT 1"));
+    return convertir_avec(facteur, produit, quantite, unite);
+}
+
+std::optional<double> VenteController::convertir_avec(QSqlQuery& requete, const Produit& produit, double quantite,
+                                                      const QString& unite)
+{
+    if (unite == produit.unite_base)
+        return quantite;
+    const QString cle = QString::number(produit.id) + QLatin1Char('_') + unite;
+    auto it = _cache_conversion.constFind(cle);
+    if (it != _cache_conversion.constEnd())
+        return quantite * it.value();
+    requete.bindValue(0, produit.id);
+    requete.bindValue(1, unite);
+    Session::exec(requete);
+    const bool trouve = requete.next();
+    const double facteur = trouve ? requete.value(0).toDouble() : 0.0;
+    requete.finish();
+    if (!trouve || !(facteur > 0))
+        return std::nullopt;
+    _cache_conversion.insert(cle, facteur);
+    return quantite * facteur;
+}
+
+// The statements of one sale, prepared once and run for every line.
+struct VenteController::Requetes {
+    explicit Requetes(Session& s)
+        : produit(s.prepare(QStringLiteral(
+              "SELECT nom, unite_base, quantite_base, gestion_stock FROM produit WHERE id = ?"))),
+          sortie(s.prepare(QStringLiteral(
+              "UPDATE produit SET quantite_base = quantite_base - ? WHERE id = ? AND quantite_base >= ?"))),
+          mouvement(s.prepare(QStringLiteral(
+              "INSERT INTO mouvements_stock (produit_id, type_mouvement, quantite, unite, quantite_base, "
+              "stock_avant, stock_apres, prix_unitaire, reference, motif, utilisateur, date_mouvement) "
+              "VALUES (?, 'SORTIE', ?, ?, ?, ?, ?, ?, ?, 'Vente', ?, ?)"))),
+          ligne(s.prepare(QStringLiteral(
+              "INSERT INTO Lignes_Facture (id_facture, id_produit, Type_unite, quantite, prix_unitaire, "
+              "Montant, total) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
+          facteur(s.prepare(QStringLiteral(
+              "SELECT facteur FROM sous_unite WHERE produit_id = ? AND nom = ? ORDER BY id LIMIT 1"))),
+          client(s.prepare(QStringLiteral("SELECT Nom FROM Clients WHERE ID_Client = ?"))),
+          facture(s.prepare(QStringLiteral(
+              "INSERT INTO Factures (ID_Client, utilisateur_id, Type_Facture, Date_Facture, Total_Montant, "
+              "Montant_Paye) VALUES (?, ?, 'VENTE', ?, ?, ?)"))),
+          identite(identite_connexion(s))
+    {
+    }
+
+    // Which open connection the statements belong to: a replaced engine, a
+    // reopened file or another thread gives another identity.
+    static QString identite_connexion(Session& s)
+    {
+        QSqlDatabase db = s.database();
+        const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+        return QStringLiteral("%1|%2|%3")
+            .arg(db.connectionName())
+            .arg(reinterpret_cast<quintptr>(db.driver()))
+            .arg(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr));
+    }
+
+    QSqlQuery produit, sortie, mouvement, ligne, facteur, client, facture;
+    QString identite;
+    QString moment;   // local time stamp of the sale's movements
+};
+
+namespace {
+
+void lier(QSqlQuery& q, const QVariantList& valeurs)
+{
+    for (int i = 0; i < valeurs.size(); ++i)
+        q.bindValue(i, valeurs[i]);
+    Session::exec(q);
+}
+
+} // namespace
+
+VenteController::~VenteController() = default;
+
+VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Requetes& rq,
+                                                                    const LigneVente& ligne, qint64 facture_id)
+{
+    lier(rq.produit, {ligne.produit_id});
+    if (!rq.produit.next())
+        throw ErreurVente(QStringLiteral("Produit #%1 introuvable").arg(ligne.produit_id));
+    Produit produit;
+    produit.id = ligne.produit_id;
+    produit.nom = rq.produit.value(0).toString();
+    produit.unite_base = rq.produit.value(1).toString();
+    produit.quantite_base = rq.produit.value(2).toDouble();
+    produit.gestion_stock = !rq.produit.value(3).isNull() && rq.produit.value(3).toInt() != 0;
+    rq.produit.finish();
+
+    const auto base = convertir_avec(rq.facteur, produit, ligne.quantite, ligne.unite);
+    if (!base)
+        throw ErreurVente(QStringLiteral("Unité « %1 » inconnue pour %2 (unités possibles : %3 et ses sous-unités)")
+                              .arg(ligne.unite, produit.nom, produit.unite_base));
+
+    const double stock_avant = produit.quantite_base;
+    double stock_apres = stock_avant;
+    if (produit.gestion_stock) {
+        // Conditional decrease: another till that sold the last units first
+        // makes this update touch no row, and the sale is refused.
+        lier(rq.sortie, {*base, produit.id, *base});
+        if (rq.sortie.numRowsAffected() != 1)
+            throw ErreurVente(QStringLiteral("Stock insuffisant pour %1. Dispo: %2 %3")
+                                  .arg(produit.nom, float_text(stock_avant), produit.unite_base));
+        stock_apres = stock_avant - *base;
+        lier(rq.mouvement, {produit.id, ligne.quantite, ligne.unite, *base, stock_avant, stock_apres, ligne.prix,
+                            QStringLiteral("VTE-%1").arg(facture_id), QStringLiteral("User_%1").arg(id_utilisateur),
+                            rq.moment});
+    }
+
+    const double montant = montant_ligne(ligne.quantite, ligne.prix);
+    lier(rq.ligne, {facture_id, produit.id, ligne.unite, ligne.quantite, ligne.prix, montant, montant});
+    return {produit.id, qint64(stock_apres)};
+}
+
+std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPaiement>& payment_info)
+{
+    if (_ventes.empty()) {
+        emit erreur_signal(QStringLiteral("Erreur : Aucune vente à valider."));
+        return std::nullopt;
+    }
+
+    const InfosPaiement paiement = payment_info.value_or(InfosPaiement{});
+    const QString mode_paiement = paiement.mode.isEmpty() ? ModesPaiement::ESPECES : paiement.mode;
+    const double total = _montant_total;
+    const double montant_paye = paiement.montant ? double(arrondir_montant(*paiement.montant)) : total;
+    const double monnaie = paiement.monnaie;
+    const double reste_a_payer = std::max(0.0, total - montant_paye);
+    const double montant_enregistre = std::min(montant_paye, total);
+    const bool dette = ModesPaiement::impacte_dette_client(mode_paiement);
+
+    qint64 facture_id = 0;
+    FactureVente facture_data;
+    DonneesVente vente_data;
+    std::vector<LigneTraitee> stocks;
+
+    try {
+        if (id_utilisateur <= 0)
+            throw ErreurVente(QStringLiteral("Aucun utilisateur connecté : la vente ne peut pas être enregistrée."));
+        if (!ModesPaiement::LISTE_COMPLETE().contains(mode_paiement))
+            throw ErreurVente(QStringLiteral("Mode de paiement inconnu : %1").arg(mode_paiement));
+        if (paiement.montant && (!std::isfinite(*paiement.montant) || *paiement.montant < 0))
+            throw ErreurVente(QStringLiteral("Le montant reçu doit être un nombre positif."));
+        if (dette && id_client == CLIENT_DIVERS)
+            throw ErreurVente(QStringLiteral("Une vente à crédit exige un client enregistré : choisissez le client."));
+
+        info(QStringLiteral("💳 Mode: ") + mode_paiement);
+        info(QStringLiteral("💰 Total vente: ") + float_text(total) + QStringLiteral(" FCFA"));
+        info(QStringLiteral("💵 Montant payé: ") + float_text(montant_paye) + QStringLiteral(" FCFA"));
+
+        session_scope([&](Session& s) {
+            // Statements are prepared once per connection and kept across sales.
+            if (!m_requetes || m_requetes->identite != Requetes::identite_connexion(s))
+                m_requetes = std::make_unique<Requetes>(s);
+            Requetes& rq = *m_requetes;
+
+            lier(rq.client, {id_client});
+            std::optional<QString> client;
+            if (rq.client.next())
+                client = rq.client.value(0).toString();
+            rq.client.finish();
+            if (dette && !client)
+                throw ErreurVente(QStringLiteral("Client #%1 introuvable : une vente à crédit exige un client enregistré.")
+                                      .arg(id_client));
+
+            Facture f;
+            f.ID_Client = id_client;
+            f.utilisateur_id = id_utilisateur;
+            f.Type_Facture = QStringLiteral("VENTE");
+            f.Date_Facture = maintenant_local();
+            f.Total_Montant = total;
+            f.Montant_Paye = montant_enregistre;
+            lier(rq.facture, {id_client, id_utilisateur, f.Date_Facture, total, montant_enregistre});
+            facture_id = rq.facture.lastInsertId().toLongLong();
+            if (facture_id <= 0)
+                throw DbError(QStringLiteral("Identifiant de facture non attribué"));
+
+            rq.moment = now_for_db().toString();
+            facture_data.lignes.reserve(_ventes.size());
+            for (const auto& ligne : _ventes) {
+                stocks.push_back(_traiter_ligne_vente(rq, ligne, facture_id));
+                facture_data.lignes.push_back(
+                    {ligne.nom, ligne.quantite, ligne.unite, ligne.prix, montant_ligne(ligne.quantite, ligne.prix)});
+            }
+
+            if (dette && reste_a_payer > 0) {
+                QSqlQuery q = s.exec(
+                    QStringLiteral("UPDATE Clients SET solde_dette = COALESCE(solde_dette, 0) + ? WHERE ID_Client = ?"),
+                    {reste_a_payer, id_client});
+                if (q.numRowsAffected() != 1)
+                    throw DbError(QStringLiteral("La dette du client #%1 n'a pas pu être mise à jour").arg(id_client));
+            }
+
+            vente_data.facture_id = facture_id;
+            vente_data.montant = arrondir_montant(total);
+            vente_data.montant_paye = arrondir_montant(montant_enregistre);
+            vente_data.mode_paiement = mode_paiement;
+            vente_data.client_id = id_client;
+            vente_data.utilisateur_id = id_utilisateur;
+            vente_data.date = QDateTime::currentDateTime();
+
+            facture_data.id = facture_id;
+            facture_data.numero = QStringLiteral("VTE-%1").arg(facture_id);
+            facture_data.date = f.Date_Facture;
+            facture_data.total = f.Total_Montant;
+            facture_data.client = client ? *client : CLIENT_DIVERS_NOM;
+            facture_data.mode_paiement = ModesPaiement::get_label(mode_paiement);
+            facture_data.montant_paye = montant_paye;
+            facture_data.monnaie = monnaie;
+            facture_data.reste = reste_a_payer;
+        });
+    } catch (const std::exception& e) {
+        if (dynamic_cast<const DbError*>(&e))
+            m_requetes.reset();   // prepared again on the next try
+        const QString texte = texte_erreur(e);
+        erreur(QStringLiteral("❌ Erreur validation vente: ") + texte);
+        emit erreur_signal(QStringLiteral("Erreur validation: ") + texte);
+        throw;
+    }
+
+    // The sale is stored. Nothing below may turn it into a failure: the
+    // screen would offer to validate again and the sale would be recorded twice.
+    id_derniere_facture = facture_id;
+    m_derniere_facture = facture_data;
+    info(QStringLiteral("✅ Vente validée. Facture ID: %1").arg(facture_id));
+
+    try {
+        emit global_signals().ventes.vente_validee(facture_id, vente_data);
+    } catch (const std::exception& e) {
+        avertir(QStringLiteral("Vente %1 enregistrée, mais son annonce a échoué : %2")
+                    .arg(facture_data.numero, texte_erreur(e)));
+    }
+    try {
+        auto& produits = global_signals().produits;
+        for (const auto& l : stocks)
+            emit produits.stock_modifie(l.produit_id, l.stock_apres);
+    } catch (const std::exception& e) {
+        avertir(QStringLiteral("Vente %1 enregistrée, mais la mise à jour des stocks affichés a échoué : %2")
+                    .arg(facture_data.numero, texte_erreur(e)));
+    }
+
+    if (impression_auto)
+        _imprimer_selon_type(facture_data);
+    else
+        info(QStringLiteral("📝 Impression automatique désactivée"));
+
+    return facture_id;
+}
+
+std::optional<Client> VenteController::get_client(qint64 client_id)
+{
+    try {
+        return session_scope([&](Session& s) { return Client::mapper().get(s, client_id); }, Verrou::Lecture);
+    } catch (const std::exception& e) {
+        erreur(QStringLiteral("Erreur récupération client: ") + texte_erreur(e));
+        return std::nullopt;
+    }
+}
+
+std::optional<Facture> VenteController::get_facture(qint64 facture_id)
+{
+    try {
+        return session_scope([&](Session& s) { return Facture::mapper().get(s, facture_id); }, Verrou::Lecture);
+    } catch (const std::exception& e) {
+        erreur(QStringLiteral("Erreur récupération facture: ") + texte_erreur(e));
+        return std::nullopt;
+    }
+}
+
+// ---- print settings and printing ------------------------------------------------------
+
+void VenteController::_charger_parametres_impression()
+{
+    try {
+        QString type, auto_print, imprimante;
+        session_scope(
+            [&](Session& s) {
+                type = valeur_stockee(s, QStringLiteral("impression"), QStringLiteral("type_impression"));
+                auto_print = valeur_stockee(s, QStringLiteral("impression"), QStringLiteral("auto_print"));
+                imprimante = valeur_stockee(s, QStringLiteral("impression"), QStringLiteral("nom_imprimante"));
+            },
+            Verrou::Lecture);
+        // "impression_auto" is the printer page's PDF-folder choice; printing
+        // after a sale has its own key, on when it was never set.
+        type_impression = type == TYPE_CLASSIQUE ? TYPE_CLASSIQUE : TYPE_THERMIQUE;
+        impression_auto = auto_print.isNull()
+            || QStringList{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("oui"), QStringLiteral("yes")}
+                   .contains(auto_print.toLower());
+        nom_imprimante = imprimante;
+        info(QStringLiteral("📋 Paramètres impression: type=%1, auto=%2")
+                 .arg(type_impression, impression_auto ? QStringLiteral("oui") : QStringLiteral("non")));
+    } catch (const std::exception& e) {
+        avert(QStringLiteral("⚠️ Erreur chargement paramètres impression: ") + texte_erreur(e));
+        impression_auto = true;
+        type_impression = TYPE_THERMIQUE;
+        nom_imprimante = QString();
+    }
+}
+
+void VenteController::recharger_parametres_impression()
+{
+    _charger_parametres_impression();
+    info(QStringLiteral("🔄 Paramètres d'impression rechargés"));
+}
+
+ParametresImpression VenteController::get_parametres_impression() const
+{
+    return {type_impression, impression_auto, nom_imprimante};
+}
+
+void VenteController::avertir(const QString& message)
+{
+    avert(QStringLiteral("⚠️ ") + message);
+    emit avertissement_signal(message);
+}
+
+void VenteController::_imprimer_selon_type(const FactureVente& facture_data)
+{
+    try {
+        if (type_impression == TYPE_CLASSIQUE) {
+            info(QStringLiteral("📄 Génération PDF - Ouverture du dialogue..."));
+            _generer_pdf_avec_dialogue(facture_data);
+        } else {
+            info(QStringLiteral("🖨️ Impression thermique automatique..."));
+            _imprimer_ticket_thermique(facture_data);
+        }
+    } catch (const std::exception& e) {
+        avertir(QStringLiteral("Erreur impression: ") + texte_erreur(e));
+    }
+}
+
+bool VenteController::reimprimer_derniere_vente()
+{
+    if (!m_derniere_facture) {
+        emit erreur_signal(QStringLiteral("Aucune vente à réimprimer."));
+        return false;
+    }
+    try {
+        return type_impression == TYPE_CLASSIQUE ? _generer_pdf_avec_dialogue(*m_derniere_facture)
+                                                 : _imprimer_ticket_thermique(*m_derniere_facture);
+    } catch (const std::exception& e) {
+        avertir(QStringLiteral("Erreur impression: ") + texte_erreur(e));
+        return false;
+    }
+}
+
+TicketVente VenteController::construire_ticket(const FactureVente& f, const EntrepriseInfo& entreprise)
+{
+    TicketVente t;
+    t.entreprise = entreprise;
+    t.numero = f.numero;
+    t.date = f.date;
+    t.client = f.client.isEmpty() ? CLIENT_DIVERS_NOM : f.client;
+    t.lignes = f.lignes;
+    t.total = f.total;
+    t.mode_paiement = f.mode_paiement.isEmpty() ? ModesPaiement::get_label(ModesPaiement::ESPECES) : f.mode_paiement;
+    t.montant_paye = f.montant_paye;
+    t.monnaie = f.monnaie;
+    t.reste = f.reste;
+    return t;
+}
+
+FacturePdfVente VenteController::construire_facture_pdf(const FactureVente& f)
+{
+    FacturePdfVente p;
+    p.facture = f;
+    p.client_nom = f.client;
+    p.payment_mode = f.mode_paiement;
+    p.payment_montant = f.total - f.reste;
+    return p;
+}
+
+QString VenteController::nom_pdf_propose(const FactureVente& f)
+{
+    const QString part = f.numero.isEmpty()
+        ? QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))
+        : f.numero;
+    return QStringLiteral("facture_") + part + QStringLiteral(".pdf");
+}
+
+bool VenteController::_imprimer_ticket_thermique(const FactureVente& facture_data)
+{
+    try {
+        const TicketVente ticket = construire_ticket(facture_data, _get_entreprise_info());
+        if (m_impression->imprimer_ticket(ticket)) {
+            info(QStringLiteral("✅ Ticket thermique imprimé"));
+            m_impression->ouvrir_tiroir();   // its own failure is reported by the printer
+            return true;
+        }
+        avert(QStringLiteral("⚠️ Erreur impression ticket thermique"));
+        emit avertissement_signal(
+            QStringLiteral("Le ticket de la vente %1 n'a pas pu être imprimé ; la vente est enregistrée.")
+                .arg(facture_data.numero));
+    } catch (const std::exception& e) {
+        avertir(QStringLiteral("Erreur impression thermique: ") + texte_erreur(e));
+    }
+    return false;
+}
+
+bool VenteController::_generer_pdf_avec_dialogue(const FactureVente& facture_data)
+{
+    try {
+        const QString propose = nom_pdf_propose(facture_data);
+        if (!m_demande_chemin_pdf) {
+            avertir(QStringLiteral("Aucun écran ne peut demander où enregistrer la facture %1 : PDF non généré.")
+                        .arg(facture_data.numero));
+            return false;
+        }
+        QString chemin = m_demande_chemin_pdf(QStringLiteral("Enregistrer la facture"), propose,
+                                              QStringLiteral("PDF (*.pdf)"));
+        if (chemin.isEmpty()) {
+            info(QStringLiteral("📝 Sauvegarde PDF annulée"));
+            return true;
+        }
+        if (!chemin.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            chemin += QStringLiteral(".pdf");
+        const QString ecrit = m_impression->imprimer_facture(construire_facture_pdf(facture_data), chemin);
+        if (ecrit.isEmpty()) {
+            avert(QStringLiteral("⚠️ Erreur génération PDF"));
+            emit avertissement_signal(
+                QStringLiteral("La facture %1 n'a pas pu être enregistrée en PDF ; la vente est enregistrée.")
+                    .arg(facture_data.numero));
+            return false;
+        }
+        info(QStringLiteral("✅ Facture PDF générée: ") + ecrit);
+#ifdef Q_OS_WIN
+        platform::open_path(ecrit);   // a file to open, never a command line
+#endif
+        return true;
+    } catch (const std::exception& e) {
+        avertir(QStringLiteral("Erreur génération PDF: ") + texte_erreur(e));
+        return false;
+    }
+}
+
+QString VenteController::default_adresse_entreprise()
+{
+    return QStringLiteral("Abidjan, Côte d'Ivoire");
+}
+
+EntrepriseInfo VenteController::_get_entreprise_info()
+{
+    try {
+        return session_scope(
+            [](Session& s) {
+                const QString cat = QStringLiteral("entreprise");
+                EntrepriseInfo e;
+                e.nom = valeur_stockee(s, cat, QStringLiteral("nom_entreprise"));
+                e.adresse = valeur_stockee(s, cat, QStringLiteral("adresse"));
+                e.telephone = valeur_stockee(s, cat, QStringLiteral("telephone"));
+                e.email = valeur_stockee(s, cat, QStringLiteral("email"));
+                // Absent keys take the defaults; a key stored empty stays empty.
+                if (e.nom.isNull())
+                    e.nom = NOM_ENTREPRISE_DEFAUT;
+                if (e.adresse.isNull())
+                    e.adresse = default_adresse_entreprise();
+                if (e.telephone.isNull())
+                    e.telephone = QStringLiteral("");
+                if (e.email.isNull())
+                    e.email = QStringLiteral("");
+                return e;
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        erreur(QStringLiteral("Erreur chargement infos entreprise: ") + texte_erreur(e));
+        EntrepriseInfo repli;
+        repli.nom = NOM_ENTREPRISE_DEFAUT;
+        repli.adresse = default_adresse_entreprise();
+        return repli;
+    }
+}
