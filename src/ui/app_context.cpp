@@ -10,9 +10,10 @@
 #include "ui/app.h"
 #include "ui/theme/style_manager.h"
 #include "ui/views/login_view.h"
+#include "ui/views/main_window.h"
+#include "ui/views/vente_vendeur_widget.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 
 AppContext::AppContext(int& argc, char** argv)
@@ -111,14 +112,10 @@ bool AppContext::open_first_window()
 
 std::unique_ptr<QWidget> AppContext::creer_fenetre(const ChoixFenetre& choix)
 {
-    // The seller screen and the main window join here as they land; until
-    // then a bare window says who is logged in.
-    auto window = std::make_unique<QMainWindow>();
-    if (choix.fenetre == ChoixFenetre::Fenetre::Vendeur)
-        window->setWindowTitle(QStringLiteral("PelvorPOS 360 - %1").arg(choix.guichet));
-    else
-        window->setWindowTitle(QStringLiteral("PelvorPOS 360 - %1 (%2)")
-                                   .arg(choix.nom_utilisateur, choix.role_utilisateur));
-    window->resize(1024, 700);
-    return window;
+    const qint64 id = choix.id_utilisateur.toLongLong();
+    if (choix.fenetre == ChoixFenetre::Fenetre::Vendeur) {
+        return std::make_unique<VenteVendeurWidget>(id, choix.guichet, choix.fonds_initial,
+                                                    choix.nom_utilisateur);
+    }
+    return std::make_unique<MainWindow>(id, choix.nom_utilisateur, choix.role_utilisateur);
 }

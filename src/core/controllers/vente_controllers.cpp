@@ -567,6 +567,11 @@ void VenteController::avertir(const QString& message)
 
 void VenteController::_imprimer_selon_type(const FactureVente& facture_data)
 {
+    if (!m_impression->installee()) {
+        // Nothing the seller can fix at the till: the log keeps the trace.
+        info(QStringLiteral("🖨️ Aucun chemin d'impression installé : vente %1 non imprimée").arg(facture_data.numero));
+        return;
+    }
     try {
         if (type_impression == TYPE_CLASSIQUE) {
             info(QStringLiteral("📄 Génération PDF - Ouverture du dialogue..."));
@@ -584,6 +589,10 @@ bool VenteController::reimprimer_derniere_vente()
 {
     if (!m_derniere_facture) {
         emit erreur_signal(QStringLiteral("Aucune vente à réimprimer."));
+        return false;
+    }
+    if (!m_impression->installee()) {
+        emit erreur_signal(QStringLiteral("Aucune imprimante n'est installée : le ticket ne peut pas être réimprimé."));
         return false;
     }
     try {

@@ -72,6 +72,8 @@ public:
     // Writes the invoice to `fichier`; the written path, or empty text when
     // nothing was written.
     virtual QString imprimer_facture(const FacturePdfVente& facture, const QString& fichier) = 0;
+    // False while no printing side is installed: nothing to try after a sale.
+    virtual bool installee() const { return true; }
 };
 
 // Used until the printing side is installed: logs that no printer path
@@ -81,6 +83,7 @@ public:
     bool imprimer_ticket(const TicketVente& ticket) override;
     bool ouvrir_tiroir() override;
     QString imprimer_facture(const FacturePdfVente& facture, const QString& fichier) override;
+    bool installee() const override { return false; }
 
     // The process's stateless instance.
     static ImpressionVenteIndisponible& instance();

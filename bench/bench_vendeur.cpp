@@ -1,0 +1,130 @@
+// The seller screen with a large catalogue: building the product grid,
+// filtering it per keystroke (search plus display), and the search alone.
+#include "core/db/session.h"
+#include "core/signals/global_signals.h"
+#include "support/fixtures_commerce.h"
+#include "support/fixtures_produit.h"
+#include "support/test_support.h"
+#include "ui/widgets/ventes/produits_panel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const char* const MOTS[] = {"Riz", "Huile", "Sucre", "Lait", "Savon", "Farine", "Café", "Thé", "Sel", "Tomate"};
+
+void remplir(int nombre)
+{
+    session_scope([nombre](Session& s) {
+        s.exec(QStringLiteral("DELETE FROM sous_unite"));
+        s.exec(QStringLiteral("DELETE FROM produit"));
+        QSqlQuery q = s.prepare(QStringLiteral("INSERT INTO produit (nom, prix_unitaire, quantite_base, categorie,"
+                                               " unite_base, gestion_stock, actif) VALUES (?, ?, ?, ?, 'Unité', 1, 1)"));
+        QSqlQuery su = s.prepare(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur) VALUES (?, 'Carton', 12)"));
+        for (int i = 0; i < nombre; ++i) {
+            q.bindValue(0, QStringLiteral("%1 marque %2").arg(QString::fromUtf8(MOTS[i % 10])).arg(i));
+            q.bindValue(1, 100 + i % 900);
+            q.bindValue(2, i % 120);
+            q.bindValue(3, i % 3 ? QStringLiteral("Alimentation") : QStringLiteral("Boissons"));
+            Session::exec(q);
+            if (i % 4 == 0) {
+                su.bindValue(0, q.lastInsertId());
+                Session::exec(su);
+            }
+        }
+    });
+}
+
+struct Environnement {
+    test_support::TempShopDatabase db;
+    ProcessSignals signaux;
+    int produits = 0;
+    void taille(int n)
+    {
+        if (produits != n) {
+            remplir(n);
+            produits = n;
+        }
+    }
+};
+
+Environnement& env()
+{
+    static Environnement* e = [] {
+        test_support::enregistrer_tables_commerce();
+        test_support::enregistrer_tables_produit();
+        return new Environnement;
+    }();
+    return *e;
+}
+
+void BM_construire_grille(benchmark::State& state)
+{
+    env().taille(int(state.range(0)));
+    for (auto _ : state) {
+        ProduitsPanel panel;
+        panel.resize(800, 640);
+        panel.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(panel.nombre_resultats());
+    }
+}
+BENCHMARK(BM_construire_grille)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One keystroke: the search over the catalogue and the grid brought up to date.
+void BM_frappe_filtre(benchmark::State& state)
+{
+    env().taille(int(state.range(0)));
+    ProduitsPanel panel;
+    panel.resize(800, 640);
+    panel.show();
+    QCoreApplication::processEvents();
+    const QStringList frappes{QStringLiteral("r"), QStringLiteral("ri"), QStringLiteral("riz"), QStringLiteral("riz m"),
+                              QStringLiteral("riz ma"), QStringLiteral("riz m"), QStringLiteral("riz"), QString()};
+    int i = 0;
+    for (auto _ : state) {
+        panel.search_input->setText(frappes[i++ % frappes.size()]);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_frappe_filtre)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The search alone, over the loaded catalogue.
+void BM_requete_recherche(benchmark::State& state)
+{
+    env().taille(int(state.range(0)));
+    const std::vector<ProduitGrille> catalogue =
+        session_scope([](Session& s) { return lire_catalogue(s); }, Verrou::Lecture);
+    const QStringList termes{QStringLiteral("riz"), QStringLiteral("marque 99"), QStringLiteral("café"),
+                             QStringLiteral("zzz")};
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filtrer_catalogue(catalogue, termes[i++ % termes.size()]));
+}
+BENCHMARK(BM_requete_recherche)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Reading the catalogue from the file (done once per grid load).
+void BM_lecture_catalogue(benchmark::State& state)
+{
+    env().taille(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(session_scope([](Session& s) { return lire_catalogue(s); }, Verrou::Lecture));
+}
+BENCHMARK(BM_lecture_catalogue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,335 @@
+#include "ui/views/main_window.h"
+
+#include "core/signals/global_signals.h"
+#include "ui/views/cards_grid.h"
+#include "ui/views/main_window_header.h"
+#include "ui/views/main_window_modules.h"
+#include "ui/views/main_window_notifications.h"
+#include "ui/views/toast.h"
+#include "ui/widgets/dialogs/about_dialog.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+void console(const QString& line)
+{
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+QString capitaliser(const QString& texte)
+{
+    if (texte.isEmpty())
+        return texte;
+    return texte.left(1).toUpper() + texte.mid(1).toLower();
+}
+
+const QString& texte_mode_expert_requis(const QString& dialog_type)
+{
+    static const QString compta = QStringLiteral(
+        "⚠️ La comptabilité avancée n'est disponible qu'en MODE EXPERT.\n\n"
+        "Allez dans Paramètres → Mode d'affichage pour passer en Mode Expert.");
+    static const QString depense = QStringLiteral(
+        "⚠️ La gestion des dépenses n'est disponible qu'en MODE EXPERT.\n\n"
+        "Allez dans Paramètres → Mode d'affichage pour passer en Mode Expert.");
+    return dialog_type == QLatin1String("compta") ? compta : depense;
+}
+
+QString texte_erreur(const std::exception_ptr& erreur)
+{
+    try {
+        std::rethrow_exception(erreur);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("erreur inconnue");
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(qint64 id_utilisateur, const QString& nom_utilisateur, const QString& role_utilisateur)
+    : QMainWindow(nullptr),
+      m_id_utilisateur(id_utilisateur),
+      m_nom_utilisateur(nom_utilisateur),
+      m_role_utilisateur(role_utilisateur),
+      m_mode_affichage(m_mode_controller.get_mode()),
+      m_gestionnaire(role_utilisateur)
+{
+    setWindowTitle(titre_fenetre(m_nom_utilisateur, m_role_utilisateur));
+    setMinimumSize(990, 750);
+
+    auto* central_widget = new QWidget;
+    setCentralWidget(central_widget);
+    auto* main_layout = new QVBoxLayout(central_widget);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    main_layout->setSpacing(0);
+
+    m_header = new main_window::HeaderWidget(*this);
+    m_header->update_user_info(m_nom_utilisateur, m_role_utilisateur);
+    main_layout->addWidget(m_header);
+
+    auto* content_widget = new QWidget;
+    auto* content_layout = new QHBoxLayout(content_widget);
+    content_layout->setContentsMargins(0, 0, 0, 0);
+    auto* main_content = new QWidget;
+    auto* main_content_layout = new QVBoxLayout(main_content);
+    main_content_layout->setContentsMargins(20, 0, 20, 20);
+    main_content_layout->setSpacing(15);
+
+    m_breadcrumb = new QLabel(texte_fil_ariane(m_role_utilisateur, m_mode_affichage));
+    m_breadcrumb->setObjectName(QStringLiteral("breadcrumb"));
+    m_breadcrumb->setFixedHeight(50);
+    m_breadcrumb->setStyleSheet(QStringLiteral("font-size: 14px; color: #6b7280; margin-bottom: 5px;"));
+    main_content_layout->addWidget(m_breadcrumb);
+
+    m_cards_grid = new CardsGridWidget(this);
+    m_cards_grid->update_by_mode(m_mode_affichage);
+    m_cards_grid->update_permissions(m_gestionnaire);
+    main_content_layout->addWidget(m_cards_grid);
+
+    content_layout->addWidget(main_content);
+    main_layout->addWidget(content_widget);
+
+    m_toast = new ToastNotification(this);
+
+    setup_shortcuts();
+    setup_notifications();
+}
+
+MainWindow::~MainWindow()
+{
+    // A window destroyed without being closed must not leave the checker
+    // announcing to a window that no longer exists.
+    arreter_notifications();
+}
+
+QString MainWindow::titre_fenetre(const QString& nom, const QString& role)
+{
+    return QStringLiteral("PelvorPOS 360 - %1 (%2)").arg(nom, role);
+}
+
+QString MainWindow::nom_mode(const QString& mode)
+{
+    return mode == ModeController::MODE_EXPERT ? QStringLiteral("Mode Expert") : QStringLiteral("Mode Standard");
+}
+
+QString MainWindow::texte_fil_ariane(const QString& role, const QString& mode)
+{
+    return QStringLiteral("🏠 Accueil / Tableau de bord / ") + capitaliser(role) + QStringLiteral(" / ") + nom_mode(mode);
+}
+
+void MainWindow::show_toast(const QString& message)
+{
+    m_toast->show_toast(message);
+}
+
+void MainWindow::module_bientot_disponible()
+{
+    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
+}
+
+void MainWindow::show_parametres()
+{
+    // The settings hold the user accounts and the restore of the database:
+    // only a role with the settings page opens them.
+    if (!m_gestionnaire.peut_acceder(QStringLiteral("parametres"))) {
+        QMessageBox::warning(this, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
+        return;
+    }
+    const auto& fabrique = main_window::fabriques_modules().value(QStringLiteral("parametres"));
+    if (!fabrique) {
+        module_bientot_disponible();
+        return;
+    }
+    try {
+        std::unique_ptr<QWidget> ecran = fabrique(*this);
+        auto* dialog = qobject_cast<QDialog*>(ecran.get());
+        if (!dialog)
+            throw std::runtime_error("la fenêtre des paramètres n'est pas un dialogue");
+        dialog->exec();
+    } catch (...) {
+        QMessageBox::warning(this, QStringLiteral("Erreur"),
+                             QStringLiteral("Impossible d'ouvrir les paramètres: ") + texte_erreur(std::current_exception()));
+    }
+}
+
+void MainWindow::rafraichir_parametres()
+{
+    m_mode_affichage = m_mode_controller.get_mode();
+    m_cards_grid->update_by_mode(m_mode_affichage);
+    m_cards_grid->update_permissions(m_gestionnaire);
+    console(QStringLiteral("🔄 Mode changé vers: ") + m_mode_affichage);
+    m_breadcrumb->setText(texte_fil_ariane(m_role_utilisateur, m_mode_affichage));
+}
+
+void MainWindow::show_about()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::deconnexion()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Déconnexion"),
+                    QStringLiteral("Voulez-vous vraiment vous déconnecter ?"), QMessageBox::NoButton, this);
+    QPushButton* oui = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
+    QPushButton* non = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
+    box.setDefaultButton(non);
+    box.setEscapeButton(non);
+    box.exec();
+    if (box.clickedButton() != oui)
+        return;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    arreter_notifications();
+    QMainWindow::closeEvent(event);
+}
+
+// ---- modules -------------------------------------------------------------------
+
+void MainWindow::setup_shortcuts()
+{
+    static const QList<QPair<Qt::Key, QString>> raccourcis = {
+        {Qt::Key_F2, QStringLiteral("vente")},
+        {Qt::Key_F3, QStringLiteral("client")},
+        {Qt::Key_F4, QStringLiteral("stock")},
+        {Qt::Key_F5, QStringLiteral("compta")},
+    };
+    for (const auto& [key, type] : raccourcis) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        const QString dialog_type = type;
+        connect(shortcut, &QShortcut::activated, this, [this, dialog_type] { show_dialog(dialog_type); });
+    }
+}
+
+void MainWindow::show_dialog(const QString& dialog_type)
+{
+    if ((dialog_type == QLatin1String("compta") || dialog_type == QLatin1String("depense"))
+        && m_mode_affichage != ModeController::MODE_EXPERT) {
+        QMessageBox::warning(this, QStringLiteral("Mode limité"), texte_mode_expert_requis(dialog_type));
+        return;
+    }
+    if (!m_gestionnaire.peut_acceder(main_window::page_pour(dialog_type))) {
+        QMessageBox::warning(this, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
+        return;
+    }
+    if (!main_window::est_module_connu(dialog_type)) {
+        QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module en construction"));
+        return;
+    }
+    const auto fabrique = main_window::fabriques_modules().value(dialog_type);
+    if (!fabrique) {
+        module_bientot_disponible();
+        return;
+    }
+    try {
+        if (dialog_type == QLatin1String("vente")) {
+            ouvrir_ventes();
+            return;
+        }
+        std::unique_ptr<QWidget> ecran = fabrique(*this);
+        auto* dialog = qobject_cast<QDialog*>(ecran.get());
+        if (!dialog)
+            throw std::runtime_error("l'écran du module n'est pas un dialogue");
+        dialog->exec();
+    } catch (...) {
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              QStringLiteral("Erreur: ") + texte_erreur(std::current_exception()));
+    }
+}
+
+void MainWindow::ouvrir_ventes()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("🛒 Interface de Vente - Vendeur"));
+    dialog.setModal(true);
+    dialog.resize(1200, 700);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    std::unique_ptr<QWidget> ecran = main_window::fabriques_modules().value(QStringLiteral("vente"))(*this);
+    if (!ecran)
+        throw std::runtime_error("l'écran de vente n'a pas pu être créé");
+    layout->addWidget(ecran.release());
+    dialog.exec();
+}
+
+void MainWindow::on_vente_validee(qint64 numero)
+{
+    show_toast(QStringLiteral("Vente #%1 validée").arg(numero));
+}
+
+// ---- notifications ---------------------------------------------------------
+
+void MainWindow::setup_notifications()
+{
+    // Queued: the checker emits from its own thread, and a pop-up is never
+    // built inside an emitter's call.
+    NotificationSignals& signaux = notification_signals();
+    connect(&signaux, &NotificationSignals::show_popup, this, &MainWindow::on_show_popup, Qt::QueuedConnection);
+    connect(&signaux, &NotificationSignals::refresh_notifications, this, &MainWindow::on_refresh_notifications,
+            Qt::QueuedConnection);
+    connect(&signaux, &NotificationSignals::nouvelle_alerte, this, &MainWindow::on_nouvelle_alerte,
+            Qt::QueuedConnection);
+    main_window::notifications::demarrer_verification(30);
+    m_verification_active = true;
+    console(QStringLiteral("🔔 Système de notifications initialisé"));
+}
+
+void MainWindow::arreter_notifications()
+{
+    if (!m_verification_active)
+        return;
+    m_verification_active = false;
+    main_window::notifications::arreter_verification();
+}
+
+void MainWindow::on_show_popup(const QString& message, const QString& severite)
+{
+    main_window::notifications::afficher_popup(this, message, severite);
+}
+
+void MainWindow::on_refresh_notifications()
+{
+    if (m_header)
+        m_header->update_badge();
+}
+
+void MainWindow::on_nouvelle_alerte(const Alerte& alerte)
+{
+    console(QStringLiteral("🔔 Nouvelle alerte: ") + alerte.message);
+}
+
+void MainWindow::show_notifications()
+{
+    const auto fabrique = main_window::fabriques_modules().value(QStringLiteral("notifications"));
+    if (!fabrique) {
+        module_bientot_disponible();
+        return;
+    }
+    try {
+        std::unique_ptr<QWidget> ecran = fabrique(*this);
+        auto* dialog = qobject_cast<QDialog*>(ecran.get());
+        if (!dialog)
+            throw std::runtime_error("le centre de notifications n'est pas un dialogue");
+        dialog->exec();
+    } catch (...) {
+        console(QStringLiteral("Erreur ouverture notifications: ") + texte_erreur(std::current_exception()));
+    }
+}

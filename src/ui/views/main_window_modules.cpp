@@ -1,0 +1,31 @@
+#include "ui/views/main_window_modules.h"
+
+#include "ui/views/main_window.h"
+#include "ui/views/vente_vendeur_widget.h"
+
+namespace main_window {
+
+QHash<QString, FabriqueModule>& fabriques_modules()
+{
+    static QHash<QString, FabriqueModule> table = {
+        {QStringLiteral("vente"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             auto ecran = std::make_unique<VenteVendeurWidget>(f.id_utilisateur(), QStringLiteral("Caisse Principale"),
+                                                               50000, f.nom_utilisateur());
+             QObject::connect(ecran.get(), &VenteVendeurWidget::vente_validee, &f, &MainWindow::on_vente_validee);
+             return ecran;
+         }},
+        {QStringLiteral("achat"), nullptr},
+        {QStringLiteral("stock"), nullptr},
+        {QStringLiteral("compta"), nullptr},
+        {QStringLiteral("client"), nullptr},
+        {QStringLiteral("fournisseur"), nullptr},
+        {QStringLiteral("depense"), nullptr},
+        {QStringLiteral("dashboard"), nullptr},
+        {QStringLiteral("parametres"), nullptr},
+        {QStringLiteral("notifications"), nullptr},
+    };
+    return table;
+}
+
+} // namespace main_window

@@ -1,0 +1,172 @@
+#include "ui/views/vente_vendeur_widget.h"
+
+#include "core/controllers/vente_controllers.h"
+#include "core/db/session.h"
+#include "ui/theme/colors.h"
+#include "ui/theme/icone.h"
+#include "ui/widgets/ventes/panier_panel.h"
+#include "ui/widgets/ventes/produit_selector.h"
+#include "ui/widgets/ventes/produits_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+QString c(const char* couleur)
+{
+    return QLatin1String(couleur);
+}
+
+const QString TRANSPARENT = QStringLiteral("background-color: transparent;");
+const QString STYLE_SOUS_TITRE = QStringLiteral("font-size: 11px; color: rgba(255,255,255,0.7);");
+
+} // namespace
+
+namespace vente_vendeur {
+
+HeaderWidget::HeaderWidget(const QString& vendeur, const QString& guichet, QWidget* parent) : QFrame(parent)
+{
+    setup_ui(vendeur, guichet);
+}
+
+void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
+{
+    setStyleSheet(QStringLiteral("QFrame { background: %1; color: white; padding: 4px 4px; }").arg(c(theme::PELVOR_BLUE)));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* gauche = new QWidget(this);
+    gauche->setStyleSheet(TRANSPARENT);
+    auto* gauche_layout = new QHBoxLayout(gauche);
+    gauche_layout->setContentsMargins(0, 0, 0, 0);
+    gauche_layout->setSpacing(12);
+    auto* caisse = new QLabel(gauche);
+    caisse->setPixmap(theme::icone(QStringLiteral("fa5s.cash-register"), QStringLiteral("white")).pixmap(28, 28));
+    caisse->setFixedSize(44, 44);
+    gauche_layout->addWidget(caisse);
+    auto* bloc_titre = new QWidget(gauche);
+    bloc_titre->setStyleSheet(TRANSPARENT);
+    auto* titre_layout = new QVBoxLayout(bloc_titre);
+    titre_layout->setContentsMargins(0, 0, 0, 0);
+    titre_layout->setSpacing(0);
+    auto* titre = new QLabel(QStringLiteral("PELVORPOS"), bloc_titre);
+    titre->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: white;"));
+    auto* sous_titre = new QLabel(QStringLiteral("Point de vente"), bloc_titre);
+    sous_titre->setStyleSheet(STYLE_SOUS_TITRE);
+    titre_layout->addWidget(titre);
+    titre_layout->addWidget(sous_titre);
+    gauche_layout->addWidget(bloc_titre);
+    layout->addWidget(gauche);
+
+    layout->addStretch();
+
+    // The screen paints every plain widget light: the banner's keep its blue.
+    auto* droite = new QWidget(this);
+    droite->setStyleSheet(TRANSPARENT);
+    auto* droite_layout = new QHBoxLayout(droite);
+    droite_layout->setContentsMargins(0, 0, 0, 0);
+    droite_layout->setSpacing(16);
+    auto* bloc_vendeur = new QWidget(droite);
+    bloc_vendeur->setStyleSheet(TRANSPARENT);
+    auto* vendeur_layout = new QVBoxLayout(bloc_vendeur);
+    vendeur_layout->setContentsMargins(0, 0, 0, 0);
+    vendeur_layout->setSpacing(0);
+    vendeur_layout->setAlignment(Qt::AlignRight);
+    m_vendeur = new QLabel(QStringLiteral("Vendeur: ") + vendeur, bloc_vendeur);
+    m_vendeur->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500; color: white;"));
+    m_vendeur->setAlignment(Qt::AlignRight);
+    m_guichet = new QLabel(guichet, bloc_vendeur);
+    m_guichet->setStyleSheet(STYLE_SOUS_TITRE);
+    m_guichet->setAlignment(Qt::AlignRight);
+    vendeur_layout->addWidget(m_vendeur);
+    vendeur_layout->addWidget(m_guichet);
+    droite_layout->addWidget(bloc_vendeur);
+    auto* avatar = new QLabel(droite);
+    avatar->setFixedSize(40, 40);
+    avatar->setStyleSheet(QStringLiteral("background-color: rgba(255,255,255,51); border-radius: 20px;"));
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setPixmap(theme::icone(QStringLiteral("fa5s.user"), QStringLiteral("white")).pixmap(20, 20));
+    droite_layout->addWidget(avatar);
+    layout->addWidget(droite);
+}
+
+QString HeaderWidget::texte_vendeur() const
+{
+    return m_vendeur->text();
+}
+
+QString HeaderWidget::texte_guichet() const
+{
+    return m_guichet->text();
+}
+
+} // namespace vente_vendeur
+
+VenteVendeurWidget::VenteVendeurWidget(qint64 id_utilisateur_, const QString& guichet_, qint64 fonds_initial_,
+                                       const QString& nom_vendeur, QWidget* parent)
+    : QWidget(parent)
+    , controller(std::make_unique<VenteController>(id_utilisateur_))
+    , id_utilisateur(id_utilisateur_)
+    , guichet(guichet_)
+    , fonds_initial(fonds_initial_)
+{
+    setup_ui(nom_vendeur.isEmpty() ? nom_du_vendeur(id_utilisateur_) : nom_vendeur);
+}
+
+VenteVendeurWidget::~VenteVendeurWidget()
+{
+    // The panels refer to the controller: they go first.
+    delete produits_panel;
+    delete panier_panel;
+}
+
+QString VenteVendeurWidget::nom_du_vendeur(qint64 id)
+{
+    try {
+        const QString nom = session_scope(
+            [id](Session& s) {
+                QSqlQuery q = s.exec(QStringLiteral("SELECT \"nom\", \"login\" FROM \"utilisateurs\" WHERE \"id\" = ?"), {id});
+                if (!q.next())
+                    return QString();
+                const QString n = q.value(0).toString().trimmed();
+                return n.isEmpty() ? q.value(1).toString() : n;
+            },
+            Verrou::Lecture);
+        if (!nom.isEmpty())
+            return nom;
+    } catch (const std::exception&) {
+        // The banner then names the account by its number.
+    }
+    return QStringLiteral("Utilisateur #%1").arg(id);
+}
+
+void VenteVendeurWidget::setup_ui(const QString& nom_vendeur)
+{
+    setStyleSheet(QStringLiteral("background: %1;").arg(c(theme::BG_PRIMARY)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    header = new vente_vendeur::HeaderWidget(nom_vendeur, guichet, this);
+    layout->addWidget(header);
+
+    auto* corps = new QHBoxLayout;
+    corps->setContentsMargins(8, 8, 8, 8);
+    corps->setSpacing(8);
+
+    panier_panel = new PanierPanel(*controller, this);
+    connect(panier_panel, &PanierPanel::vente_validee, this, &VenteVendeurWidget::vente_validee);
+    produits_panel = new ProduitsPanel(this);
+    connect(produits_panel, &ProduitsPanel::produit_selectionne, panier_panel->produit_selector,
+            &ProduitSelectorWidget::set_produit_courant);
+
+    corps->addWidget(produits_panel, 2);
+    corps->addWidget(panier_panel, 1);
+    layout->addLayout(corps, 1);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The seller's counter-sales screen: a blue banner over the product grid (two
+// thirds of the width) and the cart (one third). It owns the sales
+// controller of the sales made on it, recorded under the logged-in seller.
+//
+// Start-up (seller role) shows it as the program's window; the main window
+// puts it in a modal dialog. Both build it with the logged-in user's id:
+//     VenteVendeurWidget ecran(id_utilisateur, QStringLiteral("Caisse Principale"), 50000, nom_affiche);
+#include <QFrame>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class PanierPanel;
+class QLabel;
+class ProduitsPanel;
+class VenteController;
+
+namespace vente_vendeur {
+
+// The seller screen's banner: brand, seller and till.
+class HeaderWidget : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit HeaderWidget(const QString& vendeur = QString(), const QString& guichet = QStringLiteral("Caisse principale"),
+                          QWidget* parent = nullptr);
+
+    QString texte_vendeur() const;
+    QString texte_guichet() const;
+
+private:
+    void setup_ui(const QString& vendeur, const QString& guichet);
+
+    QLabel* m_vendeur = nullptr;
+    QLabel* m_guichet = nullptr;
+};
+
+} // namespace vente_vendeur
+
+class VenteVendeurWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    // `nom_vendeur` empty: the name is read from the user's record
+    // (its name, else its login).
+    explicit VenteVendeurWidget(qint64 id_utilisateur = 1, const QString& guichet = QStringLiteral("Caisse principale"),
+                                qint64 fonds_initial = 50000, const QString& nom_vendeur = QString(),
+                                QWidget* parent = nullptr);
+    ~VenteVendeurWidget() override;
+
+    std::unique_ptr<VenteController> controller;
+    const qint64 id_utilisateur;
+    const QString guichet;
+    const qint64 fonds_initial;
+
+    vente_vendeur::HeaderWidget* header = nullptr;
+    PanierPanel* panier_panel = nullptr;
+    ProduitsPanel* produits_panel = nullptr;
+
+    // The name the banner shows for the seller.
+    static QString nom_du_vendeur(qint64 id_utilisateur);
+
+signals:
+    void vente_validee(qint64 facture_id);
+
+private:
+    void setup_ui(const QString& nom_vendeur);
+};

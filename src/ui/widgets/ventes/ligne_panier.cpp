@@ -1,0 +1,149 @@
+#include "ui/widgets/ventes/ligne_panier.h"
+
+#include "ui/theme/colors.h"
+#include "ui/theme/icone.h"
+#include "ui/widgets/ventes/produit_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QString c(const char* couleur)
+{
+    return QLatin1String(couleur);
+}
+
+} // namespace
+
+LignePanierWidget::LignePanierWidget(int index_, const QString& nom_, double quantite_, double prix_,
+                                     const QString& unite_, double stock_max_, QWidget* parent)
+    : QFrame(parent)
+    , index(index_)
+    , nom(nom_)
+    , quantite(quantite_)
+    , prix(prix_)
+    , unite(unite_)
+    , stock_max(stock_max_)
+    , total(quantite_ * prix_)
+{
+    setObjectName(QStringLiteral("LignePanier"));
+    setup_ui();
+    update_buttons_state();
+}
+
+void LignePanierWidget::setup_ui()
+{
+    setStyleSheet(QStringLiteral("QFrame#LignePanier { background: %1; border: 1px solid %2; border-radius: 8px;"
+                                 " margin-bottom: 4px; }"
+                                 "QFrame#LignePanier:hover { background: %3; border-color: %4; }"
+                                 "QLabel { background: transparent; }")
+                      .arg(c(theme::SURFACE_WHITE), c(theme::BORDER_LIGHT), c(theme::BG_PRIMARY),
+                           c(theme::PELVOR_ORANGE)));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(6);
+
+    auto* nom_label = new QLabel(nom, this);
+    nom_label->setStyleSheet(QStringLiteral("font-weight: 500; font-size: 12px; color: #1e293b;"));
+    nom_label->setWordWrap(false);
+    // A long name gives way to the figures instead of widening the cart.
+    nom_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    nom_label->setToolTip(nom);
+    layout->addWidget(nom_label, 2);
+
+    auto* badge = new QLabel(unite, this);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("QLabel { color: #64748b; font-size: 10px; background: #f1f5f9;"
+                                        " padding: 2px 6px; border-radius: 10px; }"));
+    layout->addWidget(badge);
+
+    auto* prix_label = new QLabel(vente_vendeur::texte_montant(prix), this);
+    prix_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: 500;"));
+    prix_label->setMinimumWidth(60);
+    layout->addWidget(prix_label);
+
+    auto* boite = new QFrame(this);
+    boite->setStyleSheet(QStringLiteral("QFrame { background: #f1f5f9; border-radius: 6px; }"));
+    auto* boite_layout = new QHBoxLayout(boite);
+    boite_layout->setContentsMargins(4, 2, 4, 2);
+    boite_layout->setSpacing(2);
+    btn_moins = _create_qte_btn(QStringLiteral("-"), QStringLiteral("#ef4444"));
+    qte_label = new QLabel(QString::number(qint64(quantite)), boite);
+    qte_label->setAlignment(Qt::AlignCenter);
+    qte_label->setMinimumWidth(30);
+    qte_label->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 12px;"));
+    btn_plus = _create_qte_btn(QStringLiteral("+"), QStringLiteral("#10b981"));
+    boite_layout->addWidget(btn_moins);
+    boite_layout->addWidget(qte_label);
+    boite_layout->addWidget(btn_plus);
+    layout->addWidget(boite);
+
+    total_label = new QLabel(vente_vendeur::texte_montant(total), this);
+    total_label->setStyleSheet(
+        QStringLiteral("font-weight: 700; color: %1; font-size: 12px;").arg(c(theme::PELVOR_BLUE)));
+    total_label->setMinimumWidth(65);
+    total_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(total_label);
+
+    btn_supprimer = new QPushButton(this);
+    btn_supprimer->setIcon(theme::icone(QStringLiteral("fa5s.trash-alt"), QStringLiteral("#f87171")));
+    btn_supprimer->setIconSize(QSize(12, 12));
+    btn_supprimer->setFixedSize(24, 24);
+    btn_supprimer->setCursor(Qt::PointingHandCursor);
+    btn_supprimer->setToolTip(QStringLiteral("Retirer du panier"));
+    btn_supprimer->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent;"
+                                                " border-radius: 6px; }"
+                                                "QPushButton:hover { background: #fee2e2; }"));
+    connect(btn_supprimer, &QPushButton::clicked, this, [this] { emit ligne_supprimee(index); });
+    layout->addWidget(btn_supprimer);
+}
+
+QPushButton* LignePanierWidget::_create_qte_btn(const QString& text, const QString& hover_color)
+{
+    auto* b = new QPushButton(text, this);
+    b->setFixedSize(22, 22);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #cbd5e1; border-radius: 5px;"
+                                    " font-weight: bold; font-size: 12px; }"
+                                    "QPushButton:hover { border-color: %1; color: %1; background: #f8fafc; }"
+                                    "QPushButton:disabled { background: #f1f5f9; color: #cbd5e1; }")
+                         .arg(hover_color));
+    if (text == QLatin1String("+"))
+        connect(b, &QPushButton::clicked, this, &LignePanierWidget::incrementer);
+    else
+        connect(b, &QPushButton::clicked, this, &LignePanierWidget::decrementer);
+    return b;
+}
+
+void LignePanierWidget::incrementer()
+{
+    if (quantite + 1 <= stock_max) {
+        quantite += 1;
+        update_ui_values();
+    }
+}
+
+void LignePanierWidget::decrementer()
+{
+    if (quantite > 1) {
+        quantite -= 1;
+        update_ui_values();
+    }
+}
+
+void LignePanierWidget::update_ui_values()
+{
+    total = quantite * prix;
+    qte_label->setText(QString::number(qint64(quantite)));
+    total_label->setText(vente_vendeur::texte_montant(total));
+    update_buttons_state();
+    emit quantite_modifiee(index, int(quantite), total);
+}
+
+void LignePanierWidget::update_buttons_state()
+{
+    btn_moins->setEnabled(quantite > 1);
+    btn_plus->setEnabled(quantite + 1 <= stock_max);
+}

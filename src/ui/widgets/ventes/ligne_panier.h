@@ -1,0 +1,46 @@
+#pragma once
+// One row of the seller's cart: name, unit badge, unit price, the quantity
+// with "-" and "+", the line total and a delete button. The row changes its
+// own quantity between 1 and its bound and reports every change; the cart
+// panel owns the cart line itself and rebuilds the rows after each change.
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+class LignePanierWidget : public QFrame {
+    Q_OBJECT
+
+public:
+    LignePanierWidget(int index, const QString& nom, double quantite, double prix, const QString& unite,
+                      double stock_max = 999, QWidget* parent = nullptr);
+
+    int index = 0;
+    QString nom;
+    double quantite = 0.0;
+    double prix = 0.0;
+    QString unite;
+    double stock_max = 999;
+    double total = 0.0;
+
+    QPushButton* btn_moins = nullptr;
+    QPushButton* btn_plus = nullptr;
+    QLabel* qte_label = nullptr;
+    QLabel* total_label = nullptr;
+    QPushButton* btn_supprimer = nullptr;
+
+public slots:
+    void incrementer();
+    void decrementer();
+
+signals:
+    void quantite_modifiee(int index, int quantite, double total);
+    void ligne_supprimee(int index);
+
+private:
+    void setup_ui();
+    void update_ui_values();
+    void update_buttons_state();
+    QPushButton* _create_qte_btn(const QString& text, const QString& hover_color);
+};

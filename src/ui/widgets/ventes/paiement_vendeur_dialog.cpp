@@ -1,0 +1,137 @@
+#include "ui/widgets/ventes/paiement_vendeur_dialog.h"
+
+#include "core/config/paiement_config.h"
+#include "ui/theme/colors.h"
+#include "ui/widgets/ventes/produit_card.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString c(const char* couleur)
+{
+    return QLatin1String(couleur);
+}
+
+} // namespace
+
+PaiementVendeurDialog::PaiementVendeurDialog(double total, QWidget* parent) : QDialog(parent), total_a_payer(total)
+{
+    setWindowTitle(QStringLiteral("💳 Validation du paiement"));
+    setModal(true);
+    setFixedSize(550, 500);
+    setStyleSheet(QStringLiteral("QDialog { background: %1; } QLabel { background: transparent; }")
+                      .arg(c(theme::SURFACE_WHITE)));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(14);
+
+    auto* titre = new QLabel(QStringLiteral("💳 Validation du paiement"), this);
+    titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(c(theme::PELVOR_BLUE)));
+    layout->addWidget(titre);
+
+    auto* total_label = new QLabel(QStringLiteral("Total à payer : ") + vente_vendeur::texte_fcfa(total), this);
+    total_label->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: %1; padding: 12px;"
+                                              " background: #f1f5f9; border-radius: 8px;")
+                                   .arg(c(theme::PELVOR_BLUE)));
+    layout->addWidget(total_label);
+
+    layout->addWidget(new QLabel(QStringLiteral("Mode de paiement"), this));
+    mode_combo = new QComboBox(this);
+    for (const auto& [code, label] : ModesPaiement::LABELS())
+        mode_combo->addItem(label, code);
+    mode_combo->setMinimumHeight(36);
+    layout->addWidget(mode_combo);
+
+    layout->addWidget(new QLabel(QStringLiteral("Montant reçu (FCFA)"), this));
+    montant_input = new QLineEdit(this);
+    auto* validateur = new QDoubleValidator(0, 1e12, 2, montant_input);
+    validateur->setNotation(QDoubleValidator::StandardNotation);
+    montant_input->setValidator(validateur);
+    montant_input->setText(QString::number(qint64(std::ceil(total))));
+    montant_input->setMinimumHeight(36);
+    layout->addWidget(montant_input);
+
+    monnaie_label = new QLabel(this);
+    monnaie_label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #10b981;"));
+    layout->addWidget(monnaie_label);
+    layout->addStretch(1);
+
+    auto* boutons = new QHBoxLayout;
+    annuler_btn = new QPushButton(QStringLiteral("Annuler"), this);
+    annuler_btn->setMinimumHeight(40);
+    valider_btn = new QPushButton(QStringLiteral("✅ Valider le paiement"), this);
+    valider_btn->setMinimumHeight(40);
+    valider_btn->setDefault(true);
+    valider_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                              " border-radius: 8px; font-weight: bold; padding: 0 16px; }")
+                                   .arg(c(theme::PELVOR_BLUE)));
+    boutons->addWidget(annuler_btn);
+    boutons->addWidget(valider_btn, 1);
+    layout->addLayout(boutons);
+
+    connect(mode_combo, &QComboBox::currentIndexChanged, this, &PaiementVendeurDialog::calculer_monnaie);
+    connect(montant_input, &QLineEdit::textChanged, this, &PaiementVendeurDialog::calculer_monnaie);
+    connect(valider_btn, &QPushButton::clicked, this, &PaiementVendeurDialog::valider);
+    connect(annuler_btn, &QPushButton::clicked, this, &QDialog::reject);
+    calculer_monnaie();
+}
+
+QString PaiementVendeurDialog::mode() const
+{
+    return mode_combo->currentData().toString();
+}
+
+double PaiementVendeurDialog::montant_saisi() const
+{
+    QString t = montant_input->text().trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    t.remove(QLatin1Char(' '));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) && v >= 0 ? v : 0.0;
+}
+
+void PaiementVendeurDialog::calculer_monnaie()
+{
+    const double montant = montant_saisi();
+    if (mode() == ModesPaiement::CREDIT_PARTIEL) {
+        monnaie_label->setText(QStringLiteral("Reste à payer : ")
+                               + vente_vendeur::texte_fcfa(std::max(0.0, total_a_payer - montant)));
+        return;
+    }
+    monnaie_label->setText(QStringLiteral("Monnaie à rendre : ")
+                           + vente_vendeur::texte_fcfa(std::max(0.0, montant - total_a_payer)));
+}
+
+void PaiementVendeurDialog::valider()
+{
+    PaiementVendeur p;
+    p.mode = mode();
+    p.mode_label = mode_combo->currentText();
+    p.montant = montant_saisi();
+    p.total = total_a_payer;
+    if (p.mode == ModesPaiement::CREDIT_PARTIEL) {
+        p.monnaie = 0.0;
+        p.reste_a_payer = total_a_payer - p.montant;
+    } else {
+        p.monnaie = std::max(0.0, p.montant - total_a_payer);
+        if (p.mode != ModesPaiement::CREDIT && p.montant < total_a_payer) {
+            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le montant payé est insuffisant"));
+            return;
+        }
+    }
+    emit paiement_valide(p);
+    accept();
+}

@@ -1,0 +1,321 @@
+#include "ui/widgets/ventes/produit_card.h"
+
+#include "core/utils/devise_utils.h"
+#include "ui/theme/colors.h"
+#include "ui/theme/icone.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int DUREE_PULSE_MS = 150;
+
+// Category -> icon for the categories the product forms offer (exact names).
+const QHash<QString, QString>& icones_categories()
+{
+    static const QHash<QString, QString> table{
+        {QStringLiteral("Alimentation"), QStringLiteral("fa5s.apple-alt")},
+        {QStringLiteral("Boissons"), QStringLiteral("fa5s.wine-bottle")},
+        {QStringLiteral("Fruits & Légumes"), QStringLiteral("fa5s.carrot")},
+        {QStringLiteral("Hygiène"), QStringLiteral("fa5s.soap")},
+        {QStringLiteral("Viandes & Poissons"), QStringLiteral("fa5s.drumstick-bite")},
+        {QStringLiteral("Pâtes & Riz"), QStringLiteral("fa6s.wheat-awn")},
+        {QStringLiteral("Céréales"), QStringLiteral("fa6s.wheat-awn")},
+        {QStringLiteral("Conserves"), QStringLiteral("fa6s.jar")},
+        {QStringLiteral("Soupes"), QStringLiteral("fa6s.bowl-food")},
+        {QStringLiteral("Viennoiseries"), QStringLiteral("mdi6.food-croissant")},
+        {QStringLiteral("Électronique"), QStringLiteral("fa5s.plug")},
+    };
+    return table;
+}
+
+QPixmap pixmap_icone(const QString& nom, const QString& couleur, int taille)
+{
+    const QString cle = QStringLiteral("vente_vendeur|%1|%2|%3").arg(nom, couleur).arg(taille);
+    QPixmap p;
+    if (!QPixmapCache::find(cle, &p)) {
+        p = theme::icone(nom, couleur).pixmap(taille, taille);
+        QPixmapCache::insert(cle, p);
+    }
+    return p;
+}
+
+// Integer when whole, else two decimals (point, no grouping).
+QString quantite_texte(double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    return QString::number(v, 'f', 2);
+}
+
+// Floored modulo of reals, as the breakdown of a stock needs it.
+double modulo(double a, double b)
+{
+    double r = std::fmod(a, b);
+    if (r != 0 && ((r < 0) != (b < 0)))
+        r += b;
+    return r;
+}
+
+} // namespace
+
+// The stock line: its colour follows the stock at every change, which a
+// style sheet per label would make costly (a search re-fills many cards).
+class TexteStock : public QLabel {
+public:
+    using QLabel::QLabel;
+    QColor couleur;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(couleur);
+        p.setFont(font());
+        p.drawText(contentsRect(), int(alignment()), text());
+    }
+};
+
+namespace vente_vendeur {
+
+QString texte_montant(double montant)
+{
+    if (!std::isfinite(montant))
+        return QStringLiteral("0");
+    return grouper_chiffres(qint64(std::nearbyint(montant)), QLatin1Char(' '));
+}
+
+QString texte_fcfa(double montant)
+{
+    return texte_montant(montant) + QStringLiteral(" FCFA");
+}
+
+std::optional<double> prix_unite(const ChoixProduit& produit, const QString& unite)
+{
+    if (unite == produit.unite)
+        return produit.prix;
+    for (const SousUniteEntree& s : produit.sous_unites) {
+        if (s.nom == unite)
+            return s.prix && *s.prix > 0 ? *s.prix : produit.prix * s.facteur;
+    }
+    return std::nullopt;
+}
+
+} // namespace vente_vendeur
+
+ProduitCard::ProduitCard(qint64 produit_id_, const QString& nom_, double prix_, double stock_base_,
+                         const QString& categorie_, const QList<SousUniteEntree>& sous_unites_,
+                         const QString& unite_base_, QWidget* parent)
+    : QPushButton(parent)
+    , produit_id(produit_id_)
+    , nom(nom_)
+    , prix(prix_)
+    , stock_base(stock_base_)
+    , categorie(categorie_)
+    , sous_unites(sous_unites_)
+    , unite_base(unite_base_)
+{
+    setup_ui();
+    setStyle();
+    animation = new QPropertyAnimation(this, "geometry", this);
+    animation->setDuration(DUREE_PULSE_MS);
+}
+
+void ProduitCard::setup_ui()
+{
+    setMinimumSize(140, 160);
+    setMaximumSize(160, 170);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+    layout->setAlignment(Qt::AlignCenter);
+
+    // The screen sets one background for everything: the labels keep the card's.
+    m_icone = new QLabel(this);
+    m_icone->setAlignment(Qt::AlignCenter);
+    m_icone->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    m_nom = new QLabel(this);
+    m_nom->setAlignment(Qt::AlignCenter);
+    m_nom->setWordWrap(true);
+    m_nom->setStyleSheet(QStringLiteral(
+        "font-weight: 600; font-size: 13px; color: #1e293b; background: transparent; border: none;"));
+    m_prix = new QLabel(this);
+    m_prix->setAlignment(Qt::AlignCenter);
+    m_prix->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; color: %1; background: transparent;"
+                                         " border: none;")
+                              .arg(QLatin1String(theme::PELVOR_ORANGE)));
+    m_stock = new TexteStock(this);
+    m_stock->setAlignment(Qt::AlignCenter);
+    m_stock->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 500; background: transparent; border: none;"));
+    layout->addWidget(m_icone);
+    layout->addWidget(m_nom);
+    layout->addWidget(m_prix);
+    layout->addWidget(m_stock);
+    afficher();
+}
+
+void ProduitCard::setStyle()
+{
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px;"
+                                 " text-align: center; }"
+                                 "QPushButton:hover { background: %3; border: 2px solid %4; }")
+                      .arg(QLatin1String(theme::SURFACE_WHITE), QLatin1String(theme::BORDER_LIGHT),
+                           QLatin1String(theme::BG_PRIMARY), QLatin1String(theme::PELVOR_ORANGE)));
+}
+
+void ProduitCard::afficher()
+{
+    const QString icone = get_icon_for_category();
+    if (icone != m_icone_affichee) {
+        m_icone->setPixmap(pixmap_icone(icone, QLatin1String(theme::PELVOR_BLUE), 48));
+        m_icone_affichee = icone;
+    }
+    m_nom->setText(nom);
+    m_prix->setText(vente_vendeur::texte_fcfa(prix));
+    afficher_stock();
+}
+
+void ProduitCard::afficher_stock()
+{
+    m_stock->setText(QStringLiteral("📦 ") + get_stock_formate());
+    const QColor couleur(get_stock_color());
+    if (m_stock->couleur != couleur) {
+        m_stock->couleur = couleur;
+        m_stock->update();
+    }
+}
+
+void ProduitCard::set_produit(qint64 produit_id_, const QString& nom_, double prix_, double stock_base_,
+                              const QString& categorie_, const QList<SousUniteEntree>& sous_unites_,
+                              const QString& unite_base_)
+{
+    produit_id = produit_id_;
+    nom = nom_;
+    prix = prix_;
+    stock_base = stock_base_;
+    categorie = categorie_;
+    sous_unites = sous_unites_;
+    unite_base = unite_base_;
+    afficher();
+}
+
+void ProduitCard::set_stock_base(double stock)
+{
+    stock_base = stock;
+    afficher_stock();
+}
+
+QString ProduitCard::icone_categorie(const QString& categorie, const QString& nom)
+{
+    const auto& table = icones_categories();
+    const auto it = table.constFind(categorie);
+    if (it != table.constEnd())
+        return *it;
+    const QString c = categorie.toLower();
+    if (c.contains(QStringLiteral("aliment")) || nom.toLower().contains(QStringLiteral("riz")))
+        return QStringLiteral("fa5s.apple-alt");
+    if (c.contains(QStringLiteral("boisson")))
+        return QStringLiteral("fa5s.wine-bottle");
+    if (c.contains(QStringLiteral("viande")))
+        return QStringLiteral("fa5s.drumstick-bite");
+    if (c.contains(QStringLiteral("légume")) || c.contains(QStringLiteral("fruit")))
+        return QStringLiteral("fa5s.carrot");
+    if (c.contains(QStringLiteral("hygiène")))
+        return QStringLiteral("fa5s.soap");
+    return QStringLiteral("fa5s.box");
+}
+
+QString ProduitCard::stock_formate(double stock, const QList<SousUniteEntree>& sous_unites, const QString& unite_base)
+{
+    if (sous_unites.isEmpty()) {
+        if (stock < 0.01)
+            return QStringLiteral("0");
+        return quantite_texte(stock) + QLatin1Char(' ') + unite_base;
+    }
+
+    QList<SousUniteEntree> ordre = sous_unites;
+    std::stable_sort(ordre.begin(), ordre.end(),
+                     [](const SousUniteEntree& a, const SousUniteEntree& b) { return a.facteur > b.facteur; });
+    QStringList parties;
+    double reste = stock;
+    for (const SousUniteEntree& s : ordre) {
+        if (!(s.facteur > 0))
+            continue; // the grid never hands such an entry on
+        const double nombre = std::floor(reste / s.facteur);
+        if (nombre > 0) {
+            parties << QStringLiteral("%1 %2").arg(qint64(nombre)).arg(s.nom);
+            reste = modulo(reste, s.facteur);
+        }
+    }
+    reste = std::round(reste * 100.0) / 100.0;
+    if (reste > 0.01 || parties.isEmpty())
+        parties << quantite_texte(reste) + QLatin1Char(' ') + unite_base;
+    return parties.join(QStringLiteral(", "));
+}
+
+QString ProduitCard::couleur_stock(double stock)
+{
+    if (stock < 10)
+        return QStringLiteral("#ef4444");
+    if (stock < 50)
+        return QStringLiteral("#f59e0b");
+    return QStringLiteral("#10b981");
+}
+
+QString ProduitCard::get_icon_for_category() const
+{
+    return icone_categorie(categorie, nom);
+}
+
+QString ProduitCard::get_stock_formate() const
+{
+    return stock_formate(stock_base, sous_unites, unite_base);
+}
+
+QString ProduitCard::get_stock_color() const
+{
+    return couleur_stock(stock_base);
+}
+
+ChoixProduit ProduitCard::choix() const
+{
+    return ChoixProduit{produit_id, nom, prix, stock_base, unite_base, sous_unites};
+}
+
+QString ProduitCard::texte_prix() const
+{
+    return m_prix->text();
+}
+
+QString ProduitCard::texte_stock() const
+{
+    return m_stock->text();
+}
+
+QString ProduitCard::couleur_affichee() const
+{
+    return m_stock->couleur.name();
+}
+
+void ProduitCard::mousePressEvent(QMouseEvent* event)
+{
+    const QRect r = geometry();
+    animation->stop();
+    animation->setStartValue(r);
+    animation->setEndValue(r.adjusted(-2, -2, 2, 2));
+    animation->start();
+    QTimer::singleShot(DUREE_PULSE_MS, this, [this] { setGeometry(geometry().adjusted(2, 2, -2, -2)); });
+    emit clicked_with_data(choix());
+    QPushButton::mousePressEvent(event);
+}

@@ -1,0 +1,139 @@
+#include "ui/widgets/ventes/produit_selector.h"
+
+#include "ui/theme/colors.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString c(const char* couleur)
+{
+    return QLatin1String(couleur);
+}
+
+// One captioned block of the strip.
+QFrame* bloc(QWidget* parent, const QString& legende, QWidget* contenu)
+{
+    auto* f = new QFrame(parent);
+    f->setStyleSheet(QStringLiteral("background: #f1f5f9; border-radius: 8px;"));
+    auto* l = new QVBoxLayout(f);
+    l->setContentsMargins(8, 6, 8, 6);
+    auto* titre = new QLabel(legende, f);
+    titre->setStyleSheet(QStringLiteral("color: #64748b; font-size: 10px;"));
+    l->addWidget(titre);
+    contenu->setParent(f);
+    l->addWidget(contenu);
+    return f;
+}
+
+} // namespace
+
+ProduitSelectorWidget::ProduitSelectorWidget(QWidget* parent) : QWidget(parent)
+{
+    setup_ui();
+}
+
+void ProduitSelectorWidget::setup_ui()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    selected_product_label = new QLabel(QStringLiteral("-"));
+    selected_product_label->setStyleSheet(
+        QStringLiteral("font-weight: 600; color: %1; font-size: 12px;").arg(c(theme::PELVOR_BLUE)));
+    layout->addWidget(bloc(this, QStringLiteral("Produit sélectionné"), selected_product_label), 2);
+
+    qte_input = new QDoubleSpinBox;
+    qte_input->setRange(1, 1000);
+    qte_input->setDecimals(0);
+    qte_input->setValue(1);
+    qte_input->setStyleSheet(QStringLiteral("border: none; font-size: 12px; font-weight: 500;"));
+    layout->addWidget(bloc(this, QStringLiteral("Quantité"), qte_input), 1);
+
+    price_display = new QLabel(QStringLiteral("0 FCFA"));
+    price_display->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(c(theme::PELVOR_ORANGE)));
+    layout->addWidget(bloc(this, QStringLiteral("Prix unitaire"), price_display), 1);
+
+    unite_combo = new QComboBox;
+    unite_combo->setEnabled(false);
+    unite_combo->setStyleSheet(QStringLiteral("border: none; font-size: 12px;"));
+    layout->addWidget(bloc(this, QStringLiteral("Unité"), unite_combo), 1);
+
+    add_btn = new QPushButton(QStringLiteral("➕"), this);
+    add_btn->setFixedSize(36, 50);
+    add_btn->setCursor(Qt::PointingHandCursor);
+    add_btn->setEnabled(false);
+    add_btn->setToolTip(QStringLiteral("Ajouter au panier"));
+    add_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                          " border-radius: 8px; font-size: 18px; font-weight: bold; }"
+                                          "QPushButton:hover { background: #e68a00; }"
+                                          "QPushButton:disabled { background: #cbd5e1; }")
+                               .arg(c(theme::PELVOR_ORANGE)));
+    layout->addWidget(add_btn);
+
+    connect(add_btn, &QPushButton::clicked, this, &ProduitSelectorWidget::_on_ajouter);
+    connect(unite_combo, &QComboBox::currentTextChanged, this, &ProduitSelectorWidget::_on_unite_change);
+}
+
+void ProduitSelectorWidget::set_produit_courant(const ChoixProduit& produit)
+{
+    produit_courant = produit;
+    selected_product_label->setText(produit.nom);
+    price_display->setText(vente_vendeur::texte_fcfa(produit.prix));
+    add_btn->setEnabled(true);
+    qte_input->setValue(1);
+
+    QStringList unites{produit.unite};
+    for (const SousUniteEntree& s : produit.sous_unites)
+        unites << s.nom;
+    unite_combo->clear();
+    unite_combo->addItems(unites);
+    unite_combo->setEnabled(true);
+}
+
+void ProduitSelectorWidget::_on_unite_change(const QString& unite)
+{
+    // A line in a sub-unit is priced at the sub-unit's price: show that one.
+    if (!produit_courant || unite.isEmpty())
+        return;
+    if (const auto prix = vente_vendeur::prix_unite(*produit_courant, unite))
+        price_display->setText(vente_vendeur::texte_fcfa(*prix));
+}
+
+void ProduitSelectorWidget::_on_ajouter()
+{
+    if (!produit_courant || produit_courant->produit_id == 0)
+        return;
+    ChoixProduit choix = *produit_courant;
+    choix.unite = get_unite();
+    emit produit_ajoute(choix);
+}
+
+void ProduitSelectorWidget::reset()
+{
+    produit_courant.reset();
+    selected_product_label->setText(QStringLiteral("-"));
+    price_display->setText(QStringLiteral("0 FCFA"));
+    add_btn->setEnabled(false);
+    unite_combo->clear();
+    unite_combo->setEnabled(false);
+    qte_input->setValue(1);
+}
+
+double ProduitSelectorWidget::get_quantite() const
+{
+    return qte_input->value();
+}
+
+QString ProduitSelectorWidget::get_unite() const
+{
+    return unite_combo->currentText();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The strip through which a picked product enters the seller's cart: the
+// product's name, a whole quantity from 1 to 1000, the price of one chosen
+// unit, the unit (base unit first, then the sub-units) and the add button.
+#include "ui/widgets/ventes/produit_card.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+
+class ProduitSelectorWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ProduitSelectorWidget(QWidget* parent = nullptr);
+
+    // The product last picked; none when no product is current.
+    std::optional<ChoixProduit> produit_courant;
+
+    QLabel* selected_product_label = nullptr;
+    QDoubleSpinBox* qte_input = nullptr;
+    QLabel* price_display = nullptr;
+    QComboBox* unite_combo = nullptr;
+    QPushButton* add_btn = nullptr;
+
+    void reset();
+    double get_quantite() const;
+    // The chosen unit; empty text when no product is current.
+    QString get_unite() const;
+
+public slots:
+    void set_produit_courant(const ChoixProduit& produit);
+
+signals:
+    // The current product with the chosen unit in place of the base unit;
+    // the quantity is read with get_quantite().
+    void produit_ajoute(const ChoixProduit& produit);
+
+private:
+    void setup_ui();
+    void _on_unite_change(const QString& unite);
+    void _on_ajouter();
+};

@@ -1,0 +1,337 @@
+#include "ui/widgets/ventes/produits_panel.h"
+
+#include "core/db/session.h"
+#include "core/services/logger_service.h"
+#include "core/signals/global_signals.h"
+#include "ui/theme/colors.h"
+#include "ui/theme/icone.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QStringMatcher>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+const QString DIVERS = QStringLiteral("Divers");
+
+std::shared_ptr<spdlog::logger> journal()
+{
+    return get_logger(QStringLiteral("ui.widgets.ventes"));
+}
+
+void console(const QString& ligne)
+{
+    std::puts(ligne.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString c(const char* couleur)
+{
+    return QLatin1String(couleur);
+}
+
+} // namespace
+
+std::vector<ProduitGrille> lire_catalogue(Session& s)
+{
+    QHash<qint64, QList<SousUniteEntree>> sous_unites;
+    QSqlQuery su = s.exec(QStringLiteral("SELECT \"produit_id\", \"nom\", \"facteur\", \"prix\" FROM \"sous_unite\""
+                                         " ORDER BY \"id\""));
+    while (su.next()) {
+        const qint64 produit = su.value(0).toLongLong();
+        const QString nom = su.value(1).toString();
+        const double facteur = su.value(2).toDouble();
+        if (nom.trimmed().isEmpty() || !(facteur > 0)) {
+            journal()->warn(to_log(QStringLiteral("⚠️ Sous-unité « %1 » du produit #%2 ignorée : facteur %3 invalide")
+                                       .arg(nom, QString::number(produit), su.value(2).toString())));
+            continue;
+        }
+        SousUniteEntree e;
+        e.nom = nom;
+        e.facteur = facteur;
+        if (!su.value(3).isNull() && su.value(3).toDouble() > 0)
+            e.prix = su.value(3).toDouble();
+        sous_unites[produit].append(e);
+    }
+
+    std::vector<ProduitGrille> catalogue;
+    QSqlQuery q = s.exec(QStringLiteral("SELECT \"id\", \"nom\", \"prix_unitaire\", \"quantite_base\", \"categorie\","
+                                        " \"unite_base\" FROM \"produit\" ORDER BY \"nom\", \"id\""));
+    while (q.next()) {
+        ProduitGrille p;
+        p.id = q.value(0).toLongLong();
+        p.nom = q.value(1).toString();
+        p.prix = q.value(2).toDouble();
+        if (p.nom.isEmpty() || !(p.prix > 0)) {
+            journal()->warn(to_log(QStringLiteral("⚠️ Produit #%1 « %2 » ignoré : nom ou prix manquant")
+                                       .arg(QString::number(p.id), p.nom)));
+            continue;
+        }
+        p.nom_minuscule = p.nom.toLower();
+        p.stock_base = q.value(3).toDouble();
+        p.categorie = q.value(4).toString();
+        if (p.categorie.isEmpty())
+            p.categorie = DIVERS;
+        p.unite_base = q.value(5).toString();
+        p.sous_unites = sous_unites.value(p.id);
+        catalogue.push_back(std::move(p));
+    }
+    return catalogue;
+}
+
+std::vector<int> filtrer_catalogue(const std::vector<ProduitGrille>& catalogue, const QString& texte)
+{
+    const QString cle = texte.toLower().trimmed();
+    std::vector<int> resultats;
+    if (cle.isEmpty()) {
+        resultats.resize(catalogue.size());
+        for (int i = 0; i < int(catalogue.size()); ++i)
+            resultats[size_t(i)] = i;
+        return resultats;
+    }
+    const QStringMatcher motif(cle, Qt::CaseSensitive);
+    for (int i = 0; i < int(catalogue.size()); ++i)
+        if (motif.indexIn(catalogue[size_t(i)].nom_minuscule) >= 0)
+            resultats.push_back(i);
+    return resultats;
+}
+
+ProduitsPanel::ProduitsPanel(QWidget* parent) : QWidget(parent)
+{
+    m_rechargement.setSingleShot(true);
+    m_rechargement.setInterval(0);
+    connect(&m_rechargement, &QTimer::timeout, this, &ProduitsPanel::charger_produits);
+    setup_ui();
+    charger_produits();
+    connecter_signaux();
+}
+
+void ProduitsPanel::setup_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* barre = new QFrame(this);
+    barre->setStyleSheet(QStringLiteral("padding: 8px; border-bottom: 1px solid %1;").arg(c(theme::BORDER_LIGHT)));
+    auto* barre_layout = new QHBoxLayout(barre);
+    auto* loupe = new QLabel(barre);
+    loupe->setPixmap(theme::icone(QStringLiteral("fa5s.search"), c(theme::TEXT_SECONDARY)).pixmap(16, 16));
+    barre_layout->addWidget(loupe);
+
+    search_input = new QLineEdit(barre);
+    search_input->setPlaceholderText(QStringLiteral("Rechercher un produit..."));
+    search_input->setMinimumHeight(38);
+    search_input->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px;"
+                                               " padding: 8px 12px; font-size: 13px; background: %2; }"
+                                               "QLineEdit:focus { border: 2px solid %3; background: white; }")
+                                    .arg(c(theme::BORDER_LIGHT), c(theme::BG_PRIMARY), c(theme::PELVOR_ORANGE)));
+    connect(search_input, &QLineEdit::textChanged, this, &ProduitsPanel::filtrer_produits_recherche);
+    barre_layout->addWidget(search_input, 1);
+
+    clear_btn = new QPushButton(barre);
+    clear_btn->setIcon(theme::icone(QStringLiteral("fa5s.times-circle"), c(theme::TEXT_SECONDARY)));
+    clear_btn->setFixedSize(28, 28);
+    clear_btn->setCursor(Qt::PointingHandCursor);
+    clear_btn->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    clear_btn->setToolTip(QStringLiteral("Effacer la recherche"));
+    connect(clear_btn, &QPushButton::clicked, this, &ProduitsPanel::vider_recherche);
+    clear_btn->hide();
+    barre_layout->addWidget(clear_btn);
+    layout->addWidget(barre);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { border: none; background: %1; }"
+                                           "QScrollBar:vertical { border: none; background: %2; width: 6px;"
+                                           " border-radius: 3px; }"
+                                           "QScrollBar::handle:vertical { background: %3; border-radius: 3px; }")
+                                .arg(c(theme::BG_PRIMARY), c(theme::BORDER_LIGHT), c(theme::PELVOR_ORANGE)));
+    produits_container = new QWidget(m_scroll);
+    produits_container->setStyleSheet(QStringLiteral("background: %1;").arg(c(theme::BG_PRIMARY)));
+    produits_grid = new QGridLayout(produits_container);
+    produits_grid->setContentsMargins(8, 8, 8, 8);
+    produits_grid->setHorizontalSpacing(8);
+    produits_grid->setVerticalSpacing(8);
+    produits_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_scroll->setWidget(produits_container);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProduitsPanel::on_defilement);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { on_defilement(m_scroll->verticalScrollBar()->value()); });
+    layout->addWidget(m_scroll, 1);
+
+    m_aucun_produit = new QLabel(QStringLiteral("Aucun produit disponible"), produits_container);
+    m_aucun_produit->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 16px; padding: 50px;"));
+    m_aucun_produit->setAlignment(Qt::AlignCenter);
+    m_aucun_produit->hide();
+}
+
+void ProduitsPanel::connecter_signaux()
+{
+    if (!ProcessSignals::exists())
+        return;
+    GlobalSignals& hub = global_signals();
+    connect(&hub.produits, &ProduitSignals::stock_modifie, this, &ProduitsPanel::on_stock_modifie);
+    // The catalogue or the stock changed in another screen.
+    connect(&hub.produits, &ProduitSignals::produit_ajoute, this, &ProduitsPanel::planifier_rechargement);
+    connect(&hub.produits, &ProduitSignals::produit_modifie, this, &ProduitsPanel::planifier_rechargement);
+    connect(&hub.produits, &ProduitSignals::produit_supprime, this, &ProduitsPanel::planifier_rechargement);
+    connect(&hub.stock, &StockSignals::mouvement_enregistre, this, &ProduitsPanel::planifier_rechargement);
+    connect(&hub.stock, &StockSignals::mouvement_annule, this, &ProduitsPanel::planifier_rechargement);
+    connect(&hub.stock, &StockSignals::inventaire_termine, this, &ProduitsPanel::planifier_rechargement);
+    connect(&hub.achats, &AchatSignals::achat_cree, this, &ProduitsPanel::planifier_rechargement);
+    connect(&hub.achats, &AchatSignals::achat_annule, this, &ProduitsPanel::planifier_rechargement);
+}
+
+void ProduitsPanel::planifier_rechargement()
+{
+    m_rechargement.start();
+}
+
+void ProduitsPanel::charger_produits()
+{
+    try {
+        std::vector<ProduitGrille> catalogue =
+            session_scope([](Session& s) { return lire_catalogue(s); }, Verrou::Lecture);
+        m_catalogue = std::move(catalogue);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        journal()->error(to_log(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what())));
+        return;
+    }
+    m_positions.clear();
+    m_positions.reserve(qsizetype(m_catalogue.size()));
+    for (int i = 0; i < int(m_catalogue.size()); ++i)
+        m_positions.insert(m_catalogue[size_t(i)].id, i);
+
+    if (m_catalogue.empty()) {
+        produits_grid->addWidget(m_aucun_produit, 0, 0, 1, COLONNES);
+        m_aucun_produit->show();
+    } else if (m_aucun_produit->isVisible() || produits_grid->indexOf(m_aucun_produit) >= 0) {
+        produits_grid->removeWidget(m_aucun_produit);
+        m_aucun_produit->hide();
+    }
+    m_resultats = filtrer_catalogue(m_catalogue, search_input->text());
+    afficher_resultats();
+}
+
+bool ProduitsPanel::catalogue_vide_affiche() const
+{
+    return !m_aucun_produit->isHidden();
+}
+
+void ProduitsPanel::filtrer_produits_recherche(const QString& texte)
+{
+    clear_btn->setVisible(!texte.trimmed().isEmpty());
+    m_resultats = filtrer_catalogue(m_catalogue, texte);
+    afficher_resultats();
+}
+
+void ProduitsPanel::vider_recherche()
+{
+    search_input->clear();
+    clear_btn->hide();
+}
+
+void ProduitsPanel::afficher_resultats()
+{
+    // A new search starts at the top with one page; the cards already made
+    // beyond it are kept, hidden, for the next pages.
+    const int a_afficher = std::min<int>(TAILLE_PAGE, int(m_resultats.size()));
+    m_affichees = 0;
+    afficher_jusqua(a_afficher);
+    for (size_t i = size_t(a_afficher); i < m_cartes.size(); ++i)
+        m_cartes[i]->hide();
+    if (m_scroll)
+        m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void ProduitsPanel::afficher_jusqua(int nombre)
+{
+    nombre = std::min<int>(nombre, int(m_resultats.size()));
+    for (int i = m_affichees; i < nombre; ++i) {
+        const ProduitGrille& p = m_catalogue[size_t(m_resultats[size_t(i)])];
+        ProduitCard* carte = nullptr;
+        if (i < int(m_cartes.size())) {
+            carte = m_cartes[size_t(i)];
+            carte->set_produit(p.id, p.nom, p.prix, p.stock_base, p.categorie, p.sous_unites, p.unite_base);
+        } else {
+            carte = new ProduitCard(p.id, p.nom, p.prix, p.stock_base, p.categorie, p.sous_unites, p.unite_base);
+            connect(carte, &ProduitCard::clicked_with_data, this, &ProduitsPanel::produit_selectionne);
+            produits_grid->addWidget(carte, i / COLONNES, i % COLONNES);
+            m_cartes.push_back(carte);
+        }
+        carte->show();
+    }
+    m_affichees = std::max(m_affichees, nombre);
+}
+
+bool ProduitsPanel::afficher_page_suivante()
+{
+    if (m_affichees >= int(m_resultats.size()))
+        return false;
+    afficher_jusqua(m_affichees + TAILLE_PAGE);
+    return true;
+}
+
+void ProduitsPanel::on_defilement(int valeur)
+{
+    QScrollBar* barre = m_scroll->verticalScrollBar();
+    // Near the end of what is shown: the next page.
+    if (valeur >= barre->maximum() - barre->pageStep() / 2)
+        afficher_page_suivante();
+}
+
+QList<ProduitCard*> ProduitsPanel::cartes_visibles() const
+{
+    QList<ProduitCard*> out;
+    for (int i = 0; i < m_affichees && i < int(m_cartes.size()); ++i)
+        out << m_cartes[size_t(i)];
+    return out;
+}
+
+ProduitCard* ProduitsPanel::carte_produit(qint64 produit_id) const
+{
+    for (int i = 0; i < m_affichees && i < int(m_cartes.size()); ++i)
+        if (m_cartes[size_t(i)]->produit_id == produit_id)
+            return m_cartes[size_t(i)];
+    return nullptr;
+}
+
+void ProduitsPanel::on_stock_modifie(qint64 produit_id, qint64 nouveau_stock)
+{
+    const auto it = m_positions.constFind(produit_id);
+    if (it == m_positions.constEnd()) {
+        // A product this grid does not know: the catalogue changed elsewhere.
+        planifier_rechargement();
+        return;
+    }
+    // The announcement carries whole units; the stored stock keeps its fraction.
+    double stock = double(nouveau_stock);
+    try {
+        stock = session_scope(
+            [&](Session& s) {
+                QSqlQuery q = s.exec(QStringLiteral("SELECT \"quantite_base\" FROM \"produit\" WHERE \"id\" = ?"),
+                                     {produit_id});
+                return q.next() ? q.value(0).toDouble() : double(nouveau_stock);
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        journal()->warn(to_log(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what())));
+    }
+    m_catalogue[size_t(*it)].stock_base = stock;
+    if (ProduitCard* carte = carte_produit(produit_id))
+        carte->set_stock_base(stock);
+}

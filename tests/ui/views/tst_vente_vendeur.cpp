@@ -1,0 +1,585 @@
+// The seller's counter screen driven as a seller would: cards, the selector,
+// the cart with its stock checks in every unit, the payment, and what the
+// sale leaves in the database.
+#include "core/controllers/vente_controllers.h"
+#include "core/db/models/produit.h"
+#include "core/db/session.h"
+#include "core/signals/global_signals.h"
+#include "support/fixtures_commerce.h"
+#include "support/fixtures_produit.h"
+#include "support/test_support.h"
+#include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/ventes/ligne_panier.h"
+#include "ui/widgets/ventes/panier_panel.h"
+#include "ui/widgets/ventes/produit_card.h"
+#include "ui/widgets/ventes/produit_selector.h"
+#include "ui/widgets/ventes/produits_panel.h"
+#include "ui/theme/icone.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Sous = QList<SousUniteEntree>;
+
+const Sous CARTON_PAQUET{{QStringLiteral("Carton"), 24, std::nullopt}, {QStringLiteral("Paquet"), 6, std::nullopt}};
+
+// Answers every message box and the payment dialog as they appear, keeping
+// what each box said.
+class Guichetier : public QObject {
+public:
+    QStringList boites;                                       // "title|text"
+    QMessageBox::StandardButton reponse = QMessageBox::Yes;   // for questions
+    std::function<void(PaiementVendeurDialog&)> payer;        // unset: cancel the dialog
+
+    Guichetier()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                boites << box->windowTitle() + QLatin1Char('|') + box->text();
+                if (QAbstractButton* b = box->button(reponse))
+                    b->click();
+                else
+                    box->done(QMessageBox::Ok);
+            } else if (auto* d = qobject_cast<PaiementVendeurDialog*>(w)) {
+                if (payer)
+                    payer(*d);
+                else
+                    d->reject();
+            }
+        });
+        m_timer.start(5);
+    }
+    QString derniere() const { return boites.isEmpty() ? QString() : boites.last(); }
+
+private:
+    QTimer m_timer;
+};
+
+double valeur(const QString& sql, const QVariantList& binds = {})
+{
+    return session_scope([&](Session& s) {
+        QSqlQuery q = s.exec(sql, binds);
+        return q.next() ? q.value(0).toDouble() : -1.0;
+    });
+}
+
+qint64 produit(Session& s, const QString& nom, double prix, double stock, const QString& categorie = QString(),
+               const QString& unite = QStringLiteral("Unité"))
+{
+    QSqlQuery q = s.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire, quantite_base, categorie, unite_base,"
+                                        " gestion_stock, actif) VALUES (?, ?, ?, ?, ?, 1, 1)"),
+                         {nom, prix, stock, categorie, unite});
+    return q.lastInsertId().toLongLong();
+}
+
+void sous_unite(Session& s, qint64 produit_id, const QString& nom, double facteur, const QVariant& prix = QVariant())
+{
+    s.exec(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur, prix) VALUES (?, ?, ?, ?)"),
+           {produit_id, nom, facteur, prix});
+}
+
+// Presses a card the way the seller does.
+void presser(ProduitCard* carte)
+{
+    QVERIFY(carte);
+    QTest::mousePress(carte, Qt::LeftButton);
+    QTest::mouseRelease(carte, Qt::LeftButton);
+}
+
+void ajouter(PanierPanel* panier, const QString& unite, int quantite)
+{
+    ProduitSelectorWidget* sel = panier->produit_selector;
+    sel->unite_combo->setCurrentText(unite);
+    sel->qte_input->setValue(quantite);
+    QTest::mouseClick(sel->add_btn, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestVenteVendeur : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test_support::TempShopDatabase> m_db;
+    std::unique_ptr<ProcessSignals> m_signals;
+    qint64 m_vendeur = 0;
+
+    void vider()
+    {
+        session_scope([](Session& s) {
+            for (const char* t : {"Lignes_Facture", "Factures", "mouvements_stock", "Clients", "sous_unite", "produit"})
+                s.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(t)));
+            s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"solde_dette\") VALUES (1, 'Client divers', 0)"));
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test_support::enregistrer_tables_commerce();
+        test_support::enregistrer_tables_produit();
+        m_db = std::make_unique<test_support::TempShopDatabase>();
+        m_signals = std::make_unique<ProcessSignals>();
+        m_vendeur = session_scope([](Session& s) {
+            // A first account, so that the seller's id is not the default 1.
+            test_support::creer_utilisateur(s, QStringLiteral("admin"), QStringLiteral("admin"));
+            return test_support::creer_utilisateur(s, QStringLiteral("awa"), QStringLiteral("vendeur")).id;
+        });
+    }
+
+    void init() { vider(); }
+
+    // ---- card ---------------------------------------------------------------------
+
+    void texte_stock_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<QString>("avec");
+        QTest::addColumn<QString>("sans");
+        QTest::newRow("53") << 53.0 << "2 Carton, 5 Bouteille" << "53 Bouteille";
+        QTest::newRow("48") << 48.0 << "2 Carton" << "48 Bouteille";
+        QTest::newRow("30") << 30.0 << "1 Carton, 1 Paquet" << "30 Bouteille";
+        QTest::newRow("26.5") << 26.5 << "1 Carton, 2.50 Bouteille" << "26.50 Bouteille";
+        QTest::newRow("24.02") << 24.02 << "1 Carton, 0.02 Bouteille" << "24.02 Bouteille";
+        QTest::newRow("24.01") << 24.01 << "1 Carton" << "24.01 Bouteille";
+        QTest::newRow("35.999") << 35.999 << "1 Carton, 1 Paquet, 6 Bouteille" << "36.00 Bouteille";
+        QTest::newRow("0") << 0.0 << "0 Bouteille" << "0";
+        QTest::newRow("0.004") << 0.004 << "0 Bouteille" << "0";
+        QTest::newRow("-3") << -3.0 << "-3 Bouteille" << "0";
+    }
+    void texte_stock()
+    {
+        QFETCH(double, stock);
+        QFETCH(QString, avec);
+        QFETCH(QString, sans);
+        const QString bouteille = QStringLiteral("Bouteille");
+        QCOMPARE(ProduitCard::stock_formate(stock, CARTON_PAQUET, bouteille), avec);
+        // Listed in any order, the sub-units give the same text.
+        QCOMPARE(ProduitCard::stock_formate(stock, {CARTON_PAQUET[1], CARTON_PAQUET[0]}, bouteille), avec);
+        QCOMPARE(ProduitCard::stock_formate(stock, {}, bouteille), sans);
+    }
+
+    void couleur_et_icone()
+    {
+        QCOMPARE(ProduitCard::couleur_stock(9.99), QStringLiteral("#ef4444"));
+        QCOMPARE(ProduitCard::couleur_stock(10), QStringLiteral("#f59e0b"));
+        QCOMPARE(ProduitCard::couleur_stock(49.9), QStringLiteral("#f59e0b"));
+        QCOMPARE(ProduitCard::couleur_stock(50), QStringLiteral("#10b981"));
+        QCOMPARE(ProduitCard::icone_categorie(QStringLiteral("Boissons"), QString()), QStringLiteral("fa5s.wine-bottle"));
+        QCOMPARE(ProduitCard::icone_categorie(QStringLiteral("Pâtes & Riz"), QString()), QStringLiteral("fa6s.wheat-awn"));
+        QCOMPARE(ProduitCard::icone_categorie(QStringLiteral("boissons gazeuses"), QString()),
+                 QStringLiteral("fa5s.wine-bottle"));
+        QCOMPARE(ProduitCard::icone_categorie(QStringLiteral("Divers"), QStringLiteral("Riz parfumé")),
+                 QStringLiteral("fa5s.apple-alt"));
+        QCOMPARE(ProduitCard::icone_categorie(QStringLiteral("legumes"), QStringLiteral("Chou")), QStringLiteral("fa5s.box"));
+        // Every icon the table names can be drawn, the Font Awesome 6 and Material ones too.
+        for (const QString& nom : {QStringLiteral("fa6s.wheat-awn"), QStringLiteral("fa6s.jar"),
+                                   QStringLiteral("fa6s.bowl-food"), QStringLiteral("mdi6.food-croissant")})
+            QVERIFY2(!theme::icone(nom, QStringLiteral("#004a8d")).isNull(), qPrintable(nom));
+    }
+
+    void texte_montant_data()
+    {
+        QTest::addColumn<double>("montant");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("1500") << 1500.0 << "1 500 FCFA";
+        QTest::newRow("arrondi") << 1234567.6 << "1 234 568 FCFA";
+        QTest::newRow("demi pair bas") << 1000.5 << "1 000 FCFA";
+        QTest::newRow("demi pair haut") << 1001.5 << "1 002 FCFA";
+        QTest::newRow("999") << 999.0 << "999 FCFA";
+        QTest::newRow("zéro") << 0.0 << "0 FCFA";
+    }
+    void texte_montant()
+    {
+        QFETCH(double, montant);
+        QFETCH(QString, texte);
+        QCOMPARE(vente_vendeur::texte_fcfa(montant), texte);
+    }
+
+    void carte_pressee()
+    {
+        ProduitCard carte(7, QStringLiteral("Eau"), 250, 12.5, QStringLiteral("Boissons"), CARTON_PAQUET,
+                          QStringLiteral("Bouteille"));
+        QCOMPARE(carte.texte_prix(), QStringLiteral("250 FCFA"));
+        QSignalSpy spy(&carte, &ProduitCard::clicked_with_data);
+        carte.set_stock_base(30);
+        QCOMPARE(carte.texte_stock(), QStringLiteral("📦 1 Carton, 1 Paquet"));
+        QCOMPARE(carte.couleur_affichee(), QStringLiteral("#f59e0b"));
+        QTest::mousePress(&carte, Qt::RightButton); // any button picks, at the press itself
+        QCOMPARE(spy.count(), 1);
+        const auto choix = spy.at(0).at(0).value<ChoixProduit>();
+        QCOMPARE(choix, (ChoixProduit{7, QStringLiteral("Eau"), 250, 30, QStringLiteral("Bouteille"), CARTON_PAQUET}));
+    }
+
+    // ---- grid ---------------------------------------------------------------------
+
+    void grille()
+    {
+        session_scope([](Session& s) {
+            for (int i = 0; i < 8; ++i)
+                produit(s, QStringLiteral("Article %1").arg(i), 100 + i, 5);
+            produit(s, QStringLiteral("Zèbre sans prix"), 0, 50);
+            produit(s, QStringLiteral(""), 500, 50);
+            const qint64 riz = produit(s, QStringLiteral("Riz brisé"), 300, 20, QString());
+            sous_unite(s, riz, QStringLiteral("Sac"), 0); // unusable: left out, the product stays
+            sous_unite(s, riz, QStringLiteral("Seau"), 4);
+        });
+        ProduitsPanel panel;
+        const auto cartes = panel.cartes_visibles();
+        QCOMPARE(cartes.size(), 9);
+        QCOMPARE(cartes.last()->nom, QStringLiteral("Riz brisé"));
+        QCOMPARE(cartes.last()->categorie, QStringLiteral("Divers"));
+        QCOMPARE(cartes.last()->sous_unites, (Sous{{QStringLiteral("Seau"), 4, std::nullopt}}));
+        int ligne = -1, colonne = -1, r = 0, c = 0;
+        panel.produits_grid->getItemPosition(panel.produits_grid->indexOf(cartes.last()), &ligne, &colonne, &r, &c);
+        QCOMPARE(ligne, 2);
+        QCOMPARE(colonne, 0);
+        QVERIFY(!panel.catalogue_vide_affiche());
+    }
+
+    void grille_vide()
+    {
+        ProduitsPanel panel;
+        QVERIFY(panel.catalogue_vide_affiche());
+        QVERIFY(panel.cartes_visibles().isEmpty());
+    }
+
+    void recherche_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QStringList>("noms");
+        QTest::addColumn<bool>("bouton");
+        QTest::newRow("casse et blancs") << "  RIZ " << QStringList{"Farine de riz", "Riz", "Sac de RIZ"} << true;
+        QTest::newRow("blancs seuls") << "   " << QStringList{"Eau minérale", "Farine de riz", "Riz", "Sac de RIZ"}
+                                      << false;
+        QTest::newRow("sans accent") << "minerale" << QStringList{} << true;
+        QTest::newRow("joker littéral") << "%" << QStringList{} << true;
+    }
+    void recherche()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QStringList, noms);
+        QFETCH(bool, bouton);
+        session_scope([](Session& s) {
+            for (const char* n : {"Riz", "Farine de riz", "Sac de RIZ", "Eau minérale"})
+                produit(s, QString::fromUtf8(n), 100, 5);
+        });
+        ProduitsPanel panel;
+        panel.show();
+        QTest::keyClicks(panel.search_input, texte);
+        QStringList vus;
+        for (ProduitCard* c : panel.cartes_visibles()) {
+            QVERIFY(c->isVisible());
+            vus << c->nom;
+        }
+        QCOMPARE(vus, noms);
+        QCOMPARE(panel.clear_btn->isVisible(), bouton);
+        QTest::mouseClick(panel.clear_btn, Qt::LeftButton);
+        QCOMPARE(panel.cartes_visibles().size(), 4);
+        QVERIFY(panel.search_input->text().isEmpty());
+        QVERIFY(!panel.clear_btn->isVisible());
+    }
+
+    void grille_par_pages()
+    {
+        session_scope([](Session& s) {
+            for (int i = 0; i < 130; ++i)
+                produit(s, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), 100, 5);
+        });
+        ProduitsPanel panel;
+        QCOMPARE(panel.cartes_visibles().size(), ProduitsPanel::TAILLE_PAGE);
+        QVERIFY(panel.afficher_page_suivante());
+        QVERIFY(panel.afficher_page_suivante());
+        QCOMPARE(panel.cartes_visibles().size(), 130);
+        QCOMPARE(panel.cartes_visibles().last()->nom, QStringLiteral("P129"));
+        QVERIFY(!panel.afficher_page_suivante());
+        // A search finds products beyond the first page.
+        panel.search_input->setText(QStringLiteral("p12"));
+        QCOMPARE(panel.cartes_visibles().size(), 10);
+        QCOMPARE(panel.cartes_visibles().first()->nom, QStringLiteral("P120"));
+    }
+
+    void stock_annonce()
+    {
+        qint64 id = 0;
+        session_scope([&](Session& s) { id = produit(s, QStringLiteral("Huile"), 1000, 60); });
+        ProduitsPanel panel;
+        ProduitCard* carte = panel.carte_produit(id);
+        QVERIFY(carte);
+        session_scope([&](Session& s) { s.exec(QStringLiteral("UPDATE produit SET quantite_base = 7.5 WHERE id = ?"), {id}); });
+        emit global_signals().produits.stock_modifie(id, 7);
+        QCOMPARE(carte->stock_base, 7.5); // the stored stock, fraction kept
+        QCOMPARE(carte->texte_stock(), QStringLiteral("📦 7.50 Unité"));
+        QCOMPARE(carte->couleur_affichee(), QStringLiteral("#ef4444"));
+        // A product the grid does not know yet: the grid reloads.
+        qint64 nouveau = 0;
+        session_scope([&](Session& s) { nouveau = produit(s, QStringLiteral("Sucre"), 700, 3); });
+        emit global_signals().produits.stock_modifie(nouveau, 3);
+        QTRY_VERIFY(panel.carte_produit(nouveau));
+    }
+
+    // ---- cart line ------------------------------------------------------------------
+
+    void ligne_panier()
+    {
+        LignePanierWidget une(0, QStringLiteral("Eau"), 1, 1500, QStringLiteral("Unité"));
+        QVERIFY(!une.btn_moins->isEnabled());
+        QVERIFY(une.btn_plus->isEnabled());
+        QSignalSpy rien(&une, &LignePanierWidget::quantite_modifiee);
+        une.decrementer();
+        QCOMPARE(rien.count(), 0);
+
+        LignePanierWidget deux(3, QStringLiteral("Eau"), 2, 1500, QStringLiteral("Unité"), 3);
+        QSignalSpy spy(&deux, &LignePanierWidget::quantite_modifiee);
+        QTest::mouseClick(deux.btn_plus, Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0), (QList<QVariant>{3, 3, 4500.0}));
+        QCOMPARE(deux.qte_label->text(), QStringLiteral("3"));
+        QCOMPARE(deux.total_label->text(), QStringLiteral("4 500"));
+        QVERIFY(!deux.btn_plus->isEnabled()); // at its bound
+
+        LignePanierWidget trop(0, QStringLiteral("Eau"), 1000, 1, QStringLiteral("Unité"));
+        QVERIFY(!trop.btn_plus->isEnabled());
+        QVERIFY(trop.btn_moins->isEnabled());
+        QSignalSpy suppr(&trop, &LignePanierWidget::ligne_supprimee);
+        QTest::mouseClick(trop.btn_supprimer, Qt::LeftButton);
+        QCOMPARE(suppr.count(), 1);
+    }
+
+    // ---- cart -------------------------------------------------------------------------
+
+    void panier_stock_toutes_unites()
+    {
+        Produit riz;
+        session_scope([&](Session& s) { riz = test_support::creer_produit_avec_sous_unites(s, 30.0); });
+        Guichetier guichet;
+        VenteVendeurWidget ecran(m_vendeur);
+        PanierPanel* panier = ecran.panier_panel;
+        ProduitCard* carte = ecran.produits_panel->carte_produit(riz.id);
+
+        presser(carte);
+        ajouter(panier, QStringLiteral("Carton"), 2); // 24 of the 30 base units
+        QCOMPARE(int(panier->panier.size()), 1);
+        QCOMPARE(panier->panier[0].prix, 1800.0);     // 150 x 12, Carton has no price of its own
+
+        presser(carte);
+        ajouter(panier, QStringLiteral("Paquet"), 2); // 12 more: only 6 left
+        QCOMPARE(int(panier->panier.size()), 1);
+        QCOMPARE(guichet.derniere(), QStringLiteral("Stock insuffisant|Stock disponible: 1.00 Paquet"));
+        QCOMPARE(panier->produit_selector->produit_courant.has_value(), true); // the pick stays
+
+        ajouter(panier, QStringLiteral("Paquet"), 1);
+        QCOMPARE(int(panier->panier.size()), 2);
+        QCOMPARE(panier->panier[1].prix, 850.0);      // Paquet's own price
+        QCOMPARE(panier->total_label->text(), QStringLiteral("4 450 FCFA"));
+        QCOMPARE(panier->cart_count->text(), QStringLiteral("2"));
+
+        // Nothing is left: "+" is off on both rows, in whatever unit.
+        const auto lignes = panier->lignes_affichees();
+        QCOMPARE(lignes.size(), 2);
+        QVERIFY(!lignes[0]->btn_plus->isEnabled());
+        QVERIFY(!lignes[1]->btn_plus->isEnabled());
+
+        // One Carton less frees two Paquets.
+        QTest::mouseClick(panier->lignes_affichees()[0]->btn_moins, Qt::LeftButton);
+        QTest::mouseClick(panier->lignes_affichees()[1]->btn_plus, Qt::LeftButton);
+        QTest::mouseClick(panier->lignes_affichees()[1]->btn_plus, Qt::LeftButton);
+        QCOMPARE(panier->panier[0].quantite, 1.0);
+        QCOMPARE(panier->panier[1].quantite, 3.0);
+        QVERIFY(!panier->lignes_affichees()[1]->btn_plus->isEnabled());
+
+        // A unit the product does not have is refused.
+        const int boites = guichet.boites.size();
+        ChoixProduit etrange = carte->choix();
+        etrange.unite = QStringLiteral("Palette");
+        panier->produit_selector->qte_input->setValue(1);
+        panier->_on_produit_ajoute(etrange);
+        QCOMPARE(guichet.boites.size(), boites + 1);
+        QVERIFY(guichet.derniere().startsWith(QStringLiteral("Unité inconnue|")));
+        QCOMPARE(int(panier->panier.size()), 2);
+
+        // Deleting the first line renumbers the others; emptying brings the message back.
+        QTest::mouseClick(panier->lignes_affichees()[0]->btn_supprimer, Qt::LeftButton);
+        QCOMPARE(panier->lignes_affichees().size(), 1);
+        QCOMPARE(panier->lignes_affichees()[0]->index, 0);
+        QCOMPARE(panier->panier[0].unite, QStringLiteral("Paquet"));
+        QTest::mouseClick(panier->lignes_affichees()[0]->btn_supprimer, Qt::LeftButton);
+        QVERIFY(!panier->empty_widget->isHidden());
+        QCOMPARE(panier->total_label->text(), QStringLiteral("0 FCFA"));
+        QVERIFY(!panier->validate_btn->isEnabled());
+    }
+
+    void validation_refusee()
+    {
+        Produit riz;
+        session_scope([&](Session& s) { riz = test_support::creer_produit_avec_sous_unites(s, 30.0); });
+        Guichetier guichet;
+        VenteVendeurWidget ecran(m_vendeur);
+        PanierPanel* panier = ecran.panier_panel;
+
+        panier->valider_vente();
+        QCOMPARE(guichet.derniere(), QStringLiteral("Erreur|Le panier est vide"));
+
+        presser(ecran.produits_panel->carte_produit(riz.id));
+        ajouter(panier, QStringLiteral("Unité"), 2);
+        // Credit for the walk-in customer: refused before anything is recorded.
+        guichet.payer = [](PaiementVendeurDialog& d) {
+            d.mode_combo->setCurrentIndex(d.mode_combo->findData(QStringLiteral("CREDIT")));
+            d.montant_input->setText(QStringLiteral("0"));
+            d.valider_btn->click();
+        };
+        QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
+        QVERIFY(guichet.derniere().startsWith(QStringLiteral("Attention|Une vente à crédit exige un client")));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), 0.0);
+        QCOMPARE(int(panier->panier.size()), 1);
+
+        // Cancel asks first; "No" keeps the ticket.
+        guichet.reponse = QMessageBox::No;
+        QTest::mouseClick(panier->cancel_btn, Qt::LeftButton);
+        QCOMPARE(guichet.derniere(), QStringLiteral("Confirmation|Annuler le ticket en cours ?"));
+        QCOMPARE(int(panier->panier.size()), 1);
+        guichet.reponse = QMessageBox::Yes;
+        QTest::mouseClick(panier->cancel_btn, Qt::LeftButton);
+        QVERIFY(panier->panier.empty());
+        const int boites = guichet.boites.size();
+        QTest::mouseClick(panier->cancel_btn, Qt::LeftButton); // empty: nothing asked
+        QCOMPARE(guichet.boites.size(), boites);
+    }
+
+    // A failed attempt, a line removed, a second attempt: only the lines on
+    // screen are recorded.
+    void nouvel_essai_apres_echec()
+    {
+        qint64 huile = 0, sucre = 0;
+        session_scope([&](Session& s) {
+            huile = produit(s, QStringLiteral("Huile"), 1000, 5);
+            sucre = produit(s, QStringLiteral("Sucre"), 700, 5);
+        });
+        Guichetier guichet;
+        guichet.payer = [](PaiementVendeurDialog& d) { d.valider_btn->click(); };
+        VenteVendeurWidget ecran(m_vendeur);
+        PanierPanel* panier = ecran.panier_panel;
+        presser(ecran.produits_panel->carte_produit(huile));
+        ajouter(panier, QStringLiteral("Unité"), 3);
+        presser(ecran.produits_panel->carte_produit(sucre));
+        ajouter(panier, QStringLiteral("Unité"), 2);
+
+        // Another till sells the oil meanwhile.
+        session_scope([&](Session& s) { s.exec(QStringLiteral("UPDATE produit SET quantite_base = 1 WHERE id = ?"), {huile}); });
+        QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
+        QVERIFY(guichet.derniere().startsWith(QStringLiteral("Erreur|❌ Stock insuffisant pour Huile")));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), 0.0);
+        QCOMPARE(int(panier->panier.size()), 2);
+
+        QTest::mouseClick(panier->lignes_affichees()[0]->btn_supprimer, Qt::LeftButton);
+        QSignalSpy vendu(&ecran, &VenteVendeurWidget::vente_validee);
+        QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
+        QCOMPARE(vendu.count(), 1);
+        const qint64 id = vendu.at(0).at(0).toLongLong();
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Lignes_Facture WHERE id_facture = ?"), {id}), 1.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT id_produit FROM Lignes_Facture WHERE id_facture = ?"), {id}), double(sucre));
+        QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {huile}), 1.0);
+    }
+
+    // ---- the whole road -----------------------------------------------------------------
+
+    void vente_complete()
+    {
+        Produit riz;
+        qint64 client = 0;
+        session_scope([&](Session& s) {
+            riz = test_support::creer_produit_avec_sous_unites(s, 30.0);
+            client = test_support::creer_client(s, QStringLiteral("Awa Koné"), 0.0).ID_Client;
+        });
+        Guichetier guichet;
+        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+        ecran.resize(1200, 700);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        QCOMPARE(ecran.header->texte_vendeur(), QStringLiteral("Vendeur: Utilisateur awa"));
+        QCOMPARE(ecran.header->texte_guichet(), QStringLiteral("Caisse Principale"));
+        PanierPanel* panier = ecran.panier_panel;
+        QCOMPARE(panier->combo_client->count(), 2); // "Client divers", then Awa
+        panier->combo_client->setCurrentIndex(panier->combo_client->findData(client));
+
+        ProduitCard* carte = ecran.produits_panel->carte_produit(riz.id);
+        presser(carte);
+        QCOMPARE(panier->produit_selector->selected_product_label->text(), QStringLiteral("Riz parfumé 5 kg"));
+        ajouter(panier, QStringLiteral("Unité"), 4);    // 4 x 150
+        presser(carte);
+        ajouter(panier, QStringLiteral("Paquet"), 1);   // 1 x 850
+        QTest::mouseClick(panier->lignes_affichees()[1]->btn_plus, Qt::LeftButton); // 2 Paquets
+        QCOMPARE(panier->total_label->text(), QStringLiteral("2 300 FCFA"));
+
+        QTest::qWait(50); // let the layouts settle before the picture
+        const QString capture = QDir::tempPath() + QStringLiteral("/vente_vendeur_panier.png");
+        QVERIFY(ecran.grab().save(capture));
+
+        guichet.payer = [](PaiementVendeurDialog& d) {
+            d.mode_combo->setCurrentIndex(d.mode_combo->findData(QStringLiteral("CREDIT_PARTIEL")));
+            d.montant_input->setText(QStringLiteral("1000"));
+            d.valider_btn->click();
+        };
+        QSignalSpy vendu(&ecran, &VenteVendeurWidget::vente_validee);
+        QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
+        QCOMPARE(vendu.count(), 1);
+        const qint64 id = vendu.at(0).at(0).toLongLong();
+        QCOMPARE(guichet.derniere(), QStringLiteral("Succès|✅ Vente #%1 validée !\nMonnaie à rendre: 0 FCFA").arg(id));
+
+        QCOMPARE(valeur(QStringLiteral("SELECT utilisateur_id FROM Factures WHERE ID_Facture = ?"), {id}), double(m_vendeur));
+        QCOMPARE(valeur(QStringLiteral("SELECT ID_Client FROM Factures WHERE ID_Facture = ?"), {id}), double(client));
+        QCOMPARE(valeur(QStringLiteral("SELECT Total_Montant FROM Factures WHERE ID_Facture = ?"), {id}), 2300.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT Montant_Paye FROM Factures WHERE ID_Facture = ?"), {id}), 1000.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT prix_unitaire FROM Lignes_Facture WHERE id_facture = ? AND Type_unite = 'Paquet'"), {id}),
+                 850.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT quantite FROM Lignes_Facture WHERE id_facture = ? AND Type_unite = 'Paquet'"), {id}),
+                 2.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT total FROM Lignes_Facture WHERE id_facture = ? AND Type_unite = 'Unité'"), {id}), 600.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT SUM(quantite_base) FROM mouvements_stock WHERE reference = ?"),
+                        {QStringLiteral("VTE-%1").arg(id)}),
+                 16.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {riz.id}), 14.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT solde_dette FROM Clients WHERE ID_Client = ?"), {client}), 1300.0);
+
+        // The cart is empty, the customer stays chosen, the card shows the new stock.
+        QVERIFY(panier->panier.empty());
+        QVERIFY(ecran.controller->lignes().empty());
+        QCOMPARE(panier->combo_client->currentData().toLongLong(), client);
+        QCOMPARE(carte->stock_base, 14.0);
+        QCOMPARE(carte->texte_stock(), QStringLiteral("📦 1 Carton, 2 Unité"));
+
+        // A cash sale next, with change.
+        panier->combo_client->setCurrentIndex(0);
+        presser(carte);
+        ajouter(panier, QStringLiteral("Unité"), 3);
+        guichet.payer = [](PaiementVendeurDialog& d) {
+            d.montant_input->setText(QStringLiteral("2000"));
+            d.valider_btn->click();
+        };
+        QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
+        QCOMPARE(vendu.count(), 2);
+        const qint64 id2 = vendu.at(1).at(0).toLongLong();
+        QVERIFY(id2 > id);
+        QCOMPARE(guichet.derniere(), QStringLiteral("Succès|✅ Vente #%1 validée !\nMonnaie à rendre: 1 550 FCFA").arg(id2));
+        QCOMPARE(valeur(QStringLiteral("SELECT ID_Client FROM Factures WHERE ID_Facture = ?"), {id2}), 1.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT Montant_Paye FROM Factures WHERE ID_Facture = ?"), {id2}), 450.0);
+    }
+};
+
+QTEST_MAIN(TestVenteVendeur)
+#include "tst_vente_vendeur.moc"
