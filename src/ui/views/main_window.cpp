@@ -5,6 +5,7 @@
 #include "ui/views/main_window_header.h"
 #include "ui/views/main_window_modules.h"
 #include "ui/views/main_window_notifications.h"
+#include "ui/views/main_window_outils.h"
 #include "ui/views/toast.h"
 #include "ui/widgets/dialogs/about_dialog.h"
 
@@ -18,24 +19,13 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
 namespace {
 
-void console(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
-
-QString capitaliser(const QString& texte)
-{
-    if (texte.isEmpty())
-        return texte;
-    return texte.left(1).toUpper() + texte.mid(1).toLower();
-}
+using main_window::capitaliser;
+using main_window::console;
 
 const QString& texte_mode_expert_requis(const QString& dialog_type)
 {
@@ -57,6 +47,22 @@ QString texte_erreur(const std::exception_ptr& erreur)
     } catch (...) {
         return QStringLiteral("erreur inconnue");
     }
+}
+
+void refuser_acces(QWidget* parent)
+{
+    QMessageBox::warning(parent, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
+}
+
+// Builds a module's screen and runs it as a modal dialog; a screen that is
+// not a dialog is an error (`pas_un_dialogue` tells which).
+void executer_dialogue(const main_window::FabriqueModule& fabrique, MainWindow& fenetre, const char* pas_un_dialogue)
+{
+    std::unique_ptr<QWidget> ecran = fabrique(fenetre);
+    auto* dialog = qobject_cast<QDialog*>(ecran.get());
+    if (!dialog)
+        throw std::runtime_error(pas_un_dialogue);
+    dialog->exec();
 }
 
 } // namespace
@@ -147,7 +153,7 @@ void MainWindow::show_parametres()
     // The settings hold the user accounts and the restore of the database:
     // only a role with the settings page opens them.
     if (!m_gestionnaire.peut_acceder(QStringLiteral("parametres"))) {
-        QMessageBox::warning(this, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
+        refuser_acces(this);
         return;
     }
     const auto& fabrique = main_window::fabriques_modules().value(QStringLiteral("parametres"));
@@ -156,11 +162,7 @@ void MainWindow::show_parametres()
         return;
     }
     try {
-        std::unique_ptr<QWidget> ecran = fabrique(*this);
-        auto* dialog = qobject_cast<QDialog*>(ecran.get());
-        if (!dialog)
-            throw std::runtime_error("la fenêtre des paramètres n'est pas un dialogue");
-        dialog->exec();
+        executer_dialogue(fabrique, *this, "la fenêtre des paramètres n'est pas un dialogue");
     } catch (...) {
         QMessageBox::warning(this, QStringLiteral("Erreur"),
                              QStringLiteral("Impossible d'ouvrir les paramètres: ") + texte_erreur(std::current_exception()));
@@ -227,7 +229,7 @@ void MainWindow::show_dialog(const QString& dialog_type)
         return;
     }
     if (!m_gestionnaire.peut_acceder(main_window::page_pour(dialog_type))) {
-        QMessageBox::warning(this, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
+        refuser_acces(this);
         return;
     }
     if (!main_window::est_module_connu(dialog_type)) {
@@ -244,11 +246,7 @@ void MainWindow::show_dialog(const QString& dialog_type)
             ouvrir_ventes();
             return;
         }
-        std::unique_ptr<QWidget> ecran = fabrique(*this);
-        auto* dialog = qobject_cast<QDialog*>(ecran.get());
-        if (!dialog)
-            throw std::runtime_error("l'écran du module n'est pas un dialogue");
-        dialog->exec();
+        executer_dialogue(fabrique, *this, "l'écran du module n'est pas un dialogue");
     } catch (...) {
         QMessageBox::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Erreur: ") + texte_erreur(std::current_exception()));
@@ -324,11 +322,7 @@ void MainWindow::show_notifications()
         return;
     }
     try {
-        std::unique_ptr<QWidget> ecran = fabrique(*this);
-        auto* dialog = qobject_cast<QDialog*>(ecran.get());
-        if (!dialog)
-            throw std::runtime_error("le centre de notifications n'est pas un dialogue");
-        dialog->exec();
+        executer_dialogue(fabrique, *this, "le centre de notifications n'est pas un dialogue");
     } catch (...) {
         console(QStringLiteral("Erreur ouverture notifications: ") + texte_erreur(std::current_exception()));
     }

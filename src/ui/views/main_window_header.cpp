@@ -5,6 +5,7 @@
 #include "ui/theme/icone.h"
 #include "ui/views/main_window.h"
 #include "ui/views/main_window_notifications.h"
+#include "ui/views/main_window_outils.h"
 #include "ui/widgets/buttons/icon_button.h"
 
 #include <QDir>
@@ -16,25 +17,11 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <exception>
 
 namespace main_window {
 
 namespace {
-
-void console(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
-
-QString capitaliser(const QString& texte)
-{
-    if (texte.isEmpty())
-        return texte;
-    return texte.left(1).toUpper() + texte.mid(1).toLower();
-}
 
 const char BLEU_HEADER[] = "#1E5AA8";
 
@@ -48,6 +35,17 @@ const QString& btn_style()
                                                 "    background: #F4F6F9;\n"
                                                 "}");
     return style;
+}
+
+// A round button of the band, its icon in the header's blue. IconButton
+// draws its icon at `size`; the band's buttons are 40 px.
+IconButton* bouton_bandeau(const QString& icone, const QString& info_bulle)
+{
+    auto* bouton = new IconButton(icone, nullptr, 32, QString::fromLatin1(BLEU_HEADER), info_bulle);
+    bouton->setFixedSize(40, 40);
+    bouton->setIconSize(QSize(20, 20));
+    bouton->setStyleSheet(btn_style());
+    return bouton;
 }
 
 } // namespace
@@ -154,13 +152,7 @@ QWidget* HeaderWidget::create_right_widget()
     layout->setSpacing(15);
     layout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    const QString bleu = QString::fromLatin1(BLEU_HEADER);
-
-    // IconButton draws its icon at `size`; the band's buttons are 40 px.
-    auto* settings = new IconButton(QStringLiteral("fa5s.cog"), nullptr, 32, bleu, QStringLiteral("Paramètres"));
-    settings->setFixedSize(40, 40);
-    settings->setIconSize(QSize(20, 20));
-    settings->setStyleSheet(btn_style());
+    auto* settings = bouton_bandeau(QStringLiteral("fa5s.cog"), QStringLiteral("Paramètres"));
     connect(settings, &QPushButton::clicked, this, [this] { m_fenetre.show_parametres(); });
     settings_btn = settings;
     layout->addWidget(settings_btn);
@@ -169,10 +161,7 @@ QWidget* HeaderWidget::create_right_widget()
     notif_container->setFixedSize(45, 45);
     auto* notif_layout = new QVBoxLayout(notif_container);
     notif_layout->setContentsMargins(0, 0, 0, 0);
-    auto* bell = new IconButton(QStringLiteral("fa5s.bell"), nullptr, 32, bleu, QStringLiteral("Notifications"));
-    bell->setFixedSize(40, 40);
-    bell->setIconSize(QSize(20, 20));
-    bell->setStyleSheet(btn_style());
+    auto* bell = bouton_bandeau(QStringLiteral("fa5s.bell"), QStringLiteral("Notifications"));
     connect(bell, &QPushButton::clicked, this, [this] { m_fenetre.show_notifications(); });
     notif_btn = bell;
     notif_layout->addWidget(notif_btn);

@@ -3,53 +3,19 @@
 // from one pass to the next, starts once and stops at once.
 #include "core/db/base.h"
 #include "core/db/session.h"
-#include "core/services/logger_service.h"
 #include "core/services/notification/notification.h"
 #include "core/signals/global_signals.h"
+#include "support/fixtures_factures.h"
+#include "support/journal_capture.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
-#include <spdlog/logger.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-
 #include <algorithm>
 
 namespace {
-
-// Records what one named logger writes while it lives.
-class JournalCapture {
-public:
-    explicit JournalCapture(const QString& nom)
-        : m_logger(get_logger(nom)), m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64))
-    {
-        m_sink->set_pattern("%l|%v");
-        m_logger->sinks().push_back(m_sink);
-    }
-    ~JournalCapture()
-    {
-        auto& sinks = m_logger->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
-    }
-    QStringList lignes() const
-    {
-        QStringList out;
-        for (const auto& l : m_sink->last_formatted())
-            out << QString::fromStdString(l);
-        return out;
-    }
-
-private:
-    std::shared_ptr<spdlog::logger> m_logger;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink;
-};
-
-void sql(const QString& text, const QVariantList& binds = {})
-{
-    session_scope([&](Session& s) { s.exec(text, binds); });
-}
 
 qint64 produit(const QString& nom, const QVariant& stock, const QVariant& stock_min = 5.0, bool gestion = true,
                const QVariant& unite = QStringLiteral("kg"), bool actif = true)
@@ -76,8 +42,7 @@ qint64 lot(qint64 produit_id, const QString& numero, double quantite, const QVar
 
 void vider()
 {
-    sql(QStringLiteral("DELETE FROM lot"));
-    sql(QStringLiteral("DELETE FROM produit"));
+    test_support::vider_tables({"lot", "produit"});
 }
 
 // Everything the checker announces, in the order the GUI thread hears it.
@@ -269,13 +234,13 @@ void TestAlertChecker::table_manquante()
 {
     produit(QStringLiteral("Riz"), 0.0);
     produit(QStringLiteral("Sucre"), 2.0);
-    sql(QStringLiteral("DROP TABLE lot"));
+    test_support::executer_sql(QStringLiteral("DROP TABLE lot"));
 
     AlertChecker checker;
     std::vector<Alerte> alertes;
     QStringList lignes;
     {
-        JournalCapture capture(QStringLiteral("core.services.notification.alert_checker"));
+        test_support::JournalCapture capture(QStringLiteral("core.services.notification.alert_checker"));
         alertes = checker.get_all_alerts();
         lignes = capture.lignes();
     }
@@ -309,20 +274,20 @@ void TestAlertChecker::premiere_passe_puis_changements()
 
     // Same alerts with other figures: nothing to say.
     e.journal.clear();
-    sql(QStringLiteral("UPDATE produit SET quantite_base = 2 WHERE id = ?"), {riz});
+    test_support::executer_sql(QStringLiteral("UPDATE produit SET quantite_base = 2 WHERE id = ?"), {riz});
     checker.check_alerts();
     QCOMPARE(e.journal, QStringList());
 
     // Low stock turning into out of stock: new key first, then the old one resolved.
-    sql(QStringLiteral("UPDATE produit SET quantite_base = 0 WHERE id = ?"), {riz});
+    test_support::executer_sql(QStringLiteral("UPDATE produit SET quantite_base = 0 WHERE id = ?"), {riz});
     checker.check_alerts();
     QCOMPARE(e.journal, QStringList({"nouvelle:rupture_" + QString::number(riz), "popup:danger|⚠️ RUPTURE : Riz",
                                      "son:danger", "resolue:stock_bas", "refresh"}));
 
     // Everything resolved.
     e.journal.clear();
-    sql(QStringLiteral("UPDATE produit SET quantite_base = 100"));
-    sql(QStringLiteral("DELETE FROM lot"));
+    test_support::executer_sql(QStringLiteral("UPDATE produit SET quantite_base = 100"));
+    test_support::executer_sql(QStringLiteral("DELETE FROM lot"));
     checker.check_alerts();
     QCOMPARE(e.journal, QStringList({"resolue:rupture", "resolue:rupture", "resolue:lot_perime", "refresh"}));
     QCOMPARE(checker.derniere_nombre_alertes(), 0);

@@ -2,84 +2,20 @@
 // invoices each list holds and in what order, and what a failed read gives.
 #include "core/db/session.h"
 #include "core/services/facture_service/facture_service.h"
-#include "core/services/logger_service.h"
+#include "support/fixtures_factures.h"
+#include "support/journal_capture.h"
 #include "support/test_support.h"
 
 #include <QtTest>
 
-#include <spdlog/logger.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-
 namespace {
-
-// Records what one named logger writes while it lives.
-class JournalCapture {
-public:
-    explicit JournalCapture(const QString& nom)
-        : m_logger(get_logger(nom)), m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64))
-    {
-        m_sink->set_pattern("%l|%v");
-        m_logger->sinks().push_back(m_sink);
-    }
-    ~JournalCapture()
-    {
-        auto& sinks = m_logger->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
-    }
-    QStringList lignes() const
-    {
-        QStringList out;
-        for (const auto& l : m_sink->last_formatted())
-            out << QString::fromStdString(l);
-        return out;
-    }
-
-private:
-    std::shared_ptr<spdlog::logger> m_logger;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink;
-};
 
 const QString kLogger = QStringLiteral("core.services.facture_service.service");
 
-qint64 facture(const QString& type, double total, const QVariant& paye, const QString& date,
-               const QVariant& client = {}, const QVariant& fournisseur = {}, const QVariant& id = {},
-               const QVariant& numero_ff = {})
-{
-    return session_scope([&](Session& s) {
-        QSqlQuery q = s.exec(QStringLiteral("INSERT INTO \"Factures\" (\"ID_Facture\", \"ID_Client\", \"ID_Fournisseur\", "
-                                            "\"Type_Facture\", \"Date_Facture\", \"Total_Montant\", \"Montant_Paye\", "
-                                            "numero_facture_fournisseur) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {id, client, fournisseur, type, date, total, paye, numero_ff});
-        return q.lastInsertId().toLongLong();
-    });
-}
-
-qint64 client(const QString& nom)
-{
-    return session_scope([&](Session& s) {
-        return s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"Nom\", solde_dette) VALUES (?, 0)"), {nom})
-            .lastInsertId()
-            .toLongLong();
-    });
-}
-
-qint64 fournisseur(const QString& nom)
-{
-    return session_scope([&](Session& s) {
-        return s.exec(QStringLiteral("INSERT INTO \"Fournisseurs\" (\"Nom_Fournisseur\", solde_dette) VALUES (?, 0)"),
-                      {nom})
-            .lastInsertId()
-            .toLongLong();
-    });
-}
-
-QList<qint64> ids(const std::vector<FactureInfo>& v)
-{
-    QList<qint64> out;
-    for (const auto& f : v)
-        out << f.id;
-    return out;
-}
+using test_support::ids_de;
+using test_support::inserer_client;
+using test_support::inserer_facture;
+using test_support::inserer_fournisseur;
 
 } // namespace
 
@@ -93,10 +29,7 @@ private:
 private slots:
     void init()
     {
-        session_scope([](Session& s) {
-            for (const char* t : {"Factures", "Clients", "Fournisseurs"})
-                s.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(t)));
-        });
+        test_support::vider_tables({"Factures", "Clients", "Fournisseurs"});
     }
 
     void une_seule_instance() { QCOMPARE(&FactureService::get_instance(), &service); }
@@ -130,7 +63,7 @@ private slots:
         QFETCH(qint64, id);
         QFETCH(double, total);
         QFETCH(QVariant, paye);
-        facture(QStringLiteral("VENTE"), total, paye, QStringLiteral("2024-03-05 14:22:10"), {}, {}, id);
+        inserer_facture(QStringLiteral("VENTE"), total, paye, QStringLiteral("2024-03-05 14:22:10"), {}, {}, id);
 
         const auto f = service.get_facture_by_id(id);
         QVERIFY(f);
@@ -144,13 +77,14 @@ private slots:
 
     void parties_et_date()
     {
-        const qint64 awa = client(QStringLiteral("Awa Koné"));
-        const qint64 sodeci = fournisseur(QStringLiteral("Sodéci & Fils"));
-        const qint64 vente = facture(QStringLiteral("VENTE"), 1000, 0.0, QStringLiteral("2024-03-05 14:22:10"), awa);
-        const qint64 achat = facture(QStringLiteral("ACHAT"), 9000, 0.0, QStringLiteral("2024-03-06 08:00:00"), {},
-                                     sodeci, {}, QStringLiteral("BL-77"));
-        const qint64 orpheline = facture(QStringLiteral("VENTE"), 500, 0.0, QStringLiteral("2024-03-07 09:00:00"),
-                                         qint64(999));
+        const qint64 awa = inserer_client(QStringLiteral("Awa Koné"));
+        const qint64 sodeci = inserer_fournisseur(QStringLiteral("Sodéci & Fils"));
+        const qint64 vente =
+            inserer_facture(QStringLiteral("VENTE"), 1000, 0.0, QStringLiteral("2024-03-05 14:22:10"), awa);
+        const qint64 achat = inserer_facture(QStringLiteral("ACHAT"), 9000, 0.0, QStringLiteral("2024-03-06 08:00:00"),
+                                             {}, sodeci, {}, QStringLiteral("BL-77"));
+        const qint64 orpheline =
+            inserer_facture(QStringLiteral("VENTE"), 500, 0.0, QStringLiteral("2024-03-07 09:00:00"), qint64(999));
 
         const auto v = service.get_facture_by_id(vente);
         QVERIFY(v);
@@ -178,41 +112,43 @@ private slots:
 
     void facture_absente_sans_journal()
     {
-        JournalCapture journal(kLogger);
+        test_support::JournalCapture journal(kLogger);
         QVERIFY(!service.get_facture_by_id(4242));
         QVERIFY(journal.lignes().isEmpty());
     }
 
     void listes_par_partie()
     {
-        const qint64 awa = client(QStringLiteral("Awa"));
-        const qint64 bakary = client(QStringLiteral("Bakary"));
-        const qint64 sodeci = fournisseur(QStringLiteral("Sodeci"));
-        const qint64 ancienne = facture(QStringLiteral("VENTE"), 100, 0.0, QStringLiteral("2024-01-10 10:00:00"), awa);
-        const qint64 recente = facture(QStringLiteral("VENTE"), 100, 100.0, QStringLiteral("2024-02-10 10:00:00"), awa);
-        const qint64 sans_paye = facture(QStringLiteral("VENTE"), 100, QVariant(), QStringLiteral("2024-01-20 10:00:00"),
-                                         awa);
+        const qint64 awa = inserer_client(QStringLiteral("Awa"));
+        const qint64 bakary = inserer_client(QStringLiteral("Bakary"));
+        const qint64 sodeci = inserer_fournisseur(QStringLiteral("Sodeci"));
+        const qint64 ancienne =
+            inserer_facture(QStringLiteral("VENTE"), 100, 0.0, QStringLiteral("2024-01-10 10:00:00"), awa);
+        const qint64 recente =
+            inserer_facture(QStringLiteral("VENTE"), 100, 100.0, QStringLiteral("2024-02-10 10:00:00"), awa);
+        const qint64 sans_paye =
+            inserer_facture(QStringLiteral("VENTE"), 100, QVariant(), QStringLiteral("2024-01-20 10:00:00"), awa);
         // A purchase carrying the customer's number is never a customer's invoice.
-        const qint64 achat = facture(QStringLiteral("ACHAT"), 100, 0.0, QStringLiteral("2024-03-01 10:00:00"), awa,
-                                     sodeci);
-        facture(QStringLiteral("VENTE"), 100, 0.0, QStringLiteral("2024-03-01 10:00:00"), bakary, sodeci);
+        const qint64 achat =
+            inserer_facture(QStringLiteral("ACHAT"), 100, 0.0, QStringLiteral("2024-03-01 10:00:00"), awa, sodeci);
+        inserer_facture(QStringLiteral("VENTE"), 100, 0.0, QStringLiteral("2024-03-01 10:00:00"), bakary, sodeci);
 
-        QCOMPARE(ids(service.get_factures_by_client(awa)), (QList<qint64>{recente, sans_paye, ancienne}));
-        QCOMPARE(ids(service.get_factures_by_client(awa, 2)), (QList<qint64>{recente, sans_paye}));
+        QCOMPARE(ids_de(service.get_factures_by_client(awa)), (QList<qint64>{recente, sans_paye, ancienne}));
+        QCOMPARE(ids_de(service.get_factures_by_client(awa, 2)), (QList<qint64>{recente, sans_paye}));
         QVERIFY(service.get_factures_by_client(awa, 0).empty());
-        QCOMPARE(ids(service.get_factures_by_fournisseur(sodeci)), (QList<qint64>{achat}));
+        QCOMPARE(ids_de(service.get_factures_by_fournisseur(sodeci)), (QList<qint64>{achat}));
         QVERIFY(service.get_factures_by_client(4242).empty());
     }
 
     void limite_par_defaut()
     {
-        const qint64 awa = client(QStringLiteral("Awa"));
+        const qint64 awa = inserer_client(QStringLiteral("Awa"));
         QList<qint64> attendus;
         for (int jour = 1; jour <= 55; ++jour) {
             const QString date = QDate(2024, 1, 1).addDays(jour).toString(QStringLiteral("yyyy-MM-dd 12:00:00"));
-            attendus.prepend(facture(QStringLiteral("VENTE"), 100, 0.0, date, awa));
+            attendus.prepend(inserer_facture(QStringLiteral("VENTE"), 100, 0.0, date, awa));
         }
-        QCOMPARE(ids(service.get_factures_by_client(awa)), attendus.mid(0, 50));
+        QCOMPARE(ids_de(service.get_factures_by_client(awa)), attendus.mid(0, 50));
     }
 
     void lecture_impossible_data()
@@ -228,7 +164,7 @@ private slots:
         QFETCH(int, operation);
         QFETCH(QString, message);
         session_scope([](Session& s) { s.exec(QStringLiteral("ALTER TABLE \"Factures\" RENAME TO \"Factures_hs\"")); });
-        JournalCapture journal(kLogger);
+        test_support::JournalCapture journal(kLogger);
         bool vide = false;
         if (operation == 0)
             vide = !service.get_facture_by_id(3);

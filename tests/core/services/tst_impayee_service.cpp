@@ -3,72 +3,18 @@
 // what a failed read gives.
 #include "core/db/session.h"
 #include "core/services/facture_service/impayee_service.h"
-#include "core/services/logger_service.h"
+#include "support/fixtures_factures.h"
+#include "support/journal_capture.h"
 #include "support/test_support.h"
 
 #include <QtTest>
 
-#include <spdlog/logger.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-
 namespace {
 
-// Records what one named logger writes while it lives.
-class JournalCapture {
-public:
-    explicit JournalCapture(const QString& nom)
-        : m_logger(get_logger(nom)), m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64))
-    {
-        m_sink->set_pattern("%l|%v");
-        m_logger->sinks().push_back(m_sink);
-    }
-    ~JournalCapture()
-    {
-        auto& sinks = m_logger->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
-    }
-    QStringList lignes() const
-    {
-        QStringList out;
-        for (const auto& l : m_sink->last_formatted())
-            out << QString::fromStdString(l);
-        return out;
-    }
-
-private:
-    std::shared_ptr<spdlog::logger> m_logger;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink;
-};
-
-qint64 facture(const QString& type, double total, const QVariant& paye, const QString& date,
-               const QVariant& client = {}, const QVariant& fournisseur = {}, const QVariant& id = {})
-{
-    return session_scope([&](Session& s) {
-        return s.exec(QStringLiteral("INSERT INTO \"Factures\" (\"ID_Facture\", \"ID_Client\", \"ID_Fournisseur\", "
-                                     "\"Type_Facture\", \"Date_Facture\", \"Total_Montant\", \"Montant_Paye\") "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                      {id, client, fournisseur, type, date, total, paye})
-            .lastInsertId()
-            .toLongLong();
-    });
-}
-
-qint64 tiers(const QString& table, const QString& colonne, const QString& nom)
-{
-    return session_scope([&](Session& s) {
-        return s.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\", solde_dette) VALUES (?, 0)").arg(table, colonne), {nom})
-            .lastInsertId()
-            .toLongLong();
-    });
-}
-
-QList<qint64> ids(const std::vector<FactureImpayee>& v)
-{
-    QList<qint64> out;
-    for (const auto& f : v)
-        out << f.id;
-    return out;
-}
+using test_support::ids_de;
+using test_support::inserer_client;
+using test_support::inserer_facture;
+using test_support::inserer_fournisseur;
 
 const QString V = QStringLiteral("VENTE");
 const QString A = QStringLiteral("ACHAT");
@@ -85,26 +31,23 @@ private:
 private slots:
     void init()
     {
-        session_scope([](Session& s) {
-            for (const char* t : {"Factures", "Clients", "Fournisseurs"})
-                s.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(t)));
-        });
+        test_support::vider_tables({"Factures", "Clients", "Fournisseurs"});
     }
 
     void une_seule_instance() { QCOMPARE(&FactureImpayeeService::get_instance(), &service); }
 
     void impayees_d_un_client()
     {
-        const qint64 awa = tiers(QStringLiteral("Clients"), QStringLiteral("Nom"), QStringLiteral("Awa"));
-        const qint64 autre = tiers(QStringLiteral("Clients"), QStringLiteral("Nom"), QStringLiteral("Bakary"));
-        facture(V, 5000, 0.0, QStringLiteral("2024-03-05 09:00:00"), awa, {}, qint64(7));
-        facture(V, 5000, 2000.0, QStringLiteral("2024-03-04 18:30:00"), awa, {}, qint64(12345));
-        facture(V, 5000, 5000.0, QStringLiteral("2024-03-06 10:00:00"), awa);          // soldée
-        facture(V, 5000, 6000.0, QStringLiteral("2024-03-06 11:00:00"), awa);          // trop payée
-        facture(V, 4000, QVariant(), QStringLiteral("2024-03-03 08:00:00"), awa, {}, qint64(20));
-        facture(V, 1000, -500.0, QStringLiteral("2024-03-02 08:00:00"), awa, {}, qint64(21));
-        facture(A, 9000, 0.0, QStringLiteral("2024-03-07 08:00:00"), awa);             // un achat
-        facture(V, 9000, 0.0, QStringLiteral("2024-03-07 08:00:00"), autre);           // un autre client
+        const qint64 awa = inserer_client(QStringLiteral("Awa"));
+        const qint64 autre = inserer_client(QStringLiteral("Bakary"));
+        inserer_facture(V, 5000, 0.0, QStringLiteral("2024-03-05 09:00:00"), awa, {}, qint64(7));
+        inserer_facture(V, 5000, 2000.0, QStringLiteral("2024-03-04 18:30:00"), awa, {}, qint64(12345));
+        inserer_facture(V, 5000, 5000.0, QStringLiteral("2024-03-06 10:00:00"), awa);          // soldée
+        inserer_facture(V, 5000, 6000.0, QStringLiteral("2024-03-06 11:00:00"), awa);          // trop payée
+        inserer_facture(V, 4000, QVariant(), QStringLiteral("2024-03-03 08:00:00"), awa, {}, qint64(20));
+        inserer_facture(V, 1000, -500.0, QStringLiteral("2024-03-02 08:00:00"), awa, {}, qint64(21));
+        inserer_facture(A, 9000, 0.0, QStringLiteral("2024-03-07 08:00:00"), awa);             // un achat
+        inserer_facture(V, 9000, 0.0, QStringLiteral("2024-03-07 08:00:00"), autre);           // un autre client
 
         const auto liste = service.get_impayees_client(awa);
         const std::vector<FactureImpayee> attendu = {
@@ -138,15 +81,15 @@ private slots:
         QFETCH(QDate, debut);
         QFETCH(QDate, fin);
         QFETCH(QList<int>, rangs);
-        const qint64 awa = tiers(QStringLiteral("Clients"), QStringLiteral("Nom"), QStringLiteral("Awa"));
+        const qint64 awa = inserer_client(QStringLiteral("Awa"));
         const qint64 sodeci =
-            tiers(QStringLiteral("Fournisseurs"), QStringLiteral("Nom_Fournisseur"), QStringLiteral("Sodeci"));
+            inserer_fournisseur(QStringLiteral("Sodeci"));
         const QStringList dates = {"2024-03-06 08:00:00", "2024-03-05 23:59:59", "2024-03-05 00:00:01",
                                    "2024-03-04 12:00:00"};
         QList<qint64> ventes, achats;
         for (const QString& d : dates) {
-            ventes << facture(V, 1000, 0.0, d, awa);
-            achats << facture(A, 1000, 0.0, d, {}, sodeci);
+            ventes << inserer_facture(V, 1000, 0.0, d, awa);
+            achats << inserer_facture(A, 1000, 0.0, d, {}, sodeci);
         }
         QList<qint64> ventes_attendues, achats_attendus;
         for (int r : rangs) {
@@ -154,26 +97,27 @@ private slots:
             achats_attendus << achats[r];
         }
         const auto b = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
-        QCOMPARE(ids(service.get_impayees_client(awa, b(debut), b(fin))), ventes_attendues);
-        QCOMPARE(ids(service.get_impayees_fournisseur(sodeci, b(debut), b(fin))), achats_attendus);
-        QCOMPARE(ids(service.get_toutes_impayees_clients(b(debut), b(fin))), ventes_attendues);
-        QCOMPARE(ids(service.get_toutes_impayees_fournisseurs(b(debut), b(fin))), achats_attendus);
+        QCOMPARE(ids_de(service.get_impayees_client(awa, b(debut), b(fin))), ventes_attendues);
+        QCOMPARE(ids_de(service.get_impayees_fournisseur(sodeci, b(debut), b(fin))), achats_attendus);
+        QCOMPARE(ids_de(service.get_toutes_impayees_clients(b(debut), b(fin))), ventes_attendues);
+        QCOMPARE(ids_de(service.get_toutes_impayees_fournisseurs(b(debut), b(fin))), achats_attendus);
     }
 
     void toutes_les_impayees_avec_noms()
     {
-        const qint64 awa = tiers(QStringLiteral("Clients"), QStringLiteral("Nom"), QStringLiteral("Awa Koné"));
+        const qint64 awa = inserer_client(QStringLiteral("Awa Koné"));
         const qint64 sodeci =
-            tiers(QStringLiteral("Fournisseurs"), QStringLiteral("Nom_Fournisseur"), QStringLiteral("Sodeci"));
-        const qint64 liee = facture(V, 3000, 1000.0, QStringLiteral("2024-03-05 10:00:00"), awa);
-        const qint64 sans_client = facture(V, 2000, 0.0, QStringLiteral("2024-03-04 10:00:00"));
-        const qint64 sans_paye = facture(V, 2000, QVariant(), QStringLiteral("2024-03-03 10:00:00"), qint64(999));
-        facture(V, 2000, 2000.0, QStringLiteral("2024-03-06 10:00:00"), awa);
-        const qint64 achat = facture(A, 8000, QVariant(), QStringLiteral("2024-03-05 10:00:00"), {}, sodeci);
-        const qint64 achat_orphelin = facture(A, 8000, 100.0, QStringLiteral("2024-03-01 10:00:00"));
+            inserer_fournisseur(QStringLiteral("Sodeci"));
+        const qint64 liee = inserer_facture(V, 3000, 1000.0, QStringLiteral("2024-03-05 10:00:00"), awa);
+        const qint64 sans_client = inserer_facture(V, 2000, 0.0, QStringLiteral("2024-03-04 10:00:00"));
+        const qint64 sans_paye =
+            inserer_facture(V, 2000, QVariant(), QStringLiteral("2024-03-03 10:00:00"), qint64(999));
+        inserer_facture(V, 2000, 2000.0, QStringLiteral("2024-03-06 10:00:00"), awa);
+        const qint64 achat = inserer_facture(A, 8000, QVariant(), QStringLiteral("2024-03-05 10:00:00"), {}, sodeci);
+        const qint64 achat_orphelin = inserer_facture(A, 8000, 100.0, QStringLiteral("2024-03-01 10:00:00"));
 
         const auto clients = service.get_toutes_impayees_clients();
-        QCOMPARE(ids(clients), (QList<qint64>{liee, sans_client, sans_paye}));
+        QCOMPARE(ids_de(clients), (QList<qint64>{liee, sans_client, sans_paye}));
         QCOMPARE(clients[0].client_nom, std::optional<QString>(QStringLiteral("Awa Koné")));
         QCOMPARE(clients[1].client_nom, std::nullopt);
         QCOMPARE(clients[2].client_nom, std::nullopt);   // no stored customer 999
@@ -182,11 +126,11 @@ private slots:
         QVERIFY(!clients[0].fournisseur_nom);
 
         const auto fournisseurs = service.get_toutes_impayees_fournisseurs();
-        QCOMPARE(ids(fournisseurs), (QList<qint64>{achat, achat_orphelin}));
+        QCOMPARE(ids_de(fournisseurs), (QList<qint64>{achat, achat_orphelin}));
         QCOMPARE(fournisseurs[0].fournisseur_nom, std::optional<QString>(QStringLiteral("Sodeci")));
         QCOMPARE(fournisseurs[0].paye, 0.0);
         QCOMPARE(fournisseurs[1].fournisseur_nom, std::nullopt);
-        QCOMPARE(ids(service.get_impayees_fournisseur(sodeci)), (QList<qint64>{achat}));
+        QCOMPARE(ids_de(service.get_impayees_fournisseur(sodeci)), (QList<qint64>{achat}));
     }
 
     void lecture_impossible_data()
@@ -202,9 +146,9 @@ private slots:
     {
         QFETCH(int, operation);
         QFETCH(QString, message);
-        facture(V, 1000, 0.0, QStringLiteral("2024-03-05 10:00:00"), qint64(3), qint64(3));
+        inserer_facture(V, 1000, 0.0, QStringLiteral("2024-03-05 10:00:00"), qint64(3), qint64(3));
         session_scope([](Session& s) { s.exec(QStringLiteral("ALTER TABLE \"Factures\" RENAME TO \"Factures_hs\"")); });
-        JournalCapture journal(QStringLiteral("core.services.facture_service.impayee_service"));
+        test_support::JournalCapture journal(QStringLiteral("core.services.facture_service.impayee_service"));
         std::vector<FactureImpayee> r;
         switch (operation) {
         case 0: r = service.get_impayees_client(3); break;

@@ -4,105 +4,75 @@
 // of the commit.
 #include "core/db/session.h"
 #include "core/services/facture_service/paiement_service.h"
-#include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
+#include "support/fixtures_factures.h"
+#include "support/journal_capture.h"
 #include "support/test_support.h"
 
 #include <QtTest>
-
-#include <spdlog/logger.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// Records what one named logger writes while it lives.
-class JournalCapture {
-public:
-    explicit JournalCapture(const QString& nom)
-        : m_logger(get_logger(nom)), m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64))
-    {
-        m_sink->set_pattern("%l|%v");
-        m_logger->sinks().push_back(m_sink);
-    }
-    ~JournalCapture()
-    {
-        auto& sinks = m_logger->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
-    }
-    QStringList lignes() const
-    {
-        QStringList out;
-        for (const auto& l : m_sink->last_formatted())
-            out << QString::fromStdString(l);
-        return out;
-    }
-
-private:
-    std::shared_ptr<spdlog::logger> m_logger;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink;
-};
-
 const QString kLogger = QStringLiteral("core.services.facture_service.paiement_service");
 
-QVariant valeur(const QString& sql, const QVariantList& binds = {})
-{
-    return session_scope([&](Session& s) {
-        QSqlQuery q = s.exec(sql, binds);
-        return q.next() ? q.value(0) : QVariant();
-    });
-}
-
-qint64 inserer(const QString& sql, const QVariantList& binds)
-{
-    return session_scope([&](Session& s) { return s.exec(sql, binds).lastInsertId().toLongLong(); });
-}
-
-qint64 nouveau_client(const QString& nom, double solde)
-{
-    return inserer(QStringLiteral("INSERT INTO \"Clients\" (\"Nom\", solde_dette) VALUES (?, ?)"), {nom, solde});
-}
-
-qint64 nouveau_fournisseur(const QString& nom, double solde)
-{
-    return inserer(QStringLiteral("INSERT INTO \"Fournisseurs\" (\"Nom_Fournisseur\", solde_dette) VALUES (?, ?)"),
-                   {nom, solde});
-}
+using test_support::inserer_client;
+using test_support::inserer_fournisseur;
+using test_support::valeur_sql;
 
 qint64 facture(const QString& type, double total, const QVariant& paye, const QVariant& client,
                const QVariant& fournisseur, const QVariant& id = {})
 {
-    return inserer(QStringLiteral("INSERT INTO \"Factures\" (\"ID_Facture\", \"ID_Client\", \"ID_Fournisseur\", "
-                                  "\"Type_Facture\", \"Date_Facture\", \"Total_Montant\", \"Montant_Paye\") "
-                                  "VALUES (?, ?, ?, ?, '2024-03-05 10:00:00', ?, ?)"),
-                   {id, client, fournisseur, type, total, paye});
+    return test_support::inserer_facture(type, total, paye, QStringLiteral("2024-03-05 10:00:00"), client, fournisseur,
+                                         id);
 }
 
 double paye_de(qint64 facture_id)
 {
-    return valeur(QStringLiteral("SELECT COALESCE(\"Montant_Paye\", 0) FROM \"Factures\" WHERE \"ID_Facture\" = ?"),
-                  {facture_id})
+    return valeur_sql(QStringLiteral("SELECT COALESCE(\"Montant_Paye\", 0) FROM \"Factures\" WHERE \"ID_Facture\" = ?"),
+                      {facture_id})
         .toDouble();
 }
 
 double dette_client(qint64 id)
 {
-    return valeur(QStringLiteral("SELECT solde_dette FROM \"Clients\" WHERE \"ID_Client\" = ?"), {id}).toDouble();
+    return valeur_sql(QStringLiteral("SELECT solde_dette FROM \"Clients\" WHERE \"ID_Client\" = ?"), {id}).toDouble();
 }
 
 double dette_fournisseur(qint64 id)
 {
-    return valeur(QStringLiteral("SELECT solde_dette FROM \"Fournisseurs\" WHERE \"ID_Fournisseur\" = ?"), {id})
+    return valeur_sql(QStringLiteral("SELECT solde_dette FROM \"Fournisseurs\" WHERE \"ID_Fournisseur\" = ?"), {id})
         .toDouble();
 }
 
 qint64 nb_paiements()
 {
-    return valeur(QStringLiteral("SELECT (SELECT COUNT(*) FROM paiements_clients) + "
-                                 "(SELECT COUNT(*) FROM paiements_fournisseurs)"))
+    return valeur_sql(QStringLiteral("SELECT (SELECT COUNT(*) FROM paiements_clients) + "
+                                     "(SELECT COUNT(*) FROM paiements_fournisseurs)"))
         .toLongLong();
+}
+
+// A row of the amounts table (montants_data), read from the running test.
+struct Montants {
+    double total;
+    QVariant paye;
+    double dette;
+    double demande;
+    double enregistre;
+    double nouvelle_dette;
+};
+
+Montants lire_montants()
+{
+    QFETCH(double, total);
+    QFETCH(QVariant, paye);
+    QFETCH(double, dette);
+    QFETCH(double, demande);
+    QFETCH(double, enregistre);
+    QFETCH(double, nouvelle_dette);
+    return {total, paye, dette, demande, enregistre, nouvelle_dette};
 }
 
 const QString V = QStringLiteral("VENTE");
@@ -138,10 +108,8 @@ private:
 private slots:
     void init()
     {
-        session_scope([](Session& s) {
-            for (const char* t : {"Factures", "Clients", "Fournisseurs", "paiements_clients", "paiements_fournisseurs"})
-                s.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(t)));
-        });
+        test_support::vider_tables(
+            {"Factures", "Clients", "Fournisseurs", "paiements_clients", "paiements_fournisseurs"});
     }
 
     void une_seule_instance() { QCOMPARE(&PaiementFactureService::get_instance(), &service); }
@@ -149,25 +117,21 @@ private slots:
     void paiement_client_data() { montants_data(); }
     void paiement_client()
     {
-        QFETCH(double, total);
-        QFETCH(QVariant, paye);
-        QFETCH(double, dette);
-        QFETCH(double, demande);
-        QFETCH(double, enregistre);
-        QFETCH(double, nouvelle_dette);
+        const auto [total, paye, dette, demande, enregistre, nouvelle_dette] = lire_montants();
         const double paye_avant = paye.toDouble();
-        const qint64 awa = nouveau_client(QStringLiteral("Awa Koné"), dette);
+        const qint64 awa = inserer_client(QStringLiteral("Awa Koné"), dette);
         const qint64 f = facture(V, total, paye, awa, {}, qint64(7));
         QSignalSpy paiements(&global_signals().paiements, &PaiementSignals::paiement_client_effectue);
         QSignalSpy dettes(&global_signals().tiers, &TiersSignals::dette_client_modifiee);
 
         const ResultatPaiementFacture r = service.payer_facture_client(f, demande);
         QVERIFY2(r.success(), qPrintable(r.message));
-        QCOMPARE(valeur(QStringLiteral("SELECT client_id || '|' || facture_id || '|' || montant || '|' || mode_paiement "
-                                       "|| '|' || COALESCE(reference, 'null') FROM paiements_clients WHERE id = ?"),
-                        {*r.paiement_id})
-                     .toString(),
-                 QStringLiteral("%1|7|%2|ESPECES|null").arg(awa).arg(enregistre, 0, 'f', 1));
+        QCOMPARE(
+            valeur_sql(QStringLiteral("SELECT client_id || '|' || facture_id || '|' || montant || '|' || mode_paiement "
+                                      "|| '|' || COALESCE(reference, 'null') FROM paiements_clients WHERE id = ?"),
+                       {*r.paiement_id})
+                .toString(),
+            QStringLiteral("%1|7|%2|ESPECES|null").arg(awa).arg(enregistre, 0, 'f', 1));
         QCOMPARE(paye_de(f), paye_avant + enregistre);
         QCOMPARE(dette_client(awa), nouvelle_dette);
 
@@ -193,14 +157,9 @@ private slots:
     void paiement_fournisseur_data() { montants_data(); }
     void paiement_fournisseur()
     {
-        QFETCH(double, total);
-        QFETCH(QVariant, paye);
-        QFETCH(double, dette);
-        QFETCH(double, demande);
-        QFETCH(double, enregistre);
-        QFETCH(double, nouvelle_dette);
+        const auto [total, paye, dette, demande, enregistre, nouvelle_dette] = lire_montants();
         const double paye_avant = paye.toDouble();
-        const qint64 sodeci = nouveau_fournisseur(QStringLiteral("Sodeci"), dette);
+        const qint64 sodeci = inserer_fournisseur(QStringLiteral("Sodeci"), dette);
         const qint64 f = facture(A, total, paye, {}, sodeci, qint64(12345));
         QSignalSpy paiements(&global_signals().paiements, &PaiementSignals::paiement_fournisseur_effectue);
         QSignalSpy clients(&global_signals().paiements, &PaiementSignals::paiement_client_effectue);
@@ -208,11 +167,12 @@ private slots:
         const ResultatPaiementFacture r =
             service.payer_facture_fournisseur(f, demande, QStringLiteral("BANQUE"), QStringLiteral("VIR-1"));
         QVERIFY2(r.success(), qPrintable(r.message));
-        QCOMPARE(valeur(QStringLiteral("SELECT fournisseur_id || '|' || facture_id || '|' || montant || '|' || "
-                                       "mode_paiement || '|' || reference FROM paiements_fournisseurs WHERE id = ?"),
-                        {*r.paiement_id})
-                     .toString(),
-                 QStringLiteral("%1|12345|%2|BANQUE|VIR-1").arg(sodeci).arg(enregistre, 0, 'f', 1));
+        QCOMPARE(
+            valeur_sql(QStringLiteral("SELECT fournisseur_id || '|' || facture_id || '|' || montant || '|' || "
+                                      "mode_paiement || '|' || reference FROM paiements_fournisseurs WHERE id = ?"),
+                       {*r.paiement_id})
+                .toString(),
+            QStringLiteral("%1|12345|%2|BANQUE|VIR-1").arg(sodeci).arg(enregistre, 0, 'f', 1));
         QCOMPARE(paye_de(f), paye_avant + enregistre);
         QCOMPARE(dette_fournisseur(sodeci), nouvelle_dette);
 
@@ -229,15 +189,15 @@ private slots:
 
     void mode_reference_description()
     {
-        const qint64 awa = nouveau_client(QStringLiteral("Awa"), 5000);
+        const qint64 awa = inserer_client(QStringLiteral("Awa"), 5000);
         const qint64 f = facture(V, 5000, 0.0, awa, {});
         QSignalSpy paiements(&global_signals().paiements, &PaiementSignals::paiement_client_effectue);
         const auto r = service.payer_facture_client(f, 1000, QStringLiteral("CHEQUE"), QStringLiteral("CHQ-42"),
                                                     QStringLiteral("Acompte"));
         QVERIFY(r.success());
-        QCOMPARE(valeur(QStringLiteral("SELECT mode_paiement || '|' || reference || '|' || description "
-                                       "FROM paiements_clients WHERE id = ?"),
-                        {*r.paiement_id})
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT mode_paiement || '|' || reference || '|' || description "
+                                           "FROM paiements_clients WHERE id = ?"),
+                            {*r.paiement_id})
                      .toString(),
                  QStringLiteral("CHEQUE|CHQ-42|Acompte"));
         const auto d = qvariant_cast<DonneesPaiementClient>(paiements[0][1]);
@@ -287,15 +247,15 @@ private slots:
         QFETCH(bool, avec_tiers);
         QFETCH(bool, facture_existe);
         QFETCH(double, montant);
-        const qint64 c = nouveau_client(QStringLiteral("Awa"), 5000);
-        const qint64 fo = nouveau_fournisseur(QStringLiteral("Sodeci"), 5000);
+        const qint64 c = inserer_client(QStringLiteral("Awa"), 5000);
+        const qint64 fo = inserer_fournisseur(QStringLiteral("Sodeci"), 5000);
         // Both parties set: only the kind of the invoice decides which side it is.
         const qint64 f = facture_existe ? facture(type, 5000, paye, avec_tiers ? QVariant(c) : QVariant(),
                                                   avec_tiers ? QVariant(fo) : QVariant())
                                         : 4242;
         QSignalSpy clients(&global_signals().paiements, &PaiementSignals::paiement_client_effectue);
         QSignalSpy fournisseurs(&global_signals().paiements, &PaiementSignals::paiement_fournisseur_effectue);
-        JournalCapture journal(kLogger);
+        test_support::JournalCapture journal(kLogger);
 
         const auto r = cote_client ? service.payer_facture_client(f, montant)
                                    : service.payer_facture_fournisseur(f, montant);
@@ -312,7 +272,7 @@ private slots:
 
     void annonce_apres_validation()
     {
-        const qint64 awa = nouveau_client(QStringLiteral("Awa"), 5000);
+        const qint64 awa = inserer_client(QStringLiteral("Awa"), 5000);
         const qint64 f = facture(V, 5000, 1000.0, awa, {});
         QString vu;
         QObject contexte;
@@ -355,11 +315,11 @@ private slots:
         QFETCH(bool, cote_client);
         QFETCH(QString, table);
         QFETCH(QString, message);
-        const qint64 c = nouveau_client(QStringLiteral("Awa"), 5000);
-        const qint64 fo = nouveau_fournisseur(QStringLiteral("Sodeci"), 5000);
+        const qint64 c = inserer_client(QStringLiteral("Awa"), 5000);
+        const qint64 fo = inserer_fournisseur(QStringLiteral("Sodeci"), 5000);
         const qint64 f = facture(cote_client ? V : A, 5000, 0.0, c, fo);
         session_scope([&](Session& s) { s.exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO hs").arg(table)); });
-        JournalCapture journal(kLogger);
+        test_support::JournalCapture journal(kLogger);
         const auto r = cote_client ? service.payer_facture_client(f, 1000) : service.payer_facture_fournisseur(f, 1000);
         session_scope([&](Session& s) { s.exec(QStringLiteral("ALTER TABLE hs RENAME TO \"%1\"").arg(table)); });
 
@@ -375,10 +335,10 @@ private slots:
 
     void erreur_apres_validation()
     {
-        const qint64 awa = nouveau_client(QStringLiteral("Awa"), 5000);
+        const qint64 awa = inserer_client(QStringLiteral("Awa"), 5000);
         const qint64 f = facture(V, 5000, 0.0, awa, {});
         m_signals.reset(); // nothing to announce on: the payment is stored all the same
-        JournalCapture journal(kLogger);
+        test_support::JournalCapture journal(kLogger);
         const auto r = service.payer_facture_client(f, 1000);
         m_signals.emplace();
 

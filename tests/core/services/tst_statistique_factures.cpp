@@ -2,43 +2,14 @@
 // how sales and purchases stay apart, and the zero figures of a failed read.
 #include "core/db/session.h"
 #include "core/services/facture_service/facture_service.h"
-#include "core/services/logger_service.h"
 #include "core/services/services.h"
+#include "support/fixtures_factures.h"
+#include "support/journal_capture.h"
 #include "support/test_support.h"
 
 #include <QtTest>
 
-#include <spdlog/logger.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-
 namespace {
-
-// Records what one named logger writes while it lives.
-class JournalCapture {
-public:
-    explicit JournalCapture(const QString& nom)
-        : m_logger(get_logger(nom)), m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64))
-    {
-        m_sink->set_pattern("%l|%v");
-        m_logger->sinks().push_back(m_sink);
-    }
-    ~JournalCapture()
-    {
-        auto& sinks = m_logger->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
-    }
-    QStringList lignes() const
-    {
-        QStringList out;
-        for (const auto& l : m_sink->last_formatted())
-            out << QString::fromStdString(l);
-        return out;
-    }
-
-private:
-    std::shared_ptr<spdlog::logger> m_logger;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink;
-};
 
 // "VENTE:5000:2000" is a sale of 5000 with 2000 paid; "null" leaves the paid
 // amount out.
@@ -66,7 +37,7 @@ private:
 private slots:
     void init()
     {
-        session_scope([](Session& s) { s.exec(QStringLiteral("DELETE FROM \"Factures\"")); });
+        test_support::vider_tables({"Factures"});
     }
 
     void une_seule_instance() { QCOMPARE(&StatistiqueFactureService::get_instance(), &service); }
@@ -112,7 +83,7 @@ private slots:
     {
         factures({"VENTE:5000:0"});
         session_scope([](Session& s) { s.exec(QStringLiteral("ALTER TABLE \"Factures\" RENAME TO \"Factures_hs\"")); });
-        JournalCapture journal(QStringLiteral("core.services.facture_service.statistique_service"));
+        test_support::JournalCapture journal(QStringLiteral("core.services.facture_service.statistique_service"));
         const StatistiquesImpayees st = service.get_statistiques_impayees();
         session_scope([](Session& s) { s.exec(QStringLiteral("ALTER TABLE \"Factures_hs\" RENAME TO \"Factures\"")); });
 

@@ -5,6 +5,7 @@
 #include "core/db/session.h"
 #include "core/services/vente_service.h"
 #include "support/fixtures_commerce.h"
+#include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/test_support.h"
 
@@ -45,13 +46,7 @@ QString jour(int decalage, const QString& heure)
     return QDate::currentDate().addDays(decalage).toString(QStringLiteral("yyyy-MM-dd ")) + heure;
 }
 
-QList<qint64> ids(const std::vector<FicheVente>& v)
-{
-    QList<qint64> out;
-    for (const auto& f : v)
-        out << f.id;
-    return out;
-}
+using test_support::ids_de;
 
 double valeur(const QString& sql, const QVariantList& binds = {})
 {
@@ -196,7 +191,7 @@ private slots:
             return facture(s, 100, 0, date);
         });
         const QDate d(2024, 3, 5);
-        QCOMPARE(ids(service.get_ventes_by_date(d, d)), dedans ? QList<qint64>{id} : QList<qint64>{});
+        QCOMPARE(ids_de(service.get_ventes_by_date(d, d)), dedans ? QList<qint64>{id} : QList<qint64>{});
     }
 
     void listes_ordonnees()
@@ -212,8 +207,8 @@ private slots:
             autre = facture(s, 100, 0, jour(0, QStringLiteral("10:00:00")), x);
             facture(s, 100, 0, jour(0, QStringLiteral("11:00:00")), client, QStringLiteral("ACHAT"));
         });
-        QCOMPARE(ids(service.get_ventes_aujourdhui()), (QList<qint64>{b, autre, a}));
-        QCOMPARE(ids(service.get_ventes_by_client(client)), (QList<qint64>{b, a, c}));
+        QCOMPARE(ids_de(service.get_ventes_aujourdhui()), (QList<qint64>{b, autre, a}));
+        QCOMPARE(ids_de(service.get_ventes_by_client(client)), (QList<qint64>{b, a, c}));
         QVERIFY(service.get_ventes_by_client(987).empty());
         const QDate today = QDate::currentDate();
         QVERIFY(service.get_ventes_by_date(today, today.addDays(-1)).empty());
@@ -248,7 +243,7 @@ private slots:
             facture(s, 1, 0, QStringLiteral("2024-01-04 10:00:00"), awa, QStringLiteral("ACHAT"), 1204);
             facture(s, 1, 0, QStringLiteral("2024-01-05 10:00:00"), QVariant(), QStringLiteral("VENTE"), 5);
         });
-        QCOMPARE(ids(service.rechercher_ventes(terme)), trouvees);
+        QCOMPARE(ids_de(service.rechercher_ventes(terme)), trouvees);
     }
 
     // ---- figures ----------------------------------------------------------------

@@ -61,6 +61,148 @@ QString message_erreur(const char* what)
     return QStringLiteral("Erreur lors de l'enregistrement du paiement : %1").arg(QString::fromUtf8(what));
 }
 
+// What differs between the two sides of an invoice payment: the kind of
+// invoice, the party and its table, the payment record, the announcement.
+struct CoteClient {
+    using Tiers = Client;
+    using Paiement = PaiementClient;
+    using Donnees = DonneesPaiementClient;
+
+    static constexpr const char* libelle = "client";
+    static const QString& type_facture() { return kVente; }
+    static QString sans_tiers() { return QStringLiteral("Aucun client n'est lié à cette facture."); }
+    static QString sql_dette()
+    {
+        return QStringLiteral("UPDATE \"Clients\" SET solde_dette = ? WHERE \"ID_Client\" = ?");
+    }
+    static std::optional<Tiers> tiers(Session& s, const Facture& f) { return f.client(s); }
+    static qint64 tiers_id(const Tiers& t) { return t.ID_Client; }
+    static void lier(Paiement& p, const Tiers& t) { p.client_id = t.ID_Client; }
+
+    static void decrire(Donnees& d, const Tiers& t, qint64 facture_id, const QString& mode_paiement,
+                        const std::optional<QString>& reference, const std::optional<QString>& description)
+    {
+        d.client_id = t.ID_Client;
+        d.client_nom = t.Nom;
+        d.facture_numero = DonneesPaiementClient::numero_facture(facture_id);
+        d.mode_label = ModesPaiement::get_label(mode_paiement);
+        d.reference = reference;
+        d.description = description;
+    }
+
+    static void annoncer(const Donnees& d, double nouvelle_dette)
+    {
+        GlobalSignals& hub = global_signals();
+        emit hub.paiements.paiement_client_effectue(d.paiement_id, d);
+        emit hub.tiers.dette_client_modifiee(d.client_id, nouvelle_dette);
+    }
+};
+
+struct CoteFournisseur {
+    using Tiers = Fournisseur;
+    using Paiement = PaiementFournisseur;
+    using Donnees = DonneesPaiementFournisseur;
+
+    static constexpr const char* libelle = "fournisseur";
+    static const QString& type_facture() { return kAchat; }
+    static QString sans_tiers() { return QStringLiteral("Aucun fournisseur n'est lié à cette facture."); }
+    static QString sql_dette()
+    {
+        return QStringLiteral("UPDATE \"Fournisseurs\" SET solde_dette = ? WHERE \"ID_Fournisseur\" = ?");
+    }
+    static std::optional<Tiers> tiers(Session& s, const Facture& f) { return f.fournisseur(s); }
+    static qint64 tiers_id(const Tiers& t) { return t.ID_Fournisseur; }
+    static void lier(Paiement& p, const Tiers& t) { p.fournisseur_id = t.ID_Fournisseur; }
+
+    static void decrire(Donnees& d, const Tiers& t, qint64, const QString&, const std::optional<QString>&,
+                        const std::optional<QString>&)
+    {
+        d.fournisseur_id = t.ID_Fournisseur;
+        d.fournisseur_nom = t.Nom_Fournisseur;
+    }
+
+    static void annoncer(const Donnees& d, double)
+    {
+        emit global_signals().paiements.paiement_fournisseur_effectue(d.paiement_id, d);
+    }
+};
+
+// One invoice payment, on either side: checks, then one unit of work that
+// stores the payment, raises the invoice's paid amount and lowers the
+// party's debt, then the announcement once committed.
+template <typename Cote>
+ResultatPaiementFacture payer_facture(spdlog::logger& logger, qint64 facture_id, double montant,
+                                      const QString& mode_paiement, const std::optional<QString>& reference,
+                                      const std::optional<QString>& description)
+{
+    if (auto refus = refus_montant(montant))
+        return {std::nullopt, *refus};
+
+    struct Issue {
+        std::optional<QString> refus;
+        typename Cote::Donnees donnees;
+        double nouvelle_dette = 0.0;
+    };
+
+    Issue issue;
+    try {
+        issue = session_scope([&](Session& s) {
+            Issue r;
+            const std::optional<Facture> facture = Facture::mapper().get(s, facture_id);
+            double a_payer = 0.0;
+            r.refus = verifier_facture(facture, Cote::type_facture(), montant, a_payer);
+            if (r.refus)
+                return r;
+            const std::optional<typename Cote::Tiers> tiers = Cote::tiers(s, *facture);
+            if (!tiers) {
+                r.refus = Cote::sans_tiers();
+                return r;
+            }
+
+            typename Cote::Paiement paiement;
+            Cote::lier(paiement, *tiers);
+            paiement.facture_id = facture_id;
+            paiement.montant = a_payer;
+            paiement.mode_paiement = mode_paiement;
+            paiement.reference = reference.value_or(QString());
+            paiement.description = description.value_or(QString());
+            Cote::Paiement::mapper().insert(s, paiement);
+
+            s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = COALESCE(\"Montant_Paye\", 0) + ? "
+                                  "WHERE \"ID_Facture\" = ?"),
+                   {a_payer, facture_id});
+            // No lower bound: a debt below zero is an overpayment kept on record.
+            r.nouvelle_dette = static_cast<double>(arrondir_montant(tiers->solde_dette - a_payer));
+            s.exec(Cote::sql_dette(), {r.nouvelle_dette, Cote::tiers_id(*tiers)});
+
+            auto& d = r.donnees;
+            d.paiement_id = paiement.id;
+            d.facture_id = facture_id;
+            d.montant = a_payer;
+            d.mode_paiement = mode_paiement;
+            d.date = QDateTime::currentDateTime();
+            Cote::decrire(d, *tiers, facture_id, mode_paiement, reference, description);
+            return r;
+        });
+    } catch (const std::exception& e) {
+        logger.error("Erreur paiement facture {} {}: {}", Cote::libelle, facture_id, e.what());
+        return {std::nullopt, message_erreur(e.what())};
+    }
+    if (issue.refus)
+        return {std::nullopt, *issue.refus};
+
+    const auto& d = issue.donnees;
+    // The payment is stored: a failure to announce it is logged, not
+    // reported as a failed payment.
+    try {
+        Cote::annoncer(d, issue.nouvelle_dette);
+    } catch (const std::exception& e) {
+        logger.error("Erreur paiement facture {} {}: {} (paiement {} enregistré)", Cote::libelle, facture_id,
+                     e.what(), d.paiement_id);
+    }
+    return {d.paiement_id, message_succes(d.montant, facture_id)};
+}
+
 } // namespace
 
 PaiementFactureService::PaiementFactureService()
@@ -80,148 +222,12 @@ ResultatPaiementFacture PaiementFactureService::payer_facture_client(qint64 fact
                                                                      const std::optional<QString>& reference,
                                                                      const std::optional<QString>& description) const
 {
-    if (auto refus = refus_montant(montant))
-        return {std::nullopt, *refus};
-
-    struct Issue {
-        std::optional<QString> refus;
-        DonneesPaiementClient donnees;
-        double nouvelle_dette = 0.0;
-    };
-
-    Issue issue;
-    try {
-        issue = session_scope([&](Session& s) {
-            Issue r;
-            const std::optional<Facture> facture = Facture::mapper().get(s, facture_id);
-            double a_payer = 0.0;
-            r.refus = verifier_facture(facture, kVente, montant, a_payer);
-            if (r.refus)
-                return r;
-            const std::optional<Client> client = facture->client(s);
-            if (!client) {
-                r.refus = QStringLiteral("Aucun client n'est lié à cette facture.");
-                return r;
-            }
-
-            PaiementClient paiement;
-            paiement.client_id = client->ID_Client;
-            paiement.facture_id = facture_id;
-            paiement.montant = a_payer;
-            paiement.mode_paiement = mode_paiement;
-            paiement.reference = reference.value_or(QString());
-            paiement.description = description.value_or(QString());
-            PaiementClient::mapper().insert(s, paiement);
-
-            s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = COALESCE(\"Montant_Paye\", 0) + ? "
-                                  "WHERE \"ID_Facture\" = ?"),
-                   {a_payer, facture_id});
-            // No lower bound: a debt below zero is money the shop owes back.
-            r.nouvelle_dette = static_cast<double>(arrondir_montant(client->solde_dette - a_payer));
-            s.exec(QStringLiteral("UPDATE \"Clients\" SET solde_dette = ? WHERE \"ID_Client\" = ?"),
-                   {r.nouvelle_dette, client->ID_Client});
-
-            DonneesPaiementClient& d = r.donnees;
-            d.paiement_id = paiement.id;
-            d.client_id = client->ID_Client;
-            d.client_nom = client->Nom;
-            d.facture_id = facture_id;
-            d.facture_numero = DonneesPaiementClient::numero_facture(facture_id);
-            d.montant = a_payer;
-            d.mode_paiement = mode_paiement;
-            d.mode_label = ModesPaiement::get_label(mode_paiement);
-            d.date = QDateTime::currentDateTime();
-            d.reference = reference;
-            d.description = description;
-            return r;
-        });
-    } catch (const std::exception& e) {
-        logger->error("Erreur paiement facture client {}: {}", facture_id, e.what());
-        return {std::nullopt, message_erreur(e.what())};
-    }
-    if (issue.refus)
-        return {std::nullopt, *issue.refus};
-
-    const DonneesPaiementClient& d = issue.donnees;
-    // The payment is stored: a failure to announce it is logged, not
-    // reported as a failed payment.
-    try {
-        GlobalSignals& hub = global_signals();
-        emit hub.paiements.paiement_client_effectue(d.paiement_id, d);
-        emit hub.tiers.dette_client_modifiee(d.client_id, issue.nouvelle_dette);
-    } catch (const std::exception& e) {
-        logger->error("Erreur paiement facture client {}: {} (paiement {} enregistré)", facture_id, e.what(),
-                      d.paiement_id);
-    }
-    return {d.paiement_id, message_succes(d.montant, facture_id)};
+    return payer_facture<CoteClient>(*logger, facture_id, montant, mode_paiement, reference, description);
 }
 
 ResultatPaiementFacture PaiementFactureService::payer_facture_fournisseur(
     qint64 facture_id, double montant, const QString& mode_paiement, const std::optional<QString>& reference,
     const std::optional<QString>& description) const
 {
-    if (auto refus = refus_montant(montant))
-        return {std::nullopt, *refus};
-
-    struct Issue {
-        std::optional<QString> refus;
-        DonneesPaiementFournisseur donnees;
-    };
-
-    Issue issue;
-    try {
-        issue = session_scope([&](Session& s) {
-            Issue r;
-            const std::optional<Facture> facture = Facture::mapper().get(s, facture_id);
-            double a_payer = 0.0;
-            r.refus = verifier_facture(facture, kAchat, montant, a_payer);
-            if (r.refus)
-                return r;
-            const std::optional<Fournisseur> fournisseur = facture->fournisseur(s);
-            if (!fournisseur) {
-                r.refus = QStringLiteral("Aucun fournisseur n'est lié à cette facture.");
-                return r;
-            }
-
-            PaiementFournisseur paiement;
-            paiement.fournisseur_id = fournisseur->ID_Fournisseur;
-            paiement.facture_id = facture_id;
-            paiement.montant = a_payer;
-            paiement.mode_paiement = mode_paiement;
-            paiement.reference = reference.value_or(QString());
-            paiement.description = description.value_or(QString());
-            PaiementFournisseur::mapper().insert(s, paiement);
-
-            s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = COALESCE(\"Montant_Paye\", 0) + ? "
-                                  "WHERE \"ID_Facture\" = ?"),
-                   {a_payer, facture_id});
-            const double nouvelle_dette = static_cast<double>(arrondir_montant(fournisseur->solde_dette - a_payer));
-            s.exec(QStringLiteral("UPDATE \"Fournisseurs\" SET solde_dette = ? WHERE \"ID_Fournisseur\" = ?"),
-                   {nouvelle_dette, fournisseur->ID_Fournisseur});
-
-            DonneesPaiementFournisseur& d = r.donnees;
-            d.paiement_id = paiement.id;
-            d.fournisseur_id = fournisseur->ID_Fournisseur;
-            d.fournisseur_nom = fournisseur->Nom_Fournisseur;
-            d.facture_id = facture_id;
-            d.montant = a_payer;
-            d.mode_paiement = mode_paiement;
-            d.date = QDateTime::currentDateTime();
-            return r;
-        });
-    } catch (const std::exception& e) {
-        logger->error("Erreur paiement facture fournisseur {}: {}", facture_id, e.what());
-        return {std::nullopt, message_erreur(e.what())};
-    }
-    if (issue.refus)
-        return {std::nullopt, *issue.refus};
-
-    const DonneesPaiementFournisseur& d = issue.donnees;
-    try {
-        emit global_signals().paiements.paiement_fournisseur_effectue(d.paiement_id, d);
-    } catch (const std::exception& e) {
-        logger->error("Erreur paiement facture fournisseur {}: {} (paiement {} enregistré)", facture_id, e.what(),
-                      d.paiement_id);
-    }
-    return {d.paiement_id, message_succes(d.montant, facture_id)};
+    return payer_facture<CoteFournisseur>(*logger, facture_id, montant, mode_paiement, reference, description);
 }

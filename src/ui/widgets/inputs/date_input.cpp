@@ -3,23 +3,14 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QDateEdit>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 
 DateInput::DateInput(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("dateInput"));
-    setMinimumHeight(36);
-    setAttribute(Qt::WA_StyledBackground, true);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(8);
-
-    icon_label = inputs::make_field_icon(QStringLiteral("fa5s.calendar-alt"), this);
-    layout->addWidget(icon_label);
+    const inputs::FieldRow row =
+        inputs::init_field(this, QStringLiteral("dateInput"), QStringLiteral("fa5s.calendar-alt"));
+    QHBoxLayout* layout = row.layout;
+    icon_label = row.icon;
 
     date_edit = new QDateEdit(this);
     date_edit->setCalendarPopup(true);
@@ -30,30 +21,11 @@ DateInput::DateInput(QWidget* parent) : QWidget(parent)
     date_edit->setDate(QDate::currentDate());
     date_edit->installEventFilter(this);
 
-    setStyleSheet(QStringLiteral("DateInput {\n"
-                                 "    background-color: white;\n"
-                                 "    border: 1px solid #e2e8f0;\n"
-                                 "    border-radius: 8px;\n"
-                                 "}\n"
-                                 "DateInput:hover {\n"
-                                 "    border-color: #cbd5e1;\n"
-                                 "}\n"
-                                 "DateInput[focusWithin=\"true\"] {\n"
-                                 "    border-color: #004a8d;\n"
-                                 "}\n"
-                                 "QDateEdit {\n"
-                                 "    background-color: transparent;\n"
-                                 "    border: none;\n"
-                                 "    padding: 4px 0;\n"
-                                 "    color: #1e293b;\n"
-                                 "}\n"
-                                 "QLabel {\n"
-                                 "    background-color: transparent;\n"
-                                 "}\n"
-                                 "QDateEdit::drop-down {\n"
-                                 "    border: none;\n"
-                                 "    width: 0px;\n"
-                                 "}\n"));
+    setStyleSheet(inputs::field_style(QStringLiteral("DateInput"), QStringLiteral("QDateEdit"), QString(),
+                                      QStringLiteral("QDateEdit::drop-down {\n"
+                                                     "    border: none;\n"
+                                                     "    width: 0px;\n"
+                                                     "}\n")));
 }
 
 QDate DateInput::get_date() const
@@ -74,15 +46,9 @@ void DateInput::clear()
 
 bool DateInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == date_edit) {
-        if (event->type() == QEvent::FocusIn) {
-            inputs::set_style_flag(this, inputs::FOCUS_WITHIN, true);
-        } else if (event->type() == QEvent::FocusOut) {
-            // Opening the calendar popup leaves the editor in charge.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-                inputs::set_style_flag(this, inputs::FOCUS_WITHIN, false);
-        }
-    }
+    // Opening the calendar popup leaves the editor in charge.
+    if (watched == date_edit)
+        inputs::follow_focus(this, event);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/theme/icone.h"
 
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 
@@ -39,6 +40,72 @@ QLabel* make_field_icon(const QString& icon_name, QWidget* parent)
     label->setPixmap(theme::icone(icon_name, QString::fromLatin1(theme::TEXT_SECONDARY)).pixmap(16, 16));
     label->setFixedSize(16, 16);
     return label;
+}
+
+FieldRow init_field(QWidget* field, const QString& object_name, const QString& icon_name)
+{
+    field->setObjectName(object_name);
+    field->setMinimumHeight(36);
+    field->setAttribute(Qt::WA_StyledBackground, true);
+
+    FieldRow row;
+    row.layout = new QHBoxLayout(field);
+    row.layout->setContentsMargins(8, 4, 8, 4);
+    row.layout->setSpacing(8);
+
+    row.icon = make_field_icon(icon_name, field);
+    row.layout->addWidget(row.icon);
+    return row;
+}
+
+QString field_style(const QString& field_class, const QString& editor_class, const QString& field_rules,
+                    const QString& extra_rules)
+{
+    return QStringLiteral("%1 {\n"
+                          "    background-color: white;\n"
+                          "    border: 1px solid #e2e8f0;\n"
+                          "    border-radius: 8px;\n"
+                          "}\n"
+                          "%1:hover {\n"
+                          "    border-color: #cbd5e1;\n"
+                          "}\n"
+                          "%1[focusWithin=\"true\"] {\n"
+                          "    border-color: #004a8d;\n"
+                          "}\n")
+               .arg(field_class)
+           + field_rules
+           + QStringLiteral("%1 {\n"
+                            "    background-color: transparent;\n"
+                            "    border: none;\n"
+                            "    padding: 4px 0;\n"
+                            "    color: #1e293b;\n"
+                            "}\n"
+                            "QLabel {\n"
+                            "    background-color: transparent;\n"
+                            "}\n")
+                 .arg(editor_class)
+           + extra_rules;
+}
+
+void focus_entered(QWidget* field)
+{
+    set_style_flag(field, FOCUS_WITHIN, true);
+}
+
+bool focus_left(QWidget* field, Qt::FocusReason reason)
+{
+    if (reason == Qt::PopupFocusReason)
+        return false;
+    set_style_flag(field, FOCUS_WITHIN, false);
+    return true;
+}
+
+void follow_focus(QWidget* field, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        focus_entered(field);
+    else if (event->type() == QEvent::FocusOut)
+        focus_left(field, static_cast<QFocusEvent*>(event)->reason());
 }
 
 } // namespace inputs

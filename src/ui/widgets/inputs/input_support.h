@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QString>
 
+class QEvent;
+class QHBoxLayout;
 class QLabel;
 
 // Line edit that tells its focus changes after its own handling of them, so
@@ -35,5 +37,41 @@ void set_style_flag(QWidget* widget, const char* name, bool on);
 
 // The 16 x 16 grey icon that opens every field.
 QLabel* make_field_icon(const QString& icon_name, QWidget* parent);
+
+// The frame every field shares: its object name, height and styled
+// background, a row with the usual margins, and the field icon first in it.
+struct FieldRow {
+    QHBoxLayout* layout = nullptr;
+    QLabel* icon = nullptr;
+};
+FieldRow init_field(QWidget* field, const QString& object_name, const QString& icon_name);
+
+// The editable look of a field of class `field_class` whose editor is of
+// class `editor_class`: white face, hover and focus borders, transparent
+// editor and labels. `field_rules` go after the field's own rules, `extra_rules`
+// at the end. Literal colours: a field keeps its white face and dark text
+// under every theme, and its labels never take the theme's window background.
+QString field_style(const QString& field_class, const QString& editor_class, const QString& field_rules = {},
+                    const QString& extra_rules = {});
+
+// The focus of the inner editor, carried onto the field's FOCUS_WITHIN flag.
+// Losing the focus to a popup (a calendar, a context menu) keeps the edit in
+// progress: focus_left() then leaves the flag on and returns false.
+void focus_entered(QWidget* field);
+bool focus_left(QWidget* field, Qt::FocusReason reason);
+// The same from a FocusIn / FocusOut event of the editor (other events are ignored).
+void follow_focus(QWidget* field, QEvent* event);
+
+// A frameless line edit whose focus changes reach the field's handlers.
+template <typename Field>
+FocusLineEdit* make_focus_line_edit(Field* field, void (Field::*gained)(Qt::FocusReason),
+                                    void (Field::*lost)(Qt::FocusReason))
+{
+    auto* edit = new FocusLineEdit(field);
+    edit->setFrame(false);
+    QObject::connect(edit, &FocusLineEdit::focus_gained, field, gained);
+    QObject::connect(edit, &FocusLineEdit::focus_lost, field, lost);
+    return edit;
+}
 
 } // namespace inputs

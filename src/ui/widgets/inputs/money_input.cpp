@@ -10,34 +10,12 @@
 
 namespace {
 
-// Literal colours: a field keeps its white face and dark text under every
-// theme, and its labels never take the theme's window background.
 const QString& editable_style()
 {
-    static const QString sheet = QStringLiteral(
-        "MoneyInput {\n"
-        "    background-color: white;\n"
-        "    border: 1px solid #e2e8f0;\n"
-        "    border-radius: 8px;\n"
-        "}\n"
-        "MoneyInput:hover {\n"
-        "    border-color: #cbd5e1;\n"
-        "}\n"
-        "MoneyInput[focusWithin=\"true\"] {\n"
-        "    border-color: #004a8d;\n"
-        "}\n"
-        "MoneyInput[invalide=\"true\"] {\n"
-        "    border: 2px solid #dc3545;\n"
-        "}\n"
-        "QLineEdit {\n"
-        "    background-color: transparent;\n"
-        "    border: none;\n"
-        "    padding: 4px 0;\n"
-        "    color: #1e293b;\n"
-        "}\n"
-        "QLabel {\n"
-        "    background-color: transparent;\n"
-        "}\n");
+    static const QString sheet = inputs::field_style(QStringLiteral("MoneyInput"), QStringLiteral("QLineEdit"),
+                                                     QStringLiteral("MoneyInput[invalide=\"true\"] {\n"
+                                                                    "    border: 2px solid #dc3545;\n"
+                                                                    "}\n"));
     return sheet;
 }
 
@@ -67,25 +45,15 @@ bool is_group_separator(QChar c)
 
 MoneyInput::MoneyInput(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("moneyInput"));
-    setMinimumHeight(36);
-    setAttribute(Qt::WA_StyledBackground, true);
+    const inputs::FieldRow row =
+        inputs::init_field(this, QStringLiteral("moneyInput"), QStringLiteral("fa5s.money-bill-wave"));
+    QHBoxLayout* layout = row.layout;
+    icon_label = row.icon;
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(8);
-
-    icon_label = inputs::make_field_icon(QStringLiteral("fa5s.money-bill-wave"), this);
-    layout->addWidget(icon_label);
-
-    auto* edit = new FocusLineEdit(this);
-    line_edit = edit;
+    line_edit = inputs::make_focus_line_edit(this, &MoneyInput::on_focus_gained, &MoneyInput::on_focus_lost);
     line_edit->setPlaceholderText(QStringLiteral("0"));
     line_edit->setAlignment(Qt::AlignRight);
-    line_edit->setFrame(false);
     connect(line_edit, &QLineEdit::textChanged, this, &MoneyInput::_on_text_changed);
-    connect(edit, &FocusLineEdit::focus_gained, this, &MoneyInput::on_focus_gained);
-    connect(edit, &FocusLineEdit::focus_lost, this, &MoneyInput::on_focus_lost);
     layout->addWidget(line_edit);
 
     currency_label = new QLabel(QStringLiteral("FCFA"), this);
@@ -205,7 +173,7 @@ void MoneyInput::_on_text_changed(const QString&)
 
 void MoneyInput::on_focus_gained(Qt::FocusReason)
 {
-    inputs::set_style_flag(this, inputs::FOCUS_WITHIN, true);
+    inputs::focus_entered(this);
     if (line_edit->isReadOnly())
         return;
     const std::optional<qint64> value = get_value();
@@ -216,9 +184,8 @@ void MoneyInput::on_focus_gained(Qt::FocusReason)
 void MoneyInput::on_focus_lost(Qt::FocusReason reason)
 {
     // A context menu opening keeps the edit in progress.
-    if (reason == Qt::PopupFocusReason)
+    if (!inputs::focus_left(this, reason))
         return;
-    inputs::set_style_flag(this, inputs::FOCUS_WITHIN, false);
     if (line_edit->isReadOnly())
         return;
     const std::optional<qint64> value = get_value();

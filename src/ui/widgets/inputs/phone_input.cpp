@@ -3,52 +3,21 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStringList>
 
 PhoneInput::PhoneInput(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("phoneInput"));
-    setMinimumHeight(36);
-    setAttribute(Qt::WA_StyledBackground, true);
+    const inputs::FieldRow row = inputs::init_field(this, QStringLiteral("phoneInput"), QStringLiteral("fa5s.phone"));
+    QHBoxLayout* layout = row.layout;
+    icon_label = row.icon;
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(8);
-
-    icon_label = inputs::make_field_icon(QStringLiteral("fa5s.phone"), this);
-    layout->addWidget(icon_label);
-
-    auto* edit = new FocusLineEdit(this);
-    line_edit = edit;
+    line_edit = inputs::make_focus_line_edit(this, &PhoneInput::on_focus_gained, &PhoneInput::on_focus_lost);
     line_edit->setPlaceholderText(QStringLiteral("XX XX XX XX XX"));
     line_edit->setMaxLength(14);
-    line_edit->setFrame(false);
     connect(line_edit, &QLineEdit::textChanged, this, &PhoneInput::_on_text_changed);
-    connect(edit, &FocusLineEdit::focus_gained, this, &PhoneInput::on_focus_gained);
-    connect(edit, &FocusLineEdit::focus_lost, this, &PhoneInput::on_focus_lost);
     layout->addWidget(line_edit);
 
-    setStyleSheet(QStringLiteral("PhoneInput {\n"
-                                 "    background-color: white;\n"
-                                 "    border: 1px solid #e2e8f0;\n"
-                                 "    border-radius: 8px;\n"
-                                 "}\n"
-                                 "PhoneInput:hover {\n"
-                                 "    border-color: #cbd5e1;\n"
-                                 "}\n"
-                                 "PhoneInput[focusWithin=\"true\"] {\n"
-                                 "    border-color: #004a8d;\n"
-                                 "}\n"
-                                 "QLineEdit {\n"
-                                 "    background-color: transparent;\n"
-                                 "    border: none;\n"
-                                 "    padding: 4px 0;\n"
-                                 "    color: #1e293b;\n"
-                                 "}\n"
-                                 "QLabel {\n"
-                                 "    background-color: transparent;\n"
-                                 "}\n"));
+    setStyleSheet(inputs::field_style(QStringLiteral("PhoneInput"), QStringLiteral("QLineEdit")));
 }
 
 QString PhoneInput::digits_of(const QString& text)
@@ -86,15 +55,14 @@ void PhoneInput::_on_text_changed(const QString&) { emit phoneChanged(get_phone(
 
 void PhoneInput::on_focus_gained(Qt::FocusReason)
 {
-    inputs::set_style_flag(this, inputs::FOCUS_WITHIN, true);
+    inputs::focus_entered(this);
     line_edit->setText(get_phone());
 }
 
 void PhoneInput::on_focus_lost(Qt::FocusReason reason)
 {
     // A context menu opening keeps the edit in progress.
-    if (reason == Qt::PopupFocusReason)
+    if (!inputs::focus_left(this, reason))
         return;
-    inputs::set_style_flag(this, inputs::FOCUS_WITHIN, false);
     set_phone(line_edit->text());
 }

@@ -5,23 +5,14 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 
 SearchInput::SearchInput(const QString& placeholder, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("searchInput"));
-    setMinimumHeight(36);
-    setAttribute(Qt::WA_StyledBackground, true);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(8);
-
-    icon_label = inputs::make_field_icon(QStringLiteral("fa5s.search"), this);
-    layout->addWidget(icon_label);
+    const inputs::FieldRow row = inputs::init_field(this, QStringLiteral("searchInput"), QStringLiteral("fa5s.search"));
+    QHBoxLayout* layout = row.layout;
+    icon_label = row.icon;
 
     line_edit = new QLineEdit(this);
     line_edit->setPlaceholderText(placeholder);
@@ -31,26 +22,7 @@ SearchInput::SearchInput(const QString& placeholder, QWidget* parent) : QWidget(
     line_edit->installEventFilter(this);
     layout->addWidget(line_edit);
 
-    setStyleSheet(QStringLiteral("SearchInput {\n"
-                                 "    background-color: white;\n"
-                                 "    border: 1px solid #e2e8f0;\n"
-                                 "    border-radius: 8px;\n"
-                                 "}\n"
-                                 "SearchInput:hover {\n"
-                                 "    border-color: #cbd5e1;\n"
-                                 "}\n"
-                                 "SearchInput[focusWithin=\"true\"] {\n"
-                                 "    border-color: #004a8d;\n"
-                                 "}\n"
-                                 "QLineEdit {\n"
-                                 "    background-color: transparent;\n"
-                                 "    border: none;\n"
-                                 "    padding: 4px 0;\n"
-                                 "    color: #1e293b;\n"
-                                 "}\n"
-                                 "QLabel {\n"
-                                 "    background-color: transparent;\n"
-                                 "}\n"));
+    setStyleSheet(inputs::field_style(QStringLiteral("SearchInput"), QStringLiteral("QLineEdit")));
 }
 
 QString SearchInput::text() const { return line_edit->text(); }
@@ -60,13 +32,8 @@ void SearchInput::setPlaceholderText(const QString& text) { line_edit->setPlaceh
 
 bool SearchInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == line_edit) {
-        if (event->type() == QEvent::FocusIn)
-            inputs::set_style_flag(this, inputs::FOCUS_WITHIN, true);
-        else if (event->type() == QEvent::FocusOut
-                 && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            inputs::set_style_flag(this, inputs::FOCUS_WITHIN, false);
-    }
+    if (watched == line_edit)
+        inputs::follow_focus(this, event);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -86,48 +53,45 @@ SearchBar::SearchBar(QWidget* parent) : QLineEdit(parent)
     setStyleSheet(style_initial());
 }
 
-QString SearchBar::style_initial()
+namespace {
+
+// The bar's rule up to its closing brace, with `bordure` around it.
+QString regle_barre(const char* bordure)
 {
     return QStringLiteral("QLineEdit {\n"
-                          "    border: 1px solid #e5e7eb;\n"
+                          "    border: %1;\n"
                           "    border-radius: 8px;\n"
                           "    padding: 8px 12px 8px 32px;\n"
                           "    font-size: 14px;\n"
                           "    background-color: white;\n"
-                          "    color: #1e293b;\n"
-                          "    font-family: 'Segoe UI', 'Font Awesome 6 Free', sans-serif;\n"
-                          "}\n"
-                          "QLineEdit:focus {\n"
-                          "    border: 1px solid #ff9900;\n"
-                          "    outline: none;\n"
-                          "}\n"
-                          "QLineEdit:hover {\n"
-                          "    border-color: #ff9900;\n"
-                          "}\n");
+                          "    color: #1e293b;\n")
+        .arg(QLatin1String(bordure));
+}
+
+} // namespace
+
+QString SearchBar::style_initial()
+{
+    return regle_barre("1px solid #e5e7eb")
+           + QStringLiteral("    font-family: 'Segoe UI', 'Font Awesome 6 Free', sans-serif;\n"
+                            "}\n"
+                            "QLineEdit:focus {\n"
+                            "    border: 1px solid #ff9900;\n"
+                            "    outline: none;\n"
+                            "}\n"
+                            "QLineEdit:hover {\n"
+                            "    border-color: #ff9900;\n"
+                            "}\n");
 }
 
 QString SearchBar::style_focused()
 {
-    return QStringLiteral("QLineEdit {\n"
-                          "    border: 2px solid #ff9900;\n"
-                          "    border-radius: 8px;\n"
-                          "    padding: 8px 12px 8px 32px;\n"
-                          "    font-size: 14px;\n"
-                          "    background-color: white;\n"
-                          "    color: #1e293b;\n"
-                          "}\n");
+    return regle_barre("2px solid #ff9900") + QStringLiteral("}\n");
 }
 
 QString SearchBar::style_unfocused()
 {
-    return QStringLiteral("QLineEdit {\n"
-                          "    border: 1px solid #e5e7eb;\n"
-                          "    border-radius: 8px;\n"
-                          "    padding: 8px 12px 8px 32px;\n"
-                          "    font-size: 14px;\n"
-                          "    background-color: white;\n"
-                          "    color: #1e293b;\n"
-                          "}\n");
+    return regle_barre("1px solid #e5e7eb") + QStringLiteral("}\n");
 }
 
 // A stylesheet text cannot be interpolated: the focus look is set at once.
