@@ -1,5 +1,7 @@
 #include "core/services/auth_service.h"
 
+#include "core/platform/console.h"
+
 #include "core/auth/autorisation.h"
 #include "core/config/database.h"
 #include "core/db/base.h"
@@ -14,16 +16,12 @@
 
 namespace {
 
+using platform::console;
+
 const QString TABLE_UTILISATEURS = QStringLiteral("utilisateurs");
 const QString LOGIN_ADMIN = QStringLiteral("admin");
 // Fixed address of the seeded administrator (the column is unique and required).
 const QString EMAIL_ADMIN = QStringLiteral("admin@pelvorpos.local");
-
-void console(const QString& line)
-{
-    std::puts(line.toUtf8().constData());
-    std::fflush(stdout);
-}
 
 QString erreur(const std::exception& e)
 {

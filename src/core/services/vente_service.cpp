@@ -1,5 +1,7 @@
 #include "core/services/vente_service.h"
 
+#include "core/platform/console.h"
+
 #include "core/db/base.h"
 #include "core/db/models/facture.h"
 #include "core/db/session.h"
@@ -16,15 +18,11 @@
 
 namespace {
 
+using platform::console;
+
 const QString VENTE = QStringLiteral("VENTE");
 const QString TIRET = QString(QChar(0x2014));
 constexpr qint64 CLIENT_DIVERS = 1;
-
-void console(const QString& line)
-{
-    std::puts(line.toUtf8().constData());
-    std::fflush(stdout);
-}
 
 QString jour_texte(const QDate& d)
 {

@@ -1,5 +1,7 @@
 #include "ui/views/cards_grid.h"
 
+#include "core/platform/console.h"
+
 #include "core/controllers/parametres/mode_controller.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
@@ -15,11 +17,7 @@
 
 namespace {
 
-void console(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
+using platform::console;
 
 // The card colour with the alpha 0x15 of the icon disc, as a stylesheet
 // colour (eight hex digits would be read as #AARRGGBB).

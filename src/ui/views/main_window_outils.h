@@ -1,11 +1,12 @@
 #pragma once
 // Small helpers the main window and its header band share.
+#include "core/platform/console.h"
+
 #include <QString>
 
 namespace main_window {
 
-// One line on the console (the program's trace for the support desk).
-void console(const QString& line);
+using platform::console;
 
 // First letter upper case, the rest lower case ("gestion_stock" gives
 // "Gestion_stock").

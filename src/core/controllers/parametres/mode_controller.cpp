@@ -1,5 +1,7 @@
 #include "core/controllers/parametres/mode_controller.h"
 
+#include "core/platform/console.h"
+
 #include "core/db/models/parametre.h"
 #include "core/db/session.h"
 
@@ -12,11 +14,7 @@ const QString ModeController::CATEGORIE = QStringLiteral("app");
 
 namespace {
 
-void console(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
+using platform::console;
 
 // The record of the key in any category; the oldest when several exist, so
 // that the answer does not change from one call to the next.

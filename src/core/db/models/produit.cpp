@@ -1,5 +1,7 @@
 #include "core/db/models/produit.h"
 
+#include "core/platform/console.h"
+
 #include "core/db/config.h"
 #include "core/db/models/formats.h"
 #include "core/db/models/lot.h"
@@ -20,11 +22,7 @@ Q_LOGGING_CATEGORY(lc_produit, "pelvor.produit", QtInfoMsg)
 
 namespace {
 
-void console(const QString& line)
-{
-    std::puts(line.toUtf8().constData());
-    std::fflush(stdout);
-}
+using platform::console;
 
 
 // Floor division and modulo of reals: the remainder is the exact remainder

@@ -1,5 +1,7 @@
 #include "core/services/facture_service/impayee_service.h"
 
+#include "core/platform/console.h"
+
 #include "core/db/base.h"
 #include "core/db/models/facture.h"
 #include "core/services/logger_service.h"
@@ -12,16 +14,12 @@
 
 namespace {
 
+using platform::console;
+
 const QString kLogger = QStringLiteral("core.services.facture_service.impayee_service");
 
 // Unpaid: what was paid, a missing amount counting as 0, is below the total.
 const QString kImpayee = QStringLiteral("COALESCE(f.\"Montant_Paye\", 0) < COALESCE(f.\"Total_Montant\", 0)");
-
-void console(const QString& ligne)
-{
-    std::puts(ligne.toUtf8().constData());
-    std::fflush(stdout);
-}
 
 FactureImpayee vers_impayee(const QSqlQuery& q)
 {

@@ -1,5 +1,7 @@
 #include "core/services/notification/alert_checker.h"
 
+#include "core/platform/console.h"
+
 #include "core/db/base.h"
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
@@ -17,14 +19,9 @@
 
 namespace {
 
-const QString LOGGER_NAME = QStringLiteral("core.services.notification.alert_checker");
+using platform::console;
 
-void console(const QString& line)
-{
-    const QByteArray bytes = line.toUtf8();
-    std::fprintf(stdout, "%s\n", bytes.constData());
-    std::fflush(stdout);
-}
+const QString LOGGER_NAME = QStringLiteral("core.services.notification.alert_checker");
 
 void log_error(const QString& text)
 {

@@ -1,0 +1,11 @@
+#pragma once
+// The console lines the program writes for whoever watches it run
+// ("✅ Tables vérifiées/créées", "🔔 Nouvelle alerte: …"): UTF-8, one line,
+// flushed at once so they interleave correctly with the log.
+#include <QString>
+
+namespace platform {
+
+void console(const QString& line);
+
+} // namespace platform
