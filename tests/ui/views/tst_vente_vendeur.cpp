@@ -15,6 +15,7 @@
 #include "ui/widgets/ventes/produit_selector.h"
 #include "ui/widgets/ventes/produits_panel.h"
 #include "ui/theme/icone.h"
+#include "ui/theme/style_manager.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +25,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -293,6 +298,64 @@ private slots:
         QCOMPARE(panel.cartes_visibles().size(), 4);
         QVERIFY(panel.search_input->text().isEmpty());
         QVERIFY(!panel.clear_btn->isVisible());
+    }
+
+    // The screen as it opens, at the size it picks itself and under the
+    // program's own style sheet: every product of a small shop has a card
+    // wholly in view, before a search and after it is cleared, with no
+    // sideways scrolling; a pressed card returns to its cell; the selector's
+    // add button has room for its sign.
+    void ecran_a_sa_taille()
+    {
+        const QStringList noms{"Eau minérale 1,5 L", "Huile Dinor 1 L", "Lait Bonnet Rouge", "Riz parfumé 5 kg",
+                               "Savon Madar", "Sucre en morceaux"};
+        session_scope([&](Session& s) {
+            for (const QString& n : noms)
+                produit(s, n, 500, 30);
+        });
+        qApp->setStyleSheet(theme::StyleManager::_get_base_qss() + theme::StyleManager::_get_pelvor_qss());
+        const auto sans_theme = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        VenteVendeurWidget ecran(m_vendeur);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        ProduitsPanel* grille = ecran.produits_panel;
+        const auto toutes_en_vue = [&] {
+            QCoreApplication::processEvents();
+            const auto cartes = grille->cartes_visibles();
+            QCOMPARE(cartes.size(), noms.size());
+            for (int i = 0; i < noms.size(); ++i) {
+                QCOMPARE(cartes[i]->nom, noms[i]);
+                QVERIFY2(cartes[i]->isVisible() && cartes[i]->visibleRegion() == QRegion(cartes[i]->rect()),
+                         qPrintable(noms[i]));
+            }
+        };
+        toutes_en_vue();
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClicks(grille->search_input, QStringLiteral("Riz"));
+        QCOMPARE(grille->cartes_visibles().size(), 1);
+        QTest::mouseClick(grille->clear_btn, Qt::LeftButton);
+        toutes_en_vue();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!grille->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+
+        // Two quick presses: once the pulse is over the card is back in its cell.
+        ProduitCard* carte = grille->cartes_visibles()[1];
+        const QRect cellule = carte->geometry();
+        presser(carte);
+        QTest::qWait(40);
+        presser(carte);
+        QTest::qWait(400);
+        QCOMPARE(carte->geometry(), cellule);
+
+        QPushButton* ajout = ecran.panier_panel->produit_selector->add_btn;
+        QStyleOptionButton opt;
+        opt.initFrom(ajout);
+        opt.text = ajout->text();
+        const QRect place = ajout->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, ajout);
+        QVERIFY2(place.width() >= ajout->fontMetrics().horizontalAdvance(ajout->text()),
+                 qPrintable(QStringLiteral("%1 px for the sign").arg(place.width())));
     }
 
     void grille_par_pages()

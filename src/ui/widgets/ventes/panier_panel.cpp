@@ -75,6 +75,9 @@ PanierPanel::PanierPanel(VenteController& controller_, QWidget* parent)
 
 void PanierPanel::setup_ui()
 {
+    // The window opens at its smallest width: room for a usual product
+    // name, price and unit in the selector strip, and for a readable line.
+    setMinimumWidth(480);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

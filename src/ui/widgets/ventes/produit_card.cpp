@@ -133,8 +133,8 @@ ProduitCard::ProduitCard(qint64 produit_id_, const QString& nom_, double prix_, 
 
 void ProduitCard::setup_ui()
 {
-    setMinimumSize(140, 160);
-    setMaximumSize(160, 170);
+    setMinimumSize(LARGEUR_MIN, HAUTEUR_MIN);
+    setMaximumSize(LARGEUR_MAX, HAUTEUR_MAX);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
@@ -310,12 +310,22 @@ QString ProduitCard::couleur_affichee() const
 
 void ProduitCard::mousePressEvent(QMouseEvent* event)
 {
-    const QRect r = geometry();
+    // The animation and the timer have the same length, and the animation's
+    // last step may come after the timer: the card is put back where it sat
+    // before the first press, not shrunk from wherever it is at that moment.
+    if (m_pulsations == 0)
+        m_repos = geometry();
+    ++m_pulsations;
     animation->stop();
-    animation->setStartValue(r);
-    animation->setEndValue(r.adjusted(-2, -2, 2, 2));
+    animation->setStartValue(geometry());
+    animation->setEndValue(m_repos.adjusted(-2, -2, 2, 2));
     animation->start();
-    QTimer::singleShot(DUREE_PULSE_MS, this, [this] { setGeometry(geometry().adjusted(2, 2, -2, -2)); });
+    QTimer::singleShot(DUREE_PULSE_MS, this, [this] {
+        if (--m_pulsations > 0)
+            return;
+        animation->stop();
+        setGeometry(m_repos);
+    });
     emit clicked_with_data(choix());
     QPushButton::mousePressEvent(event);
 }

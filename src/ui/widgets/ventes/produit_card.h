@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QPushButton>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -57,6 +58,11 @@ class ProduitCard : public QPushButton {
     Q_OBJECT
 
 public:
+    static constexpr int LARGEUR_MIN = 140;
+    static constexpr int HAUTEUR_MIN = 160;
+    static constexpr int LARGEUR_MAX = 160;
+    static constexpr int HAUTEUR_MAX = 170;
+
     ProduitCard(qint64 produit_id, const QString& nom, double prix, double stock_base,
                 const QString& categorie = QString(), const QList<SousUniteEntree>& sous_unites = {},
                 const QString& unite_base = QStringLiteral("Unité"), QWidget* parent = nullptr);
@@ -80,6 +86,10 @@ public:
     QString get_stock_formate() const;
     QString get_stock_color() const;
     ChoixProduit choix() const;
+
+    // A button sizes itself on its own text, which a card has none of: the
+    // card takes its full size, room for the icon and a name on two lines.
+    QSize sizeHint() const override { return {LARGEUR_MAX, HAUTEUR_MAX}; }
 
     // The rules themselves, for any product.
     static QString icone_categorie(const QString& categorie, const QString& nom);
@@ -108,4 +118,6 @@ private:
     QLabel* m_prix = nullptr;
     TexteStock* m_stock = nullptr;
     QString m_icone_affichee;
+    QRect m_repos;                   // where the card sits when no pulse runs
+    int m_pulsations = 0;            // presses whose pulse is not over
 };

@@ -46,6 +46,9 @@ void ProduitSelectorWidget::setup_ui()
     layout->setSpacing(8);
 
     selected_product_label = new QLabel(QStringLiteral("-"));
+    // Room for the whole name when there is some, but a long name must not
+    // widen the cart panel, and with it the window.
+    selected_product_label->setMinimumWidth(40);
     selected_product_label->setStyleSheet(
         QStringLiteral("font-weight: 600; color: %1; font-size: 12px;").arg(c(theme::PELVOR_BLUE)));
     layout->addWidget(bloc(this, QStringLiteral("Produit sélectionné"), selected_product_label), 2);
@@ -54,7 +57,8 @@ void ProduitSelectorWidget::setup_ui()
     qte_input->setRange(1, 1000);
     qte_input->setDecimals(0);
     qte_input->setValue(1);
-    qte_input->setStyleSheet(QStringLiteral("border: none; font-size: 12px; font-weight: 500;"));
+    // The program's field padding is meant for forms: too wide for this strip.
+    qte_input->setStyleSheet(QStringLiteral("border: none; font-size: 12px; font-weight: 500; padding: 2px 4px;"));
     layout->addWidget(bloc(this, QStringLiteral("Quantité"), qte_input), 1);
 
     price_display = new QLabel(QStringLiteral("0 FCFA"));
@@ -64,7 +68,10 @@ void ProduitSelectorWidget::setup_ui()
 
     unite_combo = new QComboBox;
     unite_combo->setEnabled(false);
-    unite_combo->setStyleSheet(QStringLiteral("border: none; font-size: 12px;"));
+    // Empty at first: sized on a usual unit name rather than on its content.
+    unite_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    unite_combo->setMinimumContentsLength(8);
+    unite_combo->setStyleSheet(QStringLiteral("border: none; font-size: 12px; padding: 2px 4px;"));
     layout->addWidget(bloc(this, QStringLiteral("Unité"), unite_combo), 1);
 
     add_btn = new QPushButton(QStringLiteral("➕"), this);
@@ -73,7 +80,7 @@ void ProduitSelectorWidget::setup_ui()
     add_btn->setEnabled(false);
     add_btn->setToolTip(QStringLiteral("Ajouter au panier"));
     add_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                          " border-radius: 8px; font-size: 18px; font-weight: bold; }"
+                                          " border-radius: 8px; font-size: 18px; font-weight: bold; padding: 0; }"
                                           "QPushButton:hover { background: #e68a00; }"
                                           "QPushButton:disabled { background: #cbd5e1; }")
                                .arg(c(theme::PELVOR_ORANGE)));

@@ -1,5 +1,7 @@
 #include "ui/widgets/ventes/produits_panel.h"
 
+#include "core/platform/console.h"
+
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
@@ -30,16 +32,33 @@ std::shared_ptr<spdlog::logger> journal()
     return get_logger(QStringLiteral("ui.widgets.ventes"));
 }
 
-void console(const QString& ligne)
-{
-    std::puts(ligne.toUtf8().constData());
-    std::fflush(stdout);
-}
+using platform::console;
 
 QString c(const char* couleur)
 {
     return QLatin1String(couleur);
 }
+
+constexpr int MARGE_GRILLE = 8;
+constexpr int ECART_CARTES = 8;
+constexpr int LARGEUR_BARRE = 6;
+
+// Room for `lignes` rows of full-size cards, four to a row, with the
+// vertical bar beside them: the grid never needs to scroll sideways.
+QSize place_cartes(int lignes)
+{
+    const int colonnes = ProduitsPanel::COLONNES;
+    return {colonnes * ProduitCard::LARGEUR_MAX + (colonnes - 1) * ECART_CARTES + 2 * MARGE_GRILLE + LARGEUR_BARRE,
+            lignes * ProduitCard::HAUTEUR_MAX + (lignes - 1) * ECART_CARTES + 2 * MARGE_GRILLE};
+}
+
+// The card area asks for three rows when the window picks its own size;
+// the toolkit's default would offer about half of a row of four.
+class ZoneCartes : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return place_cartes(3); }
+};
 
 } // namespace
 
@@ -151,20 +170,25 @@ void ProduitsPanel::setup_ui()
     barre_layout->addWidget(clear_btn);
     layout->addWidget(barre);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new ZoneCartes(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Four full cards and the bar always fit: a narrow window must not push
+    // the last column out of sight behind a sideways scroll.
+    m_scroll->setMinimumSize(place_cartes(2));
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { border: none; background: %1; }"
-                                           "QScrollBar:vertical { border: none; background: %2; width: 6px;"
+                                           "QScrollBar:vertical { border: none; background: %2; width: %4px;"
                                            " border-radius: 3px; }"
                                            "QScrollBar::handle:vertical { background: %3; border-radius: 3px; }")
-                                .arg(c(theme::BG_PRIMARY), c(theme::BORDER_LIGHT), c(theme::PELVOR_ORANGE)));
+                                .arg(c(theme::BG_PRIMARY), c(theme::BORDER_LIGHT), c(theme::PELVOR_ORANGE))
+                                .arg(LARGEUR_BARRE));
     produits_container = new QWidget(m_scroll);
     produits_container->setStyleSheet(QStringLiteral("background: %1;").arg(c(theme::BG_PRIMARY)));
     produits_grid = new QGridLayout(produits_container);
-    produits_grid->setContentsMargins(8, 8, 8, 8);
-    produits_grid->setHorizontalSpacing(8);
-    produits_grid->setVerticalSpacing(8);
+    produits_grid->setContentsMargins(MARGE_GRILLE, MARGE_GRILLE, MARGE_GRILLE, MARGE_GRILLE);
+    produits_grid->setHorizontalSpacing(ECART_CARTES);
+    produits_grid->setVerticalSpacing(ECART_CARTES);
     produits_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_scroll->setWidget(produits_container);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProduitsPanel::on_defilement);
