@@ -1,12 +1,12 @@
 #include "core/db/base.h"
 
 #include "core/db/models/models.h"
+#include "core/platform/console.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
 
-#include <cstdio>
 #include <exception>
 
 QString quote_ident(const QString& name)
@@ -281,12 +281,10 @@ bool creer_tables(const std::shared_ptr<Engine>& engine)
 {
     try {
         Registry::instance().create_missing(Session(engine));
-        std::puts("✅ Toutes les tables ont été créées avec succès");
-        std::fflush(stdout);
+        platform::console(QStringLiteral("✅ Toutes les tables ont été créées avec succès"));
         return true;
     } catch (const std::exception& e) {
-        std::printf("❌ Erreur lors de la création des tables: %s\n", e.what());
-        std::fflush(stdout);
+        platform::console(QStringLiteral("❌ Erreur lors de la création des tables: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -295,12 +293,10 @@ bool supprimer_tables(const std::shared_ptr<Engine>& engine)
 {
     try {
         Registry::instance().drop_existing(Session(engine));
-        std::puts("⚠️ Toutes les tables ont été supprimées");
-        std::fflush(stdout);
+        platform::console(QStringLiteral("⚠️ Toutes les tables ont été supprimées"));
         return true;
     } catch (const std::exception& e) {
-        std::printf("❌ Erreur lors de la suppression des tables: %s\n", e.what());
-        std::fflush(stdout);
+        platform::console(QStringLiteral("❌ Erreur lors de la suppression des tables: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }

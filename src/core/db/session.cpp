@@ -2,12 +2,12 @@
 
 #include "core/db/base.h"
 #include "core/db/config.h"
+#include "core/platform/console.h"
 
 #include <QSqlError>
 #include <QThread>
 
 #include <atomic>
-#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -254,8 +254,7 @@ void SessionManager::create_all_tables()
     if (!m_engine)
         init();
     Registry::instance().create_missing(get_session());
-    std::puts("✅ Tables vérifiées/créées");
-    std::fflush(stdout);
+    platform::console(QStringLiteral("✅ Tables vérifiées/créées"));
 }
 
 SessionManager& get_manager()

@@ -1,5 +1,7 @@
 #include "core/db/models/mouvement_stock.h"
 
+#include "core/platform/console.h"
+
 #include "core/db/models/formats.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
@@ -223,12 +225,9 @@ ResultatStock MouvementStock::stock_initial(SessionManager& m, qint64 produit_id
         mv.utilisateur = utilisateur;
         ecrire(s, mv);
 
-        std::puts((QStringLiteral("📦 Stock initial: +") + float_text(quantite) + QLatin1Char(' ') + unite
-                   + QStringLiteral(" (= ") + float_text(base) + QLatin1Char(' ') + produit->unite_base
-                   + QLatin1Char(')'))
-                      .toUtf8()
-                      .constData());
-        std::fflush(stdout);
+        platform::console(QStringLiteral("📦 Stock initial: +") + float_text(quantite) + QLatin1Char(' ') + unite
+                          + QStringLiteral(" (= ") + float_text(base) + QLatin1Char(' ') + produit->unite_base
+                          + QLatin1Char(')'));
         return {true, QStringLiteral("Stock initial: ") + float_text(quantite) + QLatin1Char(' ') + unite};
     });
 }
