@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every test and runs them headless with CTest.
+# Installs what is missing, builds every test (and the benchmarks, which are run
+# by hand: build/test/bench/bench_*) and runs the tests headless with CTest.
 # Exits non-zero on any build or test failure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -7,7 +8,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DPELVOR_BUILD_TESTS=ON -DPELVOR_WERROR=$werror >/dev/null
+      -DPELVOR_BUILD_TESTS=ON -DPELVOR_BUILD_BENCH=ON -DPELVOR_WERROR=$werror >/dev/null
 cmake --build build/test
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"
