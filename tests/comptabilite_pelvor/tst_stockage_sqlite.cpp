@@ -17,6 +17,12 @@
 #include <QtTest>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 using namespace comptabilite_pelvor;
 using namespace comptabilite_pelvor::stockage;
 using contrat_stockage::codes_journaux;
@@ -279,6 +285,39 @@ private slots:
         QVERIFY(a->wait(60000) && b->wait(60000));
         QCOMPARE(sauvees.load(), 20);
         QCOMPARE(f.store->get_statistiques().nombre_ecritures, 20);
+    }
+
+    // A saved entry survives the process being killed right after the save returned.
+    void tue_apres_sauvegarde() {
+#ifdef Q_OS_UNIX
+        Fichier f;
+        const Ecriture e = vente("survit", QDate(2026, 3, 1), 1234, QString("VTE-9"));
+        int tube[2];
+        QCOMPARE(pipe(tube), 0);
+        const pid_t enfant = fork();
+        if (enfant == 0) {
+            close(tube[0]);
+            StockageSQLAlchemy s(f.chemin);
+            s.sauvegarder_ecriture(e);
+            const char ok = 'k';
+            (void)!write(tube[1], &ok, 1);
+            raise(SIGKILL);  // no destructor, no close
+            _exit(1);
+        }
+        close(tube[1]);
+        char lu = 0;
+        QCOMPARE(read(tube[0], &lu, 1), ssize_t(1));
+        close(tube[0]);
+        int statut = 0;
+        waitpid(enfant, &statut, 0);
+        QVERIFY(WIFSIGNALED(statut));
+        StockageSQLAlchemy relu(f.chemin);
+        const auto r = relu.obtenir_ecriture(e.id);
+        QVERIFY(r);
+        QCOMPARE(*r, e);
+#else
+        QSKIP("fork() is POSIX only");
+#endif
     }
 
     void json() {

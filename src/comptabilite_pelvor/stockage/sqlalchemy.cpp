@@ -233,15 +233,17 @@ void inserer_journaux_standards(QSqlDatabase &db) {
     for (const Journal &j : modeles::JOURNAUX_STANDARDS()) inserer_journal(db, j, false);
 }
 
-// Header first, then the new lines, then the lines they replace, so new lines
-// always number above the old ones.
-void inserer_ecriture(QSqlDatabase &db, const Ecriture &e) {
-    const QString cle = cle_ecriture(e.id);
-    QSqlQuery max_q = preparer(db, QStringLiteral("SELECT MAX(id) FROM lignes_ecriture"));
-    executer(max_q, QStringLiteral("lignes"));
-    const qint64 avant = max_q.next() && !max_q.value(0).isNull() ? max_q.value(0).toLongLong() : 0;
+using Requete = std::function<QSqlQuery &(const QString &)>;
 
-    QSqlQuery h = preparer(db, QStringLiteral(
+// The replaced lines go first (none for a new entry), then the header, then
+// the new lines in their order.
+void inserer_ecriture(const Requete &requete, const Ecriture &e) {
+    const QString cle = cle_ecriture(e.id);
+    QSqlQuery &d = requete(QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id = ?"));
+    d.addBindValue(cle);
+    executer(d, QStringLiteral("lignes remplacées"));
+
+    QSqlQuery &h = requete(QStringLiteral(
         "INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) VALUES (?, ?, ?, ?, ?, ?) "
         "ON CONFLICT(id) DO UPDATE SET date = excluded.date, libelle = excluded.libelle, journal = "
         "excluded.journal, piece = excluded.piece, date_creation = excluded.date_creation"));
@@ -250,7 +252,7 @@ void inserer_ecriture(QSqlDatabase &db, const Ecriture &e) {
         h.addBindValue(v);
     executer(h, QStringLiteral("écriture"));
 
-    QSqlQuery l = preparer(db, QStringLiteral(
+    QSqlQuery &l = requete(QStringLiteral(
         "INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"));
     for (const LigneEcriture &ligne : e.lignes) {
         l.addBindValue(cle);
@@ -260,10 +262,6 @@ void inserer_ecriture(QSqlDatabase &db, const Ecriture &e) {
         l.addBindValue(texte_ou_null(ligne.libelle));
         executer(l, QStringLiteral("ligne"));
     }
-    QSqlQuery d = preparer(db, QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id = ? AND id <= ?"));
-    d.addBindValue(cle);
-    d.addBindValue(avant);
-    executer(d, QStringLiteral("lignes remplacées"));
 }
 
 QString echapper_like(const QString &s) {
@@ -302,6 +300,7 @@ StockageSQLAlchemy::StockageSQLAlchemy(QString chemin)
 
 StockageSQLAlchemy::~StockageSQLAlchemy() {
     QMutexLocker l(&verrou_);
+    requetes_.clear();
     for (const QString &nom : std::as_const(connexions_)) {
         { QSqlDatabase::database(nom, false).close(); }
         QSqlDatabase::removeDatabase(nom);
@@ -328,6 +327,20 @@ QSqlDatabase StockageSQLAlchemy::connexion() {
     for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=5000"})
         executer(db, QString::fromLatin1(pragma));
     return db;
+}
+
+QSqlQuery &StockageSQLAlchemy::requete(QSqlDatabase &db, const QString &sql) {
+    // Per connection, so each thread only ever uses its own statements.
+    const QString cle = db.connectionName() + QLatin1Char('\n') + sql;
+    QMutexLocker l(&verrou_);
+    auto it = requetes_.find(cle);
+    if (it == requetes_.end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) echec(q.lastError(), QStringLiteral("préparation"));
+        it = requetes_.emplace(cle, std::move(q)).first;
+    }
+    return it->second;
 }
 
 void StockageSQLAlchemy::unite(bool ecriture, const std::function<void(QSqlDatabase &)> &travail) {
@@ -405,14 +418,17 @@ bool StockageSQLAlchemy::supprimer_compte(const QString &code) {
 // --- Écritures ---
 
 Ecriture StockageSQLAlchemy::sauvegarder_ecriture(const Ecriture &ecriture) {
-    unite(true, [&](QSqlDatabase &db) { inserer_ecriture(db, ecriture); });
+    unite(true, [&](QSqlDatabase &db) {
+        inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, ecriture);
+    });
     return ecriture;
 }
 
 std::vector<Ecriture> StockageSQLAlchemy::sauvegarder_ecritures(const std::vector<Ecriture> &liste) {
     if (liste.empty()) return liste;
     unite(true, [&](QSqlDatabase &db) {
-        for (const Ecriture &e : liste) inserer_ecriture(db, e);
+        for (const Ecriture &e : liste)
+            inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, e);
     });
     return liste;
 }
@@ -420,8 +436,11 @@ std::vector<Ecriture> StockageSQLAlchemy::sauvegarder_ecritures(const std::vecto
 std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const QString &condition,
                                                           const QVariantList &valeurs) {
     // The headers, then every line of those entries in one query.
+    // An empty condition reads every entry.
     QSqlQuery h = preparer(db, QStringLiteral("SELECT e.id, e.date, e.libelle, e.journal, e.piece, e.date_creation "
-                                              "FROM ecritures e WHERE ") + condition + QStringLiteral(" ORDER BY e.rowid"));
+                                              "FROM ecritures e ") +
+                                   (condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + condition) +
+                                   QStringLiteral(" ORDER BY e.rowid"));
     for (const QVariant &v : valeurs) h.addBindValue(v);
     executer(h, QStringLiteral("écritures"));
     struct Entete {
@@ -434,10 +453,14 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
 
     QHash<QString, std::vector<LigneEcriture>> lignes;
     QHash<QString, QString> lignes_illisibles;
-    QSqlQuery l = preparer(db, QStringLiteral("SELECT l.ecriture_id, l.compte, l.debit, l.credit, l.libelle FROM "
-                                              "lignes_ecriture l WHERE l.ecriture_id IN (SELECT e.id FROM ecritures "
-                                              "e WHERE ") + condition + QStringLiteral(") ORDER BY l.id"));
-    for (const QVariant &v : valeurs) l.addBindValue(v);
+    const QString colonnes = QStringLiteral("SELECT l.ecriture_id, l.compte, l.debit, l.credit, l.libelle FROM "
+                                            "lignes_ecriture l ");
+    QSqlQuery l = preparer(db, condition.isEmpty()
+                                   ? colonnes + QStringLiteral("ORDER BY l.id")
+                                   : colonnes + QStringLiteral("WHERE l.ecriture_id IN (SELECT e.id FROM ecritures e "
+                                                               "WHERE ") + condition + QStringLiteral(") ORDER BY l.id"));
+    if (!condition.isEmpty())
+        for (const QVariant &v : valeurs) l.addBindValue(v);
     executer(l, QStringLiteral("lignes"));
     while (l.next()) {
         const QString cle = l.value(0).toString();
@@ -490,7 +513,7 @@ std::optional<Ecriture> StockageSQLAlchemy::obtenir_ecriture(const QString &id_e
 
 LectureEcritures StockageSQLAlchemy::obtenir_toutes_ecritures() {
     LectureEcritures r;
-    unite(false, [&](QSqlDatabase &db) { r.ecritures = lire_ecritures(db, QStringLiteral("1 = 1"), {}); });
+    unite(false, [&](QSqlDatabase &db) { r.ecritures = lire_ecritures(db, QString(), {}); });
     r.illisibles = illisibles_derniere_lecture();
     return r;
 }
@@ -702,7 +725,7 @@ bool StockageSQLAlchemy::sauvegarder(const QString &fichier) {
             contenu.comptes = lister<Compte>(
                 db, QStringLiteral("SELECT ") + COLONNES_COMPTE + QStringLiteral(" FROM comptes ORDER BY rowid"), {},
                 compte_lu);
-            contenu.ecritures = lire_ecritures(db, QStringLiteral("1 = 1"), {});
+            contenu.ecritures = lire_ecritures(db, QString(), {});
             contenu.exercices = lister<Exercice>(
                 db, QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid"), {},
                 exercice_lu);
@@ -733,7 +756,8 @@ bool StockageSQLAlchemy::charger(const QString &fichier) {
             for (const Compte &c : contenu.comptes) inserer_compte(db, c);
             for (const Exercice &x : contenu.exercices) inserer_exercice(db, x);
             for (const Tiers &t : contenu.tiers) inserer_tiers(db, t);
-            for (const Ecriture &e : contenu.ecritures) inserer_ecriture(db, e);
+            for (const Ecriture &e : contenu.ecritures)
+                inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, e);
         });
         return true;
     } catch (const std::exception &e) {
@@ -800,12 +824,14 @@ bool StockageSQLAlchemy::sauvegarder_ecriture_si_piece_absente(const Ecriture &e
     bool sauvee = false;
     unite(true, [&](QSqlDatabase &db) {
         if (ecriture.piece) {
-            QSqlQuery q = preparer(db, QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));
+            QSqlQuery &q = requete(db, QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));
             q.addBindValue(*ecriture.piece);
             executer(q, QStringLiteral("pièce"));
-            if (q.next()) return;
+            const bool existe = q.next();
+            q.finish();
+            if (existe) return;
         }
-        inserer_ecriture(db, ecriture);
+        inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, ecriture);
         sauvee = true;
     });
     return sauvee;

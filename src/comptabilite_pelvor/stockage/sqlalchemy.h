@@ -11,9 +11,11 @@
 
 #include <QMutex>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace comptabilite_pelvor::stockage {
@@ -89,6 +91,8 @@ public:
 
 private:
     QSqlDatabase connexion();
+    // A statement prepared once per connection and kept (the saving path).
+    QSqlQuery &requete(QSqlDatabase &db, const QString &sql);
     void unite(bool ecriture, const std::function<void(QSqlDatabase &)> &travail);
     std::vector<Ecriture> lire_ecritures(QSqlDatabase &db, const QString &condition,
                                          const QVariantList &valeurs);
@@ -97,6 +101,7 @@ private:
     mutable QMutex verrou_;
     QStringList connexions_;
     std::vector<EcritureIllisible> illisibles_;
+    std::map<QString, QSqlQuery> requetes_;
 };
 
 }  // namespace comptabilite_pelvor::stockage
