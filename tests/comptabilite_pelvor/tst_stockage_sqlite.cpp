@@ -205,6 +205,17 @@ private slots:
             QVERIFY(!modeles::identifiant_lu_comme_nombre(QString(modeles::nouvel_identifiant_ecriture()).remove('-')));
     }
 
+    void classe_par_prefixe() {
+        Fichier f;
+        for (const char *code : {"4", "4_1", "401", "4%", "a1", "A1"})
+            f.store->sauvegarder_compte(Compte(code, "c", "ACTIF", "DEBIT"));
+        QCOMPARE(contrat_stockage::codes(f.store->obtenir_comptes_par_classe("4_")), QStringList{"4_1"});
+        QCOMPARE(contrat_stockage::codes(f.store->obtenir_comptes_par_classe("4%")), QStringList{"4%"});
+        QCOMPARE(contrat_stockage::codes(f.store->obtenir_comptes_par_classe("4")), (QStringList{"4", "4_1", "401", "4%"}));
+        QCOMPARE(contrat_stockage::codes(f.store->obtenir_comptes_par_classe("a")), QStringList{"a1"});
+        QCOMPARE(f.store->obtenir_comptes_par_classe("").size(), size_t(6));
+    }
+
     void liste_tout_ou_rien() {
         Fichier f;
         std::vector<Ecriture> liste{vente("l1", QDate(2026, 3, 1), 1), vente("l2", QDate(2026, 3, 1), 2),
