@@ -11,6 +11,11 @@ using modeles::LigneEcriture;
 using noyau::Totaux;
 
 namespace {
+const modeles::Exercice &exercice_courant(const MoteurComptable &moteur) {
+    if (!moteur.exercice) throw ErreurValeur(QStringLiteral("Le moteur comptable n'a pas d'exercice"));
+    return *moteur.exercice;
+}
+
 // The line that brings an account whose totals are `t` back to zero.
 LigneEcriture ligne_de_solde(const QString &code, const Totaux &t) {
     const qint64 net = t.debit - t.credit;
@@ -20,8 +25,8 @@ LigneEcriture ligne_de_solde(const QString &code, const Totaux &t) {
 
 QHash<QString, Totaux> ServiceCloture::totaux_gestion() const {
     // One pass over the lines of the current year, class 6 and 7 only.
-    const QDate debut = moteur.exercice->date_debut;
-    const QDate fin = moteur.exercice->date_fin;
+    const QDate debut = exercice_courant(moteur).date_debut;
+    const QDate fin = exercice_courant(moteur).date_fin;
     QHash<QString, Totaux> totaux;
     for (const EcritureRef &e : moteur.ecritures) {
         if (e->date < debut || e->date > fin) continue;
@@ -131,6 +136,7 @@ EcritureRef ServiceCloture::_affecter_perte(const QDate &date_affectation, qint6
 
 ExerciceRef ServiceCloture::fermer_exercice(ExerciceRef nouvel_exercice) {
     if (!nouvel_exercice) throw ErreurValeur(QStringLiteral("Aucun nouvel exercice à ouvrir"));
+    exercice_courant(moteur);
     const ExerciceRef actuel = moteur.exercice;
     if (nouvel_exercice->cloture)
         throw ErreurValeur(QStringLiteral("L'exercice ") + nouvel_exercice->code +
