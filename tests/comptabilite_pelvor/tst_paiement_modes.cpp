@@ -174,9 +174,10 @@ void TestPaiementModes::libelles() {
     QCOMPARE(garde.toUcs4().size(), 255);
     QVERIFY(!garde.back().isHighSurrogate());
     QVERIFY(longue.startsWith(garde.mid(garde.indexOf('x'))));
-    // A refund label is kept whole.
+    // So is a refund's, which the store keeps in the same 255 characters.
     const auto r3 = mode(nom, &livres.moteur)->rembourser(longue, 100);
-    QVERIFY(r3.ecriture->libelle.endsWith(longue));
+    QCOMPARE(r3.ecriture->libelle.toUcs4().size(), 255);
+    QCOMPARE(r3.reference, std::optional<QString>(longue));
 }
 
 void TestPaiementModes::fabrique_data() {

@@ -53,9 +53,9 @@ PaiementResultat PaiementSurCompte::rembourser(const QString &reference, const s
         return r;
     }
     try {
-        // A refund label is kept whole, as the reference it names.
+        // Cut like a payment's: the stored label holds 255 characters.
         const auto ecriture = moteur->enregistrer_ecriture(
-            Ecriture(QDate::currentDate(), libelle_remboursement(reference),
+            Ecriture(QDate::currentDate(), couper_texte(libelle_remboursement(reference), LONGUEUR_LIBELLE),
                      {LigneEcriture::au_credit(compte_comptable(), *montant),
                       LigneEcriture::au_debit(COMPTE_VENTES, *montant)},
                      QStringLiteral("OD")));
