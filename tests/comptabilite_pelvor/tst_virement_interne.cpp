@@ -39,7 +39,8 @@ void TestVirementInterne::resolution_des_noms_data() {
     QTest::newRow("code absent du plan") << "5799" << "";
     QTest::newRow("libellé en dernier") << "accréditifs" << "582";
     QTest::newRow("libellé d'un compte non imputable") << "comptes de trésorerie" << "";
-    QTest::newRow("inconnu") << "coffre-fort" << "";
+    QTest::newRow("inconnu") << "tirelire" << "";
+    QTest::newRow("nom vide") << "" << "";
 }
 
 void TestVirementInterne::resolution_des_noms() {

@@ -26,6 +26,7 @@ const std::vector<std::pair<QString, QString>> &VirementInterne::COMPTES_PAR_DEF
 
 std::optional<QString> VirementInterne::_get_compte(const QString &nom_donne) {
     const QString nom = nom_donne.toLower();
+    if (nom.isEmpty()) return std::nullopt;  // every label "contains" it: never the first account met
     if (const auto it = _cache_comptes.constFind(nom); it != _cache_comptes.constEnd()) return *it;
     // The table comes before the labels: in the chart "caisse" first matches a
     // pension fund (4313) and "banque" a term deposit (2784).
