@@ -121,7 +121,10 @@ void TestServiceSaisie::montants_texte_data() {
     QTest::newRow("entier") << "12500" << qint64(12500);
     QTest::newRow("blancs autour") << " 700 " << qint64(700);
     QTest::newRow("décimales nulles") << "300.00" << qint64(300);
+    QTest::newRow("virgule décimale") << "300,0" << qint64(300);
     QTest::newRow("centimes") << "12.50" << qint64(-1);
+    QTest::newRow("point des milliers") << "1.000" << qint64(-1);
+    QTest::newRow("virgule des milliers") << "1,000" << qint64(-1);
     QTest::newRow("milliers espacés") << "12 500" << qint64(-1);
     QTest::newRow("lettres") << "douze" << qint64(-1);
     QTest::newRow("vide") << "" << qint64(-1);

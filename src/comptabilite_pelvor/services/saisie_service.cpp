@@ -12,8 +12,9 @@ using modeles::LigneEcriture;
 qint64 lire_montant(const MontantSaisi &montant) {
     if (const qint64 *entier = std::get_if<qint64>(&montant)) return *entier;
     const QString texte = std::get<QString>(montant).trimmed();
-    // A sign, digits, and at most zero decimals: amounts are whole francs.
-    static const QRegularExpression forme(QStringLiteral("^([+-]?[0-9]+)(?:[.,]0+)?$"));
+    // A sign, digits, and at most two zero decimals: amounts are whole francs,
+    // and "1.000" or "1,000" could be a thousand as well as one, so both are refused.
+    static const QRegularExpression forme(QStringLiteral("^([+-]?[0-9]+)(?:[.,]00?)?$"));
     const QRegularExpressionMatch m = forme.match(texte);
     bool ok = false;
     const qint64 valeur = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;

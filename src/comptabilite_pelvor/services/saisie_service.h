@@ -18,7 +18,8 @@ using modeles::Tiers;
 using noyau::MoteurComptable;
 
 // An amount of a miscellaneous line: whole FCFA, or a text read strictly
-// ("12500"; "12.50" or "12 500" are refused, never turned into another number).
+// ("12500", "12500,00"; "12.50", "12 500" or "1.000" are refused, never turned
+// into another number).
 using MontantSaisi = std::variant<qint64, QString>;
 
 struct LigneOD {
