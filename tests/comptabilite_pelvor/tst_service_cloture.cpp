@@ -92,6 +92,16 @@ void TestServiceCloture::seul_l_exercice_courant() {
     QCOMPARE(p.charges.size(), size_t(1));
     QCOMPARE(p.charges[0], (services::SoldeGestion{"601", "Achats de marchandises", 400}));
     QCOMPARE(lignes_texte(cloture.cloturer_comptes_gestion(fin2025)->lignes), QStringLiteral("C:601:400 D:701:1000 C:131:600"));
+
+    // Earlier years held as carried totals stay out as well; a year that starts
+    // before the loaded entries is refused, not closed on half its lines.
+    Livres partiel(2025);
+    partiel.moteur.debut_memoire = QDate(2025, 1, 1);
+    partiel.moteur.totaux_reportes.insert("701", {0, 5'000'000});
+    partiel.poster(juin, {D("5711", 300), C("701", 300)});
+    QCOMPARE(ServiceCloture(partiel.moteur).preparer_cloture().resultat, 300);
+    partiel.moteur.debut_memoire = QDate(2025, 7, 1);
+    QVERIFY_THROWS_EXCEPTION(ErreurValeur, ServiceCloture(partiel.moteur).preparer_cloture());
 }
 
 void TestServiceCloture::rien_a_cloturer() {

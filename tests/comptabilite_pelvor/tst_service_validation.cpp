@@ -34,6 +34,7 @@ private slots:
     void sequence_exercices();
     void balance_et_comptes_utilises();
     void rapport_livre_vide();
+    void totaux_reportes();
 };
 
 void TestServiceValidation::comptes_data() {
@@ -231,6 +232,30 @@ void TestServiceValidation::rapport_livre_vide() {
                             "\n⚠️ ANOMALIES:\n\n  ✅ BALANCE: OK\n\n  ✅ CAISSES: OK\n\n  ✅ COMPTES: Tous existent\n"
                             "\n  ✅ IMPUTABILITÉ: OK\n\n" + barre + "\n";
     QCOMPARE(ServiceValidation::texte_rapport(r), attendu);
+}
+
+// An engine holding this year's lines and the carried totals of earlier years.
+void TestServiceValidation::totaux_reportes() {
+    Livres livres(2025);
+    livres.moteur.debut_memoire = QDate(2025, 1, 1);
+    livres.moteur.totaux_reportes.insert("5711", {1'000'000, 0});
+    livres.moteur.totaux_reportes.insert("101", {0, 1'000'000});
+    livres.poster(mars, {D("601", 200'000), C("5711", 200'000)});
+    ServiceValidation v(livres.moteur);
+    QVERIFY(v.verifier_caisses(QDate(2025, 12, 31)).isEmpty());  // the till opened last year
+    QVERIFY(v.valider_balance_avant_cloture().isEmpty());
+    livres.moteur.totaux_reportes["101"].credit = 999'000;
+    QCOMPARE(v.valider_balance_avant_cloture(),
+             QStringList{"Balance générale déséquilibrée: Débit=1200000, Crédit=1199000"});
+    QCOMPARE(v.generer_rapport_validation().anomalies.balance, v.valider_balance_avant_cloture());
+    QVERIFY_THROWS_EXCEPTION(ErreurValeur, v.verifier_caisses(QDate(2024, 6, 30)));
+    QVERIFY_THROWS_EXCEPTION(ErreurValeur, v.verifier_tva(QDate(2024, 1, 1), QDate(2025, 3, 31)));
+
+    ServiceLettrage lettrage(livres.moteur);
+    livres.moteur.totaux_reportes.insert("411", {800, 300});
+    livres.poster(mars, {D("411", 100), C("7011", 100)});
+    QCOMPARE(lettrage.calculer_ecart_lettrage("411"), 600);
+    QVERIFY_THROWS_EXCEPTION(ErreurValeur, lettrage.get_mouvements_non_lettres("411"));
 }
 
 QTEST_APPLESS_MAIN(TestServiceValidation)

@@ -4,6 +4,7 @@
 #include "livres_test.h"
 
 #include "comptabilite_pelvor/paiement/tresorerie.h"
+#include "comptabilite_pelvor/utils/console.h"
 
 #include <QtTest>
 
@@ -116,7 +117,7 @@ void TestVirementInterne::virements() {
     QCOMPARE(lignes_texte(r.ecriture->lignes), lignes);
     QCOMPARE(r.ecriture->journal, QStringLiteral("TR"));
     QString libelle = "Virement interne: caisse → " + destination + " - VI-1 (Dépôt)";
-    if (frais > 0) libelle += QStringLiteral(" (frais: %1)").arg(comptabilite_pelvor::montant_groupe(frais));
+    if (frais > 0) libelle += QStringLiteral(" (frais: %1)").arg(utils::montant_console(frais));
     QCOMPARE(r.ecriture->libelle, libelle);
     QCOMPARE(*r.ecriture, *livres.moteur.ecritures.back());
 }
@@ -188,6 +189,16 @@ void TestVirementInterne::soldes_de_tresorerie() {
     QCOMPARE(paiement::soldes_tresorerie(livres.moteur), attendus);
     QCOMPARE(paiement::solde_tresorerie(livres.moteur, "571", jour), 120);
     QCOMPARE(paiement::solde_tresorerie(livres.moteur, "999"), 0);
+
+    // Carried totals of earlier years are part of the positions, and of the
+    // balance a transfer checks.
+    livres.moteur.debut_memoire = livres.exercice->date_debut;
+    livres.moteur.totaux_reportes.insert("5711", {5000, 0});
+    QCOMPARE(paiement::solde_tresorerie(livres.moteur, "571"), 5113);
+    VirementInterne virement(&livres.moteur);
+    QVERIFY(virement.transferer_caisse_banque(5113).success);
+    QCOMPARE(virement.transferer_caisse_banque(1).message,
+             std::optional<QString>("Solde insuffisant: 0 FCFA < 1 FCFA"));
 }
 
 QTEST_APPLESS_MAIN(TestVirementInterne)

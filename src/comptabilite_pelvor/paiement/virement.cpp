@@ -2,6 +2,7 @@
 
 #include "comptabilite_pelvor/noyau/moteur.h"
 #include "comptabilite_pelvor/paiement/tresorerie.h"
+#include "comptabilite_pelvor/utils/console.h"
 #include "comptabilite_pelvor/utils/textes.h"
 
 namespace comptabilite_pelvor::paiement {
@@ -68,8 +69,8 @@ PaiementResultat VirementInterne::transferer(const QString &source, const QStrin
         if (code_source) {
             const qint64 solde = solde_disponible(*code_source);
             if (solde < montant + frais_payes) {
-                r.message = QStringLiteral("Solde insuffisant: ") + montant_groupe(solde) +
-                            QStringLiteral(" FCFA < ") + montant_groupe(montant + frais_payes) +
+                r.message = QStringLiteral("Solde insuffisant: ") + utils::montant_console(solde) +
+                            QStringLiteral(" FCFA < ") + utils::montant_console(montant + frais_payes) +
                             QStringLiteral(" FCFA");
                 return r;
             }
@@ -90,7 +91,7 @@ PaiementResultat VirementInterne::transferer(const QString &source, const QStrin
             const QString compte_frais = _get_compte(QStringLiteral("frais_transaction")).value_or(COMPTE_FRAIS);
             lignes.push_back(LigneEcriture::au_debit(compte_frais, frais_payes));
             lignes.push_back(LigneEcriture::au_credit(*code_source, frais_payes));
-            libelle += QStringLiteral(" (frais: ") + montant_groupe(frais_payes) + QStringLiteral(")");
+            libelle += QStringLiteral(" (frais: ") + utils::montant_console(frais_payes) + QStringLiteral(")");
         }
         const auto ecriture = moteur->enregistrer_ecriture(
             Ecriture(QDate::currentDate(), couper_texte(libelle, LONGUEUR_LIBELLE), std::move(lignes), journal));

@@ -1,7 +1,7 @@
 #include "comptabilite_pelvor/services/cloture_service.h"
 
 #include "comptabilite_pelvor/utils/erreurs.h"
-#include "comptabilite_pelvor/utils/textes.h"
+#include "comptabilite_pelvor/utils/console.h"
 
 namespace comptabilite_pelvor::services {
 
@@ -27,6 +27,9 @@ QHash<QString, Totaux> ServiceCloture::totaux_gestion() const {
     // One pass over the lines of the current year, class 6 and 7 only.
     const QDate debut = exercice_courant(moteur).date_debut;
     const QDate fin = exercice_courant(moteur).date_fin;
+    // Carried totals never enter a year's result; a year partly before the
+    // loaded entries is refused rather than closed on half its lines.
+    moteur.verifier_mouvements_disponibles(debut);
     QHash<QString, Totaux> totaux;
     for (const EcritureRef &e : moteur.ecritures) {
         if (e->date < debut || e->date > fin) continue;
@@ -113,9 +116,9 @@ EcritureRef ServiceCloture::_affecter_benefice(const QDate &date_affectation, qi
     if (reserve < 0)
         throw ErreurValeur(QStringLiteral("La réserve légale ne peut pas être négative"));
     if (reserve > benefice)
-        throw ErreurValeur(QStringLiteral("La réserve légale (") + montant_groupe(reserve) +
+        throw ErreurValeur(QStringLiteral("La réserve légale (") + utils::montant_console(reserve) +
                            QStringLiteral(" FCFA) dépasse le bénéfice à affecter (") +
-                           montant_groupe(benefice) + QStringLiteral(" FCFA)"));
+                           utils::montant_console(benefice) + QStringLiteral(" FCFA)"));
     const qint64 reste = benefice - reserve;
     std::vector<LigneEcriture> lignes{LigneEcriture::au_debit(QStringLiteral("131"), benefice)};
     // A part of zero has no line: the engine refuses empty lines.

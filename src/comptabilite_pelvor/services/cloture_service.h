@@ -40,7 +40,9 @@ public:
     MoteurComptable &moteur;
 
     // Balances of the entries dated inside the engine's current year only, so
-    // neither earlier years nor next January's entries enter the result.
+    // neither earlier years (nor their carried totals) nor next January's
+    // entries enter the result. Throws ErreurValeur when the year starts before
+    // the loaded entries.
     PreparationCloture preparer_cloture() const;
     // Brings every class 6 and 7 account to zero against 131 (profit) or 139
     // (loss); a negative balance is closed on the other side, a zero result adds

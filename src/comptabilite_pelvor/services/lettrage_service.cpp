@@ -9,6 +9,9 @@ using modeles::LigneEcriture;
 
 std::vector<MouvementTiers> ServiceLettrage::get_mouvements_non_lettres(
     const QString &compte_tiers) const {
+    // Earlier years' lines are not loaded when the engine holds carried totals:
+    // listing without them would hide open invoices, so the engine refuses.
+    moteur.verifier_mouvements_disponibles(std::nullopt);
     struct Trouve {
         const modeles::Ecriture *ecriture;
         const LigneEcriture *ligne;
@@ -29,8 +32,9 @@ std::vector<MouvementTiers> ServiceLettrage::get_mouvements_non_lettres(
 }
 
 qint64 ServiceLettrage::calculer_ecart_lettrage(const QString &compte_tiers) const {
-    qint64 debit = 0;
-    qint64 credit = 0;
+    const modeles::Totaux reporte = moteur.totaux_reportes.value(compte_tiers);
+    qint64 debit = reporte.debit;
+    qint64 credit = reporte.credit;
     for (const EcritureRef &e : moteur.ecritures)
         for (const LigneEcriture &l : e->lignes)
             if (l.compte == compte_tiers) {

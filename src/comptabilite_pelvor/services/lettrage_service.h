@@ -33,9 +33,10 @@ public:
     const MoteurComptable &moteur;
 
     // Lines on exactly `compte_tiers` (not its sub-accounts), oldest first; the
-    // same date keeps recording order, then line order.
+    // same date keeps recording order, then line order. Throws ErreurValeur when
+    // the engine holds earlier years as carried totals only.
     std::vector<MouvementTiers> get_mouvements_non_lettres(const QString &compte_tiers) const;
-    // Debits minus credits of the lines on exactly `compte_tiers`.
+    // Debits minus credits on exactly `compte_tiers`, carried totals included.
     qint64 calculer_ecart_lettrage(const QString &compte_tiers) const;
     // Lettering is not done in this program: always absent, nothing changes.
     std::optional<bool> lettrer(const QString &compte_tiers, const QStringList &references) const;

@@ -1,7 +1,7 @@
 #include "comptabilite_pelvor/services/validation_service.h"
 
 #include "comptabilite_pelvor/paiement/tresorerie.h"
-#include "comptabilite_pelvor/utils/textes.h"
+#include "comptabilite_pelvor/utils/console.h"
 
 #include <QTextStream>
 #include <algorithm>
@@ -120,7 +120,15 @@ QStringList ServiceValidation::valider_sequence_exercices(const std::vector<Exer
 }
 
 ServiceValidation::Agregat ServiceValidation::agreger(const QDate &date_fin) const {
+    // Earlier years held as carried totals are part of the book: a till opened
+    // last year is not negative this year.
+    moteur.verifier_totaux_disponibles(date_fin);
     Agregat a;
+    a.jusqu_a = moteur.totaux_reportes;
+    for (const Totaux &t : moteur.totaux_reportes) {
+        a.total_debit += t.debit;
+        a.total_credit += t.credit;
+    }
     a.jusqu_a.reserve(moteur.comptes_index.size());
     for (const EcritureRef &e : moteur.ecritures) {
         const bool compte = e->date <= date_fin;
@@ -153,9 +161,9 @@ QStringList ServiceValidation::anomalies_caisses(const Agregat &a) const {
     }
     QStringList anomalies;
     if (caisse < 0)
-        anomalies << QStringLiteral("Solde caisse négatif: ") + montant_groupe(caisse) + QStringLiteral(" FCFA");
+        anomalies << QStringLiteral("Solde caisse négatif: ") + utils::montant_console(caisse) + QStringLiteral(" FCFA");
     if (banque < 0)
-        anomalies << QStringLiteral("Solde banque négatif: ") + montant_groupe(banque) + QStringLiteral(" FCFA");
+        anomalies << QStringLiteral("Solde banque négatif: ") + utils::montant_console(banque) + QStringLiteral(" FCFA");
     return anomalies;
 }
 
@@ -180,6 +188,10 @@ QStringList ServiceValidation::comptes_non_imputables(const Agregat &a) const {
 QStringList ServiceValidation::valider_balance_avant_cloture() const {
     qint64 debit = 0;
     qint64 credit = 0;
+    for (const Totaux &t : moteur.totaux_reportes) {
+        debit += t.debit;
+        credit += t.credit;
+    }
     for (const EcritureRef &e : moteur.ecritures) {
         debit += e->total_debit();
         credit += e->total_credit();
@@ -204,6 +216,7 @@ QStringList ServiceValidation::_verifier_comptes_non_imputables() const {
 
 qint64 ServiceValidation::_calculer_mouvement_compte(const QString &code_compte, const QDate &date_debut,
                                                      const QDate &date_fin, const QString &sens) const {
+    moteur.verifier_mouvements_disponibles(date_debut);  // a period partly before the loaded entries
     const bool debit = sens == QLatin1String("debit");
     qint64 total = 0;
     for (const EcritureRef &e : moteur.ecritures) {
@@ -231,9 +244,9 @@ QStringList ServiceValidation::verifier_tva(const QDate &date_debut, const QDate
     }
     const qint64 calculee = collectee - deductible;
     if (std::llabs(due - calculee) <= 1) return {};
-    return {QStringLiteral("TVA incohérente: Due=") + montant_groupe(due) + QStringLiteral(", Calculée=") +
-            montant_groupe(calculee) + QStringLiteral(" (Collectée=") + montant_groupe(collectee) +
-            QStringLiteral(", Déductible=") + montant_groupe(deductible) + QStringLiteral(")")};
+    return {QStringLiteral("TVA incohérente: Due=") + utils::montant_console(due) + QStringLiteral(", Calculée=") +
+            utils::montant_console(calculee) + QStringLiteral(" (Collectée=") + utils::montant_console(collectee) +
+            QStringLiteral(", Déductible=") + utils::montant_console(deductible) + QStringLiteral(")")};
 }
 
 RapportValidation ServiceValidation::generer_rapport_validation() const {
@@ -285,8 +298,7 @@ QString ServiceValidation::texte_rapport(const RapportValidation &r) {
 }
 
 void ServiceValidation::afficher_rapport() const {
-    const QString texte = texte_rapport(generer_rapport_validation());
-    QTextStream(stdout) << texte << Qt::flush;
+    utils::ecrire_console(texte_rapport(generer_rapport_validation()));
 }
 
 }  // namespace comptabilite_pelvor::services

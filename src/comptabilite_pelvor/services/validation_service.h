@@ -65,7 +65,8 @@ public:
     // No anomaly of third-party accounts is defined: always empty.
     QStringList verifier_ecriture_tiers(const Ecriture &ecriture) const;
     QStringList verifier_ecriture_tva(const Ecriture &ecriture) const;
-    // The four ledger checks from one pass over the lines.
+    // The four ledger checks from one pass over the lines; carried totals of
+    // earlier years count as the lines they stand for.
     RapportValidation generer_rapport_validation() const;
     QStringList _verifier_comptes_inexistants() const;
     QStringList _verifier_comptes_non_imputables() const;
