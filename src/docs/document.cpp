@@ -24,6 +24,8 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <tuple>
 
 namespace docs {
 
@@ -469,6 +471,16 @@ private:
     QTextDocument& m_doc;
     double m_largeur;
     QPaintDevice* m_appareil;
+    std::map<std::tuple<double, bool, bool>, QFontMetricsF> m_metriques;
+
+    const QFontMetricsF& metriques(const StyleCellule& s)
+    {
+        const auto cle = std::make_tuple(s.taille, s.gras, s.italique);
+        auto it = m_metriques.find(cle);
+        if (it == m_metriques.end())
+            it = m_metriques.emplace(cle, QFontMetricsF(police(s.taille, s.gras, s.italique), m_appareil)).first;
+        return it->second;
+    }
 
     static void nouveau_bloc(QTextCursor& c, bool& libre, const QTextBlockFormat& b, const QTextCharFormat& f)
     {
@@ -599,7 +611,7 @@ private:
 
     // What each column's plain text needs on one line, paddings included.
     std::vector<double> largeurs_requises(const Tableau& t, int colonnes,
-                                          const std::vector<std::vector<StyleCellule>>& styles) const
+                                          const std::vector<std::vector<StyleCellule>>& styles)
     {
         std::vector<double> requis(std::size_t(colonnes), 0.0);
         for (std::size_t r = 0; r < t.lignes.size(); ++r) {
@@ -608,7 +620,7 @@ private:
                 if (!ligne[c].texte_simple() || ligne[c].texte().isEmpty())
                     continue;
                 const auto& s = styles[r][c];
-                const QFontMetricsF fm(police(s.taille, s.gras, s.italique), m_appareil);
+                const QFontMetricsF& fm = metriques(s);
                 double large = 0.0;
                 for (const QString& morceau : ligne[c].texte().split(QLatin1Char('\n')))
                     large = std::max(large, fm.horizontalAdvance(morceau));
