@@ -1,8 +1,10 @@
 #include "core/utils/helpers.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -25,4 +27,25 @@ QString get_resource_path(const QString& relative_path)
     if (relative_path.isEmpty())
         return base;
     return QDir(base).filePath(relative_path);
+}
+
+QString texte_date_iso(const QString& date)
+{
+    // YYYY-MM-DD, then optionally one separator of any kind and HH[:MM[:SS[.fff|.ffffff]]],
+    // then optionally a +HH:MM / -HH:MM offset (seconds and fraction allowed).
+    static const QRegularExpression forme(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:.(\d{2})(?::(\d{2})(?::(\d{2})(?:\.(?:\d{3}|\d{6}))?)?)?)"
+        R"((?:[+-](\d{2}):(\d{2})(?::(\d{2})(?:\.\d{1,6})?)?)?)?$)"));
+    const QRegularExpressionMatch m = forme.match(date);
+    if (!m.hasMatch())
+        return date;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return date;
+    const auto borne = [&](int groupe, int max) {
+        return m.captured(groupe).isEmpty() || m.captured(groupe).toInt() <= max;
+    };
+    if (!borne(4, 23) || !borne(5, 59) || !borne(6, 59) || !borne(8, 23) || !borne(9, 59) || !borne(10, 59))
+        return date;
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
