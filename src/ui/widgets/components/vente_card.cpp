@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 using namespace theme;
 
@@ -60,14 +59,6 @@ void valeur(const QMap<QString, VenteCard*>& cartes, const char* cle, const QStr
 }
 
 } // namespace
-
-QString texte_fcfa_carte(double montant)
-{
-    // Ties to even (the default rounding mode), as the sales screens show.
-    if (!std::isfinite(montant) || std::fabs(montant) >= 9.2e18)
-        return QStringLiteral("0 FCFA");
-    return grouper_chiffres(qint64(std::nearbyint(montant)), QLatin1Char(' ')) + QStringLiteral(" FCFA");
-}
 
 // ---- card ---------------------------------------------------------------------
 
@@ -191,9 +182,9 @@ VenteStatsWidget::VenteStatsWidget(QWidget* parent) : QWidget(parent)
 }
 
 void VenteStatsWidget::set_total(qint64 value) { valeur(cards, "total", QString::number(value)); }
-void VenteStatsWidget::set_ca(double value) { valeur(cards, "ca", texte_fcfa_carte(value)); }
+void VenteStatsWidget::set_ca(double value) { valeur(cards, "ca", texte_fcfa(value)); }
 void VenteStatsWidget::set_paid_count(qint64 value) { valeur(cards, "paid", QString::number(value)); }
-void VenteStatsWidget::set_credit(double value) { valeur(cards, "credit", texte_fcfa_carte(value)); }
+void VenteStatsWidget::set_credit(double value) { valeur(cards, "credit", texte_fcfa(value)); }
 
 void VenteStatsWidget::update_all(qint64 total, double ca, qint64 paid_count, double credit)
 {
@@ -223,9 +214,9 @@ VenteStatsWidgetCompact::VenteStatsWidgetCompact(QWidget* parent) : QWidget(pare
 }
 
 void VenteStatsWidgetCompact::set_total(qint64 value) { valeur(cards, "total", QString::number(value)); }
-void VenteStatsWidgetCompact::set_ca(double value) { valeur(cards, "ca", texte_fcfa_carte(value)); }
+void VenteStatsWidgetCompact::set_ca(double value) { valeur(cards, "ca", texte_fcfa(value)); }
 void VenteStatsWidgetCompact::set_paid_count(qint64 value) { valeur(cards, "paid", QString::number(value)); }
-void VenteStatsWidgetCompact::set_credit(double value) { valeur(cards, "credit", texte_fcfa_carte(value)); }
+void VenteStatsWidgetCompact::set_credit(double value) { valeur(cards, "credit", texte_fcfa(value)); }
 
 void VenteStatsWidgetCompact::update_all(qint64 total, double ca, qint64 paid_count, double credit)
 {

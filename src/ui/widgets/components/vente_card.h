@@ -44,9 +44,6 @@ private:
     QString _color;
 };
 
-// Money text of the panels: whole FCFA, ties to even, "1 234 FCFA".
-QString texte_fcfa_carte(double montant);
-
 // The four cards in one row.
 class VenteStatsWidget : public QWidget {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "core/db/config.h"
 #include "core/db/models/formats.h"
+#include "core/utils/devise_utils.h"
 #include "core/utils/helpers.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
@@ -214,7 +215,7 @@ VenteTable::VenteTable(QWidget* parent) : QFrame(parent)
 
 QString VenteTable::_format_money(double amount)
 {
-    return texte_fcfa_carte(amount);
+    return texte_fcfa(amount);
 }
 
 QString VenteTable::_format_date(const QString& date_str)

@@ -1,5 +1,6 @@
 // The sales cards, panels, table, cell widgets and the sale details dialog
 // with its invoice document (text, PDF, printing failures).
+#include "core/utils/devise_utils.h"
 #include "core/utils/helpers.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/components/vente_card.h"
@@ -79,7 +80,7 @@ private slots:
         QFETCH(double, montant);
         QFETCH(QString, argent);
         QCOMPARE(VenteTable::_format_money(montant), argent);
-        QCOMPARE(texte_fcfa_carte(montant), argent);
+        QCOMPARE(texte_fcfa(montant), argent);
     }
 
     void dates_data()
