@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -33,7 +34,7 @@ using namespace theme;
 namespace {
 
 constexpr int kHauteurLigne = 70;
-constexpr int kLignesImmediates = 20;   // rows whose cells are built at once
+constexpr int kLignesImmediates = 10;   // rows whose cells are built at once (a screenful)
 constexpr int kColonneClient = 2;
 constexpr int kLargeurBadge = 112;      // "⏳ En attente" in bold 11 px with its padding
 
@@ -213,6 +214,8 @@ VenteTable::VenteTable(QWidget* parent) : QFrame(parent)
     setup_ui();
 }
 
+VenteTable::~VenteTable() = default;
+
 QString VenteTable::_format_money(double amount)
 {
     return texte_fcfa(amount);
@@ -247,130 +250,170 @@ void VenteTable::setup_ui()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    table = new QTableWidget;
-    table->setColumnCount(8);
+    const auto modele = [&](Modele m, const char* teinte, bool gras, Qt::Alignment alignement) {
+        auto item = std::make_unique<QTableWidgetItem>();
+        item->setForeground(couleur(teinte));
+        if (gras) {
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+        }
+        if (alignement)
+            item->setTextAlignment(alignement);
+        m_modeles[m] = std::move(item);
+    };
+    const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
+    modele(Numero, PELVOR_BLUE, true, {});
+    modele(Date, TEXT_SECONDARY, false, {});
+    modele(Montant, TEXT_PRIMARY, false, droite);
+    modele(Paye, PELVOR_GREEN, false, droite);
+    modele(Reste, PELVOR_RED, true, droite);
+    modele(Solde, TEXT_SECONDARY, false, droite);
+
+    m_table = new QTableWidget;
+    m_table->setColumnCount(8);
     // The stylesheet cannot upper-case the headers: they are written so.
-    table->setHorizontalHeaderLabels({QStringLiteral("N° FACTURE"), QStringLiteral("DATE"), QStringLiteral("CLIENT"),
+    m_table->setHorizontalHeaderLabels({QStringLiteral("N° FACTURE"), QStringLiteral("DATE"), QStringLiteral("CLIENT"),
                                       QStringLiteral("MONTANT"), QStringLiteral("PAYÉ"), QStringLiteral("RESTE"),
                                       QStringLiteral("STATUT"), QStringLiteral("ACTIONS")});
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setAlternatingRowColors(true);
-    table->setShowGrid(false);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->verticalHeader()->setVisible(false);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(kHauteurLigne);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(kHauteurLigne);
 
-    QHeaderView* h = table->horizontalHeader();
+    QHeaderView* h = m_table->horizontalHeader();
     h->setStretchLastSection(false);
     for (int c = 0; c < 8; ++c)
         h->setSectionResizeMode(c, c == kColonneClient      ? QHeaderView::Stretch
                                    : c == 6 || c == 7       ? QHeaderView::Fixed
-                                                            : QHeaderView::ResizeToContents);
+                                                            : QHeaderView::Interactive);
     // The badges are built for the rows in view only, after the columns are
     // measured: their column has the width of the widest badge.
-    table->setColumnWidth(6, kLargeurBadge + 24);
-    table->setColumnWidth(7, 140);
-    // Columns fit the rows in view: measuring thousands of rows on every
-    // refill would cost more than the refill itself.
+    m_table->setColumnWidth(6, kLargeurBadge + 24);
+    m_table->setColumnWidth(7, 140);
+    // The text columns fit the rows in view, measured once after a refill
+    // (ResizeToContents would measure again at every inserted row).
     h->setResizeContentsPrecision(0);
-    layout->addWidget(table);
+    layout->addWidget(m_table);
 
     // Cell widgets of rows scrolled or resized into view are built then.
     m_differe = new QTimer(this);
     m_differe->setSingleShot(true);
     m_differe->setInterval(0);
     connect(m_differe, &QTimer::timeout, this, &VenteTable::cellules_visibles);
-    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_differe->start(); });
-    table->viewport()->installEventFilter(this);
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_differe->start(); });
+    m_table->viewport()->installEventFilter(this);
 }
 
 bool VenteTable::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == table->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == m_table->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         m_differe->start();
     return QFrame::eventFilter(watched, event);
 }
 
 void VenteTable::cellules_visibles()
 {
-    const int n = table->rowCount();
+    vider_attente();
+    const int n = m_table->rowCount();
     if (n == 0)
         return;
-    int premiere = table->rowAt(0);
+    int premiere = m_table->rowAt(0);
     if (premiere < 0)
         premiere = 0;
-    const int visibles = table->viewport()->height() / kHauteurLigne + 2;
+    const int visibles = m_table->viewport()->height() / kHauteurLigne + 2;
     const int derniere = std::min(n - 1, premiere + visibles);
     for (int r = premiere; r <= derniere; ++r)
         construire_cellules(r);
+    if (m_a_mesurer) {
+        m_a_mesurer = false;
+        for (int c : {0, 1, 3, 4, 5})
+            m_table->resizeColumnToContents(c);
+    }
 }
 
-void VenteTable::add_vente(const FicheVente& v)
+void VenteTable::add_vente(FicheVente v)
 {
-    const int row = table->rowCount();
-    table->insertRow(row);
+    m_attente.push_back(std::move(v));
+    m_a_mesurer = true;
+    m_differe->start();
+}
 
+QTableWidget* VenteTable::table()
+{
+    vider_attente();
+    return m_table;
+}
+
+void VenteTable::vider_attente() const
+{
+    if (m_attente.empty())
+        return;
+    std::deque<FicheVente> attente;
+    attente.swap(m_attente);
+    const int debut = m_table->rowCount();
+    const int fin = debut + int(attente.size()) - 1;
+    m_table->setRowCount(fin + 1);
+    // One change notice for the whole block: a notice per item makes the
+    // views re-measure their headers and scroll bars for every cell.
+    QAbstractItemModel* modele = m_table->model();
+    {
+        const QSignalBlocker bloque(modele);
+        for (size_t i = 0; i < attente.size(); ++i)
+            remplir_ligne(debut + int(i), attente[i]);
+    }
+    emit modele->headerDataChanged(Qt::Vertical, debut, fin);
+    emit modele->dataChanged(modele->index(debut, 0), modele->index(fin, modele->columnCount() - 1));
+    for (int r = debut; r < std::min(debut + int(attente.size()), kLignesImmediates); ++r)
+        const_cast<VenteTable*>(this)->construire_cellules(r);
+}
+
+void VenteTable::remplir_ligne(int row, const FicheVente& v) const
+{
+    // Each cell starts as a copy of its column's model item (colour, font,
+    // alignment), so a row costs one allocation per cell.
+    const auto cellule = [&](Modele m, int col, const QString& texte) {
+        QTableWidgetItem* item = m_modeles[m]->clone();
+        item->setText(texte);
+        m_table->setItem(row, col, item);
+    };
     auto* entete = new QTableWidgetItem(QString::number(v.id));
     entete->setData(Qt::UserRole, QVariant::fromValue(v));
-    table->setVerticalHeaderItem(row, entete);
-
-    auto* numero = new QTableWidgetItem(v.invoice);
-    numero->setForeground(couleur(PELVOR_BLUE));
-    QFont gras = numero->font();
-    gras.setBold(true);
-    numero->setFont(gras);
-    table->setItem(row, 0, numero);
-
-    auto* date = new QTableWidgetItem(_format_date(v.date));
-    date->setForeground(couleur(TEXT_SECONDARY));
-    table->setItem(row, 1, date);
-
-    const auto montant = [&](int col, double valeur, const char* teinte) {
-        auto* item = new QTableWidgetItem(_format_money(valeur));
-        item->setForeground(couleur(teinte));
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        table->setItem(row, col, item);
-        return item;
-    };
-    montant(3, v.total, TEXT_PRIMARY);
-    montant(4, v.paid, PELVOR_GREEN);
-    if (v.remaining > 0) {
-        auto* item = montant(5, v.remaining, PELVOR_RED);
-        QFont f = item->font();
-        f.setBold(true);
-        item->setFont(f);
-    } else {
-        auto* item = new QTableWidgetItem(QStringLiteral("-"));
-        item->setForeground(couleur(TEXT_SECONDARY));
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        table->setItem(row, 5, item);
-    }
-
-    if (row < kLignesImmediates)
-        construire_cellules(row);
-    m_differe->start();
+    m_table->setVerticalHeaderItem(row, entete);
+    cellule(Numero, 0, v.invoice);
+    cellule(Date, 1, _format_date(v.date));
+    cellule(Montant, 3, _format_money(v.total));
+    cellule(Paye, 4, _format_money(v.paid));
+    if (v.remaining > 0)
+        cellule(Reste, 5, _format_money(v.remaining));
+    else
+        cellule(Solde, 5, QStringLiteral("-"));
 }
 
 bool VenteTable::construire_cellules(int row)
 {
-    if (row < 0 || row >= table->rowCount() || table->cellWidget(row, kColonneClient))
+    vider_attente();
+    if (row < 0 || row >= m_table->rowCount() || m_table->cellWidget(row, kColonneClient))
         return false;
     const auto v = get_vente_data(row);
     if (!v)
         return false;
-    table->setCellWidget(row, kColonneClient, _create_client_widget(v->client, v->client_phone));
-    table->setCellWidget(row, 6, _create_status_widget(v->status));
-    table->setCellWidget(row, 7, _create_actions_widget(v->id, v->invoice));
+    m_table->setCellWidget(row, kColonneClient, _create_client_widget(v->client, v->client_phone));
+    m_table->setCellWidget(row, 6, _create_status_widget(v->status));
+    m_table->setCellWidget(row, 7, _create_actions_widget(v->id, v->invoice));
     return true;
 }
 
 std::optional<FicheVente> VenteTable::get_vente_data(int row) const
 {
-    if (row < 0 || row >= table->rowCount())
+    vider_attente();
+    if (row < 0 || row >= m_table->rowCount())
         return std::nullopt;
-    const QTableWidgetItem* entete = table->verticalHeaderItem(row);
+    const QTableWidgetItem* entete = m_table->verticalHeaderItem(row);
     if (!entete)
         return std::nullopt;
     return entete->data(Qt::UserRole).value<FicheVente>();
@@ -378,11 +421,12 @@ std::optional<FicheVente> VenteTable::get_vente_data(int row) const
 
 void VenteTable::remove_vente(qint64 vente_id)
 {
-    const int n = table->rowCount();
+    vider_attente();
+    const int n = m_table->rowCount();
     for (int r = 0; r < n; ++r) {
-        const QTableWidgetItem* entete = table->verticalHeaderItem(r);
+        const QTableWidgetItem* entete = m_table->verticalHeaderItem(r);
         if (entete && entete->text().toLongLong() == vente_id) {
-            table->removeRow(r);
+            m_table->removeRow(r);
             m_differe->start();
             return;
         }
@@ -391,12 +435,13 @@ void VenteTable::remove_vente(qint64 vente_id)
 
 void VenteTable::clear_all()
 {
-    table->setRowCount(0);
+    m_attente.clear();
+    m_table->setRowCount(0);
 }
 
 int VenteTable::get_vente_count() const
 {
-    return table->rowCount();
+    return m_table->rowCount() + int(m_attente.size());
 }
 
 QWidget* VenteTable::_create_client_widget(const QString& client, const QString& client_phone) const

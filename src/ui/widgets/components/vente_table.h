@@ -17,10 +17,13 @@
 #include <QString>
 
 #include <optional>
+#include <deque>
+#include <memory>
 
 
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class QTimer;
 
 Q_DECLARE_METATYPE(FicheVente)
@@ -52,9 +55,10 @@ class VenteTable : public QFrame {
     Q_OBJECT
 public:
     explicit VenteTable(QWidget* parent = nullptr);
+    ~VenteTable() override;
 
     // Appends one row; identifiers are not checked (duplicates allowed).
-    void add_vente(const FicheVente& vente);
+    void add_vente(FicheVente vente);
     // The record kept for that row, or none.
     std::optional<FicheVente> get_vente_data(int row) const;
     // Removes the first row with that identifier.
@@ -69,7 +73,8 @@ public:
     // Builds the cell widgets of a row now if it has none yet (true then).
     bool construire_cellules(int row);
 
-    QTableWidget* table = nullptr;
+    // The table, with every sale added so far in it.
+    QTableWidget* table();
 
 signals:
     void view_vente_signal(qint64 vente_id);
@@ -82,13 +87,22 @@ protected:
 private:
     void setup_ui();
     void cellules_visibles();
+    // Puts the sales added since the last call into the table, all rows at
+    // once: one row count change instead of one per sale.
+    void vider_attente() const;
+    void remplir_ligne(int row, const FicheVente& vente) const;
 
     QWidget* _create_client_widget(const QString& client, const QString& client_phone) const;
     QWidget* _create_status_widget(const QString& status) const;
     QWidget* _create_actions_widget(qint64 vente_id, const QString& invoice);
     QPushButton* _create_action_button(const QString& icon_name, const QString& color, const QString& tooltip) const;
 
+    enum Modele { Numero, Date, Montant, Paye, Reste, Solde, NombreModeles };
+    std::unique_ptr<QTableWidgetItem> m_modeles[NombreModeles];
+    QTableWidget* m_table = nullptr;
     QTimer* m_differe = nullptr;
+    mutable std::deque<FicheVente> m_attente;   // added, not yet in the table
+    bool m_a_mesurer = false;      // rows were added since the columns were fitted
 };
 
 // ---- the sale details dialog --------------------------------------------------------

@@ -44,7 +44,7 @@ FicheVente vente(qint64 id, const QString& invoice, double total = 45000, double
 
 QPushButton* bouton(VenteTable& t, int row, const char* nom)
 {
-    QWidget* cell = t.table->cellWidget(row, 7);
+    QWidget* cell = t.table()->cellWidget(row, 7);
     return cell ? cell->findChild<QPushButton*>(QString::fromLatin1(nom)) : nullptr;
 }
 
@@ -172,19 +172,19 @@ private slots:
         QCOMPARE(rec->items.size(), size_t(2));
         QVERIFY(!t.get_vente_data(3));
 
-        QCOMPARE(t.table->item(0, 3)->text(), QStringLiteral("45 000 FCFA"));
-        QCOMPARE(t.table->item(0, 5)->text(), QStringLiteral("-"));
-        QVERIFY(!t.table->item(0, 5)->font().bold());
-        QCOMPARE(t.table->item(1, 5)->text(), QStringLiteral("25 000 FCFA"));
-        QVERIFY(t.table->item(1, 5)->font().bold());
-        QCOMPARE(t.table->item(1, 5)->foreground().color(), theme::to_qcolor(theme::PELVOR_RED));
-        QCOMPARE(t.table->item(1, 1)->text(), QStringLiteral("26/12/2026"));
+        QCOMPARE(t.table()->item(0, 3)->text(), QStringLiteral("45 000 FCFA"));
+        QCOMPARE(t.table()->item(0, 5)->text(), QStringLiteral("-"));
+        QVERIFY(!t.table()->item(0, 5)->font().bold());
+        QCOMPARE(t.table()->item(1, 5)->text(), QStringLiteral("25 000 FCFA"));
+        QVERIFY(t.table()->item(1, 5)->font().bold());
+        QCOMPARE(t.table()->item(1, 5)->foreground().color(), theme::to_qcolor(theme::PELVOR_RED));
+        QCOMPARE(t.table()->item(1, 1)->text(), QStringLiteral("26/12/2026"));
 
-        const auto badge = [&](int row) { return t.table->cellWidget(row, 6)->findChild<QLabel*>()->text(); };
+        const auto badge = [&](int row) { return t.table()->cellWidget(row, 6)->findChild<QLabel*>()->text(); };
         QCOMPARE(badge(0), QStringLiteral("✅ Payé"));
         QCOMPARE(badge(1), QString::fromUtf8("\u26A0\uFE0F Partiel"));
         QCOMPARE(badge(2), QStringLiteral("—"));
-        const auto labels = t.table->cellWidget(2, 2)->findChildren<QLabel*>();
+        const auto labels = t.table()->cellWidget(2, 2)->findChildren<QLabel*>();
         QCOMPARE(labels.at(1)->text(), QStringLiteral("📞 "));
         QCOMPARE(bouton(t, 1, "btn_pdf")->toolTip(), QStringLiteral("Exporter FAC-0008 en PDF"));
         QCOMPARE(bouton(t, 1, "btn_voir")->toolTip(), QStringLiteral("Voir détails de FAC-0008"));
@@ -227,12 +227,12 @@ private slots:
         t.resize(1200, 600);
         for (int i = 0; i < 500; ++i)
             t.add_vente(vente(i + 1, QStringLiteral("FAC-%1").arg(i + 1)));
-        QVERIFY(t.table->cellWidget(0, 7));
-        QVERIFY(!t.table->cellWidget(400, 7));
+        QVERIFY(t.table()->cellWidget(0, 7));
+        QVERIFY(!t.table()->cellWidget(400, 7));
         t.show();
         QVERIFY(QTest::qWaitForWindowExposed(&t));
-        t.table->scrollToItem(t.table->item(400, 0));
-        QTRY_VERIFY(t.table->cellWidget(400, 7));
+        t.table()->scrollToItem(t.table()->item(400, 0));
+        QTRY_VERIFY(t.table()->cellWidget(400, 7));
         QSignalSpy voir(&t, &VenteTable::view_vente_signal);
         QTest::mouseClick(bouton(t, 400, "btn_voir"), Qt::LeftButton);
         QCOMPARE(voir.at(0).at(0).toLongLong(), 401);
@@ -310,7 +310,7 @@ private slots:
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         QTest::qWait(50);
-        QVERIFY(table->table->cellWidget(5, 7));
+        QVERIFY(table->table()->cellWidget(5, 7));
 
         FicheVente v = vente(12, "FAC-0012", 45000, 20000, "partial");
         VenteDetailsDialog d(v, &fenetre);
