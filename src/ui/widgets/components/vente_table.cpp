@@ -1,6 +1,8 @@
 #include "ui/widgets/components/vente_table.h"
 
 #include "core/db/config.h"
+#include "docs/document_texte.h"
+#include "docs/police.h"
 #include "core/db/models/formats.h"
 #include "core/utils/devise_utils.h"
 #include "core/utils/helpers.h"
@@ -14,13 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -157,54 +153,35 @@ QString chemin_pdf_facture(const FicheVente& vente)
                                              + QStringLiteral(".pdf"));
 }
 
+namespace {
+
+// The invoice as the document layer prints and writes it, in its font.
+void preparer_document(QTextDocument& doc, const FicheVente& vente)
+{
+    doc.setDefaultFont(docs::police(10, false, false));
+    doc.setHtml(generer_facture_html(vente));
+}
+
+} // namespace
+
 SortieFacture imprimer_facture(const FicheVente& vente)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return {false, {}, QStringLiteral("Aucune imprimante n'est installée : la facture n'a pas été imprimée.")};
-    QPrinter printer(info, QPrinter::HighResolution);
-    if (!printer.isValid())
-        return {false, {},
-                QStringLiteral("L'imprimante « %1 » n'est pas disponible : la facture n'a pas été imprimée.")
-                    .arg(info.printerName())};
     QTextDocument doc;
-    doc.setHtml(generer_facture_html(vente));
-    doc.print(&printer);
-    if (printer.printerState() == QPrinter::Error)
-        return {false, {},
-                QStringLiteral("L'impression sur « %1 » a échoué : la facture n'a pas été imprimée.")
-                    .arg(info.printerName())};
-    return {true, info.printerName(), {}};
+    preparer_document(doc, vente);
+    const docs::Resultat r = docs::imprimer_document_texte(doc, QStringLiteral("Facture ") + vente.invoice);
+    if (!r.ok)
+        return {false, {}, r.message};
+    return {true, r.chemin, {}};
 }
 
 SortieFacture exporter_facture_pdf(const FicheVente& vente)
 {
-    const QString chemin = chemin_pdf_facture(vente);
-    const QString dossier = QFileInfo(chemin).absolutePath();
-    if (!QDir().mkpath(dossier))
-        return {false, {}, QStringLiteral("Impossible de créer le dossier « %1 » : la facture n'a pas été enregistrée.")
-                               .arg(QDir::toNativeSeparators(dossier))};
-    // Written beside the final name, then put in its place, so a failed
-    // export never leaves half a file where the previous one was.
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly))
-        return {false, {}, QStringLiteral("Impossible d'écrire « %1 » : %2").arg(QDir::toNativeSeparators(chemin),
-                                                                                fichier.errorString())};
-    {
-        QPdfWriter writer(&fichier);
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        writer.setTitle(QStringLiteral("Facture ") + vente.invoice);
-        writer.setCreator(QStringLiteral("PelvorPOS 360"));
-        QTextDocument doc;
-        doc.setHtml(generer_facture_html(vente));
-        doc.print(&writer);
-    }
-    if (!fichier.commit())
-        return {false, {}, QStringLiteral("Impossible d'écrire « %1 » : %2").arg(QDir::toNativeSeparators(chemin),
-                                                                                fichier.errorString())};
-    return {true, chemin, {}};
+    QTextDocument doc;
+    preparer_document(doc, vente);
+    const docs::Resultat r = docs::enregistrer_document_texte(doc, chemin_pdf_facture(vente));
+    if (!r.ok)
+        return {false, {}, r.message};
+    return {true, r.chemin.isEmpty() ? chemin_pdf_facture(vente) : r.chemin, {}};
 }
 
 // ---- table ---------------------------------------------------------------------------------
@@ -642,7 +619,9 @@ void VenteDetailsDialog::_print_invoice()
     } catch (const std::exception& e) {
         s = {false, {}, QStringLiteral("Impression impossible : ") + QString::fromUtf8(e.what())};
     }
-    annoncer(s, QStringLiteral("Facture %1 envoyée à l'imprimante « %2 ».").arg(m_vente.invoice, s.chemin));
+    annoncer(s, s.chemin.isEmpty()
+                    ? QStringLiteral("Facture %1 envoyée à l'imprimante.").arg(m_vente.invoice)
+                    : QStringLiteral("Facture %1 envoyée à l'imprimante « %2 ».").arg(m_vente.invoice, s.chemin));
 }
 
 void VenteDetailsDialog::_export_pdf()

@@ -37,11 +37,11 @@ QString generer_facture_html(const FicheVente& vente);
 // failure message. Reporting it is left to the caller.
 struct SortieFacture {
     bool ok = false;
-    QString chemin;     // the PDF written, or the printer's name
+    QString chemin;     // the PDF written (printing: empty)
     QString message;    // French failure message when !ok
 };
 
-// Prints the invoice on the default printer.
+// Prints the invoice on the default printer (through the document layer).
 SortieFacture imprimer_facture(const FicheVente& vente);
 // Writes "factures/facture_<invoice>.pdf" below the application folder,
 // replacing an earlier file of that sale.

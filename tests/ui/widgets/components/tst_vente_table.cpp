@@ -5,6 +5,7 @@
 #include "ui/theme/colors.h"
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/components/vente_table.h"
+#include "support/pdf_texte.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -46,14 +46,6 @@ QPushButton* bouton(VenteTable& t, int row, const char* nom)
 {
     QWidget* cell = t.table()->cellWidget(row, 7);
     return cell ? cell->findChild<QPushButton*>(QString::fromLatin1(nom)) : nullptr;
-}
-
-QString texte_pdf(const QString& chemin)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), chemin, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -255,7 +247,7 @@ private slots:
         const QString chemin = chemin_pdf_facture(v);
         QVERIFY(chemin.startsWith(m_dossier.path()));
         QVERIFY(d.dernier_message()->text().contains(QDir::toNativeSeparators(chemin)));
-        const QString texte = texte_pdf(chemin);
+        const QString texte = test_support::texte_pdf(chemin);
         for (const QString& attendu : {QStringLiteral("FAC-0012"), QStringLiteral("<b>A & B"),
                                        QStringLiteral("Riz parfumé 5 kg"), QStringLiteral("1.5"),
                                        QStringLiteral("45 000 FCFA"), QStringLiteral("Reste à payer"),
