@@ -154,7 +154,14 @@ void JournalVenteWidget::setup_ui()
         "QTableWidget::item { padding: 5px; border-bottom: 1px solid #f8fafc; font-size: 11px; }"
         "QTableWidget::item:selected { background: #dbeafe; }"
         "QHeaderView::section { background: #f8fafc; color: #475569; padding: 8px; border: none; "
-        "border-bottom: 2px solid #e2e8f0; font-weight: 600; font-size: 11px; }"));
+        "border-bottom: 2px solid #e2e8f0; font-weight: 600; font-size: 11px; }"
+        // The row buttons, styled here once rather than one sheet per button.
+        "QPushButton#btn_view { background: #dbeafe; border: none; border-radius: 3px; }"
+        "QPushButton#btn_view:hover { background: #93c5fd; }"
+        "QPushButton#btn_print { background: #d1fae5; border: none; border-radius: 3px; }"
+        "QPushButton#btn_print:hover { background: #a7f3d0; }"));
+    m_icone_voir = icone(QStringLiteral("fa5s.eye"), QStringLiteral("#3b82f6"));
+    m_icone_imprimer = icone(QStringLiteral("fa5s.print"), QStringLiteral("#10b981"));
     main_layout->addWidget(table, 1);
     setup_pagination(main_layout);
 }
@@ -372,7 +379,7 @@ void JournalVenteWidget::load_ventes()
             table->setItem(row, 1, new QTableWidgetItem(blanc >= 0 ? l.date.left(blanc) : l.date));
             table->setItem(row, 2, new QTableWidgetItem(l.client.isEmpty() ? QStringLiteral("Client divers") : l.client));
             auto* m = new QTableWidgetItem(montant(l.total) + QStringLiteral(" FCFA"));
-            m->setTextAlignment(Qt::AlignRight);
+            m->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m->setForeground(QColor(QStringLiteral("#0A7F24")));
             table->setItem(row, 3, m);
             const double reste = l.total - l.paye;
@@ -405,20 +412,16 @@ QWidget* JournalVenteWidget::create_actions_widget(qint64 facture_id)
     l->setSpacing(3);
     auto* btn_view = new QPushButton;
     btn_view->setObjectName(QStringLiteral("btn_view"));
-    btn_view->setIcon(icone(QStringLiteral("fa5s.eye"), QStringLiteral("#3b82f6")));
+    btn_view->setIcon(m_icone_voir);
     btn_view->setFixedSize(26, 26);
     btn_view->setToolTip(QStringLiteral("Voir détails"));
     btn_view->setCursor(Qt::PointingHandCursor);
-    btn_view->setStyleSheet(QStringLiteral("QPushButton { background: #dbeafe; border: none; border-radius: 3px; }"
-                                           "QPushButton:hover { background: #93c5fd; }"));
     auto* btn_print = new QPushButton;
     btn_print->setObjectName(QStringLiteral("btn_print"));
-    btn_print->setIcon(icone(QStringLiteral("fa5s.print"), QStringLiteral("#10b981")));
+    btn_print->setIcon(m_icone_imprimer);
     btn_print->setFixedSize(26, 26);
     btn_print->setToolTip(QStringLiteral("Imprimer"));
     btn_print->setCursor(Qt::PointingHandCursor);
-    btn_print->setStyleSheet(QStringLiteral("QPushButton { background: #d1fae5; border: none; border-radius: 3px; }"
-                                            "QPushButton:hover { background: #a7f3d0; }"));
     connect(btn_view, &QPushButton::clicked, this, [this, facture_id] { voir_details(facture_id); });
     connect(btn_print, &QPushButton::clicked, this, [this, facture_id] { imprimer_facture(facture_id); });
     l->addWidget(btn_view);

@@ -4,6 +4,7 @@
 // state, with a pagination bar and per-row view and print buttons. Every
 // filter runs in the database; each load counts the selection and reads one
 // page, then fills the table once the query is done.
+#include <QIcon>
 #include <QWidget>
 
 #include <optional>
@@ -64,4 +65,7 @@ private:
     void update_pagination_info();
     void update_pagination_buttons(std::optional<int> pages = std::nullopt);
     QWidget* create_actions_widget(qint64 facture_id);
+
+    QIcon m_icone_voir;
+    QIcon m_icone_imprimer;
 };
