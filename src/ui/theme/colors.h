@@ -57,3 +57,12 @@ inline constexpr char DARK_TEXT_SECONDARY[] = "#a0a0a0";
 QColor to_qcolor(const QString& text);
 
 } // namespace theme
+
+namespace theme {
+
+// A colour text for a stylesheet: "#rrggbbaa" (alpha last, as our colours
+// mean it) becomes "rgba(r, g, b, a)" with a 0-255 alpha, since Qt would read
+// the eight digits as #aarrggbb; any other text is returned as it stands.
+QString qss_couleur(const QString& text);
+
+} // namespace theme
