@@ -41,3 +41,17 @@ QColor to_qcolor(const QString& text)
 }
 
 } // namespace theme
+
+namespace theme {
+
+QString teinte(const QString& couleur, const QString& alpha_hex)
+{
+    const QColor c = to_qcolor(couleur + alpha_hex);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'g', 3));
+}
+
+} // namespace theme
