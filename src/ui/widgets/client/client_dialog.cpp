@@ -321,6 +321,7 @@ void ClientDialog::load_clients()
     if (_processing)
         return;
     _processing = true;
+    ++nombre_chargements;
     try {
         clients = controller->lister_clients();
         filtered_clients = clients;

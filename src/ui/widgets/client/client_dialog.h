@@ -75,6 +75,8 @@ public:
     bool _adding = false;
     bool _modifying = false;
     bool _deleting = false;
+    // Loads actually carried out (the guard drops the others).
+    int nombre_chargements = 0;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
