@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -177,13 +176,14 @@ void ProduitSelectionWidget::setup_info_frame(QVBoxLayout* parent_layout)
     g->addWidget(gestion_stock_indicator, 0, 2);
     g->addWidget(legende(QStringLiteral("Stock :"), sans_limite, 40, false), 1, 0);
     g->addWidget(stock_value, 1, 2);
-    g->addWidget(legende(QStringLiteral("Nom :"), 100, 50, true), 2, 0);
+    g->addWidget(legende(QStringLiteral("Nom :"), 130, 50, true), 2, 0);
     g->addWidget(nom_input, 2, 2);
-    g->addWidget(legende(QStringLiteral("Quantité :"), 100, sans_limite, true), 3, 0);
+    g->addWidget(legende(QStringLiteral("Quantité :"), 130, sans_limite, true), 3, 0);
     g->addWidget(quantite_spin, 3, 2);
-    g->addWidget(legende(QStringLiteral("Prix Unitaire :"), 100, sans_limite, true), 4, 0);
+    // 100 px cuts "Prix Unitaire :" in the caption's 14 px: the captions get the room they need.
+    g->addWidget(legende(QStringLiteral("Prix Unitaire :"), 130, sans_limite, true), 4, 0);
     g->addWidget(prix_input, 4, 2);
-    g->addWidget(legende(QStringLiteral("Unité :"), 100, sans_limite, false), 5, 0);
+    g->addWidget(legende(QStringLiteral("Unité :"), 130, sans_limite, false), 5, 0);
     g->addWidget(unite_combo, 5, 2);
     parent_layout->addWidget(cadre);
 }
@@ -204,7 +204,7 @@ void ProduitSelectionWidget::setup_buttons_frame(QVBoxLayout* parent_layout)
         "QPushButton:hover { background: #DC2626; }"));
     btn_ajouter = new QPushButton(QStringLiteral("Ajouter"));
     btn_ajouter->setMinimumSize(95, 33);
-    btn_ajouter->setMaximumWidth(112);
+    btn_ajouter->setMaximumWidth(140);   // room for the icon and the word with its padding
     btn_ajouter->setIcon(theme::icone(QStringLiteral("fa5s.plus"), QStringLiteral("white")));
     btn_ajouter->setIconSize(QSize(20, 21));
     btn_ajouter->setStyleSheet(QStringLiteral(
@@ -212,7 +212,9 @@ void ProduitSelectionWidget::setup_buttons_frame(QVBoxLayout* parent_layout)
         "padding: 10px 20px; border: none; border-radius: 4px; }"
         "QPushButton:hover { background: #2563EB; } QPushButton:pressed { background: #1E40AF; }"));
     l->addWidget(btn_annuler);
-    l->addItem(new QSpacerItem(358, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // The space between takes what is left: a fixed 358 px request would
+    // squeeze "Ajouter" inside the 527 px panel.
+    l->addStretch();
     l->addWidget(btn_ajouter);
     parent_layout->addWidget(rangee);
 }
