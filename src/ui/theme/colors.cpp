@@ -53,4 +53,9 @@ QString qss_couleur(const QString& text)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
+QString teinte(const QString& couleur, const QString& alpha_hex)
+{
+    return qss_couleur(couleur + alpha_hex);
+}
+
 } // namespace theme
