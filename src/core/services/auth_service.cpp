@@ -5,10 +5,14 @@
 #include "core/auth/autorisation.h"
 #include "core/config/database.h"
 #include "core/db/base.h"
+#include "core/db/erreurs_db.h"
+#include "core/db/verification.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/utilisateur.h"
 
 #include <QDateTime>
+
+#include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <exception>
@@ -23,9 +27,10 @@ const QString LOGIN_ADMIN = QStringLiteral("admin");
 // Fixed address of the seeded administrator (the column is unique and required).
 const QString EMAIL_ADMIN = QStringLiteral("admin@pelvorpos.local");
 
+// The user's sentence; the driver's text and the SQL go to the log.
 QString erreur(const std::exception& e)
 {
-    return QStringLiteral("Erreur: ") + QString::fromUtf8(e.what());
+    return QStringLiteral("Erreur: ") + traduire_erreur_db(e, {}, QStringLiteral("Comptes de connexion"));
 }
 
 ResultatAuth refus(const QString& message)
@@ -100,6 +105,11 @@ AuthService::AuthService(const QString& url, std::optional<QString> mot_de_passe
     : m_session_manager(url.isEmpty() ? config::DB_URL() : url)
 {
     m_session_manager.init();
+    m_probleme_base = probleme_fichier_base(m_session_manager.engine()->file_path());
+    if (!m_probleme_base.isEmpty()) {
+        spdlog::critical("❌ Base des comptes illisible : {}", m_probleme_base.toStdString());
+        return;
+    }
     _verifier_et_creer_tables();
     m_utilisateur_courant.reset();
     _initialiser_admin(mot_de_passe_admin_initial
@@ -148,6 +158,8 @@ void AuthService::_initialiser_admin(const QString& mot_de_passe)
 
 ResultatAuth AuthService::login(const QString& login, const QString& password)
 {
+    if (!m_probleme_base.isEmpty())
+        return refus(QStringLiteral("Erreur: Base des comptes illisible : ") + m_probleme_base);
     try {
         enum class Refus { Aucun, Inconnu, Inactif, MauvaisMotDePasse };
         Refus refuse = Refus::Aucun;
@@ -252,6 +264,8 @@ QList<QVariantMap> AuthService::lister_utilisateurs()
 
 QList<QVariantMap> AuthService::lister_comptes_connexion()
 {
+    if (!m_probleme_base.isEmpty())
+        throw DbError(m_probleme_base);
     return m_session_manager.session_scope(
         [](Session& s) {
             QList<QVariantMap> out;

@@ -236,10 +236,11 @@ private slots:
         QDir().mkpath(chemin);
         std::unique_ptr<AuthService> s;
         const QString sortie = sortie_standard([&] { s = std::make_unique<AuthService>(QStringLiteral("sqlite:///") + chemin); });
-        QVERIFY(sortie.contains(QStringLiteral("⚠️ Erreur création admin: ")));
+        Q_UNUSED(sortie);
+        QVERIFY(!s->probleme_base().isEmpty());
         const ResultatAuth r = s->login(QStringLiteral("admin"), MDP_ADMIN);
         QVERIFY(!r.success);
-        QVERIFY(r.message.startsWith(QStringLiteral("Erreur: ")));
+        QVERIFY(r.message.startsWith(QStringLiteral("Erreur: Base des comptes illisible : ")));
         QVERIFY(!s->est_connecte());
         QVERIFY_THROWS_EXCEPTION(DbError, s->lister_comptes_connexion());
     }
