@@ -11,6 +11,7 @@
 #include "core/db/models/utilisateur.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <spdlog/spdlog.h>
 
@@ -38,6 +39,45 @@ ResultatAuth refus(const QString& message)
     ResultatAuth r;
     r.message = message;
     return r;
+}
+
+// The shop file's `utilisateurs` follows the login accounts (id, login,
+// e-mail, name, role, active flag; never a password hash), so every id the
+// shop stores names its seller in the shop file alone. A stale row holding
+// the same login or e-mail under another id is renamed out of the way; its
+// invoices keep their id. Failing here never fails the login.
+void synchroniser_compte_boutique(const SessionManager& comptes, const ResultatAuth& r)
+{
+    if (!r.success || !r.utilisateur)
+        return;
+    const QVariantMap& u = *r.utilisateur;
+    const qint64 id = u.value(QStringLiteral("id")).toLongLong();
+    if (id <= 0)
+        return;
+    try {
+        SessionManager& boutique = get_manager();
+        // One file for both: the accounts are already there, hashes included.
+        if (comptes.engine() && boutique.engine()
+            && QFileInfo(comptes.engine()->file_path()) == QFileInfo(boutique.engine()->file_path()))
+            return;
+        const QString login = u.value(QStringLiteral("login")).toString();
+        const QString email = u.value(QStringLiteral("email")).toString();
+        boutique.session_scope([&](Session& s) {
+            s.exec(QStringLiteral("UPDATE utilisateurs SET login = login || '#' || id, email = email || '#' || id"
+                                  " WHERE (login = ? OR email = ?) AND id <> ?"),
+                   {login, email, id});
+            s.exec(QStringLiteral("INSERT INTO utilisateurs (id, login, email, password_hash, nom, role, actif,"
+                                  " date_creation) VALUES (?, ?, ?, '', ?, ?, ?, ?)"
+                                  " ON CONFLICT(id) DO UPDATE SET login = excluded.login, email = excluded.email,"
+                                  " password_hash = '', nom = excluded.nom, role = excluded.role,"
+                                  " actif = excluded.actif"),
+                   {id, login, email, u.value(QStringLiteral("nom")).toString(),
+                    u.value(QStringLiteral("role")).toString(), u.value(QStringLiteral("actif")).toBool() ? 1 : 0,
+                    now_for_db()});
+        });
+    } catch (const std::exception& e) {
+        spdlog::warn("⚠️ Compte #{} non recopié dans la base de la boutique : {}", id, e.what());
+    }
 }
 
 ResultatAuth succes(const QString& message, std::optional<QVariantMap> utilisateur = std::nullopt)
@@ -202,7 +242,9 @@ ResultatAuth AuthService::login(const QString& login, const QString& password)
         QVariantMap record = to_record(compte);
         record.insert(QStringLiteral("role"), Autorisation::normaliser_role(compte.role));
         m_utilisateur_courant = record;
-        return succes(QStringLiteral("Connexion réussie"), record);
+        ResultatAuth r = succes(QStringLiteral("Connexion réussie"), record);
+        synchroniser_compte_boutique(m_session_manager, r);
+        return r;
     } catch (const std::exception& e) {
         return refus(erreur(e));
     }
@@ -287,7 +329,7 @@ ResultatAuth AuthService::creer_utilisateur(const QVariantMap& data)
     if (!est_admin())
         return refus(QStringLiteral("Permission refusée"));
     try {
-        return m_session_manager.session_scope([&](Session& s) {
+        ResultatAuth r = m_session_manager.session_scope([&](Session& s) {
             const QString login = texte(requis(data, QStringLiteral("login")));
             if (par_login(s, login))
                 return refus(QStringLiteral("Login déjà utilisé"));
@@ -309,6 +351,8 @@ ResultatAuth AuthService::creer_utilisateur(const QVariantMap& data)
             const auto stocke = Utilisateur::mapper().get(s, u.id);
             return succes(QStringLiteral("Utilisateur créé"), to_record(stocke ? *stocke : u));
         });
+        synchroniser_compte_boutique(m_session_manager, r);
+        return r;
     } catch (const std::exception& e) {
         return refus(erreur(e));
     }
@@ -319,7 +363,7 @@ ResultatAuth AuthService::modifier_utilisateur(qint64 user_id, const QVariantMap
     if (!est_admin())
         return refus(QStringLiteral("Permission refusée"));
     try {
-        return m_session_manager.session_scope([&](Session& s) {
+        ResultatAuth r = m_session_manager.session_scope([&](Session& s) {
             auto u = Utilisateur::mapper().get(s, user_id);
             if (!u)
                 return refus(QStringLiteral("Utilisateur non trouvé"));
@@ -340,6 +384,8 @@ ResultatAuth AuthService::modifier_utilisateur(qint64 user_id, const QVariantMap
             const auto stocke = Utilisateur::mapper().get(s, user_id);
             return succes(QStringLiteral("Utilisateur modifié"), to_record(stocke ? *stocke : *u));
         });
+        synchroniser_compte_boutique(m_session_manager, r);
+        return r;
     } catch (const std::exception& e) {
         return refus(erreur(e));
     }
