@@ -453,11 +453,14 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
                 m_requetes = std::make_unique<Requetes>(s);
             Requetes& rq = *m_requetes;
 
-            lier(rq.client, {id_client});
+            // The walk-in customer's ticket carries the fixed name: no read.
             std::optional<QString> client;
-            if (rq.client.next())
-                client = rq.client.value(0).toString();
-            rq.client.finish();
+            if (id_client != CLIENT_DIVERS) {
+                lier(rq.client, {id_client});
+                if (rq.client.next())
+                    client = rq.client.value(0).toString();
+                rq.client.finish();
+            }
             if (dette && !client)
                 throw ErreurVente(QStringLiteral("Client #%1 introuvable : une vente à crédit exige un client enregistré.")
                                       .arg(id_client));
