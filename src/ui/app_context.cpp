@@ -245,6 +245,7 @@ bool AppContext::open_first_window()
     // instead of waiting out its own delay.
     login.show();
     m_app->finish_splash(&login);
+    m_app->logger()->info("🔑 Fenêtre de connexion affichée");
     m_verification = std::make_unique<VerificationDemarrage>(DB_PATH());
     if (login.exec() != QDialog::Accepted)
         return false;
