@@ -1,4 +1,4 @@
-#include "core/config/json_ordonne.h"
+#include "comptabilite_pelvor/utils/json_ordonne.h"
 
 #include <QStringDecoder>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <cstdlib>
 
-namespace config {
+namespace comptabilite_pelvor::utils {
 
 JsonValue JsonValue::boolean(bool b)
 {
@@ -526,4 +526,4 @@ void JsonValue::dump_to(QByteArray& out, int indent, int level) const
     }
 }
 
-} // namespace config
+} // namespace comptabilite_pelvor::utils
