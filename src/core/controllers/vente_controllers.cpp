@@ -2,6 +2,7 @@
 
 #include "core/config/paiement_config.h"
 #include "core/db/base.h"
+#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/models/parametre.h"
@@ -514,8 +515,11 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
     } catch (const std::exception& e) {
         if (dynamic_cast<const DbError*>(&e))
             m_requetes.reset();   // prepared again on the next try
-        const QString texte = texte_erreur(e);
-        erreur(QStringLiteral("❌ Erreur validation vente: ") + texte);
+        // The log keeps the driver's words and the SQL; the screen gets French.
+        erreur(QStringLiteral("❌ Erreur validation vente: ") + texte_erreur(e));
+        const QString texte = est_erreur_pilote(e)
+            ? phrase_pour_exception(e, QStringLiteral("la vente n'a pas été enregistrée"))
+            : texte_erreur(e);
         emit erreur_signal(QStringLiteral("Erreur validation: ") + texte);
         throw;
     }
