@@ -156,8 +156,16 @@ void signaler_echec_demarrage(int& argc, char** argv, const std::exception& e)
     deja_signale() = true;
     journaliser_echec(e);
     std::unique_ptr<QApplication> propre;
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+#ifdef Q_OS_LINUX
+        // Without any display Qt would abort: the stderr line and the log
+        // are then all there is, and the status stays 1.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !afficheur())
+            return;
+#endif
         propre = std::make_unique<QApplication>(argc, argv);
+    }
     afficher(TITRE_ECHEC, texte_echec_demarrage(e));
 }
 

@@ -191,6 +191,7 @@ void LoginView::setup_ui()
 
     // Names the default accounts by login only: never a password.
     auto* info_frame = new QFrame;
+    info_frame->setObjectName(QStringLiteral("info_comptes"));
     info_frame->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 6px; padding: 6px;"
                                              " margin-top: 5px; }")
                                   .arg(c(BG_PRIMARY)));
@@ -275,6 +276,9 @@ void LoginView::charger_utilisateurs()
         erreur_label->setText(texte);
         erreur_label->setToolTip(texte);
         erreur_label->show();
+        // The message takes the place of the default accounts: none can log in.
+        if (auto* info = findChild<QFrame*>(QStringLiteral("info_comptes")))
+            info->hide();
         ajouter_entrees_fixes();
     }
 }

@@ -3,6 +3,10 @@
 // is wider or taller than the screen, and with PELVOR_CAPTURES=<folder>
 // each one is saved there as a PNG to be looked at.
 #include "core/db/session.h"
+#include "core/db/verification.h"
+#include "core/controllers/auth_controller.h"
+#include "core/services/auth_service.h"
+#include "ui/app_context.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
@@ -18,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -100,7 +105,7 @@ private slots:
         QTest::addColumn<QString>("ecran");
         QTest::addColumn<QSize>("taille");
         for (const QSize& t : {QSize(1366, 768), QSize(1024, 768)})
-            for (const char* e : {"connexion", "principale", "vendeur", "paiement", "a_propos", "message"})
+            for (const char* e : {"connexion", "principale", "vendeur", "paiement", "a_propos", "message", "echec", "comptes_illisibles"})
                 QTest::addRow("%s %dx%d", e, t.width(), t.height()) << QString::fromLatin1(e) << t;
     }
     void ecrans()
@@ -136,6 +141,21 @@ private slots:
             w = std::move(d);
         } else if (ecran == QLatin1String("a_propos")) {
             w = std::make_unique<AboutDialog>();
+        } else if (ecran == QLatin1String("comptes_illisibles")) {
+            // The login window over a login file that is no database.
+            const QString fichier = QDir(m_db->folder()).filePath(QStringLiteral("comptes_abimes.db"));
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(4096, 'x'));
+            f.close();
+            w = std::make_unique<LoginView>(std::make_unique<AuthController>(
+                std::make_unique<AuthService>(QStringLiteral("sqlite:///") + fichier)));
+        } else if (ecran == QLatin1String("echec")) {
+            // The box of a start-up that cannot open the shop file.
+            const QString texte = texte_echec_demarrage(FichierBaseEndommage(probleme_fichier_base(
+                QCoreApplication::applicationFilePath())));
+            w = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("PelvorPOS 360 — démarrage impossible"),
+                                              texte, QMessageBox::Ok);
         } else {
             auto b = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Confirmation"),
                                                    QStringLiteral("Voulez-vous vraiment vous déconnecter ?"),
