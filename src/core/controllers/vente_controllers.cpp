@@ -344,16 +344,20 @@ struct VenteController::Requetes {
     {
         QSqlDatabase db = s.database();
         const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-        return QStringLiteral("%1|%2|%3")
-            .arg(db.connectionName())
-            .arg(reinterpret_cast<quintptr>(db.driver()))
-            .arg(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr));
+        // Built without QString::arg: it runs once per sale, and arg()'s
+        // locale handling costs more than the rest of this check.
+        return db.connectionName() + QLatin1Char('|') + QString::number(reinterpret_cast<quintptr>(db.driver()))
+               + QLatin1Char('|')
+               + QString::number(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData())
+                                                                        : nullptr));
     }
 
     SortieStockVente stock;
     QSqlQuery ligne, facteur, client, facture;
     QString identite;
-    QString moment;   // local time stamp of the sale's movements
+    QString moment;       // local time stamp of the sale's movements
+    QString reference;    // "VTE-<invoice id>"
+    QString utilisateur;  // "User_<id>"
 };
 
 namespace {
@@ -390,8 +394,7 @@ VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Requetes& rq
     double stock_apres = 0;
     try {
         stock_apres = rq.stock.sortir(*lu, ligne.quantite, ligne.unite, *base, ligne.prix,
-                                      QStringLiteral("VTE-%1").arg(facture_id),
-                                      QStringLiteral("User_%1").arg(id_utilisateur), rq.moment);
+                                      rq.reference, rq.utilisateur, rq.moment);
     } catch (const ErreurStock& e) {
         throw ErreurVente(e.message());
     }
@@ -479,6 +482,8 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
                 throw DbError(QStringLiteral("Identifiant de facture non attribué"));
 
             rq.moment = now_for_db().toString();
+            rq.reference = QStringLiteral("VTE-") + QString::number(facture_id);
+            rq.utilisateur = QStringLiteral("User_") + QString::number(id_utilisateur);
             facture_data.lignes.reserve(_ventes.size());
             for (const auto& ligne : _ventes) {
                 stocks.push_back(_traiter_ligne_vente(rq, ligne, facture_id));
@@ -503,7 +508,7 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             vente_data.date = QDateTime::currentDateTime();
 
             facture_data.id = facture_id;
-            facture_data.numero = QStringLiteral("VTE-%1").arg(facture_id);
+            facture_data.numero = rq.reference;
             facture_data.date = f.Date_Facture;
             facture_data.total = f.Total_Montant;
             facture_data.client = client ? *client : CLIENT_DIVERS_NOM;
