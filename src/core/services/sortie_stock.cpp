@@ -15,7 +15,7 @@ void lier(QSqlQuery& q, const QVariantList& valeurs)
 
 SortieStockVente::SortieStockVente(Session& s)
     : m_produit(s.prepare(QStringLiteral(
-          "SELECT nom, unite_base, quantite_base, gestion_stock, prix_unitaire FROM produit WHERE id = ?"))),
+          "SELECT nom, unite_base, quantite_base, gestion_stock FROM produit WHERE id = ?"))),
       m_sortie(s.prepare(QStringLiteral(
           "UPDATE produit SET quantite_base = quantite_base - ? WHERE id = ? AND quantite_base >= ?"))),
       m_mouvement(s.prepare(QStringLiteral(
@@ -38,7 +38,6 @@ std::optional<SortieStockVente::ProduitLu> SortieStockVente::lire_produit(qint64
     p.unite_base = m_produit.value(1).toString();
     p.quantite_base = m_produit.value(2).toDouble();
     p.gestion_stock = !m_produit.value(3).isNull() && m_produit.value(3).toInt() != 0;
-    p.prix_unitaire = m_produit.value(4).toDouble();
     m_produit.finish();
     return p;
 }

@@ -29,7 +29,6 @@ public:
         QString unite_base;
         double quantite_base = 0.0;
         bool gestion_stock = true;
-        double prix_unitaire = 0.0;
     };
     // The product as the sale reads it; none when it does not exist.
     std::optional<ProduitLu> lire_produit(qint64 produit_id);
