@@ -8,6 +8,7 @@
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
+#include "core/platform/console.h"
 #include "core/platform/shell_open.h"
 #include "core/services/logger_service.h"
 #include "core/services/sortie_stock.h"
@@ -447,9 +448,11 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
         if (dette && id_client == CLIENT_DIVERS)
             throw ErreurVente(QStringLiteral("Une vente à crédit exige un client enregistré : choisissez le client."));
 
-        info(QStringLiteral("💳 Mode: ") + mode_paiement);
-        info(QStringLiteral("💰 Total vente: ") + float_text(total) + QStringLiteral(" FCFA"));
-        info(QStringLiteral("💵 Montant payé: ") + float_text(montant_paye) + QStringLiteral(" FCFA"));
+        // Printed for whoever watches the till's console; the log keeps the
+        // sale's own line below.
+        platform::console(QStringLiteral("💳 Mode: ") + mode_paiement);
+        platform::console(QStringLiteral("💰 Total vente: ") + float_text(total) + QStringLiteral(" FCFA"));
+        platform::console(QStringLiteral("💵 Montant payé: ") + float_text(montant_paye) + QStringLiteral(" FCFA"));
 
         session_scope([&](Session& s) {
             // Statements are prepared once per connection and kept across sales.
