@@ -3,6 +3,7 @@
 #include "core/db/base.h"
 #include "core/db/config.h"
 #include "core/db/erreurs_db.h"
+#include "core/db/verification.h"
 #include "core/platform/console.h"
 
 #include <QSqlError>
@@ -279,6 +280,8 @@ SessionManager& get_manager()
 
 SessionManager& init_db(const QString& url)
 {
+    // An existing file that is empty or no database is never built over.
+    verifier_fichier_base(Engine::file_from_url(url.isEmpty() ? DB_URL() : url));
     auto& manager = process_manager();
     manager = std::make_unique<SessionManager>(url);
     manager->init();
