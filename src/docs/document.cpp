@@ -559,7 +559,6 @@ private:
         if (!libre)
             c.insertBlock(bloc_neutre(), caracteres_neutres());
         inserer_tableau(c, t, m_largeur);
-        c.movePosition(QTextCursor::End);
         c.setBlockFormat(bloc_neutre());
         libre = true;
     }
@@ -735,6 +734,7 @@ private:
         }
     }
 
+    // Inserts the table at `c`; `c` is then on the block after it.
     void inserer_tableau(QTextCursor& c, const Tableau& t, double dispo)
     {
         const int lignes = int(t.lignes.size());
@@ -797,18 +797,22 @@ private:
                 for (int cote = 0; cote < 4; ++cote)
                     trait_cellule(cf, Cote(cote), s.traits[std::size_t(cote)]);
                 // The cell's format is the character format of its first
-                // block's marker: set it once its content is in.
+                // block's marker: set before the content (a nested table
+                // would own that first character afterwards), and the
+                // content never sets that block's character format.
+                cell.setFormat(cf);
                 if (std::size_t(col) < ligne.size()) {
                     const double interieur =
                         std::max(1.0, largeurs[std::size_t(col)] - s.marges[GAUCHE] - s.marges[DROITE]);
                     QTextCursor cc = cell.firstCursorPosition();
                     remplir_cellule(cc, ligne[std::size_t(col)], s, interieur);
                 }
-                cell.setFormat(cf);
             }
         }
         for (const auto& f : fusions)
             table->mergeCells(f[0], f[1], f[2], f[3]);
+        c = table->lastCursorPosition();
+        c.movePosition(QTextCursor::NextBlock);
     }
 
     // A fixed row height: the padding takes what the content leaves, on
@@ -878,12 +882,7 @@ private:
                 Tableau imbrique = **t;
                 imbrique.alignement = s.horizontal;
                 inserer_tableau(c, imbrique, interieur);
-                // Back into the outer cell, on the block after the nested table.
-                QTextTable* interne = c.currentTable();
-                if (interne) {
-                    c = interne->lastCursorPosition();
-                    c.movePosition(QTextCursor::NextBlock);
-                }
+                // Back in the outer cell, on the block after the nested table.
                 c.setBlockFormat(bloc_neutre());
                 libre = true;
             }
