@@ -216,6 +216,7 @@ bool ModeleModerne::generer(const DonneesModele& d, const QString& chemin)
         carte.style({C::fond({0, 0}, {-1, -1}, QColor("#f8f9fa")), C::cadre({0, 0}, {-1, -1}, 1, QColor("#e2e8f0")),
                      C::police({0, 0}, {-1, 0}, true), C::couleur_texte({0, 0}, {-1, 0}, primaire),
                      C::aligner({0, 0}, {-1, -1}, Qt::AlignHCenter), C::aligner_verticalement({0, 0}, {-1, -1}, Qt::AlignVCenter)});
+        carte.rayon_coins = 10;
         e.emplace_back(std::move(carte));
         e.emplace_back(Espace{15 * MM});
         std::vector<std::vector<Cellule>> rangs{{"Désignation", "Qté", "Prix U.", "Total"}};
@@ -231,6 +232,7 @@ bool ModeleModerne::generer(const DonneesModele& d, const QString& chemin)
         Tableau total({{"TOTAL TTC", _format_prix(d.total)}}, {120 * MM, 40 * MM});
         total.style({C::fond({0, 0}, {-1, -1}, secondaire), C::couleur_texte({0, 0}, {-1, -1}, Qt::white),
                      C::police({0, 0}, {-1, -1}, true, 14), C::aligner({1, 0}, {1, 0}, Qt::AlignRight)});
+        total.rayon_coins = 10;
         e.emplace_back(std::move(total));
         return ecrire(std::move(e), chemin, QStringLiteral("moderne"));
     } catch (const std::exception& ex) {
