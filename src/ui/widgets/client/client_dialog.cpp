@@ -343,12 +343,15 @@ void ClientDialog::refresh_table()
         return;
     }
     double total = 0.0;
+    std::vector<ClientTable::Ligne> lignes;
+    lignes.reserve(filtered_clients.size());
     for (const Client& c : filtered_clients) {
-        client_table->add_client(c.ID_Client, c.Nom.isNull() ? QString(QLatin1String("")) : c.Nom,
-                                 c.Adresse.isNull() ? QString(QLatin1String("")) : c.Adresse, ou_tiret(c.Telephone),
-                                 ou_tiret(c.Email), c.solde_dette);
+        lignes.push_back({c.ID_Client, c.Nom.isNull() ? QString(QLatin1String("")) : c.Nom,
+                          c.Adresse.isNull() ? QString(QLatin1String("")) : c.Adresse, ou_tiret(c.Telephone),
+                          ou_tiret(c.Email), c.solde_dette});
         total += c.solde_dette;
     }
+    client_table->add_clients(std::move(lignes));
     total_label->setText(QStringLiteral("📊 Total: %1 client(s)").arg(filtered_clients.size()));
     total_debt_label->setText(QStringLiteral("💰 Dettes: ") + grouped_comma(total) + QStringLiteral(" FCFA"));
 }
