@@ -60,6 +60,20 @@ struct Ecriture {
 
 using EcritureRef = std::shared_ptr<Ecriture>;
 
+// Debit and credit totals of one account's lines.
+struct Totaux {
+    qint64 debit = 0;
+    qint64 credit = 0;
+
+    bool operator==(const Totaux &) const = default;
+};
+
+// A new random UUID in its 36-character form, never one whose 32 digits a
+// database column of numeric affinity would read as a number.
 QString nouvel_identifiant_ecriture();
+
+// Whether 32 hex digits read as a decimal number (digits only, or digits
+// around one "e"): SQLite would store them as a lossy REAL.
+bool identifiant_lu_comme_nombre(const QString &chiffres32);
 
 }  // namespace comptabilite_pelvor::modeles

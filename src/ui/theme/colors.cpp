@@ -44,14 +44,18 @@ QColor to_qcolor(const QString& text)
 
 namespace theme {
 
+QString qss_couleur(const QString& text)
+{
+    static const QRegularExpression huit(QStringLiteral("^#[0-9a-fA-F]{8}$"));
+    if (!huit.match(text).hasMatch())
+        return text;
+    const QColor c = to_qcolor(text);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
 QString teinte(const QString& couleur, const QString& alpha_hex)
 {
-    const QColor c = to_qcolor(couleur + alpha_hex);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'g', 3));
+    return qss_couleur(couleur + alpha_hex);
 }
 
 } // namespace theme
