@@ -87,6 +87,9 @@ private slots:
         QVERIFY(!c.ajouter_client(data));
         QCOMPARE(erreurs.size(), 1);
         QVERIFY2(erreurs[0][0].toString().startsWith(erreur), qPrintable(erreurs[0][0].toString()));
+        // The driver's text and the SQL never reach the user.
+        QVERIFY(!erreurs[0][0].toString().contains(QStringLiteral("CHECK")));
+        QVERIFY(!erreurs[0][0].toString().contains(QStringLiteral("INSERT")));
         QCOMPARE(ajouts.size(), 0);
         QCOMPARE(nb_clients(), 0);
     }

@@ -6,6 +6,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/client_form_dialog.h"
+#include "ui/widgets/client/details/paiement_dette_client_dialog.h"
 #include "ui/widgets/components/client_card.h"
 #include "ui/widgets/components/client_table.h"
 #include "ui/widgets/inputs/search_input.h"
@@ -494,17 +495,17 @@ void ClientDialog::supprimer_client(const Client& client)
     _deleting = false;
 }
 
-void ClientDialog::payer_dette(const Client&)
+void ClientDialog::payer_dette(const Client& client)
 {
-    // The debt payment dialog is not in the program yet.
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
+    PaiementDetteClientDialog dialogue(this, client.ID_Client);
+    connect(&dialogue, &PaiementDetteClientDialog::paiement_effectue, this, &ClientDialog::on_paiement_effectue);
+    dialogue.exec();
 }
 
-void ClientDialog::on_paiement_effectue(const QVariantMap& paiement)
+void ClientDialog::on_paiement_effectue(const PaiementEffectue& paiement)
 {
     load_clients();
-    show_success_message(QStringLiteral("✅ Paiement de ") +
-                         grouped_comma(paiement.value(QStringLiteral("montant")).toDouble()) +
+    show_success_message(QStringLiteral("✅ Paiement de ") + grouped_comma(paiement.montant) +
                          QStringLiteral(" FCFA effectué"));
 }
 
