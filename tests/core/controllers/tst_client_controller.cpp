@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QtTest>
 
 namespace {
@@ -211,6 +212,18 @@ private slots:
             trouves << cl.Nom;
         // Byte order of the names: capitals first.
         QCOMPARE(trouves, noms);
+    }
+
+    // Every window makes a controller; the connection goes with it.
+    void connexion_liberee()
+    {
+        { ClientController premier; premier.lister_clients(); }
+        const qsizetype avant = QSqlDatabase::connectionNames().size();
+        for (int i = 0; i < 50; ++i) {
+            ClientController c;
+            c.lister_clients();
+        }
+        QCOMPARE(QSqlDatabase::connectionNames().size(), avant);
     }
 
     void lecture_fraiche()
