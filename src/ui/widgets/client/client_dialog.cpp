@@ -6,6 +6,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/client_form_dialog.h"
+#include "ui/widgets/client/details/details_client_dialog.h"
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
 #include "ui/widgets/components/client_card.h"
 #include "ui/widgets/components/client_table.h"
@@ -391,10 +392,15 @@ void ClientDialog::delete_client_by_id(qint64 client_id)
         supprimer_client(Client(*c));
 }
 
-void ClientDialog::_ouvrir_details_client(const Client&)
+void ClientDialog::_ouvrir_details_client(const Client& client)
 {
-    // The customer file window is not in the program yet.
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
+    try {
+        DetailsClientDialog details(client, this);
+        details.exec();
+    } catch (const std::exception& e) {
+        platform::console(QStringLiteral("Erreur ouverture details: ") + QString::fromUtf8(e.what()));
+        view_client_simple(client);
+    }
 }
 
 QString ClientDialog::texte_details(const Client& c)
