@@ -47,6 +47,7 @@ void WidgetInfosClient::setup_ui()
         auto* l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(5);
+        l->setAlignment(Qt::AlignLeft);
         auto* i = new QLabel(w);
         i->setPixmap(icone(icone_nom, L(couleur)).pixmap(14, 14));
         auto* t = new QLabel(texte, w);
