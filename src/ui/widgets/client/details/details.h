@@ -6,3 +6,4 @@
 #include "ui/widgets/client/details/widget_factures_impayees.h"
 #include "ui/widgets/client/details/widget_historique_paiements.h"
 #include "ui/widgets/client/details/widget_infos_client.h"
+#include "ui/widgets/client/details/recu_dette.h"
