@@ -4,6 +4,8 @@
 #include "core/app_startup.h"
 #include "core/config/database.h"
 #include "core/db/models/client.h"
+#include "core/db/models/facture.h"
+#include "core/db/models/paiement_client.h"
 #include "core/db/models/parametre.h"
 #include "core/db/config.h"
 #include "core/db/erreurs_db.h"
@@ -177,7 +179,14 @@ AppContext::AppContext(int& argc, char** argv)
     init_db_location();
     config::init_framework_layout();
     init_db();
-    session_scope([](Session& s) { Client::assurer_client_divers(s); });
+    session_scope([](Session& s) {
+        Client::assurer_client_divers(s);
+        // Files made before these indexes get them (IF NOT EXISTS).
+        for (const QString& sql : Facture::mapper().table().index_sql())
+            s.exec(sql);
+        for (const QString& sql : PaiementClient::mapper().table().index_sql())
+            s.exec(sql);
+    });
 
     m_app = std::make_unique<Application>(QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0"));
     m_app->init(argc, argv, true);

@@ -255,10 +255,7 @@ std::optional<ProduitTrouve> VenteController::rechercher_produit(const QString& 
     try {
         return session_scope(
             [&](Session& s) -> std::optional<ProduitTrouve> {
-                QString motif = t;
-                motif.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-                    .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-                    .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+                const QString motif = echapper_like(t);
                 auto p = Produit::mapper().first(
                     s, QStringLiteral("nom LIKE ? ESCAPE '\\' OR code_barre = ?"),
                     {QStringLiteral("%") + motif + QStringLiteral("%"), t}, QStringLiteral("id"));
