@@ -8,6 +8,7 @@
 #include "core/signals/client_signals.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
+#include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
@@ -36,54 +37,11 @@
 
 namespace {
 
+using Pilote = test_support::PiloteModal;
+using test_support::fermer;
+using test_support::oui;
 using test_support::inserer_client;
 using test_support::valeur_sql;
-
-// Answers the modal windows that open while an action runs, in order: each
-// step gets the next new one. Polling goes on inside nested event loops.
-class Pilote : public QObject {
-public:
-    using Etape = std::function<void(QWidget*)>;
-    explicit Pilote(QList<Etape> etapes) : m_etapes(std::move(etapes))
-    {
-        QTimer::singleShot(10, this, [this] { sonder(); });
-        QTimer::singleShot(8000, this, [this] {
-            QWidget* m = QApplication::activeModalWidget();
-            auto* box = qobject_cast<QMessageBox*>(m);
-            qWarning() << "PILOTE bloqué" << m_courante << vus << (m ? m->windowTitle() : QString()) << (box ? box->text() : QString());
-        });
-    }
-    bool fini() const { return m_courante == m_etapes.size(); }
-    QStringList vus;    // "title|text" of each box, the title of other dialogs
-
-private:
-    void sonder()
-    {
-        if (fini())
-            return;
-        QTimer::singleShot(10, this, [this] { sonder(); });
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || m->property("vu").toBool())
-            return;
-        m->setProperty("vu", true);
-        if (auto* box = qobject_cast<QMessageBox*>(m))
-            vus << box->windowTitle() + QLatin1Char('|') + box->text();
-        else
-            vus << m->windowTitle();
-        m_etapes[m_courante++](m);
-    }
-    QList<Etape> m_etapes;
-    int m_courante = 0;
-};
-
-// A step that closes a box or dialog.
-void fermer(QWidget* w)
-{
-    if (auto* box = qobject_cast<QMessageBox*>(w))
-        box->buttons().first()->click();
-    else
-        static_cast<QDialog*>(w)->reject();
-}
 
 // Shortcuts reach the active window only; the offscreen platform does not
 // always hand activation to a new modal window by itself.
@@ -92,11 +50,6 @@ void activer(QWidget* w)
     w->activateWindow();
     QApplication::setActiveWindow(w);
     QTRY_COMPARE(QApplication::activeWindow(), w);
-}
-
-void oui(QWidget* w)
-{
-    static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
 }
 
 QStringList noms(ClientTable* t)

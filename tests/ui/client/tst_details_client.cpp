@@ -5,6 +5,7 @@
 #include "core/controllers/parametres/mode_controller.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
+#include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
@@ -26,40 +27,12 @@
 
 namespace {
 
+using Pilote = test_support::PiloteModal;
+using test_support::ok;
 using test_support::executer_sql;
 using test_support::inserer_client;
 using test_support::inserer_facture;
 using test_support::valeur_sql;
-
-class Pilote : public QObject {
-public:
-    using Etape = std::function<void(QWidget*)>;
-    explicit Pilote(QList<Etape> etapes) : m_etapes(std::move(etapes)) { QTimer::singleShot(10, this, [this] { sonder(); }); }
-    bool fini() const { return m_courante == m_etapes.size(); }
-    QStringList vus;
-
-private:
-    void sonder()
-    {
-        if (fini())
-            return;
-        QTimer::singleShot(10, this, [this] { sonder(); });
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || m->property("vu").toBool())
-            return;
-        m->setProperty("vu", true);
-        auto* box = qobject_cast<QMessageBox*>(m);
-        vus << (box ? box->windowTitle() + QLatin1Char('|') + box->text() : m->windowTitle());
-        m_etapes[m_courante++](m);
-    }
-    QList<Etape> m_etapes;
-    int m_courante = 0;
-};
-
-void ok(QWidget* w)
-{
-    static_cast<QMessageBox*>(w)->buttons().first()->click();
-}
 
 Client client_de(qint64 id)
 {

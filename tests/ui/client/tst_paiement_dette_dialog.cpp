@@ -4,6 +4,7 @@
 // the customer window's pay button.
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
+#include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
@@ -25,48 +26,13 @@
 
 namespace {
 
+using Pilote = test_support::PiloteModal;
+using test_support::ok;
+using test_support::oui;
+using test_support::non;
 using test_support::inserer_client;
 using test_support::inserer_facture;
 using test_support::valeur_sql;
-
-// Answers, in order, the modal windows that open while an action runs.
-class Pilote : public QObject {
-public:
-    using Etape = std::function<void(QWidget*)>;
-    explicit Pilote(QList<Etape> etapes) : m_etapes(std::move(etapes)) { QTimer::singleShot(10, this, [this] { sonder(); }); }
-    bool fini() const { return m_courante == m_etapes.size(); }
-    QStringList vus;
-
-private:
-    void sonder()
-    {
-        if (fini())
-            return;
-        QTimer::singleShot(10, this, [this] { sonder(); });
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || m->property("vu").toBool())
-            return;
-        m->setProperty("vu", true);
-        auto* box = qobject_cast<QMessageBox*>(m);
-        vus << (box ? box->windowTitle() + QLatin1Char('|') + box->text() : m->windowTitle());
-        m_etapes[m_courante++](m);
-    }
-    QList<Etape> m_etapes;
-    int m_courante = 0;
-};
-
-void ok(QWidget* w)
-{
-    static_cast<QMessageBox*>(w)->buttons().first()->click();
-}
-void oui(QWidget* w)
-{
-    static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
-}
-void non(QWidget* w)
-{
-    static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
-}
 
 double dette(qint64 id)
 {

@@ -3,7 +3,8 @@
 #include "core/db/config.h"
 #include "core/platform/console.h"
 #include "core/platform/shell_open.h"
-#include "core/printing/pdf/recu_pdf.h"
+#include "core/models/recu_dette_dorvik.h"
+#include "core/utils/devise_utils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,13 +15,16 @@ namespace recu_dette {
 MiseEnPage& mise_en_page()
 {
     static MiseEnPage m = [](const QString& chemin, const DonneesRecuDette& d) {
-        DonneesRecu r;
+        PaiementRecu r;
         r.numero = d.numero;
         r.date = d.date;
-        r.client = d.client_nom;
-        r.montant = d.montant;
+        r.client_nom = d.client_nom;
+        r.montant = arrondir_montant(d.montant);
+        r.motif = d.motif;
         r.mode = d.mode;
-        const docs::Resultat res = RecuPDFGenerator(chemin, r).generate();
+        r.ancien_solde = arrondir_montant(d.ancien_solde);
+        r.nouveau_solde = arrondir_montant(d.nouveau_solde);
+        const docs::Resultat res = RecuSimple().generer(chemin, r);
         if (!res)
             throw std::runtime_error(res.message.toStdString());
         return true;

@@ -20,9 +20,8 @@ struct DonneesRecuDette {
 
 namespace recu_dette {
 
-// The layout that writes the file; true when written. The debt-receipt
-// layout installs itself here when it lands; until then a payment receipt
-// of the invoice layer stands in.
+// The layout that writes the file (the debt receipt of the invoice layouts);
+// true when written. Tests put a recorder here.
 using MiseEnPage = std::function<bool(const QString& chemin, const DonneesRecuDette& donnees)>;
 MiseEnPage& mise_en_page();
 // How the written receipt is opened (tests put a recorder here).
