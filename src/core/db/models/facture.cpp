@@ -31,6 +31,8 @@ const Mapper<Facture>& Facture::mapper()
         m.column(QStringLiteral("numero_facture_fournisseur"), &Facture::numero_facture_fournisseur, SqlType::Varchar)
             .varchar(50);
         m.check(QStringLiteral("type_facture_valide"), QStringLiteral("Type_Facture IN ('ACHAT', 'VENTE')"));
+        // Every period figure of the sales reads a range of one type's stamps.
+        m.index(QStringLiteral("ix_Factures_type_date"), {QStringLiteral("Type_Facture"), QStringLiteral("Date_Facture")});
         m.foreign_key(QStringLiteral("ID_Client"), QStringLiteral("Clients"), QStringLiteral("ID_Client"));
         m.foreign_key(QStringLiteral("ID_Fournisseur"), QStringLiteral("Fournisseurs"), QStringLiteral("ID_Fournisseur"));
         m.foreign_key(QStringLiteral("utilisateur_id"), QStringLiteral("utilisateurs"), QStringLiteral("id"));
