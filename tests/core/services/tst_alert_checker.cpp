@@ -91,6 +91,7 @@ private slots:
 
     void premiere_passe_puis_changements();
     void premiere_passe_sans_alerte();
+    void selection_en_echec_garde_ses_alertes();
     void boucle_premiere_passe_sur_son_fil();
     void second_start_sans_effet();
     void stop_attente_immediate_et_reprise();
@@ -306,6 +307,41 @@ void TestAlertChecker::premiere_passe_sans_alerte()
     checker.check_alerts();
     QCOMPARE(e.journal, QStringList());
     QCOMPARE(checker.derniere_nombre_alertes(), 0);
+}
+
+// A selection that fails for one pass (the lot table out of reach) neither
+// resolves its alerts nor announces them again once it reads again; the
+// other kinds go on as usual.
+void TestAlertChecker::selection_en_echec_garde_ses_alertes()
+{
+    const qint64 riz = produit(QStringLiteral("Riz"), 0.0);
+    const qint64 lait = produit(QStringLiteral("Lait"), 50.0);
+    lot(lait, QStringLiteral("L-1"), 2.0, -1);
+    lot(lait, QStringLiteral("L-2"), 2.0, 3);
+
+    AlertChecker checker;
+    Ecouteur e;
+    checker.check_alerts();
+    QCOMPARE(e.nombre("nouvelle:"), 3);
+
+    e.journal.clear();
+    test_support::executer_sql(QStringLiteral("ALTER TABLE lot RENAME TO lot_ailleurs"));
+    test_support::executer_sql(QStringLiteral("UPDATE produit SET quantite_base = 100 WHERE id = ?"), {riz});
+    QStringList lignes;
+    {
+        test_support::JournalCapture capture(QStringLiteral("core.services.notification.alert_checker"));
+        checker.check_alerts();
+        lignes = capture.lignes();
+    }
+    test_support::executer_sql(QStringLiteral("ALTER TABLE lot_ailleurs RENAME TO lot"));
+    QCOMPARE(e.journal, QStringList({"resolue:rupture", "refresh"}));
+    QCOMPARE(checker.derniere_nombre_alertes(), 2);
+    QVERIFY(lignes.filter(QStringLiteral("passe précédente")).size() == 2);
+
+    e.journal.clear();
+    checker.check_alerts();
+    QCOMPARE(e.journal, QStringList());
+    QCOMPARE(checker.derniere_nombre_alertes(), 2);
 }
 
 void TestAlertChecker::boucle_premiere_passe_sur_son_fil()
