@@ -25,6 +25,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QValueAxis>
@@ -344,6 +346,10 @@ private slots:
             vue.show();
             QTest::qWait(1200);   // the fade and the bars' growth
             QVERIFY(vue.grab().save(capture));
+            auto* defilement = vue.findChild<QScrollArea*>();
+            defilement->verticalScrollBar()->setValue(defilement->verticalScrollBar()->maximum());
+            QTest::qWait(100);
+            QVERIFY(vue.grab().save(QString(capture).replace(QStringLiteral(".png"), QStringLiteral("-bas.png"))));
         }
     }
 };

@@ -82,6 +82,7 @@ QLabel* icone_label(const QString& nom, const QString& couleur, int taille)
 {
     auto* l = new QLabel;
     l->setPixmap(icone(nom, couleur).pixmap(taille, taille));
+    l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     return l;
 }
 
@@ -228,8 +229,9 @@ void DashboardDialog::setup_header()
     m_header = new QFrame;
     m_header->setObjectName(QStringLiteral("dashboard_header"));
     m_header->setFixedHeight(70);
-    m_header->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-top-left-radius: 8px; "
-                                           "border-top-right-radius: 8px; }")
+    m_header->setStyleSheet(QStringLiteral("QFrame#dashboard_header { background-color: %1; "
+                                           "border-top-left-radius: 8px; border-top-right-radius: 8px; }"
+                                           "QLabel { background: transparent; }")
                                 .arg(QLatin1String(PELVOR_BLUE)));
     m_header->installEventFilter(this);
 
@@ -243,7 +245,8 @@ void DashboardDialog::setup_header()
                                         "letter-spacing: 0.5px; }"));
 
     auto* date_container = new QFrame;
-    date_container->setStyleSheet(QStringLiteral("QFrame { background-color: rgba(255, 255, 255, 0.1); "
+    date_container->setObjectName(QStringLiteral("date_pill"));
+    date_container->setStyleSheet(QStringLiteral("QFrame#date_pill { background-color: rgba(255, 255, 255, 0.1); "
                                                  "border-radius: 10px; padding: 5px; }"));
     auto* date_layout = new QHBoxLayout(date_container);
     date_layout->setContentsMargins(12, 5, 12, 5);
@@ -256,7 +259,7 @@ void DashboardDialog::setup_header()
 
     layout->addWidget(logo_label);
     layout->addWidget(title);
-    layout->addWidget(date_container);
+    layout->addWidget(date_container, 0, Qt::AlignVCenter);
     layout->addStretch();
 
     btn_journal = new QPushButton(QStringLiteral("  Journal des ventes"));
@@ -379,8 +382,8 @@ void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
     auto* heading = new QHBoxLayout;
     heading->addWidget(icone_label(QStringLiteral("fa5s.chart-bar"), QLatin1String(PELVOR_BLUE), 20));
     chart_title = new QLabel(QStringLiteral("ÉVOLUTION DES VENTES MENSUELLES"));
-    chart_title->setStyleSheet(
-        QStringLiteral("font-size: 15px; font-weight: 600; color: %1;").arg(QLatin1String(TEXT_PRIMARY)));
+    chart_title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent;")
+                                   .arg(QLatin1String(TEXT_PRIMARY)));
     heading->addWidget(chart_title);
     heading->addStretch();
 
@@ -393,8 +396,8 @@ void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
     year_layout->setContentsMargins(12, 5, 12, 5);
     year_layout->addWidget(icone_label(QStringLiteral("fa5s.calendar"), QLatin1String(PELVOR_ORANGE), 14));
     year_label = new QLabel(QString::number(aujourdhui().year()));
-    year_label->setStyleSheet(
-        QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(QLatin1String(PELVOR_ORANGE)));
+    year_label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;")
+                                  .arg(QLatin1String(PELVOR_ORANGE)));
     year_layout->addWidget(year_label);
     heading->addWidget(year_container);
     chart_layout->addLayout(heading);
@@ -449,6 +452,7 @@ void DashboardDialog::plot_sales(Session& session)
             bar_set->append(v);
         bar_set->setColor(QColor(QLatin1String(PELVOR_BLUE)));
         bar_set->setBorderColor(Qt::transparent);
+        bar_set->setLabelColor(QColor(QLatin1String(TEXT_PRIMARY)));
 
         auto* series = new QBarSeries;
         series->append(bar_set);
@@ -516,7 +520,8 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
     heading->addWidget(icon_container);
 
     auto* titre = new QLabel(QStringLiteral("TOP 5 PRODUITS"));
-    titre->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1;").arg(QLatin1String(TEXT_PRIMARY)));
+    titre->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent;")
+                             .arg(QLatin1String(TEXT_PRIMARY)));
     heading->addWidget(titre);
     heading->addStretch();
 
@@ -571,7 +576,7 @@ void DashboardDialog::load_top_products(Session& session)
 
             auto* quantite = new QTableWidgetItem(grouped_comma(p.quantite_base));
             quantite->setFont(QFont(QStringLiteral("Segoe UI"), 10));
-            quantite->setTextAlignment(Qt::AlignRight);
+            quantite->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(i, 2, quantite);
 
             auto* ca = new QTableWidgetItem(montant(p.chiffre_affaires));
@@ -581,7 +586,7 @@ void DashboardDialog::load_top_products(Session& session)
                 f_ca.setBold(true);
             }
             ca->setFont(f_ca);
-            ca->setTextAlignment(Qt::AlignRight);
+            ca->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(i, 3, ca);
         }
         table->resizeColumnsToContents();
