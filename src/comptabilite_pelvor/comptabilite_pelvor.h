@@ -5,8 +5,10 @@
 // validator's types of those names are offered as ErrCompteInexistant and
 // ErrCompteNonImputable.
 
+#include "comptabilite_pelvor/etats/etats.h"
 #include "comptabilite_pelvor/modeles/modeles.h"
 #include "comptabilite_pelvor/noyau/noyau.h"
+#include "comptabilite_pelvor/stockage/stockage.h"
 #include "comptabilite_pelvor/syscohada/syscohada.h"
 #include "comptabilite_pelvor/utils/utils.h"
 
@@ -32,6 +34,15 @@ using modeles::LigneEcriture;
 using modeles::Tiers;
 
 using syscohada::ChargeurPlanComptable;
+
+using stockage::StockageInterface;
+using stockage::StockageMemoire;
+
+using etats::BalanceGenerator;
+using etats::BilanGenerator;
+using etats::CompteResultatGenerator;
+using etats::GrandLivreGenerator;
+using etats::JournalGeneralGenerator;
 
 using syscohada::ErreurCompteInvalide;
 using syscohada::ErreurNatureCompte;
