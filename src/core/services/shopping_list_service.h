@@ -9,7 +9,7 @@
 // add_item has id, nom, quantite, stock_actuel, stock_min, added_at. A record
 // read without an integer `id` or a numeric `quantite` is skipped (logged).
 // A file that cannot be read as a list is renamed aside, never overwritten.
-#include "core/config/json_ordonne.h"
+#include "core/config/defaults.h"   // config::JsonValue, the ordered JSON value
 
 #include <QDateTime>
 #include <QString>

@@ -1,9 +1,11 @@
 #include "core/services/ventes_tableau_bord.h"
 
-#include "core/db/models/produit.h"
+#include "core/controllers/produit_controllers.h"
 #include "core/db/session.h"
 
 #include <QHash>
+#include <QStringList>
+#include <QVariantList>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -64,58 +66,36 @@ std::array<double, 12> ventes_mensuelles(Session& s, int annee)
 
 std::vector<MeilleurProduit> meilleurs_produits(Session& s, int limite)
 {
-    // The best products by revenue first (at most `limite` rows), then their
-    // quantities per line unit: a few rows, whatever the number of lines.
-    QSqlQuery q = s.exec(
-        QStringLiteral("WITH top AS ("
-                       " SELECT l.id_produit AS id, SUM(l.total) AS ca"
-                       " FROM \"Lignes_Facture\" l"
-                       " JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture"
-                       " JOIN produit p ON p.id = l.id_produit"
-                       " WHERE f.\"Type_Facture\" = 'VENTE'"
-                       " GROUP BY l.id_produit ORDER BY ca DESC LIMIT ?)"
-                       " SELECT top.id, top.ca, p.nom, p.categorie, p.unite_base, l.\"Type_unite\", SUM(l.quantite)"
-                       " FROM top JOIN produit p ON p.id = top.id"
-                       " JOIN \"Lignes_Facture\" l ON l.id_produit = top.id"
-                       " JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture AND f.\"Type_Facture\" = 'VENTE'"
-                       " GROUP BY top.id, l.\"Type_unite\""
-                       " ORDER BY top.ca DESC, top.id"),
-        {limite});
-
+    // The one best-sellers' sum in base units (also the product screens'),
+    // by revenue; the categories of the few products listed in one read.
+    const std::vector<produit_controllers::MeilleureVente> ventes =
+        produit_controllers::ventes_par_produit_en_base(s, limite, produit_controllers::ClassementVentes::Montant);
     std::vector<MeilleurProduit> out;
-    QHash<qint64, size_t> rang;
-    struct Part {
-        size_t rang;
-        QString unite;
-        double quantite;
-    };
-    std::vector<Part> parts;
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        if (!rang.contains(id)) {
-            MeilleurProduit m;
-            m.id = id;
-            m.chiffre_affaires = q.value(1).toDouble();
-            m.nom = q.value(2).toString();
-            m.categorie = q.value(3).isNull() ? QString() : q.value(3).toString();
-            m.unite_base = q.value(4).toString();
-            rang.insert(id, out.size());
-            out.push_back(std::move(m));
-        }
-        parts.push_back({rang.value(id), q.value(5).toString(), q.value(6).toDouble()});
+    out.reserve(ventes.size());
+    QStringList marques;
+    QVariantList ids;
+    for (const auto& v : ventes) {
+        MeilleurProduit m;
+        m.id = v.id;
+        m.nom = v.nom;
+        m.quantite_base = v.quantite_vendue;
+        m.chiffre_affaires = v.montant_total;
+        out.push_back(std::move(m));
+        marques << QStringLiteral("?");
+        ids << v.id;
     }
-
-    // The factors of the few products listed: one read of their sub-units.
-    std::vector<Produit> produits(out.size());
-    for (size_t i = 0; i < out.size(); ++i) {
-        produits[i].id = out[i].id;
-        produits[i].unite_base = out[i].unite_base;
-        produits[i].charger_sous_unites(s);
-    }
-    for (const Part& p : parts) {
-        // A line without a unit was sold in the base unit.
-        const QString unite = p.unite.isEmpty() ? produits[p.rang].unite_base : p.unite;
-        out[p.rang].quantite_base += produits[p.rang].convertir_en_base(p.quantite, unite);
+    if (out.empty())
+        return out;
+    QSqlQuery q = s.exec(QStringLiteral("SELECT id, categorie, unite_base FROM produit WHERE id IN (%1)")
+                             .arg(marques.join(QLatin1Char(','))),
+                         ids);
+    QHash<qint64, std::pair<QString, QString>> details;
+    while (q.next())
+        details.insert(q.value(0).toLongLong(),
+                       {q.value(1).isNull() ? QString() : q.value(1).toString(), q.value(2).toString()});
+    for (MeilleurProduit& m : out) {
+        m.categorie = details.value(m.id).first;
+        m.unite_base = details.value(m.id).second;
     }
     return out;
 }

@@ -43,10 +43,9 @@ struct MeilleurProduit {
     double chiffre_affaires = 0.0;
 };
 
-// The `limite` products with the highest revenue, highest first. The
-// quantities are summed per product and line unit in SQL, then each unit's
-// factor (1 for the base unit, the sub-unit's factor otherwise; a unit the
-// product no longer knows counts as stored) is applied to those few rows.
+// The `limite` products with the highest revenue, highest first (ties by
+// product id), with their quantities in base units: the product
+// controllers' best-sellers' sum, plus each product's category.
 std::vector<MeilleurProduit> meilleurs_produits(Session& s, int limite = 5);
 
 // "↑ +25.0% vs hier", "↓ -66.7% vs hier" or "→ Stable": the change of
