@@ -145,8 +145,10 @@ std::optional<std::vector<Alerte>> lire_lots_perimes()
 {
     return selection("Erreur lots périmés: ", [](Session& s) {
         const QDate today = QDate::currentDate();
-        QSqlQuery q = s.exec(SELECT_LOTS + QStringLiteral("date(l.date_peremption) < date(?)"),
-                             {date_to_db(today)});
+        // The range on the stored text lets the expiry index serve; date()
+        // keeps the calendar meaning (and drops texts that are no date).
+        QSqlQuery q = s.exec(SELECT_LOTS + QStringLiteral("l.date_peremption < ? AND date(l.date_peremption) < date(?)"),
+                             {date_to_db(today), date_to_db(today)});
         std::vector<Alerte> out;
         while (q.next()) {
             LigneLot l = lire_lot(q);
@@ -168,9 +170,10 @@ std::optional<std::vector<Alerte>> lire_lots_expiration(int jours_alerte)
         // across midnight stays consistent.
         const QDate today = QDate::currentDate();
         const QDate limite = today.addDays(jours_alerte);
-        QSqlQuery q = s.exec(SELECT_LOTS + QStringLiteral("date(l.date_peremption) >= date(?) "
+        QSqlQuery q = s.exec(SELECT_LOTS + QStringLiteral("l.date_peremption >= ? AND l.date_peremption < ? "
+                                                          "AND date(l.date_peremption) >= date(?) "
                                                           "AND date(l.date_peremption) <= date(?)"),
-                             {date_to_db(today), date_to_db(limite)});
+                             {date_to_db(today), date_to_db(limite.addDays(1)), date_to_db(today), date_to_db(limite)});
         std::vector<Alerte> out;
         while (q.next()) {
             LigneLot l = lire_lot(q);
