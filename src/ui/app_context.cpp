@@ -1,5 +1,6 @@
 #include "ui/app_context.h"
 
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/app_startup.h"
 #include "core/config/database.h"
 #include "core/db/models/parametre.h"
@@ -52,7 +53,16 @@ AppContext::AppContext(int& argc, char** argv)
             });
         theme::StyleManager().apply_saved_theme(*m_app->qapp());
 
-        // The accounting integration joins here once it exists.
+        // The books' tables and journals in the shop's file, ready for the
+        // accounting integration that joins here once it exists. A failure
+        // does not stop the shop: it is logged and selling goes on.
+        try {
+            comptabilite_pelvor::stockage::StockageSQLAlchemy stockage(get_db_path());
+            stockage.initialiser();
+            m_app->logger()->info("Stockage comptable prêt : tables et journaux vérifiés");
+        } catch (const std::exception& e) {
+            m_app->logger()->error("❌ Stockage comptable indisponible : {}", e.what());
+        }
         m_app->logger()->info("Intégration comptable non disponible : étape ignorée");
     } catch (const std::exception& e) {
         signaler_echec(e);
