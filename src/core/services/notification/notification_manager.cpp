@@ -6,6 +6,7 @@
 #include "core/services/notification/stock_notifier.h"
 
 #include <algorithm>
+#include <iterator>
 #include <exception>
 
 namespace {
@@ -56,10 +57,15 @@ std::vector<Notification> NotificationManager::get_all_notifications() const
             log_error(QStringLiteral("Erreur notifier ") + n->nom() + QStringLiteral(": erreur inconnue"));
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Notification& a, const Notification& b) {
-        return rang_severite(a.severite) < rang_severite(b.severite);
-    });
-    return out;
+    // One bucket per rank, filled in order: a stable sort by severity.
+    std::vector<Notification> rangs[4];
+    for (Notification& n : out)
+        rangs[rang_severite(n.severite)].push_back(std::move(n));
+    std::vector<Notification> trie;
+    trie.reserve(out.size());
+    for (auto& r : rangs)
+        trie.insert(trie.end(), std::make_move_iterator(r.begin()), std::make_move_iterator(r.end()));
+    return trie;
 }
 
 int NotificationManager::get_count() const
