@@ -270,23 +270,43 @@ QSet<QString> existing_tables(Session& s)
 void Registry::create_missing(Session session) const
 {
     const auto order = creation_order();
+    QSet<QString> deja_la;
     unit_of_work(session, [&] {
-        const QSet<QString> present = existing_tables(session);
-        const QSet<QString> index_presents = existing(session, QStringLiteral("index"));
+        deja_la = existing_tables(session);
         for (const auto& t : order) {
-            if (present.contains(t.name)) {
-                // A file made before an index was declared gains it; nothing
-                // is written when every index is there.
-                for (size_t i = 0; i < t.indexes.size(); ++i)
-                    if (!index_presents.contains(t.indexes[i].name))
-                        session.exec(t.composite_index_sql().at(static_cast<qsizetype>(i)));
+            if (deja_la.contains(t.name))
                 continue;
-            }
             session.exec(t.create_sql());
             for (const auto& idx : t.index_sql())
                 session.exec(idx);
         }
     });
+
+    // A file made before an index was declared gains it, once. Only speed
+    // depends on it: a file that cannot take it (read-only, disk full) still
+    // opens, and the next start tries again. Nothing is written when every
+    // index is there.
+    QSet<QString> index_presents;
+    try {
+        index_presents = existing(session, QStringLiteral("index"));
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const auto& t : order) {
+        if (!deja_la.contains(t.name))
+            continue;
+        const QStringList sql = t.composite_index_sql();
+        for (size_t i = 0; i < t.indexes.size(); ++i) {
+            if (index_presents.contains(t.indexes[i].name))
+                continue;
+            try {
+                unit_of_work(session, [&] { session.exec(sql.at(static_cast<qsizetype>(i))); });
+            } catch (const std::exception& e) {
+                platform::console(QStringLiteral("⚠️ Index ") + t.indexes[i].name + QStringLiteral(" non créé: ")
+                                  + QString::fromUtf8(e.what()));
+            }
+        }
+    }
 }
 
 void Registry::drop_existing(Session session) const
