@@ -1,7 +1,7 @@
 // The management dashboard as the shop owner meets it: opened from the main
 // window's card over a small shop, its four figures, the comparison, the
 // bars and the best five; a sale made meanwhile shown by F5; the journal by
-// Ctrl+J; Esc closes. Then the chart across refreshes, the header drag, the
+// Ctrl+J (the sales journal); Esc closes. Then the chart across refreshes, the header drag, the
 // journal's failures and a database that cannot be read.
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
@@ -15,6 +15,7 @@
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
+#include "ui/widgets/ventes/journal_vente.h"
 
 #include <QAbstractAxis>
 #include <QApplication>
@@ -109,6 +110,7 @@ class TestDashboardDialog : public QObject {
     ProcessSignals m_signals;
     qint64 m_utilisateur = 0;
     QList<qint64> m_produits;
+    DashboardDialog::FabriqueJournal m_journal = DashboardDialog::fabrique_journal();
 
 private slots:
     void initTestCase()
@@ -145,18 +147,10 @@ private slots:
         const double mois = 2500 + (hier.month() == today.month() ? 2000 : 0);
         const double annee = 2500 + (hier.year() == today.year() ? 2000 : 0);
 
+        DashboardDialog::fabrique_journal() = m_journal;   // the program's own journal
         QWidget* parent_journal = nullptr;
+        QString titre_journal;
         bool journal_modal = false;
-        DashboardDialog::fabrique_journal() = [&](QWidget* parent) {
-            auto d = std::make_unique<QDialog>(parent);
-            d->setWindowTitle(QStringLiteral("Journal"));
-            parent_journal = parent;
-            QTimer::singleShot(50, d.get(), [&journal_modal, p = d.get()] {
-                journal_modal = p->isModal() && QApplication::activeModalWidget() == p;
-                p->reject();
-            });
-            return d;
-        };
 
         MainWindow w(m_utilisateur, QStringLiteral("Admin"), QStringLiteral("admin"));
         w.show();
@@ -220,10 +214,27 @@ private slots:
                           QCOMPARE(colonne(*d->table, 0).first(), QStringLiteral("Eau"));
                           QCOMPARE(colonne(*d->table, 2).first(), QStringLiteral("6"));
 
-                          // Ctrl+J: the journal, modal over the dashboard.
+                          // Ctrl+J: the journal, modal over the dashboard. (A timer
+                          // of its own: the one running this check does not fire
+                          // again inside it.)
+                          QTimer guetteur;
+                          guetteur.setInterval(10);
+                          QObject::connect(&guetteur, &QTimer::timeout, [&] {
+                              auto* journal = qobject_cast<JournalVenteDialog*>(QApplication::activeModalWidget());
+                              if (!journal || !journal->isVisible())
+                                  return;
+                              parent_journal = journal->parentWidget();
+                              titre_journal = journal->windowTitle();
+                              journal_modal = journal->isModal();
+                              journal->reject();
+                          });
+                          guetteur.start();
                           QTest::keyClick(d, Qt::Key_J, Qt::ControlModifier);
+                          guetteur.stop();
                           QCOMPARE(parent_journal, d);
+                          QCOMPARE(titre_journal, QStringLiteral("📊 Journal des Ventes - PelvorPOS 360"));
                           QVERIFY(journal_modal);
+                          QCOMPARE(d->val_jour->text(), QStringLiteral("5,500 FCFA"));   // no reload needed
                           QVERIFY(d->isVisible());
 
                           d->activateWindow();

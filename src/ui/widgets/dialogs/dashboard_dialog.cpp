@@ -6,6 +6,7 @@
 #include "core/services/ventes_tableau_bord.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/ventes/journal_vente.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -70,14 +71,6 @@ void ombre(QWidget* w)
     w->setGraphicsEffect(shadow);
 }
 
-// A colour constant with an alpha of two hex digits ("15" out of "ff"),
-// written as rgba() since Qt reads eight digits as #AARRGGBB.
-QString teinte(const char* couleur, const char* alpha)
-{
-    const QColor c = to_qcolor(QString::fromLatin1(couleur) + QString::fromLatin1(alpha));
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
 QLabel* icone_label(const QString& nom, const QString& couleur, int taille)
 {
     auto* l = new QLabel;
@@ -90,7 +83,9 @@ QLabel* icone_label(const QString& nom, const QString& couleur, int taille)
 
 DashboardDialog::FabriqueJournal& DashboardDialog::fabrique_journal()
 {
-    static FabriqueJournal fabrique;
+    static FabriqueJournal fabrique = [](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<JournalVenteDialog>(parent);
+    };
     return fabrique;
 }
 
@@ -335,7 +330,7 @@ std::tuple<QFrame*, QLabel*, QLabel*> DashboardDialog::create_card(const QString
     auto* icon_container = new QFrame;
     icon_container->setFixedSize(32, 32);
     icon_container->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 10px; }")
-                                      .arg(teinte(color.toLatin1().constData(), "15")));
+                                      .arg(teinte(color, QStringLiteral("15"))));
     auto* icon_layout = new QHBoxLayout(icon_container);
     icon_layout->setContentsMargins(0, 0, 0, 0);
     auto* icon_label = icone_label(icon_name, color, 16);
@@ -391,7 +386,7 @@ void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
     year_container->setObjectName(QStringLiteral("year_container"));
     year_container->setStyleSheet(QStringLiteral("QFrame#year_container { background-color: %1; border-radius: 10px; "
                                                  "padding: 5px; }")
-                                      .arg(teinte(PELVOR_ORANGE, "10")));
+                                      .arg(teinte(QLatin1String(PELVOR_ORANGE), QStringLiteral("10"))));
     auto* year_layout = new QHBoxLayout(year_container);
     year_layout->setContentsMargins(12, 5, 12, 5);
     year_layout->addWidget(icone_label(QStringLiteral("fa5s.calendar"), QLatin1String(PELVOR_ORANGE), 14));
@@ -511,7 +506,7 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
     icon_container->setObjectName(QStringLiteral("top_icon"));
     icon_container->setFixedSize(36, 36);
     icon_container->setStyleSheet(QStringLiteral("QFrame#top_icon { background-color: %1; border-radius: 5px; }")
-                                      .arg(teinte(PELVOR_ORANGE, "15")));
+                                      .arg(teinte(QLatin1String(PELVOR_ORANGE), QStringLiteral("15"))));
     auto* icon_layout = new QHBoxLayout(icon_container);
     icon_layout->setContentsMargins(0, 0, 0, 0);
     auto* trophee = icone_label(QStringLiteral("fa5s.trophy"), QLatin1String(PELVOR_ORANGE), 18);
@@ -548,7 +543,7 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
                                         "QHeaderView::section { background: %3; color: %4; padding: 10px 5px; "
                                         "border: none; border-bottom: 2px solid %5; font-weight: 600; "
                                         "font-size: 11px; }")
-                             .arg(QLatin1String(SURFACE_WHITE), teinte(BORDER_LIGHT, "30"), QLatin1String(BG_PRIMARY),
+                             .arg(QLatin1String(SURFACE_WHITE), teinte(QLatin1String(BORDER_LIGHT), QStringLiteral("30")), QLatin1String(BG_PRIMARY),
                                   QLatin1String(TEXT_SECONDARY), QLatin1String(BORDER_LIGHT)));
     top_layout->addWidget(table);
     parent_layout->addWidget(top_frame);

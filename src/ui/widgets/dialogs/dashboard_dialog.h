@@ -33,8 +33,8 @@ public:
     ~DashboardDialog() override;
 
     // The screen the journal button opens, built with the dashboard as parent
-    // and run modally. Empty while the program has no sales journal: the
-    // button then says so.
+    // and run modally: the sales journal (JournalVenteDialog). Emptied, the
+    // button says the module is not available; tests put their own.
     using FabriqueJournal = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
     static FabriqueJournal& fabrique_journal();
 
