@@ -125,7 +125,7 @@ std::vector<MeilleureVente> ventes_par_produit_en_base(Session& s, int limit, Cl
         "JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture "
         "JOIN produit p ON p.id = l.id_produit "
         "WHERE f.\"Type_Facture\" = 'VENTE' "
-        "GROUP BY p.id, l.\"Type_unite\""));
+        "GROUP BY l.id_produit, l.\"Type_unite\""));   // the order of the lines' index: no sort
 
     struct Somme {
         qint64 produit_id;

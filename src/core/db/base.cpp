@@ -169,6 +169,19 @@ QStringList TableDef::index_sql() const
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                        .arg(quote_ident(QStringLiteral("ix_%1_%2").arg(name, c.name)), quote_ident(name),
                             quote_ident(c.name));
+    return out + composite_index_sql();
+}
+
+QStringList TableDef::composite_index_sql() const
+{
+    QStringList out;
+    for (const auto& idx : indexes) {
+        QStringList cols;
+        for (const auto& c : idx.columns)
+            cols << quote_ident(c);
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(quote_ident(idx.name), quote_ident(name), cols.join(QStringLiteral(", ")));
+    }
     return out;
 }
 
@@ -238,13 +251,18 @@ std::vector<TableDef> Registry::creation_order() const
 
 namespace {
 
-QSet<QString> existing_tables(Session& s)
+QSet<QString> existing(Session& s, const QString& type)
 {
     QSet<QString> names;
-    QSqlQuery q = s.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QSqlQuery q = s.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"), {type});
     while (q.next())
         names.insert(q.value(0).toString());
     return names;
+}
+
+QSet<QString> existing_tables(Session& s)
+{
+    return existing(s, QStringLiteral("table"));
 }
 
 } // namespace
@@ -252,16 +270,43 @@ QSet<QString> existing_tables(Session& s)
 void Registry::create_missing(Session session) const
 {
     const auto order = creation_order();
+    QSet<QString> deja_la;
     unit_of_work(session, [&] {
-        const QSet<QString> present = existing_tables(session);
+        deja_la = existing_tables(session);
         for (const auto& t : order) {
-            if (present.contains(t.name))
+            if (deja_la.contains(t.name))
                 continue;
             session.exec(t.create_sql());
             for (const auto& idx : t.index_sql())
                 session.exec(idx);
         }
     });
+
+    // A file made before an index was declared gains it, once. Only speed
+    // depends on it: a file that cannot take it (read-only, disk full) still
+    // opens, and the next start tries again. Nothing is written when every
+    // index is there.
+    QSet<QString> index_presents;
+    try {
+        index_presents = existing(session, QStringLiteral("index"));
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const auto& t : order) {
+        if (!deja_la.contains(t.name))
+            continue;
+        const QStringList sql = t.composite_index_sql();
+        for (size_t i = 0; i < t.indexes.size(); ++i) {
+            if (index_presents.contains(t.indexes[i].name))
+                continue;
+            try {
+                unit_of_work(session, [&] { session.exec(sql.at(static_cast<qsizetype>(i))); });
+            } catch (const std::exception& e) {
+                platform::console(QStringLiteral("⚠️ Index ") + t.indexes[i].name + QStringLiteral(" non créé: ")
+                                  + QString::fromUtf8(e.what()));
+            }
+        }
+    }
 }
 
 void Registry::drop_existing(Session session) const

@@ -54,15 +54,25 @@ struct UniqueDef {
     QStringList columns;
 };
 
+// An index over several columns, for the reads that filter on them together.
+struct IndexDef {
+    QString name;
+    QStringList columns;
+};
+
 struct TableDef {
     QString name;
     std::vector<ColumnDef> columns;
     std::vector<ForeignKeyDef> foreign_keys;
     std::vector<CheckDef> checks;
     std::vector<UniqueDef> uniques;
+    std::vector<IndexDef> indexes;
 
     QString create_sql() const;
+    // Column indexes, then the indexes over several columns.
     QStringList index_sql() const;
+    // CREATE INDEX IF NOT EXISTS of the indexes over several columns.
+    QStringList composite_index_sql() const;
     const ColumnDef* column(const QString& name) const;
     QString primary_key() const;
 };
@@ -206,6 +216,11 @@ public:
     Mapper& unique(const QString& name, const QStringList& columns)
     {
         m_table.uniques.push_back({name, columns});
+        return *this;
+    }
+    Mapper& index(const QString& name, const QStringList& columns)
+    {
+        m_table.indexes.push_back({name, columns});
         return *this;
     }
 
@@ -353,7 +368,8 @@ public:
     // Tables before those that refer to them, otherwise in registration order.
     std::vector<TableDef> creation_order() const;
 
-    // Creates the missing tables in one transaction; existing ones are untouched.
+    // Creates the missing tables in one transaction; existing ones keep their
+    // columns and only gain a missing index over several columns (older files).
     void create_missing(Session session) const;
     // Drops the registry's tables present in the file, children first.
     void drop_existing(Session session) const;
