@@ -169,6 +169,13 @@ QStringList TableDef::index_sql() const
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                        .arg(quote_ident(QStringLiteral("ix_%1_%2").arg(name, c.name)), quote_ident(name),
                             quote_ident(c.name));
+    for (const auto& ix : indexes) {
+        QStringList cols;
+        for (const auto& c : ix.columns)
+            cols << quote_ident(c);
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(quote_ident(ix.name), quote_ident(name), cols.join(QStringLiteral(", ")));
+    }
     return out;
 }
 

@@ -54,12 +54,19 @@ struct UniqueDef {
     QStringList columns;
 };
 
+// An index over several columns, made with the table.
+struct IndexDef {
+    QString name;
+    QStringList columns;
+};
+
 struct TableDef {
     QString name;
     std::vector<ColumnDef> columns;
     std::vector<ForeignKeyDef> foreign_keys;
     std::vector<CheckDef> checks;
     std::vector<UniqueDef> uniques;
+    std::vector<IndexDef> indexes;
 
     QString create_sql() const;
     QStringList index_sql() const;
@@ -201,6 +208,11 @@ public:
     Mapper& unique(const QString& name, const QStringList& columns)
     {
         m_table.uniques.push_back({name, columns});
+        return *this;
+    }
+    Mapper& index(const QString& name, const QStringList& columns)
+    {
+        m_table.indexes.push_back({name, columns});
         return *this;
     }
 

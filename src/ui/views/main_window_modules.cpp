@@ -2,6 +2,7 @@
 
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/produits/produit_dialog.h"
 
 namespace main_window {
 
@@ -16,7 +17,10 @@ QHash<QString, FabriqueModule>& fabriques_modules()
              return ecran;
          }},
         {QStringLiteral("achat"), nullptr},
-        {QStringLiteral("stock"), nullptr},
+        {QStringLiteral("stock"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<ProduitDialog>(&f, f.nom_utilisateur());
+         }},
         {QStringLiteral("compta"), nullptr},
         {QStringLiteral("client"), nullptr},
         {QStringLiteral("fournisseur"), nullptr},
