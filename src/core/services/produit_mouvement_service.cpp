@@ -147,22 +147,54 @@ QString date_affichee(const QDateTime& dt, const QString& format)
     return dt.isValid() ? dt.toString(format) : QString();
 }
 
-MouvementDict dictionnaire(const MouvementStock& m)
+// "yyyy-MM-dd HH:mm..." as stored -> "dd/MM/yyyy HH:mm" (or "dd/MM/yyyy"),
+// by text: a history of many rows is read without a date parse per row.
+// Other stored forms go through the general reader.
+QString date_texte(const QVariant& v, bool avec_heure)
+{
+    if (v.isNull())
+        return QString();
+    const QString t = v.toString();
+    const bool iso = t.size() >= 16 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')
+        && (t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T')) && t.at(13) == QLatin1Char(':');
+    if (!iso)
+        return date_affichee(datetime_from_db(v), avec_heure ? QStringLiteral("dd/MM/yyyy HH:mm")
+                                                             : QStringLiteral("dd/MM/yyyy"));
+    QString out = t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
+    if (avec_heure)
+        out += QLatin1Char(' ') + t.mid(11, 5);
+    return out;
+}
+
+const QString kColonnes = QStringLiteral(
+    "id, type_mouvement, quantite, unite, quantite_base, stock_avant, stock_apres, prix_unitaire, motif, "
+    "reference, utilisateur, date_mouvement");
+
+MouvementDict dictionnaire(const QSqlQuery& q)
 {
     MouvementDict d;
-    d.id = m.id;
-    d.date = date_affichee(m.date_mouvement, QStringLiteral("dd/MM/yyyy HH:mm"));
-    d.type = m.type_mouvement;
-    d.quantite = m.quantite;
-    d.unite = m.unite;
-    d.quantite_base = m.quantite_base;
-    d.stock_avant = m.stock_avant;
-    d.stock_apres = m.stock_apres;
-    d.prix = m.prix_unitaire.value_or(0.0);
-    d.motif = ou_tiret(m.motif);
-    d.reference = ou_tiret(m.reference);
-    d.utilisateur = ou_tiret(m.utilisateur);
+    d.id = q.value(0).toLongLong();
+    d.type = q.value(1).toString();
+    d.quantite = q.value(2).toDouble();
+    d.unite = q.value(3).toString();
+    d.quantite_base = q.value(4).toDouble();
+    d.stock_avant = q.value(5).toDouble();
+    d.stock_apres = q.value(6).toDouble();
+    d.prix = q.value(7).toDouble();
+    d.motif = ou_tiret(q.value(8).toString());
+    d.reference = ou_tiret(q.value(9).toString());
+    d.utilisateur = ou_tiret(q.value(10).toString());
+    d.date = date_texte(q.value(11), true);
     return d;
+}
+
+QSqlQuery selection(Session& s, const QString& where, const QVariantList& binds, const QString& ordre, int limite = -1)
+{
+    QString sql = QStringLiteral("SELECT ") + kColonnes + QStringLiteral(" FROM mouvements_stock WHERE ") + where
+        + QStringLiteral(" ORDER BY ") + ordre;
+    if (limite >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limite);
+    return s.exec(sql, binds);
 }
 
 } // namespace
@@ -280,12 +312,11 @@ std::vector<MouvementDict> MouvementService::get_mouvements(qint64 produit_id, s
             binds << type_mouvement;
         }
         return lire(session, [&](Session& s) {
-            const auto rows = MouvementStock::mapper().select(s, where, binds, QStringLiteral("date_mouvement DESC"),
-                                                              limit ? std::max(0, *limit) : -1);
+            QSqlQuery q = selection(s, where, binds, QStringLiteral("date_mouvement DESC"),
+                                    limit ? std::max(0, *limit) : -1);
             std::vector<MouvementDict> out;
-            out.reserve(rows.size());
-            for (const auto& m : rows)
-                out.push_back(dictionnaire(m));
+            while (q.next())
+                out.push_back(dictionnaire(q));
             return out;
         });
     } catch (const std::exception& e) {
@@ -317,12 +348,12 @@ std::optional<DernierMouvement> MouvementService::get_dernier_mouvement(qint64 p
 {
     try {
         return lire(session, [&](Session& s) -> std::optional<DernierMouvement> {
-            const auto m = MouvementStock::mapper().first(s, QStringLiteral("produit_id = ?"), {produit_id},
-                                                          QStringLiteral("date_mouvement DESC"));
-            if (!m)
+            QSqlQuery q = selection(s, QStringLiteral("produit_id = ?"), {produit_id},
+                                    QStringLiteral("date_mouvement DESC"), 1);
+            if (!q.next())
                 return std::nullopt;
-            return DernierMouvement{m->id, date_affichee(m->date_mouvement, QStringLiteral("dd/MM/yyyy HH:mm")),
-                                    m->type_mouvement, m->quantite, m->unite, m->stock_apres};
+            const MouvementDict d = dictionnaire(q);
+            return DernierMouvement{d.id, d.date, d.type, d.quantite, d.unite, d.stock_apres};
         });
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur get_dernier_mouvement: ") + QString::fromUtf8(e.what()));
@@ -363,14 +394,12 @@ std::vector<EvolutionStock> MouvementService::get_evolution_stock(qint64 produit
     try {
         const QString depuis = datetime_to_db(QDateTime::currentDateTime().addDays(-jours));
         return lire(session, [&](Session& s) {
-            const auto rows = MouvementStock::mapper().select(s, QStringLiteral("produit_id = ? AND date_mouvement >= ?"),
-                                                              {produit_id, depuis},
-                                                              QStringLiteral("date_mouvement ASC"));
+            QSqlQuery q = selection(s, QStringLiteral("produit_id = ? AND date_mouvement >= ?"), {produit_id, depuis},
+                                    QStringLiteral("date_mouvement ASC"));
             std::vector<EvolutionStock> out;
-            out.reserve(rows.size());
-            for (const auto& m : rows)
-                out.push_back({date_affichee(m.date_mouvement, QStringLiteral("dd/MM/yyyy")), m.type_mouvement,
-                               m.quantite, m.unite, m.stock_apres});
+            while (q.next())
+                out.push_back({date_texte(q.value(11), false), q.value(1).toString(), q.value(2).toDouble(),
+                               q.value(3).toString(), q.value(6).toDouble()});
             return out;
         });
     } catch (const std::exception& e) {

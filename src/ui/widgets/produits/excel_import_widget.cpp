@@ -72,6 +72,8 @@ std::vector<LigneImport> ExcelImporter::lire_lignes(const QString& chemin, QStri
         LigneImport li;
         li.numero = l.numero;
         const QString nom = valeur(l, QStringLiteral("nom"));
+        li.nom = nom;
+        li.categorie = valeur(l, QStringLiteral("categorie"));
         const auto prix = nombre(valeur(l, QStringLiteral("prix_unitaire")));
         const QString texte_quantite = valeur(l, QStringLiteral("quantite"));
         const auto quantite = texte_quantite.isEmpty() ? std::optional<double>(0.0) : nombre(texte_quantite);
@@ -145,8 +147,8 @@ ExcelImporter::ExcelImporter(QWidget* parent, produit_controllers::ProduitContro
     for (const auto& li : m_lignes) {
         const auto& p = li.produit;
         apercu->setItem(r, 0, new QTableWidgetItem(QString::number(li.numero)));
-        apercu->setItem(r, 1, new QTableWidgetItem(p.value(QStringLiteral("nom")).toString()));
-        apercu->setItem(r, 2, new QTableWidgetItem(p.value(QStringLiteral("categorie")).toString()));
+        apercu->setItem(r, 1, new QTableWidgetItem(li.nom));
+        apercu->setItem(r, 2, new QTableWidgetItem(li.categorie));
         apercu->setItem(r, 3, new QTableWidgetItem(p.value(QStringLiteral("unite_base")).toString()));
         apercu->setItem(r, 4, new QTableWidgetItem(li.refus.isEmpty()
                                                        ? grouped_comma(p.value(QStringLiteral("prix_unitaire")).toDouble())

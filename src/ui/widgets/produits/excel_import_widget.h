@@ -24,6 +24,8 @@ class ProduitController;
 
 struct LigneImport {
     int numero = 0;        // row number in the sheet
+    QString nom;           // as read, for the preview
+    QString categorie;
     QVariantMap produit;   // the creation record; empty when refused
     QString refus;         // "Ligne 3 : nom manquant"
 };

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -62,6 +64,21 @@ const QIcon& icone_cache(const QString& nom, const QString& couleur)
         it = cache.insert(cle, theme::icone(nom, couleur));
     return *it;
 }
+
+// The table's item style sheet would hide the items' own backgrounds: the
+// row colour is painted first, then the item as styled.
+class FondDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant fond = index.data(Qt::BackgroundRole);
+        if (fond.canConvert<QBrush>() && fond.value<QBrush>().style() != Qt::NoBrush
+            && !(option.state & QStyle::State_Selected))
+            painter->fillRect(option.rect, fond.value<QBrush>());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
 
 } // namespace
 
@@ -126,6 +143,7 @@ void ProductTableWidget::setup_table()
     table->verticalHeader()->setDefaultSectionSize(48);
     table->setShowGrid(false);
     table->setFocusPolicy(Qt::NoFocus);
+    table->setItemDelegate(new FondDelegate(table));
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table, &QTableWidget::customContextMenuRequested, this, &ProductTableWidget::show_context_menu);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -155,8 +173,9 @@ void ProductTableWidget::setup_styles()
     table->setStyleSheet(QStringLiteral(
         "QTableWidget { background-color: white; border: 1px solid #e2e8f0; border-radius: 0px;"
         " font-family: 'Segoe UI', Arial, sans-serif; outline: none; selection-background-color: #f0f9ff;"
-        " selection-color: #0369a1; gridline-color: #f1f5f9; }"
-        "QTableWidget::item { padding: 12px 8px; border-bottom: 1px solid #f8fafc; color: #374151;"
+        " selection-color: #0369a1; gridline-color: #f1f5f9; color: #374151; }"
+        // The text colour sits on the table, so a stock cell keeps its own.
+        "QTableWidget::item { padding: 12px 8px; border-bottom: 1px solid #f8fafc;"
         " font-size: 13px; font-weight: 400; }"
         "QTableWidget::item:selected { background-color: #f0f9ff; color: #0369a1; font-weight: 500; }"
         "QHeaderView::section { background-color: #f8fafc; color: #475569; padding: 16px 8px; border: none;"
@@ -177,6 +196,8 @@ void ProductTableWidget::afficher_produits(const std::vector<Produit>& produits)
     table->setRowCount(0);
     m_couleurs.clear();
     m_ids.clear();
+    m_noms.assign(produits.size(), QString());
+    m_categories.assign(produits.size(), QString());
     m_couleurs.reserve(produits.size());
     m_ids.reserve(produits.size());
     table->setRowCount(int(produits.size()));
@@ -193,9 +214,10 @@ void ProductTableWidget::afficher_produits(const std::vector<Produit>& produits)
             nom->setData(Qt::UserRole, p.id);
             nom->setToolTip(QStringLiteral("ID: %1").arg(p.id));
             table->setItem(row, 0, nom);
-            table->setItem(row, 1,
-                           cellule(p.categorie.isEmpty() ? QStringLiteral("Non classé") : p.categorie, false,
-                                   etat.ligne));
+            m_noms[size_t(row)] = p.nom.toLower();
+            const QString categorie = p.categorie.isEmpty() ? QStringLiteral("Non classé") : p.categorie;
+            table->setItem(row, 1, cellule(categorie, false, etat.ligne));
+            m_categories[size_t(row)] = categorie.toLower();
             auto* stock = cellule(p.stock_par_unites(), true, etat.ligne);
             stock->setForeground(QColor(etat.stock));
             stock->setToolTip(etat.info);
@@ -222,6 +244,8 @@ void ProductTableWidget::clear_table()
     table->setRowCount(0);
     m_couleurs.clear();
     m_ids.clear();
+    m_noms.clear();
+    m_categories.clear();
     update_statistics(0, 0, 0);
 }
 
@@ -259,12 +283,19 @@ void ProductTableWidget::filter_products(const QString& search_term)
     const QString terme = search_term.toLower().trimmed();
     table->setUpdatesEnabled(false);
     const int n = table->rowCount();
+    const bool index_a_jour = size_t(n) == m_noms.size();
     for (int r = 0; r < n; ++r) {
         bool visible = true;
         if (!terme.isEmpty()) {
-            const QTableWidgetItem* nom = table->item(r, 0);
-            const QTableWidgetItem* cat = table->item(r, 1);
-            visible = (nom && nom->text().toLower().contains(terme)) || (cat && cat->text().toLower().contains(terme));
+            if (index_a_jour) {
+                // A row whose cells failed to build has empty texts: it never matches.
+                visible = m_noms[size_t(r)].contains(terme) || m_categories[size_t(r)].contains(terme);
+            } else {
+                const QTableWidgetItem* nom = table->item(r, 0);
+                const QTableWidgetItem* cat = table->item(r, 1);
+                visible = (nom && nom->text().toLower().contains(terme))
+                    || (cat && cat->text().toLower().contains(terme));
+            }
         }
         if (table->isRowHidden(r) == visible)
             table->setRowHidden(r, !visible);

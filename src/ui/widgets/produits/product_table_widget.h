@@ -70,4 +70,8 @@ private:
     // Row colour for each row ("transparent": none), for the lazy action cells.
     std::vector<QString> m_couleurs;
     std::vector<qint64> m_ids;
+    // Lower-cased name and category of each row, so a keystroke compares
+    // without re-reading and re-casing every cell.
+    std::vector<QString> m_noms;
+    std::vector<QString> m_categories;
 };
