@@ -39,6 +39,7 @@ using syscohada::ChargeurPlanComptable;
 
 using stockage::StockageInterface;
 using stockage::StockageMemoire;
+using stockage::StockageSQLAlchemy;
 
 using etats::BalanceGenerator;
 using etats::BilanGenerator;

@@ -101,6 +101,14 @@ private slots:
         s.sauvegarder_exercice(Exercice("2026", QDate(2026, 1, 1), QDate(2026, 12, 31)));
         s.sauvegarder_exercice(Exercice("2025", QDate(2025, 1, 1), QDate(2025, 12, 31)));
         QCOMPARE(s.obtenir_exercice_courant()->code, QString("2026"));  // first saved, not by date
+
+        // The entry selections sort by date; one date keeps the saving order.
+        s.sauvegarder_ecriture(vente("A", QDate(2026, 3, 5), 1));
+        s.sauvegarder_ecriture(vente("B", QDate(2026, 3, 1), 2));
+        s.sauvegarder_ecriture(vente("C", QDate(2026, 3, 5), 3));
+        QCOMPARE(ids(s.obtenir_ecritures_par_journal("VN")), (QStringList{"B", "A", "C"}));
+        QCOMPARE(ids(s.obtenir_ecritures_par_compte("411")), (QStringList{"B", "A", "C"}));
+        QVERIFY(s.obtenir_comptes_par_classe("41").empty());  // a class is one character here
     }
 
     void document_exact() {

@@ -1,6 +1,7 @@
 #include "comptabilite_pelvor/etats/balance.h"
 
 #include "comptabilite_pelvor/utils/console.h"
+#include "comptabilite_pelvor/utils/textes.h"
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ QString BalanceGenerator::texte(const std::optional<QDate> &date_fin, int limit)
         total_debit += l.solde_debiteur;
         total_credit += l.solde_crediteur;
         if (i >= affichees) continue;
-        s += l.code.leftJustified(10) + QLatin1Char(' ') + l.libelle.left(38).leftJustified(40) +
+        s += l.code.leftJustified(10) + QLatin1Char(' ') + couper_texte(l.libelle, 38).leftJustified(40) +
              QLatin1Char(' ') + montant_console(l.solde_debiteur).rightJustified(12) + QLatin1Char(' ') +
              montant_console(l.solde_crediteur).rightJustified(12) + QLatin1Char('\n');
     }

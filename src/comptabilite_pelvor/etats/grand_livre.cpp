@@ -2,6 +2,7 @@
 
 #include "comptabilite_pelvor/etats/tri.h"
 #include "comptabilite_pelvor/utils/console.h"
+#include "comptabilite_pelvor/utils/textes.h"
 
 namespace comptabilite_pelvor::etats {
 
@@ -53,7 +54,7 @@ QString GrandLivreGenerator::texte(const QString &code_compte, const std::option
          QStringLiteral("Solde").rightJustified(15) + QLatin1Char('\n') + tiret + QLatin1Char('\n');
     for (const MouvementLivre &m : g.mouvements)
         s += m.date.toString(Qt::ISODate).leftJustified(12) + e + m.journal.leftJustified(6) + e +
-             m.piece.value_or(QString()).leftJustified(10) + e + m.libelle.left(33).leftJustified(35) + e +
+             m.piece.value_or(QString()).leftJustified(10) + e + couper_texte(m.libelle, 33).leftJustified(35) + e +
              montant_console(m.debit).rightJustified(12) + e + montant_console(m.credit).rightJustified(12) +
              e + montant_console(m.solde).rightJustified(15) + QLatin1Char('\n');
     s += tiret + QLatin1Char('\n') + QStringLiteral("SOLDE FINAL").leftJustified(78) + e +

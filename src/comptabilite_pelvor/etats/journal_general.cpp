@@ -2,6 +2,7 @@
 
 #include "comptabilite_pelvor/etats/tri.h"
 #include "comptabilite_pelvor/utils/console.h"
+#include "comptabilite_pelvor/utils/textes.h"
 
 #include <QHash>
 #include <cstdlib>
@@ -79,7 +80,7 @@ QString JournalGeneralGenerator::texte(const std::optional<QDate> &date_debut,
         total_credit += l.credit;
         s += l.date.toString(Qt::ISODate).leftJustified(12) + e + l.journal.leftJustified(6) + e +
              l.piece.value_or(QString()).leftJustified(10) + e + l.compte.leftJustified(10) + e +
-             l.libelle.left(28).leftJustified(30) + e + montant_console(l.debit).rightJustified(12) + e +
+             couper_texte(l.libelle, 28).leftJustified(30) + e + montant_console(l.debit).rightJustified(12) + e +
              montant_console(l.credit).rightJustified(12) + QLatin1Char('\n');
     }
     s += tiret + QLatin1Char('\n') + QStringLiteral("TOTAUX").leftJustified(68) + e +

@@ -2,6 +2,7 @@
 
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/produits/produit_dialog.h"
 
 namespace main_window {
@@ -22,7 +23,8 @@ QHash<QString, FabriqueModule>& fabriques_modules()
              return std::make_unique<ProduitDialog>(&f, f.nom_utilisateur());
          }},
         {QStringLiteral("compta"), nullptr},
-        {QStringLiteral("client"), nullptr},
+        {QStringLiteral("client"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ClientDialog>(&f); }},
         {QStringLiteral("fournisseur"), nullptr},
         {QStringLiteral("depense"), nullptr},
         {QStringLiteral("dashboard"), nullptr},
