@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QFrame>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -207,6 +209,35 @@ private slots:
                               d.stat_labels.value(ProduitDialog::titre_faible())->text(),
                               d.stat_labels.value(ProduitDialog::titre_categories())->text()}),
                  attendu);
+    }
+
+    // The header drags the window with the left button alone; Esc closes.
+    void glisser_et_fermer()
+    {
+        ProduitDialog d;
+        QCOMPARE(d.size(), QSize(1100, 700));
+        QCOMPARE(d.header->height(), 70);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.move(100, 100);
+        const QPoint depart = d.pos();
+        const auto souris = [&](QEvent::Type type, QPoint pos, Qt::MouseButton b, Qt::MouseButtons tenus) {
+            QMouseEvent e(type, QPointF(pos), QPointF(d.header->mapToGlobal(pos)), b, tenus, Qt::NoModifier);
+            QApplication::sendEvent(d.header, &e);
+        };
+        souris(QEvent::MouseButtonPress, {300, 30}, Qt::RightButton, Qt::RightButton);
+        QVERIFY(!d.is_dragging);
+        souris(QEvent::MouseMove, {340, 50}, Qt::NoButton, Qt::RightButton);
+        QCOMPARE(d.pos(), depart);
+        souris(QEvent::MouseButtonPress, {300, 30}, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(d.is_dragging);
+        souris(QEvent::MouseMove, {340, 50}, Qt::NoButton, Qt::LeftButton);
+        QTRY_COMPARE(d.pos(), depart + QPoint(40, 20));
+        souris(QEvent::MouseButtonRelease, {340, 50}, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(!d.is_dragging);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
     }
 
     void filtre_et_pied()
