@@ -119,7 +119,8 @@ public:
     // ---- the cart ------------------------------------------------------------
 
     // Adds a line, or replaces the line of the same product and unit (an
-    // empty unit is "Unité"). Refused when the quantity or price is not > 0.
+    // empty unit is "Unité"). Refused when the quantity or price is not > 0,
+    // or when the line or the sale's total would pass the largest amount.
     void ajouter_produit(qint64 produit_id, const QString& nom, const QString& image, double quantite,
                          const QString& unite, double prix);
     // Removes the first line of the product, whatever its unit.
@@ -128,7 +129,8 @@ public:
     void reinitialiser_vente();
     void vider_panier_apres_paiement() { reinitialiser_vente(); }
     // A discount on the total, applied after the lines (discounts stack in
-    // the order given); the total never goes below 0.
+    // the order given); the total never goes below 0. A discount beyond the
+    // largest amount (or a percentage beyond ±100 000) is refused.
     void appliquer_reduction(double valeur, const QString& type_ = REDUCTION_POURCENTAGE);
 
     const std::vector<LigneVente>& lignes() const { return _ventes; }
@@ -197,6 +199,10 @@ signals:
 
 private:
     void recalculer_total();
+    // The total of these lines and discounts in whole francs, summed with
+    // checked arithmetic; none when any step leaves the shop's amounts.
+    static std::optional<qint64> calculer_total(const std::vector<LigneVente>& lignes,
+                                                const std::vector<std::pair<double, QString>>& reductions);
     void _charger_parametres_impression();
     // Returns false when nothing reached the printer (reported as a warning).
     bool _imprimer_ticket_thermique(const FactureVente& facture_data);

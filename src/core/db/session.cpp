@@ -3,6 +3,7 @@
 #include "core/db/base.h"
 #include "core/db/config.h"
 #include "core/db/erreurs_db.h"
+#include "core/db/verification.h"
 #include "core/platform/console.h"
 
 #include <QSqlError>
@@ -23,10 +24,16 @@ struct ConnectionState {
     int next_savepoint = 1;
 };
 
+// False once this thread's bookkeeping is gone (the main thread's goes
+// before the process-wide manager and its engine).
+thread_local bool t_connections_alive = false;
+
 struct ThreadConnections {
     std::unordered_map<std::string, ConnectionState> states;
+    ThreadConnections() { t_connections_alive = true; }
     ~ThreadConnections()
     {
+        t_connections_alive = false;
         for (auto& [name, state] : states) {
             const QString qname = QString::fromStdString(name);
             {
@@ -90,7 +97,29 @@ Engine::Engine(QString url)
 {
 }
 
-Engine::~Engine() = default;
+Engine::~Engine()
+{
+    // A window's controller owns an engine of its own: its connection on
+    // this thread closes with it, not at the thread's end, or a window
+    // opened a hundred times would hold a hundred open files. Connections of
+    // other threads close when their thread ends.
+    if (!t_connections_alive)
+        return;
+    const QString name = QStringLiteral("pelvor-%1-%2")
+                             .arg(m_id)
+                             .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    auto& states = thread_connections().states;
+    const auto it = states.find(name.toStdString());
+    if (it == states.end())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    states.erase(it);
+}
 
 QString Engine::file_from_url(const QString& url)
 {
@@ -279,6 +308,8 @@ SessionManager& get_manager()
 
 SessionManager& init_db(const QString& url)
 {
+    // An existing file that is empty or no database is never built over.
+    verifier_fichier_base(Engine::file_from_url(url.isEmpty() ? DB_URL() : url));
     auto& manager = process_manager();
     manager = std::make_unique<SessionManager>(url);
     manager->init();

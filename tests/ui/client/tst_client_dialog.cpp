@@ -44,7 +44,15 @@ using test_support::valeur_sql;
 class Pilote : public QObject {
 public:
     using Etape = std::function<void(QWidget*)>;
-    explicit Pilote(QList<Etape> etapes) : m_etapes(std::move(etapes)) { QTimer::singleShot(10, this, [this] { sonder(); }); }
+    explicit Pilote(QList<Etape> etapes) : m_etapes(std::move(etapes))
+    {
+        QTimer::singleShot(10, this, [this] { sonder(); });
+        QTimer::singleShot(8000, this, [this] {
+            QWidget* m = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(m);
+            qWarning() << "PILOTE bloqué" << m_courante << vus << (m ? m->windowTitle() : QString()) << (box ? box->text() : QString());
+        });
+    }
     bool fini() const { return m_courante == m_etapes.size(); }
     QStringList vus;    // "title|text" of each box, the title of other dialogs
 
@@ -77,6 +85,15 @@ void fermer(QWidget* w)
         static_cast<QDialog*>(w)->reject();
 }
 
+// Shortcuts reach the active window only; the offscreen platform does not
+// always hand activation to a new modal window by itself.
+void activer(QWidget* w)
+{
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QTRY_COMPARE(QApplication::activeWindow(), w);
+}
+
 void oui(QWidget* w)
 {
     static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
@@ -94,6 +111,9 @@ QStringList noms(ClientTable* t)
 
 void saisir(ClientFormDialog* f, const QString& nom, const QString& tel)
 {
+    // Keys and the form's shortcuts reach the active window only: under a
+    // loaded machine the offscreen platform may not have activated it yet.
+    activer(f);
     f->nom_input->setFocus();
     QTest::keyClicks(f->nom_input, nom);
     QTest::keyClicks(f->telephone_input, tel);
@@ -246,6 +266,7 @@ private slots:
             [&](QWidget* w) {
                 fenetre = qobject_cast<ClientDialog*>(w);
                 QVERIFY(fenetre);
+                activer(fenetre);
                 QTest::qWait(150);   // past the opening load's guard
                 const int avant = fenetre->nombre_chargements;
                 QTest::keyClick(fenetre, Qt::Key_F2);
@@ -261,6 +282,7 @@ private slots:
             [&](QWidget* w) {
                 auto* form = qobject_cast<ClientFormDialog*>(w);
                 QVERIFY(form);
+                activer(form);
                 saisir(form, QStringLiteral("Mariam Diarra"), QStringLiteral("76 12 34 56"));
                 QTest::keyClick(form, Qt::Key_Return, Qt::ControlModifier);
             },
@@ -308,6 +330,7 @@ private slots:
         QCOMPARE(panier->combo_client->count(), 1);
         Pilote p({
             [](QWidget* w) {
+                activer(w);
                 QTest::qWait(150);
                 QTest::keyClick(w, Qt::Key_F2);
                 static_cast<QDialog*>(w)->reject();

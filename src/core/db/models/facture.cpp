@@ -19,7 +19,8 @@ const Mapper<Facture>& Facture::mapper()
     static const Mapper<Facture> m = [] {
         Mapper<Facture> m(QStringLiteral("Factures"));
         m.column(QStringLiteral("ID_Facture"), &Facture::ID_Facture, SqlType::Integer).primary_key().autoincrement();
-        m.column(QStringLiteral("ID_Client"), &Facture::ID_Client, SqlType::Integer);
+        // A customer's file reads their invoices by customer.
+        m.column(QStringLiteral("ID_Client"), &Facture::ID_Client, SqlType::Integer).index();
         m.column(QStringLiteral("ID_Fournisseur"), &Facture::ID_Fournisseur, SqlType::Integer);
         m.column(QStringLiteral("utilisateur_id"), &Facture::utilisateur_id, SqlType::Integer);
         m.column(QStringLiteral("Type_Facture"), &Facture::Type_Facture, SqlType::Varchar).varchar(10).not_null();

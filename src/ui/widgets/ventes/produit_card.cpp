@@ -54,10 +54,35 @@ double modulo(double a, double b)
 
 // The stock line: its colour follows the stock at every change, which a
 // style sheet per label would make costly (a search re-fills many cards).
+// Its size is one line of its font whatever the text: measuring the emoji
+// of every card's text (a fallback font) made the keystrokes that change
+// which cards show miss a frame.
 class TexteStock : public QLabel {
 public:
     using QLabel::QLabel;
     QColor couleur;
+
+    QSize sizeHint() const override { return taille_ligne(); }
+    QSize minimumSizeHint() const override { return taille_ligne(); }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_taille = QSize();
+        QLabel::changeEvent(e);
+    }
+
+private:
+    QSize taille_ligne() const
+    {
+        if (!m_taille.isValid()) {
+            const QMargins m = contentsMargins();
+            m_taille = QSize(1 + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
+        }
+        return m_taille;
+    }
+    mutable QSize m_taille;
 
 protected:
     void paintEvent(QPaintEvent*) override
