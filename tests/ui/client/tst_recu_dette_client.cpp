@@ -86,4 +86,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRecuDette)
-#include "tst_recu_dette.moc"
+#include "tst_recu_dette_client.moc"
