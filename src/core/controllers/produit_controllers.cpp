@@ -486,6 +486,20 @@ bool ProduitController::modifier(qint64 produit_id, const QVariantMap& data)
     }
 }
 
+bool ProduitController::modifier_produit(const Produit& produit)
+{
+    QVariantList sous_unites;
+    for (const SousUnite& su : produit.sous_unites)
+        sous_unites << QVariantMap{{QStringLiteral("nom"), su.nom},
+                                   {QStringLiteral("facteur"), su.facteur},
+                                   {QStringLiteral("prix"), su.prix.value_or(0.0)}};
+    return modifier(produit.id, {{QStringLiteral("nom"), produit.nom},
+                                 {QStringLiteral("categorie"), produit.categorie},
+                                 {QStringLiteral("unite_base"), produit.unite_base},
+                                 {QStringLiteral("prix_unitaire"), produit.prix_unitaire},
+                                 {QStringLiteral("sous_unites"), sous_unites}});
+}
+
 bool ProduitController::supprimer(qint64 produit_id)
 {
     try {
