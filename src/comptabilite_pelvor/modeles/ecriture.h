@@ -60,6 +60,14 @@ struct Ecriture {
 
 using EcritureRef = std::shared_ptr<Ecriture>;
 
+// Debit and credit totals of one account's lines.
+struct Totaux {
+    qint64 debit = 0;
+    qint64 credit = 0;
+
+    bool operator==(const Totaux &) const = default;
+};
+
 QString nouvel_identifiant_ecriture();
 
 }  // namespace comptabilite_pelvor::modeles

@@ -77,11 +77,34 @@ CompteRef MoteurComptable::compte_existant(const QString &code_compte) const {
     return compte;
 }
 
+void MoteurComptable::verifier_totaux_disponibles(const std::optional<QDate> &date_fin) const {
+    // Totals up to the day before the first loaded one are the carried totals alone.
+    if (debut_memoire && date_fin && *date_fin < debut_memoire->addDays(-1))
+        throw ErreurValeur(QStringLiteral("Période antérieure aux écritures chargées"));
+}
+
+void MoteurComptable::verifier_mouvements_disponibles(const std::optional<QDate> &date_debut) const {
+    if (debut_memoire && (!date_debut || *date_debut < *debut_memoire))
+        throw ErreurValeur(QStringLiteral("Période antérieure aux écritures chargées"));
+}
+
 QHash<QString, Totaux> MoteurComptable::totaux_par_compte(const std::optional<QDate> &date_fin) const {
+    return totaux_periode(std::nullopt, date_fin);
+}
+
+QHash<QString, Totaux> MoteurComptable::totaux_periode(const std::optional<QDate> &date_debut,
+                                                       const std::optional<QDate> &date_fin) const {
     QHash<QString, Totaux> totaux;
+    if (date_debut) {
+        verifier_mouvements_disponibles(date_debut);
+        if (date_fin && *date_debut > *date_fin) return totaux;
+    } else {
+        verifier_totaux_disponibles(date_fin);
+        totaux = totaux_reportes;
+    }
     totaux.reserve(comptes_index.size());
     for (const EcritureRef &e : ecritures) {
-        if (apres(*e, date_fin)) continue;
+        if (apres(*e, date_fin) || (date_debut && e->date < *date_debut)) continue;
         for (const LigneEcriture &l : e->lignes) {
             Totaux &t = totaux[l.compte];
             t.debit += l.debit;
@@ -91,18 +114,30 @@ QHash<QString, Totaux> MoteurComptable::totaux_par_compte(const std::optional<QD
     return totaux;
 }
 
-qint64 MoteurComptable::calculer_solde_compte(const QString &code_compte,
-                                              const std::optional<QDate> &date_fin) const {
-    const CompteRef compte = compte_existant(code_compte);
+Totaux MoteurComptable::totaux_codes(const QSet<QString> &codes,
+                                     const std::optional<QDate> &date_fin) const {
+    verifier_totaux_disponibles(date_fin);
     Totaux t;
+    for (const QString &code : codes) {
+        const Totaux r = totaux_reportes.value(code);
+        t.debit += r.debit;
+        t.credit += r.credit;
+    }
     for (const EcritureRef &e : ecritures) {
         if (apres(*e, date_fin)) continue;
         for (const LigneEcriture &l : e->lignes)
-            if (l.compte == code_compte) {
+            if (codes.contains(l.compte)) {
                 t.debit += l.debit;
                 t.credit += l.credit;
             }
     }
+    return t;
+}
+
+qint64 MoteurComptable::calculer_solde_compte(const QString &code_compte,
+                                              const std::optional<QDate> &date_fin) const {
+    const CompteRef compte = compte_existant(code_compte);
+    const Totaux t = totaux_codes(QSet<QString>{code_compte}, date_fin);
     return compte->calculer_solde(t.debit, t.credit);
 }
 
@@ -135,16 +170,7 @@ qint64 MoteurComptable::calculer_solde_agrege(const QString &code_compte,
     const CompteRef compte = compte_existant(code_compte);
     QStringList codes = get_tous_descendants(code_compte);
     codes.append(code_compte);
-    const QSet<QString> retenus(codes.cbegin(), codes.cend());
-    Totaux t;
-    for (const EcritureRef &e : ecritures) {
-        if (apres(*e, date_fin)) continue;
-        for (const LigneEcriture &l : e->lignes)
-            if (retenus.contains(l.compte)) {
-                t.debit += l.debit;
-                t.credit += l.credit;
-            }
-    }
+    const Totaux t = totaux_codes(QSet<QString>(codes.cbegin(), codes.cend()), date_fin);
     return compte->calculer_solde(t.debit, t.credit);
 }
 
@@ -186,6 +212,7 @@ BalanceParClasse MoteurComptable::balance_par_classe(const std::optional<QDate> 
 
 std::vector<const Ecriture *> MoteurComptable::ecritures_par_date(
     const std::optional<QDate> &date_debut, const std::optional<QDate> &date_fin) const {
+    verifier_mouvements_disponibles(date_debut);
     std::vector<const Ecriture *> choisies;
     choisies.reserve(ecritures.size());
     for (const EcritureRef &e : ecritures) {
@@ -228,6 +255,7 @@ qint64 MoteurComptable::solde_client(const Tiers &tiers, const std::optional<QDa
 }
 
 std::vector<MouvementCompte> MoteurComptable::get_ecritures_par_compte(const QString &code_compte) const {
+    verifier_mouvements_disponibles(std::nullopt);
     std::vector<MouvementCompte> rows;
     for (const EcritureRef &e : ecritures)
         for (const LigneEcriture &l : e->lignes)

@@ -1,7 +1,8 @@
 #pragma once
 // The posting engine: the books in memory over one loaded chart and one fiscal
 // year, the one gate through which an entry is accepted, and the balances and
-// reports computed afresh from the entries at every call.
+// reports computed afresh from the entries at every call. An engine may hold
+// only the recent entries and, per account, the totals of the earlier ones.
 
 #include "comptabilite_pelvor/modeles/compte.h"
 #include "comptabilite_pelvor/modeles/ecriture.h"
@@ -13,6 +14,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -31,13 +33,9 @@ using modeles::Exercice;
 using modeles::ExerciceRef;
 using modeles::LigneEcriture;
 using modeles::Tiers;
+using modeles::Totaux;
 using syscohada::ChargeurPlanComptable;
 using syscohada::ValidateurSYSCOHADA;
-
-struct Totaux {
-    qint64 debit = 0;
-    qint64 credit = 0;
-};
 
 // One row of the trial balance; `sens_solde` is DEBIT, CREDIT or NEUTRE.
 struct LigneBalance {
@@ -120,6 +118,20 @@ public:
     std::vector<EcritureRef> ecritures;
     ComptesOrdonnes comptes_index;
 
+    // Carried totals. When `debut_memoire` is set, `ecritures` holds only the
+    // entries dated from that day on and `totaux_reportes` the per-account
+    // totals of every earlier one; totals, balances and statements add them.
+    // What needs earlier movements is refused: the caller builds an engine for
+    // that period from the store.
+    std::optional<QDate> debut_memoire;
+    QHash<QString, Totaux> totaux_reportes;
+
+    // Throw ErreurValeur "Période antérieure aux écritures chargées" when the
+    // answer needs entries this engine does not hold: totals up to `date_fin`
+    // (none: every entry), or movements from `date_debut` (none: from the first).
+    void verifier_totaux_disponibles(const std::optional<QDate> &date_fin) const;
+    void verifier_mouvements_disponibles(const std::optional<QDate> &date_debut) const;
+
     // The three recording checks, in order: closed year, date, lines. Throws
     // ErreurExerciceCloture, ErreurDateHorsExercice or ErreurEcritureDesequilibree
     // and changes nothing, so an owner can store an entry before it enters the books.
@@ -132,8 +144,13 @@ public:
     // One after the other; the first refusal propagates, earlier ones stay recorded.
     std::vector<EcritureRef> enregistrer_ecritures(const std::vector<EcritureRef> &ecritures);
 
-    // Debit and credit totals per account code, in one pass over the lines.
+    // Debit and credit totals per account code, carried totals included, in
+    // one pass over the lines.
     QHash<QString, Totaux> totaux_par_compte(const std::optional<QDate> &date_fin = std::nullopt) const;
+    // Totals of the entries dated from `date_debut` to `date_fin`, both
+    // included; without a start, from the first entry (carried totals included).
+    QHash<QString, Totaux> totaux_periode(const std::optional<QDate> &date_debut,
+                                          const std::optional<QDate> &date_fin) const;
 
     qint64 calculer_solde_compte(const QString &code_compte,
                                  const std::optional<QDate> &date_fin = std::nullopt) const;
@@ -158,6 +175,7 @@ private:
     void verifier_exercice_ouvert() const;
     void verifier_date(const QDate &date_ecriture) const;
     CompteRef compte_existant(const QString &code_compte) const;
+    Totaux totaux_codes(const QSet<QString> &codes, const std::optional<QDate> &date_fin) const;
     std::vector<const Ecriture *> ecritures_par_date(const std::optional<QDate> &date_debut,
                                                      const std::optional<QDate> &date_fin) const;
 };

@@ -2,6 +2,10 @@
 // The controllers package: one include that reaches the main controller
 // classes, each defined in its own module. It holds no logic and creates
 // nothing. Modules not yet in the tree (accounting, settings pages,
-// products, purchases) join this list as they land.
+// purchases) join this list as they land.
 #include "core/controllers/base_controller.h"
+#include "core/controllers/categorie_controller.h"
+#include "core/controllers/lot_controller.h"
+#include "core/controllers/produit_controller.h"
+#include "core/controllers/produit_controllers.h"
 #include "core/controllers/vente_controllers.h"

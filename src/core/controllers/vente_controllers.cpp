@@ -259,16 +259,24 @@ std::optional<double> VenteController::convertir_avec(QSqlQuery& requete, const 
     auto it = _cache_conversion.constFind(cle);
     if (it != _cache_conversion.constEnd())
         return quantite * it.value();
+    // The query narrows the product's sub-units to the first of that name;
+    // the product value's lookup decides.
     requete.bindValue(0, produit.id);
     requete.bindValue(1, unite);
     Session::exec(requete);
-    const bool trouve = requete.next();
-    const double facteur = trouve ? requete.value(0).toDouble() : 0.0;
+    std::vector<SousUnite> trouvees;
+    if (requete.next()) {
+        SousUnite su;
+        su.nom = unite;
+        su.facteur = requete.value(0).toDouble();
+        trouvees.push_back(su);
+    }
     requete.finish();
-    if (!trouve || !(facteur > 0))
+    const auto u = Produit::trouver_unite(produit.unite_base, produit.prix_unitaire, trouvees, unite);
+    if (!u || !u->vendable())
         return std::nullopt;
-    _cache_conversion.insert(cle, facteur);
-    return quantite * facteur;
+    _cache_conversion.insert(cle, u->facteur);
+    return quantite * u->facteur;
 }
 
 // The statements of one sale, prepared once and run for every line.

@@ -2,6 +2,7 @@
 
 #include "core/db/base.h"
 #include "core/db/config.h"
+#include "core/db/erreurs_db.h"
 #include "core/platform/console.h"
 
 #include <QSqlError>
@@ -57,11 +58,16 @@ QString error_text(const QSqlError& error)
     return text;
 }
 
+[[noreturn]] void throw_driver_error(const QSqlError& error, const QString& sql)
+{
+    throw DbError(error_text(error) + QStringLiteral(" [") + sql + QStringLiteral("]"), code_sqlite(error), true);
+}
+
 void run_plain(QSqlDatabase db, const QString& sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(error_text(q.lastError()) + QStringLiteral(" [") + sql + QStringLiteral("]"));
+        throw_driver_error(q.lastError(), sql);
 }
 
 std::unique_ptr<SessionManager>& process_manager()
@@ -72,7 +78,10 @@ std::unique_ptr<SessionManager>& process_manager()
 
 } // namespace
 
-DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
+DbError::DbError(const QString& message, int code, bool du_pilote)
+    : std::runtime_error(message.toStdString()), m_code(code), m_pilote(du_pilote)
+{
+}
 
 // ---- Engine ---------------------------------------------------------------
 
@@ -108,7 +117,8 @@ QString Engine::connection_for_this_thread()
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
         throw DbError(QStringLiteral("Impossible d'ouvrir la base de données %1 : %2")
-                          .arg(m_file_path, error_text(db.lastError())));
+                          .arg(m_file_path, error_text(db.lastError())),
+                      code_sqlite(db.lastError()), true);
     run_plain(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     run_plain(db, QStringLiteral("PRAGMA synchronous=FULL"));
     run_plain(db, QStringLiteral("PRAGMA busy_timeout=5000"));
@@ -133,7 +143,7 @@ QSqlQuery Session::prepare(const QString& sql) const
 {
     QSqlQuery q(database());
     if (!q.prepare(sql))
-        throw DbError(error_text(q.lastError()) + QStringLiteral(" [") + sql + QStringLiteral("]"));
+        throw_driver_error(q.lastError(), sql);
     return q;
 }
 
@@ -149,7 +159,7 @@ QSqlQuery Session::exec(const QString& sql, const QVariantList& binds) const
 void Session::exec(QSqlQuery& query)
 {
     if (!query.exec())
-        throw DbError(error_text(query.lastError()) + QStringLiteral(" [") + query.lastQuery() + QStringLiteral("]"));
+        throw_driver_error(query.lastError(), query.lastQuery());
 }
 
 int Session::depth() const

@@ -19,11 +19,20 @@
 #include <type_traits>
 #include <utility>
 
-// A database failure turned into an exception inside a unit of work.
+// A database failure turned into an exception inside a unit of work. One the
+// driver reported carries SQLite's result code (>= 0) and its own words plus
+// the SQL in its message, for the log; one the program raises itself has no
+// code and a French message. traduire_erreur_db() gives the user's sentence.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message);
+    explicit DbError(const QString& message, int code_sqlite = -1, bool du_pilote = false);
     QString message() const { return QString::fromStdString(what()); }
+    int code_sqlite() const { return m_code; }
+    bool du_pilote() const { return m_pilote; }
+
+private:
+    int m_code = -1;
+    bool m_pilote = false;
 };
 
 // The connection source over one SQLite file: hands each thread its own

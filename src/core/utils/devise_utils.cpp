@@ -3,8 +3,10 @@
 #include "core/db/base.h"
 #include "core/db/session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -83,7 +85,170 @@ bool est_reel(const QVariant& v)
 
 qint64 arrondir_montant(double montant)
 {
+    // llround is undefined past qint64: clamp instead of wrapping to the
+    // smallest value.
+    if (std::isnan(montant))
+        return 0;
+    if (montant >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (montant <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(std::llround(montant));
+}
+
+bool montant_dans_limites(double montant)
+{
+    return std::isfinite(montant) && std::fabs(montant) <= double(MONTANT_MAXIMUM);
+}
+
+std::optional<qint64> somme_montants(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_add_overflow(a, b, &r) || r > MONTANT_MAXIMUM || r < -MONTANT_MAXIMUM)
+        return std::nullopt;
+    return r;
+}
+
+std::optional<qint64> produit_montant(double quantite, double prix)
+{
+    if (!std::isfinite(quantite) || !std::isfinite(prix))
+        return std::nullopt;
+    const double p = quantite * prix;
+    if (!montant_dans_limites(p))
+        return std::nullopt;
+    return arrondir_montant(p);
+}
+
+QString texte_montant(double montant)
+{
+    if (!std::isfinite(montant) || std::fabs(montant) >= 9.2e18)
+        return QStringLiteral("0");
+    return grouper_chiffres(qint64(std::nearbyint(montant)), QLatin1Char(' '));
+}
+
+QString texte_fcfa(double montant)
+{
+    return texte_montant(montant) + QStringLiteral(" FCFA");
+}
+
+namespace {
+
+bool est_blanc_de_groupe(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009);
+}
+
+bool est_chiffre(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Digits in groups of three after a first group of one to three, the
+// separators being blanks or `marque`; an ungrouped run of digits is fine.
+bool lire_partie_entiere(const QString& texte, QChar marque, QString& chiffres)
+{
+    int groupe = 0;
+    bool groupe_vu = false;
+    for (const QChar c : texte) {
+        if (est_chiffre(c)) {
+            chiffres.append(c);
+            ++groupe;
+            if (groupe_vu && groupe > 3)
+                return false;
+        } else if (est_blanc_de_groupe(c) || (!marque.isNull() && c == marque)) {
+            if (groupe == 0 || (!groupe_vu && groupe > 3) || (groupe_vu && groupe != 3))
+                return false;
+            groupe_vu = true;
+            groupe = 0;
+        } else {
+            return false;
+        }
+    }
+    return !chiffres.isEmpty() && (!groupe_vu || groupe == 3);
+}
+
+} // namespace
+
+MontantLu lire_montant(const QString& brut)
+{
+    const QString texte = brut.trimmed();
+    MontantLu lu;
+    if (texte.isEmpty()) {
+        lu.erreur = QStringLiteral("Saisissez un montant.");
+        return lu;
+    }
+    const QString illisible =
+        QStringLiteral("Montant illisible : « %1 ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50.")
+            .arg(texte);
+
+    QString corps = texte;
+    bool negatif = false;
+    if (corps.startsWith(QLatin1Char('-')) || corps.startsWith(QLatin1Char('+'))) {
+        negatif = corps.startsWith(QLatin1Char('-'));
+        corps.remove(0, 1);
+    }
+
+    const qsizetype points = corps.count(QLatin1Char('.'));
+    const qsizetype virgules = corps.count(QLatin1Char(','));
+    qsizetype decimale = -1;   // position of the decimal mark
+    QChar groupe;              // the mark that groups digits, if any
+    if (points > 0 && virgules > 0) {
+        const qsizetype p = corps.lastIndexOf(QLatin1Char('.'));
+        const qsizetype v = corps.lastIndexOf(QLatin1Char(','));
+        decimale = std::max(p, v);
+        const QChar marque = corps.at(decimale);
+        if (corps.count(marque) != 1) {
+            lu.erreur = illisible;
+            return lu;
+        }
+        groupe = marque == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    } else if (points + virgules == 1) {
+        const QChar marque = points ? QLatin1Char('.') : QLatin1Char(',');
+        const qsizetype pos = corps.indexOf(marque);
+        const QString avant = corps.left(pos);
+        const QString apres = corps.mid(pos + 1);
+        bool groupage = apres.size() == 3 && std::all_of(apres.begin(), apres.end(), est_chiffre)
+                        && !avant.isEmpty() && avant.size() <= 3
+                        && std::all_of(avant.begin(), avant.end(), est_chiffre);
+        if (groupage)
+            groupe = marque;
+        else
+            decimale = pos;
+    } else if (points + virgules > 1) {
+        groupe = points ? QLatin1Char('.') : QLatin1Char(',');
+    }
+
+    QString chiffres;
+    if (!lire_partie_entiere(decimale >= 0 ? corps.left(decimale) : corps, groupe, chiffres)) {
+        lu.erreur = illisible;
+        return lu;
+    }
+    QString decimales;
+    if (decimale >= 0) {
+        decimales = corps.mid(decimale + 1);
+        if (decimales.isEmpty() || !std::all_of(decimales.begin(), decimales.end(), est_chiffre)) {
+            lu.erreur = illisible;
+            return lu;
+        }
+    }
+
+    // Leading zeros aside, more than 16 integer digits is past the limit.
+    QString significatifs = chiffres;
+    while (significatifs.size() > 1 && significatifs.startsWith(QLatin1Char('0')))
+        significatifs.remove(0, 1);
+    bool ok = significatifs.size() <= 16;
+    double valeur = 0;
+    if (ok) {
+        // QString::toDouble reads the C form whatever the system locale.
+        const QString forme = significatifs + (decimales.isEmpty() ? QString() : QLatin1Char('.') + decimales);
+        valeur = forme.toDouble(&ok);
+    }
+    if (!ok || !montant_dans_limites(valeur)) {
+        lu.erreur = QStringLiteral("Montant trop grand : au plus %1 FCFA.").arg(grouper_chiffres(MONTANT_MAXIMUM));
+        return lu;
+    }
+    lu.valeur = negatif ? -valeur : valeur;
+    return lu;
 }
 
 QString grouper_chiffres(qint64 valeur, QChar separateur)

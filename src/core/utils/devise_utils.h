@@ -7,8 +7,50 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
+// The largest amount the program takes in (a price, a line, a sale, a sum
+// received): far beyond any shop's, and still exact as a double.
+inline constexpr qint64 MONTANT_MAXIMUM = 999'999'999'999'999;
+
 // Whole francs, half away from zero (1250.5 -> 1251, -1250.5 -> -1251).
+// Callers range-check with montant_dans_limites() first: a value beyond
+// qint64 has no rounding (the result is then clamped, never wrapped).
 qint64 arrondir_montant(double montant);
+
+// A finite amount whose magnitude is at most MONTANT_MAXIMUM.
+bool montant_dans_limites(double montant);
+
+// Checked sum and product of whole amounts: none when the result leaves
+// [-MONTANT_MAXIMUM, MONTANT_MAXIMUM].
+std::optional<qint64> somme_montants(qint64 a, qint64 b);
+// quantite x prix rounded once to whole francs; none when either is not
+// finite or the result is out of range.
+std::optional<qint64> produit_montant(double quantite, double prix);
+
+// Whole francs with a space between groups of three digits: 1234567 ->
+// "1 234 567" (nearest, a tie to the even number; "0" for a non-finite value).
+QString texte_montant(double montant);
+// The same followed by " FCFA".
+QString texte_fcfa(double montant);
+
+// What an amount field read from its text: the value, or the French reason
+// it could not be read. The same text gives the same value under every
+// system locale.
+struct MontantLu {
+    std::optional<double> valeur;
+    QString erreur;   // empty when valeur is set
+    bool ok() const { return valeur.has_value(); }
+};
+
+// Reads an amount typed by a user. Digits may be grouped by three with
+// blanks (also no-break and narrow spaces), dots or commas: "1 500",
+// "15,000", "1.500.000". One comma or one dot not followed by exactly three
+// digits after a group of one to three (or both marks, the last one) starts
+// the decimals: "2000,75", "1500.5", "1.500,25". A leading sign is allowed.
+// Anything else (letters, exponents, other digits, an empty text, a
+// magnitude above MONTANT_MAXIMUM) gives no value and a reason.
+MontantLu lire_montant(const QString& texte);
 
 // Digits in groups of three from the right, `separateur` between groups,
 // leading "-" when negative: grouper_chiffres(-1250000) is "-1 250 000".

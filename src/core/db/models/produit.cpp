@@ -158,13 +158,10 @@ std::vector<MouvementStock> Produit::mouvements_stock(Session& s) const
 
 // ---- units --------------------------------------------------------------------
 
-std::optional<double> Produit::facteur_unite(const QString& unite) const
+std::optional<double> Produit::facteur_unite(const QString& nom) const
 {
-    if (unite == unite_base)
-        return 1.0;
-    for (const auto& su : sous_unites)
-        if (su.nom == unite)
-            return su.facteur;
+    if (const auto u = unite(nom))
+        return u->facteur;
     return std::nullopt;
 }
 

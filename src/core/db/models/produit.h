@@ -24,6 +24,16 @@ public:
     explicit ProduitUtilise(const QString& message) : DbError(message) {}
 };
 
+// A unit a product is counted or sold in: how many base units one holds and
+// the price of one.
+struct UniteProduit {
+    double facteur = 1.0;
+    double prix = 0.0;
+    // A unit holding nothing (a factor of 0 or less, possible in old files)
+    // cannot be sold or converted into.
+    bool vendable() const { return SousUnite::facteur_valide(facteur); }
+};
+
 struct Produit {
     qint64 id = 0;
     QString nom;
@@ -61,8 +71,34 @@ struct Produit {
     bool est_en_rupture() const { return gestion_stock && quantite_base <= 0; }
     bool est_en_alerte() const { return gestion_stock && quantite_base <= stock_min; }
 
-    // Factor of a unit named exactly `unite`: 1 for the base unit (tried
-    // first), the factor of the first sub-unit of that name, none otherwise.
+    // The one lookup of a unit by its exact name, over any sequence of
+    // sub-units with `nom`, `facteur` and `prix` (optional): the base unit
+    // first (factor 1, the unit price), else the first sub-unit of that name
+    // (its factor; its own price when above 0, else the unit price times the
+    // factor); none for a name the product does not have.
+    template <class SousUnites>
+    static std::optional<UniteProduit> trouver_unite(const QString& unite_base, double prix_unitaire,
+                                                     const SousUnites& sous_unites, const QString& unite)
+    {
+        if (unite == unite_base)
+            return UniteProduit{1.0, prix_unitaire};
+        for (const auto& su : sous_unites)
+            if (su.nom == unite)
+                return unite_de(su.facteur, su.prix, prix_unitaire);
+        return std::nullopt;
+    }
+    // One sub-unit's factor and price.
+    static UniteProduit unite_de(double facteur, const std::optional<double>& prix_propre, double prix_unitaire)
+    {
+        return UniteProduit{facteur, prix_propre && *prix_propre > 0 ? *prix_propre : prix_unitaire * facteur};
+    }
+    // The lookup over this product's loaded sub-units.
+    std::optional<UniteProduit> unite(const QString& nom) const
+    {
+        return trouver_unite(unite_base, prix_unitaire, sous_unites, nom);
+    }
+
+    // Factor of a unit named exactly `unite` (see unite()), as stored.
     std::optional<double> facteur_unite(const QString& unite) const;
 
     double get_stock_en_unite(const QString& unite) const;

@@ -28,7 +28,7 @@ double SousUnite::get_prix_reel(const Produit* produit) const
     if (prix && *prix > 0)
         return *prix;
     if (produit)
-        return produit->prix_unitaire * facteur;
+        return Produit::unite_de(facteur, prix, produit->prix_unitaire).prix;
     return 0.0;
 }
 
@@ -47,9 +47,14 @@ QString SousUnite::texte() const
     return QStringLiteral("<SousUnite %1 x%2>").arg(nom, float_text(facteur));
 }
 
+bool SousUnite::facteur_valide(double facteur)
+{
+    return facteur > 0 && std::isfinite(facteur);
+}
+
 void SousUnite::verifier_facteur(const QString& nom, double facteur)
 {
-    if (!(facteur > 0) || !std::isfinite(facteur))
+    if (!facteur_valide(facteur))
         throw SousUniteInvalide(
             QStringLiteral("Le facteur de la sous-unité « %1 » doit être un nombre supérieur à 0.").arg(nom));
 }

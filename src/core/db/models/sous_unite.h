@@ -42,4 +42,6 @@ struct SousUnite {
     static void enregistrer(Session& s, SousUnite& sous_unite);
     // Throws SousUniteInvalide when the factor cannot be stored.
     static void verifier_facteur(const QString& nom, double facteur);
+    // A finite factor above 0: the sub-unit holds something.
+    static bool facteur_valide(double facteur);
 };

@@ -87,6 +87,25 @@ QString field_style(const QString& field_class, const QString& editor_class, con
            + extra_rules;
 }
 
+void preparer_champ_montant(QLineEdit* edit)
+{
+    edit->setValidator(nullptr);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto marquer = [edit] {
+        const MontantLu lu = lire_montant(edit->text());
+        set_style_flag(edit, INVALID, !lu.ok());
+        edit->setToolTip(lu.erreur);
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, edit, marquer);
+    marquer();
+}
+
+MontantLu lire_montant_champ(const QLineEdit* edit)
+{
+    return lire_montant(edit->text());
+}
+
 void focus_entered(QWidget* field)
 {
     set_style_flag(field, FOCUS_WITHIN, true);

@@ -1,5 +1,7 @@
 #pragma once
 // Shared pieces of the composite input fields.
+#include "core/utils/devise_utils.h"
+
 #include <QLineEdit>
 #include <QString>
 
@@ -61,6 +63,15 @@ void focus_entered(QWidget* field);
 bool focus_left(QWidget* field, Qt::FocusReason reason);
 // The same from a FocusIn / FocusOut event of the editor (other events are ignored).
 void follow_focus(QWidget* field, QEvent* event);
+
+// An amount typed in a plain line edit: the edit takes no locale validator
+// (a validator's fix-up under one locale turns "2000,75" into "200,075"),
+// aligns right and shows its text's problem as a tooltip and a red border
+// (property invalide). Every amount field reads its text with
+// lire_montant_champ(), the one rule of lire_montant(): the same text, the
+// same value, under every system locale.
+void preparer_champ_montant(QLineEdit* edit);
+MontantLu lire_montant_champ(const QLineEdit* edit);
 
 // A frameless line edit whose focus changes reach the field's handlers.
 template <typename Field>

@@ -1,5 +1,6 @@
 #include "ui/widgets/inputs/money_input.h"
 
+#include "core/utils/devise_utils.h"
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QHBoxLayout>
@@ -33,14 +34,6 @@ const QString& readonly_style()
     return sheet;
 }
 
-bool is_group_separator(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('.')
-           || c == QChar(0x00A0)    // no-break space
-           || c == QChar(0x202F)    // narrow no-break space (French grouping)
-           || c == QChar(0x2009);   // thin space
-}
-
 } // namespace
 
 MoneyInput::MoneyInput(QWidget* parent) : QWidget(parent)
@@ -65,45 +58,14 @@ MoneyInput::MoneyInput(QWidget* parent) : QWidget(parent)
 
 std::optional<qint64> MoneyInput::parse_amount(const QString& raw)
 {
-    const QString text = raw.trimmed();
-    if (text.isEmpty())
+    if (raw.trimmed().isEmpty())
         return qint64(0);
-
-    qsizetype i = 0;
-    bool negative = false;
-    if (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+')) {
-        negative = text.at(0) == QLatin1Char('-');
-        ++i;
-    }
-    // Digits, optionally in groups of three after a first group of one to
-    // three: "12.5" or "1,50" are refused rather than read as 125 or 150.
-    qint64 amount = 0;
-    int group = 0;          // digits in the current group
-    bool grouped = false;   // a separator has been seen
-    bool any_digit = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            const int d = c.unicode() - '0';
-            if (amount > (std::numeric_limits<qint64>::max() - d) / 10)
-                return std::nullopt;
-            amount = amount * 10 + d;
-            ++group;
-            any_digit = true;
-            if (grouped && group > 3)
-                return std::nullopt;
-        } else if (is_group_separator(c)) {
-            if (group == 0 || (!grouped && group > 3) || (grouped && group != 3))
-                return std::nullopt;
-            grouped = true;
-            group = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!any_digit || (grouped && group != 3))
+    // The shared amount rule; this field takes whole francs only, so "12.5"
+    // or "1500,50" are refused rather than rounded.
+    const MontantLu lu = lire_montant(raw);
+    if (!lu.ok() || *lu.valeur != std::trunc(*lu.valeur))
         return std::nullopt;
-    return negative ? -amount : amount;
+    return static_cast<qint64>(*lu.valeur);
 }
 
 QString MoneyInput::format_amount(qint64 amount)

@@ -2,10 +2,10 @@
 
 #include "core/config/paiement_config.h"
 #include "ui/theme/colors.h"
-#include "ui/widgets/ventes/produit_card.h"
+#include "core/utils/devise_utils.h"
+#include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +41,7 @@ PaiementVendeurDialog::PaiementVendeurDialog(double total, QWidget* parent) : QD
     titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(c(theme::PELVOR_BLUE)));
     layout->addWidget(titre);
 
-    auto* total_label = new QLabel(QStringLiteral("Total à payer : ") + vente_vendeur::texte_fcfa(total), this);
+    auto* total_label = new QLabel(QStringLiteral("Total à payer : ") + texte_fcfa(total), this);
     total_label->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: %1; padding: 12px;"
                                               " background: #f1f5f9; border-radius: 8px;")
                                    .arg(c(theme::PELVOR_BLUE)));
@@ -56,15 +56,13 @@ PaiementVendeurDialog::PaiementVendeurDialog(double total, QWidget* parent) : QD
 
     layout->addWidget(new QLabel(QStringLiteral("Montant reçu (FCFA)"), this));
     montant_input = new QLineEdit(this);
-    auto* validateur = new QDoubleValidator(0, 1e12, 2, montant_input);
-    validateur->setNotation(QDoubleValidator::StandardNotation);
-    montant_input->setValidator(validateur);
+    inputs::preparer_champ_montant(montant_input);
     montant_input->setText(QString::number(qint64(std::ceil(total))));
     montant_input->setMinimumHeight(36);
     layout->addWidget(montant_input);
 
     monnaie_label = new QLabel(this);
-    monnaie_label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #10b981;"));
+    monnaie_label->setWordWrap(true);
     layout->addWidget(monnaie_label);
     layout->addStretch(1);
 
@@ -75,7 +73,8 @@ PaiementVendeurDialog::PaiementVendeurDialog(double total, QWidget* parent) : QD
     valider_btn->setMinimumHeight(40);
     valider_btn->setDefault(true);
     valider_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                              " border-radius: 8px; font-weight: bold; padding: 0 16px; }")
+                                              " border-radius: 8px; font-weight: bold; padding: 0 16px; }"
+                                              " QPushButton:disabled { background: #94a3b8; }")
                                    .arg(c(theme::PELVOR_BLUE)));
     boutons->addWidget(annuler_btn);
     boutons->addWidget(valider_btn, 1);
@@ -93,34 +92,44 @@ QString PaiementVendeurDialog::mode() const
     return mode_combo->currentData().toString();
 }
 
-double PaiementVendeurDialog::montant_saisi() const
+std::optional<double> PaiementVendeurDialog::montant_saisi() const
 {
-    QString t = montant_input->text().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    t.remove(QLatin1Char(' '));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) && v >= 0 ? v : 0.0;
+    const MontantLu lu = inputs::lire_montant_champ(montant_input);
+    if (!lu.ok() || *lu.valeur < 0)
+        return std::nullopt;
+    return lu.valeur;
 }
 
 void PaiementVendeurDialog::calculer_monnaie()
 {
-    const double montant = montant_saisi();
+    const MontantLu lu = inputs::lire_montant_champ(montant_input);
+    const bool lisible = lu.ok() && *lu.valeur >= 0;
+    valider_btn->setEnabled(lisible);
+    monnaie_label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: %1;")
+                                     .arg(lisible ? QStringLiteral("#10b981") : QStringLiteral("#dc3545")));
+    if (!lisible) {
+        monnaie_label->setText(lu.ok() ? QStringLiteral("Le montant reçu ne peut pas être négatif.") : lu.erreur);
+        return;
+    }
+    const double montant = *lu.valeur;
     if (mode() == ModesPaiement::CREDIT_PARTIEL) {
         monnaie_label->setText(QStringLiteral("Reste à payer : ")
-                               + vente_vendeur::texte_fcfa(std::max(0.0, total_a_payer - montant)));
+                               + texte_fcfa(std::max(0.0, total_a_payer - montant)));
         return;
     }
     monnaie_label->setText(QStringLiteral("Monnaie à rendre : ")
-                           + vente_vendeur::texte_fcfa(std::max(0.0, montant - total_a_payer)));
+                           + texte_fcfa(std::max(0.0, montant - total_a_payer)));
 }
 
 void PaiementVendeurDialog::valider()
 {
+    const std::optional<double> montant = montant_saisi();
+    if (!montant)
+        return;   // the button is disabled and the reason shown
     PaiementVendeur p;
     p.mode = mode();
     p.mode_label = mode_combo->currentText();
-    p.montant = montant_saisi();
+    p.montant = *montant;
     p.total = total_a_payer;
     if (p.mode == ModesPaiement::CREDIT_PARTIEL) {
         p.monnaie = 0.0;

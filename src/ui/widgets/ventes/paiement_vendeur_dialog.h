@@ -39,8 +39,10 @@ public:
     QPushButton* valider_btn = nullptr;
     QPushButton* annuler_btn = nullptr;
 
-    // The typed amount: a comma reads as a point, empty or unreadable is 0.
-    double montant_saisi() const;
+    // The typed amount by the shared amount rule (the same under every
+    // locale); none while the text cannot be read, and the validation is then
+    // disabled with the reason shown.
+    std::optional<double> montant_saisi() const;
     QString mode() const;
 
 public slots:

@@ -2,6 +2,7 @@
 
 #include "core/config/paiement_config.h"
 #include "core/controllers/vente_controllers.h"
+#include "core/db/models/produit.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "ui/theme/colors.h"
@@ -304,30 +305,35 @@ void PanierPanel::ajouter_client()
 
 // ---- units and prices -------------------------------------------------------------
 
+namespace {
+
+// The product's unit as the one lookup on the product value gives it.
+std::optional<UniteProduit> unite_stockee(qint64 produit_id, const QString& unite)
+{
+    return session_scope(
+        [&](Session& s) -> std::optional<UniteProduit> {
+            const auto produit = Produit::charger(s, produit_id);
+            if (!produit)
+                return std::nullopt;
+            return produit->unite(unite);
+        },
+        Verrou::Lecture);
+}
+
+} // namespace
+
 std::optional<double> PanierPanel::get_facteur_unite(qint64 produit_id, const QString& unite)
 {
     const QPair<qint64, QString> cle{produit_id, unite};
     const auto it = facteurs_unite.constFind(cle);
     if (it != facteurs_unite.constEnd())
         return *it;
-    const std::optional<double> facteur = session_scope(
-        [&](Session& s) -> std::optional<double> {
-            QSqlQuery p = s.exec(QStringLiteral("SELECT \"unite_base\" FROM \"produit\" WHERE \"id\" = ?"), {produit_id});
-            if (!p.next())
-                return std::nullopt;
-            if (p.value(0).toString() == unite)
-                return 1.0;
-            QSqlQuery su = s.exec(QStringLiteral("SELECT \"facteur\" FROM \"sous_unite\" WHERE \"produit_id\" = ?"
-                                                 " AND \"nom\" = ? ORDER BY \"id\" LIMIT 1"),
-                                  {produit_id, unite});
-            if (!su.next() || !(su.value(0).toDouble() > 0))
-                return std::nullopt;
-            return su.value(0).toDouble();
-        },
-        Verrou::Lecture);
-    if (facteur)
-        facteurs_unite.insert(cle, *facteur);
-    return facteur;
+    const std::optional<UniteProduit> u = unite_stockee(produit_id, unite);
+    if (!u || !u->vendable())
+        return std::nullopt;
+    facteurs_unite.insert(cle, u->facteur);
+    prix_par_unite.insert(cle, u->prix);
+    return u->facteur;
 }
 
 std::optional<double> PanierPanel::get_prix_pour_unite(qint64 produit_id, const QString& unite)
@@ -336,27 +342,11 @@ std::optional<double> PanierPanel::get_prix_pour_unite(qint64 produit_id, const 
     const auto it = prix_par_unite.constFind(cle);
     if (it != prix_par_unite.constEnd())
         return *it;
-    const std::optional<double> prix = session_scope(
-        [&](Session& s) -> std::optional<double> {
-            QSqlQuery p = s.exec(QStringLiteral("SELECT \"prix_unitaire\", \"unite_base\" FROM \"produit\" WHERE \"id\" = ?"),
-                                 {produit_id});
-            if (!p.next())
-                return std::nullopt;
-            const double prix_base = p.value(0).toDouble();
-            if (p.value(1).toString() == unite)
-                return prix_base;
-            QSqlQuery su = s.exec(QStringLiteral("SELECT \"facteur\", \"prix\" FROM \"sous_unite\" WHERE \"produit_id\" = ?"
-                                                 " AND \"nom\" = ? ORDER BY \"id\" LIMIT 1"),
-                                  {produit_id, unite});
-            if (!su.next())
-                return std::nullopt;
-            const double propre = su.value(1).toDouble();
-            return propre > 0 ? propre : prix_base * su.value(0).toDouble();
-        },
-        Verrou::Lecture);
-    if (prix)
-        prix_par_unite.insert(cle, *prix);
-    return prix;
+    const std::optional<UniteProduit> u = unite_stockee(produit_id, unite);
+    if (!u)
+        return std::nullopt;
+    prix_par_unite.insert(cle, u->prix);
+    return u->prix;
 }
 
 void PanierPanel::oublier_caches()

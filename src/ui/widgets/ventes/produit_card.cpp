@@ -1,5 +1,6 @@
 #include "ui/widgets/ventes/produit_card.h"
 
+#include "core/db/models/produit.h"
 #include "core/utils/devise_utils.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
@@ -88,26 +89,10 @@ protected:
 
 namespace vente_vendeur {
 
-QString texte_montant(double montant)
-{
-    if (!std::isfinite(montant))
-        return QStringLiteral("0");
-    return grouper_chiffres(qint64(std::nearbyint(montant)), QLatin1Char(' '));
-}
-
-QString texte_fcfa(double montant)
-{
-    return texte_montant(montant) + QStringLiteral(" FCFA");
-}
-
 std::optional<double> prix_unite(const ChoixProduit& produit, const QString& unite)
 {
-    if (unite == produit.unite)
-        return produit.prix;
-    for (const SousUniteEntree& s : produit.sous_unites) {
-        if (s.nom == unite)
-            return s.prix && *s.prix > 0 ? *s.prix : produit.prix * s.facteur;
-    }
+    if (const auto u = Produit::trouver_unite(produit.unite, produit.prix, produit.sous_unites, unite))
+        return u->prix;
     return std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 //
 // Also the values the seller screen passes between its parts: a sub-unit as
 // the screen carries it, the product pick, and the screen's money text.
+#include "core/utils/devise_utils.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QPushButton>
@@ -42,11 +44,9 @@ Q_DECLARE_METATYPE(ChoixProduit)
 
 namespace vente_vendeur {
 
-// Whole francs (nearest, a tie going to the even number) with a space
-// between groups of three digits: 1234567 -> "1 234 567".
-QString texte_montant(double montant);
-// The same followed by " FCFA".
-QString texte_fcfa(double montant);
+// The money texts live in core/utils; older callers name them here.
+using ::texte_fcfa;
+using ::texte_montant;
 // Price of one `unite` of the product: the base price for the base unit, the
 // sub-unit's own price when it has one, else the base price times its
 // factor; none for a unit the product does not have.

@@ -2,6 +2,7 @@
 
 #include "core/platform/console.h"
 
+#include "core/db/models/sous_unite.h"
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
@@ -71,7 +72,7 @@ std::vector<ProduitGrille> lire_catalogue(Session& s)
         const qint64 produit = su.value(0).toLongLong();
         const QString nom = su.value(1).toString();
         const double facteur = su.value(2).toDouble();
-        if (nom.trimmed().isEmpty() || !(facteur > 0)) {
+        if (nom.trimmed().isEmpty() || !SousUnite::facteur_valide(facteur)) {
             journal()->warn(to_log(QStringLiteral("⚠️ Sous-unité « %1 » du produit #%2 ignorée : facteur %3 invalide")
                                        .arg(nom, QString::number(produit), su.value(2).toString())));
             continue;
