@@ -8,6 +8,7 @@
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
 #include "core/platform/shell_open.h"
+#include "core/printing/printer_controller.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/devise_utils.h"
@@ -67,7 +68,8 @@ ErreurVente::ErreurVente(const QString& message) : std::runtime_error(message.to
 // ---- construction -------------------------------------------------------------
 
 VenteController::VenteController(qint64 id_utilisateur_, QObject* parent)
-    : QObject(parent), id_utilisateur(id_utilisateur_), m_impression(&ImpressionVenteIndisponible::instance())
+    : QObject(parent), id_utilisateur(id_utilisateur_), m_imprimantes(std::make_unique<PrinterController>()),
+      m_impression(m_imprimantes.get())
 {
     info(QStringLiteral("✅ VenteController initialisé"));
     _charger_parametres_impression();
@@ -76,7 +78,7 @@ VenteController::VenteController(qint64 id_utilisateur_, QObject* parent)
 
 void VenteController::set_impression(ImpressionVente* impression)
 {
-    m_impression = impression ? impression : &ImpressionVenteIndisponible::instance();
+    m_impression = impression ? impression : m_imprimantes.get();
 }
 
 // ---- the cart -------------------------------------------------------------------
