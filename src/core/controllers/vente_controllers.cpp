@@ -3,6 +3,7 @@
 #include "core/config/paiement_config.h"
 #include "core/db/base.h"
 #include "core/db/models/formats.h"
+#include "core/db/models/mouvement_caisse.h"
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
@@ -443,6 +444,12 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
                 facture_data.lignes.push_back(
                     {ligne.nom, ligne.quantite, ligne.unite, ligne.prix, montant_ligne(ligne.quantite, ligne.prix)});
             }
+
+            // The cash handed over enters the till with the sale itself.
+            if (ModesPaiement::impacte_caisse(mode_paiement) && montant_enregistre > 0)
+                MouvementCaisse::enregistrer(s, MouvementCaisse::ENTREE, montant_enregistre,
+                                             QStringLiteral("Vente VTE-%1").arg(facture_id), mode_paiement,
+                                             QStringLiteral("VTE-%1").arg(facture_id), id_utilisateur);
 
             if (dette && reste_a_payer > 0) {
                 QSqlQuery q = s.exec(

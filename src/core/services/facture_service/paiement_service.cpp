@@ -5,6 +5,7 @@
 #include "core/db/models/client.h"
 #include "core/db/models/facture.h"
 #include "core/db/models/fournisseur.h"
+#include "core/db/models/mouvement_caisse.h"
 #include "core/db/models/paiement_client.h"
 #include "core/db/models/paiement_fournisseur.h"
 #include "core/services/logger_service.h"
@@ -90,6 +91,13 @@ struct CoteClient {
         d.description = description;
     }
 
+    static void caisse(Session& s, const Paiement& p, const Tiers&)
+    {
+        const QString numero = DonneesPaiementClient::numero_facture(p.facture_id.value_or(0));
+        MouvementCaisse::enregistrer(s, MouvementCaisse::ENTREE, p.montant,
+                                     QStringLiteral("Paiement client facture %1").arg(numero), p.mode_paiement, numero);
+    }
+
     static void annoncer(const Donnees& d, double nouvelle_dette)
     {
         GlobalSignals& hub = global_signals();
@@ -119,6 +127,13 @@ struct CoteFournisseur {
     {
         d.fournisseur_id = t.ID_Fournisseur;
         d.fournisseur_nom = t.Nom_Fournisseur;
+    }
+
+    static void caisse(Session& s, const Paiement& p, const Tiers& t)
+    {
+        MouvementCaisse::enregistrer(s, MouvementCaisse::SORTIE, p.montant,
+                                     QStringLiteral("Paiement fournisseur %1").arg(t.Nom_Fournisseur), p.mode_paiement,
+                                     QStringLiteral("FOUR-%1").arg(t.ID_Fournisseur));
     }
 
     static void annoncer(const Donnees& d, double)
@@ -171,6 +186,9 @@ ResultatPaiementFacture payer_facture(spdlog::logger& logger, qint64 facture_id,
             s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = COALESCE(\"Montant_Paye\", 0) + ? "
                                   "WHERE \"ID_Facture\" = ?"),
                    {a_payer, facture_id});
+            // Cash paid in or out moves the till in the same unit of work.
+            if (ModesPaiement::impacte_caisse(mode_paiement))
+                Cote::caisse(s, paiement, *tiers);
             // No lower bound: a debt below zero is an overpayment kept on record.
             r.nouvelle_dette = static_cast<double>(arrondir_montant(tiers->solde_dette - a_payer));
             s.exec(Cote::sql_dette(), {r.nouvelle_dette, Cote::tiers_id(*tiers)});
