@@ -9,6 +9,24 @@
 
 #include <exception>
 
+QString motif_like_contient(const QString& terme)
+{
+    QString t = terme;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+QDate jour_iso(const QString& texte)
+{
+    const QDate d = QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw std::invalid_argument(
+            QStringLiteral("date « %1 » illisible : le format attendu est AAAA-MM-JJ").arg(texte).toStdString());
+    return d;
+}
+
 QString quote_ident(const QString& name)
 {
     QString escaped = name;

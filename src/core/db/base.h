@@ -69,6 +69,11 @@ struct TableDef {
 
 // Quotes an identifier for SQL ("Clients" keeps its case).
 QString quote_ident(const QString& name);
+// "%term%" for `LIKE ? ESCAPE '\'`: the user's "%", "_" and "\" match themselves.
+QString motif_like_contient(const QString& terme);
+// A day written "yyyy-MM-dd"; throws std::invalid_argument (French message)
+// for any other text or an impossible date ("2024-02-30").
+QDate jour_iso(const QString& texte);
 
 // ---- value conversions ----------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/models/sous_unite.h"
+#include "core/db/models/transaction.h"
 #include "core/db/models/utilisateur.h"
 
 // The shop's tables, in the registry's fixed order; creation puts
@@ -33,4 +34,5 @@ void register_models(Registry& registry)
     registry.add(PaiementClient::mapper().table());
     registry.add(PaiementFournisseur::mapper().table());
     registry.add(MouvementCaisse::mapper().table());
+    registry.add(Transaction::mapper().table());
 }
