@@ -1,6 +1,7 @@
 // Cost of validating a 10-line sale through the sales controller, against a
 // bare SQLite transaction that writes the same rows on the same file (WAL,
-// synchronous FULL). Prints both and their ratio.
+// synchronous FULL). Both write the cash sale's till entry. Prints both and
+// their ratio.
 #include "core/controllers/vente_controllers.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
@@ -58,7 +59,7 @@ void BM_TransactionBrute(benchmark::State& state)
         QSqlQuery p(db);
         p.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         p.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        QSqlQuery begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db);
+        QSqlQuery begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db), caisse(db);
         facture.prepare(QStringLiteral("INSERT INTO Factures (ID_Client, utilisateur_id, Type_Facture, Date_Facture, "
                                        "Total_Montant, Montant_Paye) VALUES (1, 1, 'VENTE', ?, ?, ?)"));
         stock.prepare(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"));
@@ -70,6 +71,10 @@ void BM_TransactionBrute(benchmark::State& state)
             "VALUES (?, 'SORTIE', ?, ?, ?, ?, ?, ?, ?, 'Vente', 'User_1', ?)"));
         ligne.prepare(QStringLiteral("INSERT INTO Lignes_Facture (id_facture, id_produit, Type_unite, quantite, "
                                      "prix_unitaire, Montant, total) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        // The cash handed over enters the till with the sale.
+        caisse.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, "
+                                      "mode_paiement, reference, utilisateur_id, fond_initial) "
+                                      "VALUES ('ENTREE', ?, ?, ?, 'ESPECES', ?, 1, 0)"));
         for (auto _ : state) {
             const QString maintenant = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
@@ -102,6 +107,11 @@ void BM_TransactionBrute(benchmark::State& state)
                     ligne.bindValue(k, lf[k]);
                 verifier(ligne);
             }
+            caisse.bindValue(0, maintenant);
+            caisse.bindValue(1, 2100.0 * LIGNES);
+            caisse.bindValue(2, QStringLiteral("Vente VTE-%1").arg(id));
+            caisse.bindValue(3, QStringLiteral("VTE-%1").arg(id));
+            verifier(caisse);
             if (!commit.exec(QStringLiteral("COMMIT")))
                 throw std::runtime_error("COMMIT");
         }

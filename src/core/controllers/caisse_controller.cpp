@@ -36,6 +36,44 @@ QString jour_suivant(const QDate& jour)
 
 } // namespace
 
+// The balance is read often (after every operation of the page): one
+// statement, consistent on its own, prepared once per connection.
+struct CaisseController::Requetes {
+    explicit Requetes(Session& s)
+        : identite(s.identite_connexion()), solde(s.prepare(sql_solde()))
+    {
+    }
+
+    // The latest fund at the moment (a step down its index) sets the day the
+    // sum starts from; without any fund the sum covers every movement.
+    static QString sql_solde()
+    {
+        QVariantList modes;
+        const QString filtre = modes_tiroir(modes);
+        QString sql = QStringLiteral(
+            "SELECT COALESCE(SUM(CASE WHEN type_mouvement = 'ENTREE' THEN montant ELSE -montant END), 0) "
+            "FROM mouvements_caisse WHERE date <= :moment AND date >= COALESCE((SELECT substr(date, 1, 10) "
+            "FROM mouvements_caisse WHERE fond_initial = 1 AND date <= :moment ORDER BY date DESC LIMIT 1), '') "
+            "AND ") + filtre;
+        for (const QVariant& m : modes)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + m.toString() + QLatin1Char('\''));
+        return sql;
+    }
+
+    QString identite;
+    QSqlQuery solde;
+};
+
+CaisseController::CaisseController() = default;
+CaisseController::~CaisseController() = default;
+
+CaisseController::Requetes& CaisseController::requetes(Session& s) const
+{
+    if (!m_requetes || m_requetes->identite != s.identite_connexion())
+        m_requetes = std::make_unique<Requetes>(s);
+    return *m_requetes;
+}
+
 double CaisseController::get_solde_actuel() const
 {
     return get_solde_au(QDateTime::currentDateTime());
@@ -44,29 +82,15 @@ double CaisseController::get_solde_actuel() const
 double CaisseController::get_solde_au(const QDateTime& moment) const
 {
     try {
-        return session_scope(
-            [&](Session& s) {
-                const QString jusqua = datetime_to_db(moment);
-                QSqlQuery fond = s.exec(QStringLiteral("SELECT date FROM mouvements_caisse WHERE fond_initial = 1 "
-                                                       "AND date <= ? ORDER BY date DESC LIMIT 1"),
-                                        {jusqua});
-                QString depuis;
-                if (fond.next())
-                    depuis = fond.value(0).toString().left(10);   // the start of the fund's day
-                QVariantList binds;
-                QString sql = QStringLiteral("SELECT COALESCE(SUM(CASE WHEN type_mouvement = 'ENTREE' THEN montant "
-                                             "ELSE -montant END), 0) FROM mouvements_caisse WHERE date <= ?");
-                binds << jusqua;
-                if (!depuis.isEmpty()) {
-                    sql += QStringLiteral(" AND date >= ?");
-                    binds << depuis;
-                }
-                sql += QStringLiteral(" AND ") + modes_tiroir(binds);
-                QSqlQuery q = s.exec(sql, binds);
-                return q.next() ? q.value(0).toDouble() : 0.0;
-            },
-            Verrou::Lecture);
+        Session s = get_manager().get_session();
+        QSqlQuery& q = requetes(s).solde;
+        q.bindValue(QStringLiteral(":moment"), datetime_to_db(moment));
+        Session::exec(q);
+        const double solde = q.next() ? q.value(0).toDouble() : 0.0;
+        q.finish();
+        return solde;
     } catch (const std::exception& e) {
+        m_requetes.reset();
         journal()->error("Erreur calcul solde caisse: {}", e.what());
         return 0.0;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,7 +31,8 @@ class CaisseController {
 public:
     static inline const QString MOTIF_FOND = QStringLiteral("Caisse initiale du jour");
 
-    CaisseController() = default;
+    CaisseController();
+    ~CaisseController();
 
     // The user the next movements are recorded under (none by default).
     void set_utilisateur_id(std::optional<qint64> id) { m_utilisateur_id = id; }
@@ -59,5 +61,10 @@ private:
     ResultatCaisse ecrire(const QString& type, double montant, const QString& motif, const QString& mode,
                           const QString& reference, bool fond, const QString& succes);
 
+    // The balance statement, prepared once per connection.
+    struct Requetes;
+    Requetes& requetes(Session& s) const;
+
     std::optional<qint64> m_utilisateur_id;
+    mutable std::unique_ptr<Requetes> m_requetes;
 };

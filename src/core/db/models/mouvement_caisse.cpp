@@ -24,8 +24,9 @@ const Mapper<MouvementCaisse>& MouvementCaisse::mapper()
         m.column(QStringLiteral("utilisateur_id"), &MouvementCaisse::utilisateur_id, SqlType::Integer);
         m.column(QStringLiteral("fond_initial"), &MouvementCaisse::fond_initial, SqlType::Boolean)
             .not_null()
-            .index()
             .program_default(QVariant(0));
+        // The latest fund is one step down this index, however long the history.
+        m.index(QStringLiteral("ix_mouvements_caisse_fond_date"), {QStringLiteral("fond_initial"), QStringLiteral("date")});
         return m;
     }();
     return m;
