@@ -13,7 +13,7 @@ packages=(
   libgl-dev libqt6opengl6-dev
   libxlsxwriter-dev libzip-dev libicu-dev libsodium-dev libspdlog-dev
   libcups2-dev cups-daemon cups-client libbenchmark-dev
-  poppler-utils fonts-noto-color-emoji fonts-dejavu-core
+  poppler-utils fonts-noto-color-emoji fonts-dejavu-core fonts-liberation2
   xvfb xauth sqlite3
 )
 

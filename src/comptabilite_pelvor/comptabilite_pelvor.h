@@ -5,8 +5,12 @@
 // validator's types of those names are offered as ErrCompteInexistant and
 // ErrCompteNonImputable.
 
+#include "comptabilite_pelvor/etats/etats.h"
 #include "comptabilite_pelvor/modeles/modeles.h"
 #include "comptabilite_pelvor/noyau/noyau.h"
+#include "comptabilite_pelvor/paiement/paiement.h"
+#include "comptabilite_pelvor/services/services.h"
+#include "comptabilite_pelvor/stockage/stockage.h"
 #include "comptabilite_pelvor/syscohada/syscohada.h"
 #include "comptabilite_pelvor/utils/utils.h"
 
@@ -33,10 +37,31 @@ using modeles::Tiers;
 
 using syscohada::ChargeurPlanComptable;
 
+using stockage::StockageInterface;
+using stockage::StockageMemoire;
+using stockage::StockageSQLAlchemy;
+
+using etats::BalanceGenerator;
+using etats::BilanGenerator;
+using etats::CompteResultatGenerator;
+using etats::GrandLivreGenerator;
+using etats::JournalGeneralGenerator;
+
 using syscohada::ErreurCompteInvalide;
 using syscohada::ErreurNatureCompte;
 using syscohada::ValidateurSYSCOHADA;
 using ErrCompteNonImputable = syscohada::ErreurCompteNonImputable;
 using ErrCompteInexistant = syscohada::ErreurCompteInexistant;
+
+using services::ServiceCloture;
+using services::ServiceLettrage;
+using services::ServiceSaisie;
+using services::ServiceValidation;
+
+using paiement::PaiementBanque;
+using paiement::PaiementCaisse;
+using paiement::PaiementFactory;
+using paiement::PaiementMobileMoney;
+using paiement::VirementInterne;
 
 }  // namespace comptabilite_pelvor

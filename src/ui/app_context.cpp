@@ -1,7 +1,10 @@
 #include "ui/app_context.h"
 
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/app_startup.h"
+#include "core/controllers/caisse_controller.h"
 #include "core/config/database.h"
+#include "core/db/models/client.h"
 #include "core/db/models/parametre.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
@@ -22,6 +25,9 @@ AppContext::AppContext(int& argc, char** argv)
     init_db_location();
     config::init_framework_layout();
     init_db();
+    session_scope([](Session& s) { Client::assurer_client_divers(s); });
+    // Cash payments of customers and suppliers reach the till through it.
+    installer_ecrivain_caisse();
 
     m_app = std::make_unique<Application>(QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0"));
     m_app->init(argc, argv, true);
@@ -52,7 +58,16 @@ AppContext::AppContext(int& argc, char** argv)
             });
         theme::StyleManager().apply_saved_theme(*m_app->qapp());
 
-        // The accounting integration joins here once it exists.
+        // The books' tables and journals in the shop's file, ready for the
+        // accounting integration that joins here once it exists. A failure
+        // does not stop the shop: it is logged and selling goes on.
+        try {
+            comptabilite_pelvor::stockage::StockageSQLAlchemy stockage(get_db_path());
+            stockage.initialiser();
+            m_app->logger()->info("Stockage comptable prêt : tables et journaux vérifiés");
+        } catch (const std::exception& e) {
+            m_app->logger()->error("❌ Stockage comptable indisponible : {}", e.what());
+        }
         m_app->logger()->info("Intégration comptable non disponible : étape ignorée");
     } catch (const std::exception& e) {
         signaler_echec(e);

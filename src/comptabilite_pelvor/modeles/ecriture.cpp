@@ -30,8 +30,27 @@ QString LigneEcriture::sens() const {
     return debit != 0 ? QStringLiteral("DEBIT") : QStringLiteral("CREDIT");
 }
 
+bool identifiant_lu_comme_nombre(const QString &chiffres32) {
+    qsizetype e = -1;
+    for (qsizetype i = 0; i < chiffres32.size(); ++i) {
+        const QChar c = chiffres32.at(i);
+        if (c.isDigit()) continue;
+        if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && e < 0) {
+            e = i;
+            continue;
+        }
+        return false;
+    }
+    // Digits only, or digits on both sides of the one "e".
+    return e < 0 || (e > 0 && e + 1 < chiffres32.size());
+}
+
 QString nouvel_identifiant_ecriture() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    for (;;) {
+        const QUuid u = QUuid::createUuid();
+        if (!identifiant_lu_comme_nombre(QString::fromLatin1(u.toRfc4122().toHex())))
+            return u.toString(QUuid::WithoutBraces).toLower();
+    }
 }
 
 Ecriture::Ecriture(QDate date_, QString libelle_, std::vector<LigneEcriture> lignes_,

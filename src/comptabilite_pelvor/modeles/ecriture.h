@@ -68,6 +68,12 @@ struct Totaux {
     bool operator==(const Totaux &) const = default;
 };
 
+// A new random UUID in its 36-character form, never one whose 32 digits a
+// database column of numeric affinity would read as a number.
 QString nouvel_identifiant_ecriture();
+
+// Whether 32 hex digits read as a decimal number (digits only, or digits
+// around one "e"): SQLite would store them as a lossy REAL.
+bool identifiant_lu_comme_nombre(const QString &chiffres32);
 
 }  // namespace comptabilite_pelvor::modeles

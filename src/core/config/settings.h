@@ -9,7 +9,7 @@
 // what it holds can still be mended by hand.
 #include "core/config/database.h"
 #include "core/config/defaults.h"
-#include "core/config/json_ordonne.h"
+#include "comptabilite_pelvor/utils/json_ordonne.h"
 
 #include <QString>
 #include <QVariant>

@@ -3,6 +3,7 @@
 #include "core/config/paiement_config.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/session.h"
+#include "core/services/ecriture_caisse.h"
 #include "core/services/logger_service.h"
 #include "core/utils/devise_utils.h"
 
@@ -35,6 +36,14 @@ QString jour_suivant(const QDate& jour)
 }
 
 } // namespace
+
+void installer_ecrivain_caisse()
+{
+    caisse::installer_ecrivain([](Session& s, const caisse::MouvementCaisse& m) {
+        MouvementCaisse::enregistrer(s, m.type, m.montant, m.description, m.mode_paiement, m.reference,
+                                     m.utilisateur_id);
+    });
+}
 
 // The balance is read often (after every operation of the page): one
 // statement, consistent on its own, prepared once per connection.

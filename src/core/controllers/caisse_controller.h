@@ -27,6 +27,11 @@ struct ResumeCaisseJour {
     std::vector<MouvementCaisse> mouvements;    // in recording order
 };
 
+// Installs the till's record as the writer behind the payments' seam
+// (core/services/ecriture_caisse): a cash payment of a customer or a
+// supplier becomes one till movement in the payment's unit of work.
+void installer_ecrivain_caisse();
+
 class CaisseController {
 public:
     static inline const QString MOTIF_FOND = QStringLiteral("Caisse initiale du jour");

@@ -82,6 +82,11 @@ QString motif_like_contient(const QString& terme);
 // for any other text or an impossible date ("2024-02-30").
 QDate jour_iso(const QString& texte);
 
+// Escapes LIKE's wildcards and the escape character itself, for ESCAPE '\'.
+QString echapper_like(const QString& terme);
+// "%terme%" with the term escaped: a pattern that matches the term literally.
+QString motif_contient(const QString& terme);
+
 // ---- value conversions ----------------------------------------------------
 
 // Stored text forms written by the program (local time).

@@ -6,6 +6,7 @@
 #include "core/platform/app_data.h"
 #include "core/platform/console.h"
 #include "core/platform/spooler.h"
+#include "core/printing/pdf/facture_pdf.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -35,7 +36,57 @@ QString nom_sur(const QString& texte)
     return t.isEmpty() ? QStringLiteral("_") : t;
 }
 
+std::optional<QString> texte_ou_rien(const QVariantMap& m, const QString& cle)
+{
+    return m.contains(cle) ? std::optional<QString>(m.value(cle).toString()) : std::nullopt;
+}
+
+// The invoice dictionary ("facture", "client", "payment") as the invoice
+// generator reads it; absent keys keep the generator's defaults.
+DonneesFacturePdf donnees_pdf(const QVariantMap& data)
+{
+    const QVariantMap facture = data.value(QStringLiteral("facture")).toMap();
+    const QVariantMap client = data.value(QStringLiteral("client")).toMap();
+    const QVariantMap payment = data.value(QStringLiteral("payment")).toMap();
+    DonneesFacturePdf d;
+    d.numero = texte_ou_rien(facture, QStringLiteral("numero"));
+    d.date = texte_ou_rien(facture, QStringLiteral("date"));
+    d.total = facture.value(QStringLiteral("total"), 0.0).toDouble();
+    for (const QVariant& v : facture.value(QStringLiteral("lignes")).toList()) {
+        const QVariantMap l = v.toMap();
+        LigneFacturePdf ligne;
+        ligne.designation = texte_ou_rien(l, QStringLiteral("designation"));
+        ligne.produit = texte_ou_rien(l, QStringLiteral("produit"));
+        ligne.prix = l.value(QStringLiteral("prix"), 0.0).toDouble();
+        ligne.quantite = l.value(QStringLiteral("quantite"), 1.0).toDouble();
+        ligne.total = l.value(QStringLiteral("total"), 0.0).toDouble();
+        d.lignes.push_back(ligne);
+    }
+    d.client_nom = texte_ou_rien(client, QStringLiteral("nom"));
+    d.client_telephone = texte_ou_rien(client, QStringLiteral("telephone"));
+    d.client_adresse = texte_ou_rien(client, QStringLiteral("adresse"));
+    if (payment.contains(QStringLiteral("montant")))
+        d.payment_montant = payment.value(QStringLiteral("montant")).toDouble();
+    return d;
+}
+
+bool generer_avec_le_generateur(const DonneesFacturePdf& d, const QString& fichier)
+{
+    FacturePDFGenerator generateur(d, fichier);
+    const docs::Resultat r = generateur.generate();
+    if (!r.ok)
+        throw std::runtime_error(r.message.toStdString());
+    return true;
+}
+
 } // namespace
+
+void PrinterController::set_generateur_pdf(GenerateurPdf generateur)
+{
+    m_generateur = generateur ? std::move(generateur) : GenerateurPdf([](const QVariantMap& data, const QString& fichier) {
+        return generer_avec_le_generateur(donnees_pdf(data), fichier);
+    });
+}
 
 PrinterController::PrinterController(std::shared_ptr<ImpressionOptions> options_)
     : m_options_du_appelant(options_ != nullptr)
@@ -43,6 +94,7 @@ PrinterController::PrinterController(std::shared_ptr<ImpressionOptions> options_
     options = options_ ? std::move(options_) : std::make_shared<ImpressionOptions>();
     _charger_parametres();
     ticket_printer = std::make_unique<TicketPrinter>(options);
+    set_generateur_pdf(nullptr);
 }
 
 PrinterController::~PrinterController() = default;
@@ -276,5 +328,17 @@ bool PrinterController::imprimer_ticket(const TicketVente& ticket)
 
 QString PrinterController::imprimer_facture(const FacturePdfVente& facture, const QString& fichier)
 {
-    return imprimer_facture(donnees_facture(facture), fichier).value_or(QString());
+    m_erreur.clear();
+    try {
+        recharger_parametres();
+        FacturePDFGenerator generateur(DonneesFacturePdf::depuis_vente(facture), fichier);
+        const docs::Resultat r = generateur.generate();
+        if (r.ok)
+            return fichier;
+        m_erreur = r.message;
+    } catch (const std::exception& e) {
+        m_erreur = QString::fromUtf8(e.what());
+    }
+    platform::console(QStringLiteral("❌ Erreur génération facture: ") + m_erreur);
+    return QString();
 }

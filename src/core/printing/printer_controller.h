@@ -40,12 +40,14 @@ public:
     // A test ticket (thermal type) or a test PDF.
     bool imprimer_test(const QString& fichier_pdf = QString());
 
-    // The sales controller's printing interface.
+    // The sales controller's printing interface: both paths are installed.
     bool imprimer_ticket(const TicketVente& ticket) override;
     QString imprimer_facture(const FacturePdfVente& facture, const QString& fichier) override;
+    QString derniere_erreur() const override { return m_erreur; }
 
-    // The A4 invoice generator; none installed: no invoice is written.
-    void set_generateur_pdf(GenerateurPdf generateur) { m_generateur = std::move(generateur); }
+    // The A4 invoice writer; the invoice generator of the document layer
+    // unless a test installs another (null puts it back).
+    void set_generateur_pdf(GenerateurPdf generateur);
 
     // A sale's ticket as the layout reads it.
     static QVariantMap donnees_ticket(const TicketVente& ticket);
@@ -64,4 +66,5 @@ private:
 
     bool m_options_du_appelant = false;
     GenerateurPdf m_generateur;
+    QString m_erreur;   // why the last invoice was not written
 };

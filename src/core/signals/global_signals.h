@@ -30,6 +30,7 @@
 #include "core/signals/finance_signals.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/initialisation_signals.h"
+#include "core/signals/journal_vente_signals.h"
 #include "core/signals/notification_signals.h"
 #include "core/signals/paiement_signals.h"
 #include "core/signals/parametre_signals.h"
@@ -82,6 +83,7 @@ public:
     client::ClientSignals clients;             // client_signals()
     fournisseur::FournisseurSignals fournisseurs;  // fournisseur_signals()
     NotificationSignals notifications;         // notification_signals()
+    journal_vente::VenteSignals journal_ventes;    // journal_vente_signals()
     transaction::TransactionSignals transactions;  // transaction_signals()
     finance::FinanceSignals finances;          // finance_signals()
 

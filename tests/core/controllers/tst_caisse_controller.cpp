@@ -5,6 +5,7 @@
 #include "core/controllers/vente_controllers.h"
 #include "core/db/models/mouvement_caisse.h"
 #include "core/db/session.h"
+#include "core/services/ecriture_caisse.h"
 #include "core/services/facture_service/paiement_service.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
@@ -54,10 +55,12 @@ private slots:
     void init()
     {
         m_db = std::make_unique<TempShopDatabase>();
+        installer_ecrivain_caisse();
     }
 
     void cleanup()
     {
+        caisse::installer_ecrivain({});
         m_db.reset();
     }
 

@@ -317,8 +317,21 @@ private slots:
         QVERIFY(QDir(dossier).exists());
         QCOMPARE(c.imprimer_facture(QVariantMap{}, QStringLiteral("choisi")), std::optional<QString>(QStringLiteral("choisi")));
 
-        c.set_generateur_pdf({});
+        c.set_generateur_pdf([](const QVariantMap&, const QString&) -> bool { throw std::runtime_error("disque plein"); });
         QCOMPARE(c.imprimer_facture(QVariantMap{{"numero", "VTE-9"}}), std::nullopt);
+
+        // The invoice generator of the document layer writes the file.
+        c.set_generateur_pdf(nullptr);
+        const auto ecrit = c.imprimer_facture(
+            QVariantMap{{"numero", "VTE-10"},
+                        {"facture", QVariantMap{{"numero", "VTE-10"}, {"total", 1500},
+                                                {"lignes", QVariantList{QVariantMap{{"designation", "Savon"}, {"quantite", 3},
+                                                                                    {"prix", 500}, {"total", 1500}}}}}},
+                        {"client", QVariantMap{{"nom", "Awa"}}}});
+        QVERIFY(ecrit);
+        QFile pdf(*ecrit);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
     }
 
     void test_d_impression()
@@ -362,5 +375,5 @@ private:
     std::shared_ptr<FileSpooler> m_spooler;
 };
 
-QTEST_GUILESS_MAIN(TstTicketPrinter)
+QTEST_MAIN(TstTicketPrinter)
 #include "tst_ticket_printer.moc"

@@ -5,9 +5,9 @@
 #include "core/db/models/client.h"
 #include "core/db/models/facture.h"
 #include "core/db/models/fournisseur.h"
-#include "core/db/models/mouvement_caisse.h"
 #include "core/db/models/paiement_client.h"
 #include "core/db/models/paiement_fournisseur.h"
+#include "core/services/ecriture_caisse.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/devise_utils.h"
@@ -62,6 +62,20 @@ QString message_erreur(const char* what)
     return QStringLiteral("Erreur lors de l'enregistrement du paiement : %1").arg(QString::fromUtf8(what));
 }
 
+// The payment's cash through the till's one writer, in its unit of work.
+template <typename Paiement>
+void ecrire_caisse(Session& s, const QString& type, const Paiement& p, const QString& reference,
+                   const QString& description)
+{
+    caisse::MouvementCaisse m;
+    m.type = type;
+    m.montant = p.montant;
+    m.reference = reference;
+    m.description = description;
+    m.mode_paiement = p.mode_paiement;
+    caisse::ecrire_mouvement(s, m);
+}
+
 // What differs between the two sides of an invoice payment: the kind of
 // invoice, the party and its table, the payment record, the announcement.
 struct CoteClient {
@@ -91,11 +105,10 @@ struct CoteClient {
         d.description = description;
     }
 
-    static void caisse(Session& s, const Paiement& p, const Tiers&)
+    static void caisse(Session& s, const Paiement& p, const Tiers& t)
     {
         const QString numero = DonneesPaiementClient::numero_facture(p.facture_id.value_or(0));
-        MouvementCaisse::enregistrer(s, MouvementCaisse::ENTREE, p.montant,
-                                     QStringLiteral("Paiement client facture %1").arg(numero), p.mode_paiement, numero);
+        ecrire_caisse(s, QStringLiteral("ENTREE"), p, numero, QStringLiteral("Paiement client %1 facture %2").arg(t.Nom, numero));
     }
 
     static void annoncer(const Donnees& d, double nouvelle_dette)
@@ -131,9 +144,8 @@ struct CoteFournisseur {
 
     static void caisse(Session& s, const Paiement& p, const Tiers& t)
     {
-        MouvementCaisse::enregistrer(s, MouvementCaisse::SORTIE, p.montant,
-                                     QStringLiteral("Paiement fournisseur %1").arg(t.Nom_Fournisseur), p.mode_paiement,
-                                     QStringLiteral("FOUR-%1").arg(t.ID_Fournisseur));
+        ecrire_caisse(s, QStringLiteral("SORTIE"), p, QStringLiteral("FOUR-%1").arg(t.ID_Fournisseur),
+                      QStringLiteral("Paiement fournisseur ") + t.Nom_Fournisseur);
     }
 
     static void annoncer(const Donnees& d, double)

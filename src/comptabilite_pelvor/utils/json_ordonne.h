@@ -1,7 +1,7 @@
 #pragma once
 // A JSON value whose objects keep their members in the order they were read
-// or added. The configuration file keeps the order its owner wrote, which
-// Qt's own JSON classes (sorted keys) cannot do. The writer follows the
+// or added. The configuration file and the accounting documents keep a fixed
+// member order, which Qt's own JSON classes (sorted keys) cannot do. The writer follows the
 // layout of the file: 2-space indent, one member per line, ": " after a key,
 // non-ASCII characters written as themselves.
 #include <QByteArray>
@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace config {
+namespace comptabilite_pelvor::utils {
 
 class JsonValue {
 public:
@@ -29,6 +29,13 @@ public:
     bool is_null() const { return m_type == Type::Null; }
     bool is_object() const { return m_type == Type::Object; }
     bool is_array() const { return m_type == Type::Array; }
+    bool is_string() const { return m_type == Type::String; }
+
+    // The scalar held; a value of another type gives the type's zero.
+    bool as_bool() const { return m_bool; }
+    qint64 as_integer() const { return m_int; }
+    double as_double() const { return m_double; }
+    const QString& as_string() const { return m_string; }
 
     // Object members, in document order.
     const QStringList& keys() const { return m_keys; }
@@ -65,4 +72,4 @@ private:
     std::vector<JsonValue> m_values;
 };
 
-} // namespace config
+} // namespace comptabilite_pelvor::utils

@@ -1,4 +1,4 @@
-#include "core/config/json_ordonne.h"
+#include "comptabilite_pelvor/utils/json_ordonne.h"
 
 #include <QStringDecoder>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace config {
+namespace comptabilite_pelvor::utils {
 
 JsonValue JsonValue::boolean(bool b)
 {
@@ -517,4 +517,4 @@ void JsonValue::dump_to(QByteArray& out, int indent, int level) const
     }
 }
 
-} // namespace config
+} // namespace comptabilite_pelvor::utils

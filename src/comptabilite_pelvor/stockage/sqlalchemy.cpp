@@ -1,0 +1,840 @@
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
+
+#include "comptabilite_pelvor/stockage/document_json.h"
+#include "comptabilite_pelvor/utils/console.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
+#include <cfenv>
+#include <cmath>
+
+namespace comptabilite_pelvor::stockage {
+
+namespace {
+
+// The stored format: created when missing, never altered.
+const char *const TABLES[][2] = {
+    {"comptes",
+     "CREATE TABLE comptes (\n\tcode VARCHAR(10) NOT NULL, \n\tlibelle VARCHAR(255) NOT NULL, \n\tnature "
+     "VARCHAR(20) NOT NULL, \n\tsens VARCHAR(10) NOT NULL, \n\tparent VARCHAR(10), \n\tniveau INTEGER, \n\ttype "
+     "VARCHAR(20), \n\test_mouvement BOOLEAN, \n\tcategorie VARCHAR(20), \n\tactif BOOLEAN, \n\tPRIMARY KEY "
+     "(code)\n)"},
+    {"exercices",
+     "CREATE TABLE exercices (\n\tcode VARCHAR(10) NOT NULL, \n\tdate_debut DATE NOT NULL, \n\tdate_fin DATE NOT "
+     "NULL, \n\tcloture BOOLEAN, \n\tdate_cloture DATE, \n\tPRIMARY KEY (code)\n)"},
+    {"tiers",
+     "CREATE TABLE tiers (\n\tcode VARCHAR(50) NOT NULL, \n\tnom VARCHAR(255) NOT NULL, \n\ttype VARCHAR(20) NOT "
+     "NULL, \n\tcompte VARCHAR(10) NOT NULL, \n\tadresse TEXT, \n\ttelephone VARCHAR(50), \n\temail VARCHAR(100), "
+     "\n\tidentifiant_fiscal VARCHAR(100), \n\tactif BOOLEAN, \n\tPRIMARY KEY (code)\n)"},
+    {"journaux",
+     "CREATE TABLE journaux (\n\tcode VARCHAR(5) NOT NULL, \n\tlibelle VARCHAR(100) NOT NULL, \n\ttype_journal "
+     "VARCHAR(20) NOT NULL, \n\tactif BOOLEAN, \n\tPRIMARY KEY (code)\n)"},
+    {"ecritures",
+     "CREATE TABLE ecritures (\n\tid UUID NOT NULL, \n\tdate DATE NOT NULL, \n\tlibelle VARCHAR(255) NOT NULL, "
+     "\n\tjournal VARCHAR(5) NOT NULL, \n\tpiece VARCHAR(50), \n\tdate_creation DATE NOT NULL, \n\tPRIMARY KEY "
+     "(id)\n)"},
+    {"lignes_ecriture",
+     "CREATE TABLE lignes_ecriture (\n\tid INTEGER NOT NULL, \n\tecriture_id UUID NOT NULL, \n\tcompte VARCHAR(10) "
+     "NOT NULL, \n\tdebit NUMERIC(15, 0), \n\tcredit NUMERIC(15, 0), \n\tlibelle VARCHAR(255), \n\tPRIMARY KEY "
+     "(id), \n\tFOREIGN KEY(ecriture_id) REFERENCES ecritures (id) ON DELETE CASCADE\n)"},
+};
+
+// Beside the tables: an entry's lines and the lookup by piece (start-up catch-up).
+const char *const INDEX[] = {
+    "CREATE INDEX IF NOT EXISTS ix_lignes_ecriture_ecriture_id ON lignes_ecriture (ecriture_id)",
+    "CREATE INDEX IF NOT EXISTS ix_ecritures_piece ON ecritures (piece)",
+};
+
+[[noreturn]] void echec(const QSqlError &erreur, const QString &quoi) {
+    const QString natif = erreur.nativeErrorCode();
+    const QString texte = erreur.text();
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included.
+    bool ok = false;
+    const int code = natif.toInt(&ok);
+    if ((ok && ((code & 0xFF) == 5 || (code & 0xFF) == 6)) ||
+        texte.contains(QLatin1String("database is locked")))
+        throw ErreurBaseVerrouillee(QStringLiteral("Base comptable verrouillée (%1) : %2").arg(quoi, texte));
+    throw ErreurStockage(QStringLiteral("Erreur de la base comptable (%1) : %2").arg(quoi, texte));
+}
+
+void executer(QSqlQuery &q, const QString &quoi) {
+    if (!q.exec()) echec(q.lastError(), quoi);
+}
+
+void executer(QSqlDatabase &db, const QString &sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) echec(q.lastError(), sql.section(QLatin1Char(' '), 0, 1));
+}
+
+QSqlQuery preparer(QSqlDatabase &db, const QString &sql) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) echec(q.lastError(), QStringLiteral("préparation"));
+    return q;
+}
+
+QVariant texte_ou_null(const std::optional<QString> &s) {
+    return s ? QVariant(*s) : QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant date_sql(const QDate &d) {
+    if (!d.isValid()) throw ErreurValeur(QStringLiteral("Date manquante ou invalide"));
+    return d.toString(Qt::ISODate);
+}
+
+QVariant date_ou_null(const std::optional<QDate> &d) {
+    return d && d->isValid() ? QVariant(d->toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+std::optional<QString> texte_lu(const QVariant &v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toString();
+}
+
+bool drapeau(const QVariant &v, bool defaut) {
+    if (v.isNull()) return defaut;
+    return v.toLongLong() != 0 || (v.typeId() == QMetaType::Double && v.toDouble() != 0.0);
+}
+
+// YYYY-MM-DD exactly; a date written with its time of day keeps its day.
+QDate date_lue(const QVariant &v, const char *colonne) {
+    const QString s = v.toString();
+    const QDate d = (s.size() == 10 || (s.size() > 10 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T'))))
+                        ? QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"))
+                        : QDate();
+    if (!d.isValid())
+        throw ErreurValeur(QStringLiteral("Date illisible dans %1 : « %2 »").arg(QLatin1String(colonne), s));
+    return d;
+}
+
+// An older file's REAL reads rounded to the unit, a half to the even unit.
+qint64 montant_lu(const QVariant &v) {
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || std::fabs(d) > 9.0e18)
+            throw ErreurValeur(QStringLiteral("Montant illisible : « %1 »").arg(v.toString()));
+        const int mode = std::fegetround();
+        std::fesetround(FE_TONEAREST);
+        const double r = std::nearbyint(d);
+        std::fesetround(mode);
+        return static_cast<qint64>(r);
+    }
+    return v.toLongLong();
+}
+
+QString canonique(const QString &hex32) {
+    return hex32.mid(0, 8) + QLatin1Char('-') + hex32.mid(8, 4) + QLatin1Char('-') + hex32.mid(12, 4) +
+           QLatin1Char('-') + hex32.mid(16, 4) + QLatin1Char('-') + hex32.mid(20);
+}
+
+Compte compte_lu(const QSqlQuery &q) {
+    return Compte(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                  texte_lu(q.value(4)), q.value(5).isNull() ? 1 : q.value(5).toInt(),
+                  q.value(6).isNull() ? QStringLiteral("compte") : q.value(6).toString(), drapeau(q.value(7), true),
+                  q.value(8).isNull() ? QStringLiteral("bilan") : q.value(8).toString(), drapeau(q.value(9), true));
+}
+const QString COLONNES_COMPTE =
+    QStringLiteral("code, libelle, nature, sens, parent, niveau, type, est_mouvement, categorie, actif");
+
+Exercice exercice_lu(const QSqlQuery &q) {
+    std::optional<QDate> cloture;
+    if (!q.value(4).isNull()) cloture = date_lue(q.value(4), "exercices.date_cloture");
+    return Exercice(q.value(0).toString(), date_lue(q.value(1), "exercices.date_debut"),
+                    date_lue(q.value(2), "exercices.date_fin"), drapeau(q.value(3), false), cloture);
+}
+const QString COLONNES_EXERCICE = QStringLiteral("code, date_debut, date_fin, cloture, date_cloture");
+
+Tiers tiers_lu(const QSqlQuery &q) {
+    return Tiers(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                 texte_lu(q.value(4)), texte_lu(q.value(5)), texte_lu(q.value(6)), texte_lu(q.value(7)),
+                 drapeau(q.value(8), true));
+}
+const QString COLONNES_TIERS =
+    QStringLiteral("code, nom, type, compte, adresse, telephone, email, identifiant_fiscal, actif");
+
+Journal journal_lu(const QSqlQuery &q) {
+    return Journal(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), drapeau(q.value(3), true));
+}
+
+template <class T, class Lire>
+std::vector<T> lister(QSqlDatabase &db, const QString &sql, const QVariantList &valeurs, Lire lire) {
+    QSqlQuery q = preparer(db, sql);
+    for (const QVariant &v : valeurs) q.addBindValue(v);
+    executer(q, QStringLiteral("lecture"));
+    std::vector<T> r;
+    while (q.next()) r.push_back(lire(q));
+    return r;
+}
+
+template <class T>
+std::optional<T> premier(std::vector<T> v) {
+    if (v.empty()) return std::nullopt;
+    return std::move(v.front());
+}
+
+void inserer_compte(QSqlDatabase &db, const Compte &c) {
+    QSqlQuery q = preparer(db, QStringLiteral("INSERT INTO comptes (") + COLONNES_COMPTE +
+                                   QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE "
+                                                  "SET libelle = excluded.libelle, nature = excluded.nature, sens = "
+                                                  "excluded.sens, parent = excluded.parent, niveau = excluded.niveau, "
+                                                  "type = excluded.type, est_mouvement = excluded.est_mouvement, "
+                                                  "categorie = excluded.categorie, actif = excluded.actif"));
+    for (const QVariant &v : {QVariant(c.code), QVariant(c.libelle), QVariant(c.nature), QVariant(c.sens),
+                              texte_ou_null(c.parent), QVariant(c.niveau), QVariant(c.type),
+                              QVariant(c.est_mouvement ? 1 : 0), QVariant(c.categorie), QVariant(c.actif ? 1 : 0)})
+        q.addBindValue(v);
+    executer(q, QStringLiteral("compte"));
+}
+
+void inserer_exercice(QSqlDatabase &db, const Exercice &x) {
+    QSqlQuery q = preparer(db, QStringLiteral("INSERT INTO exercices (") + COLONNES_EXERCICE +
+                                   QStringLiteral(") VALUES (?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE SET "
+                                                  "date_debut = excluded.date_debut, date_fin = excluded.date_fin, "
+                                                  "cloture = excluded.cloture, date_cloture = excluded.date_cloture"));
+    for (const QVariant &v : {QVariant(x.code), date_sql(x.date_debut), date_sql(x.date_fin),
+                              QVariant(x.cloture ? 1 : 0), date_ou_null(x.date_cloture)})
+        q.addBindValue(v);
+    executer(q, QStringLiteral("exercice"));
+}
+
+void inserer_tiers(QSqlDatabase &db, const Tiers &t) {
+    QSqlQuery q = preparer(db, QStringLiteral("INSERT INTO tiers (") + COLONNES_TIERS +
+                                   QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE "
+                                                  "SET nom = excluded.nom, type = excluded.type, compte = "
+                                                  "excluded.compte, adresse = excluded.adresse, telephone = "
+                                                  "excluded.telephone, email = excluded.email, identifiant_fiscal = "
+                                                  "excluded.identifiant_fiscal, actif = excluded.actif"));
+    for (const QVariant &v : {QVariant(t.code), QVariant(t.nom), QVariant(t.type), QVariant(t.compte),
+                              texte_ou_null(t.adresse), texte_ou_null(t.telephone), texte_ou_null(t.email),
+                              texte_ou_null(t.identifiant_fiscal), QVariant(t.actif ? 1 : 0)})
+        q.addBindValue(v);
+    executer(q, QStringLiteral("tiers"));
+}
+
+void inserer_journal(QSqlDatabase &db, const Journal &j, bool remplacer) {
+    QSqlQuery q = preparer(
+        db, QStringLiteral("INSERT INTO journaux (code, libelle, type_journal, actif) VALUES (?, ?, ?, ?) ") +
+                (remplacer ? QStringLiteral("ON CONFLICT(code) DO UPDATE SET libelle = excluded.libelle, "
+                                            "type_journal = excluded.type_journal, actif = excluded.actif")
+                           : QStringLiteral("ON CONFLICT(code) DO NOTHING")));
+    for (const QVariant &v : {QVariant(j.code), QVariant(j.libelle), QVariant(j.type_journal), QVariant(j.actif ? 1 : 0)})
+        q.addBindValue(v);
+    executer(q, QStringLiteral("journal"));
+}
+
+void inserer_journaux_standards(QSqlDatabase &db) {
+    for (const Journal &j : modeles::JOURNAUX_STANDARDS()) inserer_journal(db, j, false);
+}
+
+using Requete = std::function<QSqlQuery &(const QString &)>;
+
+// The replaced lines go first (none for a new entry), then the header, then
+// the new lines in their order.
+void inserer_ecriture(const Requete &requete, const Ecriture &e) {
+    const QString cle = cle_ecriture(e.id);
+    QSqlQuery &d = requete(QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id = ?"));
+    d.addBindValue(cle);
+    executer(d, QStringLiteral("lignes remplacées"));
+
+    QSqlQuery &h = requete(QStringLiteral(
+        "INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) VALUES (?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(id) DO UPDATE SET date = excluded.date, libelle = excluded.libelle, journal = "
+        "excluded.journal, piece = excluded.piece, date_creation = excluded.date_creation"));
+    for (const QVariant &v : {QVariant(cle), date_sql(e.date), QVariant(e.libelle), QVariant(e.journal),
+                              texte_ou_null(e.piece), date_sql(e.date_creation)})
+        h.addBindValue(v);
+    executer(h, QStringLiteral("écriture"));
+
+    QSqlQuery &l = requete(QStringLiteral(
+        "INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"));
+    for (const LigneEcriture &ligne : e.lignes) {
+        l.addBindValue(cle);
+        l.addBindValue(ligne.compte);
+        l.addBindValue(ligne.debit);
+        l.addBindValue(ligne.credit);
+        l.addBindValue(texte_ou_null(ligne.libelle));
+        executer(l, QStringLiteral("ligne"));
+    }
+}
+
+QString echapper_like(const QString &s) {
+    QString r;
+    for (const QChar c : s) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) r += QLatin1Char('\\');
+        r += c;
+    }
+    return r;
+}
+
+}  // namespace
+
+QString cle_ecriture(const QString &id_ecriture) {
+    QString s = id_ecriture.trimmed();
+    s.remove(QStringLiteral("urn:"), Qt::CaseInsensitive);
+    s.remove(QStringLiteral("uuid:"), Qt::CaseInsensitive);
+    if (s.startsWith(QLatin1Char('{')) && s.endsWith(QLatin1Char('}'))) s = s.mid(1, s.size() - 2);
+    s.remove(QLatin1Char('-'));
+    s = s.toLower();
+    bool hex = s.size() == 32;
+    for (const QChar c : s)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            hex = false;
+    if (!hex)
+        throw ErreurValeur(QStringLiteral("Identifiant d'écriture invalide : « %1 »").arg(id_ecriture));
+    if (modeles::identifiant_lu_comme_nombre(s))
+        throw ErreurValeur(
+            QStringLiteral("Identifiant d'écriture que la base lirait comme un nombre : « %1 »").arg(id_ecriture));
+    return s;
+}
+
+StockageSQLAlchemy::StockageSQLAlchemy(QString chemin)
+    : chemin_base(std::move(chemin)),
+      prefixe_connexions_(QStringLiteral("pelvor_compta_%1").arg(quintptr(this), 0, 16)) {}
+
+StockageSQLAlchemy::~StockageSQLAlchemy() {
+    QMutexLocker l(&verrou_);
+    requetes_.clear();
+    for (const QString &nom : std::as_const(connexions_)) {
+        { QSqlDatabase::database(nom, false).close(); }
+        QSqlDatabase::removeDatabase(nom);
+    }
+}
+
+QSqlDatabase StockageSQLAlchemy::connexion() {
+    const QString nom =
+        prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    if (QSqlDatabase::contains(nom)) {
+        QSqlDatabase db = QSqlDatabase::database(nom, false);
+        if (db.isOpen()) return db;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(nom) ? QSqlDatabase::database(nom, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nom);
+    {
+        QMutexLocker l(&verrou_);
+        if (!connexions_.contains(nom)) connexions_.append(nom);
+    }
+    db.setDatabaseName(chemin_base);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) echec(db.lastError(), QStringLiteral("ouverture de %1").arg(chemin_base));
+    // Foreign keys stay off, as on the shop's connections: lines are deleted explicitly.
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=5000"})
+        executer(db, QString::fromLatin1(pragma));
+    return db;
+}
+
+QSqlQuery &StockageSQLAlchemy::requete(QSqlDatabase &db, const QString &sql) {
+    // Per connection, so each thread only ever uses its own statements.
+    const QString cle = db.connectionName() + QLatin1Char('\n') + sql;
+    QMutexLocker l(&verrou_);
+    auto it = requetes_.find(cle);
+    if (it == requetes_.end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) echec(q.lastError(), QStringLiteral("préparation"));
+        it = requetes_.emplace(cle, std::move(q)).first;
+    }
+    return it->second;
+}
+
+void StockageSQLAlchemy::unite(bool ecriture, const std::function<void(QSqlDatabase &)> &travail) {
+    QSqlDatabase db = connexion();
+    executer(db, ecriture ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    try {
+        travail(db);
+        executer(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+// --- Comptes ---
+
+Compte StockageSQLAlchemy::sauvegarder_compte(const Compte &compte) {
+    unite(true, [&](QSqlDatabase &db) { inserer_compte(db, compte); });
+    return compte;
+}
+
+std::optional<Compte> StockageSQLAlchemy::obtenir_compte(const QString &code) {
+    std::vector<Compte> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Compte>(db, QStringLiteral("SELECT ") + COLONNES_COMPTE + QStringLiteral(" FROM comptes WHERE code = ?"),
+                           {code}, compte_lu);
+    });
+    return premier(std::move(r));
+}
+
+std::vector<Compte> StockageSQLAlchemy::obtenir_tous_comptes() {
+    std::vector<Compte> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Compte>(db, QStringLiteral("SELECT ") + COLONNES_COMPTE + QStringLiteral(" FROM comptes ORDER BY rowid"),
+                           {}, compte_lu);
+    });
+    return r;
+}
+
+std::vector<Compte> StockageSQLAlchemy::obtenir_comptes_par_classe(const QString &classe) {
+    std::vector<Compte> r;
+    unite(false, [&](QSqlDatabase &db) {
+        // LIKE ignores ASCII case; the exact prefix test keeps "a" from matching "A".
+        r = lister<Compte>(db,
+                           QStringLiteral("SELECT ") + COLONNES_COMPTE +
+                               QStringLiteral(" FROM comptes WHERE code LIKE ? ESCAPE '\\' AND substr(code, 1, "
+                                              "length(?)) = ? ORDER BY rowid"),
+                           {echapper_like(classe) + QLatin1Char('%'), classe, classe}, compte_lu);
+    });
+    return r;
+}
+
+std::vector<Compte> StockageSQLAlchemy::obtenir_comptes_mouvement() {
+    std::vector<Compte> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Compte>(db, QStringLiteral("SELECT ") + COLONNES_COMPTE +
+                                   QStringLiteral(" FROM comptes WHERE est_mouvement IS NULL OR est_mouvement <> 0 "
+                                                  "ORDER BY rowid"),
+                           {}, compte_lu);
+    });
+    return r;
+}
+
+bool StockageSQLAlchemy::supprimer_compte(const QString &code) {
+    bool fait = false;
+    unite(true, [&](QSqlDatabase &db) {
+        QSqlQuery q = preparer(db, QStringLiteral("DELETE FROM comptes WHERE code = ?"));
+        q.addBindValue(code);
+        executer(q, QStringLiteral("compte"));
+        fait = q.numRowsAffected() > 0;
+    });
+    return fait;
+}
+
+// --- Écritures ---
+
+Ecriture StockageSQLAlchemy::sauvegarder_ecriture(const Ecriture &ecriture) {
+    unite(true, [&](QSqlDatabase &db) {
+        inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, ecriture);
+    });
+    return ecriture;
+}
+
+std::vector<Ecriture> StockageSQLAlchemy::sauvegarder_ecritures(const std::vector<Ecriture> &liste) {
+    if (liste.empty()) return liste;
+    unite(true, [&](QSqlDatabase &db) {
+        for (const Ecriture &e : liste)
+            inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, e);
+    });
+    return liste;
+}
+
+std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const QString &condition,
+                                                          const QVariantList &valeurs) {
+    // The headers, then every line of those entries in one query.
+    // An empty condition reads every entry.
+    QSqlQuery h = preparer(db, QStringLiteral("SELECT e.id, e.date, e.libelle, e.journal, e.piece, e.date_creation "
+                                              "FROM ecritures e ") +
+                                   (condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + condition) +
+                                   QStringLiteral(" ORDER BY e.rowid"));
+    for (const QVariant &v : valeurs) h.addBindValue(v);
+    executer(h, QStringLiteral("écritures"));
+    struct Entete {
+        QVariant id;
+        QVariant date, libelle, journal, piece, creation;
+    };
+    std::vector<Entete> entetes;
+    while (h.next())
+        entetes.push_back({h.value(0), h.value(1), h.value(2), h.value(3), h.value(4), h.value(5)});
+
+    QHash<QString, std::vector<LigneEcriture>> lignes;
+    QHash<QString, QString> lignes_illisibles;
+    const QString colonnes = QStringLiteral("SELECT l.ecriture_id, l.compte, l.debit, l.credit, l.libelle FROM "
+                                            "lignes_ecriture l ");
+    QSqlQuery l = preparer(db, condition.isEmpty()
+                                   ? colonnes + QStringLiteral("ORDER BY l.id")
+                                   : colonnes + QStringLiteral("WHERE l.ecriture_id IN (SELECT e.id FROM ecritures e "
+                                                               "WHERE ") + condition + QStringLiteral(") ORDER BY l.id"));
+    if (!condition.isEmpty())
+        for (const QVariant &v : valeurs) l.addBindValue(v);
+    executer(l, QStringLiteral("lignes"));
+    while (l.next()) {
+        const QString cle = l.value(0).toString();
+        try {
+            lignes[cle].emplace_back(l.value(1).toString(), montant_lu(l.value(2)), montant_lu(l.value(3)),
+                                     texte_lu(l.value(4)));
+        } catch (const std::exception &e) {
+            if (!lignes_illisibles.contains(cle)) lignes_illisibles.insert(cle, message_erreur(e));
+        }
+    }
+
+    std::vector<Ecriture> ecritures;
+    std::vector<EcritureIllisible> illisibles;
+    ecritures.reserve(entetes.size());
+    for (Entete &e : entetes) {
+        const QString id_texte = e.id.toString();
+        try {
+            if (e.id.typeId() != QMetaType::QString)
+                throw ErreurValeur(QStringLiteral("identifiant non textuel"));
+            const QString cle = cle_ecriture(id_texte);
+            if (lignes_illisibles.contains(id_texte)) throw ErreurValeur(lignes_illisibles.value(id_texte));
+            ecritures.emplace_back(date_lue(e.date, "ecritures.date"), e.libelle.toString(),
+                                   lignes.take(id_texte), e.journal.toString(), texte_lu(e.piece), canonique(cle),
+                                   date_lue(e.creation, "ecritures.date_creation"));
+        } catch (const std::exception &x) {
+            illisibles.push_back({id_texte, message_erreur(x)});
+        }
+    }
+    QMutexLocker verrou(&verrou_);
+    illisibles_ = std::move(illisibles);
+    return ecritures;
+}
+
+std::vector<EcritureIllisible> StockageSQLAlchemy::illisibles_derniere_lecture() const {
+    QMutexLocker verrou(&verrou_);
+    return illisibles_;
+}
+
+std::optional<Ecriture> StockageSQLAlchemy::obtenir_ecriture(const QString &id_ecriture) {
+    QString cle;
+    try {
+        cle = cle_ecriture(id_ecriture);
+    } catch (const ErreurValeur &) {
+        return std::nullopt;  // no stored entry can have it
+    }
+    std::vector<Ecriture> r;
+    unite(false, [&](QSqlDatabase &db) { r = lire_ecritures(db, QStringLiteral("e.id = ?"), {cle}); });
+    return premier(std::move(r));
+}
+
+LectureEcritures StockageSQLAlchemy::obtenir_toutes_ecritures() {
+    LectureEcritures r;
+    unite(false, [&](QSqlDatabase &db) { r.ecritures = lire_ecritures(db, QString(), {}); });
+    r.illisibles = illisibles_derniere_lecture();
+    return r;
+}
+
+std::vector<Ecriture> StockageSQLAlchemy::obtenir_ecritures_par_periode(const QDate &date_debut,
+                                                                        const QDate &date_fin) {
+    std::vector<Ecriture> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lire_ecritures(db, QStringLiteral("e.date >= ? AND e.date <= ?"),
+                           {date_sql(date_debut), date_sql(date_fin)});
+    });
+    return r;
+}
+
+std::vector<Ecriture> StockageSQLAlchemy::obtenir_ecritures_par_compte(const QString &code_compte) {
+    std::vector<Ecriture> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lire_ecritures(db, QStringLiteral("e.id IN (SELECT ecriture_id FROM lignes_ecriture WHERE compte = ?)"),
+                           {code_compte});
+    });
+    return r;
+}
+
+std::vector<Ecriture> StockageSQLAlchemy::obtenir_ecritures_par_journal(const QString &code_journal) {
+    std::vector<Ecriture> r;
+    unite(false, [&](QSqlDatabase &db) { r = lire_ecritures(db, QStringLiteral("e.journal = ?"), {code_journal}); });
+    return r;
+}
+
+bool StockageSQLAlchemy::supprimer_ecriture(const QString &id_ecriture) {
+    QString cle;
+    try {
+        cle = cle_ecriture(id_ecriture);
+    } catch (const ErreurValeur &) {
+        return false;
+    }
+    bool fait = false;
+    unite(true, [&](QSqlDatabase &db) {
+        // Foreign keys are off: the lines go explicitly, before their entry.
+        QSqlQuery l = preparer(db, QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id = ?"));
+        l.addBindValue(cle);
+        executer(l, QStringLiteral("lignes"));
+        QSqlQuery e = preparer(db, QStringLiteral("DELETE FROM ecritures WHERE id = ?"));
+        e.addBindValue(cle);
+        executer(e, QStringLiteral("écriture"));
+        fait = e.numRowsAffected() > 0;
+    });
+    return fait;
+}
+
+// --- Exercices ---
+
+Exercice StockageSQLAlchemy::sauvegarder_exercice(const Exercice &exercice) {
+    unite(true, [&](QSqlDatabase &db) { inserer_exercice(db, exercice); });
+    return exercice;
+}
+
+std::optional<Exercice> StockageSQLAlchemy::obtenir_exercice(const QString &code) {
+    std::vector<Exercice> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Exercice>(db, QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices WHERE code = ?"),
+                             {code}, exercice_lu);
+    });
+    return premier(std::move(r));
+}
+
+std::optional<Exercice> StockageSQLAlchemy::obtenir_exercice_courant() {
+    std::vector<Exercice> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Exercice>(db, QStringLiteral("SELECT ") + COLONNES_EXERCICE +
+                                     QStringLiteral(" FROM exercices WHERE cloture IS NULL OR cloture = 0 ORDER BY "
+                                                    "rowid LIMIT 1"),
+                             {}, exercice_lu);
+    });
+    return premier(std::move(r));
+}
+
+std::vector<Exercice> StockageSQLAlchemy::obtenir_tous_exercices() {
+    std::vector<Exercice> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Exercice>(db, QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid"),
+                             {}, exercice_lu);
+    });
+    return r;
+}
+
+std::optional<Exercice> StockageSQLAlchemy::cloturer_exercice(const QString &code) {
+    std::optional<Exercice> r;
+    unite(true, [&](QSqlDatabase &db) {
+        r = premier(lister<Exercice>(
+            db, QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices WHERE code = ?"), {code},
+            exercice_lu));
+        if (!r) return;
+        r->cloturer();
+        inserer_exercice(db, *r);
+    });
+    return r;
+}
+
+// --- Tiers ---
+
+Tiers StockageSQLAlchemy::sauvegarder_tiers(const Tiers &t) {
+    unite(true, [&](QSqlDatabase &db) { inserer_tiers(db, t); });
+    return t;
+}
+
+std::optional<Tiers> StockageSQLAlchemy::obtenir_tiers(const QString &code) {
+    std::vector<Tiers> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Tiers>(db, QStringLiteral("SELECT ") + COLONNES_TIERS + QStringLiteral(" FROM tiers WHERE code = ?"),
+                          {code}, tiers_lu);
+    });
+    return premier(std::move(r));
+}
+
+std::vector<Tiers> StockageSQLAlchemy::obtenir_tiers_par_type(const QString &type_tiers) {
+    std::vector<Tiers> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Tiers>(db, QStringLiteral("SELECT ") + COLONNES_TIERS +
+                                  QStringLiteral(" FROM tiers WHERE type = ? ORDER BY rowid"),
+                          {type_tiers}, tiers_lu);
+    });
+    return r;
+}
+
+std::vector<Tiers> StockageSQLAlchemy::obtenir_tous_tiers() {
+    std::vector<Tiers> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Tiers>(db, QStringLiteral("SELECT ") + COLONNES_TIERS + QStringLiteral(" FROM tiers ORDER BY rowid"), {},
+                          tiers_lu);
+    });
+    return r;
+}
+
+bool StockageSQLAlchemy::supprimer_tiers(const QString &code) {
+    bool fait = false;
+    unite(true, [&](QSqlDatabase &db) {
+        QSqlQuery q = preparer(db, QStringLiteral("DELETE FROM tiers WHERE code = ?"));
+        q.addBindValue(code);
+        executer(q, QStringLiteral("tiers"));
+        fait = q.numRowsAffected() > 0;
+    });
+    return fait;
+}
+
+// --- Journaux ---
+
+Journal StockageSQLAlchemy::sauvegarder_journal(const Journal &journal) {
+    unite(true, [&](QSqlDatabase &db) { inserer_journal(db, journal, true); });
+    return journal;
+}
+
+std::optional<Journal> StockageSQLAlchemy::obtenir_journal(const QString &code) {
+    std::vector<Journal> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Journal>(db, QStringLiteral("SELECT code, libelle, type_journal, actif FROM journaux WHERE code = ?"),
+                            {code}, journal_lu);
+    });
+    return premier(std::move(r));
+}
+
+std::vector<Journal> StockageSQLAlchemy::obtenir_tous_journaux() {
+    std::vector<Journal> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lister<Journal>(db, QStringLiteral("SELECT code, libelle, type_journal, actif FROM journaux ORDER BY rowid"),
+                            {}, journal_lu);
+    });
+    return r;
+}
+
+// --- Le stockage ---
+
+bool StockageSQLAlchemy::initialiser() { return initialiser(nullptr); }
+
+bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *chargeur) {
+    unite(true, [&](QSqlDatabase &db) {
+        for (const auto &[nom, ddl] : TABLES) {
+            QSqlQuery q = preparer(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+            q.addBindValue(QString::fromLatin1(nom));
+            executer(q, QStringLiteral("schéma"));
+            if (!q.next()) executer(db, QString::fromLatin1(ddl));
+        }
+        for (const char *index : INDEX) executer(db, QString::fromLatin1(index));
+        inserer_journaux_standards(db);
+        if (!chargeur) return;
+        QSqlQuery n = preparer(db, QStringLiteral("SELECT COUNT(*) FROM comptes"));
+        executer(n, QStringLiteral("comptes"));
+        if (!n.next() || n.value(0).toLongLong() != 0) return;
+        utils::ecrire_console(QStringLiteral("📊 Importation du plan comptable SYSCOHADA...\n"));
+        for (const modeles::CompteRef &c : chargeur->comptes) inserer_compte(db, *c);
+        utils::ecrire_console(QStringLiteral("✅ %1 comptes importés\n").arg(chargeur->comptes.size()));
+    });
+    return true;
+}
+
+bool StockageSQLAlchemy::vider() {
+    unite(true, [&](QSqlDatabase &db) {
+        for (const char *table : {"lignes_ecriture", "ecritures", "journaux", "tiers", "exercices", "comptes"})
+            executer(db, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        inserer_journaux_standards(db);
+    });
+    return true;
+}
+
+bool StockageSQLAlchemy::sauvegarder(const QString &fichier) {
+    try {
+        ContenuDocument contenu;
+        unite(false, [&](QSqlDatabase &db) {
+            contenu.comptes = lister<Compte>(
+                db, QStringLiteral("SELECT ") + COLONNES_COMPTE + QStringLiteral(" FROM comptes ORDER BY rowid"), {},
+                compte_lu);
+            contenu.ecritures = lire_ecritures(db, QString(), {});
+            contenu.exercices = lister<Exercice>(
+                db, QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid"), {},
+                exercice_lu);
+            contenu.tiers = lister<Tiers>(
+                db, QStringLiteral("SELECT ") + COLONNES_TIERS + QStringLiteral(" FROM tiers ORDER BY rowid"), {},
+                tiers_lu);
+        });
+        // An export that silently drops an entry would lose it: refuse instead.
+        const auto illisibles = illisibles_derniere_lecture();
+        if (!illisibles.empty())
+            throw ErreurValeur(QStringLiteral("écriture illisible %1 : %2")
+                                   .arg(illisibles.front().id, illisibles.front().raison));
+        ecrire_fichier(fichier, ecrire_document(contenu));
+        return true;
+    } catch (const std::exception &e) {
+        signaler_echec_sauvegarde(message_erreur(e));
+        return false;
+    }
+}
+
+bool StockageSQLAlchemy::charger(const QString &fichier) {
+    try {
+        const ContenuDocument contenu = lire_document(lire_fichier(fichier));
+        unite(true, [&](QSqlDatabase &db) {
+            for (const char *table : {"lignes_ecriture", "ecritures", "journaux", "tiers", "exercices", "comptes"})
+                executer(db, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+            inserer_journaux_standards(db);
+            for (const Compte &c : contenu.comptes) inserer_compte(db, c);
+            for (const Exercice &x : contenu.exercices) inserer_exercice(db, x);
+            for (const Tiers &t : contenu.tiers) inserer_tiers(db, t);
+            for (const Ecriture &e : contenu.ecritures)
+                inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, e);
+        });
+        return true;
+    } catch (const std::exception &e) {
+        signaler_echec_chargement(message_erreur(e));
+        return false;
+    }
+}
+
+StatistiquesStockage StockageSQLAlchemy::get_statistiques() {
+    StatistiquesStockage s;
+    s.type = QStringLiteral("sqlalchemy");
+    unite(false, [&](QSqlDatabase &db) {
+        qint64 *cibles[] = {&s.nombre_comptes, &s.nombre_ecritures, &s.nombre_exercices, &s.nombre_tiers,
+                            &s.nombre_journaux};
+        const char *tables[] = {"comptes", "ecritures", "exercices", "tiers", "journaux"};
+        for (size_t i = 0; i < 5; ++i) {
+            QSqlQuery q = preparer(db, QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tables[i]));
+            executer(q, QStringLiteral("statistiques"));
+            *cibles[i] = q.next() ? q.value(0).toLongLong() : 0;
+        }
+    });
+    return s;
+}
+
+QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &date) {
+    QHash<QString, Totaux> totaux;
+    unite(false, [&](QSqlDatabase &db) {
+        // Summed as stored; an older file's fractional amounts round per total.
+        QSqlQuery q = preparer(db, QStringLiteral("SELECT l.compte, SUM(l.debit), SUM(l.credit) FROM lignes_ecriture "
+                                                  "l JOIN ecritures e ON e.id = l.ecriture_id WHERE e.date < ? "
+                                                  "GROUP BY l.compte"));
+        q.addBindValue(date_sql(date));
+        executer(q, QStringLiteral("totaux"));
+        while (q.next()) totaux.insert(q.value(0).toString(), {montant_lu(q.value(1)), montant_lu(q.value(2))});
+    });
+    return totaux;
+}
+
+QStringList StockageSQLAlchemy::obtenir_pieces_commencant_par(const QString &prefixe) {
+    QStringList pieces;
+    unite(false, [&](QSqlDatabase &db) {
+        // A range the piece index serves (LIKE ignores case and skips it); the
+        // upper bound is the prefix with its last character raised by one.
+        QSqlQuery q;
+        if (prefixe.isEmpty()) {
+            q = preparer(db, QStringLiteral("SELECT DISTINCT piece FROM ecritures WHERE piece IS NOT NULL"));
+        } else {
+            QString fin = prefixe;
+            fin[fin.size() - 1] = QChar(fin.at(fin.size() - 1).unicode() + 1);
+            q = preparer(db, QStringLiteral("SELECT DISTINCT piece FROM ecritures WHERE piece >= ? AND piece < ?"));
+            q.addBindValue(prefixe);
+            q.addBindValue(fin);
+        }
+        executer(q, QStringLiteral("pièces"));
+        while (q.next()) {
+            const QString piece = q.value(0).toString();
+            if (piece.startsWith(prefixe)) pieces.append(piece);
+        }
+    });
+    return pieces;
+}
+
+bool StockageSQLAlchemy::sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) {
+    bool sauvee = false;
+    unite(true, [&](QSqlDatabase &db) {
+        if (ecriture.piece) {
+            QSqlQuery &q = requete(db, QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));
+            q.addBindValue(*ecriture.piece);
+            executer(q, QStringLiteral("pièce"));
+            const bool existe = q.next();
+            q.finish();
+            if (existe) return;
+        }
+        inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, ecriture);
+        sauvee = true;
+    });
+    return sauvee;
+}
+
+}  // namespace comptabilite_pelvor::stockage

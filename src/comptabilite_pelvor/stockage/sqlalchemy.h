@@ -1,0 +1,107 @@
+#pragma once
+// Stockage relationnel: the books in six tables of the shop's SQLite file
+// (comptes, exercices, tiers, journaux, ecritures, lignes_ecriture), whose
+// schema is a stored format. One named connection per thread and store; every
+// operation is one unit of work (writers take the write lock at once, BEGIN
+// IMMEDIATE). Never call it inside a shop transaction on the same thread: it
+// would wait for that transaction's lock.
+
+#include "comptabilite_pelvor/stockage/base.h"
+#include "comptabilite_pelvor/syscohada/chargeur.h"
+
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace comptabilite_pelvor::stockage {
+
+// "UUID" text forms of an entry id (either case, hyphens optional, braces,
+// "urn:uuid:") to the stored 32 lower-case hex digits. Throws ErreurValeur for
+// any other text, and for the rare id that SQLite would store as a lossy
+// number under the column's numeric affinity.
+QString cle_ecriture(const QString &id_ecriture);
+
+class StockageSQLAlchemy : public StockageInterface {
+public:
+    // Opens nothing yet: the first operation opens this thread's connection.
+    explicit StockageSQLAlchemy(QString chemin_base);
+    ~StockageSQLAlchemy() override;
+    StockageSQLAlchemy(const StockageSQLAlchemy &) = delete;
+    StockageSQLAlchemy &operator=(const StockageSQLAlchemy &) = delete;
+
+    const QString chemin_base;
+
+    Compte sauvegarder_compte(const Compte &compte) override;
+    std::optional<Compte> obtenir_compte(const QString &code) override;
+    std::vector<Compte> obtenir_tous_comptes() override;
+    // Accounts whose code begins with `classe` (the empty text: every account).
+    std::vector<Compte> obtenir_comptes_par_classe(const QString &classe) override;
+    std::vector<Compte> obtenir_comptes_mouvement() override;
+    bool supprimer_compte(const QString &code) override;
+
+    Ecriture sauvegarder_ecriture(const Ecriture &ecriture) override;
+    // All or nothing: one entry refused stores none of the list.
+    std::vector<Ecriture> sauvegarder_ecritures(const std::vector<Ecriture> &ecritures) override;
+    std::optional<Ecriture> obtenir_ecriture(const QString &id_ecriture) override;
+    LectureEcritures obtenir_toutes_ecritures() override;
+    std::vector<Ecriture> obtenir_ecritures_par_periode(const QDate &date_debut,
+                                                        const QDate &date_fin) override;
+    std::vector<Ecriture> obtenir_ecritures_par_compte(const QString &code_compte) override;
+    std::vector<Ecriture> obtenir_ecritures_par_journal(const QString &code_journal) override;
+    bool supprimer_ecriture(const QString &id_ecriture) override;
+
+    Exercice sauvegarder_exercice(const Exercice &exercice) override;
+    std::optional<Exercice> obtenir_exercice(const QString &code) override;
+    std::optional<Exercice> obtenir_exercice_courant() override;
+    std::vector<Exercice> obtenir_tous_exercices() override;
+    std::optional<Exercice> cloturer_exercice(const QString &code) override;
+
+    Tiers sauvegarder_tiers(const Tiers &tiers) override;
+    std::optional<Tiers> obtenir_tiers(const QString &code) override;
+    std::vector<Tiers> obtenir_tiers_par_type(const QString &type_tiers) override;
+    std::vector<Tiers> obtenir_tous_tiers() override;
+    bool supprimer_tiers(const QString &code) override;
+
+    Journal sauvegarder_journal(const Journal &journal) override;
+    std::optional<Journal> obtenir_journal(const QString &code) override;
+    std::vector<Journal> obtenir_tous_journaux() override;
+
+    // Creates the missing tables and indexes and the missing standard
+    // journals; with a loader, imports its chart while `comptes` is empty.
+    bool initialiser() override;
+    bool initialiser(const syscohada::ChargeurPlanComptable *chargeur_plan_comptable);
+    // Empties the six tables in one transaction; the standard journals return.
+    bool vider() override;
+    bool sauvegarder(const QString &fichier) override;
+    // Empties and fills in one transaction: a bad document keeps the content.
+    bool charger(const QString &fichier) override;
+    StatistiquesStockage get_statistiques() override;
+
+    QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date) override;
+    QStringList obtenir_pieces_commencant_par(const QString &prefixe) override;
+    bool sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) override;
+
+    // The entries the last read of this thread skipped as unreadable.
+    std::vector<EcritureIllisible> illisibles_derniere_lecture() const;
+
+private:
+    QSqlDatabase connexion();
+    // A statement prepared once per connection and kept (the saving path).
+    QSqlQuery &requete(QSqlDatabase &db, const QString &sql);
+    void unite(bool ecriture, const std::function<void(QSqlDatabase &)> &travail);
+    std::vector<Ecriture> lire_ecritures(QSqlDatabase &db, const QString &condition,
+                                         const QVariantList &valeurs);
+
+    QString prefixe_connexions_;
+    mutable QMutex verrou_;
+    QStringList connexions_;
+    std::vector<EcritureIllisible> illisibles_;
+    std::map<QString, QSqlQuery> requetes_;
+};
+
+}  // namespace comptabilite_pelvor::stockage

@@ -1,0 +1,385 @@
+// The relational store in an SQLite file: the storage contract, the stored
+// schema, initialisation, entry ids and replacement, unreadable entries, a
+// locked database, and the JSON export and import.
+
+#include "contrat_stockage.h"
+#include "plan_test.h"
+
+#include "comptabilite_pelvor/comptabilite_pelvor.h"
+#include "comptabilite_pelvor/utils/console.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using namespace comptabilite_pelvor;
+using namespace comptabilite_pelvor::stockage;
+using contrat_stockage::codes_journaux;
+using contrat_stockage::ids;
+using contrat_stockage::uid;
+using contrat_stockage::vente;
+
+namespace {
+
+struct Console {
+    QString texte;
+    Console() { utils::definir_sortie_console([this](const QString &t) { texte += t; }); }
+    ~Console() { utils::definir_sortie_console({}); }
+};
+
+// A raw connection of the test's own, to look at or break the file.
+struct Brut {
+    QString nom;
+    QSqlDatabase db;
+    explicit Brut(const QString &chemin) : nom(QStringLiteral("brut_%1").arg(quintptr(this))) {
+        db = QSqlDatabase::addDatabase("QSQLITE", nom);
+        db.setDatabaseName(chemin);
+        db.open();
+    }
+    ~Brut() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nom);
+    }
+    QVariant valeur(const QString &sql) {
+        QSqlQuery q(db);
+        if (!q.exec(sql) || !q.next()) return {};
+        return q.value(0);
+    }
+    bool exec(const QString &sql) {
+        QSqlQuery q(db);
+        const bool ok = q.exec(sql);
+        if (!ok) qWarning() << sql << q.lastError().text();
+        return ok;
+    }
+};
+
+struct Fichier {
+    QTemporaryDir dir;
+    QString chemin = dir.filePath("pelvorpos.db");
+    std::unique_ptr<StockageSQLAlchemy> store = std::make_unique<StockageSQLAlchemy>(chemin);
+    Fichier() { store->initialiser(); }
+};
+
+QByteArray lire(const QString &chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestStockageSqlite : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contrat_store_vide() { Fichier f; contrat_stockage::store_vide(*f.store); }
+    void contrat_sauvegarder_deux_fois() { Fichier f; contrat_stockage::sauvegarder_deux_fois(*f.store); }
+    void contrat_supprimer_deux_fois() { Fichier f; contrat_stockage::supprimer_deux_fois(*f.store); }
+    void contrat_selections() { Fichier f; contrat_stockage::selections(*f.store); }
+    void contrat_ordre() { Fichier f; contrat_stockage::ordre_de_premiere_sauvegarde(*f.store); }
+    void contrat_exercices() { Fichier f; contrat_stockage::exercices(*f.store); }
+    void contrat_demarrage() { Fichier f; contrat_stockage::operations_de_demarrage(*f.store); }
+    void contrat_copies() { Fichier f; contrat_stockage::copies(*f.store); }
+    void contrat_vider() { Fichier f; contrat_stockage::vider(*f.store); }
+
+    void schema() {
+        Fichier f;
+        Brut b(f.chemin);
+        QSqlQuery q(b.db);
+        QVERIFY(q.exec("SELECT name, type, \"notnull\", pk FROM pragma_table_info('lignes_ecriture')"));
+        QStringList colonnes;
+        while (q.next())
+            colonnes << QString("%1 %2%3%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                 q.value(2).toInt() ? " NN" : "", q.value(3).toInt() ? " PK" : "");
+        QCOMPARE(colonnes, (QStringList{"id INTEGER NN PK", "ecriture_id UUID NN", "compte VARCHAR(10) NN",
+                                        "debit NUMERIC(15, 0)", "credit NUMERIC(15, 0)", "libelle VARCHAR(255)"}));
+        QCOMPARE(b.valeur("SELECT group_concat(type, ',') FROM pragma_table_info('ecritures')").toString(),
+                 QString("UUID,DATE,VARCHAR(255),VARCHAR(5),VARCHAR(50),DATE"));
+        QCOMPARE(b.valeur("SELECT \"on_delete\" FROM pragma_foreign_key_list('lignes_ecriture')").toString(),
+                 QString("CASCADE"));
+        QCOMPARE(b.valeur("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND sql LIKE '%DEFAULT%'").toInt(), 0);
+        QCOMPARE(b.valeur("SELECT group_concat(name, ',') FROM sqlite_master WHERE type = 'index' AND name LIKE 'ix_%'")
+                     .toString(),
+                 QString("ix_lignes_ecriture_ecriture_id,ix_ecritures_piece"));
+        const QString avant = b.valeur("SELECT group_concat(sql, ';') FROM sqlite_master").toString();
+        QVERIFY(f.store->initialiser());
+        QCOMPARE(b.valeur("SELECT group_concat(sql, ';') FROM sqlite_master").toString(), avant);
+    }
+
+    void fichier_existant() {
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath("ancien.db");
+        {
+            Brut b(chemin);
+            // A table of the same name with other columns stays as it is; an
+            // older file's tables gain the indexes.
+            QVERIFY(b.exec("CREATE TABLE tiers (code TEXT PRIMARY KEY, autre TEXT)"));
+            QVERIFY(b.exec("CREATE TABLE ecritures (id UUID NOT NULL, date DATE NOT NULL, libelle VARCHAR(255) NOT "
+                           "NULL, journal VARCHAR(5) NOT NULL, piece VARCHAR(50), date_creation DATE NOT NULL, "
+                           "PRIMARY KEY (id))"));
+            QVERIFY(b.exec("CREATE TABLE boutique (x)"));
+        }
+        StockageSQLAlchemy s(chemin);
+        QVERIFY(s.initialiser());
+        Brut b(chemin);
+        QCOMPARE(b.valeur("SELECT group_concat(name, ',') FROM pragma_table_info('tiers')").toString(),
+                 QString("code,autre"));
+        QCOMPARE(b.valeur("SELECT count(*) FROM sqlite_master WHERE name = 'ix_ecritures_piece'").toInt(), 1);
+        QCOMPARE(b.valeur("SELECT count(*) FROM sqlite_master WHERE name = 'boutique'").toInt(), 1);
+    }
+
+    void initialisation_data() {
+        QTest::addColumn<bool>("avec_plan");
+        QTest::addColumn<bool>("compte_present");
+        QTest::addColumn<QString>("journal_supprime");
+        QTest::addColumn<int>("comptes_attendus");
+        QTest::addColumn<QString>("console");
+        QTest::newRow("sans plan") << false << false << "" << 0 << "";
+        QTest::newRow("plan, table vide") << true << false << "" << 19
+                                          << "📊 Importation du plan comptable SYSCOHADA...\n✅ 19 comptes importés\n";
+        QTest::newRow("plan, déjà des comptes") << true << true << "" << 1 << "";
+        QTest::newRow("un journal supprimé") << false << false << "BQ" << 0 << "";
+    }
+    void initialisation() {
+        QFETCH(bool, avec_plan);
+        QFETCH(bool, compte_present);
+        QFETCH(QString, journal_supprime);
+        QFETCH(int, comptes_attendus);
+        QFETCH(QString, console);
+        Fichier f;
+        Brut b(f.chemin);
+        QVERIFY(b.exec("UPDATE journaux SET libelle = 'Ventes du comptoir' WHERE code = 'VN'"));
+        if (compte_present) f.store->sauvegarder_compte(Compte("571", "Caisse", "ACTIF", "DEBIT"));
+        if (!journal_supprime.isEmpty())
+            QVERIFY(b.exec(QString("DELETE FROM journaux WHERE code = '%1'").arg(journal_supprime)));
+        const auto plan = plan_test::charge();
+        Console c;
+        QVERIFY(f.store->initialiser(avec_plan ? plan.get() : nullptr));
+        QCOMPARE(c.texte, console);
+        QCOMPARE(f.store->get_statistiques().nombre_comptes, comptes_attendus);
+        QStringList attendus{"AC", "VN", "BQ", "CA", "OD"};
+        if (!journal_supprime.isEmpty()) {
+            attendus.removeAll(journal_supprime);
+            attendus.append(journal_supprime);  // only it returns, last
+        }
+        QCOMPARE(codes_journaux(f.store->obtenir_tous_journaux()), attendus);
+        QCOMPARE(f.store->obtenir_journal("VN")->libelle, QString("Ventes du comptoir"));  // kept
+        if (avec_plan && !compte_present)
+            QCOMPARE(*f.store->obtenir_compte("4111"), *plan->get_compte("4111"));
+    }
+
+    void identifiants() {
+        Fichier f;
+        const QString id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+        f.store->sauvegarder_ecriture(Ecriture(QDate(2026, 3, 1), "Vente",
+                                               {LigneEcriture::au_debit("571", 10), LigneEcriture::au_credit("701", 10)},
+                                               "VN", std::nullopt, id.toUpper()));
+        for (const QString &forme : {id, id.toUpper(), "{" + id + "}", "urn:uuid:" + id, QString(id).remove('-')}) {
+            const auto e = f.store->obtenir_ecriture(forme);
+            QVERIFY2(e, qPrintable(forme));
+            QCOMPARE(e->id, id);  // the canonical form comes back
+        }
+        QCOMPARE(f.store->get_statistiques().nombre_ecritures, 1);
+        QVERIFY(!f.store->obtenir_ecriture("pas un uuid"));
+        QVERIFY(!f.store->supprimer_ecriture("pas un uuid"));
+        Brut b(f.chemin);
+        QCOMPARE(b.valeur("SELECT id FROM ecritures").toString(), QString(id).remove('-'));
+        QCOMPARE(b.valeur("SELECT typeof(debit) FROM lignes_ecriture").toString(), QString("integer"));
+
+        // An id SQLite would store as a lossy number is refused, and new ids never take that form.
+        for (const char *numerique : {"12345678-9012-3456-7890-123456789012", "12345678-9012-3456-7890-12345678e012"})
+            QVERIFY_THROWS_EXCEPTION(ErreurValeur, cle_ecriture(numerique));
+        QCOMPARE(cle_ecriture("12345678-9012-3456-7890-1234567890ab"), QString("123456789012345678901234567890ab"));
+        for (int i = 0; i < 20000; ++i)
+            QVERIFY(!modeles::identifiant_lu_comme_nombre(QString(modeles::nouvel_identifiant_ecriture()).remove('-')));
+    }
+
+    void classe_par_prefixe() {
+        Fichier f;
+        for (const char *code : {"4", "4_1", "401", "4%", "a1", "A1"})
+            f.store->sauvegarder_compte(Compte(code, "c", "ACTIF", "DEBIT"));
+        QCOMPARE(contrat_stockage::codes(f.store->obtenir_comptes_par_classe("4_")), QStringList{"4_1"});
+        QCOMPARE(contrat_stockage::codes(f.store->obtenir_comptes_par_classe("4%")), QStringList{"4%"});
+        QCOMPARE(contrat_stockage::codes(f.store->obtenir_comptes_par_classe("4")), (QStringList{"4", "4_1", "401", "4%"}));
+        QCOMPARE(contrat_stockage::codes(f.store->obtenir_comptes_par_classe("a")), QStringList{"a1"});
+        QCOMPARE(f.store->obtenir_comptes_par_classe("").size(), size_t(6));
+    }
+
+    void liste_tout_ou_rien() {
+        Fichier f;
+        std::vector<Ecriture> liste{vente("l1", QDate(2026, 3, 1), 1), vente("l2", QDate(2026, 3, 1), 2),
+                                    Ecriture(QDate(2026, 3, 1), "Mauvaise",
+                                             {LigneEcriture::au_debit("571", 1), LigneEcriture::au_credit("701", 1)},
+                                             "OD", std::nullopt, QString("pas-un-uuid"))};
+        QVERIFY_THROWS_EXCEPTION(ErreurValeur, f.store->sauvegarder_ecritures(liste));
+        QCOMPARE(f.store->get_statistiques().nombre_ecritures, 0);
+        Brut b(f.chemin);
+        QCOMPARE(b.valeur("SELECT count(*) FROM lignes_ecriture").toInt(), 0);
+    }
+
+    void ecritures_illisibles() {
+        Fichier f;
+        f.store->sauvegarder_ecriture(vente("bonne1", QDate(2026, 3, 1), 100));
+        f.store->sauvegarder_ecriture(vente("une_ligne", QDate(2026, 3, 2), 200));
+        f.store->sauvegarder_ecriture(vente("bonne2", QDate(2026, 3, 3), 300));
+        Brut b(f.chemin);
+        const QString une_ligne = QString(uid("une_ligne")).remove('-');
+        QVERIFY(b.exec(QString("DELETE FROM lignes_ecriture WHERE ecriture_id = '%1' AND compte = '701'").arg(une_ligne)));
+        // Written by another program: an id stored as a number, its lines beside it.
+        QVERIFY(b.exec("INSERT INTO ecritures VALUES (1234, '2026-03-04', 'Chiffres', 'OD', NULL, '2026-03-04')"));
+        QVERIFY(b.exec("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit) VALUES (1234, '571', 5, 0), "
+                       "(1234, '701', 0, 5)"));
+        // An older file's REAL amounts: halves to the even unit.
+        QVERIFY(b.exec(QString("UPDATE lignes_ecriture SET debit = 2.5 WHERE ecriture_id = '%1' AND compte = '411'")
+                           .arg(QString(uid("bonne1")).remove('-'))));
+        QVERIFY(b.exec(QString("UPDATE lignes_ecriture SET debit = 3.5 WHERE ecriture_id = '%1' AND compte = '411'")
+                           .arg(QString(uid("bonne2")).remove('-'))));
+        const LectureEcritures r = f.store->obtenir_toutes_ecritures();
+        QCOMPARE(ids(r.ecritures), (QStringList{"bonne1", "bonne2"}));
+        QCOMPARE(r.ecritures[0].lignes[0].debit, 2);
+        QCOMPARE(r.ecritures[1].lignes[0].debit, 4);
+        QCOMPARE(r.illisibles.size(), size_t(2));
+        QCOMPARE(r.illisibles[0].id, une_ligne);
+        QVERIFY(r.illisibles[0].raison.contains("au moins 2 lignes"));
+        QCOMPARE(r.illisibles[1].id, QString("1234"));
+        QCOMPARE(f.store->obtenir_ecritures_par_periode(QDate(2026, 3, 1), QDate(2026, 3, 31)).size(), size_t(2));
+        QCOMPARE(f.store->illisibles_derniere_lecture().size(), size_t(2));
+        // An export never drops them silently.
+        Console c;
+        QVERIFY(!f.store->sauvegarder(f.dir.filePath("export.json")));
+        QVERIFY(c.texte.startsWith("Erreur lors de la sauvegarde: "));
+    }
+
+    void base_verrouillee() {
+        Fichier f;
+        Brut b(f.chemin);
+        QVERIFY(b.exec("BEGIN IMMEDIATE"));
+        const Ecriture e = vente("verrou", QDate(2026, 3, 1), 10);
+        try {
+            f.store->sauvegarder_ecriture(e);
+            QFAIL("écriture acceptée malgré le verrou");
+        } catch (const ErreurBaseVerrouillee &x) {
+            QVERIFY(x.message().contains("database is locked"));
+        }
+        QVERIFY(b.exec("ROLLBACK"));
+        QCOMPARE(f.store->get_statistiques().nombre_ecritures, 0);
+        f.store->sauvegarder_ecriture(e);  // the repeat
+        f.store->sauvegarder_ecriture(e);
+        QCOMPARE(f.store->get_statistiques().nombre_ecritures, 1);
+        QCOMPARE(b.valeur("SELECT count(*) FROM lignes_ecriture").toInt(), 2);
+    }
+
+    void piece_absente_deux_connexions() {
+        Fichier f;
+        std::atomic<int> sauvees{0};
+        auto travail = [&](int n) {
+            StockageSQLAlchemy s(f.chemin);
+            for (int i = 0; i < 20; ++i)
+                if (s.sauvegarder_ecriture_si_piece_absente(
+                        vente(QString("t%1-%2").arg(n).arg(i), QDate(2026, 3, 1), 10, QString("VTE-%1").arg(i))))
+                    ++sauvees;
+        };
+        std::unique_ptr<QThread> a(QThread::create(travail, 1)), b(QThread::create(travail, 2));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(60000) && b->wait(60000));
+        QCOMPARE(sauvees.load(), 20);
+        QCOMPARE(f.store->get_statistiques().nombre_ecritures, 20);
+    }
+
+    // A saved entry survives the process being killed right after the save returned.
+    void tue_apres_sauvegarde() {
+#ifdef Q_OS_UNIX
+        Fichier f;
+        const Ecriture e = vente("survit", QDate(2026, 3, 1), 1234, QString("VTE-9"));
+        int tube[2];
+        QCOMPARE(pipe(tube), 0);
+        const pid_t enfant = fork();
+        if (enfant == 0) {
+            close(tube[0]);
+            StockageSQLAlchemy s(f.chemin);
+            s.sauvegarder_ecriture(e);
+            const char ok = 'k';
+            (void)!write(tube[1], &ok, 1);
+            raise(SIGKILL);  // no destructor, no close
+            _exit(1);
+        }
+        close(tube[1]);
+        char lu = 0;
+        QCOMPARE(read(tube[0], &lu, 1), ssize_t(1));
+        close(tube[0]);
+        int statut = 0;
+        waitpid(enfant, &statut, 0);
+        QVERIFY(WIFSIGNALED(statut));
+        StockageSQLAlchemy relu(f.chemin);
+        const auto r = relu.obtenir_ecriture(e.id);
+        QVERIFY(r);
+        QCOMPARE(*r, e);
+#else
+        QSKIP("fork() is POSIX only");
+#endif
+    }
+
+    void json() {
+        Fichier f;
+        f.store->sauvegarder_compte(Compte("571", "Caisse", "ACTIF", "DEBIT", QString("57"), 3));
+        const QString id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+        f.store->sauvegarder_ecriture(Ecriture(QDate(2026, 3, 2), "Vente é",
+                                               {LigneEcriture::au_debit("571", 250), LigneEcriture::au_credit("701", 250)},
+                                               "VN", QString("VTE-1"), id, QDate(2026, 3, 2)));
+        f.store->sauvegarder_exercice(Exercice("2026", QDate(2026, 1, 1), QDate(2026, 12, 31)));
+        f.store->sauvegarder_tiers(Tiers("C1", "Adjoa", "CLIENT", "411"));
+        f.store->sauvegarder_journal(Journal("VT", "Ventes", "VENTES"));
+        const QString chemin = f.dir.filePath("export.json");
+        QVERIFY(f.store->sauvegarder(chemin));
+        // The same bytes as the memory store writes for the same content.
+        StockageMemoire m;
+        for (const auto &c : f.store->obtenir_tous_comptes()) m.sauvegarder_compte(c);
+        for (const auto &e : f.store->obtenir_toutes_ecritures().ecritures) m.sauvegarder_ecriture(e);
+        for (const auto &x : f.store->obtenir_tous_exercices()) m.sauvegarder_exercice(x);
+        for (const auto &t : f.store->obtenir_tous_tiers()) m.sauvegarder_tiers(t);
+        const QString memoire = f.dir.filePath("memoire.json");
+        QVERIFY(m.sauvegarder(memoire));
+        const QByteArray octets = lire(chemin);
+        QCOMPARE(octets, lire(memoire));
+        QVERIFY(octets.contains("\"id\": \"0f8fad5b-d9cb-469f-a165-70867728950e\""));
+        QVERIFY(octets.contains("\"debit\": \"250\""));
+        QVERIFY(!octets.endsWith('\n'));
+
+        Fichier g;
+        QVERIFY(g.store->charger(chemin));
+        QCOMPARE(g.store->obtenir_tous_comptes(), f.store->obtenir_tous_comptes());
+        QCOMPARE(g.store->obtenir_toutes_ecritures().ecritures, f.store->obtenir_toutes_ecritures().ecritures);
+        QCOMPARE(g.store->obtenir_tous_exercices(), f.store->obtenir_tous_exercices());
+        QCOMPARE(g.store->obtenir_tous_tiers(), f.store->obtenir_tous_tiers());
+        QCOMPARE(codes_journaux(g.store->obtenir_tous_journaux()), (QStringList{"AC", "VN", "BQ", "CA", "OD"}));
+
+        // A refused document leaves the content: BOM, bad JSON, and a fill that fails midway.
+        const QByteArray mauvais_id = QByteArray(octets).replace(id.toUtf8(), "pas-un-uuid");
+        for (const QByteArray &doc : {QByteArray("\xEF\xBB\xBF") + octets, QByteArray("{\"comptes\": "), mauvais_id}) {
+            const QString p = f.dir.filePath("mauvais.json");
+            QFile fichier(p);
+            QVERIFY(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            fichier.write(doc);
+            fichier.close();
+            Console c;
+            QVERIFY(!g.store->charger(p));
+            QVERIFY(c.texte.startsWith("Erreur lors du chargement: "));
+            QCOMPARE(g.store->get_statistiques(), (StatistiquesStockage{"sqlalchemy", 1, 1, 1, 1, 5}));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStockageSqlite)
+#include "tst_stockage_sqlite.moc"

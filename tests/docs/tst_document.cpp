@@ -1,0 +1,332 @@
+// The document layer: what it writes reads back as typed, tables repeat
+// their header rows, pages are the size of a printed page, callbacks reach
+// every page, and a failed write keeps the old file.
+#include "docs/document.h"
+#include "docs/document_texte.h"
+#include "docs/police.h"
+#include "support/pdf_texte.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtConcurrent>
+#include <QtTest>
+
+using namespace docs;
+
+namespace {
+
+Tableau tableau_articles(int lignes)
+{
+    std::vector<std::vector<Cellule>> data{{"Désignation", "Qté", "Total"}};
+    for (int i = 1; i <= lignes; ++i)
+        data.push_back({QStringLiteral("Article %1").arg(i), QString::number(i), QStringLiteral("%1 FCFA").arg(i * 100)});
+    Tableau t(std::move(data), {9 * CM, 3 * CM, 4 * CM}, 1);
+    t.style(CommandeStyle::fond({0, 0}, {-1, 0}, QColor("#004a8d")));
+    t.style(CommandeStyle::couleur_texte({0, 0}, {-1, 0}, Qt::white));
+    t.style(CommandeStyle::grille({0, 0}, {-1, -1}, 0.5, QColor("#d3d3d3")));
+    return t;
+}
+
+} // namespace
+
+class TestDocument : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString chemin(const QString& nom) const { return m_dir.filePath(nom); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(enregistrer_polices());
+        QCOMPARE(QFontInfo(police(10)).family(), famille_police());
+    }
+
+    // Record values are text runs: mark-up characters print as typed,
+    // ligatures do not split words, glyphs the font lacks are left out.
+    void texte_tel_que_saisi()
+    {
+        Document d;
+        d.ajouter(Paragraphe(QStringLiteral("É N° ◄ ► confiance &<b>Sel & Sucre</b>"), style_normal()));
+        d.ajouter(Paragraphe(style_titre1()).texte(QStringLiteral("Merci ")).gras(QStringLiteral("fidèle 🙂 client")));
+        const QString f = chemin(QStringLiteral("texte.pdf"));
+        const Resultat r = d.enregistrer(f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.pages, 1);
+        const QString t = test_support::texte_pdf(f);
+        QVERIFY2(t.contains(QStringLiteral("É N° ◄ ► confiance &<b>Sel & Sucre</b>")), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("Merci fidèle client")), qPrintable(t));
+    }
+
+    void imprimable_data()
+    {
+        QTest::addColumn<QString>("entree");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("accents") << QStringLiteral("Arrêtée à : É° ◄ ►") << QStringLiteral("Arrêtée à : É° ◄ ►");
+        QTest::newRow("emoji") << QStringLiteral("Payé 💰 ok") << QStringLiteral("Payé  ok");
+        QTest::newRow("sélecteur") << QStringLiteral("Suite ►\uFE0F") << QStringLiteral("Suite ►");
+        QTest::newRow("retour") << QStringLiteral("a\r\nb\tc") << QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b c");
+    }
+    void imprimable()
+    {
+        QFETCH(QString, entree);
+        QFETCH(QString, attendu);
+        QCOMPARE(texte_imprimable(entree, police(10)), attendu);
+        QCOMPARE(texte_imprimable(entree, police(9, true, true)), attendu);
+    }
+
+    // 10 pt on 12 pt in the default frame (A4, 2 cm top and bottom, 6 pt
+    // padding: 716.5 pt) gives 59 lines a page: the layout uses the PDF's
+    // 72 dpi metrics, not the screen's.
+    void lignes_par_page()
+    {
+        Document d;
+        for (int i = 1; i <= 130; ++i)
+            d.ajouter(Paragraphe(QStringLiteral("Ligne %1").arg(i), style_normal()));
+        const QString f = chemin(QStringLiteral("lignes.pdf"));
+        const Resultat r = d.enregistrer(f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.pages, 3);
+        QCOMPARE(d.compter_pages(), 3);
+        QCOMPARE(test_support::pages_pdf(f), 3);
+        const QString p1 = test_support::texte_pdf(f, 1);
+        QVERIFY(p1.contains(QStringLiteral("Ligne 59\n")));
+        QVERIFY(!p1.contains(QStringLiteral("Ligne 60\n")));
+        QVERIFY(test_support::texte_pdf(f, 2).contains(QStringLiteral("Ligne 60\n")));
+    }
+
+    void tableaux_data()
+    {
+        QTest::addColumn<int>("articles");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("en-tête seul") << 0 << 1;
+        QTest::newRow("1 ligne") << 1 << 1;
+        QTest::newRow("4 lignes") << 4 << 1;
+        // 18 pt rows (12 pt leading, 3 pt above and below): 39 a page.
+        QTest::newRow("120 lignes") << 120 << 4;
+    }
+    // Every page a table runs over starts with its header row; every row
+    // is printed once.
+    void tableaux()
+    {
+        QFETCH(int, articles);
+        QFETCH(int, pages);
+        Document d;
+        d.ajouter(Paragraphe(QStringLiteral("Avant"), style_normal()));
+        d.ajouter(tableau_articles(articles));
+        d.ajouter(Paragraphe(QStringLiteral("Après le tableau"), style_normal()));
+        const QString f = chemin(QStringLiteral("tableau_%1.pdf").arg(articles));
+        const Resultat r = d.enregistrer(f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.pages, pages);
+        for (int p = 1; p <= pages; ++p)
+            QVERIFY2(test_support::texte_pdf(f, p).contains(QStringLiteral("Désignation")), qPrintable(QString::number(p)));
+        const QString tout = test_support::texte_pdf(f);
+        QCOMPARE(tout.count(QStringLiteral("Désignation")), pages);
+        for (int i = 1; i <= articles; ++i)
+            QCOMPARE(tout.count(QRegularExpression(QStringLiteral("\\bArticle %1\\b").arg(i))), 1);
+        QVERIFY(test_support::texte_pdf(f, pages).contains(QStringLiteral("Après le tableau")));
+    }
+
+    // Cells: a paragraph, an image, a nested table and plain text side by
+    // side; a span; a table wider than the page is narrowed to fit it.
+    void cellules_mixtes()
+    {
+        QImage img(40, 20, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        Tableau interne({{"A1", "B1"}, {"A2", "B2"}}, {2 * CM, 2 * CM});
+        Tableau t({{Paragraphe(QStringLiteral("Paragraphe & <i>"), style_normal()), Image{img, {2 * CM, 1 * CM}},
+                    Cellule(interne), "simple"},
+                   {"fusion", "", "", "fin"}},
+                  {10 * CM, 5 * CM, 5 * CM, 5 * CM});
+        t.style(CommandeStyle::fusion({0, 1}, {2, 1}));
+        t.style(CommandeStyle::cadre({0, 0}, {-1, -1}, 1, Qt::black));
+        Document d;
+        d.ajouter(t);
+        const QString f = chemin(QStringLiteral("mixte.pdf"));
+        const Resultat r = d.enregistrer(f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const QString txt = test_support::texte_pdf(f);
+        for (const auto* mot : {"Paragraphe & <i>", "A1", "B2", "simple", "fusion", "fin"})
+            QVERIFY2(txt.contains(QString::fromUtf8(mot)), mot);
+    }
+
+    void image_ajustee_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSizeF>("boite");
+        QTest::addColumn<QSizeF>("attendu");
+        QTest::newRow("600x300 dans 4 cm") << QSize(600, 300) << QSizeF(4 * CM, 4 * CM) << QSizeF(4 * CM, 2 * CM);
+        QTest::newRow("1x20, trop haut") << QSize(1, 20) << QSizeF(4 * CM, 2 * CM) << QSizeF(2 * CM / 20, 2 * CM);
+        QTest::newRow("largeur seule") << QSize(100, 300) << QSizeF(4 * CM, 0) << QSizeF(4 * CM, 12 * CM);
+    }
+    void image_ajustee()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(QSizeF, boite);
+        QFETCH(QSizeF, attendu);
+        QImage img(pixels, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        const QSizeF t = Image{img, boite}.taille();
+        QVERIFY(qAbs(t.width() - attendu.width()) < 0.01);
+        QVERIFY(qAbs(t.height() - attendu.height()) < 0.01);
+    }
+
+    void image_fichier()
+    {
+        QVERIFY(!Image::depuis_fichier(chemin(QStringLiteral("absent.png")), {10, 10}));
+        QVERIFY(!Image::depuis_fichier(m_dir.path(), {10, 10}));
+        const QString faux = chemin(QStringLiteral("faux.png"));
+        QFile ff(faux);
+        QVERIFY(ff.open(QIODevice::WriteOnly));
+        ff.write("pas une image");
+        ff.close();
+        QVERIFY(!Image::depuis_fichier(faux, {10, 10}));
+        QImage img(600, 300, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        const QString vrai = chemin(QStringLiteral("logo.png"));
+        QVERIFY(img.save(vrai));
+        const auto i = Image::depuis_fichier(vrai, {4 * CM, 4 * CM});
+        QVERIFY(i);
+        QVERIFY(qAbs(i->taille().height() - 2 * CM) < 0.01);
+    }
+
+    // Callbacks: the first-page one on page 1 only, the later one on every
+    // other page, each told the page count.
+    void rappels_de_page()
+    {
+        Document d;
+        for (int i = 0; i < 3; ++i) {
+            if (i)
+                d.ajouter(SautPage{});
+            d.ajouter(Paragraphe(QStringLiteral("Contenu %1").arg(i + 1), style_normal()));
+        }
+        auto pied = [](QPainter& p, const InfoPage& page) {
+            StyleParagraphe s = style_normal().derive(QStringLiteral("Footer"));
+            s.alignement = Qt::AlignHCenter;
+            s.taille = 8;
+            dessiner_paragraphe(p, Paragraphe(QStringLiteral("Pied %1/%2").arg(page.numero).arg(page.total), s),
+                                page.mise_en_page.marges.left(), page.depuis_bas(1 * CM), page.mise_en_page.largeur_cadre());
+        };
+        d.sur_premiere_page = [&](QPainter& p, const InfoPage& page) {
+            pied(p, page);
+            p.setFont(police(12, true));
+            p.drawText(QPointF(60, 40), QStringLiteral("Première page seulement"));
+        };
+        d.sur_pages_suivantes = pied;
+        const QString f = chemin(QStringLiteral("rappels.pdf"));
+        const Resultat r = d.enregistrer(f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.pages, 3);
+        for (int p = 1; p <= 3; ++p) {
+            const QString t = test_support::texte_pdf(f, p);
+            QVERIFY2(t.contains(QStringLiteral("Pied %1/3").arg(p)), qPrintable(t));
+            QVERIFY(t.contains(QStringLiteral("Contenu %1").arg(p)));
+            QCOMPARE(t.contains(QStringLiteral("Première page seulement")), p == 1);
+        }
+    }
+
+    // A failed write keeps what was there; the user reads why.
+    void ecriture_refusee()
+    {
+        Document d;
+        d.ajouter(Paragraphe(QStringLiteral("Nouveau"), style_normal()));
+
+        // A folder in place of the file.
+        const QString dossier = chemin(QStringLiteral("un_dossier.pdf"));
+        QVERIFY(QDir().mkpath(dossier));
+        Resultat r = d.enregistrer(dossier);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QStringLiteral("est un dossier")), qPrintable(r.message));
+
+        // A file where the folder should be.
+        const QString bloque = chemin(QStringLiteral("fichier"));
+        QFile fb(bloque);
+        QVERIFY(fb.open(QIODevice::WriteOnly));
+        fb.close();
+        r = d.enregistrer(bloque + QStringLiteral("/sous/doc.pdf"));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.startsWith(QStringLiteral("Impossible de créer le dossier")), qPrintable(r.message));
+
+        // A layout that fails half-way: the old file stays as it was.
+        const QString existant = chemin(QStringLiteral("existant.pdf"));
+        QFile fe(existant);
+        QVERIFY(fe.open(QIODevice::WriteOnly));
+        fe.write("ancien contenu");
+        fe.close();
+        Document casse = d;
+        casse.sur_premiere_page = [](QPainter&, const InfoPage&) { throw std::runtime_error("plus de place"); };
+        r = casse.enregistrer(existant);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.startsWith(QStringLiteral("Erreur génération PDF")), qPrintable(r.message));
+        QVERIFY(fe.open(QIODevice::ReadOnly));
+        QCOMPARE(fe.readAll(), QByteArray("ancien contenu"));
+        fe.close();
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("existant*")}, QDir::Files | QDir::Hidden).size(), 1);
+
+        // A read-only folder: the old file stays as it was.
+        const QString ro = chemin(QStringLiteral("lecture_seule"));
+        QVERIFY(QDir().mkpath(ro));
+        const QString ancien = ro + QStringLiteral("/facture.pdf");
+        QFile fa(ancien);
+        QVERIFY(fa.open(QIODevice::WriteOnly));
+        fa.write("ancien contenu");
+        fa.close();
+        QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(ro).isWritable())
+            QSKIP("running as a user who writes everywhere");
+        r = d.enregistrer(ancien);
+        QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QStringLiteral("facture.pdf")), qPrintable(r.message));
+        QVERIFY(fa.open(QIODevice::ReadOnly));
+        QCOMPARE(fa.readAll(), QByteArray("ancien contenu"));
+    }
+
+    void nouveau_dossier()
+    {
+        Document d;
+        d.ajouter(Paragraphe(QStringLiteral("x"), style_normal()));
+        const QString f = chemin(QStringLiteral("a/b/c.pdf"));
+        const Resultat r = d.enregistrer(f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.chemin, f);
+        QVERIFY(QFileInfo(f).isFile());
+    }
+
+    // Built and written away from the GUI thread.
+    void hors_du_fil_principal()
+    {
+        auto futur = QtConcurrent::run([] {
+            Document d(MiseEnPage::a4(true));
+            QImage img(50, 50, QImage::Format_ARGB32);
+            img.fill(Qt::darkGreen);
+            d.ajouter(Image{img, {2 * CM, 2 * CM}});
+            d.ajouter(Filet{});
+            d.ajouter(tableau_articles(3));
+            QBuffer b;
+            b.open(QIODevice::WriteOnly);
+            const Resultat r = d.ecrire(b);
+            return r.ok && b.data().startsWith("%PDF");
+        });
+        QVERIFY(futur.result());
+    }
+
+    void document_texte()
+    {
+        QTextDocument t;
+        t.setPlainText(QStringLiteral("Clôture de caisse\nTotal : 12 500 FCFA"));
+        const QString f = chemin(QStringLiteral("cloture.pdf"));
+        const Resultat r = enregistrer_document_texte(t, f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(test_support::texte_pdf(f).contains(QStringLiteral("Total : 12 500 FCFA")));
+        QVERIFY(!enregistrer_document_texte(t, m_dir.path()).ok);
+    }
+};
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"
