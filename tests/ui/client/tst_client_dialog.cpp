@@ -94,6 +94,10 @@ QStringList noms(ClientTable* t)
 
 void saisir(ClientFormDialog* f, const QString& nom, const QString& tel)
 {
+    // Keys and the form's shortcuts reach the active window only: under a
+    // loaded machine the offscreen platform may not have activated it yet.
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
     f->nom_input->setFocus();
     QTest::keyClicks(f->nom_input, nom);
     QTest::keyClicks(f->telephone_input, tel);

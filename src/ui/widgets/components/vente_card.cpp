@@ -73,7 +73,7 @@ VenteCard::VenteCard(const QString& title, const QString& value, const QString& 
 QString VenteCard::style_carre() const
 {
     return QStringLiteral("QFrame { background-color: %1; border-radius: 12px; }")
-        .arg(qss_couleur(_color + QStringLiteral("15")));
+        .arg(teinte(_color, QStringLiteral("15")));
 }
 
 void VenteCard::setup_ui()

@@ -220,7 +220,7 @@ void VenteTable::setup_ui()
                       "QScrollBar::handle:vertical { background: %2; border-radius: 4px; min-height: 20px; }"
                       "QScrollBar::handle:vertical:hover { background: #9ca3af; }")
                       .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT),
-                           qss_couleur(QLatin1String(PELVOR_BLUE) + QStringLiteral("20")),
+                           teinte(QLatin1String(PELVOR_BLUE), QStringLiteral("20")),
                            QLatin1String(TEXT_PRIMARY), QLatin1String(BG_PRIMARY), QLatin1String(TEXT_SECONDARY)));
 
     auto* layout = new QVBoxLayout(this);
@@ -497,7 +497,7 @@ QPushButton* VenteTable::_create_action_button(const QString& icon_name, const Q
     b->setFixedSize(32, 32);
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: transparent; border: none; border-radius: 6px; }"
                                     "QPushButton:hover { background-color: %1; }")
-                         .arg(qss_couleur(color + QStringLiteral("20"))));
+                         .arg(teinte(color, QStringLiteral("20"))));
     return b;
 }
 
