@@ -2,6 +2,7 @@
 // fund's day, drawer modes only), refusals, and the cash that sales and
 // invoice payments bring into or take out of the till.
 #include "core/controllers/caisse_controller.h"
+#include "core/controllers/transaction_controller.h"
 #include "core/controllers/vente_controllers.h"
 #include "core/db/models/mouvement_caisse.h"
 #include "core/db/session.h"
@@ -218,6 +219,24 @@ private slots:
         QCOMPARE(m[1].type_mouvement, QStringLiteral("SORTIE"));
         QCOMPARE(m[1].reference, QStringLiteral("FOUR-%1").arg(fournisseur));
         QCOMPARE(CaisseController().get_solde_actuel(), -1000.0);
+    }
+
+    // What was recorded is read back after the database layer restarts,
+    // also by a controller whose statements belonged to the old connection.
+    void survit_au_redemarrage()
+    {
+        CaisseController c;
+        QVERIFY(c.initialiser_caisse_jour(10000).succes);
+        QVERIFY(c.sortie_caisse(2500, QStringLiteral("Transport")).succes);
+        QCOMPARE(c.get_solde_actuel(), 7500.0);
+        TransactionController t;
+        QVERIFY(t.ajouter_transaction({{"type_transaction", "recette"}, {"categorie", "Ventes"}, {"montant", 900},
+                                       {"mode_paiement", "ESPECES"}}));
+
+        get_manager().init();
+        QCOMPARE(c.get_solde_actuel(), 7500.0);
+        QCOMPARE(CaisseController().get_historique().size(), size_t(2));
+        QCOMPARE(TransactionController().get_solde_total(), 900.0);
     }
 
 private:
