@@ -114,6 +114,18 @@ class TstVenteCrash : public QObject {
                      "WHERE l.n IS NULL OR m.n IS NULL OR l.n <> m.n"))
                      .toLongLong(),
                  qint64(0));
+        // Every cash sale brought its payment into the till, once, and the
+        // till holds no entry of a sale that was not stored.
+        QCOMPARE(valeur(QStringLiteral(
+                     "SELECT COUNT(*) FROM Factures f WHERE (SELECT COUNT(*) FROM mouvements_caisse c "
+                     "WHERE c.reference = 'VTE-' || f.ID_Facture AND c.type_mouvement = 'ENTREE' "
+                     "AND c.montant = f.Montant_Paye) <> 1"))
+                     .toLongLong(),
+                 qint64(0));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse c WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM Factures f WHERE 'VTE-' || f.ID_Facture = c.reference)"))
+                     .toLongLong(),
+                 qint64(0));
         // No line or exit without its sale.
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Lignes_Facture l WHERE NOT EXISTS "
                                        "(SELECT 1 FROM Factures f WHERE f.ID_Facture = l.id_facture)"))
