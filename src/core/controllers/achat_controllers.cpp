@@ -10,6 +10,7 @@
 #include "core/platform/console.h"
 #include "core/services/ecriture_caisse.h"
 #include "core/services/logger_service.h"
+#include "core/services/produit_mouvement_service.h"
 #include "core/signals/achat_signals.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
@@ -40,21 +41,35 @@ QString nombre(double v)
     return float_text(v);
 }
 
-// The stock entry of one purchase line, in the purchase's unit of work. A
-// product whose stock is not managed keeps it: its movement shows the stock
-// unchanged.
+// The stock entry of one purchase line, in the purchase's unit of work,
+// through the one movement writer. A product whose stock is not managed keeps
+// it: its movement shows the stock unchanged.
 void entree_stock(Session& s, const Produit& produit, const LigneAchat& ligne, const QString& reference)
 {
     const QString motif = QStringLiteral("Achat fournisseur");
     if (produit.gestion_stock) {
-        // The landed entry writer, joined to this unit of work.
-        const ResultatStock r = MouvementStock::ajouter_stock(get_manager(), produit.id, ligne.quantite, ligne.unite,
-                                                              ligne.prix_unitaire, reference, motif);
-        if (!r.succes)
-            throw DbError(r.message);
-        console(QStringLiteral("📦 Stock ") + produit.nom + QStringLiteral(": +") +
-                nombre(produit.convertir_en_base(ligne.quantite, ligne.unite)) + QLatin1Char(' ') +
-                produit.unite_base);
+        mouvement_ecriture::Demande d;
+        d.produit_id = produit.id;
+        d.type_stocke = QStringLiteral("ENTREE");
+        d.effet = mouvement_ecriture::Effet::Entree;
+        d.quantite = ligne.quantite;
+        d.unite = ligne.unite;
+        d.prix_unitaire = ligne.prix_unitaire;
+        d.motif = motif;
+        d.reference = reference;
+        const auto issue = mouvement_ecriture::ecrire(s, d);
+        switch (issue.refus) {
+        case mouvement_ecriture::Refus::Aucun:
+            break;
+        case mouvement_ecriture::Refus::UniteInconnue:
+            refuser(QStringLiteral("Unité inconnue: ") + ligne.unite);
+        case mouvement_ecriture::Refus::ProduitIntrouvable:
+            refuser(QStringLiteral("Produit introuvable (n° %1) : l'achat n'a pas été enregistré.").arg(produit.id));
+        default:
+            refuser(QStringLiteral("Quantité doit être positive"));
+        }
+        console(QStringLiteral("📦 Stock ") + produit.nom + QStringLiteral(": +") + nombre(issue.quantite_base) +
+                QLatin1Char(' ') + produit.unite_base);
         return;
     }
     MouvementStock mv;
@@ -68,6 +83,7 @@ void entree_stock(Session& s, const Produit& produit, const LigneAchat& ligne, c
     mv.prix_unitaire = ligne.prix_unitaire;
     mv.reference = reference;
     mv.motif = motif;
+    mv.date_mouvement = QDateTime::currentDateTime();
     MouvementStock::mapper().insert(s, mv);
 }
 
@@ -265,11 +281,9 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
             }
 
             const QString reference = QStringLiteral("ACH-%1").arg(id);
-            for (std::size_t i = 0; i < produits_data.size(); ++i) {
-                // Reloaded so that two lines of one product chain.
-                const auto p = Produit::charger(s, produits_data[i].produit_id);
-                entree_stock(s, p ? *p : produits[i], produits_data[i], reference);
-            }
+            // The writer reads the stock in this unit of work: two lines of one product chain.
+            for (std::size_t i = 0; i < produits_data.size(); ++i)
+                entree_stock(s, produits[i], produits_data[i], reference);
 
             if (credit && fournisseur_id && reste > 0) {
                 s.exec(QStringLiteral("UPDATE \"Fournisseurs\" SET solde_dette = COALESCE(solde_dette, 0) + ?"
@@ -281,7 +295,7 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
 
             // What leaves the drawer now: the till writer joins this unit of work.
             if (ModesPaiement::impacte_caisse(mode_paiement) && paye > 0) {
-                MouvementCaisse m;
+                caisse::MouvementCaisse m;
                 m.type = QStringLiteral("SORTIE");
                 m.montant = static_cast<double>(arrondir_montant(paye));
                 m.reference = reference;
