@@ -22,6 +22,8 @@
 #include <spdlog/logger.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 using platform::console;
@@ -44,12 +46,12 @@ QString nombre(double v)
 // The stock entry of one purchase line, in the purchase's unit of work,
 // through the one movement writer. A product whose stock is not managed keeps
 // it: its movement shows the stock unchanged.
-void entree_stock(Session& s, const Produit& produit, const LigneAchat& ligne, const QString& reference)
+void entree_stock(Session& s, const LigneAchat& ligne, const Produit* non_gere, const QString& reference)
 {
     const QString motif = QStringLiteral("Achat fournisseur");
-    if (produit.gestion_stock) {
+    if (!non_gere) {
         mouvement_ecriture::Demande d;
-        d.produit_id = produit.id;
+        d.produit_id = ligne.produit_id;
         d.type_stocke = QStringLiteral("ENTREE");
         d.effet = mouvement_ecriture::Effet::Entree;
         d.quantite = ligne.quantite;
@@ -64,14 +66,16 @@ void entree_stock(Session& s, const Produit& produit, const LigneAchat& ligne, c
         case mouvement_ecriture::Refus::UniteInconnue:
             refuser(QStringLiteral("Unité inconnue: ") + ligne.unite);
         case mouvement_ecriture::Refus::ProduitIntrouvable:
-            refuser(QStringLiteral("Produit introuvable (n° %1) : l'achat n'a pas été enregistré.").arg(produit.id));
+            refuser(QStringLiteral("Produit introuvable (n° %1) : l'achat n'a pas été enregistré.")
+                        .arg(ligne.produit_id));
         default:
             refuser(QStringLiteral("Quantité doit être positive"));
         }
-        console(QStringLiteral("📦 Stock ") + produit.nom + QStringLiteral(": +") + nombre(issue.quantite_base) +
-                QLatin1Char(' ') + produit.unite_base);
+        console(QStringLiteral("📦 Stock ") + issue.produit->nom + QStringLiteral(": +") +
+                nombre(issue.quantite_base) + QLatin1Char(' ') + issue.produit->unite_base);
         return;
     }
+    const Produit& produit = *non_gere;
     MouvementStock mv;
     mv.produit_id = produit.id;
     mv.type_mouvement = QStringLiteral("ENTREE");
@@ -246,17 +250,34 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
                      .next())
                 refuser(QStringLiteral("Fournisseur introuvable (n° %1) : l'achat n'a pas été enregistré.")
                             .arg(*fournisseur_id));
-            // Every product and unit checked before the first write.
-            std::vector<Produit> produits;
-            produits.reserve(produits_data.size());
+            // Every product known before the first write (one query); the
+            // writer refuses an unknown unit, which undoes the purchase.
+            std::map<qint64, std::optional<Produit>> non_geres;  // unmanaged stock: loaded whole
+            std::set<qint64> geres;
+            {
+                QStringList marques;
+                QVariantList ids;
+                for (const auto& l : produits_data) {
+                    marques << QStringLiteral("?");
+                    ids << l.produit_id;
+                }
+                QSqlQuery q = s.exec(QStringLiteral("SELECT id, gestion_stock FROM produit WHERE id IN (%1)")
+                                         .arg(marques.join(QLatin1Char(','))),
+                                     ids);
+                while (q.next()) {
+                    if (q.value(1).isNull() || q.value(1).toBool())
+                        geres.insert(q.value(0).toLongLong());
+                    else
+                        non_geres[q.value(0).toLongLong()] = Produit::charger(s, q.value(0).toLongLong());
+                }
+            }
             for (const auto& l : produits_data) {
-                auto p = Produit::charger(s, l.produit_id);
-                if (!p)
+                if (!geres.count(l.produit_id) && !non_geres.count(l.produit_id))
                     refuser(QStringLiteral("Produit introuvable (n° %1) : l'achat n'a pas été enregistré.")
                                 .arg(l.produit_id));
-                if (!p->facteur_unite(l.unite))
+                if (const auto it = non_geres.find(l.produit_id);
+                    it != non_geres.end() && (!it->second || !it->second->facteur_unite(l.unite)))
                     refuser(QStringLiteral("Unité inconnue: ") + l.unite);
-                produits.push_back(std::move(*p));
             }
 
             Facture f;
@@ -269,21 +290,25 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
             Facture::mapper().insert(s, f);
             const qint64 id = f.ID_Facture;
 
+            QSqlQuery ligne = s.prepare(QStringLiteral(
+                "INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, \"Type_unite\", quantite, prix_unitaire, total)"
+                " VALUES (?, ?, ?, ?, ?, ?)"));
             for (const auto& l : produits_data) {
-                LigneFacture lf;
-                lf.id_facture = id;
-                lf.id_produit = l.produit_id;
-                lf.Type_unite = l.unite;
-                lf.quantite = l.quantite;
-                lf.prix_unitaire = l.prix_unitaire;
-                lf.total = static_cast<double>(*achat_calcul::montant_ligne(l.quantite, l.prix_unitaire));
-                LigneFacture::mapper().insert(s, lf);
+                ligne.bindValue(0, id);
+                ligne.bindValue(1, l.produit_id);
+                ligne.bindValue(2, l.unite);
+                ligne.bindValue(3, l.quantite);
+                ligne.bindValue(4, l.prix_unitaire);
+                ligne.bindValue(5, static_cast<double>(*achat_calcul::montant_ligne(l.quantite, l.prix_unitaire)));
+                Session::exec(ligne);
             }
 
             const QString reference = QStringLiteral("ACH-%1").arg(id);
             // The writer reads the stock in this unit of work: two lines of one product chain.
-            for (std::size_t i = 0; i < produits_data.size(); ++i)
-                entree_stock(s, produits[i], produits_data[i], reference);
+            for (const auto& l : produits_data) {
+                const auto it = non_geres.find(l.produit_id);
+                entree_stock(s, l, it == non_geres.end() ? nullptr : &*it->second, reference);
+            }
 
             if (credit && fournisseur_id && reste > 0) {
                 s.exec(QStringLiteral("UPDATE \"Fournisseurs\" SET solde_dette = COALESCE(solde_dette, 0) + ?"
