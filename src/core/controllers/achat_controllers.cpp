@@ -319,10 +319,11 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
             }
 
             // What leaves the drawer now: the till writer joins this unit of work.
-            if (ModesPaiement::impacte_caisse(mode_paiement) && paye > 0) {
+            const qint64 sortie = arrondir_montant(paye);
+            if (ModesPaiement::impacte_caisse(mode_paiement) && sortie > 0) {
                 caisse::MouvementCaisse m;
                 m.type = QStringLiteral("SORTIE");
-                m.montant = static_cast<double>(arrondir_montant(paye));
+                m.montant = static_cast<double>(sortie);
                 m.reference = reference;
                 m.description = QStringLiteral("Achat fournisseur");
                 m.mode_paiement = mode_paiement;
