@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <spdlog/spdlog.h>
@@ -172,6 +173,11 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
     const QHash<QString, qint64> bornes = m_options.rattrapage ? bornes_rattrapage() : QHash<QString, qint64>{};
     if (en_arriere_plan) {
         m_chargement = std::async(std::launch::async, [this, bornes] {
+            // The worker's connection to the books closes with the worker.
+            const auto fermer = qScopeGuard([this] {
+                if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
+                    sql->fermer_connexion_du_fil();
+            });
             std::shared_ptr<Chargement> resultat = charger(bornes);
             QMetaObject::invokeMethod(this, [this] { installer(); }, Qt::QueuedConnection);
             return resultat;
@@ -325,8 +331,9 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
         // Sales and purchases: the invoice keeps no mode, so the paid part is
         // taken as cash (571) and the rest as owed.
         {
-            const QSet<QString> ventes = pieces(ea::PREFIXE_VENTE);
-            const QSet<QString> achats = pieces(ea::PREFIXE_ACHAT);
+            const bool rien = bornes.value(QStringLiteral("Factures")) <= 0;
+            const QSet<QString> ventes = rien ? QSet<QString>{} : pieces(ea::PREFIXE_VENTE);
+            const QSet<QString> achats = rien ? QSet<QString>{} : pieces(ea::PREFIXE_ACHAT);
             for (const auto& l : lire(QStringLiteral("SELECT ID_Facture, Type_Facture, Total_Montant, Montant_Paye, "
                                                      "Date_Facture FROM Factures WHERE ID_Facture <= ? "
                                                      "ORDER BY ID_Facture"),
@@ -363,7 +370,9 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             }
         }
         {
-            const QSet<QString> faites = pieces(ea::PREFIXE_DEPENSE);
+            const QSet<QString> faites = bornes.value(QStringLiteral("depenses")) <= 0
+                                             ? QSet<QString>{}
+                                             : pieces(ea::PREFIXE_DEPENSE);
             for (const auto& l : lire(QStringLiteral("SELECT id, montant, categorie, mode_paiement, date_depense "
                                                      "FROM depenses WHERE id <= ? ORDER BY id"),
                                       bornes.value(QStringLiteral("depenses")))) {
@@ -380,7 +389,9 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             }
         }
         {
-            const QSet<QString> faits = pieces(ea::PREFIXE_PAIEMENT_CLIENT);
+            const QSet<QString> faits = bornes.value(QStringLiteral("paiements_clients")) <= 0
+                                            ? QSet<QString>{}
+                                            : pieces(ea::PREFIXE_PAIEMENT_CLIENT);
             for (const auto& l : lire(QStringLiteral("SELECT id, client_id, montant, mode_paiement, date_paiement "
                                                      "FROM paiements_clients WHERE id <= ? ORDER BY id"),
                                       bornes.value(QStringLiteral("paiements_clients")))) {
@@ -397,7 +408,9 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             }
         }
         {
-            const QSet<QString> faits = pieces(ea::PREFIXE_PAIEMENT_FOURNISSEUR);
+            const QSet<QString> faits = bornes.value(QStringLiteral("paiements_fournisseurs")) <= 0
+                                            ? QSet<QString>{}
+                                            : pieces(ea::PREFIXE_PAIEMENT_FOURNISSEUR);
             for (const auto& l : lire(QStringLiteral("SELECT id, fournisseur_id, montant, mode_paiement, date_paiement "
                                                      "FROM paiements_fournisseurs WHERE id <= ? ORDER BY id"),
                                       bornes.value(QStringLiteral("paiements_fournisseurs")))) {
