@@ -540,6 +540,31 @@ ComptabiliteIntegration::moteur_depuis(const std::optional<QDate>& debut)
     return moteur;
 }
 
+ComptabiliteIntegration::MoteurComptable& ComptabiliteIntegration::moteur_pour(const std::optional<QDate>& debut,
+                                                                             std::unique_ptr<MoteurComptable>& tampon)
+{
+    MoteurComptable& livres = moteur();
+    if (!livres.debut_memoire || (debut && *debut >= *livres.debut_memoire))
+        return livres;
+    tampon = moteur_depuis(debut);
+    return *tampon;
+}
+
+etats::Bilan ComptabiliteIntegration::get_bilan(const std::optional<QDate>& date_bilan)
+{
+    // The balance sheet needs its year's movements: an engine cut at the
+    // start of the date's calendar year.
+    const QDate date = date_bilan.value_or(QDate::currentDate());
+    std::unique_ptr<MoteurComptable> tampon;
+    return etats::BilanGenerator(moteur_pour(QDate(date.year(), 1, 1), tampon)).generer(date);
+}
+
+etats::CompteResultat ComptabiliteIntegration::get_compte_resultat(const QDate& date_debut, const QDate& date_fin)
+{
+    std::unique_ptr<MoteurComptable> tampon;
+    return etats::CompteResultatGenerator(moteur_pour(date_debut, tampon)).generer(date_debut, date_fin);
+}
+
 ComptabiliteIntegration::ExerciceChoisi ComptabiliteIntegration::exercice_pour_date(const QDate& date) const
 {
     return choisir(m_exercices, date);

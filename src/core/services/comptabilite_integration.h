@@ -19,6 +19,8 @@
 // entry has that piece, so an event announced twice is posted once. A posting
 // that fails is logged, shown (notification popup) and posted by the next
 // start's catch-up.
+#include "comptabilite_pelvor/etats/bilan.h"
+#include "comptabilite_pelvor/etats/compte_resultat.h"
 #include "comptabilite_pelvor/modeles/ecriture.h"
 #include "comptabilite_pelvor/modeles/exercice.h"
 #include "comptabilite_pelvor/noyau/moteur.h"
@@ -110,6 +112,13 @@ public:
     // it; without a start, every stored entry), for a period the loaded books
     // do not hold.
     std::unique_ptr<MoteurComptable> moteur_depuis(const std::optional<QDate>& debut);
+    // The loaded books when they hold the movements from `debut` on, else
+    // an engine from the store kept in `tampon`.
+    MoteurComptable& moteur_pour(const std::optional<QDate>& debut, std::unique_ptr<MoteurComptable>& tampon);
+    // The balance sheet at a date (today when none) and the income statement
+    // of a period, whatever year they fall in.
+    comptabilite_pelvor::etats::Bilan get_bilan(const std::optional<QDate>& date_bilan = std::nullopt);
+    comptabilite_pelvor::etats::CompteResultat get_compte_resultat(const QDate& date_debut, const QDate& date_fin);
     const BilanRattrapage& bilan_rattrapage() const { return m_bilan; }
 
     // The year an entry dated `date` goes to; throws ErreurExerciceCloture

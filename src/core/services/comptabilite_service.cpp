@@ -83,16 +83,6 @@ bool ComptabiliteService::enregistrer_ecriture(const Ecriture& ecriture)
     return false;
 }
 
-ComptabiliteService::MoteurComptable& ComptabiliteService::moteur_pour(const std::optional<QDate>& debut,
-                                                                     std::unique_ptr<MoteurComptable>& tampon)
-{
-    MoteurComptable& livres = moteur();
-    if (!livres.debut_memoire || (debut && *debut >= *livres.debut_memoire))
-        return livres;
-    tampon = m_integration.moteur_depuis(debut);
-    return *tampon;
-}
-
 std::vector<LigneEcritureResume> ComptabiliteService::get_ecritures(const std::optional<QDate>& date_debut,
                                                                     const std::optional<QDate>& date_fin,
                                                                     const std::optional<QString>& journal)
@@ -146,15 +136,12 @@ std::vector<etats::LigneBalanceGenerale> ComptabiliteService::get_balance()
 
 etats::Bilan ComptabiliteService::get_bilan(const std::optional<QDate>& date_bilan)
 {
-    const QDate date = date_bilan.value_or(QDate::currentDate());
-    std::unique_ptr<MoteurComptable> tampon;
-    return etats::BilanGenerator(moteur_pour(QDate(date.year(), 1, 1), tampon)).generer(date);
+    return m_integration.get_bilan(date_bilan);
 }
 
 etats::CompteResultat ComptabiliteService::get_compte_resultat(const QDate& date_debut, const QDate& date_fin)
 {
-    std::unique_ptr<MoteurComptable> tampon;
-    return etats::CompteResultatGenerator(moteur_pour(date_debut, tampon)).generer(date_debut, date_fin);
+    return m_integration.get_compte_resultat(date_debut, date_fin);
 }
 
 etats::GrandLivreCompte ComptabiliteService::get_grand_livre(const QString& code_compte,
@@ -162,7 +149,7 @@ etats::GrandLivreCompte ComptabiliteService::get_grand_livre(const QString& code
                                                              const std::optional<QDate>& date_fin)
 {
     std::unique_ptr<MoteurComptable> tampon;
-    return etats::GrandLivreGenerator(moteur_pour(date_debut, tampon)).generer(code_compte, date_debut, date_fin);
+    return etats::GrandLivreGenerator(m_integration.moteur_pour(date_debut, tampon)).generer(code_compte, date_debut, date_fin);
 }
 
 StatistiquesComptables ComptabiliteService::get_statistiques()

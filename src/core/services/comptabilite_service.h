@@ -89,9 +89,6 @@ public:
     bool exporter_banana(const QString& fichier);
 
 private:
-    // The loaded books when they hold `debut`, else an engine from the store.
-    MoteurComptable& moteur_pour(const std::optional<QDate>& debut, std::unique_ptr<MoteurComptable>& tampon);
-
     ComptabiliteIntegration& m_integration;
     ExerciceRef m_exercice;
     QString m_derniere_erreur;

@@ -1,5 +1,7 @@
 // The automatic posting service: what each shop event books, once, in which
 // year, and how start-up catches up and loads the books.
+#include "comptabilite_pelvor/etats/bilan.h"
+#include "comptabilite_pelvor/etats/compte_resultat.h"
 #include "comptabilite_pelvor/livres_test.h"
 #include "comptabilite_pelvor/stockage/memoire.h"
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
@@ -538,6 +540,14 @@ private slots:
                      entier->calculer_solde_compte(QString::fromLatin1(c)));
         QCOMPARE(livres.calculer_solde_compte(QStringLiteral("571"), QDate(ANNEE - 1, 12, 31)),
                  entier->calculer_solde_compte(QStringLiteral("571"), QDate(ANNEE - 1, 12, 31)));
+        // Statements of any year, from the books or from the store.
+        for (const QDate fin : {QDate(ANNEE - 1, 12, 31), AUJOURDHUI}) {
+            QVERIFY(b.integration->get_bilan(fin) == etats::BilanGenerator(*entier).generer(fin));
+            QCOMPARE(b.integration->get_bilan(fin).totaux.difference, qint64(0));
+            const QDate debut(fin.year(), 1, 1);
+            QVERIFY(b.integration->get_compte_resultat(debut, fin) ==
+                    etats::CompteResultatGenerator(*entier).generer(debut, fin));
+        }
     }
 
     void ecriture_illisible_ignoree()
