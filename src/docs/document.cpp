@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPageLayout>
@@ -23,6 +24,8 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <tuple>
 
 namespace docs {
 
@@ -450,7 +453,10 @@ enum Cote { GAUCHE = 0, DROITE = 1, HAUT = 2, BAS = 3 };
 
 class Constructeur {
 public:
-    Constructeur(QTextDocument& doc, double largeur_utile) : m_doc(doc), m_largeur(largeur_utile) {}
+    Constructeur(QTextDocument& doc, double largeur_utile)
+        : m_doc(doc), m_largeur(largeur_utile), m_appareil(doc.documentLayout()->paintDevice())
+    {
+    }
 
     void construire(const std::vector<Element>& histoire)
     {
@@ -464,6 +470,17 @@ public:
 private:
     QTextDocument& m_doc;
     double m_largeur;
+    QPaintDevice* m_appareil;
+    std::map<std::tuple<double, bool, bool>, QFontMetricsF> m_metriques;
+
+    const QFontMetricsF& metriques(const StyleCellule& s)
+    {
+        const auto cle = std::make_tuple(s.taille, s.gras, s.italique);
+        auto it = m_metriques.find(cle);
+        if (it == m_metriques.end())
+            it = m_metriques.emplace(cle, QFontMetricsF(police(s.taille, s.gras, s.italique), m_appareil)).first;
+        return it->second;
+    }
 
     static void nouveau_bloc(QTextCursor& c, bool& libre, const QTextBlockFormat& b, const QTextCharFormat& f)
     {
@@ -549,7 +566,7 @@ private:
 
     // Column widths: given ones kept, missing ones share what is left, all
     // narrowed together when the sum exceeds the room.
-    static std::vector<double> largeurs_colonnes(const Tableau& t, int n, double dispo)
+    static std::vector<double> largeurs_colonnes(const Tableau& t, int n, double dispo, const std::vector<double>& requis)
     {
         std::vector<double> w(std::size_t(n), -1.0);
         double fixe = 0.0;
@@ -572,11 +589,45 @@ private:
         for (double x : w)
             total += x;
         if (total > dispo && total > 0) {
-            const double k = dispo / total;
-            for (auto& x : w)
-                x *= k;
+            // Narrowed where there is room first: a column keeps what its
+            // plain text needs on one line while others have slack.
+            const double exces = total - dispo;
+            double marge = 0.0;
+            for (int i = 0; i < n; ++i)
+                marge += std::max(0.0, w[std::size_t(i)] - requis[std::size_t(i)]);
+            if (marge >= exces) {
+                for (int i = 0; i < n; ++i) {
+                    auto& x = w[std::size_t(i)];
+                    x -= exces * std::max(0.0, x - requis[std::size_t(i)]) / marge;
+                }
+            } else {
+                const double k = dispo / total;
+                for (auto& x : w)
+                    x *= k;
+            }
         }
         return w;
+    }
+
+    // What each column's plain text needs on one line, paddings included.
+    std::vector<double> largeurs_requises(const Tableau& t, int colonnes,
+                                          const std::vector<std::vector<StyleCellule>>& styles)
+    {
+        std::vector<double> requis(std::size_t(colonnes), 0.0);
+        for (std::size_t r = 0; r < t.lignes.size(); ++r) {
+            const auto& ligne = t.lignes[r];
+            for (std::size_t c = 0; c < ligne.size() && c < std::size_t(colonnes); ++c) {
+                if (!ligne[c].texte_simple() || ligne[c].texte().isEmpty())
+                    continue;
+                const auto& s = styles[r][c];
+                const QFontMetricsF& fm = metriques(s);
+                double large = 0.0;
+                for (const QString& morceau : ligne[c].texte().split(QLatin1Char('\n')))
+                    large = std::max(large, fm.horizontalAdvance(morceau));
+                requis[c] = std::max(requis[c], large + s.marges[GAUCHE] + s.marges[DROITE] + 1.0);
+            }
+        }
+        return requis;
     }
 
     static std::vector<std::vector<StyleCellule>> resoudre_styles(const Tableau& t, int lignes, int colonnes,
@@ -690,7 +741,9 @@ private:
         const int colonnes = t.nombre_colonnes();
         if (lignes == 0 || colonnes == 0)
             return;
-        const auto largeurs = largeurs_colonnes(t, colonnes, dispo);
+        std::vector<std::array<int, 4>> fusions;
+        const auto styles = resoudre_styles(t, lignes, colonnes, fusions);
+        const auto largeurs = largeurs_colonnes(t, colonnes, dispo, largeurs_requises(t, colonnes, styles));
 
         QTextTableFormat tf;
         tf.setBorder(0);
@@ -720,14 +773,18 @@ private:
             contraintes << QTextLength(QTextLength::FixedLength, u(w));
         tf.setColumnWidthConstraints(contraintes);
 
-        std::vector<std::array<int, 4>> fusions;
-        const auto styles = resoudre_styles(t, lignes, colonnes, fusions);
-
         QTextTable* table = c.insertTable(lignes, colonnes, tf);
         for (int r = 0; r < lignes; ++r) {
             const auto& ligne = t.lignes[std::size_t(r)];
+            double hauteur = 0.0;
+            if (t.hauteurs_lignes.size() == 1)
+                hauteur = t.hauteurs_lignes.front();
+            else if (std::size_t(r) < t.hauteurs_lignes.size())
+                hauteur = t.hauteurs_lignes[std::size_t(r)];
             for (int col = 0; col < colonnes; ++col) {
-                const auto& s = styles[std::size_t(r)][std::size_t(col)];
+                StyleCellule s = styles[std::size_t(r)][std::size_t(col)];
+                if (hauteur > 0 && std::size_t(col) < ligne.size())
+                    completer_hauteur(s, ligne[std::size_t(col)], hauteur);
                 QTextTableCell cell = table->cellAt(r, col);
                 QTextTableCellFormat cf;
                 cf.setLeftPadding(u(s.marges[GAUCHE]));
@@ -752,6 +809,37 @@ private:
         }
         for (const auto& f : fusions)
             table->mergeCells(f[0], f[1], f[2], f[3]);
+    }
+
+    // A fixed row height: the padding takes what the content leaves, on
+    // the side the vertical alignment leaves free.
+    static void completer_hauteur(StyleCellule& s, const Cellule& cel, double hauteur)
+    {
+        double contenu = 0.0;
+        if (cel.texte_simple()) {
+            contenu = s.interligne * double(cel.texte().count(QLatin1Char('\n')) + 1);
+        } else {
+            for (const auto& piece : cel.pieces()) {
+                if (const auto* p = std::get_if<Paragraphe>(&piece))
+                    contenu += p->style.espace_avant + p->style.espace_apres
+                               + p->style.interligne * double(p->texte_brut().count(QLatin1Char('\n')) + 1);
+                else if (const auto* i = std::get_if<Image>(&piece))
+                    contenu += i->taille().height();
+                else if (const auto* e = std::get_if<Espace>(&piece))
+                    contenu += e->hauteur;
+            }
+        }
+        const double reste = hauteur - s.marges[HAUT] - s.marges[BAS] - contenu;
+        if (reste <= 0)
+            return;
+        if (s.vertical & Qt::AlignTop)
+            s.marges[BAS] += reste;
+        else if (s.vertical & Qt::AlignVCenter) {
+            s.marges[HAUT] += reste / 2;
+            s.marges[BAS] += reste / 2;
+        } else {
+            s.marges[HAUT] += reste;
+        }
     }
 
     void remplir_cellule(QTextCursor& c, const Cellule& cel, const StyleCellule& s, double interieur)
@@ -893,6 +981,11 @@ Resultat Document::peindre(QIODevice& sortie) const
             if (i > 0 && !mise.writer.newPage()) {
                 p.end();
                 return echec(QStringLiteral("Le document PDF n'a pas pu être préparé."));
+            }
+            if (arriere_plan) {
+                p.save();
+                arriere_plan(p, InfoPage{i + 1, pages, mise_en_page});
+                p.restore();
             }
             p.save();
             const QRectF vue(0, i * h, w, h);

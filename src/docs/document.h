@@ -186,6 +186,9 @@ public:
     Qt::Alignment alignement = Qt::AlignHCenter;
     double espace_avant = 0.0;
     double espace_apres = 0.0;
+    // Row heights in points (0: as tall as the content); one value serves
+    // every row. Rows stay at least as tall as their content.
+    std::vector<double> hauteurs_lignes;
 
     Tableau& style(CommandeStyle c);
     Tableau& style(std::vector<CommandeStyle> c);
@@ -227,6 +230,7 @@ public:
     std::vector<Element> histoire;
     RappelPage sur_premiere_page;     // drawn over page 1
     RappelPage sur_pages_suivantes;   // drawn over pages 2 and after
+    RappelPage arriere_plan;          // drawn under the content of every page (watermarks)
     QString titre;                    // the PDF's title property
 
     Document& ajouter(Element e);

@@ -79,6 +79,15 @@ QFont police(double taille, bool gras, bool italique)
 
 QString texte_imprimable(const QString& texte, const QFont& font)
 {
+    // Latin text (what nearly every record holds) is all in the face.
+    bool latin = true;
+    for (const QChar c : texte)
+        if (c.unicode() >= 0x0250 || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char('\r')) {
+            latin = false;
+            break;
+        }
+    if (latin)
+        return texte;
     // The face itself, not Qt's fallback chain: a glyph found only in
     // another font is what must go.
     const QRawFont brute = QRawFont::fromFont(font);

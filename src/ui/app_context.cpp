@@ -7,6 +7,7 @@
 #include "core/services/logger_service.h"
 #include "core/app_startup.h"
 #include "core/config/database.h"
+#include "core/db/models/client.h"
 #include "core/db/models/parametre.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
@@ -27,6 +28,7 @@ AppContext::AppContext(int& argc, char** argv)
     init_db_location();
     config::init_framework_layout();
     init_db();
+    session_scope([](Session& s) { Client::assurer_client_divers(s); });
 
     m_app = std::make_unique<Application>(QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0"));
     m_app->init(argc, argv, true);

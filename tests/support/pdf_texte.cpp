@@ -6,11 +6,13 @@
 
 namespace test_support {
 
-QString texte_pdf(const QString& chemin, int page)
+QString texte_pdf(const QString& chemin, int page, bool disposition)
 {
     QStringList args;
     if (page > 0)
         args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    if (disposition)
+        args << QStringLiteral("-layout");
     args << QStringLiteral("-enc") << QStringLiteral("UTF-8") << chemin << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);

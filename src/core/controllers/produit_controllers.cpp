@@ -1,5 +1,6 @@
 #include "core/controllers/produit_controllers.h"
 
+#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
@@ -558,7 +559,7 @@ ResultatStock ProduitController::mouvement(bool entree, qint64 produit_id, doubl
             produit_commun::annoncer_stock(session_manager(), produit_id, kLogger);
         return r;
     } catch (const std::exception& e) {
-        return {false, texte(e)};
+        return {false, traduire_erreur_db(e, QStringLiteral("le stock n'a pas été modifié"))};
     }
 }
 

@@ -67,7 +67,7 @@ ErreurVente::ErreurVente(const QString& message) : std::runtime_error(message.to
 // ---- construction -------------------------------------------------------------
 
 VenteController::VenteController(qint64 id_utilisateur_, QObject* parent)
-    : QObject(parent), id_utilisateur(id_utilisateur_), m_impression(&ImpressionVenteIndisponible::instance())
+    : QObject(parent), id_utilisateur(id_utilisateur_), m_impression(&ImpressionVenteParDefaut::instance())
 {
     info(QStringLiteral("✅ VenteController initialisé"));
     _charger_parametres_impression();
@@ -76,7 +76,7 @@ VenteController::VenteController(qint64 id_utilisateur_, QObject* parent)
 
 void VenteController::set_impression(ImpressionVente* impression)
 {
-    m_impression = impression ? impression : &ImpressionVenteIndisponible::instance();
+    m_impression = impression ? impression : &ImpressionVenteParDefaut::instance();
 }
 
 // ---- the cart -------------------------------------------------------------------
@@ -575,13 +575,14 @@ void VenteController::avertir(const QString& message)
 
 void VenteController::_imprimer_selon_type(const FactureVente& facture_data)
 {
-    if (!m_impression->installee()) {
+    const bool classique = type_impression == TYPE_CLASSIQUE;
+    if (!(classique ? m_impression->facture_installee() : m_impression->ticket_installe())) {
         // Nothing the seller can fix at the till: the log keeps the trace.
         info(QStringLiteral("🖨️ Aucun chemin d'impression installé : vente %1 non imprimée").arg(facture_data.numero));
         return;
     }
     try {
-        if (type_impression == TYPE_CLASSIQUE) {
+        if (classique) {
             info(QStringLiteral("📄 Génération PDF - Ouverture du dialogue..."));
             _generer_pdf_avec_dialogue(facture_data);
         } else {
@@ -599,13 +600,16 @@ bool VenteController::reimprimer_derniere_vente()
         emit erreur_signal(QStringLiteral("Aucune vente à réimprimer."));
         return false;
     }
-    if (!m_impression->installee()) {
-        emit erreur_signal(QStringLiteral("Aucune imprimante n'est installée : le ticket ne peut pas être réimprimé."));
+    const bool classique = type_impression == TYPE_CLASSIQUE;
+    if (!(classique ? m_impression->facture_installee() : m_impression->ticket_installe())) {
+        emit erreur_signal(classique
+                               ? QStringLiteral("Aucun générateur de factures n'est installé : la facture ne peut pas être refaite.")
+                               : QStringLiteral("Aucune imprimante n'est installée : le ticket ne peut pas être réimprimé."));
         return false;
     }
     try {
-        return type_impression == TYPE_CLASSIQUE ? _generer_pdf_avec_dialogue(*m_derniere_facture)
-                                                 : _imprimer_ticket_thermique(*m_derniere_facture);
+        return classique ? _generer_pdf_avec_dialogue(*m_derniere_facture)
+                         : _imprimer_ticket_thermique(*m_derniere_facture);
     } catch (const std::exception& e) {
         avertir(QStringLiteral("Erreur impression: ") + texte_erreur(e));
         return false;
@@ -684,10 +688,12 @@ bool VenteController::_generer_pdf_avec_dialogue(const FactureVente& facture_dat
             chemin += QStringLiteral(".pdf");
         const QString ecrit = m_impression->imprimer_facture(construire_facture_pdf(facture_data), chemin);
         if (ecrit.isEmpty()) {
-            avert(QStringLiteral("⚠️ Erreur génération PDF"));
+            const QString raison = m_impression->derniere_erreur();
+            avert(QStringLiteral("⚠️ Erreur génération PDF") + (raison.isEmpty() ? QString() : QStringLiteral(": ") + raison));
             emit avertissement_signal(
                 QStringLiteral("La facture %1 n'a pas pu être enregistrée en PDF ; la vente est enregistrée.")
-                    .arg(facture_data.numero));
+                    .arg(facture_data.numero)
+                + (raison.isEmpty() ? QString() : QStringLiteral("\n") + raison));
             return false;
         }
         info(QStringLiteral("✅ Facture PDF générée: ") + ecrit);

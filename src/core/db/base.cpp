@@ -316,3 +316,20 @@ bool table_existe(const std::shared_ptr<Engine>& engine, const QString& nom_tabl
 {
     return get_tables_list(engine).contains(nom_table, Qt::CaseSensitive);
 }
+
+QString echapper_like(const QString& terme)
+{
+    QString out;
+    out.reserve(terme.size() + 4);
+    for (const QChar c : terme) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString motif_contient(const QString& terme)
+{
+    return QLatin1Char('%') + echapper_like(terme) + QLatin1Char('%');
+}

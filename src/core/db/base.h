@@ -70,6 +70,11 @@ struct TableDef {
 // Quotes an identifier for SQL ("Clients" keeps its case).
 QString quote_ident(const QString& name);
 
+// Escapes LIKE's wildcards and the escape character itself, for ESCAPE '\'.
+QString echapper_like(const QString& terme);
+// "%terme%" with the term escaped: a pattern that matches the term literally.
+QString motif_contient(const QString& terme);
+
 // ---- value conversions ----------------------------------------------------
 
 // Stored text forms written by the program (local time).

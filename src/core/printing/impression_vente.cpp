@@ -1,5 +1,6 @@
 #include "core/printing/impression_vente.h"
 
+#include "core/printing/pdf/facture_pdf.h"
 #include "core/services/logger_service.h"
 
 namespace {
@@ -36,5 +37,29 @@ QString ImpressionVenteIndisponible::imprimer_facture(const FacturePdfVente& fac
 ImpressionVenteIndisponible& ImpressionVenteIndisponible::instance()
 {
     static ImpressionVenteIndisponible instance;
+    return instance;
+}
+
+bool ImpressionVenteParDefaut::imprimer_ticket(const TicketVente& ticket)
+{
+    return ImpressionVenteIndisponible::instance().imprimer_ticket(ticket);
+}
+
+bool ImpressionVenteParDefaut::ouvrir_tiroir()
+{
+    return ImpressionVenteIndisponible::instance().ouvrir_tiroir();
+}
+
+QString ImpressionVenteParDefaut::imprimer_facture(const FacturePdfVente& facture, const QString& fichier)
+{
+    FacturePDFGenerator generateur(DonneesFacturePdf::depuis_vente(facture), fichier);
+    const docs::Resultat r = generateur.generate();
+    m_erreur = r.ok ? QString() : r.message;
+    return r.ok ? fichier : QString();
+}
+
+ImpressionVenteParDefaut& ImpressionVenteParDefaut::instance()
+{
+    static ImpressionVenteParDefaut instance;
     return instance;
 }

@@ -74,6 +74,11 @@ public:
     virtual QString imprimer_facture(const FacturePdfVente& facture, const QString& fichier) = 0;
     // False while no printing side is installed: nothing to try after a sale.
     virtual bool installee() const { return true; }
+    // Per path: a path that is not installed is skipped with a log line.
+    virtual bool ticket_installe() const { return installee(); }
+    virtual bool facture_installee() const { return installee(); }
+    // Why the last job was not done (French), when the printer knows.
+    virtual QString derniere_erreur() const { return QString(); }
 };
 
 // Used until the printing side is installed: logs that no printer path
@@ -87,4 +92,22 @@ public:
 
     // The process's stateless instance.
     static ImpressionVenteIndisponible& instance();
+};
+
+// What a sale prints until the ticket printers are installed: A4 invoices
+// are written by the PDF invoice generator; tickets and the cash drawer
+// are logged as not done, with no message for the seller.
+class ImpressionVenteParDefaut : public ImpressionVente {
+public:
+    bool imprimer_ticket(const TicketVente& ticket) override;
+    bool ouvrir_tiroir() override;
+    QString imprimer_facture(const FacturePdfVente& facture, const QString& fichier) override;
+    bool ticket_installe() const override { return false; }
+    bool facture_installee() const override { return true; }
+    QString derniere_erreur() const override { return m_erreur; }
+
+    static ImpressionVenteParDefaut& instance();
+
+private:
+    QString m_erreur;
 };

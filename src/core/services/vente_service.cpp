@@ -29,19 +29,6 @@ QString jour_texte(const QDate& d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// Escapes LIKE's wildcards and the escape character itself, for ESCAPE '\'.
-QString echapper_like(const QString& terme)
-{
-    QString out;
-    out.reserve(terme.size() + 4);
-    for (const QChar c : terme) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
 // Which relations a query reads along with its invoices.
 struct Requete {
     QString where;        // on alias f (Factures) and c (Clients)

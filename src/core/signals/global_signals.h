@@ -28,6 +28,7 @@
 #include "core/signals/depense_signals.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/initialisation_signals.h"
+#include "core/signals/journal_vente_signals.h"
 #include "core/signals/notification_signals.h"
 #include "core/signals/paiement_signals.h"
 #include "core/signals/parametre_signals.h"
@@ -79,6 +80,7 @@ public:
     client::ClientSignals clients;             // client_signals()
     fournisseur::FournisseurSignals fournisseurs;  // fournisseur_signals()
     NotificationSignals notifications;         // notification_signals()
+    journal_vente::VenteSignals journal_ventes;    // journal_vente_signals()
 
     // The current instance; throws std::logic_error when there is none.
     static ProcessSignals& current();

@@ -93,12 +93,12 @@ struct DonneesPaiementClient {
     bool operator==(const DonneesPaiementClient&) const = default;
 };
 
-// A recorded payment to a supplier on one invoice.
+// A recorded payment to a supplier, on one invoice or on the whole debt.
 struct DonneesPaiementFournisseur {
     qint64 paiement_id = 0;            // the new PaiementFournisseur record
     qint64 fournisseur_id = 0;
     QString fournisseur_nom;
-    qint64 facture_id = 0;
+    std::optional<qint64> facture_id;  // none for a payment on the whole debt
     double montant = 0.0;              // amount applied, lowered to what was due
     QString mode_paiement = QStringLiteral("ESPECES");
     QDateTime date;                    // local moment of recording

@@ -118,6 +118,40 @@ const NumberToWordsConverter& NumberToWordsConverter::number_converter()
     return converter;
 }
 
+namespace {
+
+// The words of `n`; ConversionError (or another std::exception) when they
+// cannot be made.
+QString mots(const QString& lang, const Nombre& n, bool currency)
+{
+    if (!std::isfinite(n.d))
+        throw ConversionError("nombre infini ou indéfini");
+    if (!currency) {
+        if (n.entier)
+            return spell(lang, static_cast<int64_t>(n.i));
+        return spell(lang, n.d);
+    }
+    // Rounded to hundredths (halves away from zero), hundredths dropped.
+    qint64 francs = 0;
+    if (n.entier) {
+        francs = n.i;
+    } else {
+        const double centimes = std::round(n.d * 100.0);
+        if (std::fabs(centimes) > 9.0e17)
+            throw ConversionError("nombre hors des limites de conversion");
+        francs = static_cast<qint64>(centimes) / 100;
+    }
+    const QString words = spell(lang, static_cast<int64_t>(francs));
+    const bool un = francs == 1 || francs == -1;
+    // A round number of millions or milliards takes "de" before the
+    // currency: "un million de francs CFA".
+    static const QRegularExpression nom(QStringLiteral("(millions?|milliards?|billions?|billiards?)$"));
+    const QString de = nom.match(words).hasMatch() ? QStringLiteral(" de") : QString();
+    return words + de + (un ? QStringLiteral(" franc CFA") : QStringLiteral(" francs CFA"));
+}
+
+} // namespace
+
 QString NumberToWordsConverter::convert_to_words(const QVariant& number, bool currency) const
 {
     // Text that is no number fails first, with the console line the digits
@@ -131,30 +165,7 @@ QString NumberToWordsConverter::convert_to_words(const QVariant& number, bool cu
         throw;
     }
     try {
-        if (!std::isfinite(n.d))
-            throw ConversionError("nombre infini ou indéfini");
-        if (!currency) {
-            if (n.entier)
-                return spell(m_lang, static_cast<int64_t>(n.i));
-            return spell(m_lang, n.d);
-        }
-        // Rounded to hundredths (halves away from zero), hundredths dropped.
-        qint64 francs = 0;
-        if (n.entier) {
-            francs = n.i;
-        } else {
-            const double centimes = std::round(n.d * 100.0);
-            if (std::fabs(centimes) > 9.0e17)
-                throw ConversionError("nombre hors des limites de conversion");
-            francs = static_cast<qint64>(centimes) / 100;
-        }
-        const QString words = spell(m_lang, static_cast<int64_t>(francs));
-        const bool un = francs == 1 || francs == -1;
-        // A round number of millions or milliards takes "de" before the
-        // currency: "un million de francs CFA".
-        static const QRegularExpression nom(QStringLiteral("(millions?|milliards?|billions?|billiards?)$"));
-        const QString de = nom.match(words).hasMatch() ? QStringLiteral(" de") : QString();
-        return words + de + (un ? QStringLiteral(" franc CFA") : QStringLiteral(" francs CFA"));
+        return mots(m_lang, n, currency);
     } catch (const std::exception& e) {
         std::printf("Erreur conversion nombre: %s\n", e.what());
         std::fflush(stdout);
@@ -164,5 +175,14 @@ QString NumberToWordsConverter::convert_to_words(const QVariant& number, bool cu
         if (n.entier)
             return grouper_chiffres(n.i, QLatin1Char(','));
         return grouper_chiffres(static_cast<qint64>(rounded), QLatin1Char(','));
+    }
+}
+
+std::optional<QString> NumberToWordsConverter::en_lettres(const QVariant& number, bool currency) const
+{
+    try {
+        return mots(m_lang, lire_nombre(number), currency);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class NumberToWordsConverter {
 public:
     explicit NumberToWordsConverter(QString lang = QStringLiteral("fr"));
@@ -22,6 +24,9 @@ public:
     // with "," between groups; input that is no number at all throws
     // std::invalid_argument.
     QString convert_to_words(const QVariant& number, bool currency = true) const;
+    // The same words, or no value where convert_to_words would fall back to
+    // digits or throw: a document then leaves its words line out.
+    std::optional<QString> en_lettres(const QVariant& number, bool currency = true) const;
 
     static const NumberToWordsConverter& number_converter();
 

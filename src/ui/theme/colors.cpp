@@ -41,3 +41,21 @@ QColor to_qcolor(const QString& text)
 }
 
 } // namespace theme
+
+namespace theme {
+
+QString qss_couleur(const QString& text)
+{
+    static const QRegularExpression huit(QStringLiteral("^#[0-9a-fA-F]{8}$"));
+    if (!huit.match(text).hasMatch())
+        return text;
+    const QColor c = to_qcolor(text);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QString teinte(const QString& couleur, const QString& alpha_hex)
+{
+    return qss_couleur(couleur + alpha_hex);
+}
+
+} // namespace theme

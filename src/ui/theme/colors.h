@@ -56,4 +56,18 @@ inline constexpr char DARK_TEXT_SECONDARY[] = "#a0a0a0";
 // and Qt's colour names. Anything else gives an invalid QColor.
 QColor to_qcolor(const QString& text);
 
+// A colour with an alpha as stylesheet text Qt reads as meant:
+// teinte("#004a8d", "20") is qss_couleur("#004a8d20"), "rgba(0, 74, 141, 32)"
+// (the tint our styles write as the colour followed by two hex digits).
+QString teinte(const QString& couleur, const QString& alpha_hex);
+
+} // namespace theme
+
+namespace theme {
+
+// A colour text for a stylesheet: "#rrggbbaa" (alpha last, as our colours
+// mean it) becomes "rgba(r, g, b, a)" with a 0-255 alpha, since Qt would read
+// the eight digits as #aarrggbb; any other text is returned as it stands.
+QString qss_couleur(const QString& text);
+
 } // namespace theme

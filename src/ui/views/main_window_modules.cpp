@@ -2,6 +2,7 @@
 
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/client/client_dialog.h"
 
 namespace main_window {
 
@@ -18,7 +19,8 @@ QHash<QString, FabriqueModule>& fabriques_modules()
         {QStringLiteral("achat"), nullptr},
         {QStringLiteral("stock"), nullptr},
         {QStringLiteral("compta"), nullptr},
-        {QStringLiteral("client"), nullptr},
+        {QStringLiteral("client"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ClientDialog>(&f); }},
         {QStringLiteral("fournisseur"), nullptr},
         {QStringLiteral("depense"), nullptr},
         {QStringLiteral("dashboard"), nullptr},

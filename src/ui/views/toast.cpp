@@ -1,16 +1,12 @@
 #include "ui/views/toast.h"
 
+#include "ui/theme/colors.h"
+
+#include <QStyle>
+
 ToastNotification::ToastNotification(QWidget* parent) : QLabel(parent), m_parent(parent)
 {
     setText(QStringLiteral("Action réussie!"));
-    setStyleSheet(QStringLiteral("QLabel {\n"
-                                 "    background: #16a34a;\n"
-                                 "    color: white;\n"
-                                 "    padding: 12px 24px;\n"
-                                 "    border-radius: 8px;\n"
-                                 "    font-size: 14px;\n"
-                                 "    font-weight: 500;\n"
-                                 "}"));
     setAlignment(Qt::AlignCenter);
     hide();
     // One timer for every message: a second message gets its full two
@@ -20,10 +16,25 @@ ToastNotification::ToastNotification(QWidget* parent) : QLabel(parent), m_parent
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void ToastNotification::show_toast(const QString& message)
+void ToastNotification::show_toast(const QString& message, Genre genre)
 {
-    setText(QStringLiteral("✅ ") + message);
+    const bool erreur = genre == Genre::Erreur;
+    setStyleSheet(QStringLiteral("QLabel {\n"
+                                 "    background: %1;\n"
+                                 "    color: white;\n"
+                                 "    padding: 12px 24px;\n"
+                                 "    border-radius: 8px;\n"
+                                 "    font-size: 14px;\n"
+                                 "    font-weight: 500;\n"
+                                 "}")
+                      .arg(erreur ? QLatin1String(theme::ERROR) : QStringLiteral("#16a34a")));
+    setText(erreur ? message : QStringLiteral("✅ ") + message);
+    // Measured with the sheet's font and padding, not the previous ones.
+    style()->unpolish(this);
+    style()->polish(this);
     adjustSize();
+    // Emoji are measured narrower than the colour font draws them.
+    resize(width() + fontMetrics().height(), height());
     const int x = m_parent->width() - width() - 20;
     const int y = m_parent->height() - height() - 20;
     move(x, y);

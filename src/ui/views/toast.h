@@ -1,5 +1,5 @@
 #pragma once
-// The main window's green confirmation label, shown for two seconds in its
+// The main window's green confirmation label (red for a failure), shown for two seconds in its
 // bottom-right corner after an action succeeds. One toast per window, reused
 // for every message; a new message restarts the hide delay.
 #include <QLabel>
@@ -13,9 +13,12 @@ public:
     // `parent`, the main window, is required: the toast is drawn over it.
     explicit ToastNotification(QWidget* parent);
 
-    // Shows "✅ " + message 20 px inside the window's bottom-right corner,
-    // placed from the window's size at this call.
-    void show_toast(const QString& message);
+    enum class Genre { Succes, Erreur };
+
+    // Shows "✅ " + message (a failure: the message alone, in the error
+    // colour) 20 px inside the window's bottom-right corner, placed from the
+    // window's size at this call.
+    void show_toast(const QString& message, Genre genre = Genre::Succes);
 
     const QTimer& minuterie() const { return m_timer; }
 

@@ -1,6 +1,7 @@
 #include "ui/views/vente_vendeur_widget.h"
 
 #include "core/controllers/vente_controllers.h"
+#include "core/db/config.h"
 #include "core/db/session.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
@@ -8,6 +9,8 @@
 #include "ui/widgets/ventes/produit_selector.h"
 #include "ui/widgets/ventes/produits_panel.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSqlQuery>
@@ -117,6 +120,12 @@ VenteVendeurWidget::VenteVendeurWidget(qint64 id_utilisateur_, const QString& gu
     , fonds_initial(fonds_initial_)
 {
     setup_ui(nom_vendeur.isEmpty() ? nom_du_vendeur(id_utilisateur_) : nom_vendeur);
+    // A4 invoices are offered in the shop's "factures" folder.
+    controller->set_demande_chemin_pdf([this](const QString& titre, const QString& nom, const QString& filtre) {
+        const QString dossier = QDir(get_app_base_dir()).filePath(QStringLiteral("factures"));
+        QDir().mkpath(dossier);
+        return QFileDialog::getSaveFileName(this, titre, QDir(dossier).filePath(nom), filtre);
+    });
 }
 
 VenteVendeurWidget::~VenteVendeurWidget()

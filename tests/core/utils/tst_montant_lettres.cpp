@@ -68,6 +68,17 @@ private slots:
         QCOMPARE(NumberToWordsConverter(lang).convert_to_words(number), digits);
     }
 
+    // Where convert_to_words falls back to digits or throws, en_lettres has
+    // no value; otherwise the same words.
+    void en_lettres_sans_repli()
+    {
+        QCOMPARE(*NumberToWordsConverter().en_lettres(1500), QStringLiteral("mille cinq cents francs CFA"));
+        QVERIFY(!NumberToWordsConverter(QStringLiteral("zz")).en_lettres(12));
+        QVERIFY(!NumberToWordsConverter().en_lettres(QVariant(qint64(1000000000000000000))));
+        QVERIFY(!NumberToWordsConverter().en_lettres(QStringLiteral("abc")));
+        QVERIFY(!NumberToWordsConverter().en_lettres(QVariant()));
+    }
+
     void text_that_is_no_number_fails()
     {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NumberToWordsConverter().convert_to_words(QStringLiteral("abc")));

@@ -57,3 +57,11 @@ void Client::supprimer(Session& s, qint64 id_client)
         mapper().remove(s, id_client);
     });
 }
+
+void Client::assurer_client_divers(Session& s)
+{
+    s.exec(QStringLiteral("INSERT OR IGNORE INTO \"Clients\" (\"ID_Client\", \"Nom\", \"Telephone\", \"DateCreation\","
+                          " solde_dette) VALUES (?, ?, ?, ?, 0.0)"),
+           {ID_CLIENT_DIVERS, QStringLiteral("Client divers"), QString(QLatin1String("")),
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+}

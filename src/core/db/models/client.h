@@ -11,6 +11,9 @@ struct Facture;
 struct PaiementClient;
 
 struct Client {
+    // The walk-in customer of every cash sale; never deleted.
+    static constexpr qint64 ID_CLIENT_DIVERS = 1;
+
     qint64 ID_Client = 0;
     QString Nom;
     QString Telephone;
@@ -33,4 +36,8 @@ struct Client {
     // Deletes the customer with its payments; its invoices stay, with
     // ID_Client cleared. One unit of work (the caller's when there is one).
     static void supprimer(Session& s, qint64 id_client);
+    // Adds row 1 "Client divers" when the file has none; a stored row 1
+    // stays as it is. Without it the first customer created would take id 1
+    // and become the walk-in customer of every cash sale.
+    static void assurer_client_divers(Session& s);
 };

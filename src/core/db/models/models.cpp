@@ -31,4 +31,5 @@ void register_models(Registry& registry)
     registry.add(MouvementStock::mapper().table());
     registry.add(PaiementClient::mapper().table());
     registry.add(PaiementFournisseur::mapper().table());
+    registry.add(AnnulationPaiementClient::mapper().table());
 }

@@ -25,3 +25,23 @@ const Mapper<PaiementClient>& PaiementClient::mapper()
     }();
     return m;
 }
+
+const Mapper<AnnulationPaiementClient>& AnnulationPaiementClient::mapper()
+{
+    static const Mapper<AnnulationPaiementClient> m = [] {
+        Mapper<AnnulationPaiementClient> m(QStringLiteral("annulations_paiements_clients"));
+        m.column(QStringLiteral("id"), &AnnulationPaiementClient::id, SqlType::Integer).primary_key().autoincrement();
+        m.column(QStringLiteral("paiement_id"), &AnnulationPaiementClient::paiement_id, SqlType::Integer)
+            .not_null()
+            .unique();
+        m.column(QStringLiteral("client_id"), &AnnulationPaiementClient::client_id, SqlType::Integer).not_null();
+        m.column(QStringLiteral("facture_id"), &AnnulationPaiementClient::facture_id, SqlType::Integer);
+        m.column(QStringLiteral("montant"), &AnnulationPaiementClient::montant, SqlType::Float).not_null();
+        m.column(QStringLiteral("mode_paiement"), &AnnulationPaiementClient::mode_paiement, SqlType::Varchar)
+            .varchar(50);
+        m.column(QStringLiteral("date_annulation"), &AnnulationPaiementClient::date_annulation, SqlType::Varchar)
+            .not_null();
+        return m;
+    }();
+    return m;
+}

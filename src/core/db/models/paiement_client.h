@@ -22,3 +22,17 @@ struct PaiementClient {
 
     static const Mapper<PaiementClient>& mapper();
 };
+
+// The trace of a cancelled customer payment: the payment row itself is
+// deleted, this row keeps what the books need to reverse its entry.
+struct AnnulationPaiementClient {
+    qint64 id = 0;
+    qint64 paiement_id = 0;
+    qint64 client_id = 0;
+    std::optional<qint64> facture_id;
+    double montant = 0.0;
+    QString mode_paiement;
+    QString date_annulation;                // "yyyy-MM-dd HH:mm:ss", local time
+
+    static const Mapper<AnnulationPaiementClient>& mapper();
+};

@@ -7,6 +7,7 @@
 #include "core/signals/global_signals.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/ventes/ligne_panier.h"
 #include "ui/widgets/ventes/produit_selector.h"
 
@@ -299,8 +300,15 @@ void PanierPanel::charger_clients()
 
 void PanierPanel::ajouter_client()
 {
-    // The customer window is not in the program yet.
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
+    try {
+        ClientDialog fenetre(this);
+        fenetre.exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              QStringLiteral("Impossible d'ouvrir la gestion des clients : ") + QString::fromUtf8(e.what()));
+    }
+    // Whatever happened there, the list shows what is stored now.
+    charger_clients();
 }
 
 // ---- units and prices -------------------------------------------------------------

@@ -1,0 +1,222 @@
+// The product controllers' heavy reads and the sales table's refill, each
+// beside a bare baseline doing the same work, in the same run:
+//  - get_all over 10 000 products with 30 000 sub-units, beside the bare
+//    joined SELECT read row by row;
+//  - get_top_produits over 2 000 000 invoice lines, beside the bare grouped
+//    SELECT of the same query;
+//  - clear_all then 10 000 add_vente up to the first painted screen, beside a
+//    bare QTableWidget filled with the same texts.
+// Each prints its mean and worst time and the ratio of the means.
+#include "core/controllers/produit_controllers.h"
+#include "core/db/session.h"
+#include "core/services/logger_service.h"
+#include "core/signals/global_signals.h"
+#include "support/test_support.h"
+#include "ui/widgets/components/vente_table.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+struct Mesure {
+    double moyenne = 0;
+    double pire = 0;
+};
+
+Mesure mesurer(int fois, const std::function<void()>& f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < fois; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    Mesure m;
+    for (double v : ms)
+        m.moyenne += v;
+    m.moyenne /= double(ms.size());
+    m.pire = *std::max_element(ms.begin(), ms.end());
+    return m;
+}
+
+void rapport(const char* nom, const Mesure& m, const char* base_nom, const Mesure& b)
+{
+    std::printf("%-32s moyenne %9.2f ms  pire %9.2f ms\n", nom, m.moyenne, m.pire);
+    std::printf("%-32s moyenne %9.2f ms  pire %9.2f ms\n", base_nom, b.moyenne, b.pire);
+    std::printf("%-32s rapport : %.2f\n\n", nom, m.moyenne / b.moyenne);
+    std::fflush(stdout);
+}
+
+void remplir(Session& s, int produits, int lignes)
+{
+    unit_of_work(s, [&] {
+        QSqlQuery p(s.database());
+        p.prepare(QStringLiteral("INSERT INTO produit (id, nom, categorie, prix_unitaire, unite_base, quantite_base, "
+                                 "gestion_stock, actif) VALUES (?, ?, 'Épicerie', ?, 'Unité', 100, 1, 1)"));
+        QSqlQuery su(s.database());
+        su.prepare(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur, prix) VALUES (?, ?, ?, NULL)"));
+        for (int i = 1; i <= produits; ++i) {
+            p.addBindValue(i);
+            p.addBindValue(QStringLiteral("Produit %1").arg(i * 7919 % produits, 5, 10, QLatin1Char('0')));
+            p.addBindValue(100 + i % 900);
+            Session::exec(p);
+            const char* noms[] = {"Paquet", "Carton", "Palette"};
+            const int facteurs[] = {6, 24, 480};
+            for (int k = 0; k < 3; ++k) {
+                su.addBindValue(i);
+                su.addBindValue(QString::fromLatin1(noms[k]));
+                su.addBindValue(facteurs[k]);
+                Session::exec(su);
+            }
+        }
+        QSqlQuery f(s.database());
+        f.prepare(QStringLiteral("INSERT INTO \"Factures\" (\"ID_Facture\", \"Type_Facture\", \"Date_Facture\", "
+                                 "\"Total_Montant\", \"Montant_Paye\") VALUES (?, ?, '2026-01-01 10:00:00', 1000, 1000)"));
+        QSqlQuery l(s.database());
+        l.prepare(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, \"Type_unite\", quantite, "
+                                 "prix_unitaire, total) VALUES (?, ?, ?, ?, 100, ?)"));
+        const int par_facture = 10;
+        const char* unites[] = {"Unité", "Unité", "Carton", "Paquet", "Ancienne"};
+        for (int fac = 1; fac <= lignes / par_facture; ++fac) {
+            f.addBindValue(fac);
+            f.addBindValue(fac % 10 == 0 ? QStringLiteral("ACHAT") : QStringLiteral("VENTE"));
+            Session::exec(f);
+            for (int k = 0; k < par_facture; ++k) {
+                const int n = fac * par_facture + k;
+                l.addBindValue(fac);
+                l.addBindValue(1 + (n * 31) % produits);
+                l.addBindValue(QString::fromUtf8(unites[n % 5]));
+                l.addBindValue(1 + n % 4);
+                l.addBindValue(100.0 * (1 + n % 4));
+                Session::exec(l);
+            }
+        }
+    });
+}
+
+FicheVente fiche(int i)
+{
+    FicheVente v;
+    v.id = i;
+    v.invoice = QStringLiteral("FAC-%1").arg(i, 5, 10, QLatin1Char('0'));
+    v.date = QStringLiteral("2026-12-26 10:15:00");
+    v.client = QStringLiteral("Client %1").arg(i % 300);
+    v.client_phone = QStringLiteral("07 00 00 %1").arg(i % 100, 2, 10, QLatin1Char('0'));
+    v.total = 1000.0 * (i % 50 + 1);
+    v.paid = i % 3 ? v.total : v.total / 2;
+    v.remaining = v.total - v.paid;
+    v.status = i % 3 ? QStringLiteral("paid") : QStringLiteral("partial");
+    v.items = {{QStringLiteral("Riz"), 2, 500, 1000}};
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    test_support::TempShopDatabase base;
+    ProcessSignals signaux;
+    LoggerService::get_instance().get_logger(QStringLiteral("core.controllers.produit_controllers"))
+        ->set_level(spdlog::level::warn);
+
+    const bool table_seule = app.arguments().contains(QStringLiteral("--table"));
+    if (!table_seule) {
+    std::printf("Préparation : 10 000 produits, 30 000 sous-unités, 2 000 000 lignes de facture...\n");
+    std::fflush(stdout);
+    {
+        Session s = get_manager().get_session();
+        remplir(s, 10000, 2000000);
+    }
+    produit_controllers::ProduitController ctrl;
+
+    // ---- get_all -----------------------------------------------------------------
+    std::size_t n = 0;
+    const Mesure tout = mesurer(10, [&] { n = ctrl.get_all().size(); });
+    const Mesure tout_brut = mesurer(10, [&] {
+        Session s = get_manager().get_session();
+        QSqlQuery q = s.exec(QStringLiteral(
+            "SELECT p.*, su.id, su.nom, su.facteur, su.prix FROM produit p LEFT JOIN sous_unite su "
+            "ON su.produit_id = p.id ORDER BY p.nom, p.id, su.id"));
+        const int colonnes = q.record().count();
+        std::size_t lus = 0;
+        while (q.next()) {
+            for (int c = 0; c < colonnes; ++c)
+                (void)q.value(c);
+            ++lus;
+        }
+        (void)lus;
+    });
+    if (n != 10000)
+        throw std::runtime_error("get_all: nombre de produits inattendu");
+    rapport("get_all (10 000 produits)", tout, "SELECT brut joint", tout_brut);
+
+    // ---- get_top_produits -----------------------------------------------------------
+    std::size_t top = 0;
+    const Mesure meilleures = mesurer(3, [&] { top = ctrl.get_top_produits(10).size(); });
+    const Mesure meilleures_brut = mesurer(3, [&] {
+        Session s = get_manager().get_session();
+        QSqlQuery q = s.exec(QStringLiteral(
+            "SELECT p.id, p.nom, p.chemin_image, p.prix_unitaire, p.unite_base, l.\"Type_unite\", "
+            "SUM(l.quantite), SUM(l.total) FROM \"Lignes_Facture\" l "
+            "JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture JOIN produit p ON p.id = l.id_produit "
+            "WHERE f.\"Type_Facture\" = 'VENTE' GROUP BY p.id, l.\"Type_unite\""));
+        while (q.next())
+            for (int c = 0; c < 8; ++c)
+                (void)q.value(c);
+    });
+    if (top != 10)
+        throw std::runtime_error("get_top_produits: nombre de lignes inattendu");
+    rapport("get_top_produits (2 000 000 l.)", meilleures, "SELECT brut groupé", meilleures_brut);
+    }
+
+    // ---- sales table refill -----------------------------------------------------------
+    std::vector<FicheVente> ventes;
+    for (int i = 1; i <= 10000; ++i)
+        ventes.push_back(fiche(i));
+    VenteTable table;
+    table.resize(1366, 600);
+    table.show();
+    app.processEvents();
+    const Mesure remplissage = mesurer(5, [&] {
+        table.clear_all();
+        for (const auto& v : ventes)
+            table.add_vente(v);
+        table.repaint();
+        app.processEvents();
+        table.repaint();
+    });
+    QTableWidget brute(0, 8);
+    brute.resize(1366, 600);
+    brute.show();
+    app.processEvents();
+    const Mesure remplissage_brut = mesurer(5, [&] {
+        brute.setRowCount(0);
+        for (const auto& v : ventes) {
+            const int r = brute.rowCount();
+            brute.insertRow(r);
+            brute.setItem(r, 0, new QTableWidgetItem(v.invoice));
+            brute.setItem(r, 1, new QTableWidgetItem(v.date));
+            brute.setItem(r, 2, new QTableWidgetItem(v.client));
+            brute.setItem(r, 3, new QTableWidgetItem(QString::number(v.total)));
+            brute.setItem(r, 4, new QTableWidgetItem(QString::number(v.paid)));
+            brute.setItem(r, 5, new QTableWidgetItem(QString::number(v.remaining)));
+            brute.setItem(r, 6, new QTableWidgetItem(v.status));
+        }
+        brute.repaint();
+        app.processEvents();
+    });
+    rapport("VenteTable 10 000 ventes", remplissage, "QTableWidget brut", remplissage_brut);
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Customer payments on their debt: each operation is one unit of work of its
+// own. A payment is taken in whole francs and capped at the debt (and, when
+// it names an invoice, at that invoice's rest); it lowers the balance,
+// raises the invoice's paid amount and, in a drawer mode, enters the till as
+// "PCL-<id>", all in one commit, then is announced on the hub's payment
+// group. A cancellation undoes it and leaves a trace for the books.
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+namespace spdlog { class logger; }
+
+class PaiementClientController {
+public:
+    PaiementClientController();
+
+    // The new payment's id, or none when nothing was recorded: an amount
+    // not above zero, a customer who owes nothing or is unknown, an invoice
+    // that is not a sale of that customer, a failure.
+    std::optional<qint64> enregistrer_paiement(qint64 client_id, double montant,
+                                               const QString& mode_paiement = QStringLiteral("ESPECES"),
+                                               std::optional<qint64> facture_id = std::nullopt,
+                                               const std::optional<QString>& description = std::nullopt,
+                                               const std::optional<QString>& reference = std::nullopt);
+
+    // History rows ("id", "montant", "mode_paiement", "mode_label", "date"
+    // dd/MM/yyyy, "description", "reference", "facture_id"), newest first.
+    QVariantList get_paiements_client(qint64 client_id, int limit = 50);
+    double get_total_paye(qint64 client_id);
+
+    // Gives the amount back to the debt and the invoice (whose paid amount
+    // stops at 0), takes a drawer payment out of the till as "PCL-<id>-A",
+    // deletes the payment and stores its trace, in one commit.
+    bool annuler_paiement(qint64 paiement_id);
+
+private:
+    std::shared_ptr<spdlog::logger> logger;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The seam through which a customer or supplier payment in a drawer mode
+// (cash) puts its money movement into the till, inside the payment's own
+// unit of work. The till module installs its one writer here at start-up;
+// until it does, nothing is written and each movement is logged.
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Session;
+
+struct MouvementCaisse {
+    QString type;                  // "ENTREE" or "SORTIE"
+    double montant = 0.0;          // whole francs, above zero
+    QString reference;             // "PCL-12", "PCL-12-A", "FOUR-3"
+    QString description;
+    QString mode_paiement;
+    std::optional<qint64> utilisateur_id;
+};
+
+// Writes one movement on the session it is given. It throws on failure, so
+// that the payment's unit of work is undone with it.
+using EcrivainCaisse = std::function<void(Session&, const MouvementCaisse&)>;
+
+namespace caisse {
+
+// Installs (or, with an empty function, removes) the till's writer.
+void installer_ecrivain(EcrivainCaisse ecrivain);
+bool ecrivain_installe();
+
+// Hands the movement to the installed writer; without one, logs it.
+void ecrire_mouvement(Session& s, const MouvementCaisse& mouvement);
+
+} // namespace caisse

@@ -1,0 +1,275 @@
+#include "ui/widgets/components/client_table.h"
+
+#include "core/db/models/formats.h"
+#include "ui/theme/colors.h"
+#include "ui/theme/icone.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace theme;
+
+namespace {
+
+constexpr int kHauteurLigne = 50;
+// Rows built at once while rows are added: more than a tall window shows.
+constexpr int kLignesImmediates = 30;
+
+QString style_cadre()
+{
+    return QStringLiteral(
+               "QFrame#clientTableFrame { background-color: %1; border-radius: 12px; border: 1px solid %2; }"
+               "QTableWidget { background-color: %1; border: none; gridline-color: %2; font-size: 13px; outline: none; }"
+               "QTableWidget::item { padding: 12px 16px; }"
+               "QTableWidget::item:selected { background-color: %3; color: %4; }"
+               "QHeaderView::section { background-color: %5; padding: 12px 16px; border: none;"
+               " border-bottom: 1px solid %2; font-weight: 600; font-size: 11px; color: %6; }"
+               "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+               "QScrollBar::handle:vertical { background: #d1d5db; border-radius: 4px; min-height: 30px; }"
+               "QScrollBar::handle:vertical:hover { background: #9ca3af; }"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }")
+        .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT),
+             teinte(QLatin1String(PELVOR_BLUE), QStringLiteral("20")), QLatin1String(TEXT_PRIMARY),
+             QLatin1String(BG_PRIMARY), QLatin1String(TEXT_SECONDARY));
+}
+
+QWidget* cellule(int espacement)
+{
+    auto* w = new QWidget;
+    w->setStyleSheet(QStringLiteral("background-color: transparent;"));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (espacement >= 0)
+        l->setSpacing(espacement);
+    return w;
+}
+
+QLabel* etiquette(const QString& texte, const QString& style, QWidget* parent)
+{
+    auto* l = new QLabel(texte, parent);
+    l->setStyleSheet(style);
+    parent->layout()->addWidget(l);
+    return l;
+}
+
+} // namespace
+
+ClientTable::ClientTable(QWidget* parent) : QFrame(parent)
+{
+    setup_ui();
+}
+
+void ClientTable::setup_ui()
+{
+    setObjectName(QStringLiteral("clientTableFrame"));
+    setStyleSheet(style_cadre());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    table = new QTableWidget(0, 4, this);
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("CLIENT"), QStringLiteral("CONTACT"), QStringLiteral("DETTE"), QStringLiteral("ACTIONS")});
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setAlternatingRowColors(true);
+    table->setShowGrid(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(kHauteurLigne);
+    QHeaderView* h = table->horizontalHeader();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    h->setSectionResizeMode(1, QHeaderView::Stretch);
+    h->setSectionResizeMode(2, QHeaderView::Fixed);
+    h->setSectionResizeMode(3, QHeaderView::Fixed);
+    table->setColumnWidth(2, 150);
+    table->setColumnWidth(3, 200);
+    layout->addWidget(table);
+
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { materialiser_visibles(); });
+    table->viewport()->installEventFilter(this);
+}
+
+bool ClientTable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        materialiser_visibles();
+    return QFrame::eventFilter(watched, event);
+}
+
+QString ClientTable::texte_dette(double debt)
+{
+    return grouped_comma(debt) + QStringLiteral(" FCFA");
+}
+
+QString ClientTable::style_dette(double debt)
+{
+    // The colour follows the unrounded debt: 0.4 owed is still owed.
+    return debt > 0 ? QStringLiteral("color: %1; font-weight: 700; font-size: 14px;").arg(QLatin1String(PELVOR_RED))
+                    : QStringLiteral("color: %1; font-weight: 500; font-size: 14px;").arg(QLatin1String(PELVOR_GREEN));
+}
+
+QWidget* ClientTable::_create_client_widget(const QString& name, const QString& location)
+{
+    QWidget* w = cellule(2);
+    etiquette(name, QStringLiteral("font-weight: 600; color: #111827; font-size: 14px;"), w);
+    etiquette(location, QStringLiteral("color: #9ca3af; font-size: 11px;"), w);
+    static_cast<QVBoxLayout*>(w->layout())->addStretch();
+    return w;
+}
+
+QWidget* ClientTable::_create_contact_widget(const QString& phone, const QString& email)
+{
+    QWidget* w = cellule(2);
+    etiquette(phone, QStringLiteral("font-size: 13px; color: #374151;"), w);
+    etiquette(email, QStringLiteral("color: #9ca3af; font-size: 11px;"), w);
+    static_cast<QVBoxLayout*>(w->layout())->addStretch();
+    return w;
+}
+
+QWidget* ClientTable::_create_debt_widget(double debt)
+{
+    QWidget* w = cellule(-1);
+    QLabel* l = etiquette(texte_dette(debt), style_dette(debt), w);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return w;
+}
+
+QPushButton* ClientTable::_create_action_button(const QString& icon_name, const QString& color, const QString& tooltip)
+{
+    auto* b = new QPushButton;
+    b->setIcon(icone(icon_name, color));
+    b->setIconSize(QSize(16, 16));
+    b->setToolTip(tooltip);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(32, 32);
+    b->setStyleSheet(QStringLiteral("QPushButton { background-color: transparent; border: none; border-radius: 6px; }"
+                                    "QPushButton:hover { background-color: %1; }")
+                         .arg(teinte(color, QStringLiteral("20"))));
+    return b;
+}
+
+QWidget* ClientTable::_create_actions_widget(qint64 client_id, const QString& client_name)
+{
+    auto* w = new QWidget;
+    w->setStyleSheet(QStringLiteral("background-color: transparent;"));
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    l->setAlignment(Qt::AlignCenter);
+
+    struct Action {
+        const char* icone;
+        const char* couleur;
+        const char* infobulle;
+        void (ClientTable::*signal)(qint64);
+        const char* nom;
+    };
+    static const Action actions[] = {
+        {"fa5s.eye", PELVOR_BLUE, "Voir ", &ClientTable::view_client_signal, "btn_view"},
+        {"fa5s.hand-holding-usd", PELVOR_GREEN, "Payer dette de ", &ClientTable::pay_client_signal, "btn_pay"},
+        {"fa5s.edit", PELVOR_ORANGE, "Modifier ", &ClientTable::edit_client_signal, "btn_edit"},
+        {"fa5s.trash-alt", PELVOR_RED, "Supprimer ", &ClientTable::delete_client_signal, "btn_delete"},
+    };
+    for (const Action& a : actions) {
+        QPushButton* b = _create_action_button(QLatin1String(a.icone), QLatin1String(a.couleur),
+                                               QString::fromUtf8(a.infobulle) + client_name);
+        b->setObjectName(QLatin1String(a.nom));
+        const auto signal = a.signal;
+        connect(b, &QPushButton::clicked, this, [this, signal, client_id] { emit(this->*signal)(client_id); });
+        l->addWidget(b);
+    }
+    return w;
+}
+
+void ClientTable::add_client(qint64 client_id, const QString& name, const QString& location, const QString& phone,
+                             const QString& email, double debt)
+{
+    const int row = table->rowCount();
+    table->insertRow(row);
+    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(client_id)));
+    table->setRowHeight(row, kHauteurLigne);
+    m_lignes.push_back({client_id, name, location, phone, email, debt});
+    if (row < kLignesImmediates)
+        materialiser_ligne(row);
+}
+
+void ClientTable::materialiser_ligne(int row)
+{
+    if (row < 0 || row >= int(m_lignes.size()) || table->cellWidget(row, 0))
+        return;
+    const Ligne& l = m_lignes[size_t(row)];
+    table->setCellWidget(row, 0, _create_client_widget(l.name, l.location));
+    table->setCellWidget(row, 1, _create_contact_widget(l.phone, l.email));
+    table->setCellWidget(row, 2, _create_debt_widget(l.debt));
+    table->setCellWidget(row, 3, _create_actions_widget(l.id, l.name));
+}
+
+void ClientTable::materialiser_visibles()
+{
+    if (m_lignes.empty())
+        return;
+    const int haut = table->rowAt(0);
+    int bas = table->rowAt(table->viewport()->height() - 1);
+    if (haut < 0)
+        return;
+    if (bas < 0)
+        bas = table->rowCount() - 1;
+    for (int r = haut; r <= bas; ++r)
+        materialiser_ligne(r);
+}
+
+int ClientTable::trouver_ligne(qint64 client_id) const
+{
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const QTableWidgetItem* item = table->verticalHeaderItem(r);
+        if (item && item->text().toLongLong() == client_id)
+            return r;
+    }
+    return -1;
+}
+
+void ClientTable::update_client_debt(qint64 client_id, double new_debt)
+{
+    const int row = trouver_ligne(client_id);
+    if (row < 0)
+        return;
+    m_lignes[size_t(row)].debt = new_debt;
+    QWidget* cell = table->cellWidget(row, 2);
+    if (!cell)
+        return; // built with the new debt when it comes into view
+    auto* label = cell->findChild<QLabel*>();
+    if (!label)
+        return;
+    label->setText(texte_dette(new_debt));
+    label->setStyleSheet(style_dette(new_debt));
+}
+
+void ClientTable::remove_client(qint64 client_id)
+{
+    const int row = trouver_ligne(client_id);
+    if (row < 0)
+        return;
+    table->removeRow(row);
+    m_lignes.erase(m_lignes.begin() + row);
+    materialiser_visibles();
+}
+
+void ClientTable::clear_all()
+{
+    table->setRowCount(0);
+    m_lignes.clear();
+}
+
+int ClientTable::get_client_count() const
+{
+    return table->rowCount();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The customer list of the customer window: one row per customer with the
+// name over the location, the telephone over the e-mail, the debt in red or
+// green, and four action buttons (view, pay, edit, delete) that emit the
+// row's customer id. The row's id is the text of its vertical-header item.
+//
+// Cell widgets are built for the rows in view only (and for the first
+// screenful as rows are added), so ten thousand customers load at once;
+// a row scrolled into view gets its cells then.
+#include <QFrame>
+#include <QString>
+
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class ClientTable : public QFrame {
+    Q_OBJECT
+public:
+    explicit ClientTable(QWidget* parent = nullptr);
+
+    void add_client(qint64 client_id, const QString& name, const QString& location, const QString& phone,
+                    const QString& email, double debt);
+    void update_client_debt(qint64 client_id, double new_debt);
+    void remove_client(qint64 client_id);
+    void clear_all();
+    int get_client_count() const;
+
+    // Builds the cells of `row` now if they are not there yet (tests, and
+    // callers that read a row's widgets).
+    void materialiser_ligne(int row);
+
+    QTableWidget* table = nullptr;
+
+    static QString texte_dette(double debt);
+    static QString style_dette(double debt);
+
+signals:
+    void view_client_signal(qint64 client_id);
+    void edit_client_signal(qint64 client_id);
+    void pay_client_signal(qint64 client_id);
+    void delete_client_signal(qint64 client_id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Ligne {
+        qint64 id = 0;
+        QString name, location, phone, email;
+        double debt = 0.0;
+    };
+
+    void setup_ui();
+    int trouver_ligne(qint64 client_id) const;
+    void materialiser_visibles();
+
+    QWidget* _create_client_widget(const QString& name, const QString& location);
+    QWidget* _create_contact_widget(const QString& phone, const QString& email);
+    QWidget* _create_debt_widget(double debt);
+    QWidget* _create_actions_widget(qint64 client_id, const QString& client_name);
+    QPushButton* _create_action_button(const QString& icon_name, const QString& color, const QString& tooltip);
+
+    std::vector<Ligne> m_lignes;
+};

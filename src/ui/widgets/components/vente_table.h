@@ -1,0 +1,129 @@
+#pragma once
+// The sales table of the sales journal (eight columns, one row per sale, a
+// status badge and view / print / PDF buttons per row), the sale details
+// dialog, and the sale invoice document with its printing and PDF output.
+//
+// Each row keeps its sale record (FicheVente) on its vertical header item.
+// The customer, status and action cells are widgets; they are built for the
+// rows in view (and the first rows at once), so that refilling the table
+// with thousands of sales stays quick.
+#include "core/services/vente_service.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QMessageBox>
+#include <QMetaType>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <deque>
+#include <memory>
+
+
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+class QTimer;
+
+Q_DECLARE_METATYPE(FicheVente)
+
+// ---- the invoice document (also used by the sales journal) ------------------------
+
+// The invoice of one sale as rich text; every record value is escaped text.
+QString generer_facture_html(const FicheVente& vente);
+
+// What an output did: the file written (or the printer used), or a French
+// failure message. Reporting it is left to the caller.
+struct SortieFacture {
+    bool ok = false;
+    QString chemin;     // the PDF written (printing: empty)
+    QString message;    // French failure message when !ok
+};
+
+// Prints the invoice on the default printer (through the document layer).
+SortieFacture imprimer_facture(const FicheVente& vente);
+// Writes "factures/facture_<invoice>.pdf" below the application folder,
+// replacing an earlier file of that sale.
+SortieFacture exporter_facture_pdf(const FicheVente& vente);
+// The path exporter_facture_pdf() writes for that sale.
+QString chemin_pdf_facture(const FicheVente& vente);
+
+// ---- the sales table ----------------------------------------------------------------
+
+class VenteTable : public QFrame {
+    Q_OBJECT
+public:
+    explicit VenteTable(QWidget* parent = nullptr);
+    ~VenteTable() override;
+
+    // Appends one row; identifiers are not checked (duplicates allowed).
+    void add_vente(FicheVente vente);
+    // The record kept for that row, or none.
+    std::optional<FicheVente> get_vente_data(int row) const;
+    // Removes the first row with that identifier.
+    void remove_vente(qint64 vente_id);
+    void clear_all();
+    int get_vente_count() const;
+
+    // "1 234 FCFA" (ties to even) and "05/03/2024" (other texts unchanged).
+    static QString _format_money(double amount);
+    static QString _format_date(const QString& date_str);
+
+    // Builds the cell widgets of a row now if it has none yet (true then).
+    bool construire_cellules(int row);
+
+    // The table, with every sale added so far in it.
+    QTableWidget* table();
+
+signals:
+    void view_vente_signal(qint64 vente_id);
+    void print_vente_signal(qint64 vente_id);
+    void export_pdf_signal(qint64 vente_id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setup_ui();
+    void cellules_visibles();
+    // Puts the sales added since the last call into the table, all rows at
+    // once: one row count change instead of one per sale.
+    void vider_attente() const;
+    void remplir_ligne(int row, const FicheVente& vente) const;
+
+    QWidget* _create_client_widget(const QString& client, const QString& client_phone) const;
+    QWidget* _create_status_widget(const QString& status) const;
+    QWidget* _create_actions_widget(qint64 vente_id, const QString& invoice);
+    QPushButton* _create_action_button(const QString& icon_name, const QString& color, const QString& tooltip) const;
+
+    enum Modele { Numero, Date, Montant, Paye, Reste, Solde, NombreModeles };
+    std::unique_ptr<QTableWidgetItem> m_modeles[NombreModeles];
+    QTableWidget* m_table = nullptr;
+    QTimer* m_differe = nullptr;
+    mutable std::deque<FicheVente> m_attente;   // added, not yet in the table
+    bool m_a_mesurer = false;      // rows were added since the columns were fitted
+};
+
+// ---- the sale details dialog --------------------------------------------------------
+
+class VenteDetailsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit VenteDetailsDialog(const FicheVente& vente_data, QWidget* parent = nullptr);
+
+    const FicheVente& vente_data() const { return m_vente; }
+    // The box of the last print or export (for tests), while it is open.
+    QMessageBox* dernier_message() const { return m_message.data(); }
+
+public slots:
+    void _print_invoice();
+    void _export_pdf();
+
+private:
+    void setup_ui();
+    void annoncer(const SortieFacture& sortie, const QString& succes);
+
+    FicheVente m_vente;
+    QPointer<QMessageBox> m_message;
+};

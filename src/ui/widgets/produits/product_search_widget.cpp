@@ -1,0 +1,422 @@
+#include "ui/widgets/produits/product_search_widget.h"
+
+#include "core/db/config.h"
+#include "core/db/models/formats.h"
+#include "core/db/models/produit.h"
+#include "core/db/session.h"
+#include "core/platform/console.h"
+#include "ui/theme/icone.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStringListModel>
+
+using platform::console;
+using theme::icone;
+
+namespace {
+
+QString erreur(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// "%" and "_" typed by the user are plain characters (ESCAPE '\').
+QString motif_like(const QString& texte)
+{
+    QString t = texte;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+QStringList noms(const QString& sql, const QVariantList& binds)
+{
+    return session_scope(
+        [&](Session& s) {
+            QStringList out;
+            QSqlQuery q = s.exec(sql, binds);
+            while (q.next()) {
+                const QString n = q.value(0).toString();
+                if (!n.isEmpty())
+                    out << n;
+            }
+            return out;
+        },
+        Verrou::Lecture);
+}
+
+std::optional<Produit> produit_nomme(const QString& nom)
+{
+    return session_scope(
+        [&](Session& s) { return Produit::mapper().first(s, QStringLiteral("nom = ?"), {nom}); }, Verrou::Lecture);
+}
+
+QString style_stock(const char* couleur, bool gras)
+{
+    return QStringLiteral("QLabel { color: %1; font-size: 10px; %2background: #f8f9fa; border-radius: 4px; "
+                          "padding: 2px; }")
+        .arg(QLatin1String(couleur), gras ? QStringLiteral("font-weight: bold; ") : QString());
+}
+
+} // namespace
+
+// ---- delegate --------------------------------------------------------------------------
+
+ProductCompletionDelegate::ProductCompletionDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QSize ProductCompletionDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {300, 50};
+}
+
+std::optional<ProductCompletionDelegate::Donnees> ProductCompletionDelegate::get_product_data(const QString& nom) const
+{
+    const auto it = product_cache.constFind(nom);
+    if (it != product_cache.constEnd())
+        return *it;
+    try {
+        const auto p = produit_nomme(nom);
+        if (!p)
+            return std::nullopt;
+        const Donnees d{p->chemin_image, p->gestion_stock, p->quantite_base};
+        product_cache.insert(nom, d);
+        return d;
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Erreur récupération données produit: ") + erreur(e));
+        return std::nullopt;
+    }
+}
+
+void ProductCompletionDelegate::draw_fallback_icon(QPainter* painter, const QRect& rect) const
+{
+    const QIcon boite = icone(QStringLiteral("fa5s.box"), QStringLiteral("#666666"));
+    if (boite.isNull()) {
+        painter->fillRect(rect, Qt::lightGray);
+        painter->setPen(Qt::darkGray);
+        painter->drawText(rect, Qt::AlignCenter, QStringLiteral("📦"));
+        return;
+    }
+    painter->drawPixmap(rect, boite.pixmap(32, 32));
+}
+
+void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    const QString nom = index.data(Qt::DisplayRole).toString();
+    if (nom.isEmpty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (option.state & QStyle::State_Selected) {
+        painter->fillRect(option.rect, option.palette.highlight());
+        painter->setPen(option.palette.highlightedText().color());
+    } else {
+        painter->setPen(option.palette.text().color());
+    }
+    const QRect interieur = option.rect.adjusted(5, 5, -5, -5);
+    const auto donnees = get_product_data(nom);
+    const QRect carre(interieur.topLeft(), QSize(40, 40));
+    QPixmap image;
+    if (donnees && !donnees->image_path.isEmpty() && QFileInfo::exists(donnees->image_path))
+        image.load(donnees->image_path);
+    if (!image.isNull())
+        painter->drawPixmap(carre, image.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        draw_fallback_icon(painter, carre);
+
+    QFont f = painter->font();
+    f.setBold(true);
+    f.setPointSize(10);
+    painter->setFont(f);
+    const QRect zone_nom = interieur.adjusted(45, 0, -5, 0);
+    painter->drawText(zone_nom, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(f).elidedText(nom, Qt::ElideRight, zone_nom.width()));
+    if (donnees) {
+        f.setBold(false);
+        f.setPointSize(8);
+        painter->setFont(f);
+        QString texte;
+        QColor couleur;
+        if (!donnees->gestion_stock) {
+            texte = QStringLiteral("Stock illimité");
+            couleur = Qt::gray;
+        } else {
+            texte = QStringLiteral("Stock: ") + float_text(donnees->quantite) + QStringLiteral(" unités");
+            couleur = donnees->quantite <= 0 ? QColor(Qt::red)
+                : donnees->quantite < 10     ? QColor(QStringLiteral("#f59e0b"))
+                                             : QColor(QStringLiteral("#10b981"));
+        }
+        painter->setPen(couleur);
+        painter->drawText(interieur.adjusted(45, 20, -5, 0), Qt::AlignLeft | Qt::AlignVCenter, texte);
+    }
+    painter->restore();
+}
+
+// ---- search field ------------------------------------------------------------------------
+
+ProductSearchWidget::ProductSearchWidget(QWidget* parent) : QWidget(parent)
+{
+    completion_model = new QStringListModel(this);
+    setup_ui();
+    setup_completer();
+    load_initial_suggestions();
+    console(QStringLiteral("✅ ProductSearchWidget initialisé"));
+}
+
+ProductSearchWidget::~ProductSearchWidget() = default;
+
+void ProductSearchWidget::setup_ui()
+{
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(5);
+    icon_label = new QLabel;
+    icon_label->setFixedSize(32, 32);
+    icon_label->setAlignment(Qt::AlignCenter);
+    icon_label->setStyleSheet(
+        QStringLiteral("QLabel { background: #f8f9fa; border: 1px solid #dee2e6; border-radius: 6px; }"));
+    set_default_icon();
+    search_input = new QLineEdit;
+    search_input->setPlaceholderText(QStringLiteral("Rechercher un produit..."));
+    connect(search_input, &QLineEdit::textChanged, this, &ProductSearchWidget::on_text_changed);
+    stock_label = new QLabel;
+    stock_label->setFixedWidth(80);
+    stock_label->setAlignment(Qt::AlignCenter);
+    stock_label->setStyleSheet(style_stock("#666", false));
+    l->addWidget(icon_label);
+    l->addWidget(search_input);
+    l->addWidget(stock_label);
+    setup_styles();
+}
+
+void ProductSearchWidget::setup_styles()
+{
+    setObjectName(QStringLiteral("ProductSearchWidget"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#ProductSearchWidget { background: white; border: 2px solid #e1e5e9; "
+                                 "border-radius: 8px; padding: 2px; }"
+                                 "QLineEdit { border: none; background: transparent; font-size: 14px; padding: 5px; }"));
+}
+
+void ProductSearchWidget::setup_completer()
+{
+    completer = new QCompleter(this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setMaxVisibleItems(6);
+    completer->setModel(completion_model);
+    delegate = new ProductCompletionDelegate(this);
+    completer->popup()->setItemDelegate(delegate);
+    completer->popup()->setMinimumSize(350, 200);
+    search_input->setCompleter(completer);
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+            &ProductSearchWidget::on_product_selected);
+}
+
+void ProductSearchWidget::load_initial_suggestions()
+{
+    try {
+        const QStringList liste =
+            noms(QStringLiteral("SELECT nom FROM produit WHERE nom IS NOT NULL AND nom <> '' ORDER BY nom"), {});
+        completion_model->setStringList(liste);
+        console(QStringLiteral("✅ %1 produits chargés pour l'autocomplétion").arg(liste.size()));
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Erreur chargement suggestions: ") + erreur(e));
+    }
+}
+
+void ProductSearchWidget::update_completions(const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        load_initial_suggestions();
+        return;
+    }
+    try {
+        const QStringList liste = noms(QStringLiteral("SELECT nom FROM produit WHERE lower(nom) LIKE lower(?) ESCAPE '\\' "
+                                                      "ORDER BY nom LIMIT 15"),
+                                       {motif_like(text)});
+        completion_model->setStringList(liste);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Erreur mise à jour autocomplétion: ") + erreur(e));
+    }
+}
+
+void ProductSearchWidget::on_text_changed(const QString& text)
+{
+    emit text_changed(text);
+    update_completions(text);
+    if (text.trimmed().isEmpty()) {
+        current_product_id.reset();
+        set_default_icon();
+        stock_label->clear();
+    }
+}
+
+void ProductSearchWidget::on_product_selected(const QString& product_name)
+{
+    console(QStringLiteral("🎯 Produit sélectionné: ") + product_name);
+    select_product_by_name(product_name);
+}
+
+void ProductSearchWidget::select_product_by_name(const QString& product_name)
+{
+    std::optional<Produit> p;
+    try {
+        p = produit_nomme(product_name);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Erreur sélection produit: ") + erreur(e));
+        return;
+    }
+    if (!p) {
+        console(QStringLiteral("❌ Produit non trouvé: ") + product_name);
+        return;
+    }
+    const QVariantMap info{
+        {QStringLiteral("id"), p->id},
+        {QStringLiteral("nom"), p->nom},
+        {QStringLiteral("chemin_image"), p->chemin_image},
+        {QStringLiteral("gestion_stock"), p->gestion_stock},
+        {QStringLiteral("quantite_base"), p->quantite_base},
+        {QStringLiteral("prix_unitaire"), p->prix_unitaire},
+        {QStringLiteral("unite_base"), p->unite_base},
+        {QStringLiteral("categorie"), p->categorie},
+        {QStringLiteral("code_bar"), p->code_barre},
+    };
+    console(QStringLiteral("📦 Produit trouvé: ") + p->nom);
+    current_product_id = p->id;
+    set_product_icon(p->chemin_image);
+    update_stock_display(info);
+    if (search_input->text() != product_name)
+        search_input->setText(product_name);
+    emit product_selected(info);
+}
+
+std::optional<QVariantMap> ProductSearchWidget::get_product_details(const QString& product_name) const
+{
+    try {
+        const auto p = produit_nomme(product_name);
+        if (!p)
+            return std::nullopt;
+        return QVariantMap{{QStringLiteral("id"), p->id},
+                           {QStringLiteral("Nom"), p->nom},
+                           {QStringLiteral("Categorie"), p->categorie},
+                           {QStringLiteral("unite_base"), p->unite_base},
+                           {QStringLiteral("prix_unitaire"), p->prix_unitaire},
+                           {QStringLiteral("chemin_image"), p->chemin_image},
+                           {QStringLiteral("gestion_stock"), p->gestion_stock},
+                           {QStringLiteral("quantite_base"), p->quantite_base},
+                           {QStringLiteral("code_bar"), p->code_barre}};
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Erreur récupération détails: ") + erreur(e));
+        return std::nullopt;
+    }
+}
+
+std::optional<QVariantMap> ProductSearchWidget::get_selected_product() const
+{
+    if (!current_product_id)
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("id"), *current_product_id}, {QStringLiteral("nom"), search_input->text()}};
+}
+
+void ProductSearchWidget::clear()
+{
+    search_input->clear();
+    current_product_id.reset();
+    set_default_icon();
+    stock_label->clear();
+}
+
+void ProductSearchWidget::set_text(const QString& text)
+{
+    search_input->setText(text);
+}
+
+QString ProductSearchWidget::get_current_text() const
+{
+    return search_input->text();
+}
+
+void ProductSearchWidget::setFocus()
+{
+    search_input->setFocus();
+}
+
+void ProductSearchWidget::debug_completer() const
+{
+    console(QStringLiteral("=== DÉBOGAGE AUTOCOMPLÉTION ==="));
+    console(QStringLiteral("Completer exists: ") + (completer ? QStringLiteral("True") : QStringLiteral("False")));
+    console(QStringLiteral("Model row count: %1").arg(completion_model->rowCount()));
+    console(QStringLiteral("================================"));
+}
+
+void ProductSearchWidget::set_default_icon()
+{
+    const QIcon i = icone(QStringLiteral("fa5s.search"), QStringLiteral("#999999"));
+    if (i.isNull()) {
+        icon_label->setText(QStringLiteral("🔍"));
+        return;
+    }
+    icon_label->setPixmap(i.pixmap(24, 24));
+}
+
+void ProductSearchWidget::set_product_fallback_icon()
+{
+    const QIcon i = icone(QStringLiteral("fa5s.box"), QStringLiteral("#666666"));
+    if (i.isNull()) {
+        icon_label->setText(QStringLiteral("📦"));
+        return;
+    }
+    icon_label->setPixmap(i.pixmap(24, 24));
+}
+
+void ProductSearchWidget::set_product_icon(const QString& image_path)
+{
+    icon_label->clear();
+    const QString c = image_path.trimmed();
+    if (!c.isEmpty()) {
+        // The stored path, else a picture of that file name in the program's
+        // product picture folder (a file moved with the shop's folder).
+        for (const QString& chemin : {c, QDir(get_assets_dir()).filePath(QFileInfo(c).fileName())}) {
+            if (!QFileInfo::exists(chemin))
+                continue;
+            QPixmap image(chemin);
+            if (!image.isNull()) {
+                icon_label->setPixmap(image.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                return;
+            }
+        }
+    }
+    set_product_fallback_icon();
+}
+
+void ProductSearchWidget::update_stock_display(const QVariantMap& info)
+{
+    if (info.isEmpty() || !info.value(QStringLiteral("gestion_stock")).toBool()) {
+        stock_label->clear();
+        stock_label->setStyleSheet(style_stock("#666", false));
+        return;
+    }
+    const double q = info.value(QStringLiteral("quantite_base")).toDouble();
+    if (q > 10) {
+        stock_label->setText(QStringLiteral("📦 ") + float_text(q));
+        stock_label->setStyleSheet(style_stock("#28a745", true));
+    } else if (q > 0) {
+        stock_label->setText(QStringLiteral("⚠️ ") + float_text(q));
+        stock_label->setStyleSheet(style_stock("#ffc107", true));
+    } else {
+        stock_label->setText(QStringLiteral("❌ 0"));
+        stock_label->setStyleSheet(style_stock("#dc3545", true));
+    }
+}

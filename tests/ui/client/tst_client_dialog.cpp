@@ -1,0 +1,334 @@
+// The customer form and the customer window, driven as a user would: keys
+// and clicks, the boxes they open answered in turn, and what reached the
+// database. Reached from the main window's "Clients" card and from the
+// seller screen's customer button.
+#include "core/controllers/client_controller.h"
+#include "core/controllers/parametres/mode_controller.h"
+#include "core/db/session.h"
+#include "core/signals/client_signals.h"
+#include "core/signals/global_signals.h"
+#include "support/fixtures_factures.h"
+#include "support/test_support.h"
+#include "ui/views/cards_grid.h"
+#include "ui/views/main_window.h"
+#include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/client/client_dialog.h"
+#include "ui/widgets/client/client_form_dialog.h"
+#include "ui/widgets/components/client_card.h"
+#include "ui/widgets/components/client_table.h"
+#include "ui/widgets/inputs/search_input.h"
+#include "ui/widgets/ventes/panier_panel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using test_support::inserer_client;
+using test_support::valeur_sql;
+
+// Answers the modal windows that open while an action runs, in order: each
+// step gets the next new one. Polling goes on inside nested event loops.
+class Pilote : public QObject {
+public:
+    using Etape = std::function<void(QWidget*)>;
+    explicit Pilote(QList<Etape> etapes) : m_etapes(std::move(etapes)) { QTimer::singleShot(10, this, [this] { sonder(); }); }
+    bool fini() const { return m_courante == m_etapes.size(); }
+    QStringList vus;    // "title|text" of each box, the title of other dialogs
+
+private:
+    void sonder()
+    {
+        if (fini())
+            return;
+        QTimer::singleShot(10, this, [this] { sonder(); });
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible() || m->property("vu").toBool())
+            return;
+        m->setProperty("vu", true);
+        if (auto* box = qobject_cast<QMessageBox*>(m))
+            vus << box->windowTitle() + QLatin1Char('|') + box->text();
+        else
+            vus << m->windowTitle();
+        m_etapes[m_courante++](m);
+    }
+    QList<Etape> m_etapes;
+    int m_courante = 0;
+};
+
+// A step that closes a box or dialog.
+void fermer(QWidget* w)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(w))
+        box->buttons().first()->click();
+    else
+        static_cast<QDialog*>(w)->reject();
+}
+
+void oui(QWidget* w)
+{
+    static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+}
+
+QStringList noms(ClientTable* t)
+{
+    QStringList out;
+    for (int r = 0; r < t->table->rowCount(); ++r) {
+        t->materialiser_ligne(r);
+        out << t->table->cellWidget(r, 0)->findChild<QLabel*>()->text();
+    }
+    return out;
+}
+
+void saisir(ClientFormDialog* f, const QString& nom, const QString& tel)
+{
+    // Keys and the form's shortcuts reach the active window only: under a
+    // loaded machine the offscreen platform may not have activated it yet.
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->nom_input->setFocus();
+    QTest::keyClicks(f->nom_input, nom);
+    QTest::keyClicks(f->telephone_input, tel);
+}
+
+} // namespace
+
+class TestClientDialog : public QObject {
+    Q_OBJECT
+
+    test_support::TempShopDatabase m_db;
+    ProcessSignals m_signals;
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init()
+    {
+        test_support::vider_tables({"Factures", "paiements_clients", "Clients"});
+        session_scope([](Session& s) { Client::assurer_client_divers(s); });
+    }
+
+    void telephone_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("tel");
+        QTest::addColumn<QString>("refus");    // empty: saved
+        QTest::newRow("paires") << "Awa" << "70 00 00 00" << "";
+        QTest::newRow("indicatif") << "Awa" << "+223 70 00 00 00" << "";
+        QTest::newRow("223 seul") << "Awa" << "223" << "";
+        QTest::newRow("huit lettres") << "Awa" << "abcdefgh" << "";
+        QTest::newRow("points") << "Awa" << "70.00.00" << "";
+        QTest::newRow("sept chiffres") << "Awa" << "70 00 000" << "Format invalide";
+        QTest::newRow("nom de blancs") << "   " << "70000000" << "Champ requis|Le nom du client est obligatoire";
+        QTest::newRow("tout vide") << "" << "" << "Champ requis|Le nom du client est obligatoire";
+        QTest::newRow("sans téléphone") << "Awa" << "  " << "Champ requis|Le téléphone est obligatoire";
+    }
+    // Ctrl+Return goes through the same validation as the button.
+    void telephone()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, tel);
+        QFETCH(QString, refus);
+        ClientFormDialog f;
+        f.setProperty("vu", true);   // the pilot answers the boxes, not the form itself
+        QSignalSpy ajoutes(&f, &ClientFormDialog::client_ajoute);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        saisir(&f, nom, tel);
+        Pilote p({fermer});
+        if (refus.isEmpty()) {
+            QTest::keyClick(&f, Qt::Key_Return, Qt::ControlModifier);
+            // A button's shortcut clicks it a moment later.
+            QTRY_COMPARE(f.result(), int(QDialog::Accepted));
+            QVERIFY2(p.vus.isEmpty(), qPrintable(p.vus.join(QLatin1Char(' '))));
+            QCOMPARE(ajoutes.size(), 1);
+            QCOMPARE(ajoutes[0][0].toMap().value(QStringLiteral("Telephone")).toString(), tel.trimmed());
+            QCOMPARE(ajoutes[0][0].toMap().value(QStringLiteral("Email")).toString(), QString(""));
+            QVERIFY(valeur_sql(QStringLiteral("SELECT \"Email\" FROM \"Clients\" WHERE \"ID_Client\" > 1")).isNull());
+            return;
+        }
+        QTest::keyClick(&f, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(p.fini());
+        QVERIFY2(p.vus.first().startsWith(refus), qPrintable(p.vus.first()));
+        QVERIFY(f.isVisible());
+        QCOMPARE(ajoutes.size(), 0);
+        QCOMPARE(f.nom_input->text(), nom);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Clients\"")).toInt(), 1);
+    }
+
+    void modification_et_echec()
+    {
+        const qint64 id = inserer_client(QStringLiteral("Awa"));
+        ClientController c;
+        ClientFormDialog f(nullptr, c.get_client_by_id(id));
+        QCOMPARE(f.nom_input->text(), QStringLiteral("Awa"));
+        QCOMPARE(f.email_input->text(), QString());
+        f.telephone_input->setText(QStringLiteral("70000000"));
+        f.email_input->setText(QStringLiteral("pas-un-mail"));
+        Pilote p({fermer});
+        f.btn_enregistrer->click();
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Erreur|Échec de la modification")});
+        f.email_input->setText(QStringLiteral("  awa@mail.ml "));
+        QSignalSpy modifies(&f, &ClientFormDialog::client_modifie);
+        f.btn_enregistrer->click();
+        QCOMPARE(modifies.size(), 1);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT \"Email\" FROM \"Clients\" WHERE \"ID_Client\" = ?"), {id}).toString(),
+                 QStringLiteral("awa@mail.ml"));
+    }
+
+    void statistiques_et_filtres()
+    {
+        test_support::executer_sql(QStringLiteral(
+            "INSERT INTO \"Clients\" (\"Nom\", \"Telephone\", \"Email\", \"Adresse\", solde_dette) VALUES"
+            " ('Awa', '70 00', 'awa@mail.ml', NULL, 1500.4), ('Moussa', '', NULL, 'Rue Éléphant', 0.01),"
+            " ('Sali', '66', NULL, NULL, -2000)"));
+        ClientDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto valeur = [&](const char* t) { return w.stat_cards.value(QString::fromUtf8(t))->value_label->text(); };
+        QCOMPARE(valeur("Total clients"), QStringLiteral("4"));
+        QCOMPARE(valeur("Avec téléphone"), QStringLiteral("2"));   // neither the walk-in customer nor Moussa
+        QCOMPARE(valeur("Avec email"), QStringLiteral("1"));
+        QCOMPARE(valeur("Dette totale"), QStringLiteral("-500 FCFA"));
+
+        QTest::keyClicks(w.search_input, QStringLiteral("ÉLÉ"));
+        QCOMPARE(noms(w.client_table), QStringList{QStringLiteral("Moussa")});
+        w.search_input->setText(QStringLiteral("70 00"));
+        QCOMPARE(noms(w.client_table), QStringList{QStringLiteral("Awa")});
+        {
+            Pilote p({fermer});
+            w.btn_dettes->click();
+            QCOMPARE(p.vus, QStringList{QStringLiteral("Succès|💰 2 clients avec dettes")});
+        }
+        QCOMPARE(noms(w.client_table), (QStringList{QStringLiteral("Awa"), QStringLiteral("Moussa")}));
+        QCOMPARE(w.total_label->text(), QStringLiteral("📊 Total: 2 client(s)"));
+        QCOMPARE(w.total_debt_label->text(), QStringLiteral("💰 Dettes: 1,500 FCFA"));
+        QCOMPARE(valeur("Total clients"), QStringLiteral("4"));
+        // A reload shows everyone again; the search text stays.
+        QTest::qWait(120);
+        emit w.shortcut_f5->activated();
+        QCOMPARE(w.client_table->get_client_count(), 4);
+        QCOMPARE(w.search_input->text(), QStringLiteral("70 00"));
+        {
+            Pilote p({fermer});
+            w.btn_reset->click();
+            QCOMPARE(p.vus, QStringList{QStringLiteral("Succès|✅ Filtres réinitialisés")});
+        }
+        QVERIFY(w.search_input->text().isEmpty());
+        QCOMPARE(ClientDialog::texte_details(w.clients.back()).split(QLatin1Char('\n')).at(9),
+                 QStringLiteral("║ ✅ À jour"));
+    }
+
+    // Done from the main window: F2, a customer typed and saved, one
+    // reload, the success box, the new row beside "Client divers"; then a
+    // debtor's deletion says why it is refused.
+    void parcours_depuis_la_fenetre_principale()
+    {
+        QVERIFY(ModeController().set_mode(ModeController::MODE_STANDARD));
+        const qint64 debiteur = inserer_client(QStringLiteral("Yaya"), 2500);
+        MainWindow principale(1, QStringLiteral("Admin"), QStringLiteral("admin"));
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowActive(&principale));
+
+        int chargements = -1;
+        QStringList lignes;
+        QStringList vus_fenetre;
+        ClientDialog* fenetre = nullptr;
+        Pilote p({
+            [&](QWidget* w) {
+                fenetre = qobject_cast<ClientDialog*>(w);
+                QVERIFY(fenetre);
+                QTest::qWait(150);   // past the opening load's guard
+                const int avant = fenetre->nombre_chargements;
+                QTest::keyClick(fenetre, Qt::Key_F2);
+                chargements = fenetre->nombre_chargements - avant;
+                lignes = noms(fenetre->client_table);
+                QTest::qWait(150);
+                // Deleting a debtor: confirmed, then refused with its reason.
+                const int row = lignes.indexOf(QStringLiteral("Yaya"));
+                fenetre->client_table->materialiser_ligne(row);
+                fenetre->client_table->table->cellWidget(row, 3)->findChild<QPushButton*>(QStringLiteral("btn_delete"))->click();
+                fenetre->reject();
+            },
+            [&](QWidget* w) {
+                auto* form = qobject_cast<ClientFormDialog*>(w);
+                QVERIFY(form);
+                saisir(form, QStringLiteral("Mariam Diarra"), QStringLiteral("76 12 34 56"));
+                QTest::keyClick(form, Qt::Key_Return, Qt::ControlModifier);
+            },
+            fermer,   // the success box
+            oui,      // "⚠️ ATTENTION ! Dette de 2,500 FCFA ..."
+            fermer,   // why it was refused
+        });
+        for (DashboardCard* c : principale.cards_grid()->cards())
+            if (c->dialog_type() == QLatin1String("client"))
+                QTest::mouseClick(c, Qt::LeftButton);
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(p.vus.at(0), QStringLiteral("Gestion Clients - PelvorPOS"));
+        QCOMPARE(p.vus.at(1), QStringLiteral("Nouveau Client"));
+        QCOMPARE(p.vus.at(2), QStringLiteral("Succès|✅ Client 'Mariam Diarra' ajouté !"));
+        QVERIFY(p.vus.at(3).startsWith(QStringLiteral("Confirmation|⚠️ ATTENTION ! Dette de 2,500 FCFA\n\nSupprimer 'Yaya' ?")));
+        QCOMPARE(p.vus.at(4), QStringLiteral("Erreur|Impossible de supprimer: le client a une dette de 2,500 FCFA"));
+        QCOMPARE(chargements, 1);
+        QCOMPARE(lignes, (QStringList{QStringLiteral("Client divers"), QStringLiteral("Mariam Diarra"),
+                                      QStringLiteral("Yaya")}));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT \"Telephone\" FROM \"Clients\" WHERE \"Nom\" = 'Mariam Diarra'")).toString(),
+                 QStringLiteral("76 12 34 56"));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Clients\" WHERE \"ID_Client\" = ?"), {debiteur}).toInt(), 1);
+    }
+
+    void suppression_sans_dette()
+    {
+        inserer_client(QStringLiteral("Awa"));
+        ClientDialog w;
+        QTest::qWait(150);   // past the opening load's guard
+        const int row = noms(w.client_table).indexOf(QStringLiteral("Awa"));
+        Pilote p({oui, fermer});
+        w.client_table->table->cellWidget(row, 3)->findChild<QPushButton*>(QStringLiteral("btn_delete"))->click();
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(p.vus.at(0), QStringLiteral("Confirmation|Supprimer le client 'Awa' ?"));
+        QCOMPARE(p.vus.at(1), QStringLiteral("Succès|✅ Client supprimé"));
+        QCOMPARE(noms(w.client_table), QStringList{QStringLiteral("Client divers")});
+    }
+
+    // The seller screen's "➕" opens the customer window; the customer added
+    // there is in the cart's list once it closes.
+    void depuis_le_panier()
+    {
+        VenteVendeurWidget ecran(1);
+        PanierPanel* panier = ecran.panier_panel;
+        QCOMPARE(panier->combo_client->count(), 1);
+        Pilote p({
+            [](QWidget* w) {
+                QTest::qWait(150);
+                QTest::keyClick(w, Qt::Key_F2);
+                static_cast<QDialog*>(w)->reject();
+            },
+            [](QWidget* w) {
+                auto* form = qobject_cast<ClientFormDialog*>(w);
+                saisir(form, QStringLiteral("Bintou"), QStringLiteral("70000000"));
+                form->btn_enregistrer->click();
+            },
+            fermer,
+        });
+        panier->new_client_btn->click();
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(panier->combo_client->count(), 2);
+        QCOMPARE(panier->combo_client->itemText(1), QStringLiteral("Bintou"));
+    }
+};
+
+QTEST_MAIN(TestClientDialog)
+#include "tst_client_dialog.moc"

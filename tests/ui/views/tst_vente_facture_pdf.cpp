@@ -1,0 +1,165 @@
+// A sale validated on the seller's screen with A4 invoices chosen: the save
+// dialog opens in the shop's "factures" folder with the sale's file name,
+// and the file holds the sale. With tickets chosen, no file and no box.
+#include "core/controllers/vente_controllers.h"
+#include "core/db/config.h"
+#include "core/db/models/parametre.h"
+#include "core/db/models/produit.h"
+#include "core/db/session.h"
+#include "core/signals/global_signals.h"
+#include "support/fixtures_commerce.h"
+#include "support/fixtures_produit.h"
+#include "support/pdf_texte.h"
+#include "support/test_support.h"
+#include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/ventes/panier_panel.h"
+#include "ui/widgets/ventes/paiement_vendeur_dialog.h"
+#include "ui/widgets/ventes/produit_card.h"
+#include "ui/widgets/ventes/produit_selector.h"
+#include "ui/widgets/ventes/produits_panel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Answers the payment dialog, the save dialog and every message box.
+class Guichetier : public QObject {
+public:
+    QStringList boites;
+    QStringList dialogues;       // folder|proposed file of each save dialog
+    std::function<void(PaiementVendeurDialog&)> payer;
+
+    Guichetier()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                boites << box->windowTitle() + QLatin1Char('|') + box->text();
+                box->done(QMessageBox::Ok);
+            } else if (auto* d = qobject_cast<PaiementVendeurDialog*>(w)) {
+                if (payer)
+                    payer(*d);
+                else
+                    d->reject();
+            } else if (auto* f = qobject_cast<QFileDialog*>(w)) {
+                const QStringList choisis = f->selectedFiles();
+                dialogues << f->directory().absolutePath() + QLatin1Char('|')
+                                 + (choisis.isEmpty() ? QString() : QFileInfo(choisis.first()).fileName());
+                QMetaObject::invokeMethod(f, "accept");
+            }
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestVenteFacturePdf : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_support::TempShopDatabase> m_db;
+    std::unique_ptr<ProcessSignals> m_signals;
+    qint64 m_vendeur = 0;
+    Produit m_riz;
+    qint64 m_client = 0;
+
+    qint64 vendre(Guichetier& guichet, bool credit)
+    {
+        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+        ecran.resize(1366, 768);
+        ecran.show();
+        if (!QTest::qWaitForWindowExposed(&ecran))
+            return 0;
+        PanierPanel* panier = ecran.panier_panel;
+        if (credit)
+            panier->combo_client->setCurrentIndex(panier->combo_client->findData(m_client));
+        ProduitCard* carte = ecran.produits_panel->carte_produit(m_riz.id);
+        QTest::mousePress(carte, Qt::LeftButton);
+        QTest::mouseRelease(carte, Qt::LeftButton);
+        panier->produit_selector->unite_combo->setCurrentText(QStringLiteral("Unité"));
+        panier->produit_selector->qte_input->setValue(4);
+        QTest::mouseClick(panier->produit_selector->add_btn, Qt::LeftButton);
+        guichet.payer = [credit](PaiementVendeurDialog& d) {
+            if (credit)
+                d.mode_combo->setCurrentIndex(d.mode_combo->findData(QStringLiteral("CREDIT_PARTIEL")));
+            d.montant_input->setText(credit ? QStringLiteral("200") : QStringLiteral("1000"));
+            d.valider_btn->click();
+        };
+        QSignalSpy vendu(&ecran, &VenteVendeurWidget::vente_validee);
+        QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
+        return vendu.isEmpty() ? 0 : vendu.at(0).at(0).toLongLong();
+    }
+
+    static void type_impression(const QString& type)
+    {
+        session_scope([&](Session& s) { Parametre::set(s, QStringLiteral("impression"), QStringLiteral("type_impression"), type); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test_support::enregistrer_tables_commerce();
+        test_support::enregistrer_tables_produit();
+        m_db = std::make_unique<test_support::TempShopDatabase>();
+        m_signals = std::make_unique<ProcessSignals>();
+        session_scope([&](Session& s) {
+            test_support::creer_utilisateur(s, QStringLiteral("admin"), QStringLiteral("admin"));
+            m_vendeur = test_support::creer_utilisateur(s, QStringLiteral("awa"), QStringLiteral("vendeur")).id;
+            s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"solde_dette\") VALUES (1, 'Client divers', 0)"));
+            m_riz = test_support::creer_produit_avec_sous_unites(s, 100.0);
+            m_client = test_support::creer_client(s, QStringLiteral("Awa Koné"), 0.0).ID_Client;
+            Parametre::set(s, QStringLiteral("entreprise"), QStringLiteral("nom_entreprise"), QStringLiteral("Chez Fatou"));
+        });
+    }
+
+    void facture_a4()
+    {
+        type_impression(QStringLiteral("classic"));
+        Guichetier guichet;
+        const qint64 id = vendre(guichet, true);
+        QVERIFY(id > 0);
+        const QString dossier = QDir(get_app_base_dir()).filePath(QStringLiteral("factures"));
+        QCOMPARE(guichet.dialogues, QStringList{dossier + QStringLiteral("|facture_VTE-%1.pdf").arg(id)});
+        const QString f = QDir(dossier).filePath(QStringLiteral("facture_VTE-%1.pdf").arg(id));
+        QVERIFY(QFileInfo(f).isFile());
+        const QString t = test_support::texte_pdf(f).simplified();
+        for (const QString& attendu : {QStringLiteral("Chez Fatou"), QStringLiteral("FACTURE N°"), QStringLiteral("VTE-%1").arg(id),
+                                       QStringLiteral("Riz parfumé 5 kg"), QStringLiteral("TOTAL: 600 FCFA"),
+                                       QStringLiteral("MONTANT PAYÉ: 200 FCFA"), QStringLiteral("RESTE À PAYER: 400 FCFA"),
+                                       QStringLiteral("Arrêtée à :"), QStringLiteral("Awa Koné")})
+            QVERIFY2(t.contains(attendu), qPrintable(attendu + QStringLiteral(" dans ") + t));
+        // Only the sale's own message.
+        QCOMPARE(guichet.boites.size(), 1);
+        QVERIFY(guichet.boites.first().startsWith(QStringLiteral("Succès|")));
+    }
+
+    void ticket_sans_imprimante()
+    {
+        type_impression(QStringLiteral("thermal"));
+        const QString dossier = QDir(get_app_base_dir()).filePath(QStringLiteral("factures"));
+        const int avant = QDir(dossier).entryList(QDir::Files).size();
+        Guichetier guichet;
+        QVERIFY(vendre(guichet, false) > 0);
+        QVERIFY(guichet.dialogues.isEmpty());
+        QCOMPARE(guichet.boites.size(), 1);
+        QVERIFY(guichet.boites.first().startsWith(QStringLiteral("Succès|")));
+        QCOMPARE(QDir(dossier).entryList(QDir::Files).size(), avant);
+    }
+};
+
+QTEST_MAIN(TestVenteFacturePdf)
+#include "tst_vente_facture_pdf.moc"
