@@ -1,5 +1,6 @@
 // The seller screen with a large catalogue: building the product grid,
-// filtering it per keystroke (search plus display), and the search alone.
+// filtering it per keystroke (search plus display) with the worst keystroke
+// ("pire frappe"), and the search alone, beside a bare filter loop.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
@@ -8,10 +9,13 @@
 #include "ui/widgets/ventes/produits_panel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -76,6 +80,30 @@ void BM_construire_grille(benchmark::State& state)
 }
 BENCHMARK(BM_construire_grille)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+const QStringList& frappes()
+{
+    static const QStringList f{QStringLiteral("r"), QStringLiteral("ri"), QStringLiteral("riz"),
+                               QStringLiteral("riz m"), QStringLiteral("riz ma"), QStringLiteral("riz m"),
+                               QStringLiteral("riz"), QString()};
+    return f;
+}
+
+// The slowest keystroke seen, with its text, beside the mean.
+struct Pire {
+    double ms = 0;
+    QString texte;
+    void voir(double t, const QString& frappe)
+    {
+        if (t > ms) {
+            ms = t;
+            texte = frappe;
+        }
+    }
+};
+Pire g_pire_frappe, g_pire_nue;
+double g_somme_nue = 0;
+int g_n_nue = 0;
+
 // One keystroke: the search over the catalogue and the grid brought up to date.
 void BM_frappe_filtre(benchmark::State& state)
 {
@@ -84,12 +112,14 @@ void BM_frappe_filtre(benchmark::State& state)
     panel.resize(800, 640);
     panel.show();
     QCoreApplication::processEvents();
-    const QStringList frappes{QStringLiteral("r"), QStringLiteral("ri"), QStringLiteral("riz"), QStringLiteral("riz m"),
-                              QStringLiteral("riz ma"), QStringLiteral("riz m"), QStringLiteral("riz"), QString()};
     int i = 0;
     for (auto _ : state) {
-        panel.search_input->setText(frappes[i++ % frappes.size()]);
+        const QString& f = frappes()[i++ % frappes().size()];
+        QElapsedTimer t;
+        t.start();
+        panel.search_input->setText(f);
         QCoreApplication::processEvents();
+        g_pire_frappe.voir(double(t.nsecsElapsed()) / 1e6, f);
     }
 }
 BENCHMARK(BM_frappe_filtre)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -119,6 +149,25 @@ BENCHMARK(BM_lecture_catalogue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 
 } // namespace
 
+// The baseline of a keystroke: the same texts filtered over the same
+// catalogue by a bare loop, no widget.
+void filtre_nu(int n)
+{
+    env().taille(n);
+    const std::vector<ProduitGrille> catalogue =
+        session_scope([](Session& s) { return lire_catalogue(s); }, Verrou::Lecture);
+    for (int tour = 0; tour < 50; ++tour)
+        for (const QString& f : frappes()) {
+            QElapsedTimer t;
+            t.start();
+            benchmark::DoNotOptimize(filtrer_catalogue(catalogue, f));
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            g_pire_nue.voir(ms, f);
+            g_somme_nue += ms;
+            ++g_n_nue;
+        }
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -126,5 +175,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    filtre_nu(10000);
+    std::printf("boucle de filtre nue (10000 produits) : moyenne %.2f ms, pire %.2f ms (« %s »)\n",
+                g_somme_nue / std::max(1, g_n_nue), g_pire_nue.ms, qPrintable(g_pire_nue.texte));
+    if (g_pire_frappe.ms > 0)
+        std::printf("pire frappe : %.1f ms (« %s »)\n", g_pire_frappe.ms, qPrintable(g_pire_frappe.texte));
     return 0;
 }

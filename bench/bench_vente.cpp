@@ -1,6 +1,8 @@
 // Cost of validating a 10-line sale through the sales controller, against a
 // bare SQLite transaction that writes the same rows on the same file (WAL,
-// synchronous FULL). Prints both and their ratio.
+// synchronous FULL), in interleaved runs; both write the cash sale's till
+// entry. Prints both (mean, CPU, slowest sale) and their ratios, the
+// wall-time one last ("rapport : N").
 #include "core/controllers/vente_controllers.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
@@ -15,11 +17,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QElapsedTimer>
+
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -35,97 +40,146 @@ void verifier(QSqlQuery& q)
         throw std::runtime_error(q.lastError().text().toStdString());
 }
 
-void BM_VenteControleur(benchmark::State& state)
+void vente_controleur()
 {
-    for (auto _ : state) {
-        g_vente->reinitialiser_vente();
-        for (int i = 0; i < LIGNES; ++i)
-            g_vente->ajouter_produit(g_produits[i], QStringLiteral("Produit"), QString(), 2,
-                                     i % 2 ? QStringLiteral("Carton") : QStringLiteral("Unité"), 150);
-        benchmark::DoNotOptimize(g_vente->valider_vente());
-    }
+    g_vente->reinitialiser_vente();
+    for (int i = 0; i < LIGNES; ++i)
+        g_vente->ajouter_produit(g_produits[i], QStringLiteral("Produit"), QString(), 2,
+                                 i % 2 ? QStringLiteral("Carton") : QStringLiteral("Unité"), 150);
+    benchmark::DoNotOptimize(g_vente->valider_vente());
 }
 
 // The same rows with prepared statements and nothing else.
-void BM_TransactionBrute(benchmark::State& state)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
-    db.setDatabaseName(get_manager().engine()->file_path());
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open())
-        throw std::runtime_error("ouverture impossible");
+class TransactionBrute {
+public:
+    TransactionBrute()
     {
-        QSqlQuery p(db);
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
+        m_db.setDatabaseName(get_manager().engine()->file_path());
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!m_db.open())
+            throw std::runtime_error("ouverture impossible");
+        QSqlQuery p(m_db);
         p.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         p.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        QSqlQuery begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db);
-        facture.prepare(QStringLiteral("INSERT INTO Factures (ID_Client, utilisateur_id, Type_Facture, Date_Facture, "
-                                       "Total_Montant, Montant_Paye) VALUES (1, 1, 'VENTE', ?, ?, ?)"));
-        stock.prepare(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"));
-        maj.prepare(QStringLiteral(
-            "UPDATE produit SET quantite_base = quantite_base - ? WHERE id = ? AND quantite_base >= ?"));
-        mouvement.prepare(QStringLiteral(
-            "INSERT INTO mouvements_stock (produit_id, type_mouvement, quantite, unite, quantite_base, stock_avant, "
-            "stock_apres, prix_unitaire, reference, motif, utilisateur, date_mouvement) "
-            "VALUES (?, 'SORTIE', ?, ?, ?, ?, ?, ?, ?, 'Vente', 'User_1', ?)"));
-        ligne.prepare(QStringLiteral("INSERT INTO Lignes_Facture (id_facture, id_produit, Type_unite, quantite, "
-                                     "prix_unitaire, Montant, total) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (auto _ : state) {
-            const QString maintenant = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-                throw std::runtime_error("BEGIN");
-            facture.bindValue(0, maintenant);
-            facture.bindValue(1, 2100.0 * LIGNES);
-            facture.bindValue(2, 2100.0 * LIGNES);
-            verifier(facture);
-            const qint64 id = facture.lastInsertId().toLongLong();
-            for (int i = 0; i < LIGNES; ++i) {
-                const bool carton = i % 2;
-                const double base = carton ? 24.0 : 2.0;
-                stock.bindValue(0, g_produits[i]);
-                verifier(stock);
-                stock.next();
-                const double avant = stock.value(0).toDouble();
-                stock.finish();
-                maj.bindValue(0, base);
-                maj.bindValue(1, g_produits[i]);
-                maj.bindValue(2, base);
-                verifier(maj);
-                const QString unite = carton ? QStringLiteral("Carton") : QStringLiteral("Unité");
-                const QVariantList mv{g_produits[i], 2.0, unite, base, avant, avant - base, 150.0,
-                                      QStringLiteral("VTE-%1").arg(id), maintenant};
-                for (int k = 0; k < mv.size(); ++k)
-                    mouvement.bindValue(k, mv[k]);
-                verifier(mouvement);
-                const QVariantList lf{id, g_produits[i], unite, 2.0, 150.0, 300.0, 300.0};
-                for (int k = 0; k < lf.size(); ++k)
-                    ligne.bindValue(k, lf[k]);
-                verifier(ligne);
-            }
-            if (!commit.exec(QStringLiteral("COMMIT")))
-                throw std::runtime_error("COMMIT");
-        }
+        q = std::make_unique<Requetes>(m_db);
     }
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_brut"));
+    ~TransactionBrute()
+    {
+        q.reset();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_brut"));
+    }
+
+    void une_vente()
+    {
+        Requetes& r = *q;
+        const QString maintenant = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!r.begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw std::runtime_error("BEGIN");
+        r.facture.bindValue(0, maintenant);
+        r.facture.bindValue(1, 2100.0 * LIGNES);
+        r.facture.bindValue(2, 2100.0 * LIGNES);
+        verifier(r.facture);
+        const qint64 id = r.facture.lastInsertId().toLongLong();
+        for (int i = 0; i < LIGNES; ++i) {
+            const bool carton = i % 2;
+            const double base = carton ? 24.0 : 2.0;
+            r.stock.bindValue(0, g_produits[i]);
+            verifier(r.stock);
+            r.stock.next();
+            const double avant = r.stock.value(0).toDouble();
+            r.stock.finish();
+            r.maj.bindValue(0, base);
+            r.maj.bindValue(1, g_produits[i]);
+            r.maj.bindValue(2, base);
+            verifier(r.maj);
+            const QString unite = carton ? QStringLiteral("Carton") : QStringLiteral("Unité");
+            const QVariantList mv{g_produits[i], 2.0, unite, base, avant, avant - base, 150.0,
+                                  QStringLiteral("VTE-%1").arg(id), maintenant};
+            for (int k = 0; k < mv.size(); ++k)
+                r.mouvement.bindValue(k, mv[k]);
+            verifier(r.mouvement);
+            const QVariantList lf{id, g_produits[i], unite, 2.0, 150.0, 300.0, 300.0};
+            for (int k = 0; k < lf.size(); ++k)
+                r.ligne.bindValue(k, lf[k]);
+            verifier(r.ligne);
+        }
+        r.caisse.bindValue(0, maintenant);
+        r.caisse.bindValue(1, 2100.0 * LIGNES);
+        r.caisse.bindValue(2, QStringLiteral("Vente VTE-%1").arg(id));
+        r.caisse.bindValue(3, QStringLiteral("VTE-%1").arg(id));
+        verifier(r.caisse);
+        if (!r.commit.exec(QStringLiteral("COMMIT")))
+            throw std::runtime_error("COMMIT");
+    }
+
+private:
+    struct Requetes {
+        explicit Requetes(QSqlDatabase& db)
+            : begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db), caisse(db)
+        {
+            facture.prepare(QStringLiteral("INSERT INTO Factures (ID_Client, utilisateur_id, Type_Facture, "
+                                           "Date_Facture, Total_Montant, Montant_Paye) VALUES (1, 1, 'VENTE', ?, ?, ?)"));
+            stock.prepare(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"));
+            maj.prepare(QStringLiteral(
+                "UPDATE produit SET quantite_base = quantite_base - ? WHERE id = ? AND quantite_base >= ?"));
+            mouvement.prepare(QStringLiteral(
+                "INSERT INTO mouvements_stock (produit_id, type_mouvement, quantite, unite, quantite_base, "
+                "stock_avant, stock_apres, prix_unitaire, reference, motif, utilisateur, date_mouvement) "
+                "VALUES (?, 'SORTIE', ?, ?, ?, ?, ?, ?, ?, 'Vente', 'User_1', ?)"));
+            ligne.prepare(QStringLiteral("INSERT INTO Lignes_Facture (id_facture, id_produit, Type_unite, quantite, "
+                                         "prix_unitaire, Montant, total) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            // The cash handed over enters the till with the sale.
+            caisse.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, "
+                                          "mode_paiement, reference, utilisateur_id, fond_initial) "
+                                          "VALUES ('ENTREE', ?, ?, ?, 'ESPECES', ?, 1, 0)"));
+        }
+        QSqlQuery begin, commit, facture, stock, maj, mouvement, ligne, caisse;
+    };
+    QSqlDatabase m_db;
+    std::unique_ptr<Requetes> q;
+};
+
+double cpu_us()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-BENCHMARK(BM_VenteControleur)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TransactionBrute)->Unit(benchmark::kMicrosecond);
-
-// Keeps the mean time of each run to print the ratio at the end.
-class Rapporteur : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> temps;
-    void ReportRuns(const std::vector<Run>& runs) override
+// Wall and CPU time of one run of `n` sales, and its slowest sale.
+struct Mesure {
+    double mur = 0, cpu = 0, pire = 0;
+    int n = 0;
+    void ajouter(const Mesure& m)
     {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                temps[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        mur += m.mur;
+        cpu += m.cpu;
+        pire = std::max(pire, m.pire);
+        n += m.n;
     }
 };
+
+template <class F>
+Mesure mesurer(int n, F&& vente)
+{
+    Mesure m;
+    m.n = n;
+    const double cpu0 = cpu_us();
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < n; ++i) {
+        QElapsedTimer une;
+        une.start();
+        vente();
+        m.pire = std::max(m.pire, double(une.nsecsElapsed()) / 1e3);
+    }
+    m.mur = double(total.nsecsElapsed()) / 1e3;
+    m.cpu = cpu_us() - cpu0;
+    return m;
+}
 
 } // namespace
 
@@ -153,14 +207,23 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("BENCH_SANS_JOURNAL"))
         get_logger(QStringLiteral("core.controllers.vente_controllers"))->set_level(spdlog::level::off);
 
-    benchmark::Initialize(&argc, argv);
-    Rapporteur rapport;
-    benchmark::RunSpecifiedBenchmarks(&rapport);
-    benchmark::Shutdown();
-
-    const double c = rapport.temps["BM_VenteControleur"];
-    const double b = rapport.temps["BM_TransactionBrute"];
-    if (c > 0 && b > 0)
-        std::printf("Vente par le contrôleur : %.1f us, transaction brute : %.1f us, rapport : %.2f\n", c, b, c / b);
+    // Interleaved runs, so that the disk's and the machine's moods weigh on
+    // both alike; warm-up first.
+    TransactionBrute brute;
+    const int par_tour = qEnvironmentVariableIntValue("BENCH_VENTES") > 0 ? qEnvironmentVariableIntValue("BENCH_VENTES")
+                                                                         : 40;
+    const int tours = 7;
+    mesurer(5, vente_controleur);
+    mesurer(5, [&] { brute.une_vente(); });
+    Mesure c, b;
+    for (int t = 0; t < tours; ++t) {
+        c.ajouter(mesurer(par_tour, vente_controleur));
+        b.ajouter(mesurer(par_tour, [&] { brute.une_vente(); }));
+    }
+    std::printf("%d tours entrelacés de %d ventes de %d lignes\n", tours, par_tour, LIGNES);
+    std::printf("Vente par le contrôleur : %.1f us (CPU %.1f us), pire : %.1f us\n", c.mur / c.n, c.cpu / c.n, c.pire);
+    std::printf("Transaction brute       : %.1f us (CPU %.1f us), pire : %.1f us\n", b.mur / b.n, b.cpu / b.n, b.pire);
+    std::printf("rapport CPU : %.2f\n", c.cpu / b.cpu);
+    std::printf("rapport : %.2f\n", c.mur / b.mur);
     return 0;
 }

@@ -12,7 +12,7 @@ packages=(
   qt6-svg-dev qt6-pdf-dev qt6-translations-l10n qt6-image-formats-plugins
   libgl-dev libqt6opengl6-dev
   libxlsxwriter-dev libzip-dev libicu-dev libsodium-dev libspdlog-dev
-  libcups2-dev libbenchmark-dev
+  libcups2-dev cups-daemon cups-client libbenchmark-dev
   poppler-utils fonts-noto-color-emoji fonts-dejavu-core fonts-liberation2
   xvfb xauth sqlite3
 )
@@ -29,13 +29,31 @@ if ! command -v npm >/dev/null 2>&1; then
   missing+=(nodejs npm)
 fi
 
+# Another install (unattended upgrades, a software centre) may hold the
+# package manager's lock: wait for it, up to five minutes, instead of failing.
+apt_attendre() {
+  local limite=$((SECONDS + 300)) sortie
+  while :; do
+    if sortie="$($SUDO apt-get -o DPkg::Lock::Timeout=60 "$@" 2>&1)"; then
+      [ -n "$sortie" ] && printf '%s\n' "$sortie"
+      return 0
+    fi
+    if ! grep -qi "lock" <<<"$sortie" || [ "$SECONDS" -ge "$limite" ]; then
+      printf '%s\n' "$sortie" >&2
+      return 1
+    fi
+    echo "Le gestionnaire de paquets est occupé par une autre installation ; nouvel essai dans 10 s..."
+    sleep 10
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installation des paquets manquants : ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_attendre update -qq
+  apt_attendre install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # Icon sets (Font Awesome 5 and 6 Free, Material Design Icons), pinned by the

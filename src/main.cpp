@@ -1,9 +1,8 @@
 // Program entry of PelvorPOS 360: builds the application context in start-up
-// order and runs it. An error that escapes start-up is reported and ends the
-// process with status 1.
+// order and runs it. An error that escapes start-up is shown, logged and ends
+// the process with status 1.
 #include "ui/app_context.h"
 
-#include <cstdio>
 #include <exception>
 
 int main(int argc, char* argv[])
@@ -12,7 +11,9 @@ int main(int argc, char* argv[])
         AppContext context(argc, argv);
         return context.run();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "❌ Erreur au démarrage : %s\n", e.what());
+        // Also before the application object exists: the user gets a box,
+        // the log a line.
+        signaler_echec_demarrage(argc, argv, e);
         return 1;
     }
 }

@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -451,12 +452,23 @@ struct StyleCellule {
 
 enum Cote { GAUCHE = 0, DROITE = 1, HAUT = 2, BAS = 3 };
 
+// A table whose corners are rounded once laid out.
+struct Arrondi {
+    QTextTable* table = nullptr;
+    double rayon = 0.0;
+    Trait cadre;
+    double marge_gauche = 0.0;   // left padding of the first cell, right padding of the last
+    double marge_droite = 0.0;
+};
+
 class Constructeur {
 public:
     Constructeur(QTextDocument& doc, double largeur_utile)
         : m_doc(doc), m_largeur(largeur_utile), m_appareil(doc.documentLayout()->paintDevice())
     {
     }
+
+    std::vector<Arrondi> arrondis;
 
     void construire(const std::vector<Element>& histoire)
     {
@@ -471,6 +483,7 @@ private:
     QTextDocument& m_doc;
     double m_largeur;
     QPaintDevice* m_appareil;
+    std::pair<double, double> m_marges_bords;
     std::map<std::tuple<double, bool, bool>, QFontMetricsF> m_metriques;
 
     const QFontMetricsF& metriques(const StyleCellule& s)
@@ -558,10 +571,21 @@ private:
     {
         if (!libre)
             c.insertBlock(bloc_neutre(), caracteres_neutres());
-        inserer_tableau(c, t, m_largeur);
-        c.movePosition(QTextCursor::End);
+        QTextTable* table = inserer_tableau(c, t, m_largeur);
         c.setBlockFormat(bloc_neutre());
         libre = true;
+        if (table && t.rayon_coins > 0) {
+            Arrondi a{table, t.rayon_coins, {}, m_marges_bords.first, m_marges_bords.second};
+            const int lignes = int(t.lignes.size());
+            const int colonnes = t.nombre_colonnes();
+            for (const auto& cmd : t.commandes) {
+                auto norm = [](int v, int n) { return v < 0 ? n + v : v; };
+                if (cmd.type == CommandeStyle::Type::Cadre && norm(cmd.debut.x(), colonnes) == 0 && norm(cmd.debut.y(), lignes) == 0
+                    && norm(cmd.fin.x(), colonnes) == colonnes - 1 && norm(cmd.fin.y(), lignes) == lignes - 1)
+                    a.cadre = Trait{cmd.valeur, cmd.couleur};
+            }
+            arrondis.push_back(a);
+        }
     }
 
     // Column widths: given ones kept, missing ones share what is left, all
@@ -735,12 +759,13 @@ private:
         }
     }
 
-    void inserer_tableau(QTextCursor& c, const Tableau& t, double dispo)
+    // Inserts the table at `c`; `c` is then on the block after it.
+    QTextTable* inserer_tableau(QTextCursor& c, const Tableau& t, double dispo)
     {
         const int lignes = int(t.lignes.size());
         const int colonnes = t.nombre_colonnes();
         if (lignes == 0 || colonnes == 0)
-            return;
+            return nullptr;
         std::vector<std::array<int, 4>> fusions;
         const auto styles = resoudre_styles(t, lignes, colonnes, fusions);
         const auto largeurs = largeurs_colonnes(t, colonnes, dispo, largeurs_requises(t, colonnes, styles));
@@ -767,6 +792,7 @@ private:
             decalage = reste;
         tf.setAlignment(Qt::AlignLeft);
         tf.setLeftMargin(u(decalage));
+
         tf.setHeaderRowCount(std::clamp(t.lignes_entete, 0, lignes));
         QList<QTextLength> contraintes;
         for (double w : largeurs)
@@ -774,6 +800,7 @@ private:
         tf.setColumnWidthConstraints(contraintes);
 
         QTextTable* table = c.insertTable(lignes, colonnes, tf);
+        m_marges_bords = {styles.front().front().marges[GAUCHE], styles.front().back().marges[DROITE]};
         for (int r = 0; r < lignes; ++r) {
             const auto& ligne = t.lignes[std::size_t(r)];
             double hauteur = 0.0;
@@ -797,18 +824,23 @@ private:
                 for (int cote = 0; cote < 4; ++cote)
                     trait_cellule(cf, Cote(cote), s.traits[std::size_t(cote)]);
                 // The cell's format is the character format of its first
-                // block's marker: set it once its content is in.
+                // block's marker: set before the content (a nested table
+                // would own that first character afterwards), and the
+                // content never sets that block's character format.
+                cell.setFormat(cf);
                 if (std::size_t(col) < ligne.size()) {
                     const double interieur =
                         std::max(1.0, largeurs[std::size_t(col)] - s.marges[GAUCHE] - s.marges[DROITE]);
                     QTextCursor cc = cell.firstCursorPosition();
                     remplir_cellule(cc, ligne[std::size_t(col)], s, interieur);
                 }
-                cell.setFormat(cf);
             }
         }
         for (const auto& f : fusions)
             table->mergeCells(f[0], f[1], f[2], f[3]);
+        c = table->lastCursorPosition();
+        c.movePosition(QTextCursor::NextBlock);
+        return table;
     }
 
     // A fixed row height: the padding takes what the content leaves, on
@@ -878,12 +910,7 @@ private:
                 Tableau imbrique = **t;
                 imbrique.alignement = s.horizontal;
                 inserer_tableau(c, imbrique, interieur);
-                // Back into the outer cell, on the block after the nested table.
-                QTextTable* interne = c.currentTable();
-                if (interne) {
-                    c = interne->lastCursorPosition();
-                    c.movePosition(QTextCursor::NextBlock);
-                }
+                // Back in the outer cell, on the block after the nested table.
                 c.setBlockFormat(bloc_neutre());
                 libre = true;
             }
@@ -894,6 +921,49 @@ private:
 struct Mise {
     QPdfWriter writer;
     QTextDocument doc;
+    std::vector<Arrondi> arrondis;
+
+    // Rounds the corners of the tables that ask for it, on the page whose
+    // document band is `vue`: white corner pieces over the square ones,
+    // then the rounded frame.
+    void arrondir(QPainter& p, const QRectF& vue) const
+    {
+        for (const auto& a : arrondis) {
+            // The rows start where the block before the table lies; the
+            // sides are those of the outer cells, paddings included.
+            QTextCursor avant = a.table->firstCursorPosition();
+            avant.movePosition(QTextCursor::PreviousBlock);
+            const auto* l = doc.documentLayout();
+            const double haut = l->blockBoundingRect(avant.block()).top() + a.table->format().topMargin() / facteur_qt();
+            const double bas = haut + l->frameBoundingRect(a.table).height();
+            const double gauche =
+                l->blockBoundingRect(a.table->cellAt(0, 0).firstCursorPosition().block()).left() - a.marge_gauche;
+            const double droite =
+                l->blockBoundingRect(a.table->cellAt(0, a.table->columns() - 1).firstCursorPosition().block()).right()
+                + a.marge_droite;
+            const QRectF r(gauche, haut, droite - gauche, bas - haut);
+            // A table split over two pages keeps its square corners.
+            if (r.top() < vue.top() || r.bottom() > vue.bottom() || r.height() <= 0)
+                continue;
+            const double k = std::min({a.rayon, r.width() / 2, r.height() / 2});
+            QPainterPath coins;
+            coins.addRect(r.adjusted(-1, -1, 1, 1));
+            QPainterPath arrondi;
+            arrondi.addRoundedRect(r, k, k);
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(coins.subtracted(arrondi), Qt::white);
+            if (a.cadre.epaisseur > 0 && a.cadre.couleur.isValid()) {
+                QPen pen(a.cadre.couleur);
+                pen.setWidthF(a.cadre.epaisseur);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                const double d = a.cadre.epaisseur / 2;
+                p.drawRoundedRect(r.adjusted(d, d, -d, -d), std::max(0.0, k - d), std::max(0.0, k - d));
+            }
+            p.restore();
+        }
+    }
 
     Mise(QIODevice& sortie, const MiseEnPage& m, const QString& titre) : writer(&sortie)
     {
@@ -940,7 +1010,9 @@ struct Mise {
         {
             QTextCursor edition(&doc);
             edition.beginEditBlock();
-            Constructeur(doc, m.largeur_utile()).construire(histoire);
+            Constructeur constructeur(doc, m.largeur_utile());
+            constructeur.construire(histoire);
+            arrondis = std::move(constructeur.arrondis);
             edition.endEditBlock();
         }
         // Only now: a page size set before the content re-lays the whole
@@ -993,6 +1065,7 @@ Resultat Document::peindre(QIODevice& sortie) const
             p.setClipRect(vue);
             ctx.clip = vue;
             mise.doc.documentLayout()->draw(&p, ctx);
+            mise.arrondir(p, vue);
             p.restore();
             const RappelPage& rappel = i == 0 ? sur_premiere_page : sur_pages_suivantes;
             if (rappel) {

@@ -189,6 +189,10 @@ public:
     // Row heights in points (0: as tall as the content); one value serves
     // every row. Rows stay at least as tall as their content.
     std::vector<double> hauteurs_lignes;
+    // Rounded outer corners (points), for a table of the story itself: the
+    // corners are cut to the page's white and the table's frame (its
+    // "cadre" command over the whole table) is drawn rounded.
+    double rayon_coins = 0.0;
 
     Tableau& style(CommandeStyle c);
     Tableau& style(std::vector<CommandeStyle> c);

@@ -4,7 +4,10 @@
 // translation, splash, configuration, logging), the signals, the sounds,
 // the accounting integration and the first window. Members are released in
 // the reverse order, the Qt application last.
+#include <QString>
+
 #include <exception>
+#include <functional>
 #include <memory>
 
 class Application;
@@ -13,6 +16,21 @@ struct ChoixFenetre;
 class ProcessSignals;
 class QWidget;
 class SoundManager;
+
+// What a user reads when start-up fails: what happened in French, the file
+// concerned and what to do. The driver's words stay in the log.
+QString texte_echec_demarrage(const std::exception& e);
+
+// Logs a start-up failure (the application's log file, and stderr) and shows
+// it in a message box, making a Qt application for it when none exists yet
+// (a failure before the application object). Shown once per process.
+void signaler_echec_demarrage(int& argc, char** argv, const std::exception& e);
+bool echec_demarrage_signale();
+
+// Where the box goes; tests put a recorder here (unset: QMessageBox). Setting
+// it arms the once-per-process guard again.
+using AfficheurEchec = std::function<void(const QString& titre, const QString& texte)>;
+void set_afficheur_echec(AfficheurEchec afficheur);
 
 class AppContext {
 public:
@@ -39,4 +57,5 @@ private:
     std::unique_ptr<SoundManager> m_sounds;
     std::unique_ptr<ComptabiliteIntegration> m_comptabilite;
     std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<class VerificationDemarrage> m_verification;
 };

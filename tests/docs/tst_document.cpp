@@ -155,6 +155,32 @@ private slots:
             QVERIFY2(txt.contains(QString::fromUtf8(mot)), mot);
     }
 
+    // A paragraph that wraps inside a nested table keeps one line under
+    // the other, and the nested table keeps its own widths.
+    void tableau_imbrique()
+    {
+        StyleParagraphe s = style_normal();
+        s.taille = 11;
+        s.interligne = 15;
+        Tableau interne({{Paragraphe(s).gras(QStringLiteral("SITUATION COMPTABLE")), ""}, {"Ancienne Dette", "100"}},
+                        {4 * CM, 3 * CM});
+        interne.style(CommandeStyle::grille({0, 0}, {-1, -1}, 0.5, Qt::gray));
+        Document d;
+        d.ajouter(Tableau({{Cellule(), Cellule(interne)}}, {9 * CM, 9 * CM}));
+        const QString f = chemin(QStringLiteral("imbrique.pdf"));
+        QVERIFY(d.enregistrer(f).ok);
+        const QStringList lignes = test_support::texte_pdf(f).split(QLatin1Char('\n'));
+        int situation = -1, comptable = -1;
+        for (int i = 0; i < lignes.size(); ++i) {
+            if (lignes[i].contains(QStringLiteral("SITUATION")))
+                situation = i;
+            if (lignes[i].contains(QStringLiteral("COMPTABLE")))
+                comptable = i;
+        }
+        QVERIFY(situation >= 0);
+        QCOMPARE(comptable, situation + 1);
+    }
+
     void image_ajustee_data()
     {
         QTest::addColumn<QSize>("pixels");

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <cstdlib>
 
 namespace comptabilite_pelvor::utils {
@@ -417,10 +418,8 @@ void write_string(QByteArray& out, const QString& text)
 // (1.0, 0.1, 1e+16): fixed notation for exponents from -4 to 15.
 QByteArray write_double(double d)
 {
-    if (std::isnan(d))
-        return "NaN";
-    if (std::isinf(d))
-        return d > 0 ? "Infinity" : "-Infinity";
+    if (!std::isfinite(d))
+        throw std::invalid_argument("nombre non fini");
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
     QByteArray sci(buf, static_cast<int>(r.ptr - buf));
@@ -467,6 +466,16 @@ JsonValue JsonValue::parse(const QByteArray& utf8, QString* error)
             *error = reader.error;
         return JsonValue();
     }
+}
+
+bool JsonValue::tout_fini() const
+{
+    if (m_type == Type::Double)
+        return std::isfinite(m_double);
+    for (const JsonValue& v : m_values)
+        if (!v.tout_fini())
+            return false;
+    return true;
 }
 
 QByteArray JsonValue::dump(int indent) const

@@ -56,7 +56,12 @@ public:
     // Strict JSON over UTF-8 (no byte-order mark, no trailing text).
     // On failure returns a null value and sets `error` to a French message.
     static JsonValue parse(const QByteArray& utf8, QString* error);
+    // Throws std::invalid_argument for a non-finite number anywhere in the
+    // value: JSON has no text for it, and a bare Infinity would make the
+    // file unreadable at the next start.
     QByteArray dump(int indent = 2) const;
+    // True when every number in the value is finite.
+    bool tout_fini() const;
 
     bool operator==(const JsonValue& other) const;
 

@@ -103,6 +103,10 @@ void Settings::save()
     if (m_fichier_illisible)
         throw ConfigError(QStringLiteral("Le fichier de configuration %1 est illisible : il n'est pas remplacé.")
                               .arg(QDir::toNativeSeparators(path)));
+    if (!m_config.tout_fini())
+        throw ConfigError(QStringLiteral("La configuration contient un nombre infini ou indéfini : le fichier %1 "
+                                         "n'est pas modifié.")
+                              .arg(QDir::toNativeSeparators(path)));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ConfigError(QStringLiteral("Impossible d'écrire %1 : %2")
@@ -131,6 +135,11 @@ QVariant Settings::get(const QString& key, const QVariant& default_value) const
 void Settings::set(const QString& key, const QVariant& value)
 {
     const QStringList parts = key.split(QLatin1Char('.'));
+    JsonValue nouvelle = JsonValue::from_variant(value);
+    if (!nouvelle.tout_fini())
+        throw ConfigError(QStringLiteral("Clé de configuration « %1 » : un nombre infini ou indéfini ne peut pas être "
+                                         "enregistré.")
+                              .arg(key));
     // Check the whole path first, so a refused key changes nothing.
     const JsonValue* probe = &m_config;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -150,7 +159,7 @@ void Settings::set(const QString& key, const QVariant& value)
             current->set_member(parts[i], JsonValue::object());
         current = current->member(parts[i]);
     }
-    current->set_member(parts.last(), JsonValue::from_variant(value));
+    current->set_member(parts.last(), std::move(nouvelle));
     save();
 }
 

@@ -1,6 +1,7 @@
 #include "core/controllers/client_controller.h"
 
 #include "core/db/base.h"
+#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
@@ -77,7 +78,7 @@ std::optional<Client> ClientController::ajouter_client(const QVariantMap& client
         unit_of_work(session, [&](Session& s) { Client::mapper().insert(s, client); });
     } catch (const std::exception& e) {
         logger->error("Erreur ajout client: {}", e.what());
-        emit client_signals().erreur(QStringLiteral("Erreur base de données: ") + texte_erreur_base(e));
+        emit client_signals().erreur(QStringLiteral("Erreur base de données: ") + phrase_pour_exception(e));
         return std::nullopt;
     }
     emit client_signals().client_ajoute(client.ID_Client, client.Nom);
@@ -106,7 +107,7 @@ std::optional<Client> ClientController::modifier_client(qint64 client_id, const 
         });
     } catch (const std::exception& e) {
         logger->error("Erreur modification client {}: {}", client_id, e.what());
-        emit client_signals().erreur(QStringLiteral("Erreur base de données: ") + texte_erreur_base(e));
+        emit client_signals().erreur(QStringLiteral("Erreur base de données: ") + phrase_pour_exception(e));
         return std::nullopt;
     }
     if (!client) {
@@ -136,7 +137,7 @@ bool ClientController::supprimer_client(qint64 client_id)
         });
     } catch (const std::exception& e) {
         logger->error("Erreur suppression client {}: {}", client_id, e.what());
-        emit client_signals().erreur(QStringLiteral("Erreur base de données: ") + texte_erreur_base(e));
+        emit client_signals().erreur(QStringLiteral("Erreur base de données: ") + phrase_pour_exception(e));
         return false;
     }
     if (!refus.isEmpty()) {
@@ -208,7 +209,7 @@ ResultatOperation ClientController::ajouter_dette(qint64 client_id, double monta
             return {false, QStringLiteral("Client non trouvé")};
     } catch (const std::exception& e) {
         logger->error("Erreur ajout dette: {}", e.what());
-        return {false, texte_erreur_base(e)};
+        return {false, phrase_pour_exception(e)};
     }
     emit client_signals().dette_ajoutee(client_id, montant);
     emit client_signals().dette_modifiee(client_id, nouveau);
@@ -259,7 +260,7 @@ ResultatOperation ClientController::payer_facture(qint64 facture_id, double mont
         });
     } catch (const std::exception& e) {
         logger->error("Erreur paiement facture: {}", e.what());
-        return {false, texte_erreur_base(e)};
+        return {false, phrase_pour_exception(e)};
     }
     if (!r.refus.isEmpty())
         return {false, r.refus};
@@ -334,7 +335,7 @@ ResultatOperation ClientController::payer_dette_globale(qint64 client_id, double
         });
     } catch (const std::exception& e) {
         logger->error("Erreur paiement dette globale: {}", e.what());
-        return {false, texte_erreur_base(e)};
+        return {false, phrase_pour_exception(e)};
     }
     if (!r.refus.isEmpty())
         return {false, r.refus};
@@ -410,7 +411,7 @@ ResultatOperation ClientController::recalculer_dette_client(qint64 client_id)
             return {false, QStringLiteral("Client non trouvé")};
     } catch (const std::exception& e) {
         logger->error("Erreur recalcul dette: {}", e.what());
-        return {false, texte_erreur_base(e)};
+        return {false, phrase_pour_exception(e)};
     }
     emit client_signals().dette_modifiee(client_id, nouveau);
     emit client_signals().client_liste_modifiee();

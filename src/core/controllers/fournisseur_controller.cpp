@@ -2,6 +2,7 @@
 
 #include "core/config/paiement_config.h"
 #include "core/db/base.h"
+#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/db/models/paiement_fournisseur.h"
 #include "core/platform/console.h"
@@ -80,7 +81,7 @@ void enregistrer(Session& s, const Fournisseur& f, std::optional<qint64> facture
     PaiementFournisseur::mapper().insert(s, p);
 
     if (ModesPaiement::impacte_caisse(mode)) {
-        MouvementCaisse m;
+        caisse::MouvementCaisse m;
         m.type = QStringLiteral("SORTIE");
         m.montant = montant;
         m.reference = QStringLiteral("FOUR-%1").arg(f.ID_Fournisseur);
@@ -148,7 +149,7 @@ std::optional<Fournisseur> FournisseurController::ajouter_fournisseur(const QVar
         unit_of_work(session, [&](Session& s) { Fournisseur::mapper().insert(s, f); });
     } catch (const std::exception& e) {
         logger->error("Erreur ajout fournisseur: {}", e.what());
-        emit fournisseur_signals().erreur(QStringLiteral("Erreur: ") + texte_erreur_base(e));
+        emit fournisseur_signals().erreur(QStringLiteral("Erreur: ") + phrase_pour_exception(e));
         return std::nullopt;
     }
     emit fournisseur_signals().fournisseur_ajoute(f.ID_Fournisseur, f.Nom_Fournisseur);
@@ -178,7 +179,7 @@ std::optional<Fournisseur> FournisseurController::modifier_fournisseur(qint64 fo
         });
     } catch (const std::exception& e) {
         logger->error("Erreur modification fournisseur {}: {}", fournisseur_id, e.what());
-        emit fournisseur_signals().erreur(QStringLiteral("Erreur: ") + texte_erreur_base(e));
+        emit fournisseur_signals().erreur(QStringLiteral("Erreur: ") + phrase_pour_exception(e));
         return std::nullopt;
     }
     if (!f) {
@@ -206,7 +207,7 @@ bool FournisseurController::supprimer_fournisseur(qint64 fournisseur_id)
         });
     } catch (const std::exception& e) {
         logger->error("Erreur suppression fournisseur {}: {}", fournisseur_id, e.what());
-        emit fournisseur_signals().erreur(QStringLiteral("Erreur: ") + texte_erreur_base(e));
+        emit fournisseur_signals().erreur(QStringLiteral("Erreur: ") + phrase_pour_exception(e));
         return false;
     }
     if (!refus.isEmpty()) {
@@ -299,7 +300,7 @@ ResultatOperation FournisseurController::payer_facture_fournisseur(qint64 factur
         });
     } catch (const std::exception& e) {
         logger->error("Erreur paiement facture fournisseur {}: {}", facture_id, e.what());
-        return {false, texte_erreur_base(e)};
+        return {false, phrase_pour_exception(e)};
     }
     if (!r.refus.isEmpty())
         return {false, r.refus};
@@ -353,7 +354,7 @@ ResultatOperation FournisseurController::payer_dette_globale_fournisseur(qint64 
         });
     } catch (const std::exception& e) {
         logger->error("Erreur paiement dette fournisseur {}: {}", fournisseur_id, e.what());
-        return {false, texte_erreur_base(e)};
+        return {false, phrase_pour_exception(e)};
     }
     if (!r.refus.isEmpty())
         return {false, r.refus};

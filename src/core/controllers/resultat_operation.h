@@ -7,7 +7,3 @@ struct ResultatOperation {
     bool succes = false;
     QString message;
 };
-
-// The text a failed database operation shows: the French sentence, never
-// the driver's text (which the log keeps).
-QString texte_erreur_base(const std::exception& e);

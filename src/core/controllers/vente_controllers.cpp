@@ -2,13 +2,18 @@
 
 #include "core/config/paiement_config.h"
 #include "core/db/base.h"
+#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
+#include "core/db/models/mouvement_caisse.h"
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
+#include "core/platform/console.h"
 #include "core/platform/shell_open.h"
+#include "core/printing/printer_controller.h"
 #include "core/services/logger_service.h"
+#include "core/services/sortie_stock.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/devise_utils.h"
 
@@ -41,9 +46,15 @@ QString maintenant_local()
 }
 
 // Line amounts are whole francs: 2.5 kg at 333 FCFA is 833, not 832.5.
+// Lines are range-checked when they enter the cart (calculer_total).
 double montant_ligne(double quantite, double prix)
 {
-    return double(arrondir_montant(quantite * prix));
+    return double(produit_montant(quantite, prix).value_or(0));
+}
+
+QString texte_limite()
+{
+    return grouper_chiffres(MONTANT_MAXIMUM) + QStringLiteral(" FCFA");
 }
 
 QString texte_erreur(const std::exception& e)
@@ -67,7 +78,8 @@ ErreurVente::ErreurVente(const QString& message) : std::runtime_error(message.to
 // ---- construction -------------------------------------------------------------
 
 VenteController::VenteController(qint64 id_utilisateur_, QObject* parent)
-    : QObject(parent), id_utilisateur(id_utilisateur_), m_impression(&ImpressionVenteParDefaut::instance())
+    : QObject(parent), id_utilisateur(id_utilisateur_), m_imprimantes(std::make_unique<PrinterController>()),
+      m_impression(m_imprimantes.get())
 {
     info(QStringLiteral("✅ VenteController initialisé"));
     _charger_parametres_impression();
@@ -76,7 +88,7 @@ VenteController::VenteController(qint64 id_utilisateur_, QObject* parent)
 
 void VenteController::set_impression(ImpressionVente* impression)
 {
-    m_impression = impression ? impression : &ImpressionVenteParDefaut::instance();
+    m_impression = impression ? impression : m_imprimantes.get();
 }
 
 // ---- the cart -------------------------------------------------------------------
@@ -93,13 +105,22 @@ void VenteController::ajouter_produit(qint64 produit_id, const QString& nom, con
     {
         QMutexLocker garde(&lock);
         LigneVente ligne{produit_id, nom, quantite, u, prix, image};
-        auto it = std::find_if(_ventes.begin(), _ventes.end(), [&](const LigneVente& l) {
+        std::vector<LigneVente> nouvelles = _ventes;
+        auto it = std::find_if(nouvelles.begin(), nouvelles.end(), [&](const LigneVente& l) {
             return l.produit_id == produit_id && l.unite == u;
         });
-        if (it != _ventes.end())
+        if (it != nouvelles.end())
             *it = ligne;          // the quantity is replaced: pushing a cart twice never doubles it
         else
-            _ventes.push_back(ligne);
+            nouvelles.push_back(ligne);
+        if (!montant_dans_limites(prix) || !calculer_total(nouvelles, _reductions)) {
+            garde.unlock();
+            emit erreur_signal(QStringLiteral("Montant trop grand pour %1 : une vente ne peut pas dépasser %2. "
+                                              "La ligne n'est pas ajoutée.")
+                                   .arg(nom, texte_limite()));
+            return;
+        }
+        _ventes = std::move(nouvelles);
         recalculer_total();
     }
     // Emitted outside the lock: a listener may call back into the cart.
@@ -143,13 +164,20 @@ void VenteController::appliquer_reduction(double valeur, const QString& type_)
         emit erreur_signal(QStringLiteral("Type de réduction invalide."));
         return;
     }
-    if (!std::isfinite(valeur)) {
+    const double limite = type_ == REDUCTION_POURCENTAGE ? 100000.0 : double(MONTANT_MAXIMUM);
+    if (!std::isfinite(valeur) || std::fabs(valeur) > limite) {
         emit erreur_signal(QStringLiteral("Valeur de réduction invalide."));
+        return;
+    }
+    auto reductions = _reductions;
+    reductions.emplace_back(valeur, type_);
+    if (!calculer_total(_ventes, reductions)) {
+        emit erreur_signal(QStringLiteral("Réduction refusée : le total dépasserait %1.").arg(texte_limite()));
         return;
     }
     _reduction = valeur;
     _type_reduction = type_;
-    _reductions.emplace_back(valeur, type_);
+    _reductions = std::move(reductions);
     recalculer_total();
     emit ventes_mise_a_jour();
 }
@@ -162,17 +190,35 @@ double VenteController::sous_total() const
     return somme;
 }
 
+std::optional<qint64> VenteController::calculer_total(const std::vector<LigneVente>& lignes,
+                                                      const std::vector<std::pair<double, QString>>& reductions)
+{
+    std::optional<qint64> total = 0;
+    for (const auto& l : lignes) {
+        const std::optional<qint64> montant = produit_montant(l.quantite, l.prix);
+        if (!montant)
+            return std::nullopt;
+        total = somme_montants(*total, *montant);
+        if (!total)
+            return std::nullopt;
+    }
+    for (const auto& [valeur, type] : reductions) {
+        const double brute = type == REDUCTION_POURCENTAGE ? double(*total) * valeur / 100.0 : valeur;
+        if (!montant_dans_limites(brute))
+            return std::nullopt;
+        const std::optional<qint64> reste = somme_montants(*total, -arrondir_montant(brute));
+        if (!reste)
+            return std::nullopt;
+        total = std::max<qint64>(0, *reste);
+    }
+    return total;
+}
+
 // The total is always rebuilt from the lines, then the discounts in the
 // order given, each one floored at 0, so it can never drift or go negative.
 void VenteController::recalculer_total()
 {
-    double total = sous_total();
-    for (const auto& [valeur, type] : _reductions) {
-        const double remise = type == REDUCTION_POURCENTAGE ? double(arrondir_montant(total * valeur / 100.0))
-                                                            : double(arrondir_montant(valeur));
-        total = std::max(0.0, total - remise);
-    }
-    _montant_total = total;
+    _montant_total = double(calculer_total(_ventes, _reductions).value_or(0));
 }
 
 QVariantList VenteController::ventes() const
@@ -212,10 +258,7 @@ std::optional<ProduitTrouve> VenteController::rechercher_produit(const QString& 
     try {
         return session_scope(
             [&](Session& s) -> std::optional<ProduitTrouve> {
-                QString motif = t;
-                motif.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-                    .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-                    .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+                const QString motif = echapper_like(t);
                 auto p = Produit::mapper().first(
                     s, QStringLiteral("nom LIKE ? ESCAPE '\\' OR code_barre = ?"),
                     {QStringLiteral("%") + motif + QStringLiteral("%"), t}, QStringLiteral("id"));
@@ -282,14 +325,7 @@ std::optional<double> VenteController::convertir_avec(QSqlQuery& requete, const 
 // The statements of one sale, prepared once and run for every line.
 struct VenteController::Requetes {
     explicit Requetes(Session& s)
-        : produit(s.prepare(QStringLiteral(
-              "SELECT nom, unite_base, quantite_base, gestion_stock FROM produit WHERE id = ?"))),
-          sortie(s.prepare(QStringLiteral(
-              "UPDATE produit SET quantite_base = quantite_base - ? WHERE id = ? AND quantite_base >= ?"))),
-          mouvement(s.prepare(QStringLiteral(
-              "INSERT INTO mouvements_stock (produit_id, type_mouvement, quantite, unite, quantite_base, "
-              "stock_avant, stock_apres, prix_unitaire, reference, motif, utilisateur, date_mouvement) "
-              "VALUES (?, 'SORTIE', ?, ?, ?, ?, ?, ?, ?, 'Vente', ?, ?)"))),
+        : stock(s),
           ligne(s.prepare(QStringLiteral(
               "INSERT INTO Lignes_Facture (id_facture, id_produit, Type_unite, quantite, prix_unitaire, "
               "Montant, total) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
@@ -309,15 +345,20 @@ struct VenteController::Requetes {
     {
         QSqlDatabase db = s.database();
         const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-        return QStringLiteral("%1|%2|%3")
-            .arg(db.connectionName())
-            .arg(reinterpret_cast<quintptr>(db.driver()))
-            .arg(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr));
+        // Built without QString::arg: it runs once per sale, and arg()'s
+        // locale handling costs more than the rest of this check.
+        return db.connectionName() + QLatin1Char('|') + QString::number(reinterpret_cast<quintptr>(db.driver()))
+               + QLatin1Char('|')
+               + QString::number(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData())
+                                                                        : nullptr));
     }
 
-    QSqlQuery produit, sortie, mouvement, ligne, facteur, client, facture;
+    SortieStockVente stock;
+    QSqlQuery ligne, facteur, client, facture;
     QString identite;
-    QString moment;   // local time stamp of the sale's movements
+    QString moment;       // local time stamp of the sale's movements
+    QString reference;    // "VTE-<invoice id>"
+    QString utilisateur;  // "User_<id>"
 };
 
 namespace {
@@ -336,35 +377,27 @@ VenteController::~VenteController() = default;
 VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Requetes& rq,
                                                                     const LigneVente& ligne, qint64 facture_id)
 {
-    lier(rq.produit, {ligne.produit_id});
-    if (!rq.produit.next())
+    const auto lu = rq.stock.lire_produit(ligne.produit_id);
+    if (!lu)
         throw ErreurVente(QStringLiteral("Produit #%1 introuvable").arg(ligne.produit_id));
     Produit produit;
-    produit.id = ligne.produit_id;
-    produit.nom = rq.produit.value(0).toString();
-    produit.unite_base = rq.produit.value(1).toString();
-    produit.quantite_base = rq.produit.value(2).toDouble();
-    produit.gestion_stock = !rq.produit.value(3).isNull() && rq.produit.value(3).toInt() != 0;
-    rq.produit.finish();
+    produit.id = lu->id;
+    produit.nom = lu->nom;
+    produit.unite_base = lu->unite_base;
+    produit.quantite_base = lu->quantite_base;
+    produit.gestion_stock = lu->gestion_stock;
 
     const auto base = convertir_avec(rq.facteur, produit, ligne.quantite, ligne.unite);
     if (!base)
         throw ErreurVente(QStringLiteral("Unité « %1 » inconnue pour %2 (unités possibles : %3 et ses sous-unités)")
                               .arg(ligne.unite, produit.nom, produit.unite_base));
 
-    const double stock_avant = produit.quantite_base;
-    double stock_apres = stock_avant;
-    if (produit.gestion_stock) {
-        // Conditional decrease: another till that sold the last units first
-        // makes this update touch no row, and the sale is refused.
-        lier(rq.sortie, {*base, produit.id, *base});
-        if (rq.sortie.numRowsAffected() != 1)
-            throw ErreurVente(QStringLiteral("Stock insuffisant pour %1. Dispo: %2 %3")
-                                  .arg(produit.nom, float_text(stock_avant), produit.unite_base));
-        stock_apres = stock_avant - *base;
-        lier(rq.mouvement, {produit.id, ligne.quantite, ligne.unite, *base, stock_avant, stock_apres, ligne.prix,
-                            QStringLiteral("VTE-%1").arg(facture_id), QStringLiteral("User_%1").arg(id_utilisateur),
-                            rq.moment});
+    double stock_apres = 0;
+    try {
+        stock_apres = rq.stock.sortir(*lu, ligne.quantite, ligne.unite, *base, ligne.prix,
+                                      rq.reference, rq.utilisateur, rq.moment);
+    } catch (const ErreurStock& e) {
+        throw ErreurVente(e.message());
     }
 
     const double montant = montant_ligne(ligne.quantite, ligne.prix);
@@ -400,12 +433,26 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             throw ErreurVente(QStringLiteral("Mode de paiement inconnu : %1").arg(mode_paiement));
         if (paiement.montant && (!std::isfinite(*paiement.montant) || *paiement.montant < 0))
             throw ErreurVente(QStringLiteral("Le montant reçu doit être un nombre positif."));
+        if (paiement.montant && !montant_dans_limites(*paiement.montant))
+            throw ErreurVente(QStringLiteral("Le montant reçu dépasse %1 : la vente n'est pas enregistrée.")
+                                  .arg(texte_limite()));
+        if (!calculer_total(_ventes, _reductions))
+            throw ErreurVente(QStringLiteral("Le total de la vente dépasse %1 : la vente n'est pas enregistrée.")
+                                  .arg(texte_limite()));
+        // Only a credit mode leaves something owed: any other mode takes at
+        // least the total, else the shop records a paid sale it never got.
+        if (!dette && montant_paye < total)
+            throw ErreurVente(QStringLiteral("Le montant reçu (%1) est inférieur au total (%2) : la vente n'est pas "
+                                             "enregistrée. Choisissez un paiement à crédit pour laisser un reste dû.")
+                                  .arg(texte_fcfa(montant_paye), texte_fcfa(total)));
         if (dette && id_client == CLIENT_DIVERS)
             throw ErreurVente(QStringLiteral("Une vente à crédit exige un client enregistré : choisissez le client."));
 
-        info(QStringLiteral("💳 Mode: ") + mode_paiement);
-        info(QStringLiteral("💰 Total vente: ") + float_text(total) + QStringLiteral(" FCFA"));
-        info(QStringLiteral("💵 Montant payé: ") + float_text(montant_paye) + QStringLiteral(" FCFA"));
+        // Printed for whoever watches the till's console; the log keeps the
+        // sale's own line below.
+        platform::console(QStringLiteral("💳 Mode: ") + mode_paiement);
+        platform::console(QStringLiteral("💰 Total vente: ") + float_text(total) + QStringLiteral(" FCFA"));
+        platform::console(QStringLiteral("💵 Montant payé: ") + float_text(montant_paye) + QStringLiteral(" FCFA"));
 
         session_scope([&](Session& s) {
             // Statements are prepared once per connection and kept across sales.
@@ -413,11 +460,14 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
                 m_requetes = std::make_unique<Requetes>(s);
             Requetes& rq = *m_requetes;
 
-            lier(rq.client, {id_client});
+            // The walk-in customer's ticket carries the fixed name: no read.
             std::optional<QString> client;
-            if (rq.client.next())
-                client = rq.client.value(0).toString();
-            rq.client.finish();
+            if (id_client != CLIENT_DIVERS) {
+                lier(rq.client, {id_client});
+                if (rq.client.next())
+                    client = rq.client.value(0).toString();
+                rq.client.finish();
+            }
             if (dette && !client)
                 throw ErreurVente(QStringLiteral("Client #%1 introuvable : une vente à crédit exige un client enregistré.")
                                       .arg(id_client));
@@ -435,12 +485,20 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
                 throw DbError(QStringLiteral("Identifiant de facture non attribué"));
 
             rq.moment = now_for_db().toString();
+            rq.reference = QStringLiteral("VTE-") + QString::number(facture_id);
+            rq.utilisateur = QStringLiteral("User_") + QString::number(id_utilisateur);
             facture_data.lignes.reserve(_ventes.size());
             for (const auto& ligne : _ventes) {
                 stocks.push_back(_traiter_ligne_vente(rq, ligne, facture_id));
                 facture_data.lignes.push_back(
                     {ligne.nom, ligne.quantite, ligne.unite, ligne.prix, montant_ligne(ligne.quantite, ligne.prix)});
             }
+
+            // The cash handed over enters the till with the sale itself.
+            if (ModesPaiement::impacte_caisse(mode_paiement) && montant_enregistre > 0)
+                MouvementCaisse::enregistrer(s, MouvementCaisse::ENTREE, montant_enregistre,
+                                             QStringLiteral("Vente VTE-%1").arg(facture_id), mode_paiement,
+                                             QStringLiteral("VTE-%1").arg(facture_id), id_utilisateur);
 
             if (dette && reste_a_payer > 0) {
                 QSqlQuery q = s.exec(
@@ -459,7 +517,7 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             vente_data.date = QDateTime::currentDateTime();
 
             facture_data.id = facture_id;
-            facture_data.numero = QStringLiteral("VTE-%1").arg(facture_id);
+            facture_data.numero = rq.reference;
             facture_data.date = f.Date_Facture;
             facture_data.total = f.Total_Montant;
             facture_data.client = client ? *client : CLIENT_DIVERS_NOM;
@@ -471,8 +529,11 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
     } catch (const std::exception& e) {
         if (dynamic_cast<const DbError*>(&e))
             m_requetes.reset();   // prepared again on the next try
-        const QString texte = texte_erreur(e);
-        erreur(QStringLiteral("❌ Erreur validation vente: ") + texte);
+        // The log keeps the driver's words and the SQL; the screen gets French.
+        erreur(QStringLiteral("❌ Erreur validation vente: ") + texte_erreur(e));
+        const QString texte = est_erreur_pilote(e)
+            ? phrase_pour_exception(e, QStringLiteral("la vente n'a pas été enregistrée"))
+            : texte_erreur(e);
         emit erreur_signal(QStringLiteral("Erreur validation: ") + texte);
         throw;
     }

@@ -17,6 +17,8 @@
 #include "core/db/models/facture.h"
 #include "core/printing/impression_vente.h"
 
+class PrinterController;
+
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -106,7 +108,7 @@ public:
 
     void set_id_utilisateur(qint64 id) { id_utilisateur = id; }
 
-    // Printing side; null puts back the default (which prints nothing).
+    // Printing side; null puts back the controller's own printer controller.
     void set_impression(ImpressionVente* impression);
     ImpressionVente& impression() const { return *m_impression; }
 
@@ -119,7 +121,8 @@ public:
     // ---- the cart ------------------------------------------------------------
 
     // Adds a line, or replaces the line of the same product and unit (an
-    // empty unit is "Unité"). Refused when the quantity or price is not > 0.
+    // empty unit is "Unité"). Refused when the quantity or price is not > 0,
+    // or when the line or the sale's total would pass the largest amount.
     void ajouter_produit(qint64 produit_id, const QString& nom, const QString& image, double quantite,
                          const QString& unite, double prix);
     // Removes the first line of the product, whatever its unit.
@@ -128,7 +131,8 @@ public:
     void reinitialiser_vente();
     void vider_panier_apres_paiement() { reinitialiser_vente(); }
     // A discount on the total, applied after the lines (discounts stack in
-    // the order given); the total never goes below 0.
+    // the order given); the total never goes below 0. A discount beyond the
+    // largest amount (or a percentage beyond ±100 000) is refused.
     void appliquer_reduction(double valeur, const QString& type_ = REDUCTION_POURCENTAGE);
 
     const std::vector<LigneVente>& lignes() const { return _ventes; }
@@ -197,6 +201,10 @@ signals:
 
 private:
     void recalculer_total();
+    // The total of these lines and discounts in whole francs, summed with
+    // checked arithmetic; none when any step leaves the shop's amounts.
+    static std::optional<qint64> calculer_total(const std::vector<LigneVente>& lignes,
+                                                const std::vector<std::pair<double, QString>>& reductions);
     void _charger_parametres_impression();
     // Returns false when nothing reached the printer (reported as a warning).
     bool _imprimer_ticket_thermique(const FactureVente& facture_data);
@@ -224,6 +232,7 @@ private:
     bool impression_auto = true;
     QString nom_imprimante;
 
+    std::unique_ptr<PrinterController> m_imprimantes;   // built with the controller, kept for its life
     ImpressionVente* m_impression = nullptr;
     DemandeCheminPdf m_demande_chemin_pdf;
     std::optional<FactureVente> m_derniere_facture;

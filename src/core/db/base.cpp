@@ -9,6 +9,15 @@
 
 #include <exception>
 
+QDate jour_iso(const QString& texte)
+{
+    const QDate d = QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw std::invalid_argument(
+            QStringLiteral("date « %1 » illisible : le format attendu est AAAA-MM-JJ").arg(texte).toStdString());
+    return d;
+}
+
 QString quote_ident(const QString& name)
 {
     QString escaped = name;
@@ -40,6 +49,39 @@ QDateTime datetime_from_db(const QVariant& v)
     if (text.size() == 10) {
         const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? d.startOfDay() : QDateTime();
+    }
+    // The program's own stamps ("yyyy-MM-dd HH:mm:ss[.zzz…]") are read
+    // digit by digit: a format parse per row dominates long listings.
+    const auto chiffres = [&](int debut, int n, int& valeur) {
+        valeur = 0;
+        for (int i = debut; i < debut + n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            valeur = valeur * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int an, mois, jour, h, mi, sec;
+    if (text.size() >= 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')
+        && chiffres(0, 4, an) && chiffres(5, 2, mois) && chiffres(8, 2, jour) && chiffres(11, 2, h)
+        && chiffres(14, 2, mi) && chiffres(17, 2, sec)) {
+        int ms = 0;
+        if (text.size() > 20 && text.at(19) == QLatin1Char('.')) {
+            int lus = 0;
+            for (int i = 20; i < 23; ++i) {
+                ms *= 10;
+                if (i < text.size() && text.at(i).isDigit())
+                    ms += text.at(i).digitValue(), ++lus;
+            }
+            if (lus == 0)
+                ms = 0;
+        }
+        const QDate d(an, mois, jour);
+        const QTime t(h, mi, sec, ms);
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t);
     }
     QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
@@ -169,6 +211,19 @@ QStringList TableDef::index_sql() const
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                        .arg(quote_ident(QStringLiteral("ix_%1_%2").arg(name, c.name)), quote_ident(name),
                             quote_ident(c.name));
+    return out + composite_index_sql();
+}
+
+QStringList TableDef::composite_index_sql() const
+{
+    QStringList out;
+    for (const auto& idx : indexes) {
+        QStringList cols;
+        for (const auto& c : idx.columns)
+            cols << quote_ident(c);
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(quote_ident(idx.name), quote_ident(name), cols.join(QStringLiteral(", ")));
+    }
     return out;
 }
 
@@ -238,13 +293,18 @@ std::vector<TableDef> Registry::creation_order() const
 
 namespace {
 
-QSet<QString> existing_tables(Session& s)
+QSet<QString> existing(Session& s, const QString& type)
 {
     QSet<QString> names;
-    QSqlQuery q = s.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QSqlQuery q = s.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"), {type});
     while (q.next())
         names.insert(q.value(0).toString());
     return names;
+}
+
+QSet<QString> existing_tables(Session& s)
+{
+    return existing(s, QStringLiteral("table"));
 }
 
 } // namespace
@@ -252,16 +312,43 @@ QSet<QString> existing_tables(Session& s)
 void Registry::create_missing(Session session) const
 {
     const auto order = creation_order();
+    QSet<QString> deja_la;
     unit_of_work(session, [&] {
-        const QSet<QString> present = existing_tables(session);
+        deja_la = existing_tables(session);
         for (const auto& t : order) {
-            if (present.contains(t.name))
+            if (deja_la.contains(t.name))
                 continue;
             session.exec(t.create_sql());
             for (const auto& idx : t.index_sql())
                 session.exec(idx);
         }
     });
+
+    // A file made before an index was declared gains it, once. Only speed
+    // depends on it: a file that cannot take it (read-only, disk full) still
+    // opens, and the next start tries again. Nothing is written when every
+    // index is there.
+    QSet<QString> index_presents;
+    try {
+        index_presents = existing(session, QStringLiteral("index"));
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const auto& t : order) {
+        if (!deja_la.contains(t.name))
+            continue;
+        const QStringList sql = t.composite_index_sql();
+        for (size_t i = 0; i < t.indexes.size(); ++i) {
+            if (index_presents.contains(t.indexes[i].name))
+                continue;
+            try {
+                unit_of_work(session, [&] { session.exec(sql.at(static_cast<qsizetype>(i))); });
+            } catch (const std::exception& e) {
+                platform::console(QStringLiteral("⚠️ Index ") + t.indexes[i].name + QStringLiteral(" non créé: ")
+                                  + QString::fromUtf8(e.what()));
+            }
+        }
+    }
 }
 
 void Registry::drop_existing(Session session) const

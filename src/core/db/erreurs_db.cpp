@@ -131,7 +131,7 @@ QString phrase_pour_exception(const std::exception& e, const QString& consequenc
         return avec_consequence(phrase_erreur_db(nature), consequence);
     if (texte.trimmed().isEmpty())
         return avec_consequence(phrase_erreur_db(NatureErreurDb::Autre), consequence);
-    return avec_consequence(texte, consequence);
+    return consequence.isEmpty() ? texte : avec_consequence(texte, consequence);
 }
 
 QString traduire_erreur_db(const std::exception& e, const QString& consequence, const QString& contexte)

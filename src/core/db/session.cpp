@@ -3,8 +3,10 @@
 #include "core/db/base.h"
 #include "core/db/config.h"
 #include "core/db/erreurs_db.h"
+#include "core/db/verification.h"
 #include "core/platform/console.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
 
@@ -23,10 +25,16 @@ struct ConnectionState {
     int next_savepoint = 1;
 };
 
+// False once this thread's bookkeeping is gone (the main thread's goes
+// before the process-wide manager and its engine).
+thread_local bool t_connections_alive = false;
+
 struct ThreadConnections {
     std::unordered_map<std::string, ConnectionState> states;
+    ThreadConnections() { t_connections_alive = true; }
     ~ThreadConnections()
     {
+        t_connections_alive = false;
         for (auto& [name, state] : states) {
             const QString qname = QString::fromStdString(name);
             {
@@ -90,7 +98,29 @@ Engine::Engine(QString url)
 {
 }
 
-Engine::~Engine() = default;
+Engine::~Engine()
+{
+    // A window's controller owns an engine of its own: its connection on
+    // this thread closes with it, not at the thread's end, or a window
+    // opened a hundred times would hold a hundred open files. Connections of
+    // other threads close when their thread ends.
+    if (!t_connections_alive)
+        return;
+    const QString name = QStringLiteral("pelvor-%1-%2")
+                             .arg(m_id)
+                             .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    auto& states = thread_connections().states;
+    const auto it = states.find(name.toStdString());
+    if (it == states.end())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    states.erase(it);
+}
 
 QString Engine::file_from_url(const QString& url)
 {
@@ -137,6 +167,16 @@ Session::Session(std::shared_ptr<Engine> engine)
 QSqlDatabase Session::database() const
 {
     return QSqlDatabase::database(m_connection, false);
+}
+
+QString Session::identite_connexion() const
+{
+    QSqlDatabase db = database();
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    return QStringLiteral("%1|%2|%3")
+        .arg(db.connectionName())
+        .arg(reinterpret_cast<quintptr>(db.driver()))
+        .arg(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr));
 }
 
 QSqlQuery Session::prepare(const QString& sql) const
@@ -279,6 +319,8 @@ SessionManager& get_manager()
 
 SessionManager& init_db(const QString& url)
 {
+    // An existing file that is empty or no database is never built over.
+    verifier_fichier_base(Engine::file_from_url(url.isEmpty() ? DB_URL() : url));
     auto& manager = process_manager();
     manager = std::make_unique<SessionManager>(url);
     manager->init();

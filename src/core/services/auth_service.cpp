@@ -5,10 +5,15 @@
 #include "core/auth/autorisation.h"
 #include "core/config/database.h"
 #include "core/db/base.h"
+#include "core/db/erreurs_db.h"
+#include "core/db/verification.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/utilisateur.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+
+#include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <exception>
@@ -23,9 +28,10 @@ const QString LOGIN_ADMIN = QStringLiteral("admin");
 // Fixed address of the seeded administrator (the column is unique and required).
 const QString EMAIL_ADMIN = QStringLiteral("admin@pelvorpos.local");
 
+// The user's sentence; the driver's text and the SQL go to the log.
 QString erreur(const std::exception& e)
 {
-    return QStringLiteral("Erreur: ") + QString::fromUtf8(e.what());
+    return QStringLiteral("Erreur: ") + traduire_erreur_db(e, {}, QStringLiteral("Comptes de connexion"));
 }
 
 ResultatAuth refus(const QString& message)
@@ -33,6 +39,45 @@ ResultatAuth refus(const QString& message)
     ResultatAuth r;
     r.message = message;
     return r;
+}
+
+// The shop file's `utilisateurs` follows the login accounts (id, login,
+// e-mail, name, role, active flag; never a password hash), so every id the
+// shop stores names its seller in the shop file alone. A stale row holding
+// the same login or e-mail under another id is renamed out of the way; its
+// invoices keep their id. Failing here never fails the login.
+void synchroniser_compte_boutique(const SessionManager& comptes, const ResultatAuth& r)
+{
+    if (!r.success || !r.utilisateur)
+        return;
+    const QVariantMap& u = *r.utilisateur;
+    const qint64 id = u.value(QStringLiteral("id")).toLongLong();
+    if (id <= 0)
+        return;
+    try {
+        SessionManager& boutique = get_manager();
+        // One file for both: the accounts are already there, hashes included.
+        if (comptes.engine() && boutique.engine()
+            && QFileInfo(comptes.engine()->file_path()) == QFileInfo(boutique.engine()->file_path()))
+            return;
+        const QString login = u.value(QStringLiteral("login")).toString();
+        const QString email = u.value(QStringLiteral("email")).toString();
+        boutique.session_scope([&](Session& s) {
+            s.exec(QStringLiteral("UPDATE utilisateurs SET login = login || '#' || id, email = email || '#' || id"
+                                  " WHERE (login = ? OR email = ?) AND id <> ?"),
+                   {login, email, id});
+            s.exec(QStringLiteral("INSERT INTO utilisateurs (id, login, email, password_hash, nom, role, actif,"
+                                  " date_creation) VALUES (?, ?, ?, '', ?, ?, ?, ?)"
+                                  " ON CONFLICT(id) DO UPDATE SET login = excluded.login, email = excluded.email,"
+                                  " password_hash = '', nom = excluded.nom, role = excluded.role,"
+                                  " actif = excluded.actif"),
+                   {id, login, email, u.value(QStringLiteral("nom")).toString(),
+                    u.value(QStringLiteral("role")).toString(), u.value(QStringLiteral("actif")).toBool() ? 1 : 0,
+                    now_for_db()});
+        });
+    } catch (const std::exception& e) {
+        spdlog::warn("⚠️ Compte #{} non recopié dans la base de la boutique : {}", id, e.what());
+    }
 }
 
 ResultatAuth succes(const QString& message, std::optional<QVariantMap> utilisateur = std::nullopt)
@@ -100,6 +145,11 @@ AuthService::AuthService(const QString& url, std::optional<QString> mot_de_passe
     : m_session_manager(url.isEmpty() ? config::DB_URL() : url)
 {
     m_session_manager.init();
+    m_probleme_base = probleme_fichier_base(m_session_manager.engine()->file_path());
+    if (!m_probleme_base.isEmpty()) {
+        spdlog::critical("❌ Base des comptes illisible : {}", m_probleme_base.toStdString());
+        return;
+    }
     _verifier_et_creer_tables();
     m_utilisateur_courant.reset();
     _initialiser_admin(mot_de_passe_admin_initial
@@ -148,6 +198,8 @@ void AuthService::_initialiser_admin(const QString& mot_de_passe)
 
 ResultatAuth AuthService::login(const QString& login, const QString& password)
 {
+    if (!m_probleme_base.isEmpty())
+        return refus(QStringLiteral("Erreur: Base des comptes illisible : ") + m_probleme_base);
     try {
         enum class Refus { Aucun, Inconnu, Inactif, MauvaisMotDePasse };
         Refus refuse = Refus::Aucun;
@@ -190,7 +242,9 @@ ResultatAuth AuthService::login(const QString& login, const QString& password)
         QVariantMap record = to_record(compte);
         record.insert(QStringLiteral("role"), Autorisation::normaliser_role(compte.role));
         m_utilisateur_courant = record;
-        return succes(QStringLiteral("Connexion réussie"), record);
+        ResultatAuth r = succes(QStringLiteral("Connexion réussie"), record);
+        synchroniser_compte_boutique(m_session_manager, r);
+        return r;
     } catch (const std::exception& e) {
         return refus(erreur(e));
     }
@@ -252,6 +306,8 @@ QList<QVariantMap> AuthService::lister_utilisateurs()
 
 QList<QVariantMap> AuthService::lister_comptes_connexion()
 {
+    if (!m_probleme_base.isEmpty())
+        throw DbError(m_probleme_base);
     return m_session_manager.session_scope(
         [](Session& s) {
             QList<QVariantMap> out;
@@ -273,7 +329,7 @@ ResultatAuth AuthService::creer_utilisateur(const QVariantMap& data)
     if (!est_admin())
         return refus(QStringLiteral("Permission refusée"));
     try {
-        return m_session_manager.session_scope([&](Session& s) {
+        ResultatAuth r = m_session_manager.session_scope([&](Session& s) {
             const QString login = texte(requis(data, QStringLiteral("login")));
             if (par_login(s, login))
                 return refus(QStringLiteral("Login déjà utilisé"));
@@ -295,6 +351,8 @@ ResultatAuth AuthService::creer_utilisateur(const QVariantMap& data)
             const auto stocke = Utilisateur::mapper().get(s, u.id);
             return succes(QStringLiteral("Utilisateur créé"), to_record(stocke ? *stocke : u));
         });
+        synchroniser_compte_boutique(m_session_manager, r);
+        return r;
     } catch (const std::exception& e) {
         return refus(erreur(e));
     }
@@ -305,7 +363,7 @@ ResultatAuth AuthService::modifier_utilisateur(qint64 user_id, const QVariantMap
     if (!est_admin())
         return refus(QStringLiteral("Permission refusée"));
     try {
-        return m_session_manager.session_scope([&](Session& s) {
+        ResultatAuth r = m_session_manager.session_scope([&](Session& s) {
             auto u = Utilisateur::mapper().get(s, user_id);
             if (!u)
                 return refus(QStringLiteral("Utilisateur non trouvé"));
@@ -326,6 +384,8 @@ ResultatAuth AuthService::modifier_utilisateur(qint64 user_id, const QVariantMap
             const auto stocke = Utilisateur::mapper().get(s, user_id);
             return succes(QStringLiteral("Utilisateur modifié"), to_record(stocke ? *stocke : *u));
         });
+        synchroniser_compte_boutique(m_session_manager, r);
+        return r;
     } catch (const std::exception& e) {
         return refus(erreur(e));
     }

@@ -79,10 +79,16 @@ public:
     // The user record of an account (the role as stored).
     static QVariantMap to_record(const Utilisateur& utilisateur);
 
+    // Why the login file cannot be used (French), empty when it can. An
+    // existing file that is empty or no database is left as it is: no table
+    // is made in it and no administrator seeded over it.
+    const QString& probleme_base() const { return m_probleme_base; }
+
 private:
     void _verifier_et_creer_tables();
     void _initialiser_admin(const QString& mot_de_passe);
 
     SessionManager m_session_manager;
     std::optional<QVariantMap> m_utilisateur_courant;
+    QString m_probleme_base;
 };

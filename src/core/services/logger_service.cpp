@@ -11,6 +11,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -86,7 +87,11 @@ std::shared_ptr<spdlog::logger> LoggerService::get_logger(const QString& name) c
 
     auto logger = std::make_shared<spdlog::logger>(key, console_sink());
     logger->set_level(spdlog::level::debug);
-    logger->flush_on(spdlog::level::debug);
+    // Warnings and errors reach the file at once; the rest within a second
+    // (flushing every record cost a sale a third of its time).
+    logger->flush_on(spdlog::level::warn);
+    static std::once_flag minuterie;
+    std::call_once(minuterie, [] { spdlog::flush_every(std::chrono::seconds(1)); });
     try {
         auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
             to_log(m_log_dir + QLatin1Char('/') + name + QStringLiteral(".log")), kMaxFileSize, kMaxFiles);

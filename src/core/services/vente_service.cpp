@@ -5,6 +5,7 @@
 #include "core/db/base.h"
 #include "core/db/models/facture.h"
 #include "core/db/session.h"
+#include "core/services/sortie_stock.h"
 #include "core/utils/devise_utils.h"
 
 #include <QHash>
@@ -273,6 +274,8 @@ std::optional<qint64> VenteService::enregistrer_vente(std::optional<qint64> clie
     try {
         if (montant_paye < 0)
             throw std::invalid_argument("Le montant payé ne peut pas être négatif");
+        if (!montant_dans_limites(montant_paye))
+            throw std::invalid_argument("Le montant payé est hors limites");
         for (const ArticleVente& a : items) {
             if (!(a.quantite > 0))
                 throw std::invalid_argument(
@@ -282,13 +285,20 @@ std::optional<qint64> VenteService::enregistrer_vente(std::optional<qint64> clie
                     QStringLiteral("Prix invalide pour le produit #%1").arg(a.produit_id).toStdString());
         }
         return session_scope([&](Session& s) -> qint64 {
-            // Whole francs per line, the invoice total being their sum.
+            // Whole francs per line, the invoice total being their sum, both
+            // checked against the largest amount.
             std::vector<double> totaux;
-            double total = 0.0;
+            qint64 somme = 0;
             for (const ArticleVente& a : items) {
-                totaux.push_back(double(arrondir_montant(a.quantite * a.prix_unitaire)));
-                total += totaux.back();
+                const auto montant = produit_montant(a.quantite, a.prix_unitaire);
+                const auto cumul = montant ? somme_montants(somme, *montant) : std::nullopt;
+                if (!cumul)
+                    throw std::invalid_argument(
+                        QStringLiteral("Montant trop grand pour le produit #%1").arg(a.produit_id).toStdString());
+                totaux.push_back(double(*montant));
+                somme = *cumul;
             }
+            const double total = double(somme);
             // What was handed over beyond the total is change, not payment.
             const double paye = std::min(montant_paye, total);
 
@@ -300,8 +310,15 @@ std::optional<qint64> VenteService::enregistrer_vente(std::optional<qint64> clie
             f.utilisateur_id = utilisateur_id;
             Facture::mapper().insert(s, f);
 
+            // The same stock exit and movement rows as the counter's sale.
+            SortieStockVente stock(s);
+            const QString reference = QStringLiteral("VTE-%1").arg(f.ID_Facture);
+            const QString utilisateur =
+                utilisateur_id ? QStringLiteral("User_%1").arg(*utilisateur_id) : QString();
+            const QString moment = now_for_db().toString();
             for (size_t i = 0; i < items.size(); ++i) {
                 const ArticleVente& a = items[i];
+                const auto produit = stock.lire_produit(a.produit_id);
                 LigneFacture l;
                 l.id_facture = f.ID_Facture;
                 l.id_produit = a.produit_id;
@@ -309,9 +326,10 @@ std::optional<qint64> VenteService::enregistrer_vente(std::optional<qint64> clie
                 l.prix_unitaire = a.prix_unitaire;
                 l.total = totaux[i];
                 LigneFacture::mapper().insert(s, l);
-                s.exec(QStringLiteral("UPDATE \"produit\" SET \"quantite_base\" = COALESCE(\"quantite_base\", 0) - ?"
-                                      " WHERE \"id\" = ?"),
-                       {a.quantite, a.produit_id});
+                // A line may name a product that is gone: it has no stock.
+                if (produit)
+                    stock.sortir(*produit, a.quantite, produit->unite_base, a.quantite, a.prix_unitaire, reference,
+                                 utilisateur, moment);
             }
 
             // The walk-in customer never carries a debt.

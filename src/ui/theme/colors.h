@@ -11,6 +11,7 @@ inline constexpr char PELVOR_BLUE[] = "#004a8d";
 inline constexpr char PELVOR_ORANGE[] = "#ff9900";
 inline constexpr char PELVOR_GREEN[] = "#70c9a0";
 inline constexpr char PELVOR_RED[] = "#dc3545";
+inline constexpr char PELVOR_PURPLE[] = "#8b5cf6";
 
 // Light neutrals
 inline constexpr char BG_PRIMARY[] = "#f8fafc";

@@ -2,6 +2,7 @@
 
 #include "core/controllers/auth_controller.h"
 #include "core/db/config.h"
+#include "core/db/erreurs_db.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/buttons/primary_button.h"
@@ -156,6 +157,12 @@ void LoginView::setup_ui()
     password_wrapper->addWidget(toggle_password_btn);
     layout->addLayout(password_wrapper);
 
+    erreur_label = new QLabel;
+    erreur_label->setWordWrap(true);
+    erreur_label->setStyleSheet(QStringLiteral("color: #dc3545; font-size: 11px;"));
+    erreur_label->hide();
+    layout->addWidget(erreur_label);
+
     auto* buttons_layout = new QHBoxLayout;
     buttons_layout->setSpacing(8);
     btn_login = new PrimaryButton(QStringLiteral(" Connexion"));
@@ -184,6 +191,7 @@ void LoginView::setup_ui()
 
     // Names the default accounts by login only: never a password.
     auto* info_frame = new QFrame;
+    info_frame->setObjectName(QStringLiteral("info_comptes"));
     info_frame->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 6px; padding: 6px;"
                                              " margin-top: 5px; }")
                                   .arg(c(BG_PRIMARY)));
@@ -262,6 +270,15 @@ void LoginView::charger_utilisateurs()
     } catch (const std::exception& e) {
         QTextStream(stdout) << QStringLiteral("Erreur chargement utilisateurs: ") << QString::fromUtf8(e.what())
                             << Qt::endl;
+        const QString texte =
+            QStringLiteral("Base des comptes illisible : ")
+            + traduire_erreur_db(e, {}, QStringLiteral("Chargement des comptes de connexion"));
+        erreur_label->setText(texte);
+        erreur_label->setToolTip(texte);
+        erreur_label->show();
+        // The message takes the place of the default accounts: none can log in.
+        if (auto* info = findChild<QFrame*>(QStringLiteral("info_comptes")))
+            info->hide();
         ajouter_entrees_fixes();
     }
 }

@@ -13,6 +13,7 @@
 
 class AuthController;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMouseEvent;
 class QPropertyAnimation;
@@ -41,6 +42,8 @@ public:
     QPushButton* toggle_password_btn = nullptr;
     QPushButton* btn_login = nullptr;
     QPushButton* btn_cancel = nullptr;
+    // Hidden unless the accounts cannot be read ("Base des comptes illisible : …").
+    QLabel* erreur_label = nullptr;
 
 signals:
     void login_reussi(const QVariantMap& utilisateur);

@@ -1,5 +1,7 @@
 #include "ui/views/main_window.h"
 
+#include "core/db/erreurs_db.h"
+
 #include "core/signals/global_signals.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window_header.h"
@@ -43,7 +45,7 @@ QString texte_erreur(const std::exception_ptr& erreur)
     try {
         std::rethrow_exception(erreur);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return phrase_pour_exception(e);
     } catch (...) {
         return QStringLiteral("erreur inconnue");
     }

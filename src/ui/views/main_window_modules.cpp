@@ -3,6 +3,8 @@
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/client/client_dialog.h"
+#include "ui/widgets/dialogs/dashboard_dialog.h"
+#include "ui/widgets/produits/produit_dialog.h"
 
 namespace main_window {
 
@@ -17,13 +19,17 @@ QHash<QString, FabriqueModule>& fabriques_modules()
              return ecran;
          }},
         {QStringLiteral("achat"), nullptr},
-        {QStringLiteral("stock"), nullptr},
+        {QStringLiteral("stock"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<ProduitDialog>(&f, f.nom_utilisateur());
+         }},
         {QStringLiteral("compta"), nullptr},
         {QStringLiteral("client"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ClientDialog>(&f); }},
         {QStringLiteral("fournisseur"), nullptr},
         {QStringLiteral("depense"), nullptr},
-        {QStringLiteral("dashboard"), nullptr},
+        {QStringLiteral("dashboard"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<DashboardDialog>(&f); }},
         {QStringLiteral("parametres"), nullptr},
         {QStringLiteral("notifications"), nullptr},
     };

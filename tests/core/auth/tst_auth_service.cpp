@@ -5,6 +5,10 @@
 #include "core/db/base.h"
 #include "core/db/models/parametre.h"
 #include "core/services/auth_service.h"
+#include "core/controllers/vente_controllers.h"
+#include "core/signals/global_signals.h"
+#include "support/fixtures_commerce.h"
+#include "support/fixtures_produit.h"
 #include "support/test_support.h"
 
 #include <QDateTime>
@@ -44,6 +48,69 @@ private slots:
     {
         enregistrer_tables();
         QVERIFY(creer_tables(get_manager().engine()));
+    }
+
+    // The shop file names every account that logs in, is created or is
+    // changed, without its password hash; a sale recorded under a logged-in
+    // id then passes the shop file's foreign-key check.
+    void shop_file_follows_the_accounts()
+    {
+        test_support::enregistrer_tables_commerce();
+        test_support::enregistrer_tables_produit();
+        m_shop.manager().create_all_tables();
+        // A stale row holding the login "caisse" under another id.
+        session_scope([](Session& s) {
+            s.exec(QStringLiteral("DELETE FROM utilisateurs"));
+            s.exec(QStringLiteral("INSERT INTO utilisateurs (id, login, email, password_hash, role, actif)"
+                                  " VALUES (99, 'caisse', 'caisse@x.local', 'ancien', 'user', 1)"));
+        });
+        auto s = service_admin();
+        const qint64 id_admin = s->get_utilisateur_courant()->value(QStringLiteral("id")).toLongLong();
+        const ResultatAuth cree = s->creer_utilisateur({{"login", "caisse"}, {"email", "caisse@x.local"},
+                                                        {"password", "Caisse-1"}, {"nom", "Awa"}, {"role", "vendeur"}});
+        QVERIFY(cree.success);
+        const qint64 id_caisse = cree.utilisateur->value(QStringLiteral("id")).toLongLong();
+        QVERIFY(s->modifier_utilisateur(id_caisse, {{"nom", "Awa Koné"}}).success);
+
+        const auto ligne = [](qint64 id) {
+            return session_scope([&](Session& se) {
+                QSqlQuery q = se.exec(QStringLiteral("SELECT login, nom, role, actif, password_hash FROM utilisateurs"
+                                                     " WHERE id = ?"),
+                                      {id});
+                return q.next() ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                              q.value(3).toString(), q.value(4).toString()}
+                                : QStringList();
+            });
+        };
+        QCOMPARE(ligne(id_admin), (QStringList{"admin", "Administrateur", "admin", "1", ""}));
+        QCOMPARE(ligne(id_caisse), (QStringList{"caisse", "Awa Koné", "vendeur", "1", ""}));
+        QCOMPARE(ligne(99).value(0), QStringLiteral("caisse#99"));
+
+        // A sale by the seller: every stored user id names a row.
+        auto vendeur = std::make_unique<AuthService>(s->session_manager().url());
+        QVERIFY(vendeur->login(QStringLiteral("caisse"), QStringLiteral("Caisse-1")).success);
+        qint64 produit = 0;
+        session_scope([&](Session& se) {
+            test_support::creer_client(se, QStringLiteral("Client divers"));
+            produit = test_support::creer_produit_avec_sous_unites(se, 30.0).id;
+        });
+        ProcessSignals signaux;
+        VenteController v(id_caisse);
+        v.ajouter_produit(produit, QStringLiteral("Riz"), QString(), 2, QStringLiteral("Unité"), 150);
+        QVERIFY(v.valider_vente());
+        const double orphelins = session_scope([](Session& se) {
+            QSqlQuery q = se.exec(QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM Factures WHERE utilisateur_id NOT IN (SELECT id FROM utilisateurs))"
+                " + (SELECT COUNT(*) FROM mouvements_stock WHERE utilisateur NOT IN"
+                "    (SELECT 'User_' || id FROM utilisateurs))"));
+            return q.next() ? q.value(0).toDouble() : -1.0;
+        });
+        QCOMPARE(orphelins, 0.0);
+        const bool fk_propre = session_scope([](Session& se) {
+            QSqlQuery q = se.exec(QStringLiteral("PRAGMA foreign_key_check(Factures)"));
+            return !q.next();
+        });
+        QVERIFY(fk_propre);
     }
 
     void seeding_on_a_new_file_then_never_again()
@@ -236,10 +303,11 @@ private slots:
         QDir().mkpath(chemin);
         std::unique_ptr<AuthService> s;
         const QString sortie = sortie_standard([&] { s = std::make_unique<AuthService>(QStringLiteral("sqlite:///") + chemin); });
-        QVERIFY(sortie.contains(QStringLiteral("⚠️ Erreur création admin: ")));
+        Q_UNUSED(sortie);
+        QVERIFY(!s->probleme_base().isEmpty());
         const ResultatAuth r = s->login(QStringLiteral("admin"), MDP_ADMIN);
         QVERIFY(!r.success);
-        QVERIFY(r.message.startsWith(QStringLiteral("Erreur: ")));
+        QVERIFY(r.message.startsWith(QStringLiteral("Erreur: Base des comptes illisible : ")));
         QVERIFY(!s->est_connecte());
         QVERIFY_THROWS_EXCEPTION(DbError, s->lister_comptes_connexion());
     }

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <limits>
+
 using config::Settings;
 
 namespace {
@@ -121,6 +123,32 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ConfigError, settings.set(QStringLiteral("app.version.majeure"), 2));
         QCOMPARE(settings.get(QStringLiteral("app.version")), QVariant(QStringLiteral("1.0.0")));
         QCOMPARE(read_file(config_path()), before);
+    }
+
+    // JSON has no text for an infinite number: the file is never rewritten
+    // with one, so the next start can still read it.
+    void non_finite_numbers_never_reach_the_file_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QVariant>("value");
+        const QByteArray sain("{\"app\": {\"theme\": \"dark\"}}");
+        QTest::newRow("1e999 in the file") << QByteArray("{\"app\": {\"zoom\": 1e999}}") << QVariant(2);
+        QTest::newRow("set infinity") << sain << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("set -infinity") << sain << QVariant(-std::numeric_limits<double>::infinity());
+        QTest::newRow("set NaN") << sain << QVariant(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("set a list holding infinity")
+            << sain << QVariant(QVariantList{1, std::numeric_limits<double>::infinity()});
+    }
+    void non_finite_numbers_never_reach_the_file()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QVariant, value);
+        write_file(config_path(), content);
+        Settings settings;
+        QVERIFY_THROWS_EXCEPTION(ConfigError, settings.set(QStringLiteral("app.valeur"), value));
+        QCOMPARE(read_file(config_path()), content);
+        Settings relu;
+        QVERIFY(relu.erreur_chargement().isEmpty());
     }
 
     void top_level_array_reads_defaults()

@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QtTest>
 
 namespace {
@@ -87,6 +88,9 @@ private slots:
         QVERIFY(!c.ajouter_client(data));
         QCOMPARE(erreurs.size(), 1);
         QVERIFY2(erreurs[0][0].toString().startsWith(erreur), qPrintable(erreurs[0][0].toString()));
+        // The driver's text and the SQL never reach the user.
+        QVERIFY(!erreurs[0][0].toString().contains(QStringLiteral("CHECK")));
+        QVERIFY(!erreurs[0][0].toString().contains(QStringLiteral("INSERT")));
         QCOMPARE(ajouts.size(), 0);
         QCOMPARE(nb_clients(), 0);
     }
@@ -208,6 +212,18 @@ private slots:
             trouves << cl.Nom;
         // Byte order of the names: capitals first.
         QCOMPARE(trouves, noms);
+    }
+
+    // Every window makes a controller; the connection goes with it.
+    void connexion_liberee()
+    {
+        { ClientController premier; premier.lister_clients(); }
+        const qsizetype avant = QSqlDatabase::connectionNames().size();
+        for (int i = 0; i < 50; ++i) {
+            ClientController c;
+            c.lister_clients();
+        }
+        QCOMPARE(QSqlDatabase::connectionNames().size(), avant);
     }
 
     void lecture_fraiche()

@@ -11,10 +11,13 @@
 #include "support/fixtures_produit.h"
 #include "support/test_support.h"
 
+#include <QMutex>
 #include <QRegularExpression>
+#include <QThread>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace test_support;
@@ -255,8 +258,13 @@ private slots:
                                                       << 2000.0;
         QTest::newRow("espèces avec monnaie") << "ESPECES" << 10000.0 << 2500.0 << "divers" << "" << 7500.0 << 0.0
                                               << 2000.0;
-        QTest::newRow("espèces sous le total: pas de dette")
-            << "ESPECES" << 5000.0 << 0.0 << "nomme" << "" << 5000.0 << 2500.0 << 2000.0;
+        // Only a credit mode leaves something owed.
+        QTest::newRow("espèces sous le total") << "ESPECES" << 5000.0 << 0.0 << "nomme" << "inférieur au total"
+                                               << 0.0 << 0.0 << 2000.0;
+        QTest::newRow("espèces à zéro") << "ESPECES" << 0.0 << 0.0 << "divers" << "inférieur au total" << 0.0
+                                        << 0.0 << 2000.0;
+        QTest::newRow("mobile money sous le total") << "MOBILE_MONEY" << 12.5 << 0.0 << "divers"
+                                                    << "inférieur au total" << 0.0 << 0.0 << 2000.0;
         QTest::newRow("crédit partiel") << "CREDIT_PARTIEL" << 3000.0 << 0.0 << "nomme" << "" << 3000.0 << 4500.0
                                         << 6500.0;
         QTest::newRow("crédit sans rien reçu") << "CREDIT" << 0.0 << 0.0 << "nomme" << "" << 0.0 << 7500.0
@@ -451,6 +459,86 @@ private slots:
         QCOMPARE(spy_stock.count(), 3);
         QCOMPARE(spy_stock.at(2).at(0).toLongLong(), service);
         QCOMPARE(spy_stock.at(2).at(1).toLongLong(), qint64(0));
+    }
+
+    // Amounts beyond any shop's are refused where they enter, with a French
+    // message; nothing is stored and no customer owes a wrapped number.
+    void montants_hors_limites_data()
+    {
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<double>("prix");
+        QTest::addColumn<double>("remise");      // amount discount, 0 for none
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("recu");
+        QTest::addColumn<bool>("ligne_refusee");
+        QTest::newRow("prix 1e19") << 1.0 << 1e19 << 0.0 << "ESPECES" << 0.0 << true;
+        QTest::newRow("quantité × prix au bord") << 1e9 << 1e6 << 0.0 << "ESPECES" << 0.0 << true;
+        QTest::newRow("remise +1e308") << 1.0 << 150.0 << 1e308 << "ESPECES" << 150.0 << false;
+        QTest::newRow("remise -1e308") << 1.0 << 150.0 << -1e308 << "ESPECES" << 150.0 << false;
+        QTest::newRow("reçu 1e300 à crédit partiel") << 1.0 << 150.0 << 0.0 << "CREDIT_PARTIEL" << 1e300 << false;
+        QTest::newRow("reçu 1e300 en espèces") << 1.0 << 150.0 << 0.0 << "ESPECES" << 1e300 << false;
+    }
+    void montants_hors_limites()
+    {
+        QFETCH(double, quantite);
+        QFETCH(double, prix);
+        QFETCH(double, remise);
+        QFETCH(QString, mode);
+        QFETCH(double, recu);
+        QFETCH(bool, ligne_refusee);
+        const qint64 produit = creer_produit_simple(QStringLiteral("Or"), 1e12);
+        VenteController v(UTILISATEUR);
+        v.id_client = m_client;
+        QSignalSpy spy_err(&v, &VenteController::erreur_signal);
+        v.ajouter_produit(produit, QStringLiteral("Or"), QString(), quantite, QStringLiteral("Unité"), prix);
+        if (ligne_refusee) {
+            QCOMPARE(v.lignes().size(), size_t(0));
+            QCOMPARE(spy_err.count(), 1);
+            QVERIFY(spy_err.at(0).at(0).toString().contains(QStringLiteral("Montant trop grand")));
+            return;
+        }
+        QCOMPARE(v.lignes().size(), size_t(1));
+        if (remise != 0) {
+            v.appliquer_reduction(remise, QStringLiteral("montant"));
+            QCOMPARE(spy_err.count(), 1);
+            QCOMPARE(v.total_vente(), 150.0);   // the discount was refused
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(ErreurVente, v.valider_vente(InfosPaiement{mode, recu, 0.0}));
+        QCOMPARE(scalaire("SELECT COUNT(*) FROM Factures"), 0.0);
+        QCOMPARE(scalaire("SELECT solde_dette FROM Clients WHERE ID_Client = ?", {m_client}), 2000.0);
+        QCOMPARE(scalaire("SELECT quantite_base FROM produit WHERE id = ?", {produit}), 1e12);
+    }
+
+    // Two tills on two threads sell the last units: one sale, one clear
+    // refusal, the stock at 0 and never below.
+    void deux_guichets_derniers_articles()
+    {
+        const qint64 sucre = creer_produit_simple(QStringLiteral("Sucre"), 3);
+        std::atomic<int> ventes{0};
+        QStringList refus;
+        QMutex garde;
+        auto guichet = [&] {
+            VenteController v(UTILISATEUR);
+            v.ajouter_produit(sucre, QStringLiteral("Sucre"), QString(), 3, QStringLiteral("Unité"), 100);
+            try {
+                if (v.valider_vente(InfosPaiement{QStringLiteral("ESPECES"), 300.0, 0.0}))
+                    ++ventes;
+            } catch (const std::exception& e) {
+                QMutexLocker l(&garde);
+                refus << QString::fromUtf8(e.what());
+            }
+        };
+        std::unique_ptr<QThread> a(QThread::create(guichet)), b(QThread::create(guichet));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(30000));
+        QVERIFY(b->wait(30000));
+        QCOMPARE(ventes.load(), 1);
+        QCOMPARE(refus.size(), 1);
+        QVERIFY2(refus.first().startsWith(QStringLiteral("Stock insuffisant pour Sucre")), qPrintable(refus.first()));
+        QCOMPARE(scalaire("SELECT quantite_base FROM produit WHERE id = ?", {sucre}), 0.0);
+        QCOMPARE(scalaire("SELECT COUNT(*) FROM Factures"), 1.0);
     }
 
     void refus_avant_ecriture_data()

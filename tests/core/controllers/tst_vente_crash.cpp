@@ -7,6 +7,7 @@
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/test_support.h"
 
@@ -29,19 +30,25 @@ namespace {
 constexpr double STOCK_INITIAL = 1.0e7;
 constexpr int LIGNES_PAR_VENTE = 3;
 
-// The child: sells three lines (one in a sub-unit) until it is killed.
+// The child: sells three lines (one in a sub-unit) until it is killed, in
+// turn for cash to the walk-in customer, on credit and on partial credit to
+// the named customers.
 int vendeur(const QString& fichier)
 {
     spdlog::set_level(spdlog::level::off);
     init_db(fichier);
     ProcessSignals signaux;
     VenteController vente(1);
-    QList<qint64> produits;
+    QList<qint64> produits, clients;
     session_scope([&](Session& s) {
         QSqlQuery q = s.exec(QStringLiteral("SELECT id FROM produit ORDER BY id"));
         while (q.next())
             produits << q.value(0).toLongLong();
+        QSqlQuery c = s.exec(QStringLiteral("SELECT ID_Client FROM Clients WHERE ID_Client <> 1 ORDER BY ID_Client"));
+        while (c.next())
+            clients << c.value(0).toLongLong();
     });
+    int tour = 0;
     auto* hasard = QRandomGenerator::global();
     bool annonce = false;
     for (;;) {
@@ -53,7 +60,22 @@ int vendeur(const QString& fichier)
         }
         // A product drawn twice in one unit merges lines; the check counts the
         // lines the sale was stored with, so any cart shape is fine.
-        vente.valider_vente();
+        InfosPaiement paiement;
+        switch (tour++ % 3) {
+        case 0:
+            vente.id_client = VenteController::CLIENT_DIVERS;
+            paiement = {QStringLiteral("ESPECES"), vente.total_vente(), 0.0};
+            break;
+        case 1:
+            vente.id_client = clients.at(int(hasard->bounded(clients.size())));
+            paiement = {QStringLiteral("CREDIT"), 0.0, 0.0};
+            break;
+        default:
+            vente.id_client = clients.at(int(hasard->bounded(clients.size())));
+            paiement = {QStringLiteral("CREDIT_PARTIEL"), 100.0, 0.0};
+            break;
+        }
+        vente.valider_vente(paiement);
         if (!annonce) {
             std::fputs("PRET\n", stderr);
             std::fflush(stderr);
@@ -92,6 +114,18 @@ class TstVenteCrash : public QObject {
                      "WHERE l.n IS NULL OR m.n IS NULL OR l.n <> m.n"))
                      .toLongLong(),
                  qint64(0));
+        // Every cash sale brought its payment into the till, once, and the
+        // till holds no entry of a sale that was not stored.
+        QCOMPARE(valeur(QStringLiteral(
+                     "SELECT COUNT(*) FROM Factures f WHERE (SELECT COUNT(*) FROM mouvements_caisse c "
+                     "WHERE c.reference = 'VTE-' || f.ID_Facture AND c.type_mouvement = 'ENTREE' "
+                     "AND c.montant = f.Montant_Paye) <> 1"))
+                     .toLongLong(),
+                 qint64(0));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse c WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM Factures f WHERE 'VTE-' || f.ID_Facture = c.reference)"))
+                     .toLongLong(),
+                 qint64(0));
         // No line or exit without its sale.
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Lignes_Facture l WHERE NOT EXISTS "
                                        "(SELECT 1 FROM Factures f WHERE f.ID_Facture = l.id_facture)"))
@@ -100,6 +134,14 @@ class TstVenteCrash : public QObject {
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_stock m WHERE NOT EXISTS "
                                        "(SELECT 1 FROM Factures f WHERE 'VTE-' || f.ID_Facture = m.reference "
                                        "AND f.ID_Facture = CAST(substr(m.reference, 5) AS INTEGER))"))
+                     .toLongLong(),
+                 qint64(0));
+        // Every customer (none owed anything at first) owes exactly what its
+        // unpaid invoices say.
+        QCOMPARE(valeur(QStringLiteral(
+                     "SELECT COUNT(*) FROM Clients c WHERE ABS(COALESCE(c.solde_dette, 0) - COALESCE((SELECT "
+                     "SUM(f.Total_Montant - f.Montant_Paye) FROM Factures f WHERE f.ID_Client = c.ID_Client), 0))"
+                     " > 0.001"))
                      .toLongLong(),
                  qint64(0));
         // Every stock is its initial stock less its exits.
@@ -113,11 +155,16 @@ class TstVenteCrash : public QObject {
 private slots:
     void initTestCase()
     {
+        enregistrer_tables_commerce();
+        enregistrer_tables_produit();
         m_base = std::make_unique<TempShopDatabase>();
         m_fichier = m_base->db_path();
         session_scope([](Session& s) {
             for (int i = 0; i < 5; ++i)
                 creer_produit_avec_sous_unites(s, STOCK_INITIAL, QStringLiteral("Produit %1").arg(i));
+            creer_client(s, QStringLiteral("Client divers"));   // id 1, the walk-in customer
+            for (int i = 0; i < 3; ++i)
+                creer_client(s, QStringLiteral("Client %1").arg(i), 0.0);
         });
     }
 

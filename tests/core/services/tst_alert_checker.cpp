@@ -1,6 +1,7 @@
 // Stock and lot alerts: which records raise which alert with which text, what
 // a missing table gives, and how the background checker announces changes
 // from one pass to the next, starts once and stops at once.
+#include "core/controllers/vente_controllers.h"
 #include "core/db/base.h"
 #include "core/db/session.h"
 #include "core/services/notification/notification.h"
@@ -91,8 +92,10 @@ private slots:
 
     void premiere_passe_puis_changements();
     void premiere_passe_sans_alerte();
+    void selection_en_echec_garde_ses_alertes();
     void boucle_premiere_passe_sur_son_fil();
     void second_start_sans_effet();
+    void vente_jusqu_au_seuil_une_seule_alerte();
     void stop_attente_immediate_et_reprise();
 };
 
@@ -308,6 +311,41 @@ void TestAlertChecker::premiere_passe_sans_alerte()
     QCOMPARE(checker.derniere_nombre_alertes(), 0);
 }
 
+// A selection that fails for one pass (the lot table out of reach) neither
+// resolves its alerts nor announces them again once it reads again; the
+// other kinds go on as usual.
+void TestAlertChecker::selection_en_echec_garde_ses_alertes()
+{
+    const qint64 riz = produit(QStringLiteral("Riz"), 0.0);
+    const qint64 lait = produit(QStringLiteral("Lait"), 50.0);
+    lot(lait, QStringLiteral("L-1"), 2.0, -1);
+    lot(lait, QStringLiteral("L-2"), 2.0, 3);
+
+    AlertChecker checker;
+    Ecouteur e;
+    checker.check_alerts();
+    QCOMPARE(e.nombre("nouvelle:"), 3);
+
+    e.journal.clear();
+    test_support::executer_sql(QStringLiteral("ALTER TABLE lot RENAME TO lot_ailleurs"));
+    test_support::executer_sql(QStringLiteral("UPDATE produit SET quantite_base = 100 WHERE id = ?"), {riz});
+    QStringList lignes;
+    {
+        test_support::JournalCapture capture(QStringLiteral("core.services.notification.alert_checker"));
+        checker.check_alerts();
+        lignes = capture.lignes();
+    }
+    test_support::executer_sql(QStringLiteral("ALTER TABLE lot_ailleurs RENAME TO lot"));
+    QCOMPARE(e.journal, QStringList({"resolue:rupture", "refresh"}));
+    QCOMPARE(checker.derniere_nombre_alertes(), 2);
+    QVERIFY(lignes.filter(QStringLiteral("passe précédente")).size() == 2);
+
+    e.journal.clear();
+    checker.check_alerts();
+    QCOMPARE(e.journal, QStringList());
+    QCOMPARE(checker.derniere_nombre_alertes(), 2);
+}
+
 void TestAlertChecker::boucle_premiere_passe_sur_son_fil()
 {
     produit(QStringLiteral("Riz"), 0.0);
@@ -326,6 +364,28 @@ void TestAlertChecker::boucle_premiere_passe_sur_son_fil()
     checker.stop();
     checker.wait();
     QVERIFY(!checker.is_running());
+}
+
+// A sale at the counter that brings a product to its threshold gives one
+// pop-up within one interval of the running loop, and no second one.
+void TestAlertChecker::vente_jusqu_au_seuil_une_seule_alerte()
+{
+    const qint64 riz = produit(QStringLiteral("Riz"), 10.0, 5.0, true, QStringLiteral("Unité"));
+    AlertChecker checker;
+    Ecouteur e;
+    checker.start(1);
+    QTest::qWait(300);
+    QCOMPARE(e.nombre("popup:"), 0);
+
+    VenteController vente(1);
+    vente.ajouter_produit(riz, QStringLiteral("Riz"), QString(), 5, QStringLiteral("Unité"), 100);
+    QVERIFY(vente.valider_vente());
+    QTRY_COMPARE_WITH_TIMEOUT(e.nombre("popup:"), 1, 2500);
+    QCOMPARE(e.journal.filter(QStringLiteral("popup:")).first(), QStringLiteral("popup:warning|📦 Stock bas : Riz (5/5 Unité)"));
+    QTest::qWait(1500);
+    QCOMPARE(e.nombre("popup:"), 1);
+    checker.stop();
+    checker.wait();
 }
 
 void TestAlertChecker::second_start_sans_effet()

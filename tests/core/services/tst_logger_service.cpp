@@ -17,6 +17,8 @@ namespace {
 
 QStringList lines_of(const QString& path)
 {
+    // Records below a warning reach the file on a timer: flush them now.
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->flush(); });
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};

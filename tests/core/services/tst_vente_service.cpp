@@ -77,7 +77,7 @@ private slots:
     void init()
     {
         session_scope([](Session& s) {
-            for (const char* t : {"Lignes_Facture", "Factures", "Clients", "sous_unite", "produit", "utilisateurs"})
+            for (const char* t : {"mouvements_stock", "Lignes_Facture", "Factures", "Clients", "sous_unite", "produit", "utilisateurs"})
                 s.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(t)));
             // The walk-in customer, as every shop file holds it.
             s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"solde_dette\") VALUES (1, 'Client divers', 0)"));
@@ -358,6 +358,37 @@ private slots:
         QCOMPARE(valeur(QStringLiteral("SELECT utilisateur_id FROM Factures WHERE ID_Facture = ?"), {*id}), 42.0);
         QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {riz.id}), 25.0);
         QCOMPARE(valeur(QStringLiteral("SELECT solde_dette FROM Clients WHERE ID_Client = ?"), {c.ID_Client}), dette);
+    }
+
+    // The same stock effect as the counter's sale: a guarded exit with its
+    // movement row, nothing for a product without stock management, and a
+    // refusal (nothing stored) when the stock does not hold the quantity.
+    void enregistrer_vente_sortie_de_stock()
+    {
+        qint64 riz = 0, livraison = 0;
+        session_scope([&](Session& s) {
+            riz = test_support::creer_produit_avec_sous_unites(s, 5.0).id;
+            Produit p;
+            p.nom = QStringLiteral("Livraison");
+            p.prix_unitaire = 500;
+            p.quantite_base = 0;
+            p.gestion_stock = false;
+            Produit::mapper().insert(s, p);
+            livraison = p.id;
+        });
+        const auto id = service.enregistrer_vente(std::nullopt, {{riz, 4, 150}, {livraison, 1, 500}}, 1100, 42);
+        QVERIFY(id);
+        QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {riz}), 1.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {livraison}), 0.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_stock WHERE produit_id = ? AND type_mouvement = 'SORTIE'"
+                                       " AND stock_avant = 5 AND stock_apres = 1 AND reference = ? AND utilisateur = 'User_42'"),
+                        {riz, QStringLiteral("VTE-%1").arg(*id)}),
+                 1.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_stock WHERE produit_id = ?"), {livraison}), 0.0);
+
+        QVERIFY(!service.enregistrer_vente(std::nullopt, {{riz, 2, 150}}, 300, 42));
+        QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {riz}), 1.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), 1.0);
     }
 
     void enregistrer_vente_client_divers()

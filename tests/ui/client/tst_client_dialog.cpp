@@ -8,6 +8,7 @@
 #include "core/signals/client_signals.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
+#include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
@@ -36,50 +37,19 @@
 
 namespace {
 
+using Pilote = test_support::PiloteModal;
+using test_support::fermer;
+using test_support::oui;
 using test_support::inserer_client;
 using test_support::valeur_sql;
 
-// Answers the modal windows that open while an action runs, in order: each
-// step gets the next new one. Polling goes on inside nested event loops.
-class Pilote : public QObject {
-public:
-    using Etape = std::function<void(QWidget*)>;
-    explicit Pilote(QList<Etape> etapes) : m_etapes(std::move(etapes)) { QTimer::singleShot(10, this, [this] { sonder(); }); }
-    bool fini() const { return m_courante == m_etapes.size(); }
-    QStringList vus;    // "title|text" of each box, the title of other dialogs
-
-private:
-    void sonder()
-    {
-        if (fini())
-            return;
-        QTimer::singleShot(10, this, [this] { sonder(); });
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || m->property("vu").toBool())
-            return;
-        m->setProperty("vu", true);
-        if (auto* box = qobject_cast<QMessageBox*>(m))
-            vus << box->windowTitle() + QLatin1Char('|') + box->text();
-        else
-            vus << m->windowTitle();
-        m_etapes[m_courante++](m);
-    }
-    QList<Etape> m_etapes;
-    int m_courante = 0;
-};
-
-// A step that closes a box or dialog.
-void fermer(QWidget* w)
+// Shortcuts reach the active window only; the offscreen platform does not
+// always hand activation to a new modal window by itself.
+void activer(QWidget* w)
 {
-    if (auto* box = qobject_cast<QMessageBox*>(w))
-        box->buttons().first()->click();
-    else
-        static_cast<QDialog*>(w)->reject();
-}
-
-void oui(QWidget* w)
-{
-    static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QTRY_COMPARE(QApplication::activeWindow(), w);
 }
 
 QStringList noms(ClientTable* t)
@@ -96,8 +66,7 @@ void saisir(ClientFormDialog* f, const QString& nom, const QString& tel)
 {
     // Keys and the form's shortcuts reach the active window only: under a
     // loaded machine the offscreen platform may not have activated it yet.
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f));
+    activer(f);
     f->nom_input->setFocus();
     QTest::keyClicks(f->nom_input, nom);
     QTest::keyClicks(f->telephone_input, tel);
@@ -250,6 +219,7 @@ private slots:
             [&](QWidget* w) {
                 fenetre = qobject_cast<ClientDialog*>(w);
                 QVERIFY(fenetre);
+                activer(fenetre);
                 QTest::qWait(150);   // past the opening load's guard
                 const int avant = fenetre->nombre_chargements;
                 QTest::keyClick(fenetre, Qt::Key_F2);
@@ -265,6 +235,7 @@ private slots:
             [&](QWidget* w) {
                 auto* form = qobject_cast<ClientFormDialog*>(w);
                 QVERIFY(form);
+                activer(form);
                 saisir(form, QStringLiteral("Mariam Diarra"), QStringLiteral("76 12 34 56"));
                 QTest::keyClick(form, Qt::Key_Return, Qt::ControlModifier);
             },
@@ -312,6 +283,7 @@ private slots:
         QCOMPARE(panier->combo_client->count(), 1);
         Pilote p({
             [](QWidget* w) {
+                activer(w);
                 QTest::qWait(150);
                 QTest::keyClick(w, Qt::Key_F2);
                 static_cast<QDialog*>(w)->reject();

@@ -17,6 +17,7 @@ namespace {
 
 QLabel* label_dette(ClientTable& t, int row)
 {
+    t.materialiser_ligne(row);
     QWidget* cell = t.table->cellWidget(row, 2);
     return cell ? cell->findChild<QLabel*>() : nullptr;
 }
@@ -25,7 +26,7 @@ QList<qint64> ids(ClientTable& t)
 {
     QList<qint64> out;
     for (int r = 0; r < t.table->rowCount(); ++r)
-        out << t.table->verticalHeaderItem(r)->text().toLongLong();
+        out << t.client_id_at(r);
     return out;
 }
 
@@ -81,14 +82,15 @@ private slots:
         QFETCH(QString, texte);
         QFETCH(QString, couleur);
         ClientTable t;
+        t.show();   // styles apply to shown widgets
         t.add_client(5, QStringLiteral("Awa"), QString(), QStringLiteral("—"), QStringLiteral("—"), dette);
         QCOMPARE(label_dette(t, 0)->text(), texte);
-        QVERIFY(label_dette(t, 0)->styleSheet().contains(couleur));
+        QCOMPARE(label_dette(t, 0)->palette().color(QPalette::WindowText), QColor(couleur));
         // The same rule when the debt changes in place.
         t.add_client(6, QStringLiteral("Moussa"), QString(), QStringLiteral("—"), QStringLiteral("—"), 99);
         t.update_client_debt(6, dette);
         QCOMPARE(label_dette(t, 1)->text(), texte);
-        QVERIFY(label_dette(t, 1)->styleSheet().contains(couleur));
+        QCOMPARE(label_dette(t, 1)->palette().color(QPalette::WindowText), QColor(couleur));
         QCOMPARE(label_dette(t, 1)->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     }
 
@@ -107,6 +109,8 @@ private slots:
         QCOMPARE(label_dette(t, 3)->text(), QStringLiteral("0 FCFA"));
         t.remove_client(5);
         QCOMPARE(ids(t), (QList<qint64>{7, 9, 5}));
+        t.materialiser_ligne(1);
+        QCOMPARE(t.table->verticalHeaderItem(1)->text(), QStringLiteral("9"));
 
         QSignalSpy payer(&t, &ClientTable::pay_client_signal);
         QSignalSpy voir(&t, &ClientTable::view_client_signal);
@@ -135,17 +139,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&t));
         for (int i = 1; i <= 500; ++i)
             t.add_client(i, QStringLiteral("Client %1").arg(i), QString(), QString(), QString(), i);
+        QApplication::processEvents();
         QVERIFY(t.table->cellWidget(0, 0));
         QVERIFY(!t.table->cellWidget(400, 0));
         t.table->scrollToBottom();
         QApplication::processEvents();
         QVERIFY(t.table->cellWidget(499, 0));
-        QCOMPARE(label_dette(t, 499)->text(), QStringLiteral("500 FCFA"));
+        QCOMPARE(t.table->cellWidget(499, 2)->findChild<QLabel*>()->text(), QStringLiteral("500 FCFA"));
         t.update_client_debt(300, 1);
+        QVERIFY(!t.table->cellWidget(299, 2));
         t.table->scrollTo(t.table->model()->index(299, 0));
         QApplication::processEvents();
-        QVERIFY(label_dette(t, 299));
-        QCOMPARE(label_dette(t, 299)->text(), QStringLiteral("1 FCFA"));
+        QVERIFY(t.table->cellWidget(299, 2));
+        QCOMPARE(t.table->cellWidget(299, 2)->findChild<QLabel*>()->text(), QStringLiteral("1 FCFA"));
     }
 };
 

@@ -46,6 +46,7 @@ private slots:
         QCOMPARE(&config::Settings::get_instance(), app.settings());
         QVERIFY(QFile::exists(m_folder.path() + QStringLiteral("/KELTRIX/config/config.json")));
 
+        app.logger()->flush();   // an info line reaches the file on a timer
         QFile log(m_folder.path() + QStringLiteral("/PelvorPOS/logs/PelvorPOS 360.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll())

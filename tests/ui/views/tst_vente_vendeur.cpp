@@ -524,6 +524,29 @@ private slots:
         QCOMPARE(guichet.boites.size(), boites);
     }
 
+    // A file that refuses writes: the cashier reads French, the log keeps the
+    // driver's words, and the cart waits for another try.
+    void base_en_lecture_seule_au_comptoir()
+    {
+        qint64 huile = 0;
+        session_scope([&](Session& s) { huile = produit(s, QStringLiteral("Huile"), 1000, 5); });
+        Guichetier guichet;
+        guichet.payer = [](PaiementVendeurDialog& d) { d.valider_btn->click(); };
+        VenteVendeurWidget ecran(m_vendeur);
+        PanierPanel* panier = ecran.panier_panel;
+        presser(ecran.produits_panel->carte_produit(huile));
+        ajouter(panier, QStringLiteral("Unité"), 1);
+
+        Session s = get_manager().get_session();
+        s.exec(QStringLiteral("PRAGMA query_only=1"));
+        QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
+        s.exec(QStringLiteral("PRAGMA query_only=0"));
+        QCOMPARE(guichet.derniere(), QStringLiteral("Erreur|❌ La base de données est en lecture seule : la vente "
+                                                    "n'a pas été enregistrée."));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), 0.0);
+        QCOMPARE(int(panier->panier.size()), 1);
+    }
+
     // A failed attempt, a line removed, a second attempt: only the lines on
     // screen are recorded.
     void nouvel_essai_apres_echec()

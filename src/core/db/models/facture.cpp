@@ -19,7 +19,8 @@ const Mapper<Facture>& Facture::mapper()
     static const Mapper<Facture> m = [] {
         Mapper<Facture> m(QStringLiteral("Factures"));
         m.column(QStringLiteral("ID_Facture"), &Facture::ID_Facture, SqlType::Integer).primary_key().autoincrement();
-        m.column(QStringLiteral("ID_Client"), &Facture::ID_Client, SqlType::Integer);
+        // A customer's file reads their invoices by customer.
+        m.column(QStringLiteral("ID_Client"), &Facture::ID_Client, SqlType::Integer).index();
         m.column(QStringLiteral("ID_Fournisseur"), &Facture::ID_Fournisseur, SqlType::Integer);
         m.column(QStringLiteral("utilisateur_id"), &Facture::utilisateur_id, SqlType::Integer);
         m.column(QStringLiteral("Type_Facture"), &Facture::Type_Facture, SqlType::Varchar).varchar(10).not_null();
@@ -31,6 +32,10 @@ const Mapper<Facture>& Facture::mapper()
         m.column(QStringLiteral("numero_facture_fournisseur"), &Facture::numero_facture_fournisseur, SqlType::Varchar)
             .varchar(50);
         m.check(QStringLiteral("type_facture_valide"), QStringLiteral("Type_Facture IN ('ACHAT', 'VENTE')"));
+        // Every period figure of the sales reads a range of one type's stamps;
+        // with the total in the index the sums never visit the table.
+        m.index(QStringLiteral("ix_Factures_type_date"),
+                {QStringLiteral("Type_Facture"), QStringLiteral("Date_Facture"), QStringLiteral("Total_Montant")});
         m.foreign_key(QStringLiteral("ID_Client"), QStringLiteral("Clients"), QStringLiteral("ID_Client"));
         m.foreign_key(QStringLiteral("ID_Fournisseur"), QStringLiteral("Fournisseurs"), QStringLiteral("ID_Fournisseur"));
         m.foreign_key(QStringLiteral("utilisateur_id"), QStringLiteral("utilisateurs"), QStringLiteral("id"));
@@ -51,6 +56,11 @@ const Mapper<LigneFacture>& LigneFacture::mapper()
         m.column(QStringLiteral("prix_unitaire"), &LigneFacture::prix_unitaire, SqlType::Float);
         m.column(QStringLiteral("Montant"), &LigneFacture::Montant, SqlType::Float);
         m.column(QStringLiteral("total"), &LigneFacture::total, SqlType::Float).not_null();
+        // The best sellers sum every line per product and unit: read in this
+        // order from the index alone, without sorting the lines.
+        m.index(QStringLiteral("ix_Lignes_Facture_produit_unite"),
+                {QStringLiteral("id_produit"), QStringLiteral("Type_unite"), QStringLiteral("id_facture"),
+                 QStringLiteral("quantite"), QStringLiteral("total")});
         m.foreign_key(QStringLiteral("id_facture"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"),
                       QStringLiteral("CASCADE"));
         m.foreign_key(QStringLiteral("id_produit"), QStringLiteral("produit"), QStringLiteral("id"),

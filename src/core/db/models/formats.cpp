@@ -28,27 +28,39 @@ QString float_text(double value)
     std::string digits = sci.substr(0, epos);
     digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
 
+    // Built by appending only: GCC 12's optimiser mistakes the bounds of
+    // "literal" + string and insert(0, ...) here (-Wstringop-overflow).
     std::string out;
+    out.reserve(digits.size() + 24);
+    if (negative)
+        out.push_back('-');
     if (exponent >= -4 && exponent < 16) {
         if (exponent >= 0) {
-            if (int(digits.size()) <= exponent + 1) {
-                out = digits + std::string(exponent + 1 - digits.size(), '0') + ".0";
+            const size_t entiers = size_t(exponent) + 1;
+            if (digits.size() <= entiers) {
+                out.append(digits);
+                out.append(entiers - digits.size(), '0');
+                out.append(".0");
             } else {
-                out = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+                out.append(digits, 0, entiers);
+                out.push_back('.');
+                out.append(digits, entiers, std::string::npos);
             }
         } else {
-            out = "0." + std::string(-exponent - 1, '0') + digits;
+            out.append("0.");
+            out.append(size_t(-exponent - 1), '0');
+            out.append(digits);
         }
     } else {
-        out = digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
+        out.push_back(digits[0]);
+        if (digits.size() > 1) {
+            out.push_back('.');
+            out.append(digits, 1, std::string::npos);
+        }
         char e[16];
         std::snprintf(e, sizeof e, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out += e;
+        out.append(e);
     }
-    if (negative)
-        out.insert(0, "-");
     return QString::fromStdString(out);
 }
 

@@ -16,6 +16,8 @@ const Mapper<Lot>& Lot::mapper()
         m.column(QStringLiteral("date_entree"), &Lot::date_entree, SqlType::Date)
             .program_default([] { return today_for_db(); });
         m.column(QStringLiteral("fournisseur"), &Lot::fournisseur, SqlType::Varchar).varchar(100);
+        // The alert checker reads lots by expiry range every 30 seconds.
+        m.index(QStringLiteral("ix_lot_peremption_quantite"), {QStringLiteral("date_peremption"), QStringLiteral("quantite")});
         m.foreign_key(QStringLiteral("produit_id"), QStringLiteral("produit"), QStringLiteral("id"),
                       QStringLiteral("CASCADE"));
         return m;

@@ -5,7 +5,7 @@ const Mapper<PaiementClient>& PaiementClient::mapper()
     static const Mapper<PaiementClient> m = [] {
         Mapper<PaiementClient> m(QStringLiteral("paiements_clients"));
         m.column(QStringLiteral("id"), &PaiementClient::id, SqlType::Integer).primary_key().autoincrement();
-        m.column(QStringLiteral("client_id"), &PaiementClient::client_id, SqlType::Integer).not_null();
+        m.column(QStringLiteral("client_id"), &PaiementClient::client_id, SqlType::Integer).not_null().index();
         m.column(QStringLiteral("facture_id"), &PaiementClient::facture_id, SqlType::Integer);
         m.column(QStringLiteral("montant"), &PaiementClient::montant, SqlType::Float).not_null();
         m.column(QStringLiteral("mode_paiement"), &PaiementClient::mode_paiement, SqlType::Varchar)

@@ -297,6 +297,7 @@ QString Produit::sauvegarder_image(const QString& chemin_source, std::optional<q
 {
     if (chemin_source.isEmpty() || !QFileInfo::exists(chemin_source))
         return {};
+    QString reservee;   // a temporary name taken here, given back on failure
     try {
         const QString dossier = get_assets_dir();
 
@@ -307,11 +308,27 @@ QString Produit::sauvegarder_image(const QString& chemin_source, std::optional<q
             extension = composant.mid(point);
         extension = extension_sure(extension);
 
-        const QString nom = (produit_id && *produit_id != 0)
-            ? QString::number(*produit_id) + extension
-            : QStringLiteral("temp_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
-                + extension;
-        const QString destination = QDir(dossier).filePath(nom);
+        if (QFileInfo(chemin_source).isDir())
+            throw ErreurFichier(QStringLiteral("'%1' est un dossier, pas une image").arg(chemin_source));
+        QString destination;
+        if (produit_id && *produit_id != 0) {
+            destination = QDir(dossier).filePath(QString::number(*produit_id) + extension);
+        } else {
+            // A picture without an id gets a name no other picture has: two
+            // in the same second must not overwrite each other. The name is
+            // taken by creating the file, so two callers cannot both get it.
+            const QString base =
+                QStringLiteral("temp_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+            for (int n = 1; destination.isEmpty(); ++n) {
+                const QString essai = QDir(dossier).filePath(
+                    (n == 1 ? base : base + QLatin1Char('_') + QString::number(n)) + extension);
+                QFile reserve(essai);
+                if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    destination = reservee = essai;
+                else if (!reserve.exists() || n > 10000)
+                    throw ErreurFichier(reserve.errorString() + QStringLiteral(": '") + essai + QLatin1Char('\''));
+            }
+        }
 
         QFile source(chemin_source);
         if (QFileInfo(chemin_source).isDir())
@@ -347,6 +364,8 @@ QString Produit::sauvegarder_image(const QString& chemin_source, std::optional<q
         QFile::setPermissions(destination, source.permissions());
         return QDir::toNativeSeparators(destination);
     } catch (const std::exception& e) {
+        if (!reservee.isEmpty())
+            QFile::remove(reservee);
         console(QStringLiteral("Erreur sauvegarde image: ") + QString::fromUtf8(e.what()));
         return {};
     }

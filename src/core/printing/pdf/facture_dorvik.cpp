@@ -132,6 +132,11 @@ Resultat FactureDorvik::generer(const QString& filename, std::optional<FactureDo
     return r;
 }
 
+QString FactureDorvik::libelle_date() const
+{
+    return entreprise.ville.isEmpty() ? QStringLiteral("Le :") : entreprise.ville + QStringLiteral(", le :");
+}
+
 void FactureDorvik::_ajouter_en_tete()
 {
     _ajouter_nom_societe();
@@ -171,8 +176,12 @@ void FactureDorvik::_ajouter_coordonnees()
     const auto& e = entreprise;
     journal()->debug(to_log(QStringLiteral("🔍 entreprise = %1 | %2 | %3 | %4 | %5")
                                 .arg(e.nom, e.adresse, e.telephone, e.email, e.ville)));
-    const QString adresse = e.adresse.trimmed();
+    QString adresse = e.adresse.trimmed();
     journal()->debug(to_log(QStringLiteral("🔍 adresse après strip = '%1'").arg(adresse)));
+    if (adresse.isEmpty() && !adresse_repli().isEmpty()) {
+        adresse = adresse_repli();
+        journal()->debug(to_log(QStringLiteral("🔍 fallback utilisé: '%1'").arg(adresse)));
+    }
     QStringList infos;
     QStringList ligne1;
     if (!adresse.isEmpty())
@@ -226,9 +235,8 @@ void FactureDorvik::_ajouter_client(const ClientDorvik& client, const FactureDor
 {
     const StyleParagraphe label = style(QStringLiteral("Label"), 12, 18, true, Qt::black);
     const StyleParagraphe valeur = style(QStringLiteral("Value"), 12, 18, false, Qt::black);
-    const QString libelle_date = entreprise.ville.isEmpty() ? QStringLiteral("Le :") : entreprise.ville + QStringLiteral(", le :");
     Tableau t({{Paragraphe(QStringLiteral("FACTURE N° :"), label), Paragraphe(facture.numero, valeur),
-                Paragraphe(libelle_date, label), Paragraphe(facture.date, valeur)}},
+                Paragraphe(libelle_date(), label), Paragraphe(facture.date, valeur)}},
               {35 * MM, 55 * MM, 30 * MM, 50 * MM});
     t.style(CommandeStyle::aligner_verticalement({0, 0}, {-1, -1}, Qt::AlignBottom));
     elements.emplace_back(std::move(t));

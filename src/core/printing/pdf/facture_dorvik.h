@@ -59,6 +59,7 @@ public:
 
     // Reads the shop's identity once.
     FactureDorvik();
+    virtual ~FactureDorvik() = default;
 
     EntrepriseDorvik entreprise;
     std::vector<docs::Element> elements;
@@ -79,6 +80,12 @@ public:
     // Rounded half to even, groups of three with a space, then " F".
     static QString _format_prix(double montant);
     static void _draw_watermark(QPainter& painter, const docs::InfoPage& page);
+
+    // What differs between this layout and its namesakes of the shop's
+    // own modules: the date label and the street address put in place of
+    // an empty one.
+    virtual QString libelle_date() const;
+    virtual QString adresse_repli() const { return QString(); }
 
     void _ajouter_en_tete();
     void _ajouter_nom_societe();

@@ -3,6 +3,7 @@
 #include "core/platform/console.h"
 
 #include "core/db/base.h"
+#include "core/db/erreurs_db.h"
 #include "core/db/models/facture.h"
 #include "core/services/logger_service.h"
 #include "core/signals/payloads.h"
@@ -116,6 +117,19 @@ std::vector<FactureImpayee> FactureImpayeeService::get_impayees_client(qint64 cl
         logger->error("Erreur récupération impayées client {}: {}", client_id, e.what());
         std::fprintf(stderr, "get_impayees_client(%lld): %s\n", static_cast<long long>(client_id), e.what());
         return {};
+    }
+}
+
+LectureImpayees FactureImpayeeService::lire_impayees_client(qint64 client_id, std::optional<QDate> date_debut,
+                                                           std::optional<QDate> date_fin) const
+{
+    try {
+        return {lister(QStringLiteral("f.\"ID_Client\" = ? AND f.\"Type_Facture\" = 'VENTE' AND ") + kImpayee,
+                       {client_id}, date_debut, date_fin, Nom::Aucun, false),
+                std::nullopt};
+    } catch (const std::exception& e) {
+        logger->error("Erreur récupération impayées client {}: {}", client_id, e.what());
+        return {{}, phrase_pour_exception(e)};
     }
 }
 

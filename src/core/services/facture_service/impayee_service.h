@@ -31,6 +31,12 @@ struct FactureImpayee {
     bool operator==(const FactureImpayee&) const = default;
 };
 
+// A customer's unpaid invoices, or why they could not be read.
+struct LectureImpayees {
+    std::vector<FactureImpayee> factures;
+    std::optional<QString> erreur;            // the French sentence on failure
+};
+
 class FactureImpayeeService {
 public:
     static FactureImpayeeService& get_instance();
@@ -42,6 +48,10 @@ public:
     // invoices of that day whatever their time.
     std::vector<FactureImpayee> get_impayees_client(qint64 client_id, std::optional<QDate> date_debut = std::nullopt,
                                                     std::optional<QDate> date_fin = std::nullopt) const;
+    // The same list, with the failure told rather than answered as "nothing
+    // unpaid" (a screen must not show a customer as all paid on an error).
+    LectureImpayees lire_impayees_client(qint64 client_id, std::optional<QDate> date_debut = std::nullopt,
+                                         std::optional<QDate> date_fin = std::nullopt) const;
     std::vector<FactureImpayee> get_impayees_fournisseur(qint64 fournisseur_id,
                                                          std::optional<QDate> date_debut = std::nullopt,
                                                          std::optional<QDate> date_fin = std::nullopt) const;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -43,9 +44,9 @@ QString sans_decimales(double v)
 }
 
 // Runs one read-only selection; on any failure logs `prefixe` with the
-// reason and gives an empty list (the scope has rolled back by then).
+// reason and gives none (the scope has rolled back by then).
 template <class F>
-std::vector<Alerte> selection(const char* prefixe, F&& lire)
+std::optional<std::vector<Alerte>> selection(const char* prefixe, F&& lire)
 {
     try {
         return session_scope([&](Session& s) { return lire(s); }, Verrou::Lecture);
@@ -54,7 +55,7 @@ std::vector<Alerte> selection(const char* prefixe, F&& lire)
     } catch (...) {
         log_error(QString::fromUtf8(prefixe) + QStringLiteral("erreur inconnue"));
     }
-    return {};
+    return std::nullopt;
 }
 
 Alerte alerte_produit(const QSqlQuery& q, const char* type, const char* severite)
@@ -106,11 +107,9 @@ LigneLot lire_lot(const QSqlQuery& q)
     return l;
 }
 
-} // namespace
+// ---- the four selections (none when the selection failed) -----------------------
 
-// ---- detection ----------------------------------------------------------------
-
-std::vector<Alerte> AlertChecker::get_ruptures() const
+std::optional<std::vector<Alerte>> lire_ruptures()
 {
     return selection("Erreur ruptures: ", [](Session& s) {
         QSqlQuery q = s.exec(SELECT_PRODUITS + QStringLiteral("quantite_base <= 0"));
@@ -124,7 +123,7 @@ std::vector<Alerte> AlertChecker::get_ruptures() const
     });
 }
 
-std::vector<Alerte> AlertChecker::get_stock_bas() const
+std::optional<std::vector<Alerte>> lire_stock_bas()
 {
     return selection("Erreur stock bas: ", [](Session& s) {
         QSqlQuery q = s.exec(SELECT_PRODUITS + QStringLiteral("quantite_base > 0 AND quantite_base <= stock_min"));
@@ -142,12 +141,14 @@ std::vector<Alerte> AlertChecker::get_stock_bas() const
     });
 }
 
-std::vector<Alerte> AlertChecker::get_lots_perimes() const
+std::optional<std::vector<Alerte>> lire_lots_perimes()
 {
     return selection("Erreur lots périmés: ", [](Session& s) {
         const QDate today = QDate::currentDate();
-        QSqlQuery q = s.exec(SELECT_LOTS + QStringLiteral("date(l.date_peremption) < date(?)"),
-                             {date_to_db(today)});
+        // The range on the stored text lets the expiry index serve; date()
+        // keeps the calendar meaning (and drops texts that are no date).
+        QSqlQuery q = s.exec(SELECT_LOTS + QStringLiteral("l.date_peremption < ? AND date(l.date_peremption) < date(?)"),
+                             {date_to_db(today), date_to_db(today)});
         std::vector<Alerte> out;
         while (q.next()) {
             LigneLot l = lire_lot(q);
@@ -162,16 +163,17 @@ std::vector<Alerte> AlertChecker::get_lots_perimes() const
     });
 }
 
-std::vector<Alerte> AlertChecker::get_lots_expiration(int jours_alerte) const
+std::optional<std::vector<Alerte>> lire_lots_expiration(int jours_alerte)
 {
     return selection("Erreur lots expiration: ", [jours_alerte](Session& s) {
         // One reading of today for the bounds and the days left, so a pass
         // across midnight stays consistent.
         const QDate today = QDate::currentDate();
         const QDate limite = today.addDays(jours_alerte);
-        QSqlQuery q = s.exec(SELECT_LOTS + QStringLiteral("date(l.date_peremption) >= date(?) "
+        QSqlQuery q = s.exec(SELECT_LOTS + QStringLiteral("l.date_peremption >= ? AND l.date_peremption < ? "
+                                                          "AND date(l.date_peremption) >= date(?) "
                                                           "AND date(l.date_peremption) <= date(?)"),
-                             {date_to_db(today), date_to_db(limite)});
+                             {date_to_db(today), date_to_db(limite.addDays(1)), date_to_db(today), date_to_db(limite)});
         std::vector<Alerte> out;
         while (q.next()) {
             LigneLot l = lire_lot(q);
@@ -189,11 +191,55 @@ std::vector<Alerte> AlertChecker::get_lots_expiration(int jours_alerte) const
     });
 }
 
+// Each kind's selection, in the order of the combined list.
+struct Sorte {
+    const char* type;
+    std::optional<std::vector<Alerte>> (*lire)();
+};
+
+std::optional<std::vector<Alerte>> lire_lots_expiration_30()
+{
+    return lire_lots_expiration(30);
+}
+
+const Sorte SORTES[] = {
+    {Alerte::RUPTURE, &lire_ruptures},
+    {Alerte::STOCK_BAS, &lire_stock_bas},
+    {Alerte::LOT_PERIME, &lire_lots_perimes},
+    {Alerte::LOT_EXPIRATION, &lire_lots_expiration_30},
+};
+
+} // namespace
+
+// ---- detection ----------------------------------------------------------------
+
+std::vector<Alerte> AlertChecker::get_ruptures() const
+{
+    return lire_ruptures().value_or(std::vector<Alerte>{});
+}
+
+std::vector<Alerte> AlertChecker::get_stock_bas() const
+{
+    return lire_stock_bas().value_or(std::vector<Alerte>{});
+}
+
+std::vector<Alerte> AlertChecker::get_lots_perimes() const
+{
+    return lire_lots_perimes().value_or(std::vector<Alerte>{});
+}
+
+std::vector<Alerte> AlertChecker::get_lots_expiration(int jours_alerte) const
+{
+    return lire_lots_expiration(jours_alerte).value_or(std::vector<Alerte>{});
+}
+
 std::vector<Alerte> AlertChecker::get_all_alerts() const
 {
-    std::vector<Alerte> all = get_ruptures();
-    for (auto part : {get_stock_bas(), get_lots_perimes(), get_lots_expiration()})
+    std::vector<Alerte> all;
+    for (const Sorte& sorte : SORTES) {
+        std::vector<Alerte> part = sorte.lire().value_or(std::vector<Alerte>{});
         all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
     return all;
 }
 
@@ -218,7 +264,25 @@ void AlertChecker::check_alerts()
     NotificationSignals& sig = notification_signals();
 
     std::lock_guard<std::mutex> pass(m_pass_mutex);
-    const std::vector<Alerte> alertes = get_all_alerts();
+    // A kind whose selection failed this pass keeps the alerts it had at the
+    // previous one: a passing database error neither resolves them nor, once
+    // the selection reads again, announces them a second time.
+    std::vector<Alerte> alertes;
+    for (const Sorte& sorte : SORTES) {
+        if (std::optional<std::vector<Alerte>> part = sorte.lire()) {
+            alertes.insert(alertes.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
+            continue;
+        }
+        int gardees = 0;
+        for (const Alerte& a : m_last_alerts)
+            if (a.type == QLatin1String(sorte.type)) {
+                alertes.push_back(a);
+                ++gardees;
+            }
+        log_error(QStringLiteral("Sélection %1 en échec: %2 alerte(s) de la passe précédente conservée(s)")
+                      .arg(QLatin1String(sorte.type))
+                      .arg(gardees));
+    }
 
     QSet<QString> anciennes;
     for (const Alerte& a : m_last_alerts)

@@ -55,7 +55,8 @@ public:
     bool is_running() const { return m_running.load(); }
 
     // One pass: detection, comparison with the previous pass, announcements.
-    // Passes never overlap, whichever thread asks.
+    // Passes never overlap, whichever thread asks. A kind whose selection
+    // fails (logged) keeps its alerts of the previous pass.
     void check_alerts();
 
     // Number of alerts found by the last completed pass (0 before the first).

@@ -6,6 +6,8 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/client_form_dialog.h"
+#include "ui/widgets/client/details/details_client_dialog.h"
+#include "ui/widgets/client/details/paiement_dette_client_dialog.h"
 #include "ui/widgets/components/client_card.h"
 #include "ui/widgets/components/client_table.h"
 #include "ui/widgets/inputs/search_input.h"
@@ -343,12 +345,15 @@ void ClientDialog::refresh_table()
         return;
     }
     double total = 0.0;
+    std::vector<ClientTable::Ligne> lignes;
+    lignes.reserve(filtered_clients.size());
     for (const Client& c : filtered_clients) {
-        client_table->add_client(c.ID_Client, c.Nom.isNull() ? QString(QLatin1String("")) : c.Nom,
-                                 c.Adresse.isNull() ? QString(QLatin1String("")) : c.Adresse, ou_tiret(c.Telephone),
-                                 ou_tiret(c.Email), c.solde_dette);
+        lignes.push_back({c.ID_Client, c.Nom.isNull() ? QString(QLatin1String("")) : c.Nom,
+                          c.Adresse.isNull() ? QString(QLatin1String("")) : c.Adresse, ou_tiret(c.Telephone),
+                          ou_tiret(c.Email), c.solde_dette});
         total += c.solde_dette;
     }
+    client_table->add_clients(std::move(lignes));
     total_label->setText(QStringLiteral("📊 Total: %1 client(s)").arg(filtered_clients.size()));
     total_debt_label->setText(QStringLiteral("💰 Dettes: ") + grouped_comma(total) + QStringLiteral(" FCFA"));
 }
@@ -387,10 +392,15 @@ void ClientDialog::delete_client_by_id(qint64 client_id)
         supprimer_client(Client(*c));
 }
 
-void ClientDialog::_ouvrir_details_client(const Client&)
+void ClientDialog::_ouvrir_details_client(const Client& client)
 {
-    // The customer file window is not in the program yet.
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
+    try {
+        DetailsClientDialog details(client, this);
+        details.exec();
+    } catch (const std::exception& e) {
+        platform::console(QStringLiteral("Erreur ouverture details: ") + QString::fromUtf8(e.what()));
+        view_client_simple(client);
+    }
 }
 
 QString ClientDialog::texte_details(const Client& c)
@@ -491,17 +501,17 @@ void ClientDialog::supprimer_client(const Client& client)
     _deleting = false;
 }
 
-void ClientDialog::payer_dette(const Client&)
+void ClientDialog::payer_dette(const Client& client)
 {
-    // The debt payment dialog is not in the program yet.
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
+    PaiementDetteClientDialog dialogue(this, client.ID_Client);
+    connect(&dialogue, &PaiementDetteClientDialog::paiement_effectue, this, &ClientDialog::on_paiement_effectue);
+    dialogue.exec();
 }
 
-void ClientDialog::on_paiement_effectue(const QVariantMap& paiement)
+void ClientDialog::on_paiement_effectue(const PaiementEffectue& paiement)
 {
     load_clients();
-    show_success_message(QStringLiteral("✅ Paiement de ") +
-                         grouped_comma(paiement.value(QStringLiteral("montant")).toDouble()) +
+    show_success_message(QStringLiteral("✅ Paiement de ") + grouped_comma(paiement.montant) +
                          QStringLiteral(" FCFA effectué"));
 }
 

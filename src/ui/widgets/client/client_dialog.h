@@ -16,6 +16,7 @@
 #include <vector>
 
 class ClientCard;
+struct PaiementEffectue;
 class ClientTable;
 class QLabel;
 class QPushButton;
@@ -98,7 +99,7 @@ private:
     void _ouvrir_details_client(const Client& client);
     void on_client_ajoute(const QVariantMap& donnees);
     void on_client_modifie();
-    void on_paiement_effectue(const QVariantMap& paiement);
+    void on_paiement_effectue(const PaiementEffectue& paiement);
     void on_client_ajoute_signal(qint64 client_id, const QString& nom);
     void on_client_modifie_signal(qint64 client_id, const QVariantMap& data);
     void on_client_supprime_signal(qint64 client_id);

@@ -34,11 +34,11 @@ const QString& INPUT_STYLE()
 {
     static const QString s =
         QStringLiteral("QLineEdit, QTextEdit { padding: 12px 14px; border: 1px solid %1; border-radius: 12px;"
-                       " font-size: 13px; background-color: %2; selection-background-color: %3; }"
+                       " font-size: 13px; background-color: %2; selection-background-color: %3; selection-color: %6; }"
                        "QLineEdit:hover, QTextEdit:hover { border: 1px solid %4; }"
                        "QLineEdit:focus, QTextEdit:focus { border: 2px solid %5; padding: 11px 13px; }")
             .arg(L(BORDER_LIGHT), L(SURFACE_WHITE), teinte(L(PELVOR_BLUE), QStringLiteral("20")), L(TEXT_SECONDARY),
-                 L(PELVOR_BLUE));
+                 L(PELVOR_BLUE), L(TEXT_PRIMARY));
     return s;
 }
 

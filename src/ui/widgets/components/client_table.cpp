@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace theme;
@@ -18,8 +20,6 @@ using namespace theme;
 namespace {
 
 constexpr int kHauteurLigne = 50;
-// Rows built at once while rows are added: more than a tall window shows.
-constexpr int kLignesImmediates = 30;
 
 QString style_cadre()
 {
@@ -33,16 +33,34 @@ QString style_cadre()
                "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
                "QScrollBar::handle:vertical { background: #d1d5db; border-radius: 4px; min-height: 30px; }"
                "QScrollBar::handle:vertical:hover { background: #9ca3af; }"
-               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }")
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+               // The cells' own looks, named here once rather than set on each
+               // of thousands of widgets (a stylesheet per widget is slow).
+               "QWidget#cellule { background-color: transparent; }"
+               "QLabel#nomClient { font-weight: 600; color: #111827; font-size: 14px; }"
+               "QLabel#lieuClient, QLabel#emailClient { color: #9ca3af; font-size: 11px; }"
+               "QLabel#telephoneClient { font-size: 13px; color: #374151; }"
+               "QLabel#detteClient { color: %8; font-weight: 500; font-size: 14px; }"
+               "QLabel#detteClient[due=\"true\"] { color: %7; font-weight: 700; }"
+               "QPushButton#btn_view, QPushButton#btn_pay, QPushButton#btn_edit, QPushButton#btn_delete"
+               " { background-color: transparent; border: none; border-radius: 6px; }"
+               "QPushButton#btn_view:hover { background-color: %9; }"
+               "QPushButton#btn_pay:hover { background-color: %10; }"
+               "QPushButton#btn_edit:hover { background-color: %11; }"
+               "QPushButton#btn_delete:hover { background-color: %12; }")
         .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT),
              teinte(QLatin1String(PELVOR_BLUE), QStringLiteral("20")), QLatin1String(TEXT_PRIMARY),
-             QLatin1String(BG_PRIMARY), QLatin1String(TEXT_SECONDARY));
+             QLatin1String(BG_PRIMARY), QLatin1String(TEXT_SECONDARY), QLatin1String(PELVOR_RED),
+             QLatin1String(PELVOR_GREEN), teinte(QLatin1String(PELVOR_BLUE), QStringLiteral("20")))
+        .arg(teinte(QLatin1String(PELVOR_GREEN), QStringLiteral("20")),
+             teinte(QLatin1String(PELVOR_ORANGE), QStringLiteral("20")),
+             teinte(QLatin1String(PELVOR_RED), QStringLiteral("20")));
 }
 
 QWidget* cellule(int espacement)
 {
     auto* w = new QWidget;
-    w->setStyleSheet(QStringLiteral("background-color: transparent;"));
+    w->setObjectName(QStringLiteral("cellule"));
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     if (espacement >= 0)
@@ -50,10 +68,10 @@ QWidget* cellule(int espacement)
     return w;
 }
 
-QLabel* etiquette(const QString& texte, const QString& style, QWidget* parent)
+QLabel* etiquette(const QString& texte, const QString& nom, QWidget* parent)
 {
     auto* l = new QLabel(texte, parent);
-    l->setStyleSheet(style);
+    l->setObjectName(nom);
     parent->layout()->addWidget(l);
     return l;
 }
@@ -110,18 +128,11 @@ QString ClientTable::texte_dette(double debt)
     return grouped_comma(debt) + QStringLiteral(" FCFA");
 }
 
-QString ClientTable::style_dette(double debt)
-{
-    // The colour follows the unrounded debt: 0.4 owed is still owed.
-    return debt > 0 ? QStringLiteral("color: %1; font-weight: 700; font-size: 14px;").arg(QLatin1String(PELVOR_RED))
-                    : QStringLiteral("color: %1; font-weight: 500; font-size: 14px;").arg(QLatin1String(PELVOR_GREEN));
-}
-
 QWidget* ClientTable::_create_client_widget(const QString& name, const QString& location)
 {
     QWidget* w = cellule(2);
-    etiquette(name, QStringLiteral("font-weight: 600; color: #111827; font-size: 14px;"), w);
-    etiquette(location, QStringLiteral("color: #9ca3af; font-size: 11px;"), w);
+    etiquette(name, QStringLiteral("nomClient"), w);
+    etiquette(location, QStringLiteral("lieuClient"), w);
     static_cast<QVBoxLayout*>(w->layout())->addStretch();
     return w;
 }
@@ -129,8 +140,8 @@ QWidget* ClientTable::_create_client_widget(const QString& name, const QString& 
 QWidget* ClientTable::_create_contact_widget(const QString& phone, const QString& email)
 {
     QWidget* w = cellule(2);
-    etiquette(phone, QStringLiteral("font-size: 13px; color: #374151;"), w);
-    etiquette(email, QStringLiteral("color: #9ca3af; font-size: 11px;"), w);
+    etiquette(phone, QStringLiteral("telephoneClient"), w);
+    etiquette(email, QStringLiteral("emailClient"), w);
     static_cast<QVBoxLayout*>(w->layout())->addStretch();
     return w;
 }
@@ -138,7 +149,9 @@ QWidget* ClientTable::_create_contact_widget(const QString& phone, const QString
 QWidget* ClientTable::_create_debt_widget(double debt)
 {
     QWidget* w = cellule(-1);
-    QLabel* l = etiquette(texte_dette(debt), style_dette(debt), w);
+    QLabel* l = etiquette(texte_dette(debt), QStringLiteral("detteClient"), w);
+    // The colour follows the unrounded debt: 0.4 owed is still owed.
+    l->setProperty("due", debt > 0);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return w;
 }
@@ -151,16 +164,13 @@ QPushButton* ClientTable::_create_action_button(const QString& icon_name, const 
     b->setToolTip(tooltip);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(32, 32);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: transparent; border: none; border-radius: 6px; }"
-                                    "QPushButton:hover { background-color: %1; }")
-                         .arg(teinte(color, QStringLiteral("20"))));
     return b;
 }
 
 QWidget* ClientTable::_create_actions_widget(qint64 client_id, const QString& client_name)
 {
     auto* w = new QWidget;
-    w->setStyleSheet(QStringLiteral("background-color: transparent;"));
+    w->setObjectName(QStringLiteral("cellule"));
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
@@ -194,12 +204,31 @@ void ClientTable::add_client(qint64 client_id, const QString& name, const QStrin
                              const QString& email, double debt)
 {
     const int row = table->rowCount();
+    // Rows are 50 px by the header's fixed default size: no per-row resize.
     table->insertRow(row);
-    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(client_id)));
-    table->setRowHeight(row, kHauteurLigne);
     m_lignes.push_back({client_id, name, location, phone, email, debt});
-    if (row < kLignesImmediates)
-        materialiser_ligne(row);
+    prevoir_materialisation();
+}
+
+void ClientTable::add_clients(std::vector<Ligne> lignes)
+{
+    const int debut = table->rowCount();
+    table->setRowCount(debut + int(lignes.size()));
+    m_lignes.insert(m_lignes.end(), std::make_move_iterator(lignes.begin()), std::make_move_iterator(lignes.end()));
+    prevoir_materialisation();
+}
+
+void ClientTable::prevoir_materialisation()
+{
+    // The cells of the rows in view come once the rows are in: every cell
+    // widget already there would otherwise be moved at each insertion.
+    if (!m_materialisation_prevue) {
+        m_materialisation_prevue = true;
+        QTimer::singleShot(0, this, [this] {
+            m_materialisation_prevue = false;
+            materialiser_visibles();
+        });
+    }
 }
 
 void ClientTable::materialiser_ligne(int row)
@@ -207,6 +236,7 @@ void ClientTable::materialiser_ligne(int row)
     if (row < 0 || row >= int(m_lignes.size()) || table->cellWidget(row, 0))
         return;
     const Ligne& l = m_lignes[size_t(row)];
+    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(l.id)));
     table->setCellWidget(row, 0, _create_client_widget(l.name, l.location));
     table->setCellWidget(row, 1, _create_contact_widget(l.phone, l.email));
     table->setCellWidget(row, 2, _create_debt_widget(l.debt));
@@ -215,7 +245,7 @@ void ClientTable::materialiser_ligne(int row)
 
 void ClientTable::materialiser_visibles()
 {
-    if (m_lignes.empty())
+    if (m_lignes.empty() || !table->isVisible())
         return;
     const int haut = table->rowAt(0);
     int bas = table->rowAt(table->viewport()->height() - 1);
@@ -229,12 +259,15 @@ void ClientTable::materialiser_visibles()
 
 int ClientTable::trouver_ligne(qint64 client_id) const
 {
-    for (int r = 0; r < table->rowCount(); ++r) {
-        const QTableWidgetItem* item = table->verticalHeaderItem(r);
-        if (item && item->text().toLongLong() == client_id)
-            return r;
-    }
+    for (size_t r = 0; r < m_lignes.size(); ++r)
+        if (m_lignes[r].id == client_id)
+            return int(r);
     return -1;
+}
+
+qint64 ClientTable::client_id_at(int row) const
+{
+    return row >= 0 && row < int(m_lignes.size()) ? m_lignes[size_t(row)].id : 0;
 }
 
 void ClientTable::update_client_debt(qint64 client_id, double new_debt)
@@ -250,7 +283,9 @@ void ClientTable::update_client_debt(qint64 client_id, double new_debt)
     if (!label)
         return;
     label->setText(texte_dette(new_debt));
-    label->setStyleSheet(style_dette(new_debt));
+    label->setProperty("due", new_debt > 0);
+    label->style()->unpolish(label);
+    label->style()->polish(label);
 }
 
 void ClientTable::remove_client(qint64 client_id)

@@ -2,11 +2,12 @@
 // The customer list of the customer window: one row per customer with the
 // name over the location, the telephone over the e-mail, the debt in red or
 // green, and four action buttons (view, pay, edit, delete) that emit the
-// row's customer id. The row's id is the text of its vertical-header item.
+// row's customer id.
 //
-// Cell widgets are built for the rows in view only (and for the first
-// screenful as rows are added), so ten thousand customers load at once;
-// a row scrolled into view gets its cells then.
+// The rows' data live here, in row order; cell widgets (and the row's
+// vertical-header item with its id) are built for the rows in view only,
+// once the rows are in, so ten thousand customers load and filter at once.
+// A row scrolled into view gets its cells then.
 #include <QFrame>
 #include <QString>
 
@@ -19,14 +20,24 @@ class QTableWidget;
 class ClientTable : public QFrame {
     Q_OBJECT
 public:
+    struct Ligne {
+        qint64 id = 0;
+        QString name, location, phone, email;
+        double debt = 0.0;
+    };
+
     explicit ClientTable(QWidget* parent = nullptr);
 
+    // Appends many rows at once, as add_client for each in order.
+    void add_clients(std::vector<Ligne> lignes);
     void add_client(qint64 client_id, const QString& name, const QString& location, const QString& phone,
                     const QString& email, double debt);
     void update_client_debt(qint64 client_id, double new_debt);
     void remove_client(qint64 client_id);
     void clear_all();
     int get_client_count() const;
+    // The customer id of a row (0 outside the table).
+    qint64 client_id_at(int row) const;
 
     // Builds the cells of `row` now if they are not there yet (tests, and
     // callers that read a row's widgets).
@@ -35,7 +46,6 @@ public:
     QTableWidget* table = nullptr;
 
     static QString texte_dette(double debt);
-    static QString style_dette(double debt);
 
 signals:
     void view_client_signal(qint64 client_id);
@@ -47,13 +57,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Ligne {
-        qint64 id = 0;
-        QString name, location, phone, email;
-        double debt = 0.0;
-    };
-
     void setup_ui();
+    void prevoir_materialisation();
     int trouver_ligne(qint64 client_id) const;
     void materialiser_visibles();
 
@@ -64,4 +69,5 @@ private:
     QPushButton* _create_action_button(const QString& icon_name, const QString& color, const QString& tooltip);
 
     std::vector<Ligne> m_lignes;
+    bool m_materialisation_prevue = false;
 };

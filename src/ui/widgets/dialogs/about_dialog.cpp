@@ -46,9 +46,16 @@ void AboutDialog::setup_ui()
 
     // Header: logo (or the store icon) and the product name.
     auto* header = new QFrame;
-    header->setFixedHeight(120);
-    header->setStyleSheet(QStringLiteral("background-color: #1E5AA8; border-bottom: 3px solid #F07A1F;"));
+    header->setObjectName(QStringLiteral("about_header"));
+    header->setFixedHeight(140);
+    // Selected by name: a bare rule would give every label inside the
+    // header its own orange border.
+    header->setStyleSheet(QStringLiteral("QFrame#about_header { background-color: #1E5AA8;"
+                                         " border-bottom: 3px solid #F07A1F; }"
+                                         " QLabel { background: transparent; border: none; }"));
     auto* header_layout = new QVBoxLayout(header);
+    header_layout->setContentsMargins(16, 14, 16, 14);
+    header_layout->setSpacing(6);
     auto* logo = new QLabel;
     logo->setAlignment(Qt::AlignCenter);
     const QString path = logo_path();
@@ -98,13 +105,16 @@ void AboutDialog::setup_ui()
     web_btn = new QPushButton(QStringLiteral("  ") + c.site_affiche);
     web_btn->setIcon(theme::icone(QStringLiteral("fa5s.globe"), QStringLiteral("#1E5AA8")));
     web_btn->setStyleSheet(QStringLiteral(
-        "text-align: left; border: none; color: #1E5AA8; font-weight: 600; font-size: 13px; cursor: pointer;"));
+        "text-align: left; border: none; color: #1E5AA8; font-weight: 600; font-size: 13px;"));
+    web_btn->setCursor(Qt::PointingHandCursor);
     mail_btn = new QPushButton(c.email_affiche);
     mail_btn->setIcon(theme::icone(QStringLiteral("fa5s.envelope"), QStringLiteral("#1E5AA8")));
     mail_btn->setStyleSheet(link_style);
     tel_btn = new QPushButton(QStringLiteral("  ") + c.telephone);
     tel_btn->setIcon(theme::icone(QStringLiteral("fa5b.whatsapp"), QStringLiteral("#25D366")));
     tel_btn->setStyleSheet(link_style);
+    mail_btn->setCursor(Qt::PointingHandCursor);
+    tel_btn->setCursor(Qt::PointingHandCursor);
 
     const QUrl web_url(c.site_url);
     const QUrl mail_url(QStringLiteral("mailto:") + c.email_lien);

@@ -2,6 +2,7 @@
 
 #include "core/config/paiement_config.h"
 #include "core/controllers/vente_controllers.h"
+#include "core/db/erreurs_db.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
@@ -36,9 +37,11 @@ QString c(const char* couleur)
     return QLatin1String(couleur);
 }
 
-QString texte(const std::exception& e)
+// The user's sentence: a driver's text and its SQL stay in the log.
+// A refusal of the shop's own rules is shown as it stands.
+QString texte(const std::exception& e, const QString& consequence = {})
 {
-    return QString::fromUtf8(e.what());
+    return est_erreur_pilote(e) ? phrase_pour_exception(e, consequence) : phrase_pour_exception(e);
 }
 
 std::optional<PaiementVendeur> demander_paiement(double total, QWidget* parent)
@@ -484,7 +487,9 @@ void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
         controller.reinitialiser_vente();
         emit vente_validee(*facture);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ ") + texte(e));
+        // The cart stays on screen for another try.
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              QStringLiteral("❌ ") + texte(e, QStringLiteral("la vente n'a pas été enregistrée")));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/utils/devise_utils.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/produits/categories.h"
 
 #include <QHash>
 #include <QLabel>
@@ -20,25 +21,6 @@
 namespace {
 
 constexpr int DUREE_PULSE_MS = 150;
-
-// Category -> icon for the categories the product forms offer (exact names).
-const QHash<QString, QString>& icones_categories()
-{
-    static const QHash<QString, QString> table{
-        {QStringLiteral("Alimentation"), QStringLiteral("fa5s.apple-alt")},
-        {QStringLiteral("Boissons"), QStringLiteral("fa5s.wine-bottle")},
-        {QStringLiteral("Fruits & Légumes"), QStringLiteral("fa5s.carrot")},
-        {QStringLiteral("Hygiène"), QStringLiteral("fa5s.soap")},
-        {QStringLiteral("Viandes & Poissons"), QStringLiteral("fa5s.drumstick-bite")},
-        {QStringLiteral("Pâtes & Riz"), QStringLiteral("fa6s.wheat-awn")},
-        {QStringLiteral("Céréales"), QStringLiteral("fa6s.wheat-awn")},
-        {QStringLiteral("Conserves"), QStringLiteral("fa6s.jar")},
-        {QStringLiteral("Soupes"), QStringLiteral("fa6s.bowl-food")},
-        {QStringLiteral("Viennoiseries"), QStringLiteral("mdi6.food-croissant")},
-        {QStringLiteral("Électronique"), QStringLiteral("fa5s.plug")},
-    };
-    return table;
-}
 
 QPixmap pixmap_icone(const QString& nom, const QString& couleur, int taille)
 {
@@ -72,10 +54,35 @@ double modulo(double a, double b)
 
 // The stock line: its colour follows the stock at every change, which a
 // style sheet per label would make costly (a search re-fills many cards).
+// Its size is one line of its font whatever the text: measuring the emoji
+// of every card's text (a fallback font) made the keystrokes that change
+// which cards show miss a frame.
 class TexteStock : public QLabel {
 public:
     using QLabel::QLabel;
     QColor couleur;
+
+    QSize sizeHint() const override { return taille_ligne(); }
+    QSize minimumSizeHint() const override { return taille_ligne(); }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_taille = QSize();
+        QLabel::changeEvent(e);
+    }
+
+private:
+    QSize taille_ligne() const
+    {
+        if (!m_taille.isValid()) {
+            const QMargins m = contentsMargins();
+            m_taille = QSize(1 + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
+        }
+        return m_taille;
+    }
+    mutable QSize m_taille;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -203,10 +210,8 @@ void ProduitCard::set_stock_base(double stock)
 
 QString ProduitCard::icone_categorie(const QString& categorie, const QString& nom)
 {
-    const auto& table = icones_categories();
-    const auto it = table.constFind(categorie);
-    if (it != table.constEnd())
-        return *it;
+    if (const auto icone = categories::icone(categorie))
+        return *icone;
     const QString c = categorie.toLower();
     if (c.contains(QStringLiteral("aliment")) || nom.toLower().contains(QStringLiteral("riz")))
         return QStringLiteral("fa5s.apple-alt");

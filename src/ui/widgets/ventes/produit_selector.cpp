@@ -49,9 +49,12 @@ void ProduitSelectorWidget::setup_ui()
     // Room for the whole name when there is some, but a long name must not
     // widen the cart panel, and with it the window.
     selected_product_label->setMinimumWidth(40);
+    // A long name goes on two lines rather than being cut.
+    selected_product_label->setWordWrap(true);
     selected_product_label->setStyleSheet(
         QStringLiteral("font-weight: 600; color: %1; font-size: 12px;").arg(c(theme::PELVOR_BLUE)));
-    layout->addWidget(bloc(this, QStringLiteral("Produit sélectionné"), selected_product_label), 2);
+    // The name takes what the other blocks leave: they keep their own size.
+    layout->addWidget(bloc(this, QStringLiteral("Produit sélectionné"), selected_product_label), 1);
 
     qte_input = new QDoubleSpinBox;
     qte_input->setRange(1, 1000);
@@ -59,20 +62,22 @@ void ProduitSelectorWidget::setup_ui()
     qte_input->setValue(1);
     // The program's field padding is meant for forms: too wide for this strip.
     qte_input->setStyleSheet(QStringLiteral("border: none; font-size: 12px; font-weight: 500; padding: 2px 4px;"));
-    layout->addWidget(bloc(this, QStringLiteral("Quantité"), qte_input), 1);
+    qte_input->setMaximumWidth(64);   // four digits and the arrows; the rest goes to the name
+    layout->addWidget(bloc(this, QStringLiteral("Quantité"), qte_input), 0);
 
     price_display = new QLabel(QStringLiteral("0 FCFA"));
     price_display->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(c(theme::PELVOR_ORANGE)));
-    layout->addWidget(bloc(this, QStringLiteral("Prix unitaire"), price_display), 1);
+    layout->addWidget(bloc(this, QStringLiteral("Prix unitaire"), price_display), 0);
 
     unite_combo = new QComboBox;
     unite_combo->setEnabled(false);
     // Empty at first: sized on a usual unit name rather than on its content.
     unite_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    unite_combo->setMinimumContentsLength(8);
-    unite_combo->setStyleSheet(QStringLiteral("border: none; font-size: 12px; padding: 2px 4px;"));
-    layout->addWidget(bloc(this, QStringLiteral("Unité"), unite_combo), 1);
+    unite_combo->setMinimumContentsLength(6);
+    unite_combo->setStyleSheet(QStringLiteral("border: none; font-size: 12px; padding: 2px 22px 2px 4px;"));
+    unite_combo->setMaximumWidth(96);
+    layout->addWidget(bloc(this, QStringLiteral("Unité"), unite_combo), 0);
 
     add_btn = new QPushButton(QStringLiteral("➕"), this);
     add_btn->setFixedSize(36, 50);
@@ -94,6 +99,7 @@ void ProduitSelectorWidget::set_produit_courant(const ChoixProduit& produit)
 {
     produit_courant = produit;
     selected_product_label->setText(produit.nom);
+    selected_product_label->setToolTip(produit.nom);
     price_display->setText(vente_vendeur::texte_fcfa(produit.prix));
     add_btn->setEnabled(true);
     qte_input->setValue(1);

@@ -109,6 +109,22 @@ private slots:
         QCOMPARE(lire(c2), QByteArray("second"));
     }
 
+    // Pictures without an id chosen in the same second keep their own bytes.
+    void sans_identite_noms_uniques()
+    {
+        QStringList copies;
+        for (int i = 0; i < 3; ++i) {
+            const QString src = ecrire_fichier(m_sources.filePath(QStringLiteral("p%1.png").arg(i)),
+                                               QByteArray("image ") + QByteArray::number(i));
+            copies << Produit::sauvegarder_image(src);
+        }
+        QCOMPARE(QSet<QString>(copies.begin(), copies.end()).size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(lire(copies[i]), QByteArray("image ") + QByteArray::number(i));
+        for (const QString& c : copies)
+            QFile::remove(c);
+    }
+
     void renommer()
     {
         const QString dossier = images();

@@ -1,0 +1,128 @@
+// Opening one customer's file window over a large shop: 200 000 invoices and
+// 100 000 payments. The window's whole opening (both panels, total paid,
+// unpaid count) beside the bare SQL of the same reads (the baseline). Goal:
+// under 100 ms, at most 1.5 times the baseline. Five runs each; the worst
+// ("max") is printed beside the mean.
+#include "core/controllers/client_controller.h"
+#include "core/db/session.h"
+#include "core/signals/global_signals.h"
+#include "support/test_support.h"
+#include "ui/widgets/client/details/details_client_dialog.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kClients = 2000;
+constexpr qint64 kClientVu = 777;
+
+struct Environnement {
+    test_support::TempShopDatabase db;
+    ProcessSignals signaux;
+    Environnement()
+    {
+        session_scope([](Session& s) {
+            QSqlQuery c = s.prepare(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"Telephone\","
+                                                   " solde_dette) VALUES (?, ?, '70000000', 1000)"));
+            for (qint64 i = 1; i <= kClients; ++i) {
+                c.bindValue(0, i);
+                c.bindValue(1, QStringLiteral("Client %1").arg(i));
+                Session::exec(c);
+            }
+            QSqlQuery f = s.prepare(QStringLiteral("INSERT INTO \"Factures\" (\"ID_Client\", \"Type_Facture\","
+                                                   " \"Date_Facture\", \"Total_Montant\", \"Montant_Paye\")"
+                                                   " VALUES (?, 'VENTE', ?, 10000, ?)"));
+            for (int i = 0; i < 200000; ++i) {
+                f.bindValue(0, 1 + i % kClients);
+                f.bindValue(1, QStringLiteral("2024-%1-%2 10:00:00")
+                                   .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                   .arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+                f.bindValue(2, i % 3 ? 10000.0 : 2500.0);
+                Session::exec(f);
+            }
+            QSqlQuery p = s.prepare(QStringLiteral("INSERT INTO paiements_clients (client_id, facture_id, montant,"
+                                                   " mode_paiement, date_paiement) VALUES (?, ?, 2500, 'ESPECES', ?)"));
+            for (int i = 0; i < 100000; ++i) {
+                p.bindValue(0, 1 + i % kClients);
+                p.bindValue(1, 1 + i);
+                p.bindValue(2, QStringLiteral("2024-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+                Session::exec(p);
+            }
+        });
+    }
+};
+
+Environnement& env()
+{
+    static Environnement* e = new Environnement;
+    return *e;
+}
+
+double pire(const std::vector<double>& v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+void BM_ouverture_dossier(benchmark::State& state)
+{
+    env();
+    ClientController controller;
+    const Client client = *controller.get_client_by_id(kClientVu);
+    for (auto _ : state) {
+        DetailsClientDialog d(client);
+        benchmark::DoNotOptimize(d.windowTitle());
+    }
+}
+BENCHMARK(BM_ouverture_dossier)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
+
+// Baseline: the same reads in bare SQL (unpaid invoices twice, as the
+// panel's first load and the window's period load, payments, total, count).
+void BM_sql_seul(benchmark::State& state)
+{
+    env();
+    for (auto _ : state) {
+        session_scope(
+            [](Session& s) {
+                for (int i = 0; i < 2; ++i) {
+                    QSqlQuery q = s.exec(QStringLiteral("SELECT \"ID_Facture\", \"Date_Facture\", \"Total_Montant\","
+                                                        " \"Montant_Paye\" FROM \"Factures\" WHERE \"ID_Client\" = ? AND"
+                                                        " \"Type_Facture\" = 'VENTE' AND \"Montant_Paye\" < \"Total_Montant\""
+                                                        " ORDER BY \"Date_Facture\" DESC"),
+                                         {kClientVu});
+                    while (q.next())
+                        benchmark::DoNotOptimize(q.value(0));
+                }
+                QSqlQuery h = s.exec(QStringLiteral("SELECT p.date_paiement, f.\"ID_Facture\", p.montant FROM paiements_clients p"
+                                                    " LEFT JOIN \"Factures\" f ON f.\"ID_Facture\" = p.facture_id"
+                                                    " WHERE p.client_id = ? ORDER BY p.date_paiement DESC, p.id DESC"),
+                                     {kClientVu});
+                while (h.next())
+                    benchmark::DoNotOptimize(h.value(0));
+                QSqlQuery t = s.exec(QStringLiteral("SELECT SUM(montant) FROM paiements_clients WHERE client_id = ?"),
+                                     {kClientVu});
+                t.next();
+                QSqlQuery n = s.exec(QStringLiteral("SELECT COUNT(*) FROM \"Factures\" WHERE \"ID_Client\" = ? AND"
+                                                    " \"Type_Facture\" = 'VENTE' AND \"Montant_Paye\" < \"Total_Montant\""),
+                                     {kClientVu});
+                n.next();
+            },
+            Verrou::Lecture);
+    }
+}
+BENCHMARK(BM_sql_seul)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,238 @@
+// The management dashboard's load (four sums and yesterday's, the months of
+// the year, the best five) on the GUI thread, against the bare SQL of the
+// same queries on a connection of its own; then one pass of the alert
+// checker over a large catalogue. Each line gives the mean and the worst
+// run; the dashboard lines give the ratio to the bare SQL.
+//
+//   QT_QPA_PLATFORM=offscreen bench_tableau_bord [ventes lignes]   (default: both sizes)
+#include "core/db/session.h"
+#include "core/services/notification/alert_checker.h"
+#include "core/signals/global_signals.h"
+#include "support/test_support.h"
+#include "ui/widgets/dialogs/dashboard_dialog.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+int g_sortie = 1;
+
+template <class... A>
+void resultat(const char* format, A... args)
+{
+    dprintf(g_sortie, format, args...);
+}
+
+struct Mesure {
+    double moyenne_ms = 0;
+    double pire_ms = 0;
+};
+
+Mesure mesurer(int tours, const std::function<void()>& f)
+{
+    f();   // warm the caches once
+    Mesure m;
+    double total = 0;
+    for (int i = 0; i < tours; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        total += ms;
+        m.pire_ms = std::max(m.pire_ms, ms);
+    }
+    m.moyenne_ms = total / tours;
+    return m;
+}
+
+void executer(QSqlQuery& q, const QString& sql, const QVariantList& binds = {})
+{
+    q.prepare(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+// 1000 products (every third with a carton of 12), `ventes` sales over the
+// last two years, `lignes` lines spread over them.
+void remplir(int ventes, int lignes)
+{
+    session_scope([&](Session& s) {
+        s.exec(QStringLiteral("DELETE FROM \"Lignes_Facture\""));
+        s.exec(QStringLiteral("DELETE FROM \"Factures\""));
+        s.exec(QStringLiteral("DELETE FROM sous_unite"));
+        s.exec(QStringLiteral("DELETE FROM produit"));
+        QSqlQuery p = s.prepare(QStringLiteral("INSERT INTO produit (id, nom, categorie, prix_unitaire, unite_base, "
+                                               "quantite_base) VALUES (?, ?, 'Rayon', 100, 'Unité', 1000)"));
+        QSqlQuery su = s.prepare(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur) VALUES (?, 'Carton', 12)"));
+        for (int i = 1; i <= 1000; ++i) {
+            p.bindValue(0, i);
+            p.bindValue(1, QStringLiteral("Produit %1").arg(i));
+            Session::exec(p);
+            if (i % 3 == 0) {
+                su.bindValue(0, i);
+                Session::exec(su);
+            }
+        }
+        QSqlQuery f = s.prepare(QStringLiteral("INSERT INTO \"Factures\" (\"ID_Facture\", \"Type_Facture\", "
+                                               "\"Date_Facture\", \"Total_Montant\", \"Montant_Paye\") "
+                                               "VALUES (?, ?, ?, ?, ?)"));
+        const QDateTime debut = QDateTime::currentDateTime().addDays(-730);
+        for (int i = 1; i <= ventes; ++i) {
+            f.bindValue(0, i);
+            f.bindValue(1, i % 10 == 0 ? QStringLiteral("ACHAT") : QStringLiteral("VENTE"));
+            f.bindValue(2, debut.addSecs(qint64(i) * 730 * 86400 / ventes).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            f.bindValue(3, 1000.0 + i % 5000);
+            f.bindValue(4, 1000.0 + i % 5000);
+            Session::exec(f);
+        }
+        QSqlQuery l = s.prepare(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, \"Type_unite\", "
+                                               "quantite, prix_unitaire, total) VALUES (?, ?, ?, ?, 100, ?)"));
+        for (int i = 0; i < lignes; ++i) {
+            const int produit = 1 + (i * 7919) % 1000;
+            l.bindValue(0, 1 + i % ventes);
+            l.bindValue(1, produit);
+            l.bindValue(2, produit % 3 == 0 && i % 2 ? QStringLiteral("Carton") : QStringLiteral("Unité"));
+            l.bindValue(3, 1 + i % 4);
+            l.bindValue(4, 100.0 * (1 + i % 4));
+            Session::exec(l);
+        }
+    });
+}
+
+// The dashboard's queries, as plain SQL on a connection of their own.
+void requetes_brutes(QSqlDatabase& db)
+{
+    const QDate today = QDate::currentDate();
+    auto jour = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); };
+    QSqlQuery q(db);
+    const QString somme = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Total_Montant\"), 0) FROM \"Factures\" "
+                                         "WHERE \"Type_Facture\" = 'VENTE'");
+    const QString bornes = QStringLiteral(" AND \"Date_Facture\" >= ? AND \"Date_Facture\" < ?");
+    const QList<QPair<QDate, QDate>> periodes = {{today, today},
+                                                 {QDate(today.year(), today.month(), 1), today},
+                                                 {QDate(today.year(), 1, 1), today},
+                                                 {today.addDays(-1), today.addDays(-1)}};
+    for (const auto& [d, f] : periodes) {
+        executer(q, somme + bornes, {jour(d), jour(f.addDays(1))});
+        q.next();
+    }
+    executer(q, somme);
+    q.next();
+    executer(q, QStringLiteral("SELECT CAST(strftime('%m', \"Date_Facture\") AS INTEGER) AS month, "
+                               "COALESCE(SUM(\"Total_Montant\"), 0) FROM \"Factures\" WHERE \"Type_Facture\" = 'VENTE' "
+                               "AND \"Date_Facture\" >= ? AND \"Date_Facture\" < ? GROUP BY month ORDER BY month"),
+             {jour(QDate(today.year(), 1, 1)), jour(QDate(today.year() + 1, 1, 1))});
+    while (q.next()) {
+    }
+    executer(q, QStringLiteral("SELECT p.id, p.nom, p.chemin_image, p.prix_unitaire, p.unite_base, l.\"Type_unite\", "
+                               "SUM(l.quantite), SUM(l.total) FROM \"Lignes_Facture\" l "
+                               "JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture "
+                               "JOIN produit p ON p.id = l.id_produit WHERE f.\"Type_Facture\" = 'VENTE' "
+                               "GROUP BY l.id_produit, l.\"Type_unite\""));
+    while (q.next()) {
+    }
+}
+
+void tableau_de_bord(int ventes, int lignes, double plafond_ms)
+{
+    resultat("Remplissage : %d ventes, %d lignes...\n", ventes, lignes);
+    remplir(ventes, lignes);
+
+    DashboardDialog dialogue;
+    const Mesure ecran = mesurer(10, [&] { dialogue.load_data(); });
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
+    db.setDatabaseName(get_manager().engine()->file_path());
+    if (!db.open())
+        throw std::runtime_error("ouverture impossible");
+    const Mesure brut = mesurer(10, [&] { requetes_brutes(db); });
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_brut"));
+
+    resultat("Tableau de bord (%d ventes, %d lignes) : moyenne %.1f ms, pire %.1f ms | SQL brut : moyenne %.1f ms, "
+                "pire %.1f ms | rapport %.2f%s\n",
+                ventes, lignes, ecran.moyenne_ms, ecran.pire_ms, brut.moyenne_ms, brut.pire_ms,
+                ecran.moyenne_ms / brut.moyenne_ms,
+                plafond_ms > 0 ? (ecran.pire_ms < plafond_ms ? " (sous le plafond)" : " (AU-DESSUS DU PLAFOND)") : "");
+}
+
+void passe_d_alertes()
+{
+    session_scope([](Session& s) {
+        s.exec(QStringLiteral("DELETE FROM lot"));
+        s.exec(QStringLiteral("DELETE FROM produit"));
+        QSqlQuery p = s.prepare(QStringLiteral("INSERT INTO produit (id, nom, prix_unitaire, unite_base, quantite_base, "
+                                               "stock_min, gestion_stock) VALUES (?, ?, 100, 'Unité', ?, 5, 1)"));
+        for (int i = 1; i <= 10000; ++i) {
+            p.bindValue(0, i);
+            p.bindValue(1, QStringLiteral("Produit %1").arg(i));
+            p.bindValue(2, i % 50 == 0 ? 0 : (i % 20 == 0 ? 3 : 100));   // a few alerts, as in a shop
+            Session::exec(p);
+        }
+        QSqlQuery l = s.prepare(QStringLiteral("INSERT INTO lot (produit_id, numero, quantite, date_peremption) "
+                                               "VALUES (?, ?, 5, ?)"));
+        const QDate today = QDate::currentDate();
+        for (int i = 0; i < 50000; ++i) {
+            l.bindValue(0, 1 + i % 10000);
+            l.bindValue(1, QStringLiteral("L-%1").arg(i));
+            l.bindValue(2, today.addDays(i % 100 == 0 ? -3 : 40 + i % 300).toString(QStringLiteral("yyyy-MM-dd")));
+            Session::exec(l);
+        }
+    });
+    AlertChecker checker;
+    checker.check_alerts();   // the first pass announces every alert
+    QCoreApplication::processEvents();
+    const Mesure passe = mesurer(20, [&] { checker.check_alerts(); });
+    const Mesure detection = mesurer(20, [&] { (void)checker.get_all_alerts(); });
+    resultat("Passe d'alertes (10000 produits, 50000 lots, %d alertes) : moyenne %.1f ms, pire %.1f ms | "
+                "détection seule : moyenne %.1f ms, pire %.1f ms%s\n",
+                checker.derniere_nombre_alertes(), passe.moyenne_ms, passe.pire_ms, detection.moyenne_ms,
+                detection.pire_ms, passe.pire_ms < 20 ? " (sous 20 ms)" : " (AU-DESSUS DE 20 ms)");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    spdlog::set_level(spdlog::level::off);
+    test_support::TempShopDatabase base;
+    ProcessSignals signaux;
+
+    // The dashboard's console trace is not what is measured: it goes to
+    // /dev/null, the results to the original output.
+    std::fflush(stdout);
+    g_sortie = dup(1);
+    if (g_sortie < 0 || !freopen("/dev/null", "w", stdout))
+        return 1;
+
+    try {
+        if (argc == 3) {
+            tableau_de_bord(atoi(argv[1]), atoi(argv[2]), 0);
+        } else {
+            tableau_de_bord(100000, 300000, 300);
+            tableau_de_bord(500000, 1500000, 0);
+        }
+        passe_d_alertes();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Erreur : %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

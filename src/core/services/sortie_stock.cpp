@@ -1,0 +1,59 @@
+#include "core/services/sortie_stock.h"
+
+#include "core/db/models/formats.h"
+
+namespace {
+
+void lier(QSqlQuery& q, const QVariantList& valeurs)
+{
+    for (int i = 0; i < valeurs.size(); ++i)
+        q.bindValue(i, valeurs[i]);
+    Session::exec(q);
+}
+
+} // namespace
+
+SortieStockVente::SortieStockVente(Session& s)
+    : m_produit(s.prepare(QStringLiteral(
+          "SELECT nom, unite_base, quantite_base, gestion_stock FROM produit WHERE id = ?"))),
+      m_sortie(s.prepare(QStringLiteral(
+          "UPDATE produit SET quantite_base = quantite_base - ? WHERE id = ? AND quantite_base >= ?"))),
+      m_mouvement(s.prepare(QStringLiteral(
+          "INSERT INTO mouvements_stock (produit_id, type_mouvement, quantite, unite, quantite_base, "
+          "stock_avant, stock_apres, prix_unitaire, reference, motif, utilisateur, date_mouvement) "
+          "VALUES (?, 'SORTIE', ?, ?, ?, ?, ?, ?, ?, 'Vente', ?, ?)")))
+{
+}
+
+std::optional<SortieStockVente::ProduitLu> SortieStockVente::lire_produit(qint64 produit_id)
+{
+    lier(m_produit, {produit_id});
+    if (!m_produit.next()) {
+        m_produit.finish();
+        return std::nullopt;
+    }
+    ProduitLu p;
+    p.id = produit_id;
+    p.nom = m_produit.value(0).toString();
+    p.unite_base = m_produit.value(1).toString();
+    p.quantite_base = m_produit.value(2).toDouble();
+    p.gestion_stock = !m_produit.value(3).isNull() && m_produit.value(3).toInt() != 0;
+    m_produit.finish();
+    return p;
+}
+
+double SortieStockVente::sortir(const ProduitLu& produit, double quantite, const QString& unite,
+                                double quantite_base, double prix, const QString& reference,
+                                const QString& utilisateur, const QString& moment)
+{
+    if (!produit.gestion_stock)
+        return produit.quantite_base;
+    lier(m_sortie, {quantite_base, produit.id, quantite_base});
+    if (m_sortie.numRowsAffected() != 1)
+        throw ErreurStock(QStringLiteral("Stock insuffisant pour %1. Dispo: %2 %3")
+                              .arg(produit.nom, float_text(produit.quantite_base), produit.unite_base));
+    const double apres = produit.quantite_base - quantite_base;
+    lier(m_mouvement, {produit.id, quantite, unite, quantite_base, produit.quantite_base, apres, prix, reference,
+                       utilisateur, moment});
+    return apres;
+}

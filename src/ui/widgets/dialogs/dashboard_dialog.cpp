@@ -1,0 +1,650 @@
+#include "ui/widgets/dialogs/dashboard_dialog.h"
+
+#include "core/db/models/formats.h"
+#include "core/db/session.h"
+#include "core/platform/console.h"
+#include "core/services/ventes_tableau_bord.h"
+#include "ui/theme/colors.h"
+#include "ui/theme/icone.h"
+#include "ui/widgets/ventes/journal_vente.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QEasingCurve>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <exception>
+
+using namespace theme;
+
+namespace {
+
+using platform::console;
+
+QString montant(double valeur)
+{
+    return grouped_comma(valeur) + QStringLiteral(" FCFA");
+}
+
+QString texte_erreur(const std::exception_ptr& e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("erreur inconnue");
+    }
+}
+
+// "0" for an empty sum, else the plain floating text ("12500.0").
+QString trace(const tableau_bord::Somme& s)
+{
+    return s.vide ? QStringLiteral("0") : float_text(s.valeur);
+}
+
+void ombre(QWidget* w)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(w);
+    shadow->setBlurRadius(20);
+    shadow->setColor(QColor(0, 0, 0, 15));
+    shadow->setOffset(0, 4);
+    w->setGraphicsEffect(shadow);
+}
+
+QLabel* icone_label(const QString& nom, const QString& couleur, int taille)
+{
+    auto* l = new QLabel;
+    l->setPixmap(icone(nom, couleur).pixmap(taille, taille));
+    l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    return l;
+}
+
+} // namespace
+
+DashboardDialog::FabriqueJournal& DashboardDialog::fabrique_journal()
+{
+    static FabriqueJournal fabrique = [](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<JournalVenteDialog>(parent);
+    };
+    return fabrique;
+}
+
+DashboardDialog::DashboardDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("📊 Tableau de Bord - PelvorPOS 360"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+    setFixedSize(1200, 680);
+    setModal(true);
+    setup_ui();
+    load_data();
+    setup_animations();
+    setup_shortcuts();
+}
+
+DashboardDialog::~DashboardDialog() = default;
+
+// ---- frame -----------------------------------------------------------------
+
+void DashboardDialog::setup_ui()
+{
+    m_main_layout = new QVBoxLayout(this);
+    m_main_layout->setContentsMargins(0, 0, 0, 0);
+    m_main_layout->setSpacing(0);
+
+    setup_header();
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { border: none; background: %1; }"
+                                         "QScrollBar:vertical { border: none; background: #f1f1f1; width: 8px; "
+                                         "border-radius: 4px; }"
+                                         "QScrollBar::handle:vertical { background: %2; border-radius: 4px; "
+                                         "min-height: 20px; }"
+                                         "QScrollBar::handle:vertical:hover { background: #e68a00; }")
+                              .arg(QLatin1String(BG_PRIMARY), QLatin1String(PELVOR_ORANGE)));
+
+    auto* content = new QWidget;
+    content->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(BG_PRIMARY)));
+    auto* content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(20, 20, 20, 20);
+    content_layout->setSpacing(20);
+
+    setup_cards(content_layout);
+    setup_chart_section(content_layout);
+    setup_top_products(content_layout);
+
+    scroll->setWidget(content);
+    m_main_layout->addWidget(scroll);
+}
+
+void DashboardDialog::setup_animations()
+{
+    anim = new QPropertyAnimation(this, "windowOpacity", this);
+    anim->setDuration(400);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    anim->start();
+}
+
+void DashboardDialog::setup_shortcuts()
+{
+    shortcut_f5 = new QShortcut(QKeySequence(QStringLiteral("F5")), this);
+    connect(shortcut_f5, &QShortcut::activated, this, &DashboardDialog::refresh);
+    shortcut_journal = new QShortcut(QKeySequence(QStringLiteral("Ctrl+J")), this);
+    connect(shortcut_journal, &QShortcut::activated, this, &DashboardDialog::ouvrir_journal_ventes);
+    shortcut_esc = new QShortcut(QKeySequence(QStringLiteral("Esc")), this);
+    connect(shortcut_esc, &QShortcut::activated, this, &DashboardDialog::reject);
+}
+
+// ---- dragging ----------------------------------------------------------------
+
+void DashboardDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    is_dragging = true;
+    drag_position = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    event->accept();
+}
+
+void DashboardDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!is_dragging || event->buttons() != Qt::LeftButton || !drag_position)
+        return;
+    move(event->globalPosition().toPoint() - *drag_position);
+    event->accept();
+}
+
+void DashboardDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    is_dragging = false;
+    event->accept();
+}
+
+bool DashboardDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_header) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: mousePressEvent(static_cast<QMouseEvent*>(event)); return true;
+        case QEvent::MouseMove: mouseMoveEvent(static_cast<QMouseEvent*>(event)); return true;
+        case QEvent::MouseButtonRelease: mouseReleaseEvent(static_cast<QMouseEvent*>(event)); return true;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- journal -----------------------------------------------------------------
+
+void DashboardDialog::ouvrir_journal_ventes()
+{
+    const FabriqueJournal& fabrique = fabrique_journal();
+    if (!fabrique) {
+        QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
+        return;
+    }
+    try {
+        std::unique_ptr<QDialog> journal = fabrique(this);
+        if (!journal)
+            throw std::runtime_error("le journal des ventes n'a pas pu être créé");
+        journal->exec();
+    } catch (...) {
+        QMessageBox::warning(this, QStringLiteral("Erreur"),
+                             QStringLiteral("Erreur: ") + texte_erreur(std::current_exception()));
+    }
+}
+
+// ---- header and cards ----------------------------------------------------------
+
+void DashboardDialog::setup_header()
+{
+    m_header = new QFrame;
+    m_header->setObjectName(QStringLiteral("dashboard_header"));
+    m_header->setFixedHeight(70);
+    m_header->setStyleSheet(QStringLiteral("QFrame#dashboard_header { background-color: %1; "
+                                           "border-top-left-radius: 8px; border-top-right-radius: 8px; }"
+                                           "QLabel { background: transparent; }")
+                                .arg(QLatin1String(PELVOR_BLUE)));
+    m_header->installEventFilter(this);
+
+    auto* layout = new QHBoxLayout(m_header);
+    layout->setContentsMargins(20, 0, 20, 0);
+
+    auto* logo_label = icone_label(QStringLiteral("fa5s.chart-pie"), QStringLiteral("white"), 30);
+
+    auto* title = new QLabel(QStringLiteral("PELVORPOS 360 · TABLEAU DE BORD"));
+    title->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 18px; font-weight: 600; "
+                                        "letter-spacing: 0.5px; }"));
+
+    auto* date_container = new QFrame;
+    date_container->setObjectName(QStringLiteral("date_pill"));
+    date_container->setStyleSheet(QStringLiteral("QFrame#date_pill { background-color: rgba(255, 255, 255, 0.1); "
+                                                 "border-radius: 10px; padding: 5px; }"));
+    auto* date_layout = new QHBoxLayout(date_container);
+    date_layout->setContentsMargins(12, 5, 12, 5);
+    date_layout->addWidget(icone_label(QStringLiteral("fa5s.calendar-alt"), QStringLiteral("white"), 14));
+    // A French date, as every text the shop reads: "05 mars 2025".
+    date_label = new QLabel(QLocale(QLocale::French, QLocale::France)
+                                .toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")));
+    date_label->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
+    date_layout->addWidget(date_label);
+
+    layout->addWidget(logo_label);
+    layout->addWidget(title);
+    layout->addWidget(date_container, 0, Qt::AlignVCenter);
+    layout->addStretch();
+
+    btn_journal = new QPushButton(QStringLiteral("  Journal des ventes"));
+    btn_journal->setIcon(icone(QStringLiteral("fa5s.receipt"), QStringLiteral("white")));
+    btn_journal->setFixedSize(150, 40);
+    btn_journal->setCursor(Qt::PointingHandCursor);
+    btn_journal->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.2); color: white; "
+                                              "border: none; border-radius: 10px; font-size: 12px; "
+                                              "font-weight: 500; }"
+                                              "QPushButton:hover { background-color: rgba(255, 255, 255, 0.3); }"));
+    layout->addWidget(btn_journal);
+
+    const QString style_icone = QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.1); "
+                                               "border: none; border-radius: 10px; }"
+                                               "QPushButton:hover { background-color: rgba(255, 255, 255, 0.2); }");
+    auto bouton = [&](const char* nom) {
+        auto* b = new QPushButton;
+        b->setIcon(icone(QString::fromLatin1(nom), QStringLiteral("white")));
+        b->setFixedSize(35, 35);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(style_icone);
+        layout->addWidget(b);
+        return b;
+    };
+    btn_refresh = bouton("fa5s.sync-alt");
+    btn_minimize = bouton("fa5s.window-minimize");
+    btn_fermer = bouton("fa5s.times");
+
+    connect(btn_journal, &QPushButton::clicked, this, &DashboardDialog::ouvrir_journal_ventes);
+    connect(btn_refresh, &QPushButton::clicked, this, &DashboardDialog::refresh);
+    connect(btn_minimize, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(btn_fermer, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_main_layout->addWidget(m_header);
+}
+
+void DashboardDialog::setup_cards(QBoxLayout* parent_layout)
+{
+    auto* cards_layout = new QHBoxLayout;
+    cards_layout->setSpacing(15);
+    std::tie(card_jour, val_jour, sub_jour) = create_card(QStringLiteral("AUJOURD'HUI"), QStringLiteral("0 FCFA"),
+                                                          QLatin1String(PELVOR_BLUE), QStringLiteral("vs hier"),
+                                                          QStringLiteral("fa5s.calendar-day"));
+    std::tie(card_mois, val_mois, sub_mois) = create_card(QStringLiteral("CE MOIS"), QStringLiteral("0 FCFA"),
+                                                          QLatin1String(PELVOR_ORANGE), QStringLiteral("Objectif"),
+                                                          QStringLiteral("fa5s.calendar-alt"));
+    std::tie(card_annee, val_annee, sub_annee) = create_card(QStringLiteral("CETTE ANNÉE"), QStringLiteral("0 FCFA"),
+                                                             QLatin1String(PELVOR_PURPLE), QStringLiteral("Projection"),
+                                                             QStringLiteral("fa5s.calendar"));
+    std::tie(card_total, val_total, sub_total) = create_card(QStringLiteral("TOTAL"), QStringLiteral("0 FCFA"),
+                                                             QLatin1String(PELVOR_GREEN), QStringLiteral("Depuis début"),
+                                                             QStringLiteral("fa5s.wallet"));
+    for (QFrame* c : {card_jour, card_mois, card_annee, card_total})
+        cards_layout->addWidget(c);
+    parent_layout->addLayout(cards_layout);
+}
+
+std::tuple<QFrame*, QLabel*, QLabel*> DashboardDialog::create_card(const QString& title, const QString& value,
+                                                                   const QString& color, const QString& subtitle,
+                                                                   const QString& icon_name)
+{
+    auto* card = new QFrame;
+    card->setFixedHeight(120);
+    card->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 10px; border: 1px solid %2; }")
+                            .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
+    ombre(card);
+
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(15, 12, 15, 12);
+    layout->setSpacing(8);
+
+    auto* row = new QHBoxLayout;
+    auto* icon_container = new QFrame;
+    icon_container->setFixedSize(32, 32);
+    icon_container->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 10px; }")
+                                      .arg(teinte(color, QStringLiteral("15"))));
+    auto* icon_layout = new QHBoxLayout(icon_container);
+    icon_layout->setContentsMargins(0, 0, 0, 0);
+    auto* icon_label = icone_label(icon_name, color, 16);
+    icon_label->setAlignment(Qt::AlignCenter);
+    icon_label->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    icon_layout->addWidget(icon_label);
+    row->addWidget(icon_container);
+
+    auto* lbl_title = new QLabel(title);
+    lbl_title->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; font-weight: 600; border: none;")
+                                 .arg(QLatin1String(TEXT_SECONDARY)));
+    row->addWidget(lbl_title);
+    row->addStretch();
+    layout->addLayout(row);
+
+    auto* lbl_value = new QLabel(value);
+    lbl_value->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: %1; border: none;").arg(color));
+    lbl_value->setAlignment(Qt::AlignCenter);
+    layout->addWidget(lbl_value);
+
+    auto* lbl_sub = new QLabel(subtitle);
+    lbl_sub->setStyleSheet(QStringLiteral("font-size: 10px; color: %1; border: none;").arg(QLatin1String(TEXT_SECONDARY)));
+    lbl_sub->setAlignment(Qt::AlignCenter);
+    layout->addWidget(lbl_sub);
+
+    return {card, lbl_value, lbl_sub};
+}
+
+// ---- chart -----------------------------------------------------------------------
+
+void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
+{
+    auto* chart_frame = new QFrame;
+    chart_frame->setObjectName(QStringLiteral("chart_frame"));
+    chart_frame->setStyleSheet(QStringLiteral("QFrame#chart_frame { background: %1; border-radius: 10px; "
+                                              "border: 1px solid %2; }")
+                                   .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
+    ombre(chart_frame);
+
+    auto* chart_layout = new QVBoxLayout(chart_frame);
+    chart_layout->setContentsMargins(20, 20, 20, 20);
+    chart_layout->setSpacing(15);
+
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(icone_label(QStringLiteral("fa5s.chart-bar"), QLatin1String(PELVOR_BLUE), 20));
+    chart_title = new QLabel(QStringLiteral("ÉVOLUTION DES VENTES MENSUELLES"));
+    chart_title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent;")
+                                   .arg(QLatin1String(TEXT_PRIMARY)));
+    heading->addWidget(chart_title);
+    heading->addStretch();
+
+    auto* year_container = new QFrame;
+    year_container->setObjectName(QStringLiteral("year_container"));
+    year_container->setStyleSheet(QStringLiteral("QFrame#year_container { background-color: %1; border-radius: 10px; "
+                                                 "padding: 5px; }")
+                                      .arg(teinte(QLatin1String(PELVOR_ORANGE), QStringLiteral("10"))));
+    auto* year_layout = new QHBoxLayout(year_container);
+    year_layout->setContentsMargins(12, 5, 12, 5);
+    year_layout->addWidget(icone_label(QStringLiteral("fa5s.calendar"), QLatin1String(PELVOR_ORANGE), 14));
+    year_label = new QLabel(QString::number(aujourdhui().year()));
+    year_label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;")
+                                  .arg(QLatin1String(PELVOR_ORANGE)));
+    year_layout->addWidget(year_label);
+    heading->addWidget(year_container);
+    chart_layout->addLayout(heading);
+
+    setup_chart();
+    chart_layout->addWidget(chart_view);
+    parent_layout->addWidget(chart_frame);
+}
+
+void DashboardDialog::setup_chart()
+{
+    chart = new QChart;
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setBackgroundVisible(true);
+    chart->setBackgroundBrush(QBrush(QColor(QLatin1String(SURFACE_WHITE))));
+    chart->setPlotAreaBackgroundVisible(false);
+    QFont legende(QStringLiteral("Segoe UI"), 9);
+
+    chart_view = new QChartView(chart);   // the view owns the chart
+    chart_view->setRenderHint(QPainter::Antialiasing);
+    chart_view->setMinimumHeight(280);
+    chart_view->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(legende);
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
+}
+
+void DashboardDialog::plot_sales(Session& session)
+{
+    try {
+        const int year = aujourdhui().year();
+        const std::array<double, 12> sales = tableau_bord::ventes_mensuelles(session, year);
+        static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Fév"), QStringLiteral("Mar"),
+                                           QStringLiteral("Avr"), QStringLiteral("Mai"), QStringLiteral("Juin"),
+                                           QStringLiteral("Juil"), QStringLiteral("Aoû"), QStringLiteral("Sep"),
+                                           QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Déc")};
+        const double plus_grand = *std::max_element(sales.begin(), sales.end());
+        const double max_sale = plus_grand > 0 ? plus_grand : 1.0;
+
+        // One series and two axes, whatever the number of refreshes: the
+        // axes taken off are deleted with the series.
+        chart->removeAllSeries();
+        for (QAbstractAxis* axe : chart->axes()) {
+            chart->removeAxis(axe);
+            delete axe;
+        }
+
+        auto* bar_set = new QBarSet(QStringLiteral("Ventes"));
+        for (double v : sales)
+            bar_set->append(v);
+        bar_set->setColor(QColor(QLatin1String(PELVOR_BLUE)));
+        bar_set->setBorderColor(Qt::transparent);
+        bar_set->setLabelColor(QColor(QLatin1String(TEXT_PRIMARY)));
+
+        auto* series = new QBarSeries;
+        series->append(bar_set);
+        series->setLabelsVisible(true);
+        series->setLabelsFormat(QStringLiteral("@value FCFA"));
+        // Whole amounts in full ("1234567 FCFA"), never in exponent form.
+        series->setLabelsPrecision(15);
+        series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        chart->addSeries(series);
+
+        const QFont police(QStringLiteral("Segoe UI"), 9);
+        auto* axis_x = new QBarCategoryAxis;
+        axis_x->append(months);
+        axis_x->setLabelsFont(police);
+        axis_x->setGridLineVisible(false);
+        chart->addAxis(axis_x, Qt::AlignBottom);
+        series->attachAxis(axis_x);
+
+        auto* axis_y = new QValueAxis;
+        axis_y->setLabelsFont(police);
+        axis_y->setGridLineVisible(true);
+        axis_y->setGridLineColor(QColor(QLatin1String(BORDER_LIGHT)));
+        axis_y->setLabelsColor(QColor(QLatin1String(TEXT_SECONDARY)));
+        axis_y->setRange(0, max_sale * 1.1);
+        // Whole francs on the scale too.
+        axis_y->setLabelFormat(QStringLiteral("%.0f"));
+        chart->addAxis(axis_y, Qt::AlignLeft);
+        series->attachAxis(axis_y);
+
+        chart->setTitle(QString());
+        chart_title->setText(QStringLiteral("ÉVOLUTION DES VENTES ") + QString::number(year));
+        year_label->setText(QString::number(year));
+        console(QStringLiteral("✅ Graphique chargé avec %1 mois de données").arg(sales.size()));
+    } catch (...) {
+        console(QStringLiteral("❌ Graphique: ") + texte_erreur(std::current_exception()));
+    }
+}
+
+// ---- best products -------------------------------------------------------------------
+
+void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
+{
+    auto* top_frame = new QFrame;
+    top_frame->setObjectName(QStringLiteral("top_frame"));
+    top_frame->setStyleSheet(QStringLiteral("QFrame#top_frame { background: %1; border-radius: 10px; "
+                                            "border: 1px solid %2; }")
+                                 .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
+    ombre(top_frame);
+
+    auto* top_layout = new QVBoxLayout(top_frame);
+    top_layout->setContentsMargins(20, 20, 20, 20);
+    top_layout->setSpacing(15);
+
+    auto* heading = new QHBoxLayout;
+    auto* icon_container = new QFrame;
+    icon_container->setObjectName(QStringLiteral("top_icon"));
+    icon_container->setFixedSize(36, 36);
+    icon_container->setStyleSheet(QStringLiteral("QFrame#top_icon { background-color: %1; border-radius: 5px; }")
+                                      .arg(teinte(QLatin1String(PELVOR_ORANGE), QStringLiteral("15"))));
+    auto* icon_layout = new QHBoxLayout(icon_container);
+    icon_layout->setContentsMargins(0, 0, 0, 0);
+    auto* trophee = icone_label(QStringLiteral("fa5s.trophy"), QLatin1String(PELVOR_ORANGE), 18);
+    trophee->setAlignment(Qt::AlignCenter);
+    icon_layout->addWidget(trophee);
+    heading->addWidget(icon_container);
+
+    auto* titre = new QLabel(QStringLiteral("TOP 5 PRODUITS"));
+    titre->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent;")
+                             .arg(QLatin1String(TEXT_PRIMARY)));
+    heading->addWidget(titre);
+    heading->addStretch();
+
+    total_produits = new QLabel(QStringLiteral("5 produits"));
+    total_produits->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: %2; padding: 4px 12px; "
+                                                 "border-radius: 20px;")
+                                      .arg(QLatin1String(TEXT_SECONDARY), QLatin1String(BG_PRIMARY)));
+    heading->addWidget(total_produits);
+    top_layout->addLayout(heading);
+
+    table = new QTableWidget;
+    table->setColumnCount(4);
+    table->setHorizontalHeaderLabels({QStringLiteral("Produit"), QStringLiteral("Catégorie"),
+                                      QStringLiteral("Quantité"), QStringLiteral("CA")});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setVisible(false);
+    table->setAlternatingRowColors(true);
+    table->setMinimumHeight(200);
+    // A read-only list: nothing would read an edited cell back.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setStyleSheet(QStringLiteral("QTableWidget { border: none; font-size: 12px; background: %1; "
+                                        "gridline-color: transparent; }"
+                                        "QTableWidget::item { padding: 10px 5px; border-bottom: 1px solid %2; }"
+                                        "QHeaderView::section { background: %3; color: %4; padding: 10px 5px; "
+                                        "border: none; border-bottom: 2px solid %5; font-weight: 600; "
+                                        "font-size: 11px; }")
+                             .arg(QLatin1String(SURFACE_WHITE), teinte(QLatin1String(BORDER_LIGHT), QStringLiteral("30")), QLatin1String(BG_PRIMARY),
+                                  QLatin1String(TEXT_SECONDARY), QLatin1String(BORDER_LIGHT)));
+    top_layout->addWidget(table);
+    parent_layout->addWidget(top_frame);
+}
+
+void DashboardDialog::load_top_products(Session& session)
+{
+    try {
+        const std::vector<tableau_bord::MeilleurProduit> top_products = tableau_bord::meilleurs_produits(session, 5);
+        const int n = static_cast<int>(top_products.size());
+        table->setRowCount(n);
+        total_produits->setText(QString::number(n) + QStringLiteral(" produits"));
+
+        for (int i = 0; i < n; ++i) {
+            const auto& p = top_products[static_cast<size_t>(i)];
+            auto* nom = new QTableWidgetItem(p.nom.isEmpty() ? QStringLiteral("-") : p.nom);
+            QFont f_nom(QStringLiteral("Segoe UI"), 11);
+            f_nom.setBold(i == 0);
+            nom->setFont(f_nom);
+            table->setItem(i, 0, nom);
+
+            auto* categorie = new QTableWidgetItem(p.categorie.isEmpty() ? QStringLiteral("-") : p.categorie);
+            categorie->setFont(QFont(QStringLiteral("Segoe UI"), 10));
+            table->setItem(i, 1, categorie);
+
+            auto* quantite = new QTableWidgetItem(grouped_comma(p.quantite_base));
+            quantite->setFont(QFont(QStringLiteral("Segoe UI"), 10));
+            quantite->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(i, 2, quantite);
+
+            auto* ca = new QTableWidgetItem(montant(p.chiffre_affaires));
+            QFont f_ca(QStringLiteral("Segoe UI"), 11);
+            if (i == 0) {
+                ca->setForeground(QColor(QLatin1String(PELVOR_ORANGE)));
+                f_ca.setBold(true);
+            }
+            ca->setFont(f_ca);
+            ca->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(i, 3, ca);
+        }
+        table->resizeColumnsToContents();
+        table->setColumnWidth(0, 180);
+        table->setColumnWidth(1, 120);
+        table->setColumnWidth(2, 100);
+        table->setColumnWidth(3, 130);
+        console(QStringLiteral("✅ Top %1 produits chargés").arg(n));
+    } catch (...) {
+        console(QStringLiteral("❌ Top produits: ") + texte_erreur(std::current_exception()));
+    }
+}
+
+// ---- figures -------------------------------------------------------------------------
+
+void DashboardDialog::load_data()
+{
+    console(QStringLiteral("🔄 Chargement des données..."));
+    const QDate today = aujourdhui();
+    const QDate month_start(today.year(), today.month(), 1);
+    const QDate year_start(today.year(), 1, 1);
+    try {
+        session_scope(
+            [&](Session& session) {
+                using tableau_bord::somme_ventes;
+                const auto jour = somme_ventes(session, today, today);
+                val_jour->setText(montant(jour.valeur));
+                const auto mois = somme_ventes(session, month_start, today);
+                val_mois->setText(montant(mois.valeur));
+                const auto annee = somme_ventes(session, year_start, today);
+                val_annee->setText(montant(annee.valeur));
+                const auto total = somme_ventes(session, std::nullopt, std::nullopt);
+                val_total->setText(montant(total.valeur));
+                console(QStringLiteral("✅ Ventes: Jour=") + trace(jour) + QStringLiteral(", Mois=") + trace(mois)
+                        + QStringLiteral(", Année=") + trace(annee) + QStringLiteral(", Total=") + trace(total));
+
+                update_comparisons(session, today, jour.valeur);
+                plot_sales(session);
+                load_top_products(session);
+            },
+            Verrou::Lecture);
+    } catch (...) {
+        console(QStringLiteral("❌ Erreur chargement: ") + texte_erreur(std::current_exception()));
+    }
+}
+
+void DashboardDialog::update_comparisons(Session& session, const QDate& today, double ventes_jour)
+{
+    try {
+        const QDate yesterday = today.addDays(-1);
+        const auto hier = tableau_bord::somme_ventes(session, yesterday, yesterday);
+        const auto comparaison = tableau_bord::comparer_a_hier(ventes_jour, hier.valeur);
+        const char* couleur = comparaison.sens > 0 ? PELVOR_GREEN : comparaison.sens < 0 ? PELVOR_RED : TEXT_SECONDARY;
+        sub_jour->setText(comparaison.texte);
+        sub_jour->setStyleSheet(
+            QStringLiteral("font-size: 10px; color: %1; font-weight: 600; border: none;").arg(QLatin1String(couleur)));
+    } catch (...) {
+        console(QStringLiteral("❌ Erreur comparaisons: ") + texte_erreur(std::current_exception()));
+    }
+}
+
+void DashboardDialog::refresh()
+{
+    console(QStringLiteral("🔄 Rafraîchissement..."));
+    load_data();
+}

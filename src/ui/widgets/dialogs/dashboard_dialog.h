@@ -1,0 +1,107 @@
+#pragma once
+// The management dashboard: a frameless window with the sales of today, of
+// the month, of the year and of all time (today against yesterday), the
+// months of this year as bars and the five products with the highest
+// revenue. It loads everything in one read-only unit of work when built and
+// at each refresh (F5 or the header's button), writes nothing, and opens the
+// sales journal (button or Ctrl+J). Dragged by its blue header.
+#include <QDate>
+#include <QDialog>
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+class QBoxLayout;
+class QChart;
+class QChartView;
+class QFrame;
+class QLabel;
+class QPropertyAnimation;
+class QPushButton;
+class QShortcut;
+class QTableWidget;
+class QVBoxLayout;
+class Session;
+
+class DashboardDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DashboardDialog(QWidget* parent = nullptr);
+    ~DashboardDialog() override;
+
+    // The screen the journal button opens, built with the dashboard as parent
+    // and run modally: the sales journal (JournalVenteDialog). Emptied, the
+    // button says the module is not available; tests put their own.
+    using FabriqueJournal = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
+    static FabriqueJournal& fabrique_journal();
+
+    // Reloads every figure (F5, the refresh button).
+    void refresh();
+    // Fills the cards, the chart and the best products; reports its own errors.
+    void load_data();
+    void ouvrir_journal_ventes();
+
+    // The widgets the figures are written into.
+    bool is_dragging = false;
+    std::optional<QPoint> drag_position;
+    QPropertyAnimation* anim = nullptr;
+    QShortcut* shortcut_f5 = nullptr;
+    QShortcut* shortcut_journal = nullptr;
+    QShortcut* shortcut_esc = nullptr;
+    QLabel* date_label = nullptr;
+    QPushButton* btn_journal = nullptr;
+    QPushButton* btn_refresh = nullptr;
+    QPushButton* btn_minimize = nullptr;
+    QPushButton* btn_fermer = nullptr;
+    QFrame* card_jour = nullptr;
+    QFrame* card_mois = nullptr;
+    QFrame* card_annee = nullptr;
+    QFrame* card_total = nullptr;
+    QLabel* val_jour = nullptr;
+    QLabel* val_mois = nullptr;
+    QLabel* val_annee = nullptr;
+    QLabel* val_total = nullptr;
+    QLabel* sub_jour = nullptr;
+    QLabel* sub_mois = nullptr;
+    QLabel* sub_annee = nullptr;
+    QLabel* sub_total = nullptr;
+    QLabel* chart_title = nullptr;
+    QLabel* year_label = nullptr;
+    QChart* chart = nullptr;
+    QChartView* chart_view = nullptr;
+    QLabel* total_produits = nullptr;
+    QTableWidget* table = nullptr;
+
+    // The day the figures are computed for (the machine's date by default);
+    // tests move it.
+    std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The header hands its press, move and release to the three above.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setup_ui();
+    void setup_header();
+    void setup_cards(QBoxLayout* parent_layout);
+    std::tuple<QFrame*, QLabel*, QLabel*> create_card(const QString& title, const QString& value, const QString& color,
+                                                      const QString& subtitle, const QString& icon_name);
+    void setup_chart_section(QBoxLayout* parent_layout);
+    void setup_chart();
+    void setup_top_products(QBoxLayout* parent_layout);
+    void setup_animations();
+    void setup_shortcuts();
+
+    void update_comparisons(Session& session, const QDate& today, double ventes_jour);
+    void plot_sales(Session& session);
+    void load_top_products(Session& session);
+
+    QVBoxLayout* m_main_layout = nullptr;
+    QFrame* m_header = nullptr;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Answers the modal windows that open while a screen test's action runs, in
+// order: each step gets the next new one ("title|text" of a box, or the
+// window title, goes to `vus`). Polling goes on inside nested event loops;
+// each step runs from a posted call, not from the polling timer, so the
+// step's own modal loop can keep polling (Qt does not fire timers again from
+// inside a timer's handler on a loaded machine).
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace test_support {
+
+class PiloteModal : public QObject {
+public:
+    using Etape = std::function<void(QWidget*)>;
+    explicit PiloteModal(QList<Etape> etapes);
+    bool fini() const { return m_courante == m_etapes.size(); }
+    QStringList vus;
+
+private:
+    void sonder();
+    QList<Etape> m_etapes;
+    int m_courante = 0;
+};
+
+// Steps that answer a box: first button, Yes, No; `fermer` also rejects a
+// dialog that is not a box.
+void ok(QWidget* w);
+void oui(QWidget* w);
+void non(QWidget* w);
+void fermer(QWidget* w);
+
+} // namespace test_support
