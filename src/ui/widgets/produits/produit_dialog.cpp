@@ -1,5 +1,7 @@
 #include "ui/widgets/produits/produit_dialog.h"
 
+#include "ui/widgets/glisseur_fenetre.h"
+
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
@@ -113,7 +115,7 @@ void ProduitDialog::setup_header()
     header->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-top-left-radius: 4px; "
                                          "border-top-right-radius: 4px; }")
                               .arg(c(PELVOR_BLUE)));
-    header->installEventFilter(this);
+    glisseur = new GlisseurFenetre(this, {header, this});
     auto* l = new QHBoxLayout(header);
     l->setContentsMargins(8, 0, 8, 0);
 
@@ -267,49 +269,6 @@ void ProduitDialog::setup_animations()
 }
 
 // ---- dragging ---------------------------------------------------------------------
-
-void ProduitDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        is_dragging = true;
-        drag_position = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        event->accept();
-    }
-}
-
-void ProduitDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (is_dragging && drag_position && event->buttons() == Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - *drag_position);
-        event->accept();
-    }
-}
-
-void ProduitDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    is_dragging = false;
-    event->accept();
-}
-
-bool ProduitDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == header) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            mousePressEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseMove:
-            mouseMoveEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            mouseReleaseEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void ProduitDialog::reject()
 {

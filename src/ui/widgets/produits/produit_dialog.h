@@ -11,6 +11,8 @@
 // submit handlers below are what the form will call.
 #include "core/controllers/produit_controllers.h"
 
+class GlisseurFenetre;
+
 #include <QDialog>
 #include <QHash>
 #include <QPoint>
@@ -80,8 +82,7 @@ public:
     const QString& utilisateur() const { return m_utilisateur; }
 
     std::unique_ptr<produit_controllers::ProduitController> controller;
-    bool is_dragging = false;
-    std::optional<QPoint> drag_position;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
     QHash<QString, QLabel*> stat_labels;
     QFrame* header = nullptr;
     QPushButton* btn_ajouter = nullptr;
@@ -101,10 +102,6 @@ signals:
     void produit_modifie();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setup_ui();
