@@ -323,6 +323,27 @@ private slots:
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), 0.0);
     }
 
+    // "+" or F4 opens the customer window; a customer stored there is
+    // listed once it closes, the walk-in customer chosen again.
+    void nouveau_client()
+    {
+        session_scope([](Session& s) { test_support::creer_client(s, QStringLiteral("Bob"), 0.0); });
+        VenteDialog d(nullptr, m_vendeur);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.combo_client->setCurrentIndex(1);
+        test_support::PiloteModal pilote({[](QWidget* w) {
+            session_scope([](Session& s) { test_support::creer_client(s, QStringLiteral("Awa"), 0.0); });
+            test_support::fermer(w);
+        }});
+        QTest::keyClick(&d, Qt::Key_F4);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus, QStringList{QStringLiteral("Gestion Clients - PelvorPOS")});
+        QCOMPARE(d.combo_client->count(), 3);
+        QCOMPARE(d.combo_client->itemText(1), QStringLiteral("Awa"));
+        QCOMPARE(d.combo_client->currentText(), QStringLiteral("Client Standard"));
+    }
+
     void fermeture()
     {
         produit(QStringLiteral("Huile"), 1000, 5);
