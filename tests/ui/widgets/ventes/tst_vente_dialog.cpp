@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableWidget>
@@ -118,6 +119,19 @@ private slots:
         test_support::PiloteModal pilote({test_support::ok});
         d.valider_vente();
         QCOMPARE(pilote.vus, QStringList{QStringLiteral("Erreur|Panier vide")});
+    }
+
+    // An unreadable customer list: the walk-in customer alone, no guessed ids.
+    void clients_illisibles()
+    {
+        session_scope([](Session& s) { s.exec(QStringLiteral("ALTER TABLE \"Clients\" RENAME TO clients_caches")); });
+        const auto retour = qScopeGuard([] {
+            session_scope([](Session& s) { s.exec(QStringLiteral("ALTER TABLE clients_caches RENAME TO \"Clients\"")); });
+        });
+        VenteDialog d(nullptr, m_vendeur);
+        QCOMPARE(d.combo_client->count(), 1);
+        QCOMPARE(d.combo_client->currentText(), QStringLiteral("Client Standard"));
+        QCOMPARE(d.combo_client->currentData().toLongLong(), VenteController::CLIENT_DIVERS);
     }
 
     void recherche_data()
