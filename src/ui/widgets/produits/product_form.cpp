@@ -160,6 +160,8 @@ void ProductForm::setup_grid(QVBoxLayout* parent_layout)
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(15);
     grid->setHorizontalSpacing(15);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
 
     auto* l_nom = new QLabel(QStringLiteral("📦 Nom du produit"));
     l_nom->setStyleSheet(lbl_style(13));

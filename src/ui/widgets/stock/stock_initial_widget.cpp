@@ -134,6 +134,10 @@ void StockInitialWidget::ajouter_ligne()
         del->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         connect(del, &QPushButton::clicked, this, [this, row] { supprimer_ligne(row); });
         h->addWidget(del);
+    } else {
+        // The first line keeps the delete button's room, so the columns of
+        // every line stand one under the other.
+        h->addSpacing(28 + h->spacing());
     }
 
     lignes_container->addWidget(row);
