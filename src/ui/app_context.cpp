@@ -2,6 +2,7 @@
 
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/app_startup.h"
+#include "core/controllers/caisse_controller.h"
 #include "core/config/database.h"
 #include "core/db/models/client.h"
 #include "core/db/models/facture.h"
@@ -187,6 +188,8 @@ AppContext::AppContext(int& argc, char** argv)
         for (const QString& sql : PaiementClient::mapper().table().index_sql())
             s.exec(sql);
     });
+    // Cash payments of customers and suppliers reach the till through it.
+    installer_ecrivain_caisse();
 
     m_app = std::make_unique<Application>(QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0"));
     m_app->init(argc, argv, true);

@@ -1,3 +1,4 @@
+#include "core/db/base.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
 #include "core/db/config.h"
@@ -25,16 +26,6 @@ namespace {
 QString erreur(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
-}
-
-// "%" and "_" typed by the user are plain characters (ESCAPE '\').
-QString motif_like(const QString& texte)
-{
-    QString t = texte;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
 struct Suggestion {
@@ -278,7 +269,7 @@ void ProductSearchWidget::update_completions(const QString& text)
     }
     try {
         remplir(completion_model, suggestions(QStringLiteral("AND lower(nom) LIKE lower(?) ESCAPE '\\'"),
-                                              {motif_like(text)}, QStringLiteral("LIMIT 15")));
+                                              {motif_contient(text)}, QStringLiteral("LIMIT 15")));
     } catch (const std::exception& e) {
         console(QStringLiteral("❌ Erreur mise à jour autocomplétion: ") + erreur(e));
     }
