@@ -658,6 +658,7 @@ private slots:
                 champ_lu = d->paye_input->text();
                 QTest::keyClick(d->paye_input, Qt::Key_Return);   // validates, never cancels
             },
+            test_support::ok,         // no printer here: the ticket is reported, the sale stays
             test_support::ok,         // the success box
         });
         QTest::mouseClick(ventes, Qt::LeftButton);
@@ -665,8 +666,10 @@ private slots:
 
         QCOMPARE(champ_lu, saisie);   // no locale validator rewrote it
         QCOMPARE(pilote.vus.value(1), QStringLiteral("💳 Validation du paiement"));
-        QVERIFY2(pilote.vus.value(2).startsWith(QStringLiteral("Succès|✅ Vente #")), qPrintable(pilote.vus.join('\n')));
-        QVERIFY(pilote.vus.value(2).endsWith(QStringLiteral("Monnaie à rendre: ") + monnaie));
+        QVERIFY2(pilote.vus.value(2).startsWith(QStringLiteral("Attention|Le ticket de la vente VTE-")),
+                 qPrintable(pilote.vus.join('\n')));
+        QVERIFY2(pilote.vus.value(3).startsWith(QStringLiteral("Succès|✅ Vente #")), qPrintable(pilote.vus.join('\n')));
+        QVERIFY(pilote.vus.value(3).endsWith(QStringLiteral("Monnaie à rendre: ") + monnaie));
         QCOMPARE(annonces.size(), 1);
         const qint64 id = annonces[0].facture_id;
         QCOMPARE(annonces[0].mode_paiement, mode);
