@@ -334,11 +334,24 @@ std::pair<QString, QString> DepenseDialog::_get_dates_periode(const QString& per
 
 void DepenseDialog::load_depenses()
 {
-    if (_processing)
+    // Requests in quick succession are thinned, not lost: the last filter
+    // chosen is always the one shown.
+    if (_processing) {
+        _rechargement_demande = true;
         return;
+    }
     _processing = true;
     recharger();
-    QTimer::singleShot(100, this, [this] { _processing = false; });
+    QTimer::singleShot(100, this, [this] { liberer_traitement(); });
+}
+
+void DepenseDialog::liberer_traitement()
+{
+    _processing = false;
+    if (_rechargement_demande) {
+        _rechargement_demande = false;
+        load_depenses();
+    }
 }
 
 void DepenseDialog::recharger()
@@ -465,7 +478,7 @@ void DepenseDialog::_handle_ajout_depense(const QVariantMap& data)
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
     }
-    QTimer::singleShot(1000, this, [this] { _processing = false; });
+    QTimer::singleShot(1000, this, [this] { liberer_traitement(); });
 }
 
 void DepenseDialog::_show_success_message(const QString& message)
@@ -513,7 +526,7 @@ void DepenseDialog::_on_depense_supprimee(qint64)
         return;
     _processing = true;
     recharger();
-    QTimer::singleShot(500, this, [this] { _processing = false; });
+    QTimer::singleShot(500, this, [this] { liberer_traitement(); });
 }
 
 void DepenseDialog::_on_erreur(const QString& message)

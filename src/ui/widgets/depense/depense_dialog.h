@@ -81,6 +81,7 @@ public:
     bool _processing = false;
     bool _adding = false;
     bool _showing_message = false;
+    bool _rechargement_demande = false;   // asked while busy: runs when the mark clears
     int nombre_chargements = 0;   // loads carried out (the busy mark drops some)
 
 protected:
@@ -105,6 +106,8 @@ private:
     void _on_depense_ajoutee(qint64 depense_id);
     void _on_depense_supprimee(qint64 depense_id);
     void _on_erreur(const QString& message);
+    // Clears the busy mark and runs the reload asked for meanwhile, if any.
+    void liberer_traitement();
 
     QWidget* header = nullptr;
     bool is_dragging = false;
