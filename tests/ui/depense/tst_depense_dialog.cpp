@@ -288,6 +288,28 @@ private slots:
         QCOMPARE(valeur_carte(w, "💰 Total"), QStringLiteral("4,000 FCFA"));
     }
 
+    // Screenshots for a reviewer, when PELVOR_CAPTURES names a folder.
+    void captures()
+    {
+        if (qEnvironmentVariable("PELVOR_CAPTURES").isEmpty())
+            QSKIP("PELVOR_CAPTURES non défini");
+        const QDate t = QDate::currentDate();
+        const QStringList cats = DepenseFormDialog::CATEGORIES();
+        for (int i = 0; i < 30; ++i)
+            inserer(cats.at(i % cats.size()), 2500 + 1250 * (i % 7) + (i == 3 ? 1'234'567 : 0), t.addDays(-(i % 20)));
+        DepenseDialog w;
+        w.show();
+        QTest::qWait(300);
+        capturer(&w, QStringLiteral("depense_dialog.png"));
+        DepenseFormDialog f;
+        f.setWindowModality(Qt::NonModal);
+        f.show();
+        f.categorie_input->setCurrentText(QStringLiteral("Électricité"));
+        f.montant_input->setValue(15000);
+        QTest::qWait(400);
+        capturer(&f, QStringLiteral("depense_form.png"));
+    }
+
     // Done from the main window: the "Dépenses" card, F2, the form filled with
     // keys, Ctrl+Return; the row, the hub's payload, the table, the cards and
     // the till's exit; a second expense entered at once is stored too.
@@ -309,7 +331,6 @@ private slots:
             auto* form = qobject_cast<DepenseFormDialog*>(w);
             QVERIFY(form);
             remplir(form, QStringLiteral("Électricité"), QStringLiteral("15000"));
-            capturer(form, QStringLiteral("depense_form.png"));
             QTest::keyClick(form, Qt::Key_Return, Qt::ControlModifier);
         };
         Pilote p({
@@ -328,7 +349,6 @@ private slots:
                 carte_total = valeur_carte(*fenetre, "💰 Total");
                 carte_jour = valeur_carte(*fenetre, "📅 Aujourd'hui");
                 carte_top = valeur_carte(*fenetre, "🏷️ Top catégorie");
-                capturer(fenetre, QStringLiteral("depense_dialog.png"));
                 fenetre->reject();
             },
             saisir,

@@ -55,9 +55,20 @@ QString style_liste(bool fleche)
 QLabel* label_filtre(const QString& texte)
 {
     auto* l = new QLabel(texte);
-    l->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 500; padding-right: 5px; }")
+    l->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; font-weight: 500; padding-right: 5px;"
+                                    " border: none; background: transparent; }")
                          .arg(QLatin1String(TEXT_SECONDARY)));
     return l;
+}
+
+// Four cards share the row: the value is drawn small enough for
+// "99,999,999 FCFA" to fit beside the icon; a longer one shows whole in its tooltip.
+void montrer_valeur(VenteCard* carte, const QString& texte)
+{
+    carte->set_value(texte);
+    carte->value_label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(qss_couleur(carte->color())));
+    carte->value_label->setToolTip(texte);
 }
 
 QString bouton_entete_style()
@@ -108,7 +119,9 @@ void DepenseDialog::setup_ui()
     setup_header(main_layout);
 
     auto* body = new QFrame;
-    body->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-bottom-left-radius: 10px;"
+    // Named, so that its background stays its own and the cards' labels keep theirs.
+    body->setObjectName(QStringLiteral("corpsDepenses"));
+    body->setStyleSheet(QStringLiteral("QFrame#corpsDepenses { background-color: %1; border-bottom-left-radius: 10px;"
                                        " border-bottom-right-radius: 10px; }")
                             .arg(QLatin1String(BG_PRIMARY)));
     auto* body_layout = new QVBoxLayout(body);
@@ -191,6 +204,7 @@ void DepenseDialog::setup_stats_cards(QVBoxLayout* parent_layout)
     row->setSpacing(15);
     for (const Def& d : defs) {
         auto* carte = new VenteCard(d.titre, d.valeur, QLatin1String(d.icone), QLatin1String(d.couleur));
+        montrer_valeur(carte, d.valeur);
         stat_labels.insert(d.titre, carte);
         row->addWidget(carte);
     }
@@ -435,10 +449,10 @@ void DepenseDialog::_refresh_table()
 
 void DepenseDialog::_update_stats()
 {
-    stat_labels.value(kCarteJour)->set_value(texte_montant_table(cartes.aujourdhui));
-    stat_labels.value(kCarteMois)->set_value(texte_montant_table(cartes.mois));
-    stat_labels.value(kCarteTop)->set_value(cartes.top_categorie);
-    stat_labels.value(kCarteTotal)->set_value(texte_montant_table(cartes.total));
+    montrer_valeur(stat_labels.value(kCarteJour), texte_montant_table(cartes.aujourdhui));
+    montrer_valeur(stat_labels.value(kCarteMois), texte_montant_table(cartes.mois));
+    montrer_valeur(stat_labels.value(kCarteTop), cartes.top_categorie);
+    montrer_valeur(stat_labels.value(kCarteTotal), texte_montant_table(cartes.total));
 }
 
 // ---- adding ------------------------------------------------------------------------------

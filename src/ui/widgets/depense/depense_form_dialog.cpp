@@ -29,9 +29,14 @@ QString input_style()
                           " border-radius: 8px; font-size: 13px; background-color: %2;"
                           " selection-background-color: %3; min-height: 45px; }"
                           "QComboBox:hover, QDateEdit:hover, QDoubleSpinBox:hover { border: 1px solid %4; }"
-                          "QComboBox:focus, QDateEdit:focus, QDoubleSpinBox:focus { border: 2px solid %5; }")
+                          "QComboBox:focus, QDateEdit:focus, QDoubleSpinBox:focus { border: 2px solid %5; }"
+                          // Plain drop-down and step buttons inside the rounded border.
+                          "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 30px; }"
+                          "QDoubleSpinBox::up-button, QDoubleSpinBox::down-button { border: none; width: 18px; }"
+                          "QComboBox::down-arrow, QDateEdit::down-arrow { image: url(%6); width: 10px; height: 10px;"
+                          " margin-right: 12px; }")
         .arg(QLatin1String(BORDER_LIGHT), QLatin1String(SURFACE_WHITE), teinte(QLatin1String(PELVOR_BLUE), QStringLiteral("20")),
-             QLatin1String(TEXT_SECONDARY), QLatin1String(PELVOR_BLUE));
+             QLatin1String(TEXT_SECONDARY), QLatin1String(PELVOR_BLUE), icon_path(QStringLiteral("fa5s.chevron-down")));
 }
 
 QString primary_button_style()
