@@ -158,7 +158,7 @@ void ecrire_depense(Session& s, Depense& depense, std::optional<qint64> utilisat
     Depense::mapper().insert(s, depense);
     if (!ModesPaiement::impacte_caisse(depense.mode_paiement))
         return;
-    MouvementCaisse m;
+    caisse::MouvementCaisse m;
     m.type = QStringLiteral("SORTIE");
     m.montant = depense.montant;
     m.reference = QStringLiteral("DEP-%1").arg(depense.id);
@@ -312,7 +312,7 @@ bool DepenseController::supprimer_depense(qint64 depense_id)
                 return false;
             Depense::mapper().remove(s, depense_id);
             if (ModesPaiement::impacte_caisse(d->mode_paiement)) {
-                MouvementCaisse m;
+                caisse::MouvementCaisse m;
                 m.type = QStringLiteral("ENTREE");
                 m.montant = d->montant;
                 m.reference = QStringLiteral("DEP-%1-A").arg(depense_id);

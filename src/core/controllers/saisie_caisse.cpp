@@ -1,19 +1,14 @@
 #include "core/controllers/saisie_caisse.h"
 
 #include "core/config/categories_depense.h"
+#include "core/controllers/caisse_controller.h"
 #include "core/controllers/depense_controller.h"
-#include "core/db/erreurs_db.h"
-#include "core/db/session.h"
-#include "core/services/ecriture_caisse.h"
-#include "core/services/logger_service.h"
 #include "core/signals/depense_controller_signals.h"
 #include "core/utils/devise_utils.h"
 
 #include <QDate>
 #include <QHash>
 #include <QVariantMap>
-
-#include <spdlog/logger.h>
 
 namespace saisie_caisse {
 
@@ -74,20 +69,8 @@ ResultatOperation AdaptateurRecetteCaisse::ajouter_recette_caisse(double montant
     const qint64 arrondi = arrondir_montant(montant);
     if (arrondi <= 0)
         return {false, QStringLiteral("Le montant doit être d'au moins 1 FCFA")};
-    if (!caisse::ecrivain_installe())
-        return {false, QStringLiteral("La caisse n'est pas disponible : la recette n'a pas été enregistrée")};
-    MouvementCaisse m;
-    m.type = QStringLiteral("ENTREE");
-    m.montant = double(arrondi);
-    m.description = QStringLiteral("Recette hors vente (%1)").arg(categorie) +
-                    (details.isEmpty() ? QString() : QStringLiteral(" : ") + details);
-    m.mode_paiement = saisie_caisse::mode_stocke(mode);
-    m.utilisateur_id = m_utilisateur_id;
-    try {
-        get_manager().session_scope([&](Session& s) { caisse::ecrire_mouvement(s, m); });
-    } catch (const std::exception& e) {
-        return {false, traduire_erreur_db(e, QStringLiteral("la recette n'a pas été enregistrée"),
-                                          QStringLiteral("recette hors vente"))};
-    }
-    return {true, QStringLiteral("Recette enregistrée : %1").arg(texte_fcfa(double(arrondi)))};
+    const QString motif = QStringLiteral("Recette hors vente (%1)").arg(categorie) +
+                          (details.isEmpty() ? QString() : QStringLiteral(" : ") + details);
+    const ResultatCaisse r = m_caisse.entree_caisse(double(arrondi), motif, saisie_caisse::mode_stocke(mode));
+    return {r.succes, r.message};
 }

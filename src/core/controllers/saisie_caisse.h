@@ -3,7 +3,7 @@
 // four values to an object answering (success, French message). The
 // adapters below are the program's: an expense goes through the expense
 // controller (stored, posted, out of the till like any other), a receipt
-// goes into the till as an "ENTREE". Their codes "VIREMENT", "CARTE",
+// goes into the till as an "ENTREE" (CaisseController::entree_caisse). Their codes "VIREMENT", "CARTE",
 // "CHEQUE" are stored as "BANQUE"; the quick categories map onto the
 // sixteen expense categories, a typed one stays as typed.
 #include "core/controllers/resultat_operation.h"
@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class CaisseController;
 class DepenseController;
 
 class SaisieDepenseCaisse {
@@ -50,13 +51,12 @@ private:
 
 class AdaptateurRecetteCaisse : public SaisieRecetteCaisse {
 public:
-    explicit AdaptateurRecetteCaisse(std::optional<qint64> utilisateur_id = std::nullopt)
-        : m_utilisateur_id(utilisateur_id)
-    {
-    }
+    explicit AdaptateurRecetteCaisse(CaisseController& caisse) : m_caisse(caisse) {}
+    // The amount is rounded once to whole francs; what rounds to nothing is
+    // refused.
     ResultatOperation ajouter_recette_caisse(double montant, const QString& categorie, const QString& details,
                                              const QString& mode) override;
 
 private:
-    std::optional<qint64> m_utilisateur_id;
+    CaisseController& m_caisse;
 };

@@ -2,6 +2,7 @@
 // what the dialogs refuse themselves, what the adapters refuse (the dialog
 // stays open), and what reaches the expenses, the books' announcement and
 // the till.
+#include "core/controllers/caisse_controller.h"
 #include "core/controllers/depense_controller.h"
 #include "core/controllers/saisie_caisse.h"
 #include "core/db/session.h"
@@ -138,7 +139,10 @@ private slots:
 
     void recette()
     {
-        AdaptateurRecetteCaisse a(5);
+        test_support::vider_tables({"mouvements_caisse"});
+        CaisseController caisse;
+        caisse.set_utilisateur_id(5);
+        AdaptateurRecetteCaisse a(caisse);
         DialogueAjoutRecette d(a);
         d.show();
         QCOMPARE(d.input_categorie->currentText(), QStringLiteral("Don"));
@@ -148,26 +152,23 @@ private slots:
         d.input_montant->setValue(0.01);
         QVERIFY(enregistrer(d).value(0).startsWith(QStringLiteral("Erreur|")));
         QVERIFY(d.isVisible());
-        QVERIFY(test_caisse::mouvements().isEmpty());
-        // A refused till write: said, nothing kept, the dialog stays open.
-        test_caisse::echouer() = true;
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse")).toInt(), 0);
+        // A till that refuses the write: said, nothing kept, the dialog stays open.
+        test_support::executer_sql(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON mouvements_caisse BEGIN"
+                                                  " SELECT RAISE(ABORT, 'database or disk is full'); END"));
         d.input_montant->setValue(25000);
+        d.input_mode->setCurrentText(QStringLiteral("CHEQUE"));
         d.input_details->setPlainText(QStringLiteral("  \n"));
         QVERIFY(enregistrer(d).value(0).startsWith(QStringLiteral("Erreur|")));
-        QVERIFY(test_caisse::mouvements().isEmpty());
-        test_caisse::echouer() = false;
-        QCOMPARE(enregistrer(d), QStringList{QStringLiteral("Succès|Recette enregistrée : 25 000 FCFA")});
+        QVERIFY(d.isVisible());
+        test_support::executer_sql(QStringLiteral("DROP TRIGGER refus"));
+        d.input_mode->setCurrentText(QStringLiteral("ESPECES"));
+        QVERIFY(enregistrer(d).value(0).startsWith(QStringLiteral("Succès|")));
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(test_caisse::mouvements(), QStringList{QStringLiteral("ENTREE 25000 ")});
-    }
-
-    void recette_sans_caisse_refusee()
-    {
-        caisse::installer_ecrivain({});
-        AdaptateurRecetteCaisse a;
-        const ResultatOperation r = a.ajouter_recette_caisse(1000, QStringLiteral("Don"), QString(), QStringLiteral("CHEQUE"));
-        QVERIFY(!r.succes);
-        QVERIFY(r.message.contains(QStringLiteral("caisse")));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT type_mouvement || '|' || montant || '|' || mode_paiement || '|' || motif"
+                                           " || '|' || utilisateur_id FROM mouvements_caisse"))
+                     .toString(),
+                 QStringLiteral("ENTREE|25000.0|ESPECES|Recette hors vente (Don)|5"));
         QCOMPARE(saisie_caisse::mode_stocke(QStringLiteral("CHEQUE")), QStringLiteral("BANQUE"));
         QCOMPARE(saisie_caisse::mode_stocke(QStringLiteral("MOBILE_MONEY")), QStringLiteral("MOBILE_MONEY"));
     }
