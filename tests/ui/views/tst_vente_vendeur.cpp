@@ -656,7 +656,7 @@ private slots:
                 QTest::keyClick(d->paye_input, Qt::Key_Backspace);
                 QTest::keyClicks(d->paye_input, saisie);
                 champ_lu = d->paye_input->text();
-                QTest::mouseClick(d->btn_valider, Qt::LeftButton);
+                QTest::keyClick(d->paye_input, Qt::Key_Return);   // validates, never cancels
             },
             test_support::ok,         // the success box
         });

@@ -210,11 +210,15 @@ void ValidationDialog::setup_ui()
     btn_annuler->setCursor(Qt::PointingHandCursor);
     btn_annuler->setStyleSheet(style_bouton.arg(QStringLiteral("#ef4444"), QStringLiteral("#dc2626")));
     connect(btn_annuler, &QPushButton::clicked, this, &QDialog::reject);
+    // Return after the amount validates (the amount is checked again); it
+    // must never cancel the sale.
+    btn_annuler->setAutoDefault(false);
     btn_valider = new QPushButton(QStringLiteral("✅ Valider le paiement"), this);
     btn_valider->setMinimumHeight(45);
     btn_valider->setCursor(Qt::PointingHandCursor);
     btn_valider->setStyleSheet(style_bouton.arg(QStringLiteral("#10b981"), QStringLiteral("#059669")));
     connect(btn_valider, &QPushButton::clicked, this, &ValidationDialog::valider_paiement);
+    btn_valider->setDefault(true);
     boutons_layout->addWidget(btn_annuler);
     boutons_layout->addStretch();
     boutons_layout->addWidget(btn_valider);
