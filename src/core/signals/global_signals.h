@@ -16,8 +16,8 @@
 //   for that.
 //
 // ProcessSignals owns the hub and the module instances (achat_signals(),
-// client_signals(), fournisseur_signals(), notification_signals(),
-// transaction_signals(), finance_signals()). The
+// client_signals(), depense_signals(), fournisseur_signals(),
+// notification_signals(), transaction_signals(), finance_signals()). The
 // application context creates exactly one, early at start-up; tests create
 // their own. The accessors hand out its objects and throw std::logic_error
 // (after logging the error) when none exists, so that a component reaching
@@ -26,6 +26,7 @@
 #include "core/signals/achat_signals.h"
 #include "core/signals/app_signals.h"
 #include "core/signals/client_signals.h"
+#include "core/signals/depense_controller_signals.h"
 #include "core/signals/depense_signals.h"
 #include "core/signals/finance_signals.h"
 #include "core/signals/fournisseur_signals.h"
@@ -81,6 +82,7 @@ public:
     GlobalSignals hub;
     AchatSignals achats;                       // achat_signals()
     client::ClientSignals clients;             // client_signals()
+    depense_controller::DepenseSignals depenses;   // depense_signals()
     fournisseur::FournisseurSignals fournisseurs;  // fournisseur_signals()
     NotificationSignals notifications;         // notification_signals()
     journal_vente::VenteSignals journal_ventes;    // journal_vente_signals()

@@ -3,6 +3,7 @@
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/client/client_dialog.h"
+#include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
 #include "ui/widgets/produits/produit_dialog.h"
 
@@ -27,7 +28,10 @@ QHash<QString, FabriqueModule>& fabriques_modules()
         {QStringLiteral("client"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ClientDialog>(&f); }},
         {QStringLiteral("fournisseur"), nullptr},
-        {QStringLiteral("depense"), nullptr},
+        {QStringLiteral("depense"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<DepenseDialog>(&f, f.id_utilisateur());
+         }},
         {QStringLiteral("dashboard"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<DashboardDialog>(&f); }},
         {QStringLiteral("parametres"), nullptr},

@@ -11,7 +11,8 @@
 //   connected to fenetre.on_vente_validee; the main window wraps it in its
 //   sales dialog.
 // - "achat", "stock", "compta", "client", "fournisseur", "depense",
-//   "dashboard": the module's QDialog, run with exec().
+//   "dashboard": the module's QDialog, run with exec(); the expenses window
+//   gets the logged-in user's id (its till movements are written for them).
 // - "parametres": the settings QDialog, its parametres_modifies connected to
 //   fenetre.rafraichir_parametres.
 // - "notifications": the notification centre QDialog.

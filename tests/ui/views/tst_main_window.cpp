@@ -298,7 +298,8 @@ private slots:
         QTest::newRow("rôle inconnu, mode d'abord") << "" << "standard" << "depense" << "Mode limité"
                                                     << TEXTE_DEPENSE;
         QTest::newRow("compta en expert") << "admin" << "expert" << "compta" << "Info" << bientot;
-        QTest::newRow("dépense en expert") << "admin" << "expert" << "depense" << "Info" << bientot;
+        QTest::newRow("dépense en expert") << "admin" << "expert" << "depense"
+                                           << "💰 Gestion des Dépenses - PelvorPOS 360" << QString();
         QTest::newRow("stock: ventes refusées") << "gestion_stock" << "standard" << "vente" << "Accès refusé" << refus;
         QTest::newRow("stock: clients refusés") << "gestion_stock" << "standard" << "client" << "Accès refusé"
                                                 << refus;

@@ -21,6 +21,12 @@ const Mapper<Depense>& Depense::mapper()
         m.column(QStringLiteral("date_creation"), &Depense::date_creation, SqlType::DateTime)
             .server_default(QStringLiteral("CURRENT_TIMESTAMP"))
             .program_default([] { return now_for_db(); });
+        // The expenses window lists the newest and sums over a period or a
+        // category: both read these indexes alone, never the whole table.
+        m.index(QStringLiteral("ix_depenses_date_categorie_montant"),
+                {QStringLiteral("date_depense"), QStringLiteral("categorie"), QStringLiteral("montant")});
+        m.index(QStringLiteral("ix_depenses_categorie_date_montant"),
+                {QStringLiteral("categorie"), QStringLiteral("date_depense"), QStringLiteral("montant")});
         return m;
     }();
     return m;

@@ -3,9 +3,11 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 
+#include <QAbstractSpinBox>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QStyle>
 
 FocusLineEdit::FocusLineEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -85,6 +87,13 @@ QString field_style(const QString& field_class, const QString& editor_class, con
                             "}\n")
                  .arg(editor_class)
            + extra_rules;
+}
+
+void preparer_spin_montant(QAbstractSpinBox* spin)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    spin->setLocale(c);
 }
 
 void preparer_champ_montant(QLineEdit* edit)

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QString>
 
+class QAbstractSpinBox;
 class QEvent;
 class QHBoxLayout;
 class QLabel;
@@ -72,6 +73,11 @@ void follow_focus(QWidget* field, QEvent* event);
 // same value, under every system locale.
 void preparer_champ_montant(QLineEdit* edit);
 MontantLu lire_montant_champ(const QLineEdit* edit);
+
+// An amount spin box reads and shows its digits the same way under every
+// system locale: "." before decimals, no group separator ("15000" is 15000
+// under C and fr_FR alike, never 15 or refused).
+void preparer_spin_montant(QAbstractSpinBox* spin);
 
 // A frameless line edit whose focus changes reach the field's handlers.
 template <typename Field>

@@ -1,0 +1,109 @@
+// The expenses window over 100 000 expenses: one load (the 100 newest rows
+// and the four cards, period "Tout") beside the raw SQL of that list and
+// those sums on a plain connection (the baseline). Goals: under 50 ms, and
+// under 1.5 times the baseline. Each runs five times; the worst ("max") is
+// printed beside the mean.
+#include "core/config/categories_depense.h"
+#include "core/db/session.h"
+#include "core/signals/global_signals.h"
+#include "support/test_support.h"
+#include "ui/widgets/depense/depense_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QTableWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+struct Environnement {
+    test_support::TempShopDatabase db;
+    ProcessSignals signaux;
+    Environnement()
+    {
+        const QStringList cats = categories_depense::CATEGORIES();
+        const QDate d0 = QDate::currentDate().addDays(-3000);
+        session_scope([&](Session& s) {
+            QSqlQuery q = s.prepare(QStringLiteral("INSERT INTO depenses (beneficiaire, categorie, description, montant,"
+                                                   " date_depense, mode_paiement) VALUES ('', ?, ?, ?, ?, 'ESPECES')"));
+            for (int i = 0; i < 100000; ++i) {
+                const QString c = cats.at(i % cats.size());
+                q.bindValue(0, c);
+                q.bindValue(1, categories_depense::description_auto(c));
+                q.bindValue(2, double(1000 + (i % 97) * 250));
+                q.bindValue(3, d0.addDays(i % 3001).toString(QStringLiteral("yyyy-MM-dd")));
+                Session::exec(q);
+            }
+        });
+    }
+};
+
+Environnement& env()
+{
+    static Environnement* e = new Environnement;
+    return *e;
+}
+
+double pire(const std::vector<double>& v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+void BM_chargement_fenetre(benchmark::State& state)
+{
+    env();
+    DepenseDialog fenetre;
+    fenetre.periode_filter->setCurrentText(QStringLiteral("Tout"));
+    fenetre.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        fenetre._processing = false;
+        fenetre.load_depenses();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(fenetre.table->rowCount());
+    }
+}
+BENCHMARK(BM_chargement_fenetre)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
+
+// Baseline: the same list and sums as plain SQL, rows read into values.
+void BM_sql_brut(benchmark::State& state)
+{
+    env();
+    SessionManager m(get_manager().url());
+    Session s = m.init().get_session();
+    const QDate t = QDate::currentDate();
+    const QDate debut_mois(t.year(), t.month(), 1);
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    for (auto _ : state) {
+        QSqlQuery l = s.exec(QStringLiteral("SELECT * FROM depenses ORDER BY date_depense DESC, id DESC LIMIT 100"));
+        int n = 0;
+        while (l.next())
+            n += l.value(4).toInt() > 0;
+        QSqlQuery k = s.exec(QStringLiteral("SELECT SUM(CASE WHEN date_depense = ? THEN montant END),"
+                                            " SUM(CASE WHEN date_depense BETWEEN ? AND ? THEN montant END), SUM(montant),"
+                                            " COUNT(*) FROM depenses"),
+                             {t.toString(f), debut_mois.toString(f), debut_mois.addMonths(1).addDays(-1).toString(f)});
+        k.next();
+        QSqlQuery c = s.exec(QStringLiteral("SELECT categorie FROM depenses GROUP BY categorie ORDER BY COUNT(*) DESC,"
+                                            " MAX(date_depense) DESC, MAX(id) DESC LIMIT 1"));
+        c.next();
+        benchmark::DoNotOptimize(n + k.value(3).toInt() + c.value(0).toString().size());
+    }
+}
+BENCHMARK(BM_sql_brut)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
