@@ -5,10 +5,10 @@
 // imported from an XLSX workbook and opened in the details dialog through
 // the dialog's long-lived product controller.
 //
-// The product form and the details dialog are reached through
-// ouvrir_formulaire_ajout / ouvrir_formulaire_modification / afficher_details;
-// until those screens exist they say "Module bientôt disponible", and the
-// submit handlers below are what the form will call.
+// The product form is reached through ouvrir_formulaire_ajout /
+// ouvrir_formulaire_modification; until it exists they say "Module bientôt
+// disponible", and the submit handlers below are what the form will call.
+// afficher_details opens the product's details dialog.
 #include "core/controllers/produit_controllers.h"
 
 #include <QDialog>

@@ -1,0 +1,196 @@
+// The product details dialog and its movement history page on a real
+// database: the 100 newest movements oldest first above the total row, a
+// reload without a stale span, the export handing over the loaded filters
+// with every movement, the stock-change slot, and the road from the stock
+// dialog's eye.
+#include "support/fixtures_produit.h"
+#include "support/pilote_modal.h"
+#include "support/test_support.h"
+#include "core/db/session.h"
+#include "core/signals/global_signals.h"
+#include "ui/widgets/produits/details/historique_widget.h"
+#include "ui/widgets/produits/details/produit_details_dialog.h"
+#include "ui/widgets/produits/product_table_widget.h"
+#include "ui/widgets/produits/produit_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace test_support;
+
+namespace {
+
+qint64 stocker(double stock)
+{
+    return session_scope([&](Session& s) { return creer_produit_avec_sous_unites(s, stock).id; });
+}
+
+// A movement `jours_avant` days ago at `heure`, plain SQL so the date is ours.
+void mouvement(qint64 produit_id, int jours_avant, const QString& heure, const QString& type, double quantite,
+               double avant, double apres, const QString& motif = QString())
+{
+    session_scope([&](Session& s) {
+        s.exec(QStringLiteral("INSERT INTO mouvements_stock (produit_id, type_mouvement, quantite, unite, quantite_base,"
+                              " stock_avant, stock_apres, prix_unitaire, motif, utilisateur, date_mouvement)"
+                              " VALUES (?, ?, ?, 'Unité', ?, ?, ?, 0, ?, 'Awa', ?)"),
+               {produit_id, type, quantite, quantite, avant, apres, motif,
+                QDate::currentDate().addDays(-jours_avant).toString(QStringLiteral("yyyy-MM-dd ")) + heure});
+    });
+}
+
+struct ExportEnregistre : ExportHistorique {
+    std::vector<MouvementDict> mouvements;
+    QString debut, fin, type, chemin;
+    int appels = 0;
+    Resultat exporter_historique(const std::vector<MouvementDict>& m, const Produit&, const QString& d,
+                                 const QString& f, const QString& t, const QString& c) override
+    {
+        ++appels;
+        mouvements = m;
+        debut = d;
+        fin = f;
+        type = t;
+        chemin = c;
+        return Resultat::Indisponible;
+    }
+};
+
+} // namespace
+
+class TestProduitDetails : public QObject {
+    Q_OBJECT
+
+private:
+    TempShopDatabase m_db;
+    ProcessSignals m_signals;
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void cent_plus_recents_puis_total()
+    {
+        const qint64 id = stocker(53);
+        for (int i = 0; i < 105; ++i)
+            mouvement(id, 2, QStringLiteral("08:%1:00").arg(i / 2, 2, 10, QLatin1Char('0')), QStringLiteral("ENTREE"),
+                      i, i, i + 1.0);
+        mouvement(id, 0, QStringLiteral("23:59:59"), QStringLiteral("SORTIE"), 5, 48, 53);
+        HistoriqueWidget page(id);
+        QCOMPARE(int(page.mouvements_actuels.size()), 100);
+        QCOMPARE(page.table->rowCount(), 101);
+        // Oldest of the 100 first, today's exit (end of the last day) last, above the total.
+        QCOMPARE(page.table->item(0, 2)->text(), QStringLiteral("6 Unité"));
+        QCOMPARE(page.table->item(99, 1)->text(), QStringLiteral("SORTIE"));
+        QCOMPARE(page.table->item(99, 1)->foreground().color(), QColor(QStringLiteral("#ef4444")));
+        QCOMPARE(page.table->item(99, 3)->text(), QStringLiteral("4 Carton"));
+        QCOMPARE(page.table->item(99, 3)->toolTip(), QStringLiteral("Valeur brute: 48.00 Unité"));
+        QCOMPARE(page.table->item(99, 5)->text(), QStringLiteral("-"));
+        QCOMPARE(page.table->item(99, 6)->text(), QStringLiteral("-"));
+        QCOMPARE(page.table->item(100, 0)->text(), QStringLiteral("📦 TOTAL STOCK"));
+        QCOMPARE(page.table->columnSpan(100, 0), 3);
+        QCOMPARE(page.table->item(100, 3)->text(), QStringLiteral("4 Carton, 5.00 Unité"));
+
+        // The type filter reads exits only; a reload leaves only the new last row merged.
+        page.type_filter->setCurrentText(QStringLiteral("SORTIE"));
+        page.btn_filtrer->click();
+        QCOMPARE(page.table->rowCount(), 2);
+        page.type_filter->setCurrentText(QStringLiteral("Tous"));
+        page.btn_filtrer->click();
+        for (int r = 0; r < 100; ++r)
+            QCOMPARE(page.table->columnSpan(r, 0), 1);
+        QCOMPARE(page.table->columnSpan(100, 0), 3);
+    }
+
+    void periode_vide_et_export()
+    {
+        const qint64 id = stocker(10);
+        mouvement(id, 40, QStringLiteral("10:00:00"), QStringLiteral("ENTREE"), 4, 0, 4);
+        for (int i = 0; i < 120; ++i)
+            mouvement(id, 1, QStringLiteral("09:00:00"), QStringLiteral("ENTREE"), 1, i, i + 1.0);
+        auto* enregistre = new ExportEnregistre;
+        HistoriqueWidget page(id, nullptr, std::unique_ptr<ExportHistorique>(enregistre));
+        QCOMPARE(int(page.mouvements_actuels.size()), 100);
+        const QString debut = page.date_debut->date().toString(QStringLiteral("dd/MM/yyyy"));
+
+        // A filter changed without "Filtrer": the export keeps the loaded ones, with every movement.
+        page.date_debut->setDate(QDate::currentDate().addDays(-60));
+        page.type_filter->setCurrentText(QStringLiteral("SORTIE"));
+        QString suggere;
+        page.choisir_chemin = [&](QWidget*, const QString& s) {
+            suggere = s;
+            return QStringLiteral("/tmp/RAPPORT");
+        };
+        PiloteModal pilote({ok});
+        page.exporter_pdf();
+        QVERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Export|Export PDF bientôt disponible"));
+        QCOMPARE(enregistre->appels, 1);
+        QCOMPARE(int(enregistre->mouvements.size()), 120);
+        QCOMPARE(enregistre->debut, debut);
+        QCOMPARE(enregistre->type, QStringLiteral("Tous"));
+        QCOMPARE(enregistre->chemin, QStringLiteral("/tmp/RAPPORT.pdf"));
+        QVERIFY(suggere.startsWith(QStringLiteral("historique_Riz_parfumé_5_kg_")));
+        QVERIFY(suggere.endsWith(QStringLiteral(".pdf")));
+
+        // "Du" after "Au": only the total row, and nothing to export.
+        page.date_debut->setDate(QDate::currentDate().addDays(1));
+        page.btn_filtrer->click();
+        QCOMPARE(page.table->rowCount(), 1);
+        QCOMPARE(page.table->item(0, 0)->text(), QStringLiteral("📦 TOTAL STOCK"));
+        PiloteModal pilote2({ok});
+        page.exporter_pdf();
+        QCOMPARE(pilote2.vus.value(0), QStringLiteral("Export|Aucune donnée à exporter"));
+        QCOMPARE(enregistre->appels, 1);
+    }
+
+    void changement_de_stock_recharge()
+    {
+        const qint64 id = stocker(30);
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Détails - Riz parfumé 5 kg"));
+        QCOMPARE(d.tabs->count(), 4);
+        QCOMPARE(d.tabs->currentIndex(), 0);
+        QCOMPARE(d.tabs->tabText(1), QStringLiteral("📋 Mouvements de stock"));
+        QVERIFY(d.minimumSize() == QSize(1100, 680));
+        QCOMPARE(d.historique_widget->table->rowCount(), 1);
+        QSignalSpy maj(&d, &ProduitDetailsDialog::produit_mise_a_jour);
+        mouvement(id, 0, QStringLiteral("00:00:00"), QStringLiteral("ENTREE"), 12, 30, 42);
+        d.on_stock_modifie(id);
+        QCOMPARE(maj.count(), 1);
+        QCOMPARE(maj.at(0).at(0).toLongLong(), id);
+        QCOMPARE(d.historique_widget->table->rowCount(), 2);
+        d.on_produit_modifie(id);
+        QCOMPARE(maj.count(), 2);
+    }
+
+    void depuis_l_oeil_du_dialogue_stock()
+    {
+        const qint64 id = stocker(24);
+        mouvement(id, 0, QStringLiteral("07:30:00"), QStringLiteral("ENTREE_INITIALE"), 24, 0, 24);
+        ProduitDialog stock(nullptr, QStringLiteral("Awa"));
+        QStringList lignes;
+        PiloteModal pilote({[&](QWidget* w) {
+            auto* d = qobject_cast<ProduitDetailsDialog*>(w);
+            QVERIFY(d);
+            lignes << d->historique_widget->table->item(0, 1)->text() << d->historique_widget->table->item(1, 3)->text();
+            d->btn_close->click();
+        }});
+        emit stock.table_widget->produit_clicked(id);
+        QVERIFY(pilote.fini());
+        QCOMPARE(lignes, (QStringList{QStringLiteral("ENTREE_INITIALE"), QStringLiteral("2 Carton")}));
+
+        PiloteModal absent({ok});
+        stock.afficher_details(999999);
+        QCOMPARE(absent.vus.value(0), QStringLiteral("Erreur|Produit #999999 introuvable"));
+    }
+};
+
+QTEST_MAIN(TestProduitDetails)
+#include "tst_produit_details.moc"
