@@ -3,21 +3,33 @@
 // reload without a stale span, the export handing over the loaded filters
 // with every movement, the stock-change slot, and the road from the stock
 // dialog's eye.
+#include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
 #include "ui/widgets/produits/details/produit_details_dialog.h"
 #include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -147,6 +159,94 @@ private slots:
         page.exporter_pdf();
         QCOMPARE(pilote2.vus.value(0), QStringLiteral("Export|Aucune donnée à exporter"));
         QCOMPARE(enregistre->appels, 1);
+    }
+
+    void analyse_cartes_donut_barres()
+    {
+        const qint64 id = stocker(0);
+        const qint64 autre = stocker(0);
+        const QString ce_mois = QDate::currentDate().toString(QStringLiteral("yyyy-MM-01 09:00:00"));
+        const qint64 f = inserer_facture(QStringLiteral("VENTE"), 0, 0, ce_mois);
+        const qint64 achat = inserer_facture(QStringLiteral("ACHAT"), 0, 0, ce_mois);
+        auto ligne = [](qint64 fac, qint64 p, double q, const QString& u, double total) {
+            inserer_sql(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, quantite, prix_unitaire,"
+                                       " total, Type_unite) VALUES (?, ?, ?, 0, ?, ?)"),
+                        {fac, p, q, total, u});
+        };
+        ligne(f, id, 3, QStringLiteral("Unité"), 1500);
+        ligne(f, id, 1, QStringLiteral("Carton"), 500);
+        ligne(f, autre, 1, QStringLiteral("Unité"), 6000);
+        ligne(achat, id, 99, QStringLiteral("Unité"), 99000);
+        AnalyseWidget page(id);
+        auto cartes = [&] {
+            QStringList v;
+            for (int i = 0; i < page.stats_layout->count(); ++i)
+                v << page.stats_layout->itemAt(i)->widget()->findChildren<QLabel*>().at(1)->text();
+            return v;
+        };
+        QCOMPARE(cartes(), (QStringList{QStringLiteral("2,000 FCFA"), QStringLiteral("15 unités"),
+                                        QStringLiteral("2 ventes"), QStringLiteral("1,000 FCFA")}));
+        QCOMPARE(page.rang_label->text(), QStringLiteral("🏆 Rang: #2 sur tous les produits"));
+        QCOMPARE(page.donut_chart->chart()->title(), QStringLiteral("📊 25.0% du CA total"));
+        auto* pie = qobject_cast<QPieSeries*>(page.donut_chart->chart()->series().at(0));
+        QCOMPARE(pie->slices().at(0)->value(), 2000.0);
+        QCOMPARE(pie->slices().at(1)->value(), 6000.0);
+        auto barres = [&] { return qobject_cast<QBarSeries*>(page.evolution_chart->chart()->series().at(0))->barSets().at(0); };
+        QCOMPARE(barres()->count(), 12);
+        QCOMPARE(barres()->at(11), 15.0);
+        QCOMPARE(page.evo_total_ca->text(), QStringLiteral("💰 CA: 2,000 FCFA"));
+
+        // Three period clicks: one chart of six bars, two axes, four cards, no stray chart.
+        page.btn_6m->click();
+        page.btn_12m->click();
+        page.btn_6m->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(page.current_period, QStringLiteral("6"));
+        QCOMPARE(page.evolution_chart->chart()->series().size(), 1);
+        QCOMPARE(page.evolution_chart->chart()->axes().size(), 2);
+        QCOMPARE(barres()->count(), 6);
+        QCOMPARE(page.stats_layout->count(), 4);
+        for (QChartView* vue : {page.evolution_chart, page.donut_chart}) {
+            int charts = 0;
+            for (QGraphicsItem* item : vue->scene()->items())
+                charts += !item->parentItem() && dynamic_cast<QChart*>(item) ? 1 : 0;
+            QCOMPARE(charts, 1);
+        }
+        int cartes_vivantes = 0;  // cards are the only 80-pixel frames
+        for (QFrame* f : page.content_widget->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
+            cartes_vivantes += f->maximumHeight() == 80 ? 1 : 0;
+        QCOMPARE(cartes_vivantes, 4);
+    }
+
+    // Screenshots of the tabs for a look by eye: PELVOR_CAPTURES=<folder>.
+    void captures()
+    {
+        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+        if (dossier.isEmpty())
+            QSKIP("PELVOR_CAPTURES not set");
+        const qint64 id = stocker(53);
+        mouvement(id, 3, QStringLiteral("08:00:00"), QStringLiteral("ENTREE_INITIALE"), 24, 0, 24, QStringLiteral("Stock initial"));
+        mouvement(id, 2, QStringLiteral("10:15:00"), QStringLiteral("ENTREE"), 3, 24, 60, QStringLiteral("Livraison"));
+        mouvement(id, 1, QStringLiteral("16:40:00"), QStringLiteral("SORTIE"), 7, 60, 53);
+        for (int m = 0; m < 12; ++m) {
+            const QString date = QDate::currentDate().addMonths(-m).toString(QStringLiteral("yyyy-MM-05 10:00:00"));
+            const qint64 f = inserer_facture(QStringLiteral("VENTE"), 0, 0, date);
+            inserer_sql(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, quantite, prix_unitaire,"
+                                       " total, Type_unite) VALUES (?, ?, ?, 150, ?, 'Unité'), (?, 1, 5, 0, 4000, 'Unité')"),
+                        {f, id, 10 + m * 3, (10 + m * 3) * 150.0, f});
+        }
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        d.resize(1366, 768);
+        d.show();
+        for (int i = 0; i < d.tabs->count(); ++i) {
+            d.tabs->setCurrentIndex(i);
+            QTest::qWait(1200);
+            d.grab().save(dossier + QStringLiteral("/onglet_%1.png").arg(i));
+        }
+        d.analyse_widget->findChild<QScrollArea*>()->verticalScrollBar()->setValue(10000);
+        QTest::qWait(300);
+        d.grab().save(dossier + QStringLiteral("/onglet_3_bas.png"));
     }
 
     void changement_de_stock_recharge()

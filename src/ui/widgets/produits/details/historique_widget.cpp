@@ -79,17 +79,22 @@ void HistoriqueWidget::setup_ui()
     layout->setSpacing(15);
 
     auto* barre = new QFrame(this);
-    barre->setStyleSheet(QStringLiteral(
-        "QFrame { background-color: white; border-radius: 10px; border: 1px solid #e2e8f0; padding: 10px; }"));
+    // Named so the bar's labels (frames too) are not boxed one by one.
+    barre->setObjectName(QStringLiteral("barre_filtres"));
+    barre->setStyleSheet(QStringLiteral("QFrame#barre_filtres { background-color: white; border-radius: 10px;"
+                                        " border: 1px solid #e2e8f0; padding: 10px; }"));
     auto* filtres = new QHBoxLayout(barre);
     filtres->addWidget(new QLabel(QStringLiteral("Du:"), barre));
     date_debut = new QDateEdit(QDate::currentDate().addDays(-30), barre);
     date_debut->setCalendarPopup(true);
+    // Qt's default form prints English month names ("26 Nov 2026").
+    date_debut->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     date_debut->setFixedWidth(120);
     filtres->addWidget(date_debut);
     filtres->addWidget(new QLabel(QStringLiteral("Au:"), barre));
     date_fin = new QDateEdit(QDate::currentDate(), barre);
     date_fin->setCalendarPopup(true);
+    date_fin->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     date_fin->setFixedWidth(120);
     filtres->addWidget(date_fin);
     filtres->addWidget(new QLabel(QStringLiteral("Type:"), barre));

@@ -1,6 +1,7 @@
 #include "ui/widgets/produits/details/produit_details_dialog.h"
 
 #include "ui/theme/icone.h"
+#include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
 
 #include <QFrame>
@@ -55,7 +56,8 @@ void ProduitDetailsDialog::setup_ui()
     tabs->addTab(historique_widget, QStringLiteral("📋 Mouvements de stock"));
     inventaire_widget = page_a_venir();
     tabs->addTab(inventaire_widget, QStringLiteral("📦 Inventaire"));
-    tabs->addTab(page_a_venir(), QStringLiteral("📈 Analyse"));
+    analyse_widget = new AnalyseWidget(produit_id);
+    tabs->addTab(analyse_widget, QStringLiteral("📈 Analyse"));
     layout->addWidget(tabs, 1);
 }
 
@@ -96,4 +98,6 @@ void ProduitDetailsDialog::on_stock_modifie(qint64 id)
     emit produit_mise_a_jour(id);
     if (historique_widget)
         historique_widget->charger_donnees();
+    if (analyse_widget)
+        analyse_widget->charger_donnees();
 }
