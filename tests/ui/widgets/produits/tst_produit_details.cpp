@@ -11,6 +11,7 @@
 #include "core/signals/global_signals.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
+#include "ui/widgets/produits/details/inventaire_widget.h"
 #include "ui/widgets/produits/details/produit_details_dialog.h"
 #include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
@@ -26,6 +27,7 @@
 #include <QPieSlice>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -247,6 +249,68 @@ private slots:
         d.analyse_widget->findChild<QScrollArea*>()->verticalScrollBar()->setValue(10000);
         QTest::qWait(300);
         d.grab().save(dossier + QStringLiteral("/onglet_3_bas.png"));
+    }
+
+    void inventaire_cartons_et_refus()
+    {
+        const qint64 id = stocker(0);  // Paquet 6, Carton 12
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        InventaireWidget* inv = d.inventaire_widget;
+        QCOMPARE(inv->stock_status->text(), QStringLiteral("🔴 Rupture de stock"));
+        QSignalSpy page(inv, &InventaireWidget::stock_modifie);
+        QSignalSpy maj(&d, &ProduitDetailsDialog::produit_mise_a_jour);
+        QSignalSpy hub(&global_signals().produits, &ProduitSignals::stock_modifie);
+
+        inv->ajout_quantite->setValue(5);
+        inv->ajout_unite->setCurrentText(QStringLiteral("Carton"));
+        PiloteModal pilote({ok});
+        inv->btn_ajouter->click();
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Succès|✅ +5.0 Carton ajouté"));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {id}).toDouble(), 60.0);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur || '|' || quantite_base FROM mouvements_stock"
+                                           " WHERE produit_id = ?"), {id}).toString(),
+                 QStringLiteral("Awa|60.0"));
+        QCOMPARE(page.count(), 1);
+        QCOMPARE(maj.count(), 1);
+        QCOMPARE(hub.count(), 1);
+        QCOMPARE(inv->ajout_unite->currentText(), QStringLiteral("Unité"));
+        QCOMPARE(inv->stock_value->text(), QStringLiteral("5 Carton"));
+        QCOMPARE(d.historique_widget->table->rowCount(), 2);  // the new movement reached the history
+
+        // Exactly the stock goes; one more is refused with its reason and records nothing.
+        inv->sortie_quantite->setValue(61);
+        PiloteModal refus({ok});
+        inv->btn_sortir->click();
+        QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Erreur|Stock insuffisant")));
+        QCOMPARE(page.count(), 1);
+        inv->sortie_quantite->setValue(60);
+        PiloteModal sortie({ok});
+        inv->btn_sortir->click();
+        QCOMPARE(sortie.vus.value(0), QStringLiteral("Succès|✅ -60.0 Unité retiré"));
+        QCOMPARE(page.count(), 2);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM mouvements_stock WHERE produit_id = ?"), {id}).toInt(), 2);
+        inv->sortie_quantite->setValue(0);
+        PiloteModal zero({ok});
+        inv->btn_sortir->click();
+        QCOMPARE(zero.vus.value(0), QStringLiteral("Erreur|Quantité doit être > 0"));
+    }
+
+    void inventaire_statut_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<QString>("statut");
+        QTest::newRow("zéro") << 0.0 << "🔴 Rupture de stock";
+        QTest::newRow("négatif") << -3.0 << "🔴 Rupture de stock";
+        QTest::newRow("9.99") << 9.99 << "🟡 Stock faible";
+        QTest::newRow("10") << 10.0 << "🟢 Stock optimal";
+    }
+    void inventaire_statut()
+    {
+        QFETCH(double, stock);
+        const qint64 id = stocker(stock);
+        InventaireWidget inv(id);
+        QTEST(inv.stock_status->text(), "statut");
     }
 
     void changement_de_stock_recharge()

@@ -3,6 +3,7 @@
 #include "ui/theme/icone.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
+#include "ui/widgets/produits/details/inventaire_widget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -54,7 +55,8 @@ void ProduitDetailsDialog::setup_ui()
     tabs->addTab(info_widget, QStringLiteral("📄 Infos produit"));
     historique_widget = new HistoriqueWidget(produit_id);
     tabs->addTab(historique_widget, QStringLiteral("📋 Mouvements de stock"));
-    inventaire_widget = page_a_venir();
+    inventaire_widget = new InventaireWidget(produit_id, utilisateur);
+    connect(inventaire_widget, &InventaireWidget::stock_modifie, this, &ProduitDetailsDialog::on_stock_modifie);
     tabs->addTab(inventaire_widget, QStringLiteral("📦 Inventaire"));
     analyse_widget = new AnalyseWidget(produit_id);
     tabs->addTab(analyse_widget, QStringLiteral("📈 Analyse"));

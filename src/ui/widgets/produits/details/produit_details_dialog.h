@@ -15,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class HistoriqueWidget;
 class AnalyseWidget;
+class InventaireWidget;
 
 class ProduitDetailsDialog : public QDialog {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     QTabWidget* tabs = nullptr;
     QWidget* info_widget = nullptr;
     HistoriqueWidget* historique_widget = nullptr;
-    QWidget* inventaire_widget = nullptr;
+    InventaireWidget* inventaire_widget = nullptr;
     AnalyseWidget* analyse_widget = nullptr;
     QPushButton* btn_close = nullptr;
 
