@@ -3,6 +3,7 @@
 // two-decimal number text it uses.
 #include "core/db/models/formats.h"
 #include "core/db/models/produit.h"
+#include "core/utils/devise_utils.h"
 #include "core/utils/stock_texte.h"
 
 #include <QtTest>
@@ -78,6 +79,34 @@ private slots:
         QFETCH(QString, texte);
         QCOMPARE(grouped_comma_2(valeur), texte);
         QCOMPARE(grouped_comma(1234567.6), QStringLiteral("1,234,568"));
+    }
+    void lecture_de_nombre_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<bool>("lu");
+        QTest::addColumn<double>("valeur");
+        QTest::newRow("5.") << "5." << true << 5.0;
+        QTest::newRow(".5") << ".5" << true << 0.5;
+        QTest::newRow("1e3") << "1e3" << true << 1000.0;
+        QTest::newRow("blancs") << " 12 " << true << 12.0;
+        QTest::newRow("négatif") << "-2.25" << true << -2.25;
+        QTest::newRow("virgule") << "2,5" << false << 0.0;
+        QTest::newRow("unité") << "12 kg" << false << 0.0;
+        QTest::newRow("groupes") << "1 500" << false << 0.0;
+        QTest::newRow("blanc seul") << " " << false << 0.0;
+        QTest::newRow("inf") << "inf" << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("souligné") << "1_000" << false << 0.0;
+        QTest::newRow("trop grand") << "1e999" << false << 0.0;
+    }
+    void lecture_de_nombre()
+    {
+        QFETCH(QString, texte);
+        QFETCH(bool, lu);
+        const auto v = lire_nombre(texte);
+        QCOMPARE(v.has_value(), lu);
+        if (lu)
+            QTEST(*v, "valeur");
     }
 };
 

@@ -11,6 +11,7 @@
 #include "core/signals/global_signals.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
+#include "ui/widgets/produits/details/info_widget.h"
 #include "ui/widgets/produits/details/inventaire_widget.h"
 #include "ui/widgets/produits/details/produit_details_dialog.h"
 #include "ui/widgets/produits/product_table_widget.h"
@@ -25,7 +26,9 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QMessageBox>
@@ -311,6 +314,77 @@ private slots:
         const qint64 id = stocker(stock);
         InventaireWidget inv(id);
         QTEST(inv.stock_status->text(), "statut");
+    }
+
+    void infos_modifier_et_enregistrer()
+    {
+        const qint64 id = session_scope([&](Session& s) {
+            Produit p = creer_produit_avec_sous_unites(s, 10, QStringLiteral("Cahier 100 pages"));
+            s.exec(QStringLiteral("UPDATE produit SET categorie = 'Papeterie' WHERE id = ?"), {p.id});
+            s.exec(QStringLiteral("DELETE FROM sous_unite WHERE produit_id = ?"), {p.id});
+            for (const char* nom : {"A", "B", "C"})
+                s.exec(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur, prix) VALUES (?, ?, 6, 500)"),
+                       {p.id, QString::fromLatin1(nom)});
+            return p.id;
+        });
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        InfoWidget* info = d.info_widget;
+        auto* prix = static_cast<QLineEdit*>(info->fields.value(QStringLiteral("prix")));
+        auto* categorie = static_cast<QComboBox*>(info->fields.value(QStringLiteral("categorie")));
+        QCOMPARE(categorie->currentText(), QStringLiteral("Papeterie"));
+        QCOMPARE(prix->text(), QStringLiteral("150.0"));
+        QVERIFY(!prix->isEnabled());
+        QVERIFY(!info->table_subunits->cellWidget(0, 3)->isEnabled());
+        QSignalSpy modifie(info, &InfoWidget::produit_modifie);
+        QSignalSpy maj(&d, &ProduitDetailsDialog::produit_mise_a_jour);
+
+        // Edits left by " Annuler" never reach a later save.
+        info->btn_edit->click();
+        prix->setText(QStringLiteral("999"));
+        info->supprimer_sous_unite(0);
+        info->btn_edit->click();
+        QCOMPARE(prix->text(), QStringLiteral("150.0"));
+        QCOMPARE(info->table_subunits->rowCount(), 3);
+
+        info->btn_edit->click();
+        prix->setText(QStringLiteral("175"));
+        qobject_cast<QPushButton*>(info->table_subunits->cellWidget(0, 3))->click();  // A
+        qobject_cast<QPushButton*>(info->table_subunits->cellWidget(1, 3))->click();  // C, now second
+        // A factor "2,5" refuses the save, storing nothing.
+        info->table_subunits->item(0, 1)->setText(QStringLiteral("2,5"));
+        PiloteModal refus({ok});
+        info->btn_save->click();
+        QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Erreur|Sous-unité « B » (ligne 1)")));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM sous_unite WHERE produit_id = ?"), {id}).toInt(), 3);
+        QCOMPARE(modifie.count(), 0);
+
+        info->table_subunits->item(0, 1)->setText(QStringLiteral("12"));
+        int signaux_pendant_la_boite = -1;
+        PiloteModal pilote({[&](QWidget* w) {
+            signaux_pendant_la_boite = modifie.count();
+            ok(w);
+        }});
+        info->btn_save->click();
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Succès|✅ Produit modifié"));
+        QCOMPARE(signaux_pendant_la_boite, 0);
+        QCOMPARE(modifie.count(), 1);
+        QCOMPARE(maj.count(), 1);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT prix_unitaire || '|' || categorie FROM produit WHERE id = ?"), {id})
+                     .toString(),
+                 QStringLiteral("175.0|Papeterie"));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT group_concat(nom || ':' || facteur) FROM sous_unite WHERE produit_id = ?"),
+                            {id}).toString(),
+                 QStringLiteral("B:12.0"));
+        QVERIFY(!info->edit_mode);
+        QCOMPARE(info->table_subunits->rowCount(), 1);
+
+        PiloteModal nom_vide({ok});
+        info->btn_edit->click();
+        static_cast<QLineEdit*>(info->fields.value(QStringLiteral("nom")))->setText(QStringLiteral("   "));
+        prix->setText(QStringLiteral("1500,5"));
+        info->btn_save->click();
+        QCOMPARE(nom_vide.vus.value(0), QStringLiteral("Erreur|Le nom est obligatoire"));
     }
 
     void changement_de_stock_recharge()

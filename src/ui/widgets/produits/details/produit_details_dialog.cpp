@@ -3,6 +3,7 @@
 #include "ui/theme/icone.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
+#include "ui/widgets/produits/details/info_widget.h"
 #include "ui/widgets/produits/details/inventaire_widget.h"
 
 #include <QFrame>
@@ -12,21 +13,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-// The place of a page that is not in the program yet.
-QWidget* page_a_venir()
-{
-    auto* page = new QWidget;
-    auto* l = new QVBoxLayout(page);
-    auto* texte = new QLabel(QStringLiteral("Module bientôt disponible"), page);
-    texte->setAlignment(Qt::AlignCenter);
-    texte->setStyleSheet(QStringLiteral("color: #64748b; font-size: 14px;"));
-    l->addWidget(texte);
-    return page;
-}
-
-} // namespace
 
 ProduitDetailsDialog::ProduitDetailsDialog(const Produit& p, const QString& nom_utilisateur, QWidget* parent)
     : QDialog(parent), produit(p), produit_id(p.id), utilisateur(nom_utilisateur)
@@ -51,7 +37,8 @@ void ProduitDetailsDialog::setup_ui()
         "QTabBar::tab:selected { background-color: white; color: #1E5AA8; }"
         "QTabBar::tab:hover { background-color: #e2e8f0; }"));
 
-    info_widget = page_a_venir();
+    info_widget = new InfoWidget(produit);
+    connect(info_widget, &InfoWidget::produit_modifie, this, &ProduitDetailsDialog::on_produit_modifie);
     tabs->addTab(info_widget, QStringLiteral("📄 Infos produit"));
     historique_widget = new HistoriqueWidget(produit_id);
     tabs->addTab(historique_widget, QStringLiteral("📋 Mouvements de stock"));

@@ -16,6 +16,7 @@ class QTabWidget;
 class HistoriqueWidget;
 class AnalyseWidget;
 class InventaireWidget;
+class InfoWidget;
 
 class ProduitDetailsDialog : public QDialog {
     Q_OBJECT
@@ -31,7 +32,7 @@ public:
     qint64 produit_id = 0;
     QString utilisateur;
     QTabWidget* tabs = nullptr;
-    QWidget* info_widget = nullptr;
+    InfoWidget* info_widget = nullptr;
     HistoriqueWidget* historique_widget = nullptr;
     InventaireWidget* inventaire_widget = nullptr;
     AnalyseWidget* analyse_widget = nullptr;
