@@ -16,6 +16,8 @@
 #include "ui/widgets/produits/details/produit_details_dialog.h"
 #include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
+#include "ui/widgets/produits/selection_dialog.h"
+#include "ui/widgets/inputs/search_input.h"
 
 #include <QApplication>
 #include <QBarSeries>
@@ -385,6 +387,39 @@ private slots:
         prix->setText(QStringLiteral("1500,5"));
         info->btn_save->click();
         QCOMPARE(nom_vide.vus.value(0), QStringLiteral("Erreur|Le nom est obligatoire"));
+    }
+
+    void selection_de_produit()
+    {
+        const qint64 limite = session_scope([&](Session& s) {
+            Produit p = creer_produit_avec_sous_unites(s, 5, QStringLiteral("Zèbre limite"));
+            s.exec(QStringLiteral("UPDATE produit SET stock_min = 5, code_barre = 'ZB-1' WHERE id = ?"), {p.id});
+            return p.id;
+        });
+        Q_UNUSED(limite);
+        ProduitSelectionDialog d;
+        d.search_input->setText(QStringLiteral("Zèbre"));
+        QCOMPARE(d.table->rowCount(), 1);
+        QCOMPARE(d.table->item(0, 0)->text(), QStringLiteral("ZB-1"));
+        QCOMPARE(d.table->item(0, 3)->text(), QStringLiteral("150"));
+        QCOMPARE(d.table->item(0, 4)->foreground().color(), QColor(Qt::red));
+
+        // "Sélectionner" without a row warns; a code no product has keeps the dialog open.
+        d.table->setCurrentCell(-1, -1);
+        PiloteModal pilote({ok});
+        d.on_select_current();
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Erreur|Veuillez sélectionner un produit"));
+        QStringList choisis;
+        connect(&d, &ProduitSelectionDialog::produit_selected, this,
+                [&](const Produit& p) { choisis << p.nom; });
+        d.table->item(0, 0)->setText(QStringLiteral("INCONNU"));
+        d.on_select(d.table->item(0, 1));
+        QVERIFY(choisis.isEmpty());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        d.table->item(0, 0)->setText(QStringLiteral("ZB-1"));
+        d.on_select(d.table->item(0, 2));
+        QCOMPARE(choisis, QStringList{QStringLiteral("Zèbre limite")});
+        QCOMPARE(d.result(), int(QDialog::Accepted));
     }
 
     void changement_de_stock_recharge()
