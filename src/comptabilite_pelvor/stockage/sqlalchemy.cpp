@@ -307,6 +307,22 @@ StockageSQLAlchemy::~StockageSQLAlchemy() {
     }
 }
 
+void StockageSQLAlchemy::fermer_connexion_du_fil() {
+    const QString nom =
+        prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    {
+        QMutexLocker l(&verrou_);
+        const QString debut = nom + QLatin1Char('\n');
+        for (auto it = requetes_.begin(); it != requetes_.end();)
+            it = it->first.startsWith(debut) ? requetes_.erase(it) : std::next(it);
+        connexions_.removeAll(nom);
+    }
+    if (QSqlDatabase::contains(nom)) {
+        { QSqlDatabase::database(nom, false).close(); }
+        QSqlDatabase::removeDatabase(nom);
+    }
+}
+
 QSqlDatabase StockageSQLAlchemy::connexion() {
     const QString nom =
         prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
@@ -818,6 +834,12 @@ QStringList StockageSQLAlchemy::obtenir_pieces_commencant_par(const QString &pre
         }
     });
     return pieces;
+}
+
+std::vector<Ecriture> StockageSQLAlchemy::obtenir_ecritures_par_piece(const QString &piece) {
+    std::vector<Ecriture> r;
+    unite(false, [&](QSqlDatabase &db) { r = lire_ecritures(db, QStringLiteral("e.piece = ?"), {piece}); });
+    return r;
 }
 
 bool StockageSQLAlchemy::sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) {

@@ -11,6 +11,7 @@
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "ui/widgets/glisseur_fenetre.h"
 #include "ui/theme/icone.h"
 #include "ui/views/main_window.h"
 #include "ui/widgets/produits/categories.h"
@@ -226,15 +227,15 @@ private slots:
             QApplication::sendEvent(d.header, &e);
         };
         souris(QEvent::MouseButtonPress, {300, 30}, Qt::RightButton, Qt::RightButton);
-        QVERIFY(!d.is_dragging);
+        QVERIFY(!d.glisseur->en_cours());
         souris(QEvent::MouseMove, {340, 50}, Qt::NoButton, Qt::RightButton);
         QCOMPARE(d.pos(), depart);
         souris(QEvent::MouseButtonPress, {300, 30}, Qt::LeftButton, Qt::LeftButton);
-        QVERIFY(d.is_dragging);
+        QVERIFY(d.glisseur->en_cours());
         souris(QEvent::MouseMove, {340, 50}, Qt::NoButton, Qt::LeftButton);
         QTRY_COMPARE(d.pos(), depart + QPoint(40, 20));
         souris(QEvent::MouseButtonRelease, {340, 50}, Qt::LeftButton, Qt::NoButton);
-        QVERIFY(!d.is_dragging);
+        QVERIFY(!d.glisseur->en_cours());
         QTest::keyClick(&d, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
@@ -410,8 +411,6 @@ private slots:
         QCOMPARE(vues.at(0).texte, QStringLiteral("✅ Produit ajouté avec succès !"));
         QCOMPARE(modifie.count(), 1);
         QCOMPARE(par_nom(QStringLiteral("Lait caillé"))->quantite_base, 12.0);
-        const auto vues2 = repondre_pendant([&] { d.ouvrir_formulaire_ajout(); });
-        QCOMPARE(vues2.at(0).texte, QStringLiteral("Module bientôt disponible"));
     }
 
     void import_lignes_et_refus()

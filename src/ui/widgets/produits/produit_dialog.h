@@ -5,11 +5,12 @@
 // imported from an XLSX workbook and opened in the details dialog through
 // the dialog's long-lived product controller.
 //
-// The product form is reached through ouvrir_formulaire_ajout /
-// ouvrir_formulaire_modification; until it exists they say "Module bientôt
-// disponible", and the submit handlers below are what the form will call.
-// afficher_details opens the product's details dialog.
+// The product form is opened by ouvrir_formulaire_ajout /
+// ouvrir_formulaire_modification and stores through the submit handlers
+// below; afficher_details opens the product's details dialog.
 #include "core/controllers/produit_controllers.h"
+
+class GlisseurFenetre;
 
 #include <QDialog>
 #include <QHash>
@@ -65,9 +66,10 @@ public:
 
     // ---- actions --------------------------------------------------------------
     void ouvrir_formulaire_ajout();
-    void ajouter_produit_depuis_formulaire(const QVariantMap& data);
+    // True once the product is stored (the form closes only then).
+    bool ajouter_produit_depuis_formulaire(const QVariantMap& data);
     void ouvrir_formulaire_modification(qint64 produit_id);
-    void modifier_produit_depuis_formulaire(qint64 produit_id, const QVariantMap& data);
+    bool modifier_produit_depuis_formulaire(qint64 produit_id, const QVariantMap& data);
     void afficher_details(qint64 produit_id);
     void supprimer_produit(qint64 produit_id);
     void importer_excel();
@@ -80,8 +82,7 @@ public:
     const QString& utilisateur() const { return m_utilisateur; }
 
     std::unique_ptr<produit_controllers::ProduitController> controller;
-    bool is_dragging = false;
-    std::optional<QPoint> drag_position;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
     QHash<QString, QLabel*> stat_labels;
     QFrame* header = nullptr;
     QPushButton* btn_ajouter = nullptr;
@@ -101,10 +102,6 @@ signals:
     void produit_modifie();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setup_ui();
@@ -114,7 +111,6 @@ private:
     void setup_search_bar(QVBoxLayout* parent_layout);
     void setup_shortcuts();
     void setup_animations();
-    void module_bientot_disponible();
 
     QString m_utilisateur;
 };
