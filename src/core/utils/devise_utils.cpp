@@ -3,6 +3,9 @@
 #include "core/db/base.h"
 #include "core/db/session.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -389,4 +392,17 @@ QString remplir_format_devise(const QString& pattern, const QString& montant, co
         }
     }
     return out;
+}
+
+std::optional<double> lire_nombre(const QString& texte)
+{
+    static const QRegularExpression forme(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!forme.match(texte).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(texte.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }

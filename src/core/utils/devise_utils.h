@@ -52,6 +52,12 @@ struct MontantLu {
 // magnitude above MONTANT_MAXIMUM) gives no value and a reason.
 MontantLu lire_montant(const QString& texte);
 
+// Reads a plain decimal number (a factor, a price in a table cell): an
+// optional sign, digits with a point, an optional exponent, blanks around
+// ("5.", ".5", "1e3", " 12 "). Commas, groups, units, "inf", "nan" and
+// anything not finite give none.
+std::optional<double> lire_nombre(const QString& texte);
+
 // Digits in groups of three from the right, `separateur` between groups,
 // leading "-" when negative: grouper_chiffres(-1250000) is "-1 250 000".
 QString grouper_chiffres(qint64 valeur, QChar separateur = QLatin1Char(' '));

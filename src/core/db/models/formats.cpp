@@ -64,25 +64,45 @@ QString float_text(double value)
     return QString::fromStdString(out);
 }
 
-QString grouped_comma(double value)
+namespace {
+
+// Groups the whole part of a printf "%.Nf" text with commas.
+QString grouper(const char* texte)
 {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.0f", value);
-    std::string s(buf);
+    std::string s(texte);
     std::string sign;
     if (!s.empty() && s[0] == '-') {
         sign = "-";
         s.erase(0, 1);
     }
-    if (s.find_first_not_of("0123456789") != std::string::npos)
+    const auto point = s.find('.');
+    std::string entier = s.substr(0, point);
+    const std::string decimales = point == std::string::npos ? std::string() : s.substr(point);
+    if (entier.find_first_not_of("0123456789") != std::string::npos)
         return QString::fromStdString(sign + s); // inf / nan stay as printed
     std::string grouped;
-    const int n = int(s.size());
+    const int n = int(entier.size());
     for (int i = 0; i < n; ++i) {
-        grouped += s[i];
+        grouped += entier[i];
         const int left = n - i - 1;
         if (left > 0 && left % 3 == 0)
             grouped += ',';
     }
-    return QString::fromStdString(sign + grouped);
+    return QString::fromStdString(sign + grouped + decimales);
+}
+
+} // namespace
+
+QString grouped_comma(double value)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.0f", value);
+    return grouper(buf);
+}
+
+QString grouped_comma_2(double value)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    return grouper(buf);
 }

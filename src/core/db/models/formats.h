@@ -10,3 +10,6 @@ QString float_text(double value);
 // Whole number with a comma between groups of three digits, rounded half to
 // even on the exact value ("12,500", "-1,234,568", "2" for 2.5).
 QString grouped_comma(double value);
+
+// The same with two decimals after a point ("1,234.50", "-4.00", "0.12" for 0.125).
+QString grouped_comma_2(double value);

@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/produits/details/produit_details_dialog.h"
 #include "ui/widgets/produits/excel_import_widget.h"
 #include "ui/widgets/produits/product_form.h"
 #include "ui/widgets/produits/product_table_widget.h"
@@ -330,11 +331,6 @@ void ProduitDialog::focus_search()
 
 // ---- actions ----------------------------------------------------------------------
 
-void ProduitDialog::module_bientot_disponible()
-{
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
-}
-
 namespace {
 
 // The form as this window shows it: frameless on a white rounded face.
@@ -450,15 +446,19 @@ bool ProduitDialog::modifier_produit_depuis_formulaire(qint64 produit_id, const 
 void ProduitDialog::afficher_details(qint64 produit_id)
 {
     try {
-        const bool existe = get_manager().session_scope(
-            [&](Session& s) { return Produit::charger(s, produit_id).has_value(); }, Verrou::Lecture);
-        if (!existe) {
+        const auto produit = get_manager().session_scope(
+            [&](Session& s) { return Produit::charger(s, produit_id); }, Verrou::Lecture);
+        if (!produit) {
             QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Produit #%1 introuvable").arg(produit_id));
             return;
         }
-        // The details dialog on a session of its own, with utilisateur();
-        // its produit_mise_a_jour reloads the list.
-        module_bientot_disponible();
+        // Each page reads the product itself: no transaction stays open
+        // while the dialog is shown.
+        ProduitDetailsDialog dialog(*produit, m_utilisateur, this);
+        connect(&dialog, &ProduitDetailsDialog::produit_mise_a_jour, this, [this] { charger_produits(); });
+        dialog.setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+        dialog.setStyleSheet(QStringLiteral("QDialog { background-color: #ffffff; border-radius: 20px; }"));
+        dialog.exec();
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur détails produit: ") + QString::fromUtf8(e.what()));
         QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));

@@ -7,8 +7,7 @@
 //
 // The product form is opened by ouvrir_formulaire_ajout /
 // ouvrir_formulaire_modification and stores through the submit handlers
-// below; the details dialog (afficher_details) says "Module bientôt
-// disponible" until it exists.
+// below; afficher_details opens the product's details dialog.
 #include "core/controllers/produit_controllers.h"
 
 class GlisseurFenetre;
@@ -112,7 +111,6 @@ private:
     void setup_search_bar(QVBoxLayout* parent_layout);
     void setup_shortcuts();
     void setup_animations();
-    void module_bientot_disponible();
 
     QString m_utilisateur;
 };

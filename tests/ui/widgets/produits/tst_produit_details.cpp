@@ -1,0 +1,469 @@
+// The product details dialog and its movement history page on a real
+// database: the 100 newest movements oldest first above the total row, a
+// reload without a stale span, the export handing over the loaded filters
+// with every movement, the stock-change slot, and the road from the stock
+// dialog's eye.
+#include "support/fixtures_factures.h"
+#include "support/fixtures_produit.h"
+#include "support/pilote_modal.h"
+#include "support/test_support.h"
+#include "core/db/session.h"
+#include "core/signals/global_signals.h"
+#include "ui/widgets/produits/details/analyse_widget.h"
+#include "ui/widgets/produits/details/historique_widget.h"
+#include "ui/widgets/produits/details/info_widget.h"
+#include "ui/widgets/produits/details/inventaire_widget.h"
+#include "ui/widgets/produits/details/produit_details_dialog.h"
+#include "ui/widgets/produits/product_table_widget.h"
+#include "ui/widgets/produits/produit_dialog.h"
+#include "ui/widgets/produits/selection_dialog.h"
+#include "ui/widgets/inputs/search_input.h"
+
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace test_support;
+
+namespace {
+
+qint64 stocker(double stock)
+{
+    return session_scope([&](Session& s) { return creer_produit_avec_sous_unites(s, stock).id; });
+}
+
+// A movement `jours_avant` days ago at `heure`, plain SQL so the date is ours.
+void mouvement(qint64 produit_id, int jours_avant, const QString& heure, const QString& type, double quantite,
+               double avant, double apres, const QString& motif = QString())
+{
+    session_scope([&](Session& s) {
+        s.exec(QStringLiteral("INSERT INTO mouvements_stock (produit_id, type_mouvement, quantite, unite, quantite_base,"
+                              " stock_avant, stock_apres, prix_unitaire, motif, utilisateur, date_mouvement)"
+                              " VALUES (?, ?, ?, 'Unité', ?, ?, ?, 0, ?, 'Awa', ?)"),
+               {produit_id, type, quantite, quantite, avant, apres, motif,
+                QDate::currentDate().addDays(-jours_avant).toString(QStringLiteral("yyyy-MM-dd ")) + heure});
+    });
+}
+
+struct ExportEnregistre : ExportHistorique {
+    std::vector<MouvementDict> mouvements;
+    QString debut, fin, type, chemin;
+    int appels = 0;
+    Resultat exporter_historique(const std::vector<MouvementDict>& m, const Produit&, const QString& d,
+                                 const QString& f, const QString& t, const QString& c) override
+    {
+        ++appels;
+        mouvements = m;
+        debut = d;
+        fin = f;
+        type = t;
+        chemin = c;
+        return Resultat::Indisponible;
+    }
+};
+
+} // namespace
+
+class TestProduitDetails : public QObject {
+    Q_OBJECT
+
+private:
+    TempShopDatabase m_db;
+    ProcessSignals m_signals;
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void cent_plus_recents_puis_total()
+    {
+        const qint64 id = stocker(53);
+        for (int i = 0; i < 105; ++i)
+            mouvement(id, 2, QStringLiteral("08:%1:00").arg(i / 2, 2, 10, QLatin1Char('0')), QStringLiteral("ENTREE"),
+                      i, i, i + 1.0);
+        mouvement(id, 0, QStringLiteral("23:59:59"), QStringLiteral("SORTIE"), 5, 48, 53);
+        HistoriqueWidget page(id);
+        QCOMPARE(int(page.mouvements_actuels.size()), 100);
+        QCOMPARE(page.table->rowCount(), 101);
+        // Oldest of the 100 first, today's exit (end of the last day) last, above the total.
+        QCOMPARE(page.table->item(0, 2)->text(), QStringLiteral("6 Unité"));
+        QCOMPARE(page.table->item(99, 1)->text(), QStringLiteral("SORTIE"));
+        QCOMPARE(page.table->item(99, 1)->foreground().color(), QColor(QStringLiteral("#ef4444")));
+        QCOMPARE(page.table->item(99, 3)->text(), QStringLiteral("4 Carton"));
+        QCOMPARE(page.table->item(99, 3)->toolTip(), QStringLiteral("Valeur brute: 48.00 Unité"));
+        QCOMPARE(page.table->item(99, 5)->text(), QStringLiteral("-"));
+        QCOMPARE(page.table->item(99, 6)->text(), QStringLiteral("-"));
+        QCOMPARE(page.table->item(100, 0)->text(), QStringLiteral("📦 TOTAL STOCK"));
+        QCOMPARE(page.table->columnSpan(100, 0), 3);
+        QCOMPARE(page.table->item(100, 3)->text(), QStringLiteral("4 Carton, 5.00 Unité"));
+
+        // The type filter reads exits only; a reload leaves only the new last row merged.
+        page.type_filter->setCurrentText(QStringLiteral("SORTIE"));
+        page.btn_filtrer->click();
+        QCOMPARE(page.table->rowCount(), 2);
+        page.type_filter->setCurrentText(QStringLiteral("Tous"));
+        page.btn_filtrer->click();
+        for (int r = 0; r < 100; ++r)
+            QCOMPARE(page.table->columnSpan(r, 0), 1);
+        QCOMPARE(page.table->columnSpan(100, 0), 3);
+    }
+
+    void periode_vide_et_export()
+    {
+        const qint64 id = stocker(10);
+        mouvement(id, 40, QStringLiteral("10:00:00"), QStringLiteral("ENTREE"), 4, 0, 4);
+        for (int i = 0; i < 120; ++i)
+            mouvement(id, 1, QStringLiteral("09:00:00"), QStringLiteral("ENTREE"), 1, i, i + 1.0);
+        auto* enregistre = new ExportEnregistre;
+        HistoriqueWidget page(id, nullptr, std::unique_ptr<ExportHistorique>(enregistre));
+        QCOMPARE(int(page.mouvements_actuels.size()), 100);
+        const QString debut = page.date_debut->date().toString(QStringLiteral("dd/MM/yyyy"));
+
+        // A filter changed without "Filtrer": the export keeps the loaded ones, with every movement.
+        page.date_debut->setDate(QDate::currentDate().addDays(-60));
+        page.type_filter->setCurrentText(QStringLiteral("SORTIE"));
+        QString suggere;
+        page.choisir_chemin = [&](QWidget*, const QString& s) {
+            suggere = s;
+            return QStringLiteral("/tmp/RAPPORT");
+        };
+        PiloteModal pilote({ok});
+        page.exporter_pdf();
+        QVERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Export|Export PDF bientôt disponible"));
+        QCOMPARE(enregistre->appels, 1);
+        QCOMPARE(int(enregistre->mouvements.size()), 120);
+        QCOMPARE(enregistre->debut, debut);
+        QCOMPARE(enregistre->type, QStringLiteral("Tous"));
+        QCOMPARE(enregistre->chemin, QStringLiteral("/tmp/RAPPORT.pdf"));
+        QVERIFY(suggere.startsWith(QStringLiteral("historique_Riz_parfumé_5_kg_")));
+        QVERIFY(suggere.endsWith(QStringLiteral(".pdf")));
+
+        // "Du" after "Au": only the total row, and nothing to export.
+        page.date_debut->setDate(QDate::currentDate().addDays(1));
+        page.btn_filtrer->click();
+        QCOMPARE(page.table->rowCount(), 1);
+        QCOMPARE(page.table->item(0, 0)->text(), QStringLiteral("📦 TOTAL STOCK"));
+        PiloteModal pilote2({ok});
+        page.exporter_pdf();
+        QCOMPARE(pilote2.vus.value(0), QStringLiteral("Export|Aucune donnée à exporter"));
+        QCOMPARE(enregistre->appels, 1);
+    }
+
+    void analyse_cartes_donut_barres()
+    {
+        const qint64 id = stocker(0);
+        const qint64 autre = stocker(0);
+        const QString ce_mois = QDate::currentDate().toString(QStringLiteral("yyyy-MM-01 09:00:00"));
+        const qint64 f = inserer_facture(QStringLiteral("VENTE"), 0, 0, ce_mois);
+        const qint64 achat = inserer_facture(QStringLiteral("ACHAT"), 0, 0, ce_mois);
+        auto ligne = [](qint64 fac, qint64 p, double q, const QString& u, double total) {
+            inserer_sql(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, quantite, prix_unitaire,"
+                                       " total, Type_unite) VALUES (?, ?, ?, 0, ?, ?)"),
+                        {fac, p, q, total, u});
+        };
+        ligne(f, id, 3, QStringLiteral("Unité"), 1500);
+        ligne(f, id, 1, QStringLiteral("Carton"), 500);
+        ligne(f, autre, 1, QStringLiteral("Unité"), 6000);
+        ligne(achat, id, 99, QStringLiteral("Unité"), 99000);
+        AnalyseWidget page(id);
+        auto cartes = [&] {
+            QStringList v;
+            for (int i = 0; i < page.stats_layout->count(); ++i)
+                v << page.stats_layout->itemAt(i)->widget()->findChildren<QLabel*>().at(1)->text();
+            return v;
+        };
+        QCOMPARE(cartes(), (QStringList{QStringLiteral("2,000 FCFA"), QStringLiteral("15 unités"),
+                                        QStringLiteral("2 ventes"), QStringLiteral("1,000 FCFA")}));
+        QCOMPARE(page.rang_label->text(), QStringLiteral("🏆 Rang: #2 sur tous les produits"));
+        QCOMPARE(page.donut_chart->chart()->title(), QStringLiteral("📊 25.0% du CA total"));
+        auto* pie = qobject_cast<QPieSeries*>(page.donut_chart->chart()->series().at(0));
+        QCOMPARE(pie->slices().at(0)->value(), 2000.0);
+        QCOMPARE(pie->slices().at(1)->value(), 6000.0);
+        auto barres = [&] { return qobject_cast<QBarSeries*>(page.evolution_chart->chart()->series().at(0))->barSets().at(0); };
+        QCOMPARE(barres()->count(), 12);
+        QCOMPARE(barres()->at(11), 15.0);
+        QCOMPARE(page.evo_total_ca->text(), QStringLiteral("💰 CA: 2,000 FCFA"));
+
+        // Three period clicks: one chart of six bars, two axes, four cards, no stray chart.
+        page.btn_6m->click();
+        page.btn_12m->click();
+        page.btn_6m->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(page.current_period, QStringLiteral("6"));
+        QCOMPARE(page.evolution_chart->chart()->series().size(), 1);
+        QCOMPARE(page.evolution_chart->chart()->axes().size(), 2);
+        QCOMPARE(barres()->count(), 6);
+        QCOMPARE(page.stats_layout->count(), 4);
+        for (QChartView* vue : {page.evolution_chart, page.donut_chart}) {
+            int charts = 0;
+            for (QGraphicsItem* item : vue->scene()->items())
+                charts += !item->parentItem() && dynamic_cast<QChart*>(item) ? 1 : 0;
+            QCOMPARE(charts, 1);
+        }
+        int cartes_vivantes = 0;  // cards are the only 80-pixel frames
+        for (QFrame* f : page.content_widget->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
+            cartes_vivantes += f->maximumHeight() == 80 ? 1 : 0;
+        QCOMPARE(cartes_vivantes, 4);
+    }
+
+    // Screenshots of the tabs for a look by eye: PELVOR_CAPTURES=<folder>.
+    void captures()
+    {
+        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+        if (dossier.isEmpty())
+            QSKIP("PELVOR_CAPTURES not set");
+        const qint64 id = stocker(53);
+        mouvement(id, 3, QStringLiteral("08:00:00"), QStringLiteral("ENTREE_INITIALE"), 24, 0, 24, QStringLiteral("Stock initial"));
+        mouvement(id, 2, QStringLiteral("10:15:00"), QStringLiteral("ENTREE"), 3, 24, 60, QStringLiteral("Livraison"));
+        mouvement(id, 1, QStringLiteral("16:40:00"), QStringLiteral("SORTIE"), 7, 60, 53);
+        for (int m = 0; m < 12; ++m) {
+            const QString date = QDate::currentDate().addMonths(-m).toString(QStringLiteral("yyyy-MM-05 10:00:00"));
+            const qint64 f = inserer_facture(QStringLiteral("VENTE"), 0, 0, date);
+            inserer_sql(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, quantite, prix_unitaire,"
+                                       " total, Type_unite) VALUES (?, ?, ?, 150, ?, 'Unité'), (?, 1, 5, 0, 4000, 'Unité')"),
+                        {f, id, 10 + m * 3, (10 + m * 3) * 150.0, f});
+        }
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        d.resize(1366, 768);
+        d.show();
+        for (int i = 0; i < d.tabs->count(); ++i) {
+            d.tabs->setCurrentIndex(i);
+            QTest::qWait(1200);
+            d.grab().save(dossier + QStringLiteral("/onglet_%1.png").arg(i));
+        }
+        d.analyse_widget->findChild<QScrollArea*>()->verticalScrollBar()->setValue(10000);
+        QTest::qWait(300);
+        d.grab().save(dossier + QStringLiteral("/onglet_3_bas.png"));
+    }
+
+    void inventaire_cartons_et_refus()
+    {
+        const qint64 id = stocker(0);  // Paquet 6, Carton 12
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        InventaireWidget* inv = d.inventaire_widget;
+        QCOMPARE(inv->stock_status->text(), QStringLiteral("🔴 Rupture de stock"));
+        QSignalSpy page(inv, &InventaireWidget::stock_modifie);
+        QSignalSpy maj(&d, &ProduitDetailsDialog::produit_mise_a_jour);
+        QSignalSpy hub(&global_signals().produits, &ProduitSignals::stock_modifie);
+
+        inv->ajout_quantite->setValue(5);
+        inv->ajout_unite->setCurrentText(QStringLiteral("Carton"));
+        PiloteModal pilote({ok});
+        inv->btn_ajouter->click();
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Succès|✅ +5.0 Carton ajouté"));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {id}).toDouble(), 60.0);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur || '|' || quantite_base FROM mouvements_stock"
+                                           " WHERE produit_id = ?"), {id}).toString(),
+                 QStringLiteral("Awa|60.0"));
+        QCOMPARE(page.count(), 1);
+        QCOMPARE(maj.count(), 1);
+        QCOMPARE(hub.count(), 1);
+        QCOMPARE(inv->ajout_unite->currentText(), QStringLiteral("Unité"));
+        QCOMPARE(inv->stock_value->text(), QStringLiteral("5 Carton"));
+        QCOMPARE(d.historique_widget->table->rowCount(), 2);  // the new movement reached the history
+
+        // Exactly the stock goes; one more is refused with its reason and records nothing.
+        inv->sortie_quantite->setValue(61);
+        PiloteModal refus({ok});
+        inv->btn_sortir->click();
+        QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Erreur|Stock insuffisant")));
+        QCOMPARE(page.count(), 1);
+        inv->sortie_quantite->setValue(60);
+        PiloteModal sortie({ok});
+        inv->btn_sortir->click();
+        QCOMPARE(sortie.vus.value(0), QStringLiteral("Succès|✅ -60.0 Unité retiré"));
+        QCOMPARE(page.count(), 2);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM mouvements_stock WHERE produit_id = ?"), {id}).toInt(), 2);
+        inv->sortie_quantite->setValue(0);
+        PiloteModal zero({ok});
+        inv->btn_sortir->click();
+        QCOMPARE(zero.vus.value(0), QStringLiteral("Erreur|Quantité doit être > 0"));
+    }
+
+    void inventaire_statut_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<QString>("statut");
+        QTest::newRow("zéro") << 0.0 << "🔴 Rupture de stock";
+        QTest::newRow("négatif") << -3.0 << "🔴 Rupture de stock";
+        QTest::newRow("9.99") << 9.99 << "🟡 Stock faible";
+        QTest::newRow("10") << 10.0 << "🟢 Stock optimal";
+    }
+    void inventaire_statut()
+    {
+        QFETCH(double, stock);
+        const qint64 id = stocker(stock);
+        InventaireWidget inv(id);
+        QTEST(inv.stock_status->text(), "statut");
+    }
+
+    void infos_modifier_et_enregistrer()
+    {
+        const qint64 id = session_scope([&](Session& s) {
+            Produit p = creer_produit_avec_sous_unites(s, 10, QStringLiteral("Cahier 100 pages"));
+            s.exec(QStringLiteral("UPDATE produit SET categorie = 'Papeterie' WHERE id = ?"), {p.id});
+            s.exec(QStringLiteral("DELETE FROM sous_unite WHERE produit_id = ?"), {p.id});
+            for (const char* nom : {"A", "B", "C"})
+                s.exec(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur, prix) VALUES (?, ?, 6, 500)"),
+                       {p.id, QString::fromLatin1(nom)});
+            return p.id;
+        });
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        InfoWidget* info = d.info_widget;
+        auto* prix = static_cast<QLineEdit*>(info->fields.value(QStringLiteral("prix")));
+        auto* categorie = static_cast<QComboBox*>(info->fields.value(QStringLiteral("categorie")));
+        QCOMPARE(categorie->currentText(), QStringLiteral("Papeterie"));
+        QCOMPARE(prix->text(), QStringLiteral("150.0"));
+        QVERIFY(!prix->isEnabled());
+        QVERIFY(!info->table_subunits->cellWidget(0, 3)->isEnabled());
+        QSignalSpy modifie(info, &InfoWidget::produit_modifie);
+        QSignalSpy maj(&d, &ProduitDetailsDialog::produit_mise_a_jour);
+
+        // Edits left by " Annuler" never reach a later save.
+        info->btn_edit->click();
+        prix->setText(QStringLiteral("999"));
+        info->supprimer_sous_unite(0);
+        info->btn_edit->click();
+        QCOMPARE(prix->text(), QStringLiteral("150.0"));
+        QCOMPARE(info->table_subunits->rowCount(), 3);
+
+        info->btn_edit->click();
+        prix->setText(QStringLiteral("175"));
+        qobject_cast<QPushButton*>(info->table_subunits->cellWidget(0, 3))->click();  // A
+        qobject_cast<QPushButton*>(info->table_subunits->cellWidget(1, 3))->click();  // C, now second
+        // A factor "2,5" refuses the save, storing nothing.
+        info->table_subunits->item(0, 1)->setText(QStringLiteral("2,5"));
+        PiloteModal refus({ok});
+        info->btn_save->click();
+        QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Erreur|Sous-unité « B » (ligne 1)")));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM sous_unite WHERE produit_id = ?"), {id}).toInt(), 3);
+        QCOMPARE(modifie.count(), 0);
+
+        info->table_subunits->item(0, 1)->setText(QStringLiteral("12"));
+        int signaux_pendant_la_boite = -1;
+        PiloteModal pilote({[&](QWidget* w) {
+            signaux_pendant_la_boite = modifie.count();
+            ok(w);
+        }});
+        info->btn_save->click();
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Succès|✅ Produit modifié"));
+        QCOMPARE(signaux_pendant_la_boite, 0);
+        QCOMPARE(modifie.count(), 1);
+        QCOMPARE(maj.count(), 1);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT prix_unitaire || '|' || categorie FROM produit WHERE id = ?"), {id})
+                     .toString(),
+                 QStringLiteral("175.0|Papeterie"));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT group_concat(nom || ':' || facteur) FROM sous_unite WHERE produit_id = ?"),
+                            {id}).toString(),
+                 QStringLiteral("B:12.0"));
+        QVERIFY(!info->edit_mode);
+        QCOMPARE(info->table_subunits->rowCount(), 1);
+
+        PiloteModal nom_vide({ok});
+        info->btn_edit->click();
+        static_cast<QLineEdit*>(info->fields.value(QStringLiteral("nom")))->setText(QStringLiteral("   "));
+        prix->setText(QStringLiteral("1500,5"));
+        info->btn_save->click();
+        QCOMPARE(nom_vide.vus.value(0), QStringLiteral("Erreur|Le nom est obligatoire"));
+    }
+
+    void selection_de_produit()
+    {
+        const qint64 limite = session_scope([&](Session& s) {
+            Produit p = creer_produit_avec_sous_unites(s, 5, QStringLiteral("Zèbre limite"));
+            s.exec(QStringLiteral("UPDATE produit SET stock_min = 5, code_barre = 'ZB-1' WHERE id = ?"), {p.id});
+            return p.id;
+        });
+        Q_UNUSED(limite);
+        ProduitSelectionDialog d;
+        d.search_input->setText(QStringLiteral("Zèbre"));
+        QCOMPARE(d.table->rowCount(), 1);
+        QCOMPARE(d.table->item(0, 0)->text(), QStringLiteral("ZB-1"));
+        QCOMPARE(d.table->item(0, 3)->text(), QStringLiteral("150"));
+        QCOMPARE(d.table->item(0, 4)->foreground().color(), QColor(Qt::red));
+
+        // "Sélectionner" without a row warns; a code no product has keeps the dialog open.
+        d.table->setCurrentCell(-1, -1);
+        PiloteModal pilote({ok});
+        d.on_select_current();
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Erreur|Veuillez sélectionner un produit"));
+        QStringList choisis;
+        connect(&d, &ProduitSelectionDialog::produit_selected, this,
+                [&](const Produit& p) { choisis << p.nom; });
+        d.table->item(0, 0)->setText(QStringLiteral("INCONNU"));
+        d.on_select(d.table->item(0, 1));
+        QVERIFY(choisis.isEmpty());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        d.table->item(0, 0)->setText(QStringLiteral("ZB-1"));
+        d.on_select(d.table->item(0, 2));
+        QCOMPARE(choisis, QStringList{QStringLiteral("Zèbre limite")});
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
+    void changement_de_stock_recharge()
+    {
+        const qint64 id = stocker(30);
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Détails - Riz parfumé 5 kg"));
+        QCOMPARE(d.tabs->count(), 4);
+        QCOMPARE(d.tabs->currentIndex(), 0);
+        QCOMPARE(d.tabs->tabText(1), QStringLiteral("📋 Mouvements de stock"));
+        QVERIFY(d.minimumSize() == QSize(1100, 680));
+        QCOMPARE(d.historique_widget->table->rowCount(), 1);
+        QSignalSpy maj(&d, &ProduitDetailsDialog::produit_mise_a_jour);
+        mouvement(id, 0, QStringLiteral("00:00:00"), QStringLiteral("ENTREE"), 12, 30, 42);
+        d.on_stock_modifie(id);
+        QCOMPARE(maj.count(), 1);
+        QCOMPARE(maj.at(0).at(0).toLongLong(), id);
+        QCOMPARE(d.historique_widget->table->rowCount(), 2);
+        d.on_produit_modifie(id);
+        QCOMPARE(maj.count(), 2);
+    }
+
+    void depuis_l_oeil_du_dialogue_stock()
+    {
+        const qint64 id = stocker(24);
+        mouvement(id, 0, QStringLiteral("07:30:00"), QStringLiteral("ENTREE_INITIALE"), 24, 0, 24);
+        ProduitDialog stock(nullptr, QStringLiteral("Awa"));
+        QStringList lignes;
+        PiloteModal pilote({[&](QWidget* w) {
+            auto* d = qobject_cast<ProduitDetailsDialog*>(w);
+            QVERIFY(d);
+            lignes << d->historique_widget->table->item(0, 1)->text() << d->historique_widget->table->item(1, 3)->text();
+            d->btn_close->click();
+        }});
+        emit stock.table_widget->produit_clicked(id);
+        QVERIFY(pilote.fini());
+        QCOMPARE(lignes, (QStringList{QStringLiteral("ENTREE_INITIALE"), QStringLiteral("2 Carton")}));
+
+        PiloteModal absent({ok});
+        stock.afficher_details(999999);
+        QCOMPARE(absent.vus.value(0), QStringLiteral("Erreur|Produit #999999 introuvable"));
+    }
+};
+
+QTEST_MAIN(TestProduitDetails)
+#include "tst_produit_details.moc"
