@@ -41,6 +41,19 @@ double nombre(const QSqlQuery& q, const char* colonne)
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
+QSqlQuery executer(const QSqlDatabase& db, const QString& sql, const QVariantList& valeurs)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    for (const QVariant& v : valeurs)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q;
+}
+
 } // namespace
 
 FinanceModel::FinanceModel(QSqlDatabase db) : m_db(std::move(db)) {}
@@ -139,6 +152,124 @@ std::vector<AlerteTresorerie> FinanceModel::get_alertes_tresorerie() const
         return alertes;
     } catch (const std::exception& e) {
         journaliser(QStringLiteral("Erreur alertes trésorerie: "), e);
+        return {};
+    }
+}
+
+std::vector<CategorieFinance> FinanceModel::categories(const QString& type, int mois, int annee) const
+{
+    QString sql = QStringLiteral("SELECT categorie, SUM(montant) AS total, COUNT(*) AS nombre FROM transactions "
+                                 "WHERE type_transaction = ? AND statut != 'annule'");
+    QVariantList valeurs{type};
+    if (mois && annee) {
+        const auto [debut, fin] = bornes_mois(mois, annee);
+        sql += QStringLiteral(" AND date_transaction >= ? AND date_transaction < ?");
+        valeurs << debut << fin;
+    }
+    sql += QStringLiteral(" GROUP BY categorie ORDER BY total DESC");
+    QSqlQuery q = executer(m_db, sql, valeurs);
+    std::vector<CategorieFinance> liste;
+    while (q.next())
+        liste.push_back({q.value(0).toString(), nombre(q, "total"), qint64(nombre(q, "nombre")), 0.0});
+    return liste;
+}
+
+std::vector<CategorieFinance> FinanceModel::get_categories_depenses(int mois, int annee) const
+{
+    try {
+        return categories(QStringLiteral("depense"), mois, annee);
+    } catch (const std::exception& e) {
+        journaliser(QStringLiteral("Erreur catégories dépenses: "), e);
+        return {};
+    }
+}
+
+std::vector<CategorieFinance> FinanceModel::get_categories_recettes(int mois, int annee) const
+{
+    try {
+        return categories(QStringLiteral("recette"), mois, annee);
+    } catch (const std::exception& e) {
+        journaliser(QStringLiteral("Erreur catégories recettes: "), e);
+        return {};
+    }
+}
+
+std::vector<ClientFinance> FinanceModel::get_top_clients(int limit, int mois, int annee) const
+{
+    try {
+        QString sql = QStringLiteral("SELECT c.Nom AS client_nom, c.Telephone AS client_telephone, "
+                                     "COUNT(f.ID_Facture) AS nb_factures, SUM(f.Total_Montant) AS total_achats, "
+                                     "SUM(f.Montant_Paye) AS total_paye FROM Clients c "
+                                     "JOIN Factures f ON f.ID_Client = c.ID_Client WHERE f.Type_Facture = 'VENTE'");
+        QVariantList valeurs;
+        if (mois && annee) {
+            const auto [debut, fin] = bornes_mois(mois, annee);
+            sql += QStringLiteral(" AND f.Date_Facture >= ? AND f.Date_Facture < ?");
+            valeurs << debut << fin;
+        }
+        sql += QStringLiteral(" GROUP BY c.ID_Client ORDER BY total_achats DESC LIMIT ?");
+        valeurs << limit;
+        QSqlQuery q = executer(m_db, sql, valeurs);
+        std::vector<ClientFinance> liste;
+        while (q.next()) {
+            ClientFinance cl;
+            cl.nom = q.value(0).toString();
+            if (cl.nom.isEmpty())
+                cl.nom = QStringLiteral("Client Inconnu");
+            cl.telephone = q.value(1).toString();
+            cl.nb_factures = qint64(nombre(q, "nb_factures"));
+            cl.total_achats = nombre(q, "total_achats");
+            cl.total_paye = nombre(q, "total_paye");
+            cl.solde = cl.total_achats - cl.total_paye;
+            liste.push_back(cl);
+        }
+        return liste;
+    } catch (const std::exception& e) {
+        journaliser(QStringLiteral("Erreur top clients: "), e);
+        return {};
+    }
+}
+
+StatistiquesFinancieres FinanceModel::get_statistiques_financieres(int mois, int annee) const
+{
+    try {
+        StatistiquesFinancieres s;
+        const bool du_mois = mois && annee;
+        s.periode = du_mois ? QStringLiteral("%1/%2").arg(mois, 2, 10, QLatin1Char('0')).arg(annee) : QStringLiteral("Global");
+        if (du_mois) {
+            s.tresorerie = get_tresorerie_mensuelle(mois, annee);
+        } else {
+            const QSqlQuery q = une_ligne(
+                m_db, QStringLiteral("SELECT COALESCE(SUM(CASE WHEN type_transaction = 'recette' THEN montant ELSE 0 END), 0) "
+                                     "AS recettes, "
+                                     "COALESCE(SUM(CASE WHEN type_transaction = 'depense' THEN montant ELSE 0 END), 0) "
+                                     "AS depenses FROM transactions WHERE statut != 'annule'"));
+            s.tresorerie.recettes = nombre(q, "recettes");
+            s.tresorerie.depenses = nombre(q, "depenses");
+            s.tresorerie.solde = s.tresorerie.recettes - s.tresorerie.depenses;
+        }
+        auto depenses = get_categories_depenses(mois, annee);
+        auto recettes = get_categories_recettes(mois, annee);
+        for (const auto& c : depenses)
+            s.total_depenses += c.total;
+        for (const auto& c : recettes)
+            s.total_recettes += c.total;
+        for (auto& c : depenses)
+            c.pourcentage = s.total_depenses > 0 ? c.total / s.total_depenses * 100 : 0.0;
+        for (auto& c : recettes)
+            c.pourcentage = s.total_recettes > 0 ? c.total / s.total_recettes * 100 : 0.0;
+        if (depenses.size() > 5)
+            depenses.resize(5);
+        if (recettes.size() > 5)
+            recettes.resize(5);
+        s.categories_depenses = std::move(depenses);
+        s.categories_recettes = std::move(recettes);
+        s.marge_nette = s.tresorerie.solde;
+        s.taux_marge = s.tresorerie.recettes > 0 ? s.tresorerie.solde / s.tresorerie.recettes * 100 : 0.0;
+        s.valide = true;
+        return s;
+    } catch (const std::exception& e) {
+        journaliser(QStringLiteral("Erreur statistiques financières: "), e);
         return {};
     }
 }

@@ -35,6 +35,34 @@ struct AlerteTresorerie {
     double valeur = 0.0;
 };
 
+struct CategorieFinance {
+    QString categorie;      // as stored; empty for rows without one
+    double total = 0.0;
+    qint64 nombre = 0;
+    double pourcentage = 0.0;   // filled by the summary only
+};
+
+struct ClientFinance {
+    QString nom;            // "Client Inconnu" when empty
+    QString telephone;
+    qint64 nb_factures = 0;
+    double total_achats = 0.0;
+    double total_paye = 0.0;
+    double solde = 0.0;
+};
+
+struct StatistiquesFinancieres {
+    bool valide = false;            // false: the summary failed (logged)
+    QString periode;                // "Global" or "03/2024"
+    TresorerieMensuelle tresorerie; // the whole history: counts stay 0
+    std::vector<CategorieFinance> categories_depenses;   // the five largest
+    std::vector<CategorieFinance> categories_recettes;
+    double total_depenses = 0.0;    // over every category
+    double total_recettes = 0.0;
+    double marge_nette = 0.0;
+    double taux_marge = 0.0;
+};
+
 class FinanceModel {
 public:
     explicit FinanceModel(QSqlDatabase db);
@@ -49,9 +77,16 @@ public:
     std::vector<EvolutionMois> get_evolution_tresorerie(int mois = 6) const;
     std::vector<AlerteTresorerie> get_alertes_tresorerie() const;
 
+    // A month restriction holds when both are set (not 0); else the whole history.
+    std::vector<CategorieFinance> get_categories_depenses(int mois = 0, int annee = 0) const;
+    std::vector<CategorieFinance> get_categories_recettes(int mois = 0, int annee = 0) const;
+    std::vector<ClientFinance> get_top_clients(int limit = 10, int mois = 0, int annee = 0) const;
+    StatistiquesFinancieres get_statistiques_financieres(int mois = 0, int annee = 0) const;
+
     // "[YYYY-MM-01, first of the next month)" as text bounds.
     static std::pair<QString, QString> bornes_mois(int mois, int annee);
 
 private:
+    std::vector<CategorieFinance> categories(const QString& type, int mois, int annee) const;
     QSqlDatabase m_db;
 };

@@ -14,15 +14,17 @@ class TestFinanceModel : public QObject {
     test_support::TempShopDatabase m_db;
     QSqlDatabase m_cnx;
 
-    void ajouter(const QString& type, double montant, const QString& date, const QVariant& statut = QStringLiteral("valide"))
+    void ajouter(const QString& type, double montant, const QString& date, const QVariant& statut = QStringLiteral("valide"),
+                 const QVariant& categorie = {})
     {
         QSqlQuery q(m_cnx);
-        QVERIFY(q.prepare(QStringLiteral("INSERT INTO transactions (type_transaction, montant, date_transaction, statut) "
-                                         "VALUES (?, ?, ?, ?)")));
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO transactions (type_transaction, montant, date_transaction, statut, "
+                                         "categorie) VALUES (?, ?, ?, ?, ?)")));
         q.addBindValue(type);
         q.addBindValue(montant);
         q.addBindValue(date);
         q.addBindValue(statut);
+        q.addBindValue(categorie);
         QVERIFY(q.exec());
     }
 
@@ -33,7 +35,7 @@ private slots:
         m_cnx.setDatabaseName(m_db.db_path());
         QVERIFY(m_cnx.open());
     }
-    void init() { test_support::vider_tables({"transactions", "Factures"}); }
+    void init() { test_support::vider_tables({"transactions", "Factures", "Clients"}); }
 
     void mois_et_statuts()
     {
@@ -117,6 +119,55 @@ private slots:
         QCOMPARE(mois, (QStringList{"10/2023", "11/2023", "12/2023", "01/2024", "02/2024", "03/2024"}));
         QCOMPARE(liste[4].recettes, 400.0);
         QCOMPARE(liste[4].mois_num, 2);
+    }
+
+    // Categories by total with their share of all, the best customers by
+    // sales within a month and a limit, the summary's margin.
+    void categories_clients_et_resume()
+    {
+        const QString v = QStringLiteral("valide");
+        for (int i = 0; i < 6; ++i)
+            ajouter(QStringLiteral("depense"), 100 * (i + 1), QStringLiteral("2024-03-10"), v, QStringLiteral("C%1").arg(i));
+        ajouter(QStringLiteral("depense"), 5000, QStringLiteral("2024-03-10"), QStringLiteral("annule"), QStringLiteral("C9"));
+        ajouter(QStringLiteral("depense"), 900, QStringLiteral("2024-04-01"), v, QStringLiteral("C0"));
+        ajouter(QStringLiteral("recette"), 4200, QStringLiteral("2024-03-11"), v, QVariant());
+        FinanceModel f(m_cnx);
+        const auto mars = f.get_categories_depenses(3, 2024);
+        QCOMPARE(mars.size(), size_t(6));
+        QCOMPARE(mars.front().categorie, QStringLiteral("C5"));
+        QCOMPARE(mars.front().total, 600.0);
+        QCOMPARE(f.get_categories_depenses().size(), size_t(6));
+        QCOMPARE(f.get_categories_depenses().back().total, 200.0);  // C0 holds 100 + 900: first
+        const auto recettes = f.get_categories_recettes(3, 2024);
+        QCOMPARE(recettes.size(), size_t(1));
+        QCOMPARE(recettes.front().categorie, QString());
+
+        const StatistiquesFinancieres s = f.get_statistiques_financieres(3, 2024);
+        QVERIFY(s.valide);
+        QCOMPARE(s.periode, QStringLiteral("03/2024"));
+        QCOMPARE(s.total_depenses, 2100.0);
+        QCOMPARE(s.categories_depenses.size(), size_t(5));
+        QCOMPARE(s.categories_depenses.front().pourcentage, 600.0 / 2100.0 * 100);
+        QCOMPARE(s.marge_nette, 2100.0);
+        QCOMPARE(s.taux_marge, 50.0);
+        QCOMPARE(f.get_statistiques_financieres().periode, QStringLiteral("Global"));
+        QCOMPARE(f.get_statistiques_financieres().tresorerie.depenses, 3000.0);
+
+        const qint64 awa = test_support::inserer_client(QStringLiteral("Awa"));
+        const qint64 ali = test_support::inserer_client(QStringLiteral("Ali"));
+        test_support::inserer_facture(QStringLiteral("VENTE"), 1000, 400, QStringLiteral("2024-03-05 10:00:00"), awa);
+        test_support::inserer_facture(QStringLiteral("VENTE"), 3000, 3000, QStringLiteral("2024-03-06 10:00:00"), ali);
+        test_support::inserer_facture(QStringLiteral("VENTE"), 9000, 0, QStringLiteral("2024-04-06 10:00:00"), awa);
+        test_support::inserer_facture(QStringLiteral("ACHAT"), 50000, 0, QStringLiteral("2024-03-06 10:00:00"), awa);
+        const auto top = f.get_top_clients(10, 3, 2024);
+        QCOMPARE(top.size(), size_t(2));
+        QCOMPARE(top[0].nom, QStringLiteral("Ali"));
+        QCOMPARE(top[1].solde, 600.0);
+        const auto un = f.get_top_clients(1);
+        QCOMPARE(un.size(), size_t(1));
+        QCOMPARE(un[0].nom, QStringLiteral("Awa"));
+        QCOMPARE(un[0].nb_factures, 2);
+        QCOMPARE(un[0].total_achats, 10000.0);
     }
 };
 

@@ -56,9 +56,11 @@ QString CaisseWidget::montant(double valeur)
 std::tuple<QFrame*, QLabel*, QLabel*> CaisseWidget::create_mini_card(const QString& titre, const QString& valeur,
                                                                      const char* couleur, const QString& sous_titre)
 {
+    // The rule names the card alone: its labels, frames too, get no border.
     auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("carte_caisse"));
     card->setFixedHeight(90);
-    card->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 8px; border: 1px solid %2; }")
+    card->setStyleSheet(QStringLiteral("QFrame#carte_caisse { background: %1; border-radius: 8px; border: 1px solid %2; }")
                             .arg(c(theme::SURFACE_WHITE), c(theme::BORDER_LIGHT)));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(10, 8, 10, 8);
@@ -135,6 +137,9 @@ void CaisseWidget::setup_ui()
     entete->setStretchLastSection(true);
     entete->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     entete->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // The reason takes the room left, so its 30 characters show whole.
+    entete->setSectionResizeMode(3, QHeaderView::Stretch);
+    entete->setSectionResizeMode(4, QHeaderView::ResizeToContents);
     table_mouvements->setAlternatingRowColors(true);
     table_mouvements->setMinimumHeight(250);
     // The item rule's border is the light border at about a fifth of its opacity.

@@ -46,8 +46,12 @@ void OperationCaisseDialog::setup_ui()
     setup_header(main_layout);
 
     auto* body = new QFrame(this);
-    body->setStyleSheet(QStringLiteral("background-color: %1; padding: 20px;").arg(c(theme::BG_PRIMARY)));
+    // The padding stays on the body: inside the labels and combo boxes it
+    // would cut their text.
+    body->setObjectName(QStringLiteral("corps_operation"));
+    body->setStyleSheet(QStringLiteral("QFrame#corps_operation { background-color: %1; }").arg(c(theme::BG_PRIMARY)));
     auto* body_layout = new QVBoxLayout(body);
+    body_layout->setContentsMargins(20, 20, 20, 20);
     body_layout->setSpacing(15);
 
     auto* form = new QGridLayout;
