@@ -4,7 +4,9 @@
 // page reached from the seller screen's header.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "core/controllers/vente_controllers.h"
 #include "support/fixtures_factures.h"
+#include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -23,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -386,19 +390,50 @@ private slots:
         QVERIFY(!QFile::exists(d.chemin_rapport()));
     }
 
-    // The seller screen's "💰 Caisse" opens the page under the seller; a
-    // closing with the counted cash right asks nothing.
+    // From the seller screen's "💰 Caisse": the fund typed into the page, a
+    // cash sale of 10 800 at the screen, the page again, then a closing with
+    // the counted cash right, which asks nothing.
     void depuis_l_ecran_vendeur()
     {
-        CaisseController().initialiser_caisse_jour(50000);
+        Produit riz;
+        session_scope([&](Session& s) { riz = test_support::creer_produit_avec_sous_unites(s, 100.0); });
         VenteVendeurWidget ecran(3, QStringLiteral("Caisse Principale"), 50000, QStringLiteral("Awa"));
+        {
+            QPointer<QDialog> premier;
+            Pilote pilote({[&](QWidget* hote) {
+                               premier = qobject_cast<QDialog*>(hote);
+                               auto* page = hote->findChild<CaisseWidget*>();
+                               QVERIFY(page);
+                               page->btn_initial->click();
+                           },
+                           saisir(50000),
+                           [&](QWidget* w) {
+                               ok(w);
+                               QTimer::singleShot(50, premier, [&] { premier->accept(); });
+                           }});
+            ecran.header->btn_caisse->click();
+            QVERIFY(pilote.fini());
+        }
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur_id FROM mouvements_caisse")).toLongLong(), 3);
+
+        ecran.controller->ajouter_produit(riz.id, riz.nom, {}, 72, QStringLiteral("Unité"), 150);
+        InfosPaiement paiement;
+        paiement.montant = 10800;
+        QVERIFY(ecran.controller->valider_vente(paiement));
+
         CaisseWidget* page = nullptr;
         int clotures = 0;
-        Pilote pilote({[&](QWidget* hote) {
+        // First the sale's warning (no ticket printer here), then the page.
+        Pilote pilote({ok,
+                       [&](QWidget* hote) {
                            page = hote->findChild<CaisseWidget*>();
                            QVERIFY(page);
                            QCOMPARE(page->operateur, QStringLiteral("Awa"));
-                           QCOMPARE(page->val_solde->text(), QStringLiteral("50,000 FCFA"));
+                           QCOMPARE(page->val_solde->text(), QStringLiteral("60,800 FCFA"));
+                           QCOMPARE(page->val_entrees->text(), QStringLiteral("+60,800 FCFA"));
+                           QCOMPARE(page->sub_entrees->text(), QStringLiteral("2 opérations"));
+                           QCOMPARE(page->table_mouvements->item(0, 2)->text(), QStringLiteral("10,800 FCFA"));
+                           QCOMPARE(page->table_mouvements->item(0, 1)->text(), QStringLiteral("➕ ENTRÉE"));
                            connect(page, &CaisseWidget::caisse_modifiee, [&] { ++clotures; });
                            page->btn_cloture->click();
                        },
@@ -406,7 +441,8 @@ private slots:
                            auto* d = qobject_cast<ClotureCaisseDialog*>(w);
                            QVERIFY(d);
                            QCOMPARE(d->operateur, QStringLiteral("Awa"));
-                           QCOMPARE(d->solde_reel_input->value(), 50000.0);
+                           QCOMPARE(d->solde_reel_input->value(), 60800.0);
+                           QCOMPARE(d->donnees().operateur.value_or(QString()), QStringLiteral("Awa"));
                            d->btn_valider->click();
                        },
                        [&](QWidget* w) {
@@ -415,7 +451,8 @@ private slots:
                        }});
         ecran.header->btn_caisse->click();
         QVERIFY(pilote.fini());
-        QCOMPARE(pilote.vus.value(2), QStringLiteral("Succès|Caisse clôturée avec succès !"));
+        QVERIFY(pilote.vus.value(0).startsWith(QStringLiteral("Attention|")));
+        QCOMPARE(pilote.vus.value(3), QStringLiteral("Succès|Caisse clôturée avec succès !"));
         QCOMPARE(clotures, 1);
     }
 };
