@@ -5,14 +5,17 @@
 #include "core/db/session.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/caisse/caisse_widget.h"
 #include "ui/widgets/ventes/panier_panel.h"
 #include "ui/widgets/ventes/produit_selector.h"
 #include "ui/widgets/ventes/produits_panel.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -90,6 +93,13 @@ void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
     vendeur_layout->addWidget(m_vendeur);
     vendeur_layout->addWidget(m_guichet);
     droite_layout->addWidget(bloc_vendeur);
+    btn_caisse = new QPushButton(QStringLiteral("💰 Caisse"), droite);
+    btn_caisse->setCursor(Qt::PointingHandCursor);
+    btn_caisse->setMinimumHeight(34);
+    btn_caisse->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,51); color: white; border: none; "
+                                             "border-radius: 6px; font-weight: bold; padding: 0 12px; } "
+                                             "QPushButton:hover { background: rgba(255,255,255,89); }"));
+    droite_layout->addWidget(btn_caisse);
     auto* avatar = new QLabel(droite);
     avatar->setFixedSize(40, 40);
     avatar->setStyleSheet(QStringLiteral("background-color: rgba(255,255,255,51); border-radius: 20px;"));
@@ -163,6 +173,8 @@ void VenteVendeurWidget::setup_ui(const QString& nom_vendeur)
     layout->setSpacing(0);
 
     header = new vente_vendeur::HeaderWidget(nom_vendeur, guichet, this);
+    m_nom_vendeur = nom_vendeur;
+    connect(header->btn_caisse, &QPushButton::clicked, this, &VenteVendeurWidget::ouvrir_caisse);
     layout->addWidget(header);
 
     auto* corps = new QHBoxLayout;
@@ -178,4 +190,15 @@ void VenteVendeurWidget::setup_ui(const QString& nom_vendeur)
     corps->addWidget(produits_panel, 2);
     corps->addWidget(panier_panel, 1);
     layout->addLayout(corps, 1);
+}
+
+void VenteVendeurWidget::ouvrir_caisse()
+{
+    QDialog hote(this);
+    hote.setWindowTitle(QStringLiteral("💰 Caisse - ") + guichet);
+    hote.resize(1100, 640);
+    auto* layout = new QVBoxLayout(&hote);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CaisseWidget(&hote, id_utilisateur, m_nom_vendeur));
+    hote.exec();
 }

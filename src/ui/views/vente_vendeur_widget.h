@@ -14,6 +14,7 @@
 
 class PanierPanel;
 class QLabel;
+class QPushButton;
 class ProduitsPanel;
 class VenteController;
 
@@ -29,6 +30,9 @@ public:
 
     QString texte_vendeur() const;
     QString texte_guichet() const;
+
+    // Opens the cash register page (beside the till's name).
+    QPushButton* btn_caisse = nullptr;
 
 private:
     void setup_ui(const QString& vendeur, const QString& guichet);
@@ -62,9 +66,13 @@ public:
     // The name the banner shows for the seller.
     static QString nom_du_vendeur(qint64 id_utilisateur);
 
+    // The cash register page in a modal window, under the logged-in user.
+    void ouvrir_caisse();
+
 signals:
     void vente_validee(qint64 facture_id);
 
 private:
     void setup_ui(const QString& nom_vendeur);
+    QString m_nom_vendeur;
 };

@@ -1,0 +1,147 @@
+// The cash register page over 1 000 000 till movements (three years, sales
+// included): its full load (balance, today's summary, the balance at the end
+// of yesterday, the last ten) beside the bare queries reading the same rows,
+// and the closing report of one day of 2 000 movements (several pages).
+// Prints the mean and the worst of each.
+#include "core/controllers/caisse_controller.h"
+#include "core/db/session.h"
+#include "core/pdf/pdf_cloture_caisse.h"
+#include "support/test_support.h"
+#include "ui/widgets/caisse/caisse_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int MOUVEMENTS = 1'000'000;
+constexpr int PAR_JOUR = 900;
+
+struct Mesure {
+    double moyenne_ms = 0;
+    double pire_ms = 0;
+};
+
+Mesure mesurer(int appels, const std::function<void()>& appel)
+{
+    appel();
+    Mesure m;
+    double total = 0;
+    for (int i = 0; i < appels; ++i) {
+        QElapsedTimer t;
+        t.start();
+        appel();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        total += ms;
+        m.pire_ms = std::max(m.pire_ms, ms);
+    }
+    m.moyenne_ms = total / appels;
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    spdlog::set_level(spdlog::level::off);
+    test_support::TempShopDatabase base;
+
+    const int jours = MOUVEMENTS / PAR_JOUR + 1;
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    const QDate premier = maintenant.date().addDays(-(jours - 1));
+    session_scope([&](Session& s) {
+        QSqlQuery q = s.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, "
+                                               "mode_paiement, reference, fond_initial) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        for (int i = 0; i < MOUVEMENTS; ++i) {
+            const int jour = i / PAR_JOUR, rang = i % PAR_JOUR;
+            QDateTime quand(premier.addDays(jour), QTime(7, 0).addSecs(rang * 40));
+            if (quand > maintenant)
+                quand = maintenant.addSecs(-1);
+            const bool fond = rang == 0;
+            q.bindValue(0, fond || rang % 7 ? QStringLiteral("ENTREE") : QStringLiteral("SORTIE"));
+            q.bindValue(1, datetime_to_db(quand));
+            q.bindValue(2, fond ? 50000.0 : 500.0 + rang);
+            q.bindValue(3, fond ? CaisseController::MOTIF_FOND : QStringLiteral("Vente"));
+            q.bindValue(4, rang % 5 == 3 ? QStringLiteral("MOBILE_MONEY") : QStringLiteral("ESPECES"));
+            q.bindValue(5, QStringLiteral("VTE-%1").arg(i));
+            q.bindValue(6, fond ? 1 : 0);
+            Session::exec(q);
+        }
+    });
+
+    CaisseWidget page;
+    const Mesure chargement = mesurer(50, [&] { page.charger_donnees(); });
+
+    // Baseline: the same rows read by bare indexed queries on their own connection.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
+    db.setDatabaseName(get_manager().engine()->file_path());
+    db.open();
+    const QString aujourdhui = maintenant.date().toString(Qt::ISODate);
+    const QString demain = maintenant.date().addDays(1).toString(Qt::ISODate);
+    Mesure brut;
+    {
+        QSqlQuery solde(db), jour(db), dix(db);
+        solde.prepare(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN type_mouvement = 'ENTREE' THEN montant "
+                                     "ELSE -montant END), 0) FROM mouvements_caisse WHERE date >= ?"));
+        jour.prepare(QStringLiteral("SELECT * FROM mouvements_caisse WHERE date >= ? AND date < ?"));
+        dix.prepare(QStringLiteral("SELECT * FROM mouvements_caisse ORDER BY date DESC LIMIT 10"));
+        brut = mesurer(50, [&] {
+            for (int k = 0; k < 2; ++k) {   // today, and the balance twice as the page reads it
+                solde.bindValue(0, aujourdhui);
+                solde.exec();
+                solde.next();
+                solde.finish();
+            }
+            jour.bindValue(0, aujourdhui);
+            jour.bindValue(1, demain);
+            jour.exec();
+            while (jour.next())
+                benchmark::DoNotOptimize(jour.value(0));
+            dix.exec();
+            while (dix.next())
+                benchmark::DoNotOptimize(dix.value(0));
+        });
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_brut"));
+
+    // One day of 2 000 movements for the report.
+    DonneesCloture d;
+    d.date = maintenant.date().toString(QStringLiteral("dd/MM/yyyy"));
+    for (int i = 0; i < 2000; ++i) {
+        MouvementCaisse m;
+        m.type_mouvement = i % 7 ? MouvementCaisse::ENTREE : MouvementCaisse::SORTIE;
+        m.date = QDateTime(maintenant.date(), QTime(7, 0).addSecs(i * 20));
+        m.montant = 500 + i;
+        m.motif = QStringLiteral("Vente au comptoir numéro %1 du jour").arg(i);
+        m.mode_paiement = QStringLiteral("ESPECES");
+        d.mouvements.push_back(m);
+    }
+    const QString chemin = QDir(base.folder()).filePath(QStringLiteral("cloture_bench.pdf"));
+    std::FILE* console = stdout;
+    const Mesure rapport = mesurer(5, [&] {
+        PDFClotureCaisse pdf;
+        pdf.generer_cloture(chemin, d);
+    });
+    std::fprintf(console, "%d mouvements de caisse\n", MOUVEMENTS);
+    std::fprintf(console, "Chargement de la page   %8.2f ms (pire %8.2f)  requêtes brutes %8.2f ms (pire %8.2f)  objectif < 20 ms\n",
+                 chargement.moyenne_ms, chargement.pire_ms, brut.moyenne_ms, brut.pire_ms);
+    std::fprintf(console, "Rapport de 2 000 lignes %8.2f ms (pire %8.2f)  objectif < 1000 ms\n", rapport.moyenne_ms,
+                 rapport.pire_ms);
+    return 0;
+}

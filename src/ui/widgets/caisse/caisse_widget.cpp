@@ -1,0 +1,312 @@
+#include "ui/widgets/caisse/caisse_widget.h"
+
+#include "core/db/models/formats.h"
+#include "ui/theme/colors.h"
+#include "ui/widgets/caisse/cloture_caisse_dialog.h"
+#include "ui/widgets/caisse/operation_caisse_dialog.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+QString c(const char* s) { return QString::fromLatin1(s); }
+
+// Clears the re-entry flag however the validation ends.
+struct Garde {
+    bool& drapeau;
+    explicit Garde(bool& d) : drapeau(d) { drapeau = true; }
+    ~Garde() { drapeau = false; }
+};
+
+void console(const char* prefixe, const std::exception& e)
+{
+    std::printf("%s%s\n", prefixe, e.what());
+    std::fflush(stdout);
+}
+} // namespace
+
+CaisseWidget::CaisseWidget(QWidget* parent, std::optional<qint64> utilisateur_id, QString operateur_)
+    : QWidget(parent), controller(std::make_unique<CaisseController>()), operateur(std::move(operateur_))
+{
+    controller->set_utilisateur_id(utilisateur_id);
+    setup_ui();
+    connecter_signaux();
+    charger_donnees();
+}
+
+CaisseWidget::~CaisseWidget() = default;
+
+QString CaisseWidget::montant(double valeur)
+{
+    return grouped_comma(valeur) + QStringLiteral(" FCFA");
+}
+
+std::tuple<QFrame*, QLabel*, QLabel*> CaisseWidget::create_mini_card(const QString& titre, const QString& valeur,
+                                                                     const char* couleur, const QString& sous_titre)
+{
+    // The rule names the card alone: its labels, frames too, get no border.
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("carte_caisse"));
+    card->setFixedHeight(90);
+    card->setStyleSheet(QStringLiteral("QFrame#carte_caisse { background: %1; border-radius: 8px; border: 1px solid %2; }")
+                            .arg(c(theme::SURFACE_WHITE), c(theme::BORDER_LIGHT)));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(2);
+    auto* l_titre = new QLabel(titre, card);
+    l_titre->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 600;").arg(c(theme::TEXT_SECONDARY)));
+    l_titre->setAlignment(Qt::AlignCenter);
+    layout->addWidget(l_titre);
+    auto* l_valeur = new QLabel(valeur, card);
+    l_valeur->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(c(couleur)));
+    l_valeur->setAlignment(Qt::AlignCenter);
+    layout->addWidget(l_valeur);
+    auto* l_sous = new QLabel(sous_titre, card);
+    l_sous->setStyleSheet(QStringLiteral("color: %1; font-size: 8px;").arg(c(theme::TEXT_SECONDARY)));
+    l_sous->setAlignment(Qt::AlignCenter);
+    layout->addWidget(l_sous);
+    return {card, l_valeur, l_sous};
+}
+
+void CaisseWidget::setup_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(15);
+
+    auto* cards_layout = new QHBoxLayout;
+    cards_layout->setSpacing(10);
+    QLabel* sub_solde = nullptr;
+    std::tie(card_solde, val_solde, sub_solde) =
+        create_mini_card(QStringLiteral("💰 SOLDE"), QStringLiteral("0 FCFA"), theme::PELVOR_GREEN, QStringLiteral("Disponible"));
+    std::tie(card_entrees, val_entrees, sub_entrees) = create_mini_card(
+        QStringLiteral("📈 ENTRÉES"), QStringLiteral("0 FCFA"), theme::PELVOR_ORANGE, QStringLiteral("Aujourd'hui"));
+    std::tie(card_sorties, val_sorties, sub_sorties) = create_mini_card(
+        QStringLiteral("📉 SORTIES"), QStringLiteral("0 FCFA"), theme::PELVOR_RED, QStringLiteral("Aujourd'hui"));
+    std::tie(card_evolution, val_evolution, sub_evolution) = create_mini_card(
+        QStringLiteral("📊 ÉVOLUTION"), QStringLiteral("0 FCFA"), theme::PELVOR_BLUE, QStringLiteral("vs hier"));
+    for (QFrame* card : {card_solde, card_entrees, card_sorties, card_evolution})
+        cards_layout->addWidget(card);
+    layout->addLayout(cards_layout);
+
+    auto* btn_frame = new QFrame(this);
+    auto* btn_layout = new QHBoxLayout(btn_frame);
+    btn_layout->setContentsMargins(0, 5, 0, 5);
+    btn_layout->setSpacing(10);
+    auto bouton = [btn_frame, btn_layout](const QString& texte, const char* fond, const char* survol) {
+        auto* b = new QPushButton(texte, btn_frame);
+        b->setMinimumHeight(45);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
+                                        "font-weight: bold; font-size: 14px; padding: 0 20px; } "
+                                        "QPushButton:hover { background: %2; }")
+                             .arg(c(fond), c(survol)));
+        btn_layout->addWidget(b, 1);
+        return b;
+    };
+    btn_initial = bouton(QStringLiteral("💰 Caisse initiale"), theme::PELVOR_BLUE, "#163E73");
+    btn_nouvelle = bouton(QStringLiteral("➕ Nouvelle opération"), theme::PELVOR_ORANGE, "#e68a00");
+    btn_cloture = bouton(QStringLiteral("🔒 Clôturer la caisse"), theme::PELVOR_RED, "#b91c1c");
+    connect(btn_initial, &QPushButton::clicked, this, &CaisseWidget::ouvrir_dialog_initial);
+    connect(btn_nouvelle, &QPushButton::clicked, this, &CaisseWidget::ouvrir_dialog_operation);
+    connect(btn_cloture, &QPushButton::clicked, this, &CaisseWidget::ouvrir_dialog_cloture);
+    layout->addWidget(btn_frame);
+
+    auto* hist_group = new QGroupBox(QStringLiteral("Derniers mouvements"), this);
+    hist_group->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; border: 2px solid %1; border-radius: 8px; "
+                                             "margin-top: 10px; background: %2; padding: 15px; } "
+                                             "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 10px; }")
+                                  .arg(c(theme::BORDER_LIGHT), c(theme::SURFACE_WHITE)));
+    auto* hist_layout = new QVBoxLayout(hist_group);
+    table_mouvements = new QTableWidget(0, 5, hist_group);
+    table_mouvements->setHorizontalHeaderLabels(
+        {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Montant"), QStringLiteral("Motif"), QStringLiteral("Mode")});
+    QHeaderView* entete = table_mouvements->horizontalHeader();
+    entete->setStretchLastSection(true);
+    entete->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    entete->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // The reason takes the room left, so its 30 characters show whole.
+    entete->setSectionResizeMode(3, QHeaderView::Stretch);
+    entete->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    table_mouvements->setAlternatingRowColors(true);
+    table_mouvements->setMinimumHeight(250);
+    // The item rule's border is the light border at about a fifth of its opacity.
+    const QColor bord = theme::to_qcolor(c(theme::BORDER_LIGHT));
+    table_mouvements->setStyleSheet(
+        QStringLiteral("QTableWidget { background-color: %1; border: 1px solid %2; border-radius: 5px; "
+                       "gridline-color: transparent; } "
+                       "QTableWidget::item { padding: 8px; border-bottom: 1px solid rgba(%3, %4, %5, 48); } "
+                       "QHeaderView::section { background-color: %6; color: %7; padding: 8px; border: none; "
+                       "border-bottom: 2px solid %2; font-weight: 600; }")
+            .arg(c(theme::SURFACE_WHITE), c(theme::BORDER_LIGHT))
+            .arg(bord.red())
+            .arg(bord.green())
+            .arg(bord.blue())
+            .arg(c(theme::BG_PRIMARY), c(theme::TEXT_SECONDARY)));
+    hist_layout->addWidget(table_mouvements);
+    layout->addWidget(hist_group);
+}
+
+void CaisseWidget::connecter_signaux()
+{
+    // The page listens to no global signal: it reloads after its own changes.
+}
+
+void CaisseWidget::on_solde_modifie(double nouveau_solde)
+{
+    val_solde->setText(montant(nouveau_solde));
+}
+
+void CaisseWidget::charger_donnees()
+{
+    charger_solde();
+    charger_stats_jour();
+    charger_mouvements();
+}
+
+void CaisseWidget::rafraichir()
+{
+    charger_donnees();
+}
+
+void CaisseWidget::charger_solde()
+{
+    try {
+        val_solde->setText(montant(controller->get_solde_actuel()));
+    } catch (const std::exception& e) {
+        console("❌ Erreur chargement solde: ", e);
+    }
+}
+
+void CaisseWidget::charger_stats_jour()
+{
+    try {
+        const QDate aujourdhui = QDate::currentDate();
+        const ResumeCaisseJour jour = controller->get_mouvements_par_jour(aujourdhui.toString(Qt::ISODate));
+        val_entrees->setText(QStringLiteral("+") + montant(jour.total_entrees));
+        val_sorties->setText(QStringLiteral("-") + montant(jour.total_sorties));
+        // The change since the till stood at the end of yesterday.
+        const double solde_hier = controller->get_solde_au(QDateTime(aujourdhui, QTime(0, 0)).addMSecs(-1));
+        const double evolution = controller->get_solde_actuel() - solde_hier;
+        const bool hausse = evolution >= 0;
+        val_evolution->setText((hausse ? QStringLiteral("+") : QString()) + montant(evolution));
+        val_evolution->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;")
+                                         .arg(c(hausse ? theme::PELVOR_GREEN : theme::PELVOR_RED)));
+        sub_entrees->setText(QString::number(jour.nb_entrees) + QStringLiteral(" opérations"));
+        sub_sorties->setText(QString::number(jour.nb_sorties) + QStringLiteral(" opérations"));
+    } catch (const std::exception& e) {
+        console("❌ Erreur chargement stats: ", e);
+    }
+}
+
+void CaisseWidget::charger_mouvements()
+{
+    try {
+        const std::vector<MouvementCaisse> historique = controller->get_historique(10);
+        table_mouvements->setRowCount(0);
+        for (const MouvementCaisse& m : historique) {
+            const int ligne = table_mouvements->rowCount();
+            table_mouvements->insertRow(ligne);
+            const QVariantMap d = CaisseController::mouvement_to_dict(m);
+            table_mouvements->setItem(ligne, 0, new QTableWidgetItem(d.value(QStringLiteral("date")).toString()));
+            const QString type = d.value(QStringLiteral("type")).toString();
+            const bool fond = d.value(QStringLiteral("fond_initial")).toBool();
+            const QString texte_type = fond ? QStringLiteral("💰 INITIAL")
+                                            : (type == MouvementCaisse::ENTREE ? QStringLiteral("➕ ENTRÉE")
+                                                                               : QStringLiteral("➖ SORTIE"));
+            auto* cellule_type = new QTableWidgetItem(texte_type);
+            cellule_type->setForeground(theme::to_qcolor(c(fond ? theme::PELVOR_BLUE
+                                                              : (type == MouvementCaisse::ENTREE ? theme::PELVOR_GREEN
+                                                                                                 : theme::PELVOR_RED))));
+            table_mouvements->setItem(ligne, 1, cellule_type);
+            auto* cellule_montant = new QTableWidgetItem(montant(d.value(QStringLiteral("montant")).toDouble()));
+            cellule_montant->setTextAlignment(Qt::AlignRight);
+            table_mouvements->setItem(ligne, 2, cellule_montant);
+            table_mouvements->setItem(ligne, 3, new QTableWidgetItem(d.value(QStringLiteral("motif")).toString().left(30)));
+            table_mouvements->setItem(ligne, 4, new QTableWidgetItem(d.value(QStringLiteral("mode_paiement")).toString()));
+        }
+    } catch (const std::exception& e) {
+        console("❌ Erreur chargement mouvements: ", e);
+    }
+}
+
+void CaisseWidget::ouvrir_dialog_initial()
+{
+    OperationCaisseDialog dialog(this, true);
+    connect(&dialog, &OperationCaisseDialog::operation_validee, this, &CaisseWidget::valider_operation_depuis_dialog);
+    dialog.exec();
+}
+
+void CaisseWidget::ouvrir_dialog_operation()
+{
+    OperationCaisseDialog dialog(this, false);
+    connect(&dialog, &OperationCaisseDialog::operation_validee, this, &CaisseWidget::valider_operation_depuis_dialog);
+    dialog.exec();
+}
+
+void CaisseWidget::valider_operation_depuis_dialog(const QVariantMap& data)
+{
+    if (_processing)
+        return;
+    Garde garde(_processing);
+    try {
+        const QString type = data.value(QStringLiteral("type")).toString();
+        const double montant_op = data.value(QStringLiteral("montant")).toDouble();
+        const QString motif = data.value(QStringLiteral("motif")).toString();
+        const QString mode = data.value(QStringLiteral("mode")).toString();
+        ResultatCaisse r;
+        if (type == QStringLiteral("INITIAL"))
+            r = controller->initialiser_caisse_jour(montant_op, motif);
+        else if (type == MouvementCaisse::ENTREE)
+            r = controller->entree_caisse(montant_op, motif, mode);
+        else
+            r = controller->sortie_caisse(montant_op, motif, mode);
+        if (r.succes) {
+            QMessageBox::information(this, QStringLiteral("Succès"), r.message);
+            charger_donnees();
+            emit caisse_modifiee();
+        } else {
+            QMessageBox::critical(this, QStringLiteral("Erreur"), r.message);
+        }
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("Erreur"), QString::fromUtf8(e.what()));
+    }
+}
+
+void CaisseWidget::ouvrir_dialog_cloture()
+{
+    ResumeCaisseJour jour;
+    double solde_theorique = 0;
+    const QDate aujourdhui = QDate::currentDate();
+    try {
+        jour = controller->get_mouvements_par_jour(aujourdhui.toString(Qt::ISODate));
+        solde_theorique = controller->get_solde_actuel();
+    } catch (const std::exception& e) {
+        console("❌ Erreur chargement stats: ", e);
+        return;
+    }
+    const int nb = int(jour.mouvements.size());
+    ClotureCaisseDialog dialog(this, aujourdhui, solde_theorique, jour.total_entrees, jour.total_sorties, nb,
+                               std::move(jour.mouvements), operateur);
+    connect(&dialog, &ClotureCaisseDialog::cloture_effectuee, this, &CaisseWidget::after_cloture);
+    dialog.exec();
+}
+
+void CaisseWidget::after_cloture()
+{
+    charger_donnees();
+    emit caisse_modifiee();
+    QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("Caisse clôturée avec succès !"));
+}

@@ -1,0 +1,461 @@
+// The cash register page with its operation and closing dialogs and the
+// closing report, on a temporary shop database: what an operation records
+// and shows, the refusals, the gap rule, the report's text and file, and the
+// page reached from the seller screen's header.
+#include "core/db/session.h"
+#include "core/signals/global_signals.h"
+#include "core/controllers/vente_controllers.h"
+#include "support/fixtures_factures.h"
+#include "support/fixtures_produit.h"
+#include "support/pdf_texte.h"
+#include "support/pilote_modal.h"
+#include "support/test_support.h"
+#include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/caisse/caisse_widget.h"
+#include "ui/widgets/caisse/cloture_caisse_dialog.h"
+#include "ui/widgets/caisse/operation_caisse_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+using Pilote = test_support::PiloteModal;
+using test_support::non;
+using test_support::ok;
+using test_support::oui;
+using test_support::valeur_sql;
+
+qint64 nb_mouvements()
+{
+    return valeur_sql(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse")).toLongLong();
+}
+
+// Moves every movement recorded so far to yesterday, same hour.
+void vers_hier()
+{
+    session_scope([](Session& s) {
+        QSqlQuery q = s.exec(QStringLiteral("SELECT id, date FROM mouvements_caisse"));
+        std::vector<std::pair<qint64, QString>> lignes;
+        while (q.next())
+            lignes.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+        const QString hier = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+        for (auto& [id, date] : lignes)
+            s.exec(QStringLiteral("UPDATE mouvements_caisse SET date = ? WHERE id = ?"), {hier + date.mid(10), id});
+    });
+}
+
+// An operation dialog step: fills it and presses Valider.
+Pilote::Etape saisir(double montant, const QString& motif = QString(), int type = 0, const QString& mode = QString())
+{
+    return [=](QWidget* w) {
+        auto* d = qobject_cast<OperationCaisseDialog*>(w);
+        QVERIFY(d);
+        d->montant_input->selectAll();
+        QTest::keyClicks(d->montant_input, QString::number(montant, 'f', 0));
+        QCOMPARE(d->montant_input->value(), montant);
+        if (!d->mode_initiale) {
+            d->type_combo->setCurrentIndex(type);
+            d->mode_combo->setCurrentText(mode);
+            d->motif_input->setPlainText(motif);
+        }
+        d->btn_valider->click();
+    };
+}
+
+MouvementCaisse mouvement(const QString& type, double montant, const QString& motif, QTime heure)
+{
+    MouvementCaisse m;
+    m.type_mouvement = type;
+    m.montant = montant;
+    m.motif = motif;
+    m.mode_paiement = QStringLiteral("ESPECES");
+    m.date = QDateTime(QDate(2025, 3, 14), heure);
+    return m;
+}
+
+} // namespace
+
+class TestCaisseWidget : public QObject {
+    Q_OBJECT
+
+    test_support::TempShopDatabase m_db;
+    ProcessSignals m_signals;
+    QStringList m_ouverts;
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        ClotureCaisseDialog::ouvreur() = [this](const QString& chemin) {
+            m_ouverts << chemin;
+            return true;
+        };
+    }
+    void init()
+    {
+        test_support::vider_tables({"mouvements_caisse"});
+        m_ouverts.clear();
+    }
+
+    // The fund typed into the dialog, an exit in Mobile Money, a second fund.
+    void operations_de_la_page()
+    {
+        CaisseWidget page(nullptr, 7, QStringLiteral("Awa"));
+        page.resize(1366, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QSignalSpy modifiee(&page, &CaisseWidget::caisse_modifiee);
+
+        {
+            Pilote pilote({saisir(50000), ok});
+            page.btn_initial->click();
+            QVERIFY(pilote.fini());
+            QCOMPARE(pilote.vus.value(0), QStringLiteral("💰 Caisse initiale"));
+            QVERIFY(pilote.vus.value(1).startsWith(QStringLiteral("Succès|")));
+        }
+        QCOMPARE(nb_mouvements(), 1);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur_id FROM mouvements_caisse")).toLongLong(), 7);
+        QCOMPARE(modifiee.count(), 1);
+        QCOMPARE(page.val_solde->text(), QStringLiteral("50,000 FCFA"));
+        QCOMPARE(page.val_entrees->text(), QStringLiteral("+50,000 FCFA"));
+        QCOMPARE(page.sub_entrees->text(), QStringLiteral("1 opérations"));
+        QCOMPARE(page.val_evolution->text(), QStringLiteral("+50,000 FCFA"));
+        QCOMPARE(page.table_mouvements->rowCount(), 1);
+        QCOMPARE(page.table_mouvements->item(0, 1)->text(), QStringLiteral("💰 INITIAL"));
+
+        {
+            Pilote pilote({saisir(2000, QStringLiteral("Crédit téléphone"), 1, QStringLiteral("📱 Mobile Money")), ok});
+            page.btn_nouvelle->click();
+            QVERIFY(pilote.fini());
+        }
+        QCOMPARE(modifiee.count(), 2);
+        QCOMPARE(page.val_solde->text(), QStringLiteral("50,000 FCFA"));   // not the drawer's money
+        QCOMPARE(page.val_sorties->text(), QStringLiteral("-2,000 FCFA"));
+        QCOMPARE(page.sub_sorties->text(), QStringLiteral("1 opérations"));
+        QCOMPARE(page.table_mouvements->rowCount(), 2);
+        QCOMPARE(page.table_mouvements->item(0, 1)->text(), QStringLiteral("➖ SORTIE"));
+        QCOMPARE(page.table_mouvements->item(0, 2)->text(), QStringLiteral("2,000 FCFA"));
+        QCOMPARE(page.table_mouvements->item(0, 4)->text(), QStringLiteral("MOBILE_MONEY"));
+
+        QTest::qWait(50);
+        QVERIFY(page.grab().save(QDir::tempPath() + QStringLiteral("/caisse_page.png")));
+
+        {
+            Pilote pilote({saisir(1000), ok});
+            page.btn_initial->click();
+            QVERIFY(pilote.fini());
+            QVERIFY(pilote.vus.value(1).startsWith(QStringLiteral("Erreur|")));
+        }
+        QCOMPARE(nb_mouvements(), 2);
+        QCOMPARE(modifiee.count(), 2);
+        QCOMPARE(page.val_solde->text(), QStringLiteral("50,000 FCFA"));
+    }
+
+    // A validation arriving while the success box of another is open.
+    void validation_pendant_une_autre()
+    {
+        CaisseWidget page;
+        const QVariantMap seconde{{"type", "ENTREE"}, {"montant", 500.0}, {"motif", "Dépôt"}, {"mode", "ESPECES"}};
+        Pilote pilote({[&](QWidget* w) {
+            page.valider_operation_depuis_dialog(seconde);
+            ok(w);
+        }});
+        page.valider_operation_depuis_dialog({{"type", "INITIAL"}, {"montant", 10000.0}, {"motif", "Fond"}, {"mode", "ESPECES"}});
+        QVERIFY(pilote.fini());
+        QCOMPARE(nb_mouvements(), 1);
+        // The flag was cleared: the next one is recorded.
+        Pilote suivant({ok});
+        page.valider_operation_depuis_dialog(seconde);
+        QCOMPARE(nb_mouvements(), 2);
+    }
+
+    void evolution_data()
+    {
+        QTest::addColumn<double>("fond_hier");     // 0: none
+        QTest::addColumn<double>("fond_jour");
+        QTest::addColumn<double>("sortie_jour");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("couleur");
+        QTest::newRow("rien hier") << 0.0 << 20000.0 << 0.0 << "+20,000 FCFA" << "#70c9a0";
+        QTest::newRow("aucun changement") << 10000.0 << 0.0 << 0.0 << "+0 FCFA" << "#70c9a0";
+        QTest::newRow("baisse") << 10000.0 << 0.0 << 1500.0 << "-1,500 FCFA" << "#dc3545";
+    }
+    void evolution()
+    {
+        QFETCH(double, fond_hier);
+        QFETCH(double, fond_jour);
+        QFETCH(double, sortie_jour);
+        QFETCH(QString, texte);
+        QFETCH(QString, couleur);
+        CaisseController caisse;
+        if (fond_hier > 0) {
+            QVERIFY(caisse.initialiser_caisse_jour(fond_hier).succes);
+            vers_hier();
+        }
+        if (fond_jour > 0)
+            QVERIFY(caisse.initialiser_caisse_jour(fond_jour).succes);
+        if (sortie_jour > 0)
+            QVERIFY(caisse.sortie_caisse(sortie_jour, QStringLiteral("Achat")).succes);
+        CaisseWidget page;
+        QCOMPARE(page.val_evolution->text(), texte);
+        QVERIFY(page.val_evolution->styleSheet().contains(couleur));
+    }
+
+    // What the operation dialog hands on, and what it refuses.
+    void dialogue_operation_data()
+    {
+        QTest::addColumn<bool>("initiale");
+        QTest::addColumn<double>("montant");
+        QTest::addColumn<QString>("motif");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("refus");         // empty: emitted
+        QTest::addColumn<QVariantMap>("attendu");
+        QTest::newRow("rien") << false << 0.0 << "" << 0 << "💵 Espèces" << "Le montant doit être > 0" << QVariantMap{};
+        QTest::newRow("motif blanc") << false << 1500.0 << "  \n \n " << 0 << "💵 Espèces" << "Le motif est obligatoire"
+                                     << QVariantMap{};
+        QTest::newRow("sortie mobile") << false << 1500.0 << "  Recharge Orange \n" << 1 << "📱 Mobile Money" << ""
+                                       << QVariantMap{{"type", "SORTIE"}, {"montant", 1500.0}, {"motif", "Recharge Orange"},
+                                                      {"mode", "MOBILE_MONEY"}, {"mode_label", "📱 Mobile Money"}};
+        QTest::newRow("entree credit") << false << 0.01 << "Dépôt" << 0 << "📝 Crédit" << ""
+                                       << QVariantMap{{"type", "ENTREE"}, {"montant", 0.01}, {"motif", "Dépôt"},
+                                                      {"mode", "CREDIT"}, {"mode_label", "📝 Crédit"}};
+        QTest::newRow("fond") << true << 50000.0 << "" << 0 << "" << ""
+                              << QVariantMap{{"type", "INITIAL"}, {"montant", 50000.0}, {"motif", "Caisse initiale du jour"},
+                                             {"mode", "ESPECES"}, {"mode_label", "💵 Espèces"}};
+    }
+    void dialogue_operation()
+    {
+        QFETCH(bool, initiale);
+        QFETCH(double, montant);
+        QFETCH(QString, motif);
+        QFETCH(int, type);
+        QFETCH(QString, mode);
+        QFETCH(QString, refus);
+        QFETCH(QVariantMap, attendu);
+        OperationCaisseDialog d(nullptr, initiale);
+        QVariantMap recu;
+        int emis = 0;
+        connect(&d, &OperationCaisseDialog::operation_validee, [&](const QVariantMap& m) {
+            recu = m;
+            ++emis;
+        });
+        d.montant_input->setValue(montant);
+        if (!initiale) {
+            d.type_combo->setCurrentIndex(type);
+            d.mode_combo->setCurrentText(mode);
+            d.motif_input->setPlainText(motif);
+        }
+        Pilote pilote(refus.isEmpty() ? QList<Pilote::Etape>{} : QList<Pilote::Etape>{ok});
+        d.valider();
+        if (refus.isEmpty()) {
+            QCOMPARE(emis, 1);
+            QCOMPARE(recu, attendu);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        } else {
+            QVERIFY(pilote.fini());
+            QCOMPARE(pilote.vus, QStringList{QStringLiteral("Erreur|") + refus});
+            QCOMPARE(emis, 0);
+        }
+    }
+
+    void annuler_n_emet_rien()
+    {
+        OperationCaisseDialog d(nullptr, false);
+        QSignalSpy emis(&d, &OperationCaisseDialog::operation_validee);
+        d.montant_input->setValue(100);
+        d.motif_input->setPlainText(QStringLiteral("x"));
+        d.btn_close->click();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        d.btn_annuler->click();
+        QCOMPARE(emis.count(), 0);
+        // The screenshot of the ordinary dialog.
+        OperationCaisseDialog vue(nullptr, false);
+        vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
+        QVERIFY(vue.grab().save(QDir::tempPath() + QStringLiteral("/caisse_operation.png")));
+    }
+
+    void ecart_data()
+    {
+        QTest::addColumn<double>("ecart");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("couleur");
+        QTest::addColumn<QString>("question");    // empty: none asked
+        QTest::newRow("0") << 0.0 << "+0 FCFA" << "#70c9a0" << "";
+        QTest::newRow("-10000") << -10000.0 << "-10,000 FCFA" << "#dc3545" << "-10,000";
+        QTest::newRow("0.25") << 0.25 << "+0 FCFA" << "#70c9a0" << "0";
+        QTest::newRow("-0.25") << -0.25 << "-0 FCFA" << "#dc3545" << "-0";
+        QTest::newRow("2.5") << 2.5 << "+2 FCFA" << "#70c9a0" << "2";
+        QTest::newRow("3.5") << 3.5 << "+4 FCFA" << "#70c9a0" << "4";
+    }
+    void ecart()
+    {
+        QFETCH(double, ecart);
+        QFETCH(QString, texte);
+        QFETCH(QString, couleur);
+        QFETCH(QString, question);
+        ClotureCaisseDialog d(nullptr, QDate(2025, 3, 14), 100000, 120000, 20000, 4);
+        QSignalSpy cloture(&d, &ClotureCaisseDialog::cloture_effectuee);
+        QCOMPARE(d.lbl_ecart->text(), QStringLiteral("+0 FCFA"));
+        d.solde_reel_input->setValue(100000 + ecart);
+        QCOMPARE(d.lbl_ecart->text(), texte);
+        QVERIFY(d.lbl_ecart->styleSheet().contains(couleur));
+        if (question.isEmpty()) {
+            d.valider_cloture();
+        } else {
+            Pilote pilote({non, oui});
+            d.valider_cloture();
+            QCOMPARE(cloture.count(), 0);
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+            d.valider_cloture();
+            QVERIFY(pilote.fini());
+            QCOMPARE(pilote.vus.value(0), QStringLiteral("Écart détecté|Un écart de %1 FCFA a été détecté.\n"
+                                                         "Voulez-vous quand même clôturer ?")
+                                              .arg(question));
+        }
+        QCOMPARE(cloture.count(), 1);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
+    void rapport_de_cloture()
+    {
+        const QString long_motif = QStringLiteral("Réglement fournisseur de riz parfumé n° 2025-114");
+        std::vector<MouvementCaisse> jour{
+            mouvement(QStringLiteral("ENTREE"), 50000, QStringLiteral("Caisse initiale du jour"), QTime(8, 5)),
+            mouvement(QStringLiteral("ENTREE"), 10800, QStringLiteral("A & <B>"), QTime(9, 30)),
+            mouvement(QStringLiteral("SORTIE"), 2500, long_motif, QTime(17, 45))};
+        ClotureCaisseDialog d(nullptr, QDate(2025, 3, 14), 58300, 60800, 2500, 3, jour, QStringLiteral("Awa Koné"));
+        d.solde_reel_input->setValue(58000);
+        d.observations_input->setPlainText(QStringLiteral("Billet de 500 manquant"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.grab().save(QDir::tempPath() + QStringLiteral("/caisse_cloture.png")));
+
+        Pilote pilote({ok});
+        d.imprimer_cloture();
+        QVERIFY(pilote.fini());
+        const QString chemin = d.chemin_rapport();
+        QVERIFY(chemin.endsWith(QStringLiteral("/clotures/cloture_20250314.pdf")));
+        QVERIFY(pilote.vus.value(0).startsWith(QStringLiteral("PDF généré|✅ Rapport de clôture généré avec succès !")));
+        QCOMPARE(m_ouverts, QStringList{chemin});
+        const QString texte = test_support::texte_pdf(chemin, 0, false);
+        for (const QString& attendu :
+             {QStringLiteral("CLÔTURE DE CAISSE"), QStringLiteral("Date: 14/03/2025"), QStringLiteral("Opérateur: Awa Koné"),
+              QStringLiteral("RÉCAPITULATIF DES SOLDES"), QStringLiteral("RÉCAPITULATIF DES MOUVEMENTS"),
+              QStringLiteral("DÉTAIL DES OPÉRATIONS"), QStringLiteral("-300 FCFA"), QStringLiteral("+60,800 FCFA"),
+              QStringLiteral("A & <B>"), long_motif.left(30), QStringLiteral("17:45"), QStringLiteral("Billet de 500 manquant")})
+            QVERIFY2(texte.contains(attendu), qPrintable(attendu));
+        QVERIFY(!texte.contains(long_motif.left(31)));
+        QFile::copy(chemin, QDir::tempPath() + QStringLiteral("/caisse_cloture.pdf"));
+
+        // Printed again: the same file, the later report.
+        d.observations_input->setPlainText(QStringLiteral("Recompté"));
+        Pilote encore({ok});
+        d.imprimer_cloture();
+        QVERIFY(encore.fini());
+        const QString second = test_support::texte_pdf(chemin, 0, false);
+        QVERIFY(second.contains(QStringLiteral("Recompté")));
+        QVERIFY(!second.contains(QStringLiteral("Billet de 500")));
+        QCOMPARE(QDir(QFileInfo(chemin).absolutePath()).entryList(QDir::Files).size(), 1);
+    }
+
+    // A report folder that cannot be made: the error, no file, still open.
+    void rapport_impossible()
+    {
+        const QString dossier = QDir(m_db.folder()).filePath(QStringLiteral("PelvorPOS/clotures"));
+        QDir(dossier).removeRecursively();
+        QFile bouchon(dossier);
+        QVERIFY(bouchon.open(QIODevice::WriteOnly));
+        bouchon.close();
+        ClotureCaisseDialog d(nullptr, QDate(2025, 3, 15));
+        Pilote pilote({ok});
+        d.imprimer_cloture();
+        QVERIFY(pilote.fini());
+        QVERIFY(pilote.vus.value(0).startsWith(QStringLiteral("Erreur|❌ ")));
+        QVERIFY(m_ouverts.isEmpty());
+        QFile::remove(dossier);
+        QVERIFY(!QFile::exists(d.chemin_rapport()));
+    }
+
+    // From the seller screen's "💰 Caisse": the fund typed into the page, a
+    // cash sale of 10 800 at the screen, the page again, then a closing with
+    // the counted cash right, which asks nothing.
+    void depuis_l_ecran_vendeur()
+    {
+        Produit riz;
+        session_scope([&](Session& s) { riz = test_support::creer_produit_avec_sous_unites(s, 100.0); });
+        VenteVendeurWidget ecran(3, QStringLiteral("Caisse Principale"), 50000, QStringLiteral("Awa"));
+        {
+            QPointer<QDialog> premier;
+            Pilote pilote({[&](QWidget* hote) {
+                               premier = qobject_cast<QDialog*>(hote);
+                               auto* page = hote->findChild<CaisseWidget*>();
+                               QVERIFY(page);
+                               page->btn_initial->click();
+                           },
+                           saisir(50000),
+                           [&](QWidget* w) {
+                               ok(w);
+                               QTimer::singleShot(50, premier, [&] { premier->accept(); });
+                           }});
+            ecran.header->btn_caisse->click();
+            QVERIFY(pilote.fini());
+        }
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur_id FROM mouvements_caisse")).toLongLong(), 3);
+
+        ecran.controller->ajouter_produit(riz.id, riz.nom, {}, 72, QStringLiteral("Unité"), 150);
+        InfosPaiement paiement;
+        paiement.montant = 10800;
+        QVERIFY(ecran.controller->valider_vente(paiement));
+
+        CaisseWidget* page = nullptr;
+        int clotures = 0;
+        // First the sale's warning (no ticket printer here), then the page.
+        Pilote pilote({ok,
+                       [&](QWidget* hote) {
+                           page = hote->findChild<CaisseWidget*>();
+                           QVERIFY(page);
+                           QCOMPARE(page->operateur, QStringLiteral("Awa"));
+                           QCOMPARE(page->val_solde->text(), QStringLiteral("60,800 FCFA"));
+                           QCOMPARE(page->val_entrees->text(), QStringLiteral("+60,800 FCFA"));
+                           QCOMPARE(page->sub_entrees->text(), QStringLiteral("2 opérations"));
+                           QCOMPARE(page->table_mouvements->item(0, 2)->text(), QStringLiteral("10,800 FCFA"));
+                           QCOMPARE(page->table_mouvements->item(0, 1)->text(), QStringLiteral("➕ ENTRÉE"));
+                           connect(page, &CaisseWidget::caisse_modifiee, [&] { ++clotures; });
+                           page->btn_cloture->click();
+                       },
+                       [&](QWidget* w) {
+                           auto* d = qobject_cast<ClotureCaisseDialog*>(w);
+                           QVERIFY(d);
+                           QCOMPARE(d->operateur, QStringLiteral("Awa"));
+                           QCOMPARE(d->solde_reel_input->value(), 60800.0);
+                           QCOMPARE(d->donnees().operateur.value_or(QString()), QStringLiteral("Awa"));
+                           d->btn_valider->click();
+                       },
+                       [&](QWidget* w) {
+                           ok(w);
+                           static_cast<QDialog*>(page->window())->accept();
+                       }});
+        ecran.header->btn_caisse->click();
+        QVERIFY(pilote.fini());
+        QVERIFY(pilote.vus.value(0).startsWith(QStringLiteral("Attention|")));
+        QCOMPARE(pilote.vus.value(3), QStringLiteral("Succès|Caisse clôturée avec succès !"));
+        QCOMPARE(clotures, 1);
+    }
+};
+
+QTEST_MAIN(TestCaisseWidget)
+#include "tst_caisse_widget.moc"
