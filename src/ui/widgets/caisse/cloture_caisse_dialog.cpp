@@ -5,7 +5,7 @@
 #include "core/platform/shell_open.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
-#include "ui/widgets/caisse/deplacement_fenetre.h"
+#include "ui/widgets/glisseur_fenetre.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ ClotureCaisseDialog::ClotureCaisseDialog(QWidget* parent, QDate date_, double so
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setFixedSize(500, 570);
     setModal(true);
-    deplacement = new DeplacementFenetre(this);
+    glisseur = new GlisseurFenetre(this, {this});
     setup_ui();
     calculer_ecart();
 }
@@ -78,7 +78,7 @@ void ClotureCaisseDialog::setup_header(QVBoxLayout* main_layout)
     header->setStyleSheet(QStringLiteral("background-color: %1; border-top-left-radius: 10px; "
                                          "border-top-right-radius: 10px;")
                               .arg(c(theme::PELVOR_BLUE)));
-    deplacement->relayer(header);
+    glisseur->ajouter(header);
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(5, 0, 5, 0);
     auto* icone = new QLabel(header);
@@ -278,6 +278,3 @@ void ClotureCaisseDialog::imprimer_cloture()
     }
 }
 
-void ClotureCaisseDialog::mousePressEvent(QMouseEvent* e) { deplacement->appui(e); }
-void ClotureCaisseDialog::mouseMoveEvent(QMouseEvent* e) { deplacement->deplacement(e); }
-void ClotureCaisseDialog::mouseReleaseEvent(QMouseEvent* e) { deplacement->relachement(e); }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-class DeplacementFenetre;
+class GlisseurFenetre;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -57,7 +57,7 @@ public:
     QPushButton* btn_annuler = nullptr;
     QPushButton* btn_imprimer = nullptr;
     QPushButton* btn_valider = nullptr;
-    DeplacementFenetre* deplacement = nullptr;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
 
 public slots:
     void calculer_ecart();
@@ -66,11 +66,6 @@ public slots:
 
 signals:
     void cloture_effectuee();
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void setup_ui();

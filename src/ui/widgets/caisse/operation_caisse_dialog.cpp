@@ -3,7 +3,7 @@
 #include "core/config/paiement_config.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
-#include "ui/widgets/caisse/deplacement_fenetre.h"
+#include "ui/widgets/glisseur_fenetre.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -34,7 +34,7 @@ OperationCaisseDialog::OperationCaisseDialog(QWidget* parent, bool mode_initiale
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setFixedSize(550, 380);
     setModal(true);
-    deplacement = new DeplacementFenetre(this);
+    glisseur = new GlisseurFenetre(this, {this});
     setup_ui();
 }
 
@@ -133,7 +133,7 @@ void OperationCaisseDialog::setup_header(QVBoxLayout* main_layout)
     header->setStyleSheet(QStringLiteral("background-color: %1; border-top-left-radius: 10px; "
                                          "border-top-right-radius: 10px;")
                               .arg(c(theme::PELVOR_BLUE)));
-    deplacement->relayer(header);
+    glisseur->ajouter(header);
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(15, 0, 15, 0);
     auto* icone = new QLabel(header);
@@ -184,6 +184,3 @@ void OperationCaisseDialog::valider()
     accept();
 }
 
-void OperationCaisseDialog::mousePressEvent(QMouseEvent* e) { deplacement->appui(e); }
-void OperationCaisseDialog::mouseMoveEvent(QMouseEvent* e) { deplacement->deplacement(e); }
-void OperationCaisseDialog::mouseReleaseEvent(QMouseEvent* e) { deplacement->relachement(e); }

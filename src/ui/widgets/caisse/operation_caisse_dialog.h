@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QVariantMap>
 
-class DeplacementFenetre;
+class GlisseurFenetre;
 class QComboBox;
 class QDoubleSpinBox;
 class QPushButton;
@@ -26,18 +26,13 @@ public:
     QPushButton* btn_close = nullptr;
     QPushButton* btn_annuler = nullptr;
     QPushButton* btn_valider = nullptr;
-    DeplacementFenetre* deplacement = nullptr;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
 
 public slots:
     void valider();
 
 signals:
     void operation_validee(const QVariantMap& data);
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void setup_ui();
