@@ -4,6 +4,7 @@
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
+#include "ui/widgets/fournisseur/fournisseur_dialog.h"
 
 namespace main_window {
 
@@ -22,7 +23,10 @@ QHash<QString, FabriqueModule>& fabriques_modules()
         {QStringLiteral("compta"), nullptr},
         {QStringLiteral("client"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ClientDialog>(&f); }},
-        {QStringLiteral("fournisseur"), nullptr},
+        {QStringLiteral("fournisseur"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<fournisseur::FournisseurDialog>(&f, f.id_utilisateur());
+         }},
         {QStringLiteral("depense"), nullptr},
         {QStringLiteral("dashboard"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<DashboardDialog>(&f); }},
