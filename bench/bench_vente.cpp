@@ -1,7 +1,8 @@
 // Cost of validating a 10-line sale through the sales controller, against a
 // bare SQLite transaction that writes the same rows on the same file (WAL,
-// synchronous FULL), in interleaved runs. Prints both (mean, CPU, slowest
-// sale) and their ratios, the wall-time one last ("rapport : N").
+// synchronous FULL), in interleaved runs; both write the cash sale's till
+// entry. Prints both (mean, CPU, slowest sale) and their ratios, the
+// wall-time one last ("rapport : N").
 #include "core/controllers/vente_controllers.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
@@ -105,6 +106,11 @@ public:
                 r.ligne.bindValue(k, lf[k]);
             verifier(r.ligne);
         }
+        r.caisse.bindValue(0, maintenant);
+        r.caisse.bindValue(1, 2100.0 * LIGNES);
+        r.caisse.bindValue(2, QStringLiteral("Vente VTE-%1").arg(id));
+        r.caisse.bindValue(3, QStringLiteral("VTE-%1").arg(id));
+        verifier(r.caisse);
         if (!r.commit.exec(QStringLiteral("COMMIT")))
             throw std::runtime_error("COMMIT");
     }
@@ -112,7 +118,7 @@ public:
 private:
     struct Requetes {
         explicit Requetes(QSqlDatabase& db)
-            : begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db)
+            : begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db), caisse(db)
         {
             facture.prepare(QStringLiteral("INSERT INTO Factures (ID_Client, utilisateur_id, Type_Facture, "
                                            "Date_Facture, Total_Montant, Montant_Paye) VALUES (1, 1, 'VENTE', ?, ?, ?)"));
@@ -125,8 +131,12 @@ private:
                 "VALUES (?, 'SORTIE', ?, ?, ?, ?, ?, ?, ?, 'Vente', 'User_1', ?)"));
             ligne.prepare(QStringLiteral("INSERT INTO Lignes_Facture (id_facture, id_produit, Type_unite, quantite, "
                                          "prix_unitaire, Montant, total) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            // The cash handed over enters the till with the sale.
+            caisse.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, "
+                                          "mode_paiement, reference, utilisateur_id, fond_initial) "
+                                          "VALUES ('ENTREE', ?, ?, ?, 'ESPECES', ?, 1, 0)"));
         }
-        QSqlQuery begin, commit, facture, stock, maj, mouvement, ligne;
+        QSqlQuery begin, commit, facture, stock, maj, mouvement, ligne, caisse;
     };
     QSqlDatabase m_db;
     std::unique_ptr<Requetes> q;

@@ -12,7 +12,7 @@ packages=(
   qt6-svg-dev qt6-pdf-dev qt6-translations-l10n qt6-image-formats-plugins
   libgl-dev libqt6opengl6-dev
   libxlsxwriter-dev libzip-dev libicu-dev libsodium-dev libspdlog-dev
-  libcups2-dev libbenchmark-dev
+  libcups2-dev cups-daemon cups-client libbenchmark-dev
   poppler-utils fonts-noto-color-emoji fonts-dejavu-core fonts-liberation2
   xvfb xauth sqlite3
 )

@@ -1,7 +1,10 @@
 #include "ui/app_context.h"
 
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
+#include "comptabilite_pelvor/utils/console.h"
+#include "core/services/comptabilite_integration.h"
 #include "core/app_startup.h"
+#include "core/controllers/caisse_controller.h"
 #include "core/config/database.h"
 #include "core/db/models/client.h"
 #include "core/db/models/facture.h"
@@ -187,6 +190,8 @@ AppContext::AppContext(int& argc, char** argv)
         for (const QString& sql : PaiementClient::mapper().table().index_sql())
             s.exec(sql);
     });
+    // Cash payments of customers and suppliers reach the till through it.
+    installer_ecrivain_caisse();
 
     m_app = std::make_unique<Application>(QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0"));
     m_app->init(argc, argv, true);
@@ -217,20 +222,38 @@ AppContext::AppContext(int& argc, char** argv)
             });
         theme::StyleManager().apply_saved_theme(*m_app->qapp());
 
-        // The books' tables and journals in the shop's file, ready for the
-        // accounting integration that joins here once it exists. A failure
-        // does not stop the shop: it is logged and selling goes on.
-        try {
-            comptabilite_pelvor::stockage::StockageSQLAlchemy stockage(get_db_path());
-            stockage.initialiser();
-            m_app->logger()->info("Stockage comptable prêt : tables et journaux vérifiés");
-        } catch (const std::exception& e) {
-            m_app->logger()->error("❌ Stockage comptable indisponible : {}", e.what());
-        }
-        m_app->logger()->info("Intégration comptable non disponible : étape ignorée");
+        demarrer_comptabilite();
     } catch (const std::exception& e) {
         signaler_echec(e);
         throw;
+    }
+}
+
+// The books: the one engine and store of the process, opened on the shop's
+// file. The worker loads them while the login shows; a failure here ends the
+// start-up with its box, as the books would otherwise miss every sale.
+void AppContext::demarrer_comptabilite()
+{
+    using namespace comptabilite_pelvor;
+    utils::definir_sortie_console([](const QString& texte) {
+        const QString ligne = texte.trimmed();
+        if (!ligne.isEmpty())
+            get_logger(QStringLiteral("comptabilite_pelvor"))->info(ligne.toStdString());
+    });
+    try {
+        auto chargeur = std::make_shared<syscohada::ChargeurPlanComptable>();
+        chargeur->charger();
+        auto stockage = std::make_shared<stockage::StockageSQLAlchemy>(get_db_path());
+        m_comptabilite = std::make_unique<ComptabiliteIntegration>(stockage, chargeur);
+        ComptabiliteIntegration::definir_instance(m_comptabilite.get());
+        m_comptabilite->demarrer(true);
+        m_comptabilite->connecter_signaux(global_signals());
+        m_app->logger()->info("Stockage comptable prêt : tables et journaux vérifiés");
+    } catch (const stockage::ErreurStockage& e) {
+        // A driver's failure, for the start-up box's French sentence and advice.
+        m_app->logger()->error("❌ Comptabilité indisponible : {}", e.what());
+        const bool verrou = dynamic_cast<const stockage::ErreurBaseVerrouillee*>(&e) != nullptr;
+        throw DbError(e.message(), verrou ? 5 : -1, true);
     }
 }
 
@@ -249,6 +272,8 @@ AppContext::~AppContext()
 {
     m_window.reset();
     m_verification.reset();
+    ComptabiliteIntegration::definir_instance(nullptr);
+    m_comptabilite.reset();
     SoundManager::set_instance(nullptr);
     m_sounds.reset();
     m_signals.reset();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class Application;
+class ComptabiliteIntegration;
 struct ChoixFenetre;
 class ProcessSignals;
 class QWidget;
@@ -47,12 +48,14 @@ private:
     // Runs the login; false when it was refused or no window fits the user.
     bool open_first_window();
     std::unique_ptr<QWidget> creer_fenetre(const ChoixFenetre& choix);
+    void demarrer_comptabilite();
     // Logs a start-up failure and tells the user before the process ends.
     void signaler_echec(const std::exception& e);
 
     std::unique_ptr<Application> m_app;
     std::unique_ptr<ProcessSignals> m_signals;
     std::unique_ptr<SoundManager> m_sounds;
+    std::unique_ptr<ComptabiliteIntegration> m_comptabilite;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<class VerificationDemarrage> m_verification;
 };

@@ -2,6 +2,7 @@
 
 #include "core/db/config.h"
 #include "core/db/session.h"
+#include "core/platform/spooler.h"
 
 #include <QtGlobal>
 
@@ -10,6 +11,8 @@ namespace test_support {
 TempAppFolder::TempAppFolder()
 {
     qputenv("LOCALAPPDATA", m_dir.path().toUtf8());
+    // No test ever reaches a real printer: jobs land in this folder.
+    platform::set_spooler(std::make_shared<platform::FileSpooler>(m_dir.path() + QStringLiteral("/spooler")));
 }
 
 TempShopDatabase::TempShopDatabase()

@@ -9,7 +9,8 @@ class SessionManager;
 
 namespace test_support {
 
-// Points LOCALAPPDATA at a fresh temporary folder for the life of the object.
+// Points LOCALAPPDATA at a fresh temporary folder for the life of the object,
+// and installs a folder-backed spooler with no printer (platform::spooler()).
 class TempAppFolder {
 public:
     TempAppFolder();

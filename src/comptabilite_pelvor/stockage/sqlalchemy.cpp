@@ -307,6 +307,22 @@ StockageSQLAlchemy::~StockageSQLAlchemy() {
     }
 }
 
+void StockageSQLAlchemy::fermer_connexion_du_fil() {
+    const QString nom =
+        prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    {
+        QMutexLocker l(&verrou_);
+        const QString debut = nom + QLatin1Char('\n');
+        for (auto it = requetes_.begin(); it != requetes_.end();)
+            it = it->first.startsWith(debut) ? requetes_.erase(it) : std::next(it);
+        connexions_.removeAll(nom);
+    }
+    if (QSqlDatabase::contains(nom)) {
+        { QSqlDatabase::database(nom, false).close(); }
+        QSqlDatabase::removeDatabase(nom);
+    }
+}
+
 QSqlDatabase StockageSQLAlchemy::connexion() {
     const QString nom =
         prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);

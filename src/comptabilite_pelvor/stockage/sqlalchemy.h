@@ -86,6 +86,9 @@ public:
     QStringList obtenir_pieces_commencant_par(const QString &prefixe) override;
     bool sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) override;
 
+    // Closes this thread's connection (a worker ending its work): a
+    // connection must be closed on the thread that opened it.
+    void fermer_connexion_du_fil();
     // The entries the last read of this thread skipped as unreadable.
     std::vector<EcritureIllisible> illisibles_derniere_lecture() const;
 

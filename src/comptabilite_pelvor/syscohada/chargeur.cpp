@@ -1,5 +1,6 @@
 #include "comptabilite_pelvor/syscohada/chargeur.h"
 
+#include "comptabilite_pelvor/utils/console.h"
 #include "comptabilite_pelvor/utils/erreurs.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QJsonValue>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTextStream>
 #include <cmath>
 #include <functional>
 
@@ -179,9 +179,9 @@ std::vector<CompteRef> ChargeurPlanComptable::charger() {
     metadata = nouvelles_metadata;
     for (Compte &c : lus) comptes.inserer(std::make_shared<Compte>(std::move(c)));
 
-    QTextStream(stdout) << QStringLiteral("✅ ") << comptes.size()
-                        << QStringLiteral(" comptes chargés depuis ")
-                        << QFileInfo(chemin_json).fileName() << Qt::endl;
+    utils::ecrire_console(QStringLiteral("✅ %1 comptes chargés depuis %2\n")
+                              .arg(comptes.size())
+                              .arg(QFileInfo(chemin_json).fileName()));
     return comptes.valeurs();
 }
 
@@ -239,7 +239,7 @@ QString ChargeurPlanComptable::texte_plan(int max_niveau) const {
 }
 
 void ChargeurPlanComptable::afficher_plan(int max_niveau) const {
-    QTextStream(stdout) << texte_plan(max_niveau) << Qt::flush;
+    utils::ecrire_console(texte_plan(max_niveau));
 }
 
 }  // namespace comptabilite_pelvor::syscohada

@@ -81,7 +81,7 @@ void enregistrer(Session& s, const Fournisseur& f, std::optional<qint64> facture
     PaiementFournisseur::mapper().insert(s, p);
 
     if (ModesPaiement::impacte_caisse(mode)) {
-        MouvementCaisse m;
+        caisse::MouvementCaisse m;
         m.type = QStringLiteral("SORTIE");
         m.montant = montant;
         m.reference = QStringLiteral("FOUR-%1").arg(f.ID_Fournisseur);

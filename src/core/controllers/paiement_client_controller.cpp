@@ -107,7 +107,7 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
                 s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = ? WHERE \"ID_Facture\" = ?"),
                        {facture->Montant_Paye + a_payer, *facture_id});
             if (ModesPaiement::impacte_caisse(mode)) {
-                MouvementCaisse m;
+                caisse::MouvementCaisse m;
                 m.type = QStringLiteral("ENTREE");
                 m.montant = a_payer;
                 m.reference = reference_caisse(p.id);
@@ -234,7 +234,7 @@ bool PaiementClientController::annuler_paiement(qint64 paiement_id)
                                       " MAX(0, COALESCE(\"Montant_Paye\", 0) - ?) WHERE \"ID_Facture\" = ?"),
                        {p->montant, *p->facture_id});
             if (ModesPaiement::impacte_caisse(p->mode_paiement) && p->montant > 0) {
-                MouvementCaisse m;
+                caisse::MouvementCaisse m;
                 m.type = QStringLiteral("SORTIE");
                 m.montant = p->montant;
                 m.reference = reference_caisse(paiement_id) + QStringLiteral("-A");

@@ -1,3 +1,4 @@
+#include "core/db/base.h"
 #include "core/controllers/produit_controllers.h"
 
 #include "core/db/erreurs_db.h"
@@ -67,16 +68,6 @@ QList<QVariantMap> liste_de_maps(const QVariant& v, const QString& champ)
 QString sans_vide(const QString& code)
 {
     return code.isEmpty() ? QString() : code;
-}
-
-// "%" and "_" of a user's term are plain characters (ESCAPE '\').
-QString motif_like(const QString& terme)
-{
-    QString t = terme;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
 // Sub-units of the given products, in table order, by product id.
@@ -322,7 +313,7 @@ std::vector<Produit> lire(Session& s, const QString& where, const QVariantList& 
 
 std::vector<Produit> rechercher(Session& s, const QString& terme)
 {
-    const QString motif = motif_like(terme);
+    const QString motif = motif_contient(terme);
     return lire(s,
                 QStringLiteral("lower(p.nom) LIKE lower(?) ESCAPE '\\' OR lower(p.categorie) LIKE lower(?) ESCAPE '\\' "
                                "OR lower(p.code_barre) LIKE lower(?) ESCAPE '\\'"),
@@ -336,7 +327,7 @@ std::optional<Produit> rechercher_par_terme(Session& s, const QString& terme)
         return std::nullopt;
     QSqlQuery q = s.exec(QStringLiteral("SELECT id FROM produit WHERE nom = ? OR lower(nom) LIKE lower(?) ESCAPE '\\' "
                                         "ORDER BY CASE WHEN nom = ? THEN 0 ELSE 1 END, nom, id LIMIT 1"),
-                         {t, motif_like(t), t});
+                         {t, motif_contient(t), t});
     if (!q.next())
         return std::nullopt;
     return Produit::charger(s, q.value(0).toLongLong());
@@ -484,6 +475,20 @@ bool ProduitController::modifier(qint64 produit_id, const QVariantMap& data)
         get_logger(kLogger)->error(to_log(QStringLiteral("Erreur modif: ") + texte(e)));
         return false;
     }
+}
+
+bool ProduitController::modifier_produit(const Produit& produit)
+{
+    QVariantList sous_unites;
+    for (const SousUnite& su : produit.sous_unites)
+        sous_unites << QVariantMap{{QStringLiteral("nom"), su.nom},
+                                   {QStringLiteral("facteur"), su.facteur},
+                                   {QStringLiteral("prix"), su.prix.value_or(0.0)}};
+    return modifier(produit.id, {{QStringLiteral("nom"), produit.nom},
+                                 {QStringLiteral("categorie"), produit.categorie},
+                                 {QStringLiteral("unite_base"), produit.unite_base},
+                                 {QStringLiteral("prix_unitaire"), produit.prix_unitaire},
+                                 {QStringLiteral("sous_unites"), sous_unites}});
 }
 
 bool ProduitController::supprimer(qint64 produit_id)

@@ -126,6 +126,10 @@ public:
     std::optional<Produit> get(qint64 produit_id);
     std::vector<Produit> get_all();
     bool modifier(qint64 produit_id, const QVariantMap& data);
+    // The product form's edit: name, category, base unit, price and
+    // sub-units of `produit` (by its id) are saved; its stock, stock flag,
+    // barcode and picture are not taken (the form does not carry them).
+    bool modifier_produit(const Produit& produit);
     // Refused (false, nothing deleted) while an invoice line names the product.
     bool supprimer(qint64 produit_id);
 

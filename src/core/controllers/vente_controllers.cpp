@@ -4,12 +4,14 @@
 #include "core/db/base.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
+#include "core/db/models/mouvement_caisse.h"
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/platform/shell_open.h"
+#include "core/printing/printer_controller.h"
 #include "core/services/logger_service.h"
 #include "core/services/sortie_stock.h"
 #include "core/signals/global_signals.h"
@@ -76,7 +78,8 @@ ErreurVente::ErreurVente(const QString& message) : std::runtime_error(message.to
 // ---- construction -------------------------------------------------------------
 
 VenteController::VenteController(qint64 id_utilisateur_, QObject* parent)
-    : QObject(parent), id_utilisateur(id_utilisateur_), m_impression(&ImpressionVenteParDefaut::instance())
+    : QObject(parent), id_utilisateur(id_utilisateur_), m_imprimantes(std::make_unique<PrinterController>()),
+      m_impression(m_imprimantes.get())
 {
     info(QStringLiteral("✅ VenteController initialisé"));
     _charger_parametres_impression();
@@ -85,7 +88,7 @@ VenteController::VenteController(qint64 id_utilisateur_, QObject* parent)
 
 void VenteController::set_impression(ImpressionVente* impression)
 {
-    m_impression = impression ? impression : &ImpressionVenteParDefaut::instance();
+    m_impression = impression ? impression : m_imprimantes.get();
 }
 
 // ---- the cart -------------------------------------------------------------------
@@ -490,6 +493,12 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
                 facture_data.lignes.push_back(
                     {ligne.nom, ligne.quantite, ligne.unite, ligne.prix, montant_ligne(ligne.quantite, ligne.prix)});
             }
+
+            // The cash handed over enters the till with the sale itself.
+            if (ModesPaiement::impacte_caisse(mode_paiement) && montant_enregistre > 0)
+                MouvementCaisse::enregistrer(s, MouvementCaisse::ENTREE, montant_enregistre,
+                                             QStringLiteral("Vente VTE-%1").arg(facture_id), mode_paiement,
+                                             QStringLiteral("VTE-%1").arg(facture_id), id_utilisateur);
 
             if (dette && reste_a_payer > 0) {
                 QSqlQuery q = s.exec(

@@ -17,6 +17,8 @@
 #include "core/db/models/facture.h"
 #include "core/printing/impression_vente.h"
 
+class PrinterController;
+
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -106,7 +108,7 @@ public:
 
     void set_id_utilisateur(qint64 id) { id_utilisateur = id; }
 
-    // Printing side; null puts back the default (which prints nothing).
+    // Printing side; null puts back the controller's own printer controller.
     void set_impression(ImpressionVente* impression);
     ImpressionVente& impression() const { return *m_impression; }
 
@@ -230,6 +232,7 @@ private:
     bool impression_auto = true;
     QString nom_imprimante;
 
+    std::unique_ptr<PrinterController> m_imprimantes;   // built with the controller, kept for its life
     ImpressionVente* m_impression = nullptr;
     DemandeCheminPdf m_demande_chemin_pdf;
     std::optional<FactureVente> m_derniere_facture;

@@ -9,6 +9,15 @@
 
 #include <exception>
 
+QDate jour_iso(const QString& texte)
+{
+    const QDate d = QDate::fromString(texte, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw std::invalid_argument(
+            QStringLiteral("date « %1 » illisible : le format attendu est AAAA-MM-JJ").arg(texte).toStdString());
+    return d;
+}
+
 QString quote_ident(const QString& name)
 {
     QString escaped = name;
@@ -40,6 +49,39 @@ QDateTime datetime_from_db(const QVariant& v)
     if (text.size() == 10) {
         const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? d.startOfDay() : QDateTime();
+    }
+    // The program's own stamps ("yyyy-MM-dd HH:mm:ss[.zzz…]") are read
+    // digit by digit: a format parse per row dominates long listings.
+    const auto chiffres = [&](int debut, int n, int& valeur) {
+        valeur = 0;
+        for (int i = debut; i < debut + n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            valeur = valeur * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int an, mois, jour, h, mi, sec;
+    if (text.size() >= 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')
+        && chiffres(0, 4, an) && chiffres(5, 2, mois) && chiffres(8, 2, jour) && chiffres(11, 2, h)
+        && chiffres(14, 2, mi) && chiffres(17, 2, sec)) {
+        int ms = 0;
+        if (text.size() > 20 && text.at(19) == QLatin1Char('.')) {
+            int lus = 0;
+            for (int i = 20; i < 23; ++i) {
+                ms *= 10;
+                if (i < text.size() && text.at(i).isDigit())
+                    ms += text.at(i).digitValue(), ++lus;
+            }
+            if (lus == 0)
+                ms = 0;
+        }
+        const QDate d(an, mois, jour);
+        const QTime t(h, mi, sec, ms);
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t);
     }
     QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())

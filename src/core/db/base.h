@@ -79,6 +79,9 @@ struct TableDef {
 
 // Quotes an identifier for SQL ("Clients" keeps its case).
 QString quote_ident(const QString& name);
+// A day written "yyyy-MM-dd"; throws std::invalid_argument (French message)
+// for any other text or an impossible date ("2024-02-30").
+QDate jour_iso(const QString& texte);
 
 // Escapes LIKE's wildcards and the escape character itself, for ESCAPE '\'.
 QString echapper_like(const QString& terme);
@@ -239,13 +242,25 @@ public:
     // Reads a record from the current row of a query selected with select_list().
     T from_query(const QSqlQuery& q) const
     {
-        T record{};
+        return from_query(q, positions(q));
+    }
+
+    // Where each declared column stands in the query's rows (-1: absent).
+    std::vector<int> positions(const QSqlQuery& q) const
+    {
         const QSqlRecord rec = q.record();
-        for (size_t i = 0; i < m_bindings.size(); ++i) {
-            const int pos = rec.indexOf(m_table.columns[i].name);
-            if (pos >= 0)
-                m_bindings[i].set(record, q.value(pos));
-        }
+        std::vector<int> pos(m_bindings.size());
+        for (size_t i = 0; i < m_bindings.size(); ++i)
+            pos[i] = rec.indexOf(m_table.columns[i].name);
+        return pos;
+    }
+
+    T from_query(const QSqlQuery& q, const std::vector<int>& pos) const
+    {
+        T record{};
+        for (size_t i = 0; i < m_bindings.size(); ++i)
+            if (pos[i] >= 0)
+                m_bindings[i].set(record, q.value(pos[i]));
         return record;
     }
 
@@ -261,8 +276,12 @@ public:
             sql += QStringLiteral(" LIMIT %1").arg(limit);
         QSqlQuery q = s.exec(sql, binds);
         std::vector<T> out;
-        while (q.next())
-            out.push_back(from_query(q));
+        std::vector<int> pos;
+        while (q.next()) {
+            if (pos.empty())
+                pos = positions(q);   // the columns are the same on every row
+            out.push_back(from_query(q, pos));
+        }
         return out;
     }
 

@@ -6,6 +6,7 @@
 #include "core/db/verification.h"
 #include "core/platform/console.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
 
@@ -166,6 +167,16 @@ Session::Session(std::shared_ptr<Engine> engine)
 QSqlDatabase Session::database() const
 {
     return QSqlDatabase::database(m_connection, false);
+}
+
+QString Session::identite_connexion() const
+{
+    QSqlDatabase db = database();
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    return QStringLiteral("%1|%2|%3")
+        .arg(db.connectionName())
+        .arg(reinterpret_cast<quintptr>(db.driver()))
+        .arg(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr));
 }
 
 QSqlQuery Session::prepare(const QString& sql) const

@@ -67,6 +67,10 @@ public:
 
     QSqlDatabase database() const;
     bool is_valid() const { return static_cast<bool>(m_engine); }
+    // Which open connection this is: statements prepared on it are valid as
+    // long as it stays the same (a replaced engine, a reopened file or
+    // another thread gives another identity).
+    QString identite_connexion() const;
 
     // Prepares `sql`; throws DbError when it does not compile.
     QSqlQuery prepare(const QString& sql) const;

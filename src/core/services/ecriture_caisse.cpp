@@ -6,9 +6,9 @@
 
 namespace {
 
-EcrivainCaisse& ecrivain()
+caisse::EcrivainCaisse& ecrivain()
 {
-    static EcrivainCaisse e;
+    static caisse::EcrivainCaisse e;
     return e;
 }
 

@@ -10,6 +10,10 @@
 
 class Session;
 
+namespace caisse {
+
+// One movement as a payment hands it over (the till's own record is
+// ::MouvementCaisse, core/db/models/mouvement_caisse.h).
 struct MouvementCaisse {
     QString type;                  // "ENTREE" or "SORTIE"
     double montant = 0.0;          // whole francs, above zero
@@ -22,8 +26,6 @@ struct MouvementCaisse {
 // Writes one movement on the session it is given. It throws on failure, so
 // that the payment's unit of work is undone with it.
 using EcrivainCaisse = std::function<void(Session&, const MouvementCaisse&)>;
-
-namespace caisse {
 
 // Installs (or, with an empty function, removes) the till's writer.
 void installer_ecrivain(EcrivainCaisse ecrivain);

@@ -16,7 +16,8 @@
 //   for that.
 //
 // ProcessSignals owns the hub and the module instances (achat_signals(),
-// client_signals(), fournisseur_signals(), notification_signals()). The
+// client_signals(), fournisseur_signals(), notification_signals(),
+// transaction_signals(), finance_signals()). The
 // application context creates exactly one, early at start-up; tests create
 // their own. The accessors hand out its objects and throw std::logic_error
 // (after logging the error) when none exists, so that a component reaching
@@ -26,12 +27,14 @@
 #include "core/signals/app_signals.h"
 #include "core/signals/client_signals.h"
 #include "core/signals/depense_signals.h"
+#include "core/signals/finance_signals.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/initialisation_signals.h"
 #include "core/signals/journal_vente_signals.h"
 #include "core/signals/notification_signals.h"
 #include "core/signals/paiement_signals.h"
 #include "core/signals/parametre_signals.h"
+#include "core/signals/transaction_signals.h"
 #include "core/signals/payloads.h"
 #include "core/signals/produit_signals.h"
 #include "core/signals/tiers_signals.h"
@@ -81,6 +84,8 @@ public:
     fournisseur::FournisseurSignals fournisseurs;  // fournisseur_signals()
     NotificationSignals notifications;         // notification_signals()
     journal_vente::VenteSignals journal_ventes;    // journal_vente_signals()
+    transaction::TransactionSignals transactions;  // transaction_signals()
+    finance::FinanceSignals finances;          // finance_signals()
 
     // The current instance; throws std::logic_error when there is none.
     static ProcessSignals& current();

@@ -5,6 +5,7 @@
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
+#include "ui/widgets/produits/produit_dialog.h"
 
 namespace main_window {
 
@@ -19,7 +20,10 @@ QHash<QString, FabriqueModule>& fabriques_modules()
              return ecran;
          }},
         {QStringLiteral("achat"), nullptr},
-        {QStringLiteral("stock"), nullptr},
+        {QStringLiteral("stock"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<ProduitDialog>(&f, f.nom_utilisateur());
+         }},
         {QStringLiteral("compta"), nullptr},
         {QStringLiteral("client"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ClientDialog>(&f); }},

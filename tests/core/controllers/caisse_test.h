@@ -24,7 +24,7 @@ inline void installer()
         s.exec(QStringLiteral("DELETE FROM caisse_test"));
     });
     echouer() = false;
-    caisse::installer_ecrivain([](Session& s, const MouvementCaisse& m) {
+    caisse::installer_ecrivain([](Session& s, const caisse::MouvementCaisse& m) {
         s.exec(QStringLiteral("INSERT INTO caisse_test VALUES (?, ?, ?, ?)"),
                {m.type, m.montant, m.reference, m.utilisateur_id ? QVariant(*m.utilisateur_id) : QVariant()});
         if (echouer())

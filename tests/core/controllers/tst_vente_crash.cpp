@@ -114,6 +114,19 @@ class TstVenteCrash : public QObject {
                      "WHERE l.n IS NULL OR m.n IS NULL OR l.n <> m.n"))
                      .toLongLong(),
                  qint64(0));
+        // Every sale paid in cash (whole or partly) brought what was paid into
+        // the till, once; a credit sale nothing; and the till holds no entry
+        // of a sale that was not stored.
+        QCOMPARE(valeur(QStringLiteral(
+                     "SELECT COUNT(*) FROM Factures f WHERE (SELECT COUNT(*) FROM mouvements_caisse c "
+                     "WHERE c.reference = 'VTE-' || f.ID_Facture AND c.type_mouvement = 'ENTREE' "
+                     "AND c.montant = f.Montant_Paye) <> (CASE WHEN f.Montant_Paye > 0 THEN 1 ELSE 0 END)"))
+                     .toLongLong(),
+                 qint64(0));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse c WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM Factures f WHERE 'VTE-' || f.ID_Facture = c.reference)"))
+                     .toLongLong(),
+                 qint64(0));
         // No line or exit without its sale.
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Lignes_Facture l WHERE NOT EXISTS "
                                        "(SELECT 1 FROM Factures f WHERE f.ID_Facture = l.id_facture)"))

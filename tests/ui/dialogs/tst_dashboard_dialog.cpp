@@ -12,6 +12,7 @@
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "ui/widgets/glisseur_fenetre.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
@@ -344,7 +345,7 @@ private slots:
         presser(entete, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
         presser(entete, QEvent::MouseMove, p + QPoint(7, 7), Qt::NoButton, Qt::RightButton);
         QCOMPARE(d.frameGeometry().topLeft(), depart + QPoint(40, 25));
-        QVERIFY(!d.is_dragging);
+        QVERIFY(!d.glisseur->en_cours());
 
         // The header's buttons keep their clicks.
         d.btn_fermer->click();

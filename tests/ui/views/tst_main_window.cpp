@@ -302,7 +302,8 @@ private slots:
         QTest::newRow("stock: ventes refusées") << "gestion_stock" << "standard" << "vente" << "Accès refusé" << refus;
         QTest::newRow("stock: clients refusés") << "gestion_stock" << "standard" << "client" << "Accès refusé"
                                                 << refus;
-        QTest::newRow("stock: stock") << "gestion_stock" << "standard" << "stock" << "Info" << bientot;
+        QTest::newRow("stock: stock") << "gestion_stock" << "standard" << "stock"
+                                      << "📦 Gestion des Produits - PelvorPOS 360" << "";
         QTest::newRow("stock: dépenses refusées") << "gestion_stock" << "expert" << "depense" << "Accès refusé"
                                                   << refus;
         QTest::newRow("comptable: compta") << "comptable" << "expert" << "compta" << "Info" << bientot;

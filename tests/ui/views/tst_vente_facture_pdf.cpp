@@ -1,11 +1,14 @@
 // A sale validated on the seller's screen with A4 invoices chosen: the save
 // dialog opens in the shop's "factures" folder with the sale's file name,
-// and the file holds the sale. With tickets chosen, no file and no box.
+// and the file holds the sale. With tickets chosen, no file: the ticket and
+// the drawer kick go to the spooler, and the cash enters the till.
 #include "core/controllers/vente_controllers.h"
 #include "core/db/config.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
+#include "core/platform/spooler.h"
+#include "support/fixtures_factures.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
@@ -23,6 +26,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -155,9 +159,55 @@ private slots:
         Guichetier guichet;
         QVERIFY(vendre(guichet, false) > 0);
         QVERIFY(guichet.dialogues.isEmpty());
-        QCOMPARE(guichet.boites.size(), 1);
-        QVERIFY(guichet.boites.first().startsWith(QStringLiteral("Succès|")));
+        qInfo() << guichet.boites;
+        // The sale is stored; the ticket that found no printer says so once.
+        QCOMPARE(guichet.boites.size(), 2);
+        QCOMPARE(guichet.boites.filter(QStringLiteral("Succès|")).size(), 1);
+        QCOMPARE(guichet.boites.filter(QStringLiteral("n'a pas pu être imprimé")).size(), 1);
         QCOMPARE(QDir(dossier).entryList(QDir::Files).size(), avant);
+    }
+
+    // A cash sale at the counter prints its ticket and opens the drawer, each
+    // a raw job of its own, and brings its cash into the till.
+    void ticket_au_comptoir()
+    {
+        type_impression(QStringLiteral("thermal"));
+        auto spooler = std::make_shared<platform::FileSpooler>(m_db->folder() + QStringLiteral("/comptoir"));
+        spooler->add_printer(QStringLiteral("Caisse 80"), true);
+        platform::set_spooler(spooler);
+        Guichetier guichet;
+        const qint64 id = vendre(guichet, false);
+        QVERIFY(id > 0);
+        QCOMPARE(guichet.boites.size(), 1);
+        QCOMPARE(spooler->jobs().size(), size_t(2));
+        QCOMPARE(spooler->jobs()[0].document, QStringLiteral("Ticket"));
+        QCOMPARE(spooler->jobs()[1].document, QStringLiteral("Ticket"));
+        QCOMPARE(spooler->jobs()[1].data, QByteArray("\x1b\x70\x00\x19\xfa", 5));
+
+        const QByteArray sp = " ", egal(42, '=');
+        const QByteArray gras("\x1b" "E\x01"), maigre("\x1b" "E\x00", 3), centre("\x1b" "a\x01");
+        QByteArray attendu = "\x1b@" + centre + "\x1b!0Chez Fatou\n\n" + QByteArray("\x1b!\x00", 3);
+        attendu += "Abidjan, Cote d'Ivoire\n";   // the default address, folded
+        attendu += "Tel:\n\n" + QByteArray("\x1b" "a\x00", 3) + gras + "FACTURE #VTE-" + QByteArray::number(id) + maigre
+                   + "\nDATE\nClient:Client divers\n\n" + egal + "\n" + gras + "ARTICLES" + maigre + "\n";
+        attendu += "  4x Riz parfume 5 kg   " + sp.repeated(5) + "150F " + sp.repeated(5) + "600F\n";
+        attendu += egal + "\n" + gras + "TOTAL: " + sp.repeated(27) + "600F" + maigre + "\n\n";
+        attendu += "Paiement:? Especes\nMontant recu: " + sp.repeated(16) + "1000F\nMonnaie: " + sp.repeated(23)
+                   + "400F\n\n" + centre + "Merci de votre visite !\nA bientot\n" + QByteArray(5, '\n')
+                   + QByteArray("\x1dV\x00", 3);
+        QByteArray recu = spooler->jobs()[0].data;
+        const QRegularExpression date(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d"));
+        const auto m = date.match(QString::fromLatin1(recu));
+        QVERIFY(m.hasMatch());
+        recu.replace(m.capturedStart(), m.capturedLength(), "DATE");
+        QCOMPARE(recu, attendu);
+
+        QCOMPARE(test_support::valeur_sql(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse WHERE reference = ? "
+                                                         "AND type_mouvement = 'ENTREE' AND montant = 600"),
+                                          {QStringLiteral("VTE-%1").arg(id)})
+                     .toLongLong(),
+                 qint64(1));
+        platform::set_spooler(std::make_shared<platform::FileSpooler>(m_db->folder() + QStringLiteral("/vide")));
     }
 };
 

@@ -6,15 +6,17 @@
 #include "core/db/models/facture.h"
 #include "core/db/models/fournisseur.h"
 #include "core/db/models/lot.h"
+#include "core/db/models/mouvement_caisse.h"
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/models/paiement_client.h"
 #include "core/db/models/paiement_fournisseur.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/models/sous_unite.h"
+#include "core/db/models/transaction.h"
 #include "core/db/models/utilisateur.h"
 
-// The shop's thirteen tables, in the registry's fixed order; creation puts
+// The shop's tables, in the registry's fixed order; creation puts
 // the tables that others refer to first.
 void register_models(Registry& registry)
 {
@@ -32,4 +34,6 @@ void register_models(Registry& registry)
     registry.add(PaiementClient::mapper().table());
     registry.add(PaiementFournisseur::mapper().table());
     registry.add(AnnulationPaiementClient::mapper().table());
+    registry.add(MouvementCaisse::mapper().table());
+    registry.add(Transaction::mapper().table());
 }

@@ -60,6 +60,9 @@ const Mapper<MouvementStock>& MouvementStock::mapper()
             .program_default([] { return now_for_db(); });
         m.foreign_key(QStringLiteral("produit_id"), QStringLiteral("produit"), QStringLiteral("id"),
                       QStringLiteral("CASCADE"));
+        // A product's history by period is the common read.
+        m.index(QStringLiteral("ix_mouvements_stock_produit_date"),
+                {QStringLiteral("produit_id"), QStringLiteral("date_mouvement")});
         return m;
     }();
     return m;

@@ -7,6 +7,7 @@
 #include "core/db/models/fournisseur.h"
 #include "core/db/models/paiement_client.h"
 #include "core/db/models/paiement_fournisseur.h"
+#include "core/services/ecriture_caisse.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/devise_utils.h"
@@ -61,6 +62,20 @@ QString message_erreur(const char* what)
     return QStringLiteral("Erreur lors de l'enregistrement du paiement : %1").arg(QString::fromUtf8(what));
 }
 
+// The payment's cash through the till's one writer, in its unit of work.
+template <typename Paiement>
+void ecrire_caisse(Session& s, const QString& type, const Paiement& p, const QString& reference,
+                   const QString& description)
+{
+    caisse::MouvementCaisse m;
+    m.type = type;
+    m.montant = p.montant;
+    m.reference = reference;
+    m.description = description;
+    m.mode_paiement = p.mode_paiement;
+    caisse::ecrire_mouvement(s, m);
+}
+
 // What differs between the two sides of an invoice payment: the kind of
 // invoice, the party and its table, the payment record, the announcement.
 struct CoteClient {
@@ -88,6 +103,12 @@ struct CoteClient {
         d.mode_label = ModesPaiement::get_label(mode_paiement);
         d.reference = reference;
         d.description = description;
+    }
+
+    static void caisse(Session& s, const Paiement& p, const Tiers& t)
+    {
+        const QString numero = DonneesPaiementClient::numero_facture(p.facture_id.value_or(0));
+        ecrire_caisse(s, QStringLiteral("ENTREE"), p, numero, QStringLiteral("Paiement client %1 facture %2").arg(t.Nom, numero));
     }
 
     static void annoncer(const Donnees& d, double nouvelle_dette)
@@ -119,6 +140,12 @@ struct CoteFournisseur {
     {
         d.fournisseur_id = t.ID_Fournisseur;
         d.fournisseur_nom = t.Nom_Fournisseur;
+    }
+
+    static void caisse(Session& s, const Paiement& p, const Tiers& t)
+    {
+        ecrire_caisse(s, QStringLiteral("SORTIE"), p, QStringLiteral("FOUR-%1").arg(t.ID_Fournisseur),
+                      QStringLiteral("Paiement fournisseur ") + t.Nom_Fournisseur);
     }
 
     static void annoncer(const Donnees& d, double)
@@ -171,6 +198,9 @@ ResultatPaiementFacture payer_facture(spdlog::logger& logger, qint64 facture_id,
             s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = COALESCE(\"Montant_Paye\", 0) + ? "
                                   "WHERE \"ID_Facture\" = ?"),
                    {a_payer, facture_id});
+            // Cash paid in or out moves the till in the same unit of work.
+            if (ModesPaiement::impacte_caisse(mode_paiement))
+                Cote::caisse(s, paiement, *tiers);
             // No lower bound: a debt below zero is an overpayment kept on record.
             r.nouvelle_dette = static_cast<double>(arrondir_montant(tiers->solde_dette - a_payer));
             s.exec(Cote::sql_dette(), {r.nouvelle_dette, Cote::tiers_id(*tiers)});

@@ -1,5 +1,7 @@
 #include "ui/widgets/client/client_dialog.h"
 
+#include "ui/widgets/glisseur_fenetre.h"
+
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/signals/client_signals.h"
@@ -88,7 +90,7 @@ void ClientDialog::setup_header()
     header = h;
     h->setFixedHeight(70);
     h->setStyleSheet(QStringLiteral("QFrame { background-color: %1; }").arg(L(PELVOR_BLUE)));
-    h->installEventFilter(this);
+    glisseur = new GlisseurFenetre(this, {h, this});
     auto* hl = new QHBoxLayout(h);
     hl->setContentsMargins(24, 0, 24, 0);
 
@@ -553,49 +555,6 @@ void ClientDialog::on_dette_modifiee_signal(qint64, double)
 }
 
 // ---- dragging and closing -------------------------------------------------------------
-
-void ClientDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        is_dragging = true;
-        drag_position = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        event->accept();
-    }
-}
-
-void ClientDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (is_dragging && event->buttons() == Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - drag_position);
-        event->accept();
-    }
-}
-
-void ClientDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    is_dragging = false;
-    event->accept();
-}
-
-bool ClientDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == header) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            mousePressEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseMove:
-            mouseMoveEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            mouseReleaseEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void ClientDialog::closeEvent(QCloseEvent* event)
 {

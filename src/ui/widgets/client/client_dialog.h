@@ -7,6 +7,8 @@
 #include "core/controllers/client_controller.h"
 #include "core/db/models/client.h"
 
+class GlisseurFenetre;
+
 #include <QDialog>
 #include <QMap>
 #include <QPoint>
@@ -80,11 +82,7 @@ public:
     int nombre_chargements = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setup_ui();
@@ -110,6 +108,5 @@ private:
     QVBoxLayout* main_layout = nullptr;
     QWidget* header = nullptr;
     bool _signals_connected = false;
-    bool is_dragging = false;
-    QPoint drag_position;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
 };

@@ -1,5 +1,7 @@
 #include "ui/widgets/client/client_form_dialog.h"
 
+#include "ui/widgets/glisseur_fenetre.h"
+
 #include "ui/theme/icone.h"
 
 #include <QFormLayout>
@@ -94,7 +96,7 @@ void ClientFormDialog::setup_ui()
     h->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-top-left-radius: 5px;"
                                     " border-top-right-radius: 5px; }")
                          .arg(L(PELVOR_BLUE)));
-    h->installEventFilter(this);
+    glisseur = new GlisseurFenetre(this, {h, this});
     auto* hl = new QHBoxLayout(h);
     hl->setContentsMargins(20, 10, 20, 10);
     auto* icone_label = new QLabel(h);
@@ -282,47 +284,3 @@ void ClientFormDialog::accept()
     }
 }
 
-// ---- dragging -----------------------------------------------------------------------
-
-void ClientFormDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        is_dragging = true;
-        drag_position = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        event->accept();
-    }
-}
-
-void ClientFormDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (is_dragging && event->buttons() == Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - drag_position);
-        event->accept();
-    }
-}
-
-void ClientFormDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    is_dragging = false;
-    event->accept();
-}
-
-bool ClientFormDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == header) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            mousePressEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseMove:
-            mouseMoveEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            mouseReleaseEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -7,6 +7,8 @@
 #include "core/db/models/client.h"
 #include "ui/theme/colors.h"
 
+class GlisseurFenetre;
+
 #include <QDialog>
 #include <QPoint>
 #include <QVariantMap>
@@ -64,10 +66,6 @@ signals:
     void client_modifie(const QVariantMap& donnees);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setup_ui();
@@ -76,7 +74,6 @@ private:
 
     std::optional<Client> client;
     std::unique_ptr<ClientController> controller;
-    bool is_dragging = false;
-    QPoint drag_position;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
     QWidget* header = nullptr;
 };

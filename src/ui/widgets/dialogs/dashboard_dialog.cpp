@@ -1,5 +1,7 @@
 #include "ui/widgets/dialogs/dashboard_dialog.h"
 
+#include "ui/widgets/glisseur_fenetre.h"
+
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
@@ -159,44 +161,6 @@ void DashboardDialog::setup_shortcuts()
     connect(shortcut_esc, &QShortcut::activated, this, &DashboardDialog::reject);
 }
 
-// ---- dragging ----------------------------------------------------------------
-
-void DashboardDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    is_dragging = true;
-    drag_position = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    event->accept();
-}
-
-void DashboardDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!is_dragging || event->buttons() != Qt::LeftButton || !drag_position)
-        return;
-    move(event->globalPosition().toPoint() - *drag_position);
-    event->accept();
-}
-
-void DashboardDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    is_dragging = false;
-    event->accept();
-}
-
-bool DashboardDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_header) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: mousePressEvent(static_cast<QMouseEvent*>(event)); return true;
-        case QEvent::MouseMove: mouseMoveEvent(static_cast<QMouseEvent*>(event)); return true;
-        case QEvent::MouseButtonRelease: mouseReleaseEvent(static_cast<QMouseEvent*>(event)); return true;
-        default: break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 // ---- journal -----------------------------------------------------------------
 
 void DashboardDialog::ouvrir_journal_ventes()
@@ -228,7 +192,7 @@ void DashboardDialog::setup_header()
                                            "border-top-left-radius: 8px; border-top-right-radius: 8px; }"
                                            "QLabel { background: transparent; }")
                                 .arg(QLatin1String(PELVOR_BLUE)));
-    m_header->installEventFilter(this);
+    glisseur = new GlisseurFenetre(this, {m_header, this});
 
     auto* layout = new QHBoxLayout(m_header);
     layout->setContentsMargins(20, 0, 20, 0);

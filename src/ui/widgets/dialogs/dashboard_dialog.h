@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QPoint>
 
+class GlisseurFenetre;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,8 +47,7 @@ public:
     void ouvrir_journal_ventes();
 
     // The widgets the figures are written into.
-    bool is_dragging = false;
-    std::optional<QPoint> drag_position;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
     QPropertyAnimation* anim = nullptr;
     QShortcut* shortcut_f5 = nullptr;
     QShortcut* shortcut_journal = nullptr;
@@ -80,11 +81,7 @@ public:
     std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     // The header hands its press, move and release to the three above.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setup_ui();

@@ -9,6 +9,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/components/fournisseur_table.h"
+#include "ui/widgets/glisseur_fenetre.h"
 
 #include <QDate>
 #include <QFrame>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -115,8 +115,7 @@ void FournisseurDialog::setup_header()
     h->setStyleSheet(QStringLiteral("QFrame#entete { background-color: %1; border-top-left-radius: 10px;"
                                     " border-top-right-radius: 10px; }")
                          .arg(L(PELVOR_BLUE)));
-    // The bar hands its mouse to the window's drag handlers.
-    h->installEventFilter(this);
+    glisseur = new GlisseurFenetre(this, {h, this});
     auto* hl = new QHBoxLayout(h);
     hl->setContentsMargins(20, 0, 20, 0);
 
@@ -609,51 +608,6 @@ void FournisseurDialog::_show_success_message(const QString& message)
                           .arg(L(SURFACE_WHITE), L(PELVOR_ORANGE)));
     box.exec();
     QTimer::singleShot(500, this, [this] { _showing_message = false; });
-}
-
-// ---- dragging ------------------------------------------------------------------------
-
-void FournisseurDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        is_dragging = true;
-        drag_position = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        event->accept();
-    }
-}
-
-void FournisseurDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (is_dragging && drag_position && event->buttons() == Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - *drag_position);
-        event->accept();
-    }
-}
-
-void FournisseurDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    is_dragging = false;
-    event->accept();
-}
-
-bool FournisseurDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == header) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            mousePressEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseMove:
-            mouseMoveEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            mouseReleaseEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace fournisseur

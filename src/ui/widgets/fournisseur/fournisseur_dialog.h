@@ -11,7 +11,6 @@
 
 #include <QDialog>
 #include <QMap>
-#include <QPoint>
 #include <QVariantMap>
 
 #include <functional>
@@ -20,6 +19,7 @@
 #include <vector>
 
 class FournisseurTable;
+class GlisseurFenetre;
 class QBoxLayout;
 class QFrame;
 class QLabel;
@@ -105,12 +105,6 @@ public:
     // Loads actually carried out (the guard drops the others).
     int nombre_chargements = 0;
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void setup_ui();
     void setup_header();
@@ -132,9 +126,8 @@ private:
 
     QVBoxLayout* main_layout = nullptr;
     QWidget* header = nullptr;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
     bool _signals_connected = false;
-    bool is_dragging = false;
-    std::optional<QPoint> drag_position;
     std::optional<qint64> m_utilisateur_id;
 };
 

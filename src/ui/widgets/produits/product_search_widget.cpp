@@ -1,3 +1,4 @@
+#include "core/db/base.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
 #include "core/db/config.h"
@@ -25,16 +26,6 @@ namespace {
 QString erreur(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
-}
-
-// "%" and "_" typed by the user are plain characters (ESCAPE '\').
-QString motif_like(const QString& texte)
-{
-    QString t = texte;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
 QStringList noms(const QString& sql, const QVariantList& binds)
@@ -245,7 +236,7 @@ void ProductSearchWidget::update_completions(const QString& text)
     try {
         const QStringList liste = noms(QStringLiteral("SELECT nom FROM produit WHERE lower(nom) LIKE lower(?) ESCAPE '\\' "
                                                       "ORDER BY nom LIMIT 15"),
-                                       {motif_like(text)});
+                                       {motif_contient(text)});
         completion_model->setStringList(liste);
     } catch (const std::exception& e) {
         console(QStringLiteral("❌ Erreur mise à jour autocomplétion: ") + erreur(e));

@@ -1,5 +1,7 @@
 #include "ui/widgets/ventes/journal_vente.h"
 
+#include "ui/widgets/glisseur_fenetre.h"
+
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
@@ -102,7 +104,7 @@ void JournalVenteDialog::setup_header(QVBoxLayout* layout)
     header->setFixedHeight(70);
     header->setStyleSheet(QStringLiteral("QFrame { background-color: %1; }").arg(QLatin1String(PELVOR_BLUE)));
     header->setObjectName(QStringLiteral("journalEntete"));
-    header->installEventFilter(this);
+    glisseur = new GlisseurFenetre(this, {header, this});
     auto* header_layout = new QHBoxLayout(header);
     header_layout->setContentsMargins(24, 0, 24, 0);
 
@@ -113,7 +115,7 @@ void JournalVenteDialog::setup_header(QVBoxLayout* layout)
     auto* subtitle = new QLabel(QStringLiteral("PelvorPOS"));
     subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 12px; margin-left: 8px;"));
     for (QLabel* l : {logo, title, subtitle}) {
-        l->installEventFilter(this);
+        glisseur->ajouter(l);
         header_layout->addWidget(l);
     }
     header_layout->addStretch();
@@ -493,52 +495,3 @@ void JournalVenteDialog::on_paiement_effectue(qint64, double montant)
     show_toast(QStringLiteral("💰 Paiement de %1 FCFA enregistré").arg(grouped_comma(montant)));
 }
 
-// ---- dragging ---------------------------------------------------------------------------
-
-bool JournalVenteDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_header || (m_header && watched->parent() == m_header && qobject_cast<QLabel*>(watched))) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            mousePressEvent(me);
-            return me->isAccepted();
-        case QEvent::MouseMove:
-            mouseMoveEvent(me);
-            return me->isAccepted();
-        case QEvent::MouseButtonRelease:
-            mouseReleaseEvent(me);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void JournalVenteDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    is_dragging = true;
-    drag_position = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    event->accept();
-}
-
-void JournalVenteDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!is_dragging || event->buttons() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    move(event->globalPosition().toPoint() - drag_position);
-    event->accept();
-}
-
-void JournalVenteDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    is_dragging = false;
-    event->accept();
-}

@@ -11,6 +11,8 @@
 // opening: JournalVenteDialog::ouvrir(parent).
 #include "core/services/vente_service.h"
 
+class GlisseurFenetre;
+
 #include <QDialog>
 #include <QPoint>
 #include <QString>
@@ -80,10 +82,6 @@ public slots:
     void on_paiement_effectue(qint64 vente_id, double montant);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setup_ui();
@@ -106,8 +104,7 @@ private:
 
     bool _processing = false;
     bool m_recharger = false;      // a reload was asked while the guard was on
-    bool is_dragging = false;
-    QPoint drag_position;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
     QWidget* m_header = nullptr;
     ToastNotification* m_toast = nullptr;
     QShortcut* shortcut_f5 = nullptr;

@@ -4,6 +4,7 @@
 #include "core/utils/devise_utils.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/produits/categories.h"
 
 #include <QHash>
 #include <QLabel>
@@ -20,25 +21,6 @@
 namespace {
 
 constexpr int DUREE_PULSE_MS = 150;
-
-// Category -> icon for the categories the product forms offer (exact names).
-const QHash<QString, QString>& icones_categories()
-{
-    static const QHash<QString, QString> table{
-        {QStringLiteral("Alimentation"), QStringLiteral("fa5s.apple-alt")},
-        {QStringLiteral("Boissons"), QStringLiteral("fa5s.wine-bottle")},
-        {QStringLiteral("Fruits & Légumes"), QStringLiteral("fa5s.carrot")},
-        {QStringLiteral("Hygiène"), QStringLiteral("fa5s.soap")},
-        {QStringLiteral("Viandes & Poissons"), QStringLiteral("fa5s.drumstick-bite")},
-        {QStringLiteral("Pâtes & Riz"), QStringLiteral("fa6s.wheat-awn")},
-        {QStringLiteral("Céréales"), QStringLiteral("fa6s.wheat-awn")},
-        {QStringLiteral("Conserves"), QStringLiteral("fa6s.jar")},
-        {QStringLiteral("Soupes"), QStringLiteral("fa6s.bowl-food")},
-        {QStringLiteral("Viennoiseries"), QStringLiteral("mdi6.food-croissant")},
-        {QStringLiteral("Électronique"), QStringLiteral("fa5s.plug")},
-    };
-    return table;
-}
 
 QPixmap pixmap_icone(const QString& nom, const QString& couleur, int taille)
 {
@@ -228,10 +210,8 @@ void ProduitCard::set_stock_base(double stock)
 
 QString ProduitCard::icone_categorie(const QString& categorie, const QString& nom)
 {
-    const auto& table = icones_categories();
-    const auto it = table.constFind(categorie);
-    if (it != table.constEnd())
-        return *it;
+    if (const auto icone = categories::icone(categorie))
+        return *icone;
     const QString c = categorie.toLower();
     if (c.contains(QStringLiteral("aliment")) || nom.toLower().contains(QStringLiteral("riz")))
         return QStringLiteral("fa5s.apple-alt");

@@ -1,5 +1,7 @@
 #include "ui/widgets/client/details/details_client_dialog.h"
 
+#include "ui/widgets/glisseur_fenetre.h"
+
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/signals/global_signals.h"
@@ -86,7 +88,7 @@ void DetailsClientDialog::setup_ui()
     header = h;
     h->setFixedHeight(65);
     h->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 12px 12px 0 0;").arg(L(PELVOR_BLUE)));
-    h->installEventFilter(this);
+    glisseur = new GlisseurFenetre(this, {h, this});
     auto* hl = new QHBoxLayout(h);
     hl->setContentsMargins(20, 0, 15, 0);
     auto* icon = new QLabel(h);
@@ -248,45 +250,3 @@ void DetailsClientDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void DetailsClientDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        is_dragging = true;
-        drag_position = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        event->accept();
-    }
-}
-
-void DetailsClientDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (is_dragging && event->buttons() == Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - drag_position);
-        event->accept();
-    }
-}
-
-void DetailsClientDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    is_dragging = false;
-    event->accept();
-}
-
-bool DetailsClientDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == header) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            mousePressEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseMove:
-            mouseMoveEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            mouseReleaseEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

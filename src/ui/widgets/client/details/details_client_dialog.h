@@ -7,6 +7,8 @@
 #include "core/controllers/paiement_client_controller.h"
 #include "core/db/models/client.h"
 
+class GlisseurFenetre;
+
 #include <QDate>
 #include <QDialog>
 #include <QPoint>
@@ -48,11 +50,7 @@ public:
     WidgetHistoriquePaiements* widget_historique = nullptr;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setup_ui();
@@ -66,6 +64,5 @@ private:
     std::unique_ptr<PaiementClientController> paiement_controller;
     QList<QMetaObject::Connection> m_connexions;
     QWidget* header = nullptr;
-    bool is_dragging = false;
-    QPoint drag_position;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
 };

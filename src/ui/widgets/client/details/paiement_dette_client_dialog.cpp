@@ -1,5 +1,7 @@
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
 
+#include "ui/widgets/glisseur_fenetre.h"
+
 #include "core/config/paiement_config.h"
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
@@ -75,7 +77,7 @@ void PaiementDetteClientDialog::setup_header(QVBoxLayout* main_layout)
     header = h;
     h->setFixedHeight(45);
     h->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 8px 8px 0 0;").arg(L(PELVOR_BLUE)));
-    h->installEventFilter(this);
+    glisseur = new GlisseurFenetre(this, {h, this});
     auto* hl = new QHBoxLayout(h);
     hl->setContentsMargins(10, 0, 10, 0);
     auto* icon = new QLabel(h);
@@ -404,47 +406,3 @@ void PaiementDetteClientDialog::payer_dette()
     }
 }
 
-// ---- dragging ----------------------------------------------------------------------------
-
-void PaiementDetteClientDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        is_dragging = true;
-        drag_position = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        event->accept();
-    }
-}
-
-void PaiementDetteClientDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (is_dragging && event->buttons() == Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - drag_position);
-        event->accept();
-    }
-}
-
-void PaiementDetteClientDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    is_dragging = false;
-    event->accept();
-}
-
-bool PaiementDetteClientDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == header) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            mousePressEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseMove:
-            mouseMoveEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            mouseReleaseEvent(static_cast<QMouseEvent*>(event));
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -10,6 +10,8 @@
 #include "core/db/models/client.h"
 #include "core/services/facture_service/impayee_service.h"
 
+class GlisseurFenetre;
+
 #include <QDialog>
 #include <QMetaType>
 #include <QPoint>
@@ -70,10 +72,6 @@ signals:
     void paiement_effectue(const PaiementEffectue& paiement);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setup_ui();
@@ -87,6 +85,5 @@ private:
     std::unique_ptr<PaiementClientController> paiement_controller;
     double m_maximum = 0.0;
     QWidget* header = nullptr;
-    bool is_dragging = false;
-    QPoint drag_position;
+    GlisseurFenetre* glisseur = nullptr;   // drags the window by its header
 };

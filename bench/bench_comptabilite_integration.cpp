@@ -1,0 +1,232 @@
+// The automatic posting service on five years of books (500 000 entries,
+// 1 500 000 lines): the GUI thread's share of the start-up against an empty
+// book, the worker's loading and the memory it leaves, and a sale posted
+// through its slot against a bare transaction writing the same rows. Mean and
+// worst of several runs, each beside its baseline and goal.
+#include "comptabilite_pelvor/comptabilite_pelvor.h"
+#include "core/db/session.h"
+#include "core/services/comptabilite_integration.h"
+#include "core/signals/global_signals.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace comptabilite_pelvor;
+
+namespace {
+
+constexpr int kEcritures = 500'000;
+
+double rss_mo()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+struct Mesure {
+    double moyenne = 0;
+    double pire = 0;
+};
+
+Mesure mesurer(int fois, const std::function<void(int)>& f)
+{
+    Mesure m;
+    for (int i = 0; i < fois; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f(i);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        m.moyenne += ms / fois;
+        m.pire = std::max(m.pire, ms);
+    }
+    return m;
+}
+
+void ratio(const char* nom, const Mesure& a, const Mesure& b, const char* objectif)
+{
+    std::printf("  %-44s %8.2f ms (pire %8.2f) / %8.2f ms (pire %8.2f) = %.2f   objectif : %s\n", nom, a.moyenne,
+                a.pire, b.moyenne, b.pire, b.moyenne > 0 ? a.moyenne / b.moyenne : 0.0, objectif);
+}
+
+QString hex(const QUuid& u)
+{
+    return QString::fromLatin1(u.toRfc4122().toHex());
+}
+
+void remplir(const QString& chemin)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("remplissage"));
+    db.setDatabaseName(chemin);
+    db.open();
+    QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+    QSqlQuery e(db), l(db), x(db);
+    e.prepare(QStringLiteral("INSERT INTO ecritures VALUES (?, ?, ?, ?, ?, ?)"));
+    l.prepare(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"));
+    const QDate debut(QDate::currentDate().year() - 4, 1, 1);
+    const int jours = int(debut.daysTo(QDate::currentDate()));
+    for (int annee = debut.year(); annee <= QDate::currentDate().year(); ++annee) {
+        x.prepare(QStringLiteral("INSERT INTO exercices VALUES (?, ?, ?, 0, NULL)"));
+        x.addBindValue(QString::number(annee));
+        x.addBindValue(QDate(annee, 1, 1).toString(Qt::ISODate));
+        x.addBindValue(QDate(annee, 12, 31).toString(Qt::ISODate));
+        x.exec();
+    }
+    QRandomGenerator rng(7);
+    for (int i = 0; i < kEcritures; ++i) {
+        QString id;
+        do
+            id = hex(QUuid::createUuid());
+        while (modeles::identifiant_lu_comme_nombre(id));
+        const QString date = debut.addDays(qint64(i) * jours / kEcritures).toString(Qt::ISODate);
+        e.addBindValue(id);
+        e.addBindValue(date);
+        e.addBindValue(QStringLiteral("Vente"));
+        e.addBindValue(QStringLiteral("VT"));
+        e.addBindValue(QStringLiteral("ANC-%1").arg(i));
+        e.addBindValue(date);
+        e.exec();
+        const qint64 total = 1000 + rng.bounded(100'000), paye = total / 2;
+        const std::pair<const char*, std::pair<qint64, qint64>> lignes[3] = {
+            {"701", {0, total}}, {"571", {paye, 0}}, {"411", {total - paye, 0}}};
+        for (const auto& [compte, montants] : lignes) {
+            l.addBindValue(id);
+            l.addBindValue(QString::fromLatin1(compte));
+            l.addBindValue(montants.first);
+            l.addBindValue(montants.second);
+            l.addBindValue(QVariant(QMetaType(QMetaType::QString)));
+            l.exec();
+        }
+    }
+    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("remplissage"));
+}
+
+std::shared_ptr<ChargeurPlanComptable> plan()
+{
+    auto c = std::make_shared<ChargeurPlanComptable>();
+    c->charger();
+    return c;
+}
+
+// The GUI thread's share of the start-up: chart, store, years, worker
+// launched. The previous run's worker is waited for outside the timing.
+Mesure demarrage(const QString& chemin, std::unique_ptr<ComptabiliteIntegration>& garde, int fois)
+{
+    Mesure m;
+    for (int i = 0; i < fois; ++i) {
+        if (garde)
+            garde->attendre_chargement();
+        garde.reset();
+        QElapsedTimer t;
+        t.start();
+        garde = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(chemin), plan());
+        garde->demarrer(true);
+        garde->connecter_signaux(global_signals());
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        m.moyenne += ms / fois;
+        m.pire = std::max(m.pire, ms);
+    }
+    garde->attendre_chargement();
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    spdlog::set_level(spdlog::level::err);
+    test_support::TempShopDatabase boutique;
+    ProcessSignals signaux;
+    QTemporaryDir dir;
+    const QString vide = dir.filePath(QStringLiteral("vide.db"));
+    const QString gros = boutique.db_path();
+    stockage::StockageSQLAlchemy(vide).initialiser();
+    stockage::StockageSQLAlchemy(gros).initialiser();
+    std::printf("Remplissage : %d écritures, %d lignes...\n", kEcritures, 3 * kEcritures);
+    remplir(gros);
+
+    std::printf("Démarrage (part du fil de l'interface)\n");
+    std::unique_ptr<ComptabiliteIntegration> integration;
+    const Mesure m_vide = demarrage(vide, integration, 5);
+    const Mesure m_gros = demarrage(gros, integration, 5);
+    ratio("livres de 5 ans / livres vides", m_gros, m_vide, "< 1 000 ms et ratio < 1,2");
+
+    integration.reset();
+    const double rss0 = rss_mo();
+    QElapsedTimer chrono;
+    chrono.start();
+    integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(gros), plan());
+    integration->demarrer(true);
+    integration->connecter_signaux(global_signals());
+    integration->attendre_chargement();
+    std::printf("  travail du chargement (rattrapage, année en cours, reports) : %lld ms, %zu écritures en mémoire\n",
+                chrono.elapsed(), integration->moteur().ecritures.size());
+    std::printf("  mémoire du processus après le chargement : %.0f Mo (ajout %.0f Mo)   objectif : < 300 Mo\n",
+                rss_mo(), rss_mo() - rss0);
+
+    // A sale through its slot, against the bare transaction of its rows.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("brute"));
+    db.setDatabaseName(gros);
+    db.open();
+    for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=5000"})
+        QSqlQuery(db).exec(QString::fromLatin1(p));
+    QSqlQuery existe(db), e(db), l(db);
+    existe.prepare(QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));
+    e.prepare(QStringLiteral("INSERT INTO ecritures VALUES (?, ?, ?, ?, ?, ?)"));
+    l.prepare(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"));
+    constexpr int kVentes = 200;
+    const Mesure brute = mesurer(kVentes, [&](int i) {
+        QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+        existe.addBindValue(QStringLiteral("BRU-%1").arg(i));
+        existe.exec();
+        existe.next();
+        existe.finish();
+        const QString id = hex(QUuid::createUuid());
+        const QString jour = QDate::currentDate().toString(Qt::ISODate);
+        for (const QVariant& v : QVariantList{id, jour, QStringLiteral("Vente"), QStringLiteral("VT"),
+                                              QStringLiteral("BRU-%1").arg(i), jour})
+            e.addBindValue(v);
+        e.exec();
+        for (const auto& [compte, d, c] : {std::tuple{"701", 0, 750}, std::tuple{"571", 750, 0}}) {
+            l.addBindValue(id);
+            l.addBindValue(QString::fromLatin1(compte));
+            l.addBindValue(d);
+            l.addBindValue(c);
+            l.addBindValue(QStringLiteral("Vente"));
+            l.exec();
+        }
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    });
+    const Mesure slot = mesurer(kVentes, [&](int i) {
+        DonneesVente v;
+        v.facture_id = 1'000'000 + i;
+        v.montant = 750;
+        v.montant_paye = 1000;
+        v.date = QDateTime::currentDateTime();
+        emit global_signals().ventes.vente_validee(v.facture_id, v);
+    });
+    std::printf("Vente comptabilisée (%d ventes, 1 500 000 lignes stockées)\n", kVentes);
+    ratio("par son slot / transaction brute", slot, brute, "ratio < 1,5");
+    return 0;
+}

@@ -1,0 +1,207 @@
+#include "core/controllers/caisse_controller.h"
+
+#include "core/config/paiement_config.h"
+#include "core/db/erreurs_db.h"
+#include "core/db/session.h"
+#include "core/services/ecriture_caisse.h"
+#include "core/services/logger_service.h"
+#include "core/utils/devise_utils.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace {
+
+std::shared_ptr<spdlog::logger> journal()
+{
+    return get_logger(QStringLiteral("core.controllers.caisse_controller"));
+}
+
+// "mode_paiement IN (?, …)" over the modes that move the drawer.
+QString modes_tiroir(QVariantList& binds)
+{
+    QStringList marques;
+    for (const QString& mode : ModesPaiement::LISTE_COMPLETE())
+        if (ModesPaiement::impacte_caisse(mode)) {
+            marques << QStringLiteral("?");
+            binds << mode;
+        }
+    return QStringLiteral("mode_paiement IN (%1)").arg(marques.join(QStringLiteral(", ")));
+}
+
+QString jour_suivant(const QDate& jour)
+{
+    return jour.addDays(1).toString(Qt::ISODate);
+}
+
+} // namespace
+
+void installer_ecrivain_caisse()
+{
+    caisse::installer_ecrivain([](Session& s, const caisse::MouvementCaisse& m) {
+        MouvementCaisse::enregistrer(s, m.type, m.montant, m.description, m.mode_paiement, m.reference,
+                                     m.utilisateur_id);
+    });
+}
+
+// The balance is read often (after every operation of the page): one
+// statement, consistent on its own, prepared once per connection.
+struct CaisseController::Requetes {
+    explicit Requetes(Session& s)
+        : identite(s.identite_connexion()), solde(s.prepare(sql_solde()))
+    {
+    }
+
+    // The latest fund at the moment (a step down its index) sets the day the
+    // sum starts from; without any fund the sum covers every movement.
+    static QString sql_solde()
+    {
+        QVariantList modes;
+        const QString filtre = modes_tiroir(modes);
+        QString sql = QStringLiteral(
+            "SELECT COALESCE(SUM(CASE WHEN type_mouvement = 'ENTREE' THEN montant ELSE -montant END), 0) "
+            "FROM mouvements_caisse WHERE date <= :moment AND date >= COALESCE((SELECT substr(date, 1, 10) "
+            "FROM mouvements_caisse WHERE fond_initial = 1 AND date <= :moment ORDER BY date DESC LIMIT 1), '') "
+            "AND ") + filtre;
+        for (const QVariant& m : modes)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + m.toString() + QLatin1Char('\''));
+        return sql;
+    }
+
+    QString identite;
+    QSqlQuery solde;
+};
+
+CaisseController::CaisseController() = default;
+CaisseController::~CaisseController() = default;
+
+CaisseController::Requetes& CaisseController::requetes(Session& s) const
+{
+    if (!m_requetes || m_requetes->identite != s.identite_connexion())
+        m_requetes = std::make_unique<Requetes>(s);
+    return *m_requetes;
+}
+
+double CaisseController::get_solde_actuel() const
+{
+    return get_solde_au(QDateTime::currentDateTime());
+}
+
+double CaisseController::get_solde_au(const QDateTime& moment) const
+{
+    try {
+        Session s = get_manager().get_session();
+        QSqlQuery& q = requetes(s).solde;
+        q.bindValue(QStringLiteral(":moment"), datetime_to_db(moment));
+        Session::exec(q);
+        const double solde = q.next() ? q.value(0).toDouble() : 0.0;
+        q.finish();
+        return solde;
+    } catch (const std::exception& e) {
+        m_requetes.reset();
+        journal()->error("Erreur calcul solde caisse: {}", e.what());
+        return 0.0;
+    }
+}
+
+ResumeCaisseJour CaisseController::get_mouvements_par_jour(const QString& date) const
+{
+    try {
+        const QDate jour = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+        if (!jour.isValid())
+            throw std::invalid_argument("date illisible");
+        return session_scope(
+            [&](Session& s) {
+                ResumeCaisseJour r;
+                r.mouvements = MouvementCaisse::mapper().select(s, QStringLiteral("date >= ? AND date < ?"),
+                                                                {jour.toString(Qt::ISODate), jour_suivant(jour)},
+                                                                QStringLiteral("date, id"));
+                for (const MouvementCaisse& m : r.mouvements) {
+                    if (m.est_entree()) {
+                        r.total_entrees += m.montant;
+                        ++r.nb_entrees;
+                    } else {
+                        r.total_sorties += m.montant;
+                        ++r.nb_sorties;
+                    }
+                }
+                return r;
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        journal()->error("Erreur lecture caisse du {}: {}", date.toStdString(), e.what());
+        return {};
+    }
+}
+
+std::vector<MouvementCaisse> CaisseController::get_historique(int limite) const
+{
+    try {
+        return session_scope(
+            [&](Session& s) {
+                return MouvementCaisse::mapper().select(s, QString(), {}, QStringLiteral("date DESC, id DESC"),
+                                                        std::max(0, limite));
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        journal()->error("Erreur historique caisse: {}", e.what());
+        return {};
+    }
+}
+
+QVariantMap CaisseController::mouvement_to_dict(const MouvementCaisse& m)
+{
+    return QVariantMap{
+        {QStringLiteral("date"), m.date.toString(QStringLiteral("dd/MM/yyyy HH:mm"))},
+        {QStringLiteral("type"), m.type_mouvement},
+        {QStringLiteral("montant"), m.montant},
+        {QStringLiteral("motif"), m.motif},
+        {QStringLiteral("mode_paiement"), m.mode_paiement},
+        {QStringLiteral("fond_initial"), m.fond_initial},
+    };
+}
+
+ResultatCaisse CaisseController::ecrire(const QString& type, double montant, const QString& motif, const QString& mode,
+                                       const QString& reference, bool fond, const QString& succes)
+{
+    if (!(montant > 0) || !std::isfinite(montant))
+        return {false, QStringLiteral("Le montant doit être supérieur à 0.")};
+    try {
+        const std::optional<QString> refus = session_scope([&](Session& s) -> std::optional<QString> {
+            if (fond) {
+                const QDate aujourdhui = QDate::currentDate();
+                if (MouvementCaisse::mapper().count(s, QStringLiteral("fond_initial = 1 AND date >= ? AND date < ?"),
+                                                    {aujourdhui.toString(Qt::ISODate), jour_suivant(aujourdhui)})
+                    > 0)
+                    return QStringLiteral("La caisse initiale du jour est déjà enregistrée.");
+            }
+            MouvementCaisse::enregistrer(s, type, montant, motif, mode, reference, m_utilisateur_id, fond);
+            return std::nullopt;
+        });
+        if (refus)
+            return {false, *refus};
+        return {true, succes.arg(texte_fcfa(montant))};
+    } catch (const std::exception& e) {
+        return {false, traduire_erreur_db(e, QStringLiteral("le mouvement de caisse n'a pas été enregistré"))};
+    }
+}
+
+ResultatCaisse CaisseController::initialiser_caisse_jour(double montant, const QString& motif)
+{
+    return ecrire(MouvementCaisse::ENTREE, montant, motif, ModesPaiement::ESPECES, QString(), true,
+                  QStringLiteral("Caisse initialisée avec %1."));
+}
+
+ResultatCaisse CaisseController::entree_caisse(double montant, const QString& motif, const QString& mode_paiement)
+{
+    return ecrire(MouvementCaisse::ENTREE, montant, motif, mode_paiement, QString(), false,
+                  QStringLiteral("Entrée de %1 enregistrée."));
+}
+
+ResultatCaisse CaisseController::sortie_caisse(double montant, const QString& motif, const QString& mode_paiement,
+                                              const QString& reference)
+{
+    return ecrire(MouvementCaisse::SORTIE, montant, motif, mode_paiement, reference, false,
+                  QStringLiteral("Sortie de %1 enregistrée."));
+}

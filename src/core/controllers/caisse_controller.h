@@ -1,0 +1,75 @@
+#pragma once
+// The shop's cash register: the day's opening fund, money put in and taken
+// out, the balance, one day's figures and the latest movements. Writers
+// answer with a (success, message) pair and never throw; reads never throw
+// and give their neutral result when the database cannot be read.
+#include "core/db/models/mouvement_caisse.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct ResultatCaisse {
+    bool succes = false;
+    QString message;
+};
+
+// One calendar day of the register.
+struct ResumeCaisseJour {
+    double total_entrees = 0.0;
+    double total_sorties = 0.0;
+    int nb_entrees = 0;
+    int nb_sorties = 0;
+    std::vector<MouvementCaisse> mouvements;    // in recording order
+};
+
+// Installs the till's record as the writer behind the payments' seam
+// (core/services/ecriture_caisse): a cash payment of a customer or a
+// supplier becomes one till movement in the payment's unit of work.
+void installer_ecrivain_caisse();
+
+class CaisseController {
+public:
+    static inline const QString MOTIF_FOND = QStringLiteral("Caisse initiale du jour");
+
+    CaisseController();
+    ~CaisseController();
+
+    // The user the next movements are recorded under (none by default).
+    void set_utilisateur_id(std::optional<qint64> id) { m_utilisateur_id = id; }
+
+    // What should be in the drawer now: the latest opening fund plus the
+    // entries, less the exits, recorded since the start of that fund's day,
+    // in the modes that move the drawer (every such movement while no fund
+    // was ever recorded).
+    double get_solde_actuel() const;
+    // The same rule at `moment`, counting what was recorded up to it.
+    double get_solde_au(const QDateTime& moment) const;
+    // Every movement of the day "yyyy-MM-dd", whatever its mode.
+    ResumeCaisseJour get_mouvements_par_jour(const QString& date) const;
+    // The `limite` latest movements, newest first.
+    std::vector<MouvementCaisse> get_historique(int limite = 10) const;
+    // Keys date (text), type, montant, motif, mode_paiement, fond_initial.
+    static QVariantMap mouvement_to_dict(const MouvementCaisse& mouvement);
+
+    // Refused: an amount not above zero, a second fund on one day.
+    ResultatCaisse initialiser_caisse_jour(double montant, const QString& motif = MOTIF_FOND);
+    ResultatCaisse entree_caisse(double montant, const QString& motif, const QString& mode_paiement = QStringLiteral("ESPECES"));
+    ResultatCaisse sortie_caisse(double montant, const QString& motif, const QString& mode_paiement = QStringLiteral("ESPECES"),
+                                 const QString& reference = QString());
+
+private:
+    ResultatCaisse ecrire(const QString& type, double montant, const QString& motif, const QString& mode,
+                          const QString& reference, bool fond, const QString& succes);
+
+    // The balance statement, prepared once per connection.
+    struct Requetes;
+    Requetes& requetes(Session& s) const;
+
+    std::optional<qint64> m_utilisateur_id;
+    mutable std::unique_ptr<Requetes> m_requetes;
+};

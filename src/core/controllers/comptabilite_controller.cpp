@@ -1,0 +1,157 @@
+#include "core/controllers/comptabilite_controller.h"
+
+#include "comptabilite_pelvor/utils/erreurs.h"
+
+using namespace comptabilite_pelvor;
+
+namespace {
+
+template <class T>
+const T& exiger(const std::optional<T>& valeur, const char* cle)
+{
+    if (!valeur)
+        throw ErreurValeur(QStringLiteral("Champ manquant : %1").arg(QString::fromLatin1(cle)));
+    return *valeur;
+}
+
+} // namespace
+
+ComptabiliteController::ComptabiliteController(QObject* parent)
+    : QObject(parent), service(ComptabiliteService::get_instance())
+{
+}
+
+std::vector<syscohada::NoeudPlan> ComptabiliteController::get_plan_comptable_arborescence() const
+{
+    return service.chargeur()->get_arborescence();
+}
+
+std::vector<LigneEcritureResume> ComptabiliteController::get_ecritures(const std::optional<QDate>& date_debut,
+                                                                       const std::optional<QDate>& date_fin,
+                                                                       const std::optional<QString>& journal)
+{
+    return service.get_ecritures(date_debut, date_fin, journal);
+}
+
+std::vector<LigneEcritureResume> ComptabiliteController::get_journal(const std::optional<QDate>& date_debut,
+                                                                     const std::optional<QDate>& date_fin,
+                                                                     const std::optional<QString>& journal)
+{
+    return service.get_ecritures(date_debut, date_fin, journal);
+}
+
+std::vector<LigneEcritureResume> ComptabiliteController::get_dernieres_ecritures(int limit)
+{
+    return service.get_dernieres_ecritures(limit);
+}
+
+std::vector<etats::LigneBalanceGenerale> ComptabiliteController::get_balance_generale()
+{
+    return service.get_balance();
+}
+
+etats::Bilan ComptabiliteController::get_bilan(const std::optional<QDate>& date_bilan)
+{
+    return service.get_bilan(date_bilan);
+}
+
+etats::CompteResultat ComptabiliteController::get_compte_resultat(const QDate& date_debut, const QDate& date_fin)
+{
+    return service.get_compte_resultat(date_debut, date_fin);
+}
+
+etats::GrandLivreCompte ComptabiliteController::get_grand_livre(const QString& code_compte,
+                                                                const std::optional<QDate>& date_debut,
+                                                                const std::optional<QDate>& date_fin)
+{
+    return service.get_grand_livre(code_compte, date_debut, date_fin);
+}
+
+StatistiquesComptables ComptabiliteController::get_statistiques()
+{
+    return service.get_statistiques();
+}
+
+bool ComptabiliteController::exporter_balance_excel(const QString& fichier, const QDate&, const QDate&, bool)
+{
+    return service.exporter_excel(fichier);
+}
+
+bool ComptabiliteController::exporter_bilan_pdf(const QString& fichier, const QDate& date_bilan)
+{
+    return service.exporter_pdf(fichier, date_bilan);
+}
+
+bool ComptabiliteController::exporter_cr_pdf(const QString& fichier, const QDate&, const QDate&)
+{
+    return export_indisponible(QStringLiteral("PDF du compte de résultat"), fichier);
+}
+
+bool ComptabiliteController::exporter_banana(const QString& fichier)
+{
+    return service.exporter_banana(fichier);
+}
+
+std::vector<LigneCompteRecherche> ComptabiliteController::rechercher_comptes(const QString& texte) const
+{
+    std::vector<LigneCompteRecherche> lignes;
+    if (texte.isEmpty())
+        return lignes;
+    const QString cherche = texte.toLower();
+    for (const auto& ref : service.chargeur()->comptes) {
+        const modeles::Compte& c = *ref;
+        if (c.code.toLower().contains(cherche) || c.libelle.toLower().contains(cherche))
+            lignes.push_back({c.code, c.libelle, c.nature, c.type});
+    }
+    return lignes;
+}
+
+bool ComptabiliteController::enregistrer_ecriture(const FormulaireEcriture& data)
+{
+    bool reponse = false;
+    try {
+        std::vector<modeles::LigneEcriture> lignes;
+        for (const auto& l : exiger(data.lignes, "lignes"))
+            lignes.emplace_back(exiger(l.compte, "compte"), exiger(l.debit, "debit"), exiger(l.credit, "credit"),
+                                l.libelle);
+        modeles::Ecriture ecriture(exiger(data.date, "date"), exiger(data.libelle, "libelle"), std::move(lignes),
+                                   data.journal.value_or(QStringLiteral("OD")), data.piece);
+        reponse = service.enregistrer_ecriture(ecriture);
+    } catch (const std::exception& e) {
+        emit error_occurred(QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (reponse) {
+        emit data_changed();
+        emit status_message(QStringLiteral("Écriture enregistrée"), 3000);
+    }
+    return reponse;
+}
+
+qint64 ComptabiliteController::calculer_solde_compte(const QString& code_compte)
+{
+    try {
+        return service.get_solde_compte(code_compte);
+    } catch (const std::exception& e) {
+        emit error_occurred(QString::fromUtf8(e.what()));
+        return 0;
+    }
+}
+
+std::vector<LigneExercice> ComptabiliteController::get_exercices() const
+{
+    const auto ex = service.exercice();
+    return {{ex->code, ex->date_debut.toString(Qt::ISODate), ex->date_fin.toString(Qt::ISODate), ex->cloture}};
+}
+
+bool ComptabiliteController::creer_exercice(const QString& code, const QDate& date_debut, const QDate& date_fin)
+{
+    try {
+        service.definir_exercice(service.integration().creer_exercice(modeles::Exercice(code, date_debut, date_fin)));
+    } catch (const std::exception& e) {
+        emit error_occurred(QString::fromUtf8(e.what()));
+        return false;
+    }
+    emit data_changed();
+    return true;
+}

@@ -1,0 +1,261 @@
+#include "core/printing/ticket_printer.h"
+
+#include "core/platform/console.h"
+#include "core/platform/spooler.h"
+#include "core/printing/cp850.h"
+
+#include <cmath>
+
+namespace {
+
+bool est_nombre(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double nombre(const QVariantMap& m, const QString& cle, double defaut)
+{
+    if (!m.contains(cle))
+        return defaut;
+    const QVariant v = m.value(cle);
+    if (!est_nombre(v))
+        throw std::invalid_argument(
+            QStringLiteral("La valeur « %1 » du ticket n'est pas un nombre").arg(cle).toStdString());
+    const double d = v.toDouble();
+    if (!std::isfinite(d))
+        throw std::invalid_argument(
+            QStringLiteral("La valeur « %1 » du ticket n'est pas un montant lisible").arg(cle).toStdString());
+    return d;
+}
+
+// A text piece of the ticket: an empty value of any kind is the empty text,
+// any other value must be a text. Controls never reach the printer.
+QString texte(const QVariantMap& m, const QString& cle, const QString& defaut)
+{
+    if (!m.contains(cle))
+        return defaut;
+    const QVariant v = m.value(cle);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() != QMetaType::QString)
+        throw std::invalid_argument(
+            QStringLiteral("La valeur « %1 » du ticket n'est pas un texte").arg(cle).toStdString());
+    return cp850::sans_controles(v.toString());
+}
+
+// Any value in its text form (number, telephone).
+QString forme_texte(const QVariantMap& m, const QString& cle, const QString& defaut)
+{
+    if (!m.contains(cle))
+        return defaut;
+    return cp850::sans_controles(m.value(cle).toString());
+}
+
+QVariantMap dictionnaire(const QVariantMap& m, const QString& cle)
+{
+    if (!m.contains(cle))
+        return {};
+    const QVariant v = m.value(cle);
+    if (v.typeId() != QMetaType::QVariantMap)
+        throw std::invalid_argument(
+            QStringLiteral("La valeur « %1 » du ticket n'est pas un dictionnaire").arg(cle).toStdString());
+    return v.toMap();
+}
+
+QByteArray octets(const QString& t)
+{
+    return cp850::encoder(t, cp850::Mode::Remplacer);
+}
+
+QString champ(double valeur, int largeur)
+{
+    return impression::aligner(impression::entier_pair(valeur), largeur, true);
+}
+
+// A quantity: whole numbers as digits, other ones with up to two decimals
+// ("1.5"), so a half carton never prints as a whole one.
+QString quantite(double q, int largeur)
+{
+    const double centiemes = std::nearbyint(q * 100.0);
+    if (std::fmod(centiemes, 100.0) == 0.0)
+        return champ(centiemes / 100.0, largeur);
+    QString t = QString::number(centiemes / 100.0, 'f', 2);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    return impression::aligner(t, largeur, true);
+}
+
+} // namespace
+
+TicketPrinter::TicketPrinter(std::shared_ptr<ImpressionOptions> options_) : BasePrinter(std::move(options_))
+{
+    if (options->nom_imprimante && !options->nom_imprimante->isEmpty())
+        printer_name = *options->nom_imprimante;
+}
+
+int TicketPrinter::_get_max_chars() const
+{
+    return get_largeur_ligne();
+}
+
+QString TicketPrinter::_separateur() const
+{
+    return _get_max_chars() <= 32 ? QString(32, QLatin1Char('-')) : QString(42, QLatin1Char('='));
+}
+
+QString TicketPrinter::_formater_ligne(const QString& texte_, const QString& align) const
+{
+    const int largeur = _get_max_chars();
+    const QString t = impression::couper(_clean_text(texte_), largeur);
+    const qsizetype n = impression::longueur(t);
+    if (align == QLatin1String("center"))
+        return QString(std::max<qsizetype>(0, (largeur - n) / 2), QLatin1Char(' ')) + t;
+    if (align == QLatin1String("right"))
+        return impression::aligner(t, largeur, true);
+    return impression::aligner(t, largeur, false);
+}
+
+QString TicketPrinter::_clean_text(const QString& text) const
+{
+    return BasePrinter::_clean_text(text);
+}
+
+QByteArray TicketPrinter::_generer_ticket(const QVariantMap& data) const
+{
+    const int largeur = _get_max_chars();
+    const bool est_58mm = largeur <= 32;
+    const auto coupe = [](const QString& t, qsizetype n) { return impression::couper(t, n); };
+
+    const QVariantMap entreprise = dictionnaire(data, QStringLiteral("entreprise"));
+    QString nom = _clean_text(texte(entreprise, QStringLiteral("nom"), QStringLiteral("PELVORPOS 360")));
+    const QString adresse = _clean_text(texte(entreprise, QStringLiteral("adresse"), QString()));
+    const QString telephone = forme_texte(entreprise, QStringLiteral("telephone"), QString());
+
+    QByteArray s;
+    s += INIT + ALIGN_CENTER + TEXT_DOUBLE;
+    s += octets(est_58mm ? coupe(nom, 20) : nom);
+    s += LINE_FEED + LINE_FEED;
+    s += TEXT_NORMAL;
+    if (!adresse.isEmpty())
+        s += octets(est_58mm ? coupe(adresse, 28) : adresse) + LINE_FEED;
+    s += octets(QStringLiteral("Tel:") + telephone) + LINE_FEED + LINE_FEED;
+
+    s += ALIGN_LEFT + BOLD_ON;
+    const QString facture = QStringLiteral("FACTURE #") + forme_texte(data, QStringLiteral("numero"), QStringLiteral("N/A"));
+    s += octets(est_58mm ? coupe(facture, 24) : facture) + BOLD_OFF + LINE_FEED;
+    s += octets(horloge().toString(QStringLiteral("dd/MM/yyyy HH:mm"))) + LINE_FEED;
+    const QString client = _clean_text(texte(data, QStringLiteral("client"), QStringLiteral("Client divers")));
+    s += octets(QStringLiteral("Client:") + (est_58mm ? coupe(client, 25) : client)) + LINE_FEED + LINE_FEED;
+
+    const QByteArray separateur = octets(_separateur());
+    s += separateur + LINE_FEED;
+    s += BOLD_ON + octets(QStringLiteral("ARTICLES")) + BOLD_OFF + LINE_FEED;
+
+    QVariantList lignes;
+    if (data.contains(QStringLiteral("lignes"))) {
+        const QVariant v = data.value(QStringLiteral("lignes"));
+        if (v.typeId() != QMetaType::QVariantList)
+            throw std::invalid_argument("Les lignes du ticket ne forment pas une liste");
+        lignes = v.toList();
+    }
+    for (const QVariant& element : lignes) {
+        if (element.typeId() != QMetaType::QVariantMap)
+            throw std::invalid_argument("Une ligne du ticket n'est pas un article");
+        const QVariantMap l = element.toMap();
+        const QString designation = l.contains(QStringLiteral("designation"))
+                                        ? texte(l, QStringLiteral("designation"), QString())
+                                        : texte(l, QStringLiteral("produit"), QStringLiteral("Article"));
+        const QString nom_ligne = _clean_text(designation);
+        const double qte = nombre(l, QStringLiteral("quantite"), 1);
+        const double prix = nombre(l, QStringLiteral("prix"), 0);
+        const double produit = qte * prix;
+        QString ligne;
+        if (est_58mm) {
+            ligne = quantite(qte, 2) + QStringLiteral("x ") + impression::aligner(coupe(nom_ligne, 12), 12, false)
+                    + QLatin1Char(' ') + champ(prix, 6) + QLatin1Char('F');
+        } else {
+            const double total = l.contains(QStringLiteral("total")) ? nombre(l, QStringLiteral("total"), 0) : produit;
+            ligne = quantite(qte, 3) + QStringLiteral("x ") + impression::aligner(coupe(nom_ligne, 18), 18, false)
+                    + QLatin1Char(' ') + champ(prix, 8) + QStringLiteral("F ") + champ(total, 8) + QLatin1Char('F');
+        }
+        s += octets(ligne) + LINE_FEED;
+    }
+    s += separateur + LINE_FEED;
+
+    const double total = nombre(data, QStringLiteral("total"), 0);
+    const double montant = data.contains(QStringLiteral("montant_paye")) ? nombre(data, QStringLiteral("montant_paye"), 0)
+                                                                          : total;
+    const double monnaie = montant > total ? montant - total : 0.0;
+    s += BOLD_ON
+         + octets(est_58mm ? QStringLiteral("TOTAL:") + champ(total, 10) + QLatin1Char('F')
+                           : QStringLiteral("TOTAL: ") + champ(total, 30) + QLatin1Char('F'))
+         + BOLD_OFF + LINE_FEED;
+    s += LINE_FEED;
+    s += octets(QStringLiteral("Paiement:") + _clean_text(texte(data, QStringLiteral("mode_paiement"), QStringLiteral("Especes"))))
+         + LINE_FEED;
+    s += octets(est_58mm ? QStringLiteral("Recu:") + champ(montant, 10) + QLatin1Char('F')
+                         : QStringLiteral("Montant recu: ") + champ(montant, 20) + QLatin1Char('F'))
+         + LINE_FEED;
+    if (monnaie > 0)
+        s += octets(est_58mm ? QStringLiteral("Monnaie:") + champ(monnaie, 9) + QLatin1Char('F')
+                             : QStringLiteral("Monnaie: ") + champ(monnaie, 26) + QLatin1Char('F'))
+             + LINE_FEED;
+    s += LINE_FEED;
+    s += ALIGN_CENTER;
+    s += octets(est_58mm ? QStringLiteral("MERCI") : QStringLiteral("Merci de votre visite !")) + LINE_FEED;
+    s += octets(est_58mm ? QStringLiteral("A BIENTOT") : QStringLiteral("A bientot")) + LINE_FEED;
+    s += LINE_FEED.repeated(5);
+    s += CUT_PAPER;
+    return s;
+}
+
+void TicketPrinter::envoyer(const QByteArray& data)
+{
+    auto spooler = platform::spooler();
+    const QString cible = printer_name.isEmpty() ? spooler->default_printer() : printer_name;
+    platform::send_raw_job(*spooler, cible, QStringLiteral("Ticket"), data);
+}
+
+bool TicketPrinter::imprimer(const QVariantMap& data)
+{
+    QByteArray ticket;
+    try {
+        ticket = _generer_ticket(data);
+    } catch (const std::exception& e) {
+        platform::console(QStringLiteral("Erreur impression ticket: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return _envoyer_impression(ticket);
+}
+
+bool TicketPrinter::_envoyer_impression(const QByteArray& data)
+{
+    try {
+        envoyer(data);
+        return true;
+    } catch (const std::exception& e) {
+        platform::console(QStringLiteral("Erreur envoi impression: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool TicketPrinter::ouvrir_tiroir()
+{
+    try {
+        envoyer(OPEN_DRAWER);
+        return true;
+    } catch (const std::exception& e) {
+        platform::console(QStringLiteral("Erreur ouverture tiroir: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The automatic posting service: owns the process's one accounting engine and
+// store and turns each shop event of the hub (sale, purchase, expense,
+// customer and supplier payment) into one balanced entry, stored first and
+// then added to the engine's memory, so every screen sees it at once.
+//
+// Start-up keeps the GUI thread free of entry lines: `demarrer` reads the
+// fiscal years only and hands a worker (its own connections) the catch-up of
+// events without an entry, then the current year's entries and the carried
+// totals of the earlier years. Postings made meanwhile are stored at once and
+// join the loaded books by id. A reader of the books (`moteur`) waits for the
+// worker.
+//
+// Fiscal years: a posting goes to the stored year containing its date, else
+// to the calendar year of the date, stored with the first entry it takes; a
+// closed year refuses. Nothing here closes, reopens or overwrites a year.
+//
+// Every event is its piece ("VTE-12"): an entry is stored only when no stored
+// entry has that piece, so an event announced twice is posted once. A posting
+// that fails is logged, shown (notification popup) and posted by the next
+// start's catch-up.
+#include "comptabilite_pelvor/etats/bilan.h"
+#include "comptabilite_pelvor/etats/compte_resultat.h"
+#include "comptabilite_pelvor/modeles/ecriture.h"
+#include "comptabilite_pelvor/modeles/exercice.h"
+#include "comptabilite_pelvor/noyau/moteur.h"
+#include "comptabilite_pelvor/stockage/base.h"
+#include "comptabilite_pelvor/syscohada/chargeur.h"
+#include "core/signals/payloads.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class GlobalSignals;
+
+class ComptabiliteIntegration : public QObject {
+    Q_OBJECT
+public:
+    using Ecriture = comptabilite_pelvor::modeles::Ecriture;
+    using EcritureRef = comptabilite_pelvor::modeles::EcritureRef;
+    using Exercice = comptabilite_pelvor::modeles::Exercice;
+    using ExerciceRef = comptabilite_pelvor::modeles::ExerciceRef;
+    using MoteurComptable = comptabilite_pelvor::noyau::MoteurComptable;
+    using ChargeurPlanComptable = comptabilite_pelvor::syscohada::ChargeurPlanComptable;
+    using StockageInterface = comptabilite_pelvor::stockage::StockageInterface;
+
+    inline static const QString MESSAGE_CHARGEMENT = QStringLiteral("Chargement de la comptabilité…");
+
+    struct Options {
+        int attente_verrou_ms = 300;   // between two tries of a locked store
+        int essais_verrou = 3;
+        int taille_lot = 500;          // entries per unit of work of the catch-up
+        bool rattrapage = true;        // post the shop's events without an entry
+    };
+
+    enum class Etat { Enregistree, DejaPresente, RienAPoster, Refusee, NonEnregistree };
+    struct Resultat {
+        Etat etat = Etat::RienAPoster;
+        QString message;               // French, for the log and the user
+        bool succes() const { return etat == Etat::Enregistree || etat == Etat::DejaPresente; }
+    };
+
+    // What the catch-up did at the last start.
+    struct BilanRattrapage {
+        int postees = 0;
+        int refusees = 0;
+        int annee_close = 0;
+    };
+
+    // The chart must be loaded. Nothing is read until `demarrer`.
+    ComptabiliteIntegration(std::shared_ptr<StockageInterface> stockage,
+                            std::shared_ptr<ChargeurPlanComptable> chargeur, Options options,
+                            QObject* parent = nullptr);
+    ComptabiliteIntegration(std::shared_ptr<StockageInterface> stockage,
+                            std::shared_ptr<ChargeurPlanComptable> chargeur, QObject* parent = nullptr);
+    ~ComptabiliteIntegration() override;
+
+    // The process's instance, set by whoever owns it (the application
+    // context); the accounting facades go through it. Null when none.
+    static ComptabiliteIntegration* instance();
+    static void definir_instance(ComptabiliteIntegration* integration);
+
+    // Reads the fiscal years, settles the current one (the stored year
+    // containing today, else the calendar year, stored), then loads the books:
+    // on a worker when `en_arriere_plan`, else before returning.
+    void demarrer(bool en_arriere_plan = true);
+    void connecter_signaux(GlobalSignals& hub);
+
+    bool est_charge() const { return m_charge; }
+    // Blocks until the worker has loaded the books (events keep running).
+    void attendre_chargement();
+
+    // The books: waits for the loading first.
+    MoteurComptable& moteur();
+    std::shared_ptr<ChargeurPlanComptable> chargeur() const { return m_chargeur; }
+    StockageInterface& stockage() { return *m_stockage; }
+    // The year of the engine (the one containing today at start-up).
+    ExerciceRef exercice_courant() const { return m_exercice_courant; }
+    std::vector<Exercice> exercices() const;
+    // An engine over the stored entries from `debut` on (carried totals before
+    // it; without a start, every stored entry), for a period the loaded books
+    // do not hold.
+    std::unique_ptr<MoteurComptable> moteur_depuis(const std::optional<QDate>& debut);
+    // The loaded books when they hold the movements from `debut` on, else
+    // an engine from the store kept in `tampon`.
+    MoteurComptable& moteur_pour(const std::optional<QDate>& debut, std::unique_ptr<MoteurComptable>& tampon);
+    // The balance sheet at a date (today when none) and the income statement
+    // of a period, whatever year they fall in.
+    comptabilite_pelvor::etats::Bilan get_bilan(const std::optional<QDate>& date_bilan = std::nullopt);
+    comptabilite_pelvor::etats::CompteResultat get_compte_resultat(const QDate& date_debut, const QDate& date_fin);
+    const BilanRattrapage& bilan_rattrapage() const { return m_bilan; }
+
+    // The year an entry dated `date` goes to; throws ErreurExerciceCloture
+    // for a closed year and ErreurDateHorsExercice when the calendar year's
+    // code is taken by a stored year that does not contain the date. A year
+    // not yet stored is returned with `a_creer` set.
+    struct ExerciceChoisi {
+        ExerciceRef exercice;
+        bool a_creer = false;
+    };
+    ExerciceChoisi exercice_pour_date(const QDate& date) const;
+    // Stores a new year (its code must be free: nothing is overwritten).
+    ExerciceRef creer_exercice(const Exercice& exercice);
+
+    // The posting procedure: year, engine checks, store unless the piece
+    // exists (three tries on a locked store), then memory. Throws nothing.
+    Resultat enregistrer(const Ecriture& ecriture);
+
+public slots:
+    void on_vente_validee(qint64 facture_id, const DonneesVente& vente);
+    void on_achat_valide(qint64 facture_id, const DonneesAchat& achat);
+    void on_depense_ajoutee(qint64 depense_id, const DonneesDepense& depense);
+    void on_paiement_client_effectue(qint64 paiement_id, const DonneesPaiementClient& paiement);
+    void on_paiement_fournisseur_effectue(qint64 paiement_id, const DonneesPaiementFournisseur& paiement);
+    void on_paiement_effectue(const QVariantMap& paiement);
+
+signals:
+    // The books are loaded (after the catch-up).
+    void chargement_termine();
+    // An entry entered the books.
+    void ecriture_enregistree(const QString& id);
+
+private:
+    struct Chargement;
+    std::shared_ptr<Chargement> charger(const QHash<QString, qint64>& bornes);
+    BilanRattrapage rattraper(const QHash<QString, qint64>& bornes);
+    void installer();
+    void poster(const QString& evenement, const std::function<std::optional<Ecriture>(QStringList*)>& construire);
+    void ajouter_en_memoire(const EcritureRef& ecriture);
+    void signaler_echec(const QString& message);
+    QHash<QString, qint64> bornes_rattrapage() const;
+
+    std::shared_ptr<StockageInterface> m_stockage;
+    std::shared_ptr<ChargeurPlanComptable> m_chargeur;
+    Options m_options;
+    std::vector<ExerciceRef> m_exercices;
+    ExerciceRef m_exercice_courant;
+    std::unique_ptr<MoteurComptable> m_moteur;
+    bool m_charge = false;
+    bool m_demarre = false;
+    BilanRattrapage m_bilan;
+
+    // Postings stored while the worker loads; the lock orders them with the
+    // worker's read of the carried totals.
+    QMutex m_verrou_attente;
+    std::vector<EcritureRef> m_en_attente;
+    std::future<std::shared_ptr<Chargement>> m_chargement;
+};

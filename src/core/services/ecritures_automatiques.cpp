@@ -1,0 +1,248 @@
+#include "core/services/ecritures_automatiques.h"
+
+#include "comptabilite_pelvor/utils/erreurs.h"
+#include "core/config/paiement_config.h"
+#include "core/utils/devise_utils.h"
+
+#include <QHash>
+#include <vector>
+
+namespace ecritures_automatiques {
+
+using comptabilite_pelvor::ErreurValeur;
+using comptabilite_pelvor::modeles::LigneEcriture;
+
+namespace {
+
+struct ComptePaiement {
+    QString compte;
+    QString libelle;
+};
+
+// The treasury account a mode moves, when it moves one.
+std::optional<ComptePaiement> tresorerie(const QString& mode)
+{
+    if (mode == ModesPaiement::ESPECES)
+        return ComptePaiement{QStringLiteral("571"), QStringLiteral("Paiement espèces")};
+    if (mode == ModesPaiement::BANQUE)
+        return ComptePaiement{QStringLiteral("581"), QStringLiteral("Paiement banque")};
+    if (mode == ModesPaiement::MOBILE_MONEY)
+        return ComptePaiement{QStringLiteral("582"), QStringLiteral("Paiement Mobile Money")};
+    return std::nullopt;
+}
+
+// The payment account of a settlement: the mode's, else the till.
+ComptePaiement tresorerie_ou_caisse(const QString& mode)
+{
+    return tresorerie(mode).value_or(ComptePaiement{QStringLiteral("571"), QStringLiteral("Paiement")});
+}
+
+qint64 montant_positif(qint64 montant, const QString& quoi)
+{
+    if (montant < 0)
+        throw ErreurValeur(QStringLiteral("Montant négatif refusé pour %1 : %2 FCFA").arg(quoi).arg(montant));
+    return montant;
+}
+
+QDate date_ou_aujourdhui(const QDate& date, const QString& quoi, QStringList* remarques)
+{
+    if (date.isValid())
+        return date;
+    if (remarques)
+        *remarques << QStringLiteral("Date manquante pour %1 : écriture datée d'aujourd'hui").arg(quoi);
+    return QDate::currentDate();
+}
+
+void noter(QStringList* remarques, const QString& texte)
+{
+    if (remarques)
+        *remarques << texte;
+}
+
+} // namespace
+
+QString compte_categorie(const QString& categorie)
+{
+    static const QHash<QString, QString> table{
+        {QStringLiteral("Salaires & Commissions"), QStringLiteral("6611")},
+        {QStringLiteral("Loyer & Charges"), QStringLiteral("622")},
+        {QStringLiteral("Électricité"), QStringLiteral("6052")},
+        {QStringLiteral("Eau"), QStringLiteral("6051")},
+        {QStringLiteral("Téléphone & Internet"), QStringLiteral("628")},
+        {QStringLiteral("Transport & Logistique"), QStringLiteral("618")},
+        {QStringLiteral("Fournitures & Stocks"), QStringLiteral("604")},
+        {QStringLiteral("Maintenance & Réparations"), QStringLiteral("624")},
+        {QStringLiteral("Marketing & Publicité"), QStringLiteral("627")},
+        {QStringLiteral("Impôts & Taxes"), QStringLiteral("641")},
+        {QStringLiteral("Assurances"), QStringLiteral("625")},
+        {QStringLiteral("Frais bancaires"), QStringLiteral("631")},
+        {QStringLiteral("Équipement"), QStringLiteral("244")},
+        {QStringLiteral("Restauration"), QStringLiteral("6383")},
+        {QStringLiteral("Formation"), QStringLiteral("633")},
+        {QStringLiteral("Divers"), QStringLiteral("658")},
+    };
+    return table.value(categorie, QStringLiteral("658"));
+}
+
+QString compte_dette_depense(const QString& categorie)
+{
+    if (categorie == QStringLiteral("Salaires & Commissions"))
+        return QStringLiteral("422");
+    if (categorie == QStringLiteral("Impôts & Taxes"))
+        return QStringLiteral("442");
+    if (categorie == QStringLiteral("Équipement"))
+        return QStringLiteral("4812");
+    return QStringLiteral("401");
+}
+
+std::optional<Ecriture> ecriture_vente(qint64 facture_id, const DonneesVente& vente, QStringList* remarques)
+{
+    const QString id = QString::number(facture_id);
+    const qint64 montant = montant_positif(vente.montant, QStringLiteral("la vente #") + id);
+    const qint64 paye = montant_positif(vente.montant_paye, QStringLiteral("la vente #") + id);
+    if (montant == 0) {
+        noter(remarques, QStringLiteral("Vente #%1 de total 0 : rien à comptabiliser").arg(id));
+        return std::nullopt;
+    }
+    QString mode = vente.mode_paiement;
+    if (mode == ModesPaiement::CREDIT && paye > 0) {
+        noter(remarques, QStringLiteral("Vente #%1 à crédit avec %2 FCFA payés : comptabilisée en crédit partiel")
+                             .arg(id)
+                             .arg(paye));
+        mode = ModesPaiement::CREDIT_PARTIEL;
+    }
+    // The change handed back is not booked: at most the total is paid.
+    const qint64 partie_payee = mode == ModesPaiement::CREDIT ? 0 : std::min(paye, montant);
+
+    std::vector<LigneEcriture> lignes;
+    lignes.push_back(LigneEcriture::au_credit(QStringLiteral("701"), montant, QStringLiteral("Vente #") + id));
+    if (partie_payee > 0) {
+        std::optional<ComptePaiement> compte = tresorerie(mode);
+        if (!compte) {
+            // A down payment moves the till; an unknown mode is booked there too.
+            compte = ComptePaiement{QStringLiteral("571"), mode == ModesPaiement::CREDIT_PARTIEL
+                                                                ? QStringLiteral("Acompte espèces")
+                                                                : QStringLiteral("Paiement")};
+            if (mode != ModesPaiement::CREDIT_PARTIEL)
+                noter(remarques, QStringLiteral("Vente #%1 : mode de paiement inconnu %2, part payée en caisse (571)")
+                                     .arg(id, mode));
+        }
+        lignes.push_back(LigneEcriture::au_debit(compte->compte, partie_payee, compte->libelle));
+    }
+    if (montant > partie_payee)
+        lignes.push_back(LigneEcriture::au_debit(QStringLiteral("411"), montant - partie_payee,
+                                                 QStringLiteral("Crédit client")));
+    const QDate date = date_ou_aujourdhui(vente.date.date(), QStringLiteral("la vente #") + id, remarques);
+    return Ecriture(date, QStringLiteral("Vente #%1 - %2").arg(id, vente.mode_paiement), std::move(lignes),
+                    QStringLiteral("VT"), PREFIXE_VENTE + id);
+}
+
+std::optional<Ecriture> ecriture_achat(qint64 facture_id, const DonneesAchat& achat, QStringList* remarques)
+{
+    const QString id = QString::number(facture_id);
+    const qint64 total = montant_positif(arrondir_montant(achat.total_montant), QStringLiteral("l'achat #") + id);
+    const qint64 paye = montant_positif(arrondir_montant(achat.montant_paye), QStringLiteral("l'achat #") + id);
+    if (total == 0 && paye == 0) {
+        noter(remarques, QStringLiteral("Achat #%1 de total 0 : rien à comptabiliser").arg(id));
+        return std::nullopt;
+    }
+    const QString& mode = achat.mode_paiement;
+    std::vector<LigneEcriture> lignes;
+    if (total > 0)
+        lignes.push_back(LigneEcriture::au_debit(QStringLiteral("601"), total, QStringLiteral("Achat #") + id));
+    if (paye > 0) {
+        ComptePaiement compte;
+        if (const auto t = tresorerie(mode))
+            compte = *t;
+        else if (mode == QStringLiteral("CHEQUE"))
+            compte = {QStringLiteral("511"), QStringLiteral("Paiement chèque")};
+        else if (mode == ModesPaiement::CREDIT_PARTIEL)
+            compte = {QStringLiteral("571"), QStringLiteral("Acompte espèces")};
+        else
+            compte = {QStringLiteral("401"), QStringLiteral("Dette fournisseur")};
+        lignes.push_back(LigneEcriture::au_credit(compte.compte, paye, compte.libelle));
+    }
+    if (paye < total)
+        lignes.push_back(LigneEcriture::au_credit(QStringLiteral("401"), total - paye, QStringLiteral("Reste à payer")));
+    // Paid beyond the total: a claim on the supplier, not a charge.
+    if (paye > total)
+        lignes.push_back(LigneEcriture::au_debit(QStringLiteral("4091"), paye - total,
+                                                 QStringLiteral("Avance au fournisseur")));
+    const QDate date = date_ou_aujourdhui(achat.date_facture.date(), QStringLiteral("l'achat #") + id, remarques);
+    return Ecriture(date, QStringLiteral("Achat #%1 - %2").arg(id, mode), std::move(lignes), QStringLiteral("AC"),
+                    PREFIXE_ACHAT + id);
+}
+
+std::optional<Ecriture> ecriture_depense(qint64 depense_id, const DonneesDepense& depense, QStringList* remarques)
+{
+    const QString id = QString::number(depense_id);
+    const qint64 montant = montant_positif(depense.montant, QStringLiteral("la dépense #") + id);
+    if (montant == 0) {
+        noter(remarques, QStringLiteral("Dépense #%1 de montant 0 : rien à comptabiliser").arg(id));
+        return std::nullopt;
+    }
+    const QString compte = compte_categorie(depense.categorie);
+    if (compte == QStringLiteral("658"))
+        noter(remarques, QStringLiteral("Dépense #%1 : catégorie « %2 » passée en charges diverses (658)")
+                             .arg(id, depense.categorie));
+    const QString libelle = QStringLiteral("Dépense #%1 - %2").arg(id, depense.categorie);
+    ComptePaiement credit;
+    if (const auto t = tresorerie(depense.mode_paiement))
+        credit = *t;
+    else if (depense.mode_paiement == ModesPaiement::CREDIT)
+        // Nothing left the till: the expense is owed.
+        credit = {compte_dette_depense(depense.categorie), QStringLiteral("Montant dû")};
+    else
+        credit = {QStringLiteral("571"), QStringLiteral("Paiement")};
+    std::vector<LigneEcriture> lignes{LigneEcriture::au_debit(compte, montant, libelle),
+                                      LigneEcriture::au_credit(credit.compte, montant, credit.libelle)};
+    const QDate date = date_ou_aujourdhui(depense.date, QStringLiteral("la dépense #") + id, remarques);
+    return Ecriture(date, libelle, std::move(lignes), QStringLiteral("OD"), PREFIXE_DEPENSE + id);
+}
+
+std::optional<Ecriture> ecriture_paiement_client(qint64 paiement_id, const DonneesPaiementClient& paiement,
+                                                 QStringList* remarques)
+{
+    const QString id = QString::number(paiement_id);
+    const qint64 montant = montant_positif(arrondir_montant(paiement.montant), QStringLiteral("le paiement client #") + id);
+    if (montant == 0) {
+        noter(remarques, QStringLiteral("Paiement client #%1 de montant 0 : rien à comptabiliser").arg(id));
+        return std::nullopt;
+    }
+    const QString client = QString::number(paiement.client_id);
+    const ComptePaiement compte = tresorerie_ou_caisse(paiement.mode_paiement);
+    std::vector<LigneEcriture> lignes{
+        LigneEcriture::au_debit(compte.compte, montant, QStringLiteral("Paiement client #") + client),
+        LigneEcriture::au_credit(QStringLiteral("411"), montant, QStringLiteral("Règlement client #") + client)};
+    const QDate date = date_ou_aujourdhui(paiement.date_paiement.value_or(paiement.date.date()),
+                                          QStringLiteral("le paiement client #") + id, remarques);
+    return Ecriture(date, QStringLiteral("Paiement client #%1 - %2").arg(client, paiement.mode_paiement),
+                    std::move(lignes),
+                    paiement.mode_paiement == ModesPaiement::ESPECES ? QStringLiteral("CA") : QStringLiteral("BQ"),
+                    PREFIXE_PAIEMENT_CLIENT + id);
+}
+
+std::optional<Ecriture> ecriture_paiement_fournisseur(qint64 paiement_id, const DonneesPaiementFournisseur& paiement,
+                                                      QStringList* remarques)
+{
+    const QString id = QString::number(paiement_id);
+    const qint64 montant =
+        montant_positif(arrondir_montant(paiement.montant), QStringLiteral("le paiement fournisseur #") + id);
+    if (montant == 0) {
+        noter(remarques, QStringLiteral("Paiement fournisseur #%1 de montant 0 : rien à comptabiliser").arg(id));
+        return std::nullopt;
+    }
+    const QString fournisseur = QString::number(paiement.fournisseur_id);
+    const ComptePaiement compte = tresorerie_ou_caisse(paiement.mode_paiement);
+    std::vector<LigneEcriture> lignes{
+        LigneEcriture::au_debit(QStringLiteral("401"), montant, QStringLiteral("Règlement fournisseur #") + fournisseur),
+        LigneEcriture::au_credit(compte.compte, montant, compte.libelle)};
+    const QDate date = date_ou_aujourdhui(paiement.date.date(), QStringLiteral("le paiement fournisseur #") + id,
+                                          remarques);
+    return Ecriture(date, QStringLiteral("Paiement fournisseur #%1 - %2").arg(fournisseur, paiement.mode_paiement),
+                    std::move(lignes),
+                    paiement.mode_paiement == ModesPaiement::ESPECES ? QStringLiteral("CA") : QStringLiteral("BQ"),
+                    PREFIXE_PAIEMENT_FOURNISSEUR + id);
+}
+
+} // namespace ecritures_automatiques

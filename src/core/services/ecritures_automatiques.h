@@ -1,0 +1,42 @@
+#pragma once
+// The entries the books receive for the shop's events: one balanced entry per
+// sale, purchase, expense and payment, its piece naming the event ("VTE-12"),
+// so that an event posted twice is recognised by its piece. Pure functions:
+// they read the payload and build the entry; nothing is stored here.
+#include "comptabilite_pelvor/modeles/ecriture.h"
+#include "core/signals/payloads.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ecritures_automatiques {
+
+using comptabilite_pelvor::modeles::Ecriture;
+
+// Piece prefixes, one per kind of event.
+inline const QString PREFIXE_VENTE = QStringLiteral("VTE-");
+inline const QString PREFIXE_ACHAT = QStringLiteral("ACH-");
+inline const QString PREFIXE_DEPENSE = QStringLiteral("DEP-");
+inline const QString PREFIXE_PAIEMENT_CLIENT = QStringLiteral("PCL-");
+inline const QString PREFIXE_PAIEMENT_FOURNISSEUR = QStringLiteral("PFR-");
+
+// The account an expense category is debited to ("658" for a name not in the
+// table: the names are the expense form's, exact).
+QString compte_categorie(const QString& categorie);
+// The account a CREDIT expense owes to: salaries, taxes, equipment, else 401.
+QString compte_dette_depense(const QString& categorie);
+
+// Each builder returns no entry when the event carries no amount to book (a
+// sale of total 0); `remarques` receives the lines worth logging (a mode
+// booked otherwise, an expense on 658). A negative amount throws ErreurValeur.
+std::optional<Ecriture> ecriture_vente(qint64 facture_id, const DonneesVente& vente, QStringList* remarques = nullptr);
+std::optional<Ecriture> ecriture_achat(qint64 facture_id, const DonneesAchat& achat, QStringList* remarques = nullptr);
+std::optional<Ecriture> ecriture_depense(qint64 depense_id, const DonneesDepense& depense,
+                                         QStringList* remarques = nullptr);
+std::optional<Ecriture> ecriture_paiement_client(qint64 paiement_id, const DonneesPaiementClient& paiement,
+                                                 QStringList* remarques = nullptr);
+std::optional<Ecriture> ecriture_paiement_fournisseur(qint64 paiement_id, const DonneesPaiementFournisseur& paiement,
+                                                      QStringList* remarques = nullptr);
+
+} // namespace ecritures_automatiques

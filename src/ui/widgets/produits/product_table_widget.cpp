@@ -1,0 +1,436 @@
+#include "ui/widgets/produits/product_table_widget.h"
+
+#include "core/db/models/formats.h"
+#include "core/platform/console.h"
+#include "ui/theme/icone.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int COL_ACTIONS = 5;
+
+struct EtatStock {
+    QString ligne;
+    QString stock;
+    QString info;
+};
+
+EtatStock etat_stock(double quantite)
+{
+    if (quantite <= 0)
+        return {QStringLiteral("#fee2e2"), QStringLiteral("#dc2626"), QStringLiteral("⚠️ RUPTURE DE STOCK")};
+    if (quantite < 5)
+        return {QStringLiteral("#fffbeb"), QStringLiteral("#f59e0b"), QStringLiteral("⚠️ Stock faible")};
+    return {QStringLiteral("transparent"), QStringLiteral("#059669"), QStringLiteral("✅ Stock OK")};
+}
+
+QString montant(double v)
+{
+    return grouped_comma(v) + QStringLiteral(" FCFA");
+}
+
+QTableWidgetItem* cellule(const QString& texte, bool a_droite, const QString& fond)
+{
+    auto* item = new QTableWidgetItem(texte);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (a_droite)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (fond != QLatin1String("transparent"))
+        item->setBackground(QColor(fond));
+    return item;
+}
+
+const QIcon& icone_cache(const QString& nom, const QString& couleur)
+{
+    static QHash<QString, QIcon> cache;
+    const QString cle = nom + QLatin1Char('|') + couleur;
+    auto it = cache.find(cle);
+    if (it == cache.end())
+        it = cache.insert(cle, theme::icone(nom, couleur));
+    return *it;
+}
+
+// The table's item style sheet would hide the items' own backgrounds: the
+// row colour is painted first, then the item as styled.
+class FondDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant fond = index.data(Qt::BackgroundRole);
+        if (fond.canConvert<QBrush>() && fond.value<QBrush>().style() != Qt::NoBrush
+            && !(option.state & QStyle::State_Selected))
+            painter->fillRect(option.rect, fond.value<QBrush>());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
+} // namespace
+
+ProductTableWidget::ProductTableWidget(QWidget* parent) : QWidget(parent)
+{
+    setup_ui();
+    setup_styles();
+}
+
+void ProductTableWidget::setup_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setup_table_header();
+    setup_table();
+    setup_table_footer();
+    layout->addWidget(table_header);
+    layout->addWidget(table);
+    layout->addWidget(footer);
+}
+
+void ProductTableWidget::setup_table_header()
+{
+    table_header = new QFrame(this);
+    table_header->setFixedHeight(60);
+    auto* l = new QHBoxLayout(table_header);
+    l->setContentsMargins(16, 12, 16, 12);
+    auto* titre = new QLabel(QStringLiteral("📦 Inventaire des Produits"), table_header);
+    titre->setStyleSheet(QStringLiteral("color: #1e293b; font-size: 16px; font-weight: 600;"));
+    auto* vide = new QFrame(table_header);
+    auto* lv = new QHBoxLayout(vide);
+    lv->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(titre);
+    l->addWidget(vide);
+}
+
+void ProductTableWidget::setup_table()
+{
+    table = new QTableWidget(0, 6, this);
+    table->setHorizontalHeaderLabels({QStringLiteral("Produit"), QStringLiteral("Catégorie"), QStringLiteral("Stock"),
+                                      QStringLiteral("Prix Unitaire"), QStringLiteral("Valeur Stock"),
+                                      QStringLiteral("Actions")});
+    QHeaderView* h = table->horizontalHeader();
+    h->setDefaultAlignment(Qt::AlignLeft);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Widths follow the contents seen in the first rows only: measuring every
+    // row of a large catalogue on each fill would cost seconds.
+    h->setResizeContentsPrecision(200);
+    for (int c = 1; c <= 4; ++c)
+        h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    h->setSectionResizeMode(COL_ACTIONS, QHeaderView::Fixed);
+    table->setColumnWidth(COL_ACTIONS, 120);
+    table->setAlternatingRowColors(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setVisible(false);
+    // Every row holds one line of text and the 28 px buttons: one height
+    // fits all, set once instead of measuring each row.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(48);
+    table->setShowGrid(false);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setItemDelegate(new FondDelegate(table));
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QTableWidget::customContextMenuRequested, this, &ProductTableWidget::show_context_menu);
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { creer_actions_visibles(); });
+}
+
+void ProductTableWidget::setup_table_footer()
+{
+    footer = new QFrame(this);
+    footer->setFixedHeight(50);
+    auto* l = new QHBoxLayout(footer);
+    l->setContentsMargins(16, 8, 16, 8);
+    label_count = new QLabel(QStringLiteral("0 produits"), footer);
+    label_count->setStyleSheet(QStringLiteral("color: #64748b; font-size: 13px; font-weight: 500;"));
+    label_total_value = new QLabel(QStringLiteral("Valeur totale: 0 FCFA"), footer);
+    label_total_value->setStyleSheet(QStringLiteral("color: #059669; font-size: 13px; font-weight: 600;"));
+    label_total_stock = new QLabel(QStringLiteral("Stock total: 0 unités"), footer);
+    label_total_stock->setStyleSheet(QStringLiteral("color: #3b82f6; font-size: 13px; font-weight: 500;"));
+    l->addWidget(label_count);
+    l->addStretch();
+    l->addWidget(label_total_stock);
+    l->addWidget(label_total_value);
+}
+
+void ProductTableWidget::setup_styles()
+{
+    table->setStyleSheet(QStringLiteral(
+        "QTableWidget { background-color: white; border: 1px solid #e2e8f0; border-radius: 0px;"
+        " font-family: 'Segoe UI', Arial, sans-serif; outline: none; selection-background-color: #f0f9ff;"
+        " selection-color: #0369a1; gridline-color: #f1f5f9; color: #374151; }"
+        // The text colour sits on the table, so a stock cell keeps its own.
+        "QTableWidget::item { padding: 12px 8px; border-bottom: 1px solid #f8fafc;"
+        " font-size: 13px; font-weight: 400; }"
+        "QTableWidget::item:selected { background-color: #f0f9ff; color: #0369a1; font-weight: 500; }"
+        "QHeaderView::section { background-color: #f8fafc; color: #475569; padding: 16px 8px; border: none;"
+        " border-bottom: 2px solid #e2e8f0; font-weight: 600; font-size: 12px; text-transform: uppercase;"
+        " letter-spacing: 0.5px; }"
+        "QTableWidget QAbstractItemView::alternate { background-color: #fafafa; }"
+        "QScrollBar:vertical { background: #f1f5f9; width: 10px; margin: 0px; border-radius: 5px; }"
+        "QScrollBar::handle:vertical { background: #cbd5e1; border-radius: 5px; min-height: 20px; }"
+        "QScrollBar::handle:vertical:hover { background: #94a3b8; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
+    table_header->setStyleSheet(QStringLiteral("QFrame { background-color: white; border-bottom: 1px solid #e2e8f0; }"));
+    footer->setStyleSheet(QStringLiteral("QFrame { background-color: white; border-top: 1px solid #e2e8f0; }"));
+}
+
+void ProductTableWidget::afficher_produits(const std::vector<Produit>& produits)
+{
+    table->setUpdatesEnabled(false);
+    table->setRowCount(0);
+    m_couleurs.clear();
+    m_ids.clear();
+    m_noms.assign(produits.size(), QString());
+    m_categories.assign(produits.size(), QString());
+    m_couleurs.reserve(produits.size());
+    m_ids.reserve(produits.size());
+    table->setRowCount(int(produits.size()));
+
+    double total_valeur = 0.0;
+    double total_stock = 0.0;
+    int row = 0;
+    for (const Produit& p : produits) {
+        const EtatStock etat = etat_stock(p.quantite_base);
+        m_couleurs.push_back(etat.ligne);
+        m_ids.push_back(p.id);
+        try {
+            auto* nom = cellule(p.nom, false, etat.ligne);
+            nom->setData(Qt::UserRole, p.id);
+            nom->setToolTip(QStringLiteral("ID: %1").arg(p.id));
+            table->setItem(row, 0, nom);
+            m_noms[size_t(row)] = p.nom.toLower();
+            const QString categorie = p.categorie.isEmpty() ? QStringLiteral("Non classé") : p.categorie;
+            table->setItem(row, 1, cellule(categorie, false, etat.ligne));
+            m_categories[size_t(row)] = categorie.toLower();
+            auto* stock = cellule(p.stock_par_unites(), true, etat.ligne);
+            stock->setForeground(QColor(etat.stock));
+            stock->setToolTip(etat.info);
+            table->setItem(row, 2, stock);
+            total_stock += p.quantite_base;
+            table->setItem(row, 3, cellule(montant(p.prix_unitaire), true, etat.ligne));
+            const double valeur = p.quantite_base * p.prix_unitaire;
+            auto* val = cellule(montant(valeur), true, etat.ligne);
+            val->setForeground(QColor(QStringLiteral("#059669")));
+            table->setItem(row, 4, val);
+            total_valeur += valeur;
+        } catch (const std::exception& e) {
+            platform::console(QStringLiteral("❌ Erreur affichage produit %1: %2").arg(p.id).arg(QString::fromUtf8(e.what())));
+        }
+        ++row;
+    }
+    update_statistics(qint64(produits.size()), total_valeur, total_stock);
+    table->setUpdatesEnabled(true);
+    creer_actions_visibles();
+}
+
+void ProductTableWidget::clear_table()
+{
+    table->setRowCount(0);
+    m_couleurs.clear();
+    m_ids.clear();
+    m_noms.clear();
+    m_categories.clear();
+    update_statistics(0, 0, 0);
+}
+
+QString ProductTableWidget::format_stock(double quantite, const QString& unite)
+{
+    if (quantite == 0)
+        return QStringLiteral("0");
+    if (std::isfinite(quantite) && quantite == std::trunc(quantite) && std::abs(quantite) < 1e15)
+        return QString::number(qint64(quantite)) + QLatin1Char(' ') + unite;
+    if (!std::isfinite(quantite))
+        return float_text(quantite) + QLatin1Char(' ') + unite;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", quantite);
+    QString t = QString::fromLatin1(buf);
+    const int point = t.indexOf(QLatin1Char('.'));
+    QString entier = t.left(point);
+    const QString decimales = t.mid(point);
+    const bool negatif = entier.startsWith(QLatin1Char('-'));
+    if (negatif)
+        entier.remove(0, 1);
+    for (int i = int(entier.size()) - 3; i > 0; i -= 3)
+        entier.insert(i, QLatin1Char(','));
+    return (negatif ? QStringLiteral("-") : QString()) + entier + decimales + QLatin1Char(' ') + unite;
+}
+
+void ProductTableWidget::update_statistics(qint64 count, double total_value, double total_stock)
+{
+    label_count->setText(QStringLiteral("%1 produit%2").arg(count).arg(count > 1 ? QStringLiteral("s") : QString()));
+    label_total_value->setText(QStringLiteral("Valeur totale: ") + montant(total_value));
+    label_total_stock->setText(QStringLiteral("Stock total: ") + grouped_comma(total_stock) + QStringLiteral(" unités"));
+}
+
+void ProductTableWidget::filter_products(const QString& search_term)
+{
+    const QString terme = search_term.toLower().trimmed();
+    table->setUpdatesEnabled(false);
+    const int n = table->rowCount();
+    const bool index_a_jour = size_t(n) == m_noms.size();
+    for (int r = 0; r < n; ++r) {
+        bool visible = true;
+        if (!terme.isEmpty()) {
+            if (index_a_jour) {
+                // A row whose cells failed to build has empty texts: it never matches.
+                visible = m_noms[size_t(r)].contains(terme) || m_categories[size_t(r)].contains(terme);
+            } else {
+                const QTableWidgetItem* nom = table->item(r, 0);
+                const QTableWidgetItem* cat = table->item(r, 1);
+                visible = (nom && nom->text().toLower().contains(terme))
+                    || (cat && cat->text().toLower().contains(terme));
+            }
+        }
+        if (table->isRowHidden(r) == visible)
+            table->setRowHidden(r, !visible);
+    }
+    table->setUpdatesEnabled(true);
+    update_filter_count(terme);
+    creer_actions_visibles();
+}
+
+void ProductTableWidget::update_filter_count(const QString& search_term)
+{
+    const int total = table->rowCount();
+    if (search_term.isEmpty()) {
+        label_count->setText(QStringLiteral("%1 produit%2").arg(total).arg(total > 1 ? QStringLiteral("s") : QString()));
+        return;
+    }
+    label_count->setText(
+        QStringLiteral("%1/%2 produits (filtre: '%3')").arg(get_visible_row_count()).arg(total).arg(search_term));
+}
+
+int ProductTableWidget::get_visible_row_count() const
+{
+    int visibles = 0;
+    const int n = table->rowCount();
+    for (int r = 0; r < n; ++r)
+        if (!table->isRowHidden(r))
+            ++visibles;
+    return visibles;
+}
+
+QWidget* ProductTableWidget::create_actions_widget(qint64 produit_id)
+{
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(4, 0, 4, 0);
+    l->setSpacing(4);
+
+    auto* details = new QPushButton(w);
+    details->setFixedSize(28, 28);
+    details->setIcon(icone_cache(QStringLiteral("fa5s.eye"), QStringLiteral("#3b82f6")));
+    details->setToolTip(QStringLiteral("Détails"));
+    details->setCursor(Qt::PointingHandCursor);
+    details->setStyleSheet(QStringLiteral("QPushButton { background-color: #d1fae5; border: none; border-radius: 6px; }"
+                                          "QPushButton:hover { background-color: #a7f3d0; }"));
+    connect(details, &QPushButton::clicked, this, [this, produit_id] { emit produit_clicked(produit_id); });
+
+    auto* supprimer = new QPushButton(w);
+    supprimer->setFixedSize(28, 28);
+    supprimer->setIcon(icone_cache(QStringLiteral("fa5s.trash-alt"), QStringLiteral("#ef4444")));
+    supprimer->setToolTip(QStringLiteral("Supprimer"));
+    supprimer->setCursor(Qt::PointingHandCursor);
+    supprimer->setStyleSheet(QStringLiteral("QPushButton { background-color: #fee2e2; border: none; border-radius: 6px; }"
+                                            "QPushButton:hover { background-color: #fecaca; }"));
+    connect(supprimer, &QPushButton::clicked, this, [this, produit_id] { emit produit_supprimer(produit_id); });
+
+    l->addWidget(details);
+    l->addWidget(supprimer);
+    l->addStretch();
+    return w;
+}
+
+void ProductTableWidget::creer_actions_visibles()
+{
+    const int n = table->rowCount();
+    if (n == 0 || size_t(n) != m_ids.size())
+        return;
+    const int hauteur = std::max(table->viewport()->height(), 1);
+    int premier = table->rowAt(0);
+    if (premier < 0)
+        premier = 0;
+    int dernier = table->rowAt(hauteur - 1);
+    if (dernier < 0)
+        dernier = n - 1;
+    // A few rows beyond the view so a small scroll shows them ready.
+    dernier = std::min(n - 1, dernier + 10);
+    for (int r = premier; r <= dernier; ++r) {
+        if (table->isRowHidden(r) || table->cellWidget(r, COL_ACTIONS))
+            continue;
+        QWidget* w = create_actions_widget(m_ids[size_t(r)]);
+        if (m_couleurs[size_t(r)] != QLatin1String("transparent"))
+            w->setStyleSheet(QStringLiteral("background-color: ") + m_couleurs[size_t(r)] + QLatin1Char(';'));
+        table->setCellWidget(r, COL_ACTIONS, w);
+    }
+}
+
+void ProductTableWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    creer_actions_visibles();
+}
+
+void ProductTableWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { creer_actions_visibles(); });
+}
+
+void ProductTableWidget::show_context_menu(const QPoint& position)
+{
+    const int row = table->rowAt(position.y());
+    if (row < 0)
+        return;
+    const QTableWidgetItem* item = table->item(row, 0);
+    if (!item)
+        return;
+    const qint64 id = item->data(Qt::UserRole).toLongLong();
+
+    QMenu menu;
+    QAction* voir = menu.addAction(icone_cache(QStringLiteral("fa5s.eye"), QStringLiteral("#3b82f6")),
+                                   QStringLiteral("Voir les détails"));
+    QAction* modifier = menu.addAction(icone_cache(QStringLiteral("fa5s.edit"), QStringLiteral("#10b981")),
+                                       QStringLiteral("Modifier"));
+    QAction* appro = menu.addAction(icone_cache(QStringLiteral("fa5s.plus-circle"), QStringLiteral("#f59e0b")),
+                                    QStringLiteral("Approvisionner"));
+    menu.addSeparator();
+    QAction* supprimer = menu.addAction(icone_cache(QStringLiteral("fa5s.trash-alt"), QStringLiteral("#ef4444")),
+                                        QStringLiteral("Supprimer"));
+    menu.setStyleSheet(get_context_menu_style());
+    QAction* choix = menu.exec(table->viewport()->mapToGlobal(position));
+    if (choix == voir)
+        emit produit_clicked(id);
+    else if (choix == modifier)
+        emit produit_modifier(id);
+    else if (choix == appro)
+        emit produit_approvisionner(id);
+    else if (choix == supprimer)
+        emit produit_supprimer(id);
+}
+
+QString ProductTableWidget::get_context_menu_style()
+{
+    return QStringLiteral(
+        "QMenu { background-color: white; border: 1px solid #e2e8f0; border-radius: 8px; padding: 6px; }"
+        "QMenu::item { padding: 8px 16px; border-radius: 6px; color: #374151; font-size: 13px; font-weight: 400;"
+        " margin: 1px; }"
+        "QMenu::item:selected { background-color: #f0f9ff; color: #0369a1; }"
+        "QMenu::separator { height: 1px; background-color: #f1f5f9; margin: 4px 8px; }");
+}

@@ -1,0 +1,600 @@
+// The automatic posting service: what each shop event books, once, in which
+// year, and how start-up catches up and loads the books.
+#include "comptabilite_pelvor/etats/bilan.h"
+#include "comptabilite_pelvor/etats/compte_resultat.h"
+#include "comptabilite_pelvor/livres_test.h"
+#include "comptabilite_pelvor/stockage/memoire.h"
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
+#include "core/db/session.h"
+#include "core/services/comptabilite_integration.h"
+#include "core/services/ecritures_automatiques.h"
+#include "core/signals/global_signals.h"
+#include "support/test_support.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <spdlog/spdlog.h>
+
+using namespace comptabilite_pelvor;
+using livres_test::lignes_texte;
+namespace ea = ecritures_automatiques;
+
+namespace {
+
+const QDate AUJOURDHUI = QDate::currentDate();
+const int ANNEE = AUJOURDHUI.year();
+
+// A memory store whose saves of one entry fail locked `echecs` times.
+class StockageVerrouille : public stockage::StockageMemoire {
+public:
+    int echecs = 0;
+    int appels = 0;
+    bool sauvegarder_ecriture_si_piece_absente(const modeles::Ecriture& e) override
+    {
+        ++appels;
+        if (echecs > 0) {
+            --echecs;
+            throw stockage::ErreurBaseVerrouillee(QStringLiteral("database is locked"));
+        }
+        return StockageMemoire::sauvegarder_ecriture_si_piece_absente(e);
+    }
+};
+
+struct Banc {
+    std::shared_ptr<stockage::StockageInterface> stockage;
+    std::unique_ptr<ComptabiliteIntegration> integration;
+
+    explicit Banc(std::shared_ptr<stockage::StockageInterface> s = std::make_shared<stockage::StockageMemoire>(),
+                  bool rattrapage = false, bool arriere_plan = false)
+        : stockage(std::move(s))
+    {
+        ComptabiliteIntegration::Options o;
+        o.attente_verrou_ms = 1;
+        o.rattrapage = rattrapage;
+        integration = std::make_unique<ComptabiliteIntegration>(stockage, livres_test::plan_livre(), o);
+        integration->demarrer(arriere_plan);
+        integration->connecter_signaux(global_signals());
+    }
+
+    std::vector<modeles::Ecriture> pieces(const QString& piece) const
+    {
+        std::vector<modeles::Ecriture> r;
+        for (const auto& e : stockage->obtenir_toutes_ecritures().ecritures)
+            if (e.piece == piece)
+                r.push_back(e);
+        return r;
+    }
+    int en_memoire(const QString& piece)
+    {
+        int n = 0;
+        for (const auto& e : integration->moteur().ecritures)
+            n += e->piece == piece;
+        return n;
+    }
+};
+
+DonneesVente une_vente(qint64 montant, qint64 paye, const QString& mode, QDate date = AUJOURDHUI)
+{
+    DonneesVente v;
+    v.montant = montant;
+    v.montant_paye = paye;
+    v.mode_paiement = mode;
+    v.date = QDateTime(date, QTime(10, 30));
+    return v;
+}
+
+void executer(const QString& sql, const QVariantList& valeurs = {})
+{
+    session_scope([&](Session& s) { s.exec(sql, valeurs); });
+}
+
+} // namespace
+
+class TstComptabiliteIntegration : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_support::TempShopDatabase> m_base;
+    std::unique_ptr<ProcessSignals> m_signaux;
+
+    void vider_boutique()
+    {
+        for (const char* t : {"Factures", "depenses", "paiements_clients", "paiements_fournisseurs"})
+            executer(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(t)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        spdlog::set_level(spdlog::level::warn);
+        m_base = std::make_unique<test_support::TempShopDatabase>();
+        m_signaux = std::make_unique<ProcessSignals>();
+    }
+    void init() { vider_boutique(); }
+
+    // ---- what each event books -------------------------------------------
+
+    void vente_data()
+    {
+        QTest::addColumn<qint64>("montant");
+        QTest::addColumn<qint64>("paye");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("lignes");
+        QTest::newRow("espèces exactes") << qint64(750) << qint64(750) << "ESPECES" << "C:701:750 D:571:750";
+        QTest::newRow("espèces avec monnaie") << qint64(750) << qint64(1000) << "ESPECES" << "C:701:750 D:571:750";
+        QTest::newRow("banque") << qint64(500) << qint64(500) << "BANQUE" << "C:701:500 D:581:500";
+        QTest::newRow("mobile money") << qint64(500) << qint64(600) << "MOBILE_MONEY" << "C:701:500 D:582:500";
+        QTest::newRow("espèces en partie") << qint64(800) << qint64(300) << "ESPECES"
+                                           << "C:701:800 D:571:300 D:411:500";
+        QTest::newRow("crédit partiel") << qint64(1000) << qint64(300) << "CREDIT_PARTIEL"
+                                        << "C:701:1000 D:571:300 D:411:700";
+        QTest::newRow("crédit non payé") << qint64(600) << qint64(0) << "CREDIT" << "C:701:600 D:411:600";
+        QTest::newRow("crédit avec 200 payés") << qint64(600) << qint64(200) << "CREDIT"
+                                               << "C:701:600 D:571:200 D:411:400";
+    }
+    void vente()
+    {
+        QFETCH(qint64, montant);
+        QFETCH(qint64, paye);
+        QFETCH(QString, mode);
+        QFETCH(QString, lignes);
+        const auto e = ea::ecriture_vente(12, une_vente(montant, paye, mode));
+        QVERIFY(e);
+        QCOMPARE(lignes_texte(e->lignes), lignes);
+        QCOMPARE(e->journal, QStringLiteral("VT"));
+        QCOMPARE(e->piece, QStringLiteral("VTE-12"));
+        QCOMPARE(e->libelle, QStringLiteral("Vente #12 - ") + mode);
+        QCOMPARE(e->date, AUJOURDHUI);
+        QVERIFY(e->est_equilibree());
+    }
+
+    void vente_sans_montant()
+    {
+        QStringList remarques;
+        QVERIFY(!ea::ecriture_vente(3, une_vente(0, 0, QStringLiteral("ESPECES")), &remarques));
+        QCOMPARE(remarques.size(), 1);
+        // Nothing to book is no failure: no entry, no notice.
+        QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+        Banc b;
+        emit global_signals().ventes.vente_validee(3, une_vente(0, 0, QStringLiteral("ESPECES")));
+        QVERIFY(b.pieces(QStringLiteral("VTE-3")).empty());
+        QCOMPARE(avis.count(), 0);
+    }
+
+    void achat_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("paye");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("lignes");
+        QTest::newRow("espèces payé") << 800.0 << 800.0 << "ESPECES" << "D:601:800 C:571:800";
+        QTest::newRow("espèces en partie") << 800.0 << 300.0 << "ESPECES" << "D:601:800 C:571:300 C:401:500";
+        QTest::newRow("crédit") << 800.0 << 0.0 << "CREDIT" << "D:601:800 C:401:800";
+        QTest::newRow("crédit partiel") << 800.0 << 300.0 << "CREDIT_PARTIEL" << "D:601:800 C:571:300 C:401:500";
+        QTest::newRow("chèque") << 800.0 << 800.0 << "CHEQUE" << "D:601:800 C:511:800";
+        QTest::newRow("banque payé au-delà") << 800.0 << 900.0 << "BANQUE" << "D:601:800 C:581:900 D:4091:100";
+        QTest::newRow("mobile money arrondi") << 799.6 << 799.6 << "MOBILE_MONEY" << "D:601:800 C:582:800";
+    }
+    void achat()
+    {
+        QFETCH(double, total);
+        QFETCH(double, paye);
+        QFETCH(QString, mode);
+        QFETCH(QString, lignes);
+        DonneesAchat a;
+        a.total_montant = total;
+        a.montant_paye = paye;
+        a.mode_paiement = mode;
+        a.date_facture = QDateTime(AUJOURDHUI, QTime(9, 0));
+        const auto e = ea::ecriture_achat(7, a);
+        QVERIFY(e);
+        QCOMPARE(lignes_texte(e->lignes), lignes);
+        QCOMPARE(e->journal, QStringLiteral("AC"));
+        QCOMPARE(e->piece, QStringLiteral("ACH-7"));
+        QVERIFY(e->est_equilibree());
+        // The engine takes it on the shipped chart.
+        livres_test::Livres livres;
+        livres.moteur.verifier_ecriture(*e);
+    }
+
+    void depense_categories_data()
+    {
+        QTest::addColumn<QString>("categorie");
+        QTest::addColumn<QString>("compte");
+        const QList<QPair<QString, QString>> table{
+            {"Salaires & Commissions", "6611"}, {"Loyer & Charges", "622"},
+            {"Électricité", "6052"},            {"Eau", "6051"},
+            {"Téléphone & Internet", "628"},    {"Transport & Logistique", "618"},
+            {"Fournitures & Stocks", "604"},    {"Maintenance & Réparations", "624"},
+            {"Marketing & Publicité", "627"},   {"Impôts & Taxes", "641"},
+            {"Assurances", "625"},              {"Frais bancaires", "631"},
+            {"Équipement", "244"},              {"Restauration", "6383"},
+            {"Formation", "633"},               {"Divers", "658"},
+            {"Electricite", "658"},             {"eau", "658"},
+            {"", "658"},
+        };
+        for (const auto& [c, compte] : table)
+            QTest::newRow(qPrintable(c.isEmpty() ? QStringLiteral("(vide)") : c)) << c << compte;
+    }
+    void depense_categories()
+    {
+        QFETCH(QString, categorie);
+        QFETCH(QString, compte);
+        DonneesDepense d;
+        d.montant = 15000;
+        d.categorie = categorie;
+        d.date = AUJOURDHUI;
+        QStringList remarques;
+        const auto e = ea::ecriture_depense(12, d, &remarques);
+        QVERIFY(e);
+        QCOMPARE(lignes_texte(e->lignes), QStringLiteral("D:%1:15000 C:571:15000").arg(compte));
+        QCOMPARE(e->libelle, QStringLiteral("Dépense #12 - ") + categorie);
+        QCOMPARE(e->journal, QStringLiteral("OD"));
+        QCOMPARE(e->piece, QStringLiteral("DEP-12"));
+        QCOMPARE(remarques.size(), compte == QStringLiteral("658") ? 1 : 0);   // a 658 line is reported
+        livres_test::Livres livres;
+        livres.moteur.verifier_ecriture(*e);
+    }
+
+    void depense_modes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("categorie");
+        QTest::addColumn<QString>("credit");
+        QTest::newRow("espèces") << "ESPECES" << "Eau" << "571";
+        QTest::newRow("banque") << "BANQUE" << "Eau" << "581";
+        QTest::newRow("mobile money") << "MOBILE_MONEY" << "Eau" << "582";
+        QTest::newRow("crédit partiel") << "CREDIT_PARTIEL" << "Eau" << "571";
+        QTest::newRow("crédit salaires") << "CREDIT" << "Salaires & Commissions" << "422";
+        QTest::newRow("crédit impôts") << "CREDIT" << "Impôts & Taxes" << "442";
+        QTest::newRow("crédit équipement") << "CREDIT" << "Équipement" << "4812";
+        QTest::newRow("crédit autre") << "CREDIT" << "Eau" << "401";
+    }
+    void depense_modes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, categorie);
+        QFETCH(QString, credit);
+        DonneesDepense d;
+        d.montant = 5000;
+        d.categorie = categorie;
+        d.mode_paiement = mode;
+        d.date = AUJOURDHUI;
+        const auto e = ea::ecriture_depense(4, d);
+        QVERIFY(e);
+        QCOMPARE(e->lignes.at(1).compte, credit);
+        QCOMPARE(e->lignes.at(1).credit, qint64(5000));
+        livres_test::Livres livres;
+        livres.moteur.verifier_ecriture(*e);
+    }
+
+    void paiements_data()
+    {
+        QTest::addColumn<bool>("client");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("lignes");
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("client espèces") << true << "ESPECES" << "D:571:20000 C:411:20000" << "CA";
+        QTest::newRow("client mobile") << true << "MOBILE_MONEY" << "D:582:20000 C:411:20000" << "BQ";
+        QTest::newRow("client banque") << true << "BANQUE" << "D:581:20000 C:411:20000" << "BQ";
+        QTest::newRow("client autre code") << true << "CREDIT" << "D:571:20000 C:411:20000" << "BQ";
+        QTest::newRow("fournisseur banque") << false << "BANQUE" << "D:401:20000 C:581:20000" << "BQ";
+        QTest::newRow("fournisseur espèces") << false << "ESPECES" << "D:401:20000 C:571:20000" << "CA";
+        QTest::newRow("fournisseur autre code") << false << "CREDIT" << "D:401:20000 C:571:20000" << "BQ";
+    }
+    void paiements()
+    {
+        QFETCH(bool, client);
+        QFETCH(QString, mode);
+        QFETCH(QString, lignes);
+        QFETCH(QString, journal);
+        std::optional<modeles::Ecriture> e;
+        if (client) {
+            DonneesPaiementClient p;
+            p.client_id = 4;
+            p.montant = 20000.0;
+            p.mode_paiement = mode;
+            p.date = QDateTime(AUJOURDHUI, QTime(8, 0));
+            p.date_paiement = AUJOURDHUI.addDays(-1);   // the record's date wins
+            e = ea::ecriture_paiement_client(31, p);
+            QCOMPARE(e->piece, QStringLiteral("PCL-31"));
+            QCOMPARE(e->libelle, QStringLiteral("Paiement client #4 - ") + mode);
+            QCOMPARE(e->date, AUJOURDHUI.addDays(-1));
+        } else {
+            DonneesPaiementFournisseur p;
+            p.fournisseur_id = 2;
+            p.montant = 20000.0;
+            p.mode_paiement = mode;
+            p.date = QDateTime(AUJOURDHUI, QTime(8, 0));
+            e = ea::ecriture_paiement_fournisseur(9, p);
+            QCOMPARE(e->piece, QStringLiteral("PFR-9"));
+            QCOMPARE(e->date, AUJOURDHUI);
+        }
+        QCOMPARE(lignes_texte(e->lignes), lignes);
+        QCOMPARE(e->journal, journal);
+    }
+
+    // ---- through the hub ------------------------------------------------------
+
+    void chaque_evenement_une_fois()
+    {
+        Banc b;
+        QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+        GlobalSignals& hub = global_signals();
+        emit hub.ventes.vente_validee(12, une_vente(750, 1000, QStringLiteral("ESPECES")));
+        emit hub.ventes.vente_validee(12, une_vente(750, 1000, QStringLiteral("ESPECES")));
+        DonneesAchat a;
+        a.total_montant = 800;
+        a.montant_paye = 800;
+        a.date_facture = QDateTime::currentDateTime();
+        emit hub.achats.achat_cree(5, a);
+        DonneesDepense d;
+        d.montant = 100;
+        d.categorie = QStringLiteral("Eau");
+        d.date = AUJOURDHUI;
+        emit hub.depenses.depense_ajoutee(6, d);
+        DonneesPaiementClient pc;
+        pc.client_id = 1;
+        pc.montant = 300;
+        pc.date = QDateTime::currentDateTime();
+        // Two producers announce one customer payment: one entry.
+        emit hub.paiements.paiement_client_effectue(7, pc);
+        emit hub.paiements.paiement_client_effectue(7, pc);
+        DonneesPaiementFournisseur pf;
+        pf.fournisseur_id = 1;
+        pf.montant = 400;
+        pf.date = QDateTime::currentDateTime();
+        emit hub.paiements.paiement_fournisseur_effectue(8, pf);
+        emit hub.ventes.paiement_effectue(QVariantMap{});
+
+        for (const char* p : {"VTE-12", "ACH-5", "DEP-6", "PCL-7", "PFR-8"}) {
+            QCOMPARE(b.pieces(QString::fromLatin1(p)).size(), size_t(1));
+            QCOMPARE(b.en_memoire(QString::fromLatin1(p)), 1);
+        }
+        QCOMPARE(b.stockage->obtenir_toutes_ecritures().ecritures.size(), size_t(5));
+        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("571")), qint64(750 - 800 - 100 + 300 - 400));
+        QCOMPARE(avis.count(), 0);
+    }
+
+    void refus_signale()
+    {
+        Banc b;
+        QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+        emit global_signals().ventes.vente_validee(2, une_vente(-5, 0, QStringLiteral("ESPECES")));
+        QCOMPARE(avis.count(), 1);
+        QCOMPARE(avis.at(0).at(1).toString(), QStringLiteral("warning"));
+        QVERIFY(b.stockage->obtenir_toutes_ecritures().ecritures.empty());
+    }
+
+    // ---- fiscal years --------------------------------------------------------
+
+    void annee_du_jour_creee()
+    {
+        Banc b;
+        const auto annees = b.stockage->obtenir_tous_exercices();
+        QCOMPARE(annees.size(), size_t(1));
+        QCOMPARE(annees.at(0), modeles::Exercice::annee_civile(ANNEE));
+        Banc encore(b.stockage);
+        QCOMPARE(b.stockage->obtenir_tous_exercices().size(), size_t(1));
+    }
+
+    void annee_close_refuse_annee_suivante_creee()
+    {
+        auto s = std::make_shared<stockage::StockageMemoire>();
+        modeles::Exercice avant = modeles::Exercice::annee_civile(ANNEE - 1);
+        avant.cloture = true;
+        s->sauvegarder_exercice(avant);
+        s->sauvegarder_exercice(modeles::Exercice::annee_civile(ANNEE));
+        Banc b(s);
+        QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+        emit global_signals().ventes.vente_validee(20, une_vente(100, 100, QStringLiteral("ESPECES"), QDate(ANNEE - 1, 6, 1)));
+        QCOMPARE(avis.count(), 1);
+        QVERIFY(s->obtenir_toutes_ecritures().ecritures.empty());
+        QCOMPARE(s->obtenir_tous_exercices().size(), size_t(2));
+        QVERIFY(s->obtenir_exercice(QString::number(ANNEE - 1))->cloture);
+
+        emit global_signals().ventes.vente_validee(21, une_vente(100, 100, QStringLiteral("ESPECES"), QDate(ANNEE + 1, 1, 2)));
+        QCOMPARE(b.pieces(QStringLiteral("VTE-21")).size(), size_t(1));
+        QCOMPARE(*s->obtenir_exercice(QString::number(ANNEE + 1)), modeles::Exercice::annee_civile(ANNEE + 1));
+        QVERIFY(!s->obtenir_exercice(QString::number(ANNEE))->cloture);   // nothing closes a year
+        QCOMPARE(b.en_memoire(QStringLiteral("VTE-21")), 1);
+    }
+
+    void annee_stockee_qui_ne_couvre_pas()
+    {
+        // A stored year holding the code of the date's calendar year but not the date.
+        auto s = std::make_shared<stockage::StockageMemoire>();
+        s->sauvegarder_exercice(modeles::Exercice(QString::number(ANNEE - 1), QDate(ANNEE - 1, 3, 1),
+                                                  QDate(ANNEE - 1, 12, 31)));
+        Banc b(s);
+        emit global_signals().ventes.vente_validee(22, une_vente(100, 100, QStringLiteral("ESPECES"), QDate(ANNEE - 1, 1, 5)));
+        QVERIFY(b.pieces(QStringLiteral("VTE-22")).empty());
+        QCOMPARE(s->obtenir_exercice(QString::number(ANNEE - 1))->date_debut, QDate(ANNEE - 1, 3, 1));
+        // A date inside it is taken, into the carried totals of the books.
+        emit global_signals().ventes.vente_validee(23, une_vente(100, 100, QStringLiteral("ESPECES"), QDate(ANNEE - 1, 5, 5)));
+        QCOMPARE(b.pieces(QStringLiteral("VTE-23")).size(), size_t(1));
+        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("701")), qint64(100));
+    }
+
+    // ---- a locked store ----------------------------------------------------------
+
+    void verrou_puis_succes()
+    {
+        auto s = std::make_shared<StockageVerrouille>();
+        Banc b(s);
+        s->echecs = 2;
+        emit global_signals().ventes.vente_validee(30, une_vente(100, 100, QStringLiteral("ESPECES")));
+        QCOMPARE(s->appels, 3);
+        QCOMPARE(b.pieces(QStringLiteral("VTE-30")).size(), size_t(1));
+    }
+
+    void verrou_trois_fois_repris_au_demarrage()
+    {
+        // The sale is in the shop's file; its announcement meets a locked store.
+        executer(QStringLiteral("INSERT INTO Factures (ID_Facture, Type_Facture, Date_Facture, Total_Montant, "
+                                "Montant_Paye) VALUES (40, 'VENTE', ?, 100, 100)"),
+                 {AUJOURDHUI.toString(Qt::ISODate) + QStringLiteral(" 10:00:00")});
+        auto s = std::make_shared<StockageVerrouille>();
+        {
+            Banc b(s);
+            s->echecs = 3;
+            QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+            emit global_signals().ventes.vente_validee(40, une_vente(100, 100, QStringLiteral("ESPECES")));
+            QCOMPARE(s->appels, 3);
+            QCOMPARE(avis.count(), 1);
+            QVERIFY(avis.at(0).at(0).toString().contains(QStringLiteral("prochain démarrage")));
+            QCOMPARE(b.en_memoire(QStringLiteral("VTE-40")), 0);
+            QVERIFY(b.pieces(QStringLiteral("VTE-40")).empty());
+        }
+        Banc suivant(s, true);
+        QCOMPARE(suivant.pieces(QStringLiteral("VTE-40")).size(), size_t(1));
+        QCOMPARE(suivant.en_memoire(QStringLiteral("VTE-40")), 1);
+    }
+
+    // ---- catch-up -------------------------------------------------------------------
+
+    void rattrapage()
+    {
+        const QString jour = AUJOURDHUI.toString(Qt::ISODate);
+        executer(QStringLiteral("INSERT INTO Factures (ID_Facture, Type_Facture, Date_Facture, Total_Montant, Montant_Paye) "
+                                "VALUES (1, 'VENTE', ?, 1000, 1000), (2, 'VENTE', ?, 1000, 300), "
+                                "(3, 'ACHAT', ?, 800, 800), (4, 'VENTE', ?, 500, 500), (5, 'VENTE', ?, 0, 0)"),
+                 {jour + " 09:00:00", jour + " 09:10:00", jour + " 09:20:00",
+                  QStringLiteral("%1-06-01 09:00:00").arg(ANNEE - 1), jour + " 09:30:00"});
+        executer(QStringLiteral("INSERT INTO depenses (id, categorie, description, montant, date_depense, mode_paiement) "
+                                "VALUES (1, 'Eau', 'x', 200, ?, 'BANQUE')"),
+                 {jour});
+        executer(QStringLiteral("INSERT INTO paiements_clients (id, client_id, montant, mode_paiement, date_paiement) "
+                                "VALUES (1, 3, 150, 'ESPECES', ?)"),
+                 {jour});
+        executer(QStringLiteral("INSERT INTO paiements_fournisseurs (id, fournisseur_id, montant, mode_paiement, "
+                                "date_paiement) VALUES (1, 2, 60, 'MOBILE_MONEY', ?)"),
+                 {jour});
+        auto s = std::make_shared<stockage::StockageMemoire>();
+        // Sale 1 is already in the books.
+        s->sauvegarder_exercice(modeles::Exercice::annee_civile(ANNEE));
+        s->sauvegarder_ecriture(*ea::ecriture_vente(1, une_vente(1000, 1000, QStringLiteral("ESPECES"))));
+        Banc b(s, true);
+        QCOMPARE(b.integration->bilan_rattrapage().postees, 6);
+        QCOMPARE(b.pieces(QStringLiteral("VTE-1")).size(), size_t(1));
+        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("VTE-2")).at(0).lignes), QStringLiteral("C:701:1000 D:571:300 D:411:700"));
+        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("ACH-3")).at(0).lignes), QStringLiteral("D:601:800 C:571:800"));
+        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("DEP-1")).at(0).lignes), QStringLiteral("D:6051:200 C:581:200"));
+        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("PCL-1")).at(0).lignes), QStringLiteral("D:571:150 C:411:150"));
+        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("PFR-1")).at(0).lignes), QStringLiteral("D:401:60 C:582:60"));
+        // Last year's sale created its year and sits in the carried totals.
+        QCOMPARE(b.pieces(QStringLiteral("VTE-4")).at(0).date, QDate(ANNEE - 1, 6, 1));
+        QVERIFY(s->obtenir_exercice(QString::number(ANNEE - 1)));
+        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("701")), qint64(1000 + 1000 + 500));
+        QVERIFY(b.pieces(QStringLiteral("VTE-5")).empty());
+
+        Banc encore(s, true);
+        QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
+        QCOMPARE(s->obtenir_toutes_ecritures().ecritures.size(), size_t(7));
+    }
+
+    void rattrapage_saute_les_annees_closes()
+    {
+        executer(QStringLiteral("INSERT INTO Factures (ID_Facture, Type_Facture, Date_Facture, Total_Montant, Montant_Paye) "
+                                "VALUES (1, 'VENTE', ?, 1000, 1000)"),
+                 {QStringLiteral("%1-03-01 09:00:00").arg(ANNEE - 1)});
+        auto s = std::make_shared<stockage::StockageMemoire>();
+        modeles::Exercice avant = modeles::Exercice::annee_civile(ANNEE - 1);
+        avant.cloture = true;
+        s->sauvegarder_exercice(avant);
+        Banc b(s, true);
+        QCOMPARE(b.integration->bilan_rattrapage().annee_close, 1);
+        QVERIFY(s->obtenir_toutes_ecritures().ecritures.empty());
+    }
+
+    // ---- the relational store: loading ------------------------------------------------
+
+    void trois_annees_en_report()
+    {
+        QTemporaryDir dir;
+        auto s = std::make_shared<stockage::StockageSQLAlchemy>(dir.filePath(QStringLiteral("livres.db")));
+        s->initialiser();
+        using livres_test::C;
+        using livres_test::D;
+        int n = 0;
+        for (int annee : {ANNEE - 2, ANNEE - 1, ANNEE}) {
+            s->sauvegarder_exercice(modeles::Exercice::annee_civile(annee));
+            for (int mois = 1; mois <= 12; mois += 3) {
+                const QDate d(annee, mois, 10);
+                if (d > AUJOURDHUI)
+                    continue;
+                s->sauvegarder_ecriture(modeles::Ecriture(d, QStringLiteral("Vente"), {D("571", 1000 + ++n), C("701", 1000 + n)}));
+                s->sauvegarder_ecriture(modeles::Ecriture(d, QStringLiteral("Achat"), {D("601", 300 + n), C("401", 300 + n)}));
+            }
+        }
+        Banc b(s, false, true);
+        noyau::MoteurComptable& livres = b.integration->moteur();
+        QCOMPARE(livres.debut_memoire, QDate(ANNEE, 1, 1));
+        auto entier = b.integration->moteur_depuis(std::nullopt);
+        QVERIFY(livres.ecritures.size() < entier->ecritures.size());
+        QCOMPARE(livres.balance_generale(), entier->balance_generale());
+        for (const char* c : {"571", "701", "601", "401"})
+            QCOMPARE(livres.calculer_solde_compte(QString::fromLatin1(c)),
+                     entier->calculer_solde_compte(QString::fromLatin1(c)));
+        QCOMPARE(livres.calculer_solde_compte(QStringLiteral("571"), QDate(ANNEE - 1, 12, 31)),
+                 entier->calculer_solde_compte(QStringLiteral("571"), QDate(ANNEE - 1, 12, 31)));
+        // Statements of any year, from the books or from the store.
+        for (const QDate fin : {QDate(ANNEE - 1, 12, 31), AUJOURDHUI}) {
+            QVERIFY(b.integration->get_bilan(fin) == etats::BilanGenerator(*entier).generer(fin));
+            QCOMPARE(b.integration->get_bilan(fin).totaux.difference, qint64(0));
+            const QDate debut(fin.year(), 1, 1);
+            QVERIFY(b.integration->get_compte_resultat(debut, fin) ==
+                    etats::CompteResultatGenerator(*entier).generer(debut, fin));
+        }
+    }
+
+    void ecriture_illisible_ignoree()
+    {
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath(QStringLiteral("livres.db"));
+        auto s = std::make_shared<stockage::StockageSQLAlchemy>(chemin);
+        s->initialiser();
+        s->sauvegarder_exercice(modeles::Exercice::annee_civile(ANNEE));
+        using livres_test::C;
+        using livres_test::D;
+        modeles::Ecriture bonne(AUJOURDHUI, QStringLiteral("Bonne"), {D("571", 10), C("701", 10)});
+        modeles::Ecriture abimee(AUJOURDHUI, QStringLiteral("Abîmée"), {D("571", 5), C("701", 5)});
+        s->sauvegarder_ecriture(bonne);
+        s->sauvegarder_ecriture(abimee);
+        {
+            // One of its lines lost: a single line cannot make an entry.
+            SessionManager m(chemin);
+            m.init();
+            m.get_session().exec(QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id = ? AND compte = '701'"),
+                                 {stockage::cle_ecriture(abimee.id)});
+        }
+        Banc b(s);
+        const auto& ecritures = b.integration->moteur().ecritures;
+        QCOMPARE(ecritures.size(), size_t(1));
+        QCOMPARE(ecritures.at(0)->libelle, QStringLiteral("Bonne"));
+    }
+
+    void postee_pendant_le_chargement()
+    {
+        QTemporaryDir dir;
+        auto s = std::make_shared<stockage::StockageSQLAlchemy>(dir.filePath(QStringLiteral("livres.db")));
+        s->initialiser();
+        s->sauvegarder_exercice(modeles::Exercice::annee_civile(ANNEE));
+        using livres_test::C;
+        using livres_test::D;
+        std::vector<modeles::Ecriture> lot;
+        for (int i = 0; i < 2000; ++i)
+            lot.emplace_back(AUJOURDHUI, QStringLiteral("Ancienne"), std::vector{D("571", 1), C("701", 1)});
+        s->sauvegarder_ecritures(lot);
+        Banc b(s, false, true);
+        emit global_signals().ventes.vente_validee(50, une_vente(100, 100, QStringLiteral("ESPECES")));
+        QCOMPARE(b.en_memoire(QStringLiteral("VTE-50")), 1);
+        QCOMPARE(b.integration->moteur().ecritures.size(), size_t(2001));
+        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("701")), qint64(2100));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstComptabiliteIntegration)
+#include "tst_comptabilite_integration.moc"

@@ -1,0 +1,179 @@
+#include "cups_prive.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cups/cups.h>
+
+namespace test_support {
+
+namespace {
+
+bool ecrire(const QString& chemin, const QByteArray& contenu, QFile::Permissions droits = {})
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size())
+        return false;
+    f.close();
+    return droits ? f.setPermissions(droits) : true;
+}
+
+} // namespace
+
+QString CupsPrive::outil(const QString& nom) const
+{
+    return QStandardPaths::findExecutable(nom, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+}
+
+bool CupsPrive::lancer(const QString& programme, const QStringList& args, QString* sortie) const
+{
+    QProcess p;
+    p.start(programme, args);
+    if (!p.waitForFinished(10000))
+        return false;
+    if (sortie)
+        *sortie = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+CupsPrive::CupsPrive()
+{
+    const QString cupsd = outil(QStringLiteral("cupsd"));
+    if (cupsd.isEmpty() || outil(QStringLiteral("lpadmin")).isEmpty()) {
+        m_raison = QStringLiteral("cupsd ou lpadmin absent");
+        return;
+    }
+    // Short path: a Unix socket path must stay under about 100 bytes.
+    const QString d = m_dir.path();
+    const auto ouvert = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                        | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(d, ouvert);
+    for (const char* sous : {"state", "cache", "spool", "tmp", "out", "bin/backend"})
+        QDir(d).mkpath(QString::fromLatin1(sous));
+    for (const char* libre : {"tmp", "out"})
+        QFile::setPermissions(d + QLatin1Char('/') + QString::fromLatin1(libre), QFile::Permissions(0x7777));
+    QFile::link(QStringLiteral("/usr/lib/cups/daemon"), d + QStringLiteral("/bin/daemon"));
+    QFile::link(QStringLiteral("/usr/lib/cups/notifier"), d + QStringLiteral("/bin/notifier"));
+    const bool ecrit =
+        ecrire(d + QStringLiteral("/bin/backend/fichier"),
+               "#!/bin/sh\n"
+               "if [ $# -eq 0 ]; then echo 'direct fichier \"Unknown\" \"Fichier\"'; exit 0; fi\n"
+               "dir=\"${DEVICE_URI#fichier:}\"\n"
+               "if [ $# -ge 6 ]; then cat \"$6\"; else cat; fi > \"$dir/job-$1.prn.part\" && "
+               "mv \"$dir/job-$1.prn.part\" \"$dir/job-$1.prn\"\n",
+               ouvert)
+        && ecrire(d + QStringLiteral("/cupsd.conf"),
+                  QStringLiteral("Listen %1/cups.sock\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+                                 "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                      .arg(d)
+                      .toUtf8())
+        && ecrire(d + QStringLiteral("/cups-files.conf"),
+                  QStringLiteral("ServerRoot %1\nStateDir %1/state\nCacheDir %1/cache\nRequestRoot %1/spool\n"
+                                 "TempDir %1/tmp\nServerBin %1/bin\nDataDir /usr/share/cups\n"
+                                 "ErrorLog %1/error_log\nAccessLog %1/access_log\nPageLog %1/page_log\n")
+                      .arg(d)
+                      .toUtf8());
+    if (!ecrit) {
+        m_raison = QStringLiteral("configuration de cupsd non écrite");
+        return;
+    }
+    m_cupsd.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d + QStringLiteral("/cupsd.conf"),
+                          QStringLiteral("-s"), d + QStringLiteral("/cups-files.conf")});
+    if (!m_cupsd.waitForStarted(5000)) {
+        m_raison = QStringLiteral("cupsd ne démarre pas");
+        return;
+    }
+    m_ancien_serveur = qgetenv("CUPS_SERVER");
+    const QString socket = d + QStringLiteral("/cups.sock");
+    qputenv("CUPS_SERVER", socket.toUtf8());
+    cupsSetServer(socket.toUtf8().constData());
+    QDeadlineTimer limite(10000);
+    while (!limite.hasExpired()) {
+        QString sortie;
+        if (QFileInfo::exists(socket) && lancer(outil(QStringLiteral("lpstat")), {QStringLiteral("-r")}, &sortie)
+            && sortie.contains(QStringLiteral("is running"))) {
+            m_pret = true;
+            return;
+        }
+        if (m_cupsd.state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(100);
+    }
+    m_raison = QStringLiteral("cupsd ne répond pas (droits insuffisants ?)");
+}
+
+CupsPrive::~CupsPrive()
+{
+    if (m_cupsd.state() != QProcess::NotRunning) {
+        m_cupsd.terminate();
+        if (!m_cupsd.waitForFinished(5000)) {
+            m_cupsd.kill();
+            m_cupsd.waitForFinished(2000);
+        }
+    }
+    if (m_ancien_serveur.isEmpty())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", m_ancien_serveur);
+    cupsSetServer(nullptr);
+}
+
+bool CupsPrive::ajouter_file(const QString& nom, bool defaut)
+{
+    const QString lpadmin = outil(QStringLiteral("lpadmin"));
+    if (!lancer(lpadmin, {QStringLiteral("-p"), nom, QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("fichier:") + m_dir.path() + QStringLiteral("/out"), QStringLiteral("-m"),
+                          QStringLiteral("raw")}))
+        return false;
+    return !defaut || lancer(lpadmin, {QStringLiteral("-d"), nom});
+}
+
+QList<QByteArray> CupsPrive::travaux(int au_moins, int attente_ms) const
+{
+    QDeadlineTimer limite(attente_ms);
+    QList<QByteArray> contenus;
+    do {
+        contenus.clear();
+        QDir out(m_dir.path() + QStringLiteral("/out"));
+        QStringList fichiers = out.entryList({QStringLiteral("job-*.prn")}, QDir::Files);
+        std::sort(fichiers.begin(), fichiers.end(), [](const QString& a, const QString& b) {
+            return a.mid(4).section(QLatin1Char('.'), 0, 0).toInt() < b.mid(4).section(QLatin1Char('.'), 0, 0).toInt();
+        });
+        for (const QString& f : fichiers) {
+            QFile job(out.filePath(f));
+            if (job.open(QIODevice::ReadOnly))
+                contenus << job.readAll();
+        }
+        if (contenus.size() >= au_moins)
+            break;
+        QThread::msleep(100);
+    } while (!limite.hasExpired());
+    return contenus;
+}
+
+QStringList CupsPrive::titres_termines(const QString& file) const
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, file.toUtf8().constData(), 0, CUPS_WHICHJOBS_COMPLETED);
+    QStringList titres;
+    for (int i = 0; i < n; ++i)
+        titres << QString::fromUtf8(jobs[i].title);
+    cupsFreeJobs(n, jobs);
+    return titres;
+}
+
+QString CupsPrive::lpstat_termines() const
+{
+    QString sortie;
+    lancer(outil(QStringLiteral("lpstat")), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")},
+           &sortie);
+    return sortie;
+}
+
+} // namespace test_support

@@ -1,0 +1,513 @@
+// The product dialog and its product table driven as a user would, on a real
+// database: the cards, the filter and its count, the stock colours, the row
+// buttons after a refill, deleting (No and Yes), the edit handler, the XLSX
+// import (good and bad rows, a file that is no workbook), the category
+// catalogue and its icons, and the stock card of the main window.
+#include "support/fixtures_produit.h"
+#include "support/test_support.h"
+
+#include "core/controllers/parametres/mode_controller.h"
+#include "core/db/models/formats.h"
+#include "core/db/models/mouvement_stock.h"
+#include "core/db/session.h"
+#include "core/signals/global_signals.h"
+#include "ui/widgets/glisseur_fenetre.h"
+#include "ui/theme/icone.h"
+#include "ui/views/main_window.h"
+#include "ui/widgets/produits/categories.h"
+#include "ui/widgets/produits/excel_import_widget.h"
+#include "ui/widgets/produits/product_table_widget.h"
+#include "ui/widgets/produits/produit_dialog.h"
+#include "ui/widgets/ventes/produit_card.h"
+#include "ui/widgets/ventes/produits_panel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QFrame>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <xlsxwriter.h>
+
+#include <functional>
+
+namespace {
+
+struct Boite {
+    QString titre;
+    QString texte;
+};
+
+// Answers every modal window that opens while `action` runs: a message box
+// with `reponse` (its Escape button when none); another dialog is handed to
+// `pendant`, then rejected unless `pendant` closed it.
+QList<Boite> repondre_pendant(const std::function<void()>& action,
+                              std::optional<QMessageBox::StandardButton> reponse = std::nullopt,
+                              const std::function<void(QDialog*)>& pendant = nullptr)
+{
+    QList<Boite> vues;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || d->property("vu").toBool())
+            return;
+        d->setProperty("vu", true);
+        if (auto* box = qobject_cast<QMessageBox*>(d)) {
+            vues.append({box->windowTitle(), box->text()});
+            if (reponse && box->button(*reponse))
+                box->button(*reponse)->click();
+            else if (box->escapeButton())
+                box->escapeButton()->click();
+            else
+                box->reject();
+            return;
+        }
+        vues.append({d->windowTitle(), QString()});
+        if (pendant)
+            pendant(d);
+        if (d->isVisible())
+            d->reject();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return vues;
+}
+
+Produit produit(qint64 id, const QString& nom, const QString& categorie, double prix, double stock)
+{
+    Produit p;
+    p.id = id;
+    p.nom = nom;
+    p.categorie = categorie;
+    p.prix_unitaire = prix;
+    p.quantite_base = stock;
+    return p;
+}
+
+qint64 stocker(const QString& nom, double stock, const QString& code_barre = QString())
+{
+    return session_scope([&](Session& s) {
+        Produit p = test_support::creer_produit_avec_sous_unites(s, stock, nom);
+        if (!code_barre.isEmpty())
+            s.exec(QStringLiteral("UPDATE produit SET code_barre = ? WHERE id = ?"), {code_barre, p.id});
+        return p.id;
+    });
+}
+
+std::optional<Produit> lire(qint64 id)
+{
+    return session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+}
+
+std::optional<Produit> par_nom(const QString& nom)
+{
+    return session_scope(
+        [&](Session& s) { return Produit::mapper().first(s, QStringLiteral("nom = ?"), {nom}); }, Verrou::Lecture);
+}
+
+qint64 nombre_produits()
+{
+    return session_scope([](Session& s) { return Produit::mapper().count(s); }, Verrou::Lecture);
+}
+
+// The import fixture: one good row, one without a name, one priced "abc".
+QString classeur(const QString& dossier, const QString& nom_produit)
+{
+    const QString chemin = dossier + QStringLiteral("/import.xlsx");
+    lxw_workbook* wb = workbook_new(chemin.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    const char* entetes[] = {"nom", "categorie", "unite_base", "prix_unitaire", "code_bar", "quantite"};
+    for (int c = 0; c < 6; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), entetes[c], nullptr);
+    worksheet_write_string(ws, 1, 0, nom_produit.toUtf8().constData(), nullptr);
+    worksheet_write_string(ws, 1, 1, "Alimentation", nullptr);
+    worksheet_write_string(ws, 1, 2, "Sac", nullptr);
+    worksheet_write_number(ws, 1, 3, 12500, nullptr);
+    worksheet_write_string(ws, 1, 4, "", nullptr);
+    worksheet_write_number(ws, 1, 5, 8, nullptr);
+    worksheet_write_string(ws, 2, 1, "Boissons", nullptr);
+    worksheet_write_number(ws, 2, 3, 500, nullptr);
+    worksheet_write_string(ws, 3, 0, "Jus prix texte", nullptr);
+    worksheet_write_string(ws, 3, 3, "abc", nullptr);
+    workbook_close(wb);
+    return chemin;
+}
+
+} // namespace
+
+class TestProduitDialog : public QObject {
+    Q_OBJECT
+
+private:
+    test_support::TempShopDatabase m_db;
+    ProcessSignals m_signals;
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void catalogue_des_categories()
+    {
+        const QStringList& noms = categories::CATEGORIES_LIST();
+        QCOMPARE(noms.size(), 107);
+        QCOMPARE(noms.front(), QStringLiteral("Alimentation"));
+        QCOMPARE(noms.at(69), QStringLiteral("Pâtes & Riz"));
+        QCOMPARE(noms.back(), QStringLiteral("Viennoiseries"));
+        QCOMPARE(QSet<QString>(noms.begin(), noms.end()).size(), 107);
+        QSet<QString> icones;
+        for (const auto& [nom, icone] : categories::CATEGORIES()) {
+            QVERIFY2(!theme::icone(icone, QStringLiteral("#004a8d")).isNull(), qPrintable(icone));
+            icones.insert(icone);
+        }
+        QCOMPARE(icones.size(), 79);
+        QVERIFY(!categories::icone(QStringLiteral("boissons")));
+        QVERIFY(!categories::icone(QStringLiteral("Epicerie")));
+        QCOMPARE(*categories::icone(QStringLiteral("Épicerie")), QStringLiteral("fa5s.shopping-basket"));
+        // The seller cards draw the catalogue's icon.
+        QCOMPARE(ProduitCard::icone_categorie(QStringLiteral("Biscuits"), QString()), QStringLiteral("fa5s.cookie"));
+        QCOMPARE(ProduitCard::icone_categorie(QStringLiteral("Divers"), QString()), QStringLiteral("fa5s.box"));
+    }
+
+    void cartes_statistiques_data()
+    {
+        QTest::addColumn<QList<double>>("prix");
+        QTest::addColumn<QList<double>>("stocks");
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("vide") << QList<double>{} << QList<double>{} << QStringList{}
+                              << QStringList{"0", "0 FCFA", "0", "0"};
+        QTest::newRow("750 x 25") << QList<double>{750} << QList<double>{25} << QStringList{"Riz"}
+                                  << QStringList{"1", "18,750 FCFA", "0", "1"};
+        QTest::newRow("2.5 au pair") << QList<double>{2.5} << QList<double>{1} << QStringList{""}
+                                     << QStringList{"1", "2 FCFA", "1", "0"};
+        QTest::newRow("3.5 au pair") << QList<double>{3.5} << QList<double>{1} << QStringList{"a"}
+                                     << QStringList{"1", "4 FCFA", "1", "1"};
+        QTest::newRow("seuil 10, casse") << QList<double>{1000, 1000, 1000} << QList<double>{10, 9.5, -1}
+                                         << QStringList{"Riz", "riz", "Riz"}
+                                         << QStringList{"3", "18,500 FCFA", "2", "2"};
+    }
+
+    void cartes_statistiques()
+    {
+        QFETCH(QList<double>, prix);
+        QFETCH(QList<double>, stocks);
+        QFETCH(QStringList, categories);
+        QFETCH(QStringList, attendu);
+        ProduitDialog d;
+        std::vector<Produit> liste;
+        for (int i = 0; i < prix.size(); ++i)
+            liste.push_back(produit(i + 1, QStringLiteral("P%1").arg(i), categories.at(i), prix.at(i), stocks.at(i)));
+        d.update_stats(liste);
+        QCOMPARE((QStringList{d.stat_labels.value(ProduitDialog::titre_total())->text(),
+                              d.stat_labels.value(ProduitDialog::titre_valeur())->text(),
+                              d.stat_labels.value(ProduitDialog::titre_faible())->text(),
+                              d.stat_labels.value(ProduitDialog::titre_categories())->text()}),
+                 attendu);
+    }
+
+    // The header drags the window with the left button alone; Esc closes.
+    void glisser_et_fermer()
+    {
+        ProduitDialog d;
+        QCOMPARE(d.size(), QSize(1100, 700));
+        QCOMPARE(d.header->height(), 70);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.move(100, 100);
+        const QPoint depart = d.pos();
+        const auto souris = [&](QEvent::Type type, QPoint pos, Qt::MouseButton b, Qt::MouseButtons tenus) {
+            QMouseEvent e(type, QPointF(pos), QPointF(d.header->mapToGlobal(pos)), b, tenus, Qt::NoModifier);
+            QApplication::sendEvent(d.header, &e);
+        };
+        souris(QEvent::MouseButtonPress, {300, 30}, Qt::RightButton, Qt::RightButton);
+        QVERIFY(!d.glisseur->en_cours());
+        souris(QEvent::MouseMove, {340, 50}, Qt::NoButton, Qt::RightButton);
+        QCOMPARE(d.pos(), depart);
+        souris(QEvent::MouseButtonPress, {300, 30}, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(d.glisseur->en_cours());
+        souris(QEvent::MouseMove, {340, 50}, Qt::NoButton, Qt::LeftButton);
+        QTRY_COMPARE(d.pos(), depart + QPoint(40, 20));
+        souris(QEvent::MouseButtonRelease, {340, 50}, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(!d.glisseur->en_cours());
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    void filtre_et_pied()
+    {
+        ProductTableWidget t;
+        QCOMPARE(t.label_count->text(), QStringLiteral("0 produits"));
+        std::vector<Produit> liste;
+        for (int i = 0; i < 10; ++i)
+            liste.push_back(produit(i + 1, QStringLiteral("Article %1").arg(i), QString(), 100, 1.25));
+        liste[1].nom = QStringLiteral("Riz parfumé");
+        liste[4].nom = QStringLiteral("Sac de RIZ");
+        liste[7].categorie = QStringLiteral("Pâtes & Riz");
+        liste[8].categorie = QStringLiteral("Boissons");
+        t.afficher_produits(liste);
+        QCOMPARE(t.label_count->text(), QStringLiteral("10 produits"));
+        QCOMPARE(t.label_total_stock->text(), QStringLiteral("Stock total: 12 unités"));
+        QCOMPARE(t.label_total_value->text(), QStringLiteral("Valeur totale: 1,250 FCFA"));
+        t.filter_products(QStringLiteral(" RIZ "));
+        QCOMPARE(t.label_count->text(), QStringLiteral("3/10 produits (filtre: 'riz')"));
+        QCOMPARE(t.get_visible_row_count(), 3);
+        t.filter_products(QStringLiteral("non class"));
+        QCOMPARE(t.get_visible_row_count(), 8);
+        t.filter_products(QStringLiteral("   "));
+        QCOMPARE(t.label_count->text(), QStringLiteral("10 produits"));
+        QCOMPARE(t.label_total_value->text(), QStringLiteral("Valeur totale: 1,250 FCFA"));
+        t.afficher_produits({liste.front()});
+        QCOMPARE(t.label_count->text(), QStringLiteral("1 produit"));
+        QCOMPARE(ProductTableWidget::format_stock(0, QStringLiteral("kg")), QStringLiteral("0"));
+        QCOMPARE(ProductTableWidget::format_stock(2.0, QStringLiteral("kg")), QStringLiteral("2 kg"));
+        QCOMPARE(ProductTableWidget::format_stock(2.25, QStringLiteral("kg")), QStringLiteral("2.2 kg"));
+        QCOMPARE(ProductTableWidget::format_stock(1234.56, QStringLiteral("kg")), QStringLiteral("1,234.6 kg"));
+    }
+
+    void couleurs_du_stock_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<QString>("fond");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("0") << 0.0 << "#fee2e2" << "#dc2626" << "⚠️ RUPTURE DE STOCK";
+        QTest::newRow("-1") << -1.0 << "#fee2e2" << "#dc2626" << "⚠️ RUPTURE DE STOCK";
+        QTest::newRow("4.5") << 4.5 << "#fffbeb" << "#f59e0b" << "⚠️ Stock faible";
+        QTest::newRow("5") << 5.0 << "" << "#059669" << "✅ Stock OK";
+    }
+
+    void couleurs_du_stock()
+    {
+        QFETCH(double, stock);
+        QFETCH(QString, fond);
+        QFETCH(QString, texte);
+        QFETCH(QString, info);
+        ProductTableWidget t;
+        t.afficher_produits({produit(3, QStringLiteral("Huile"), QString(), 2500, stock)});
+        const QTableWidgetItem* s = t.table->item(0, 2);
+        QCOMPARE(s->foreground().color().name(), texte);
+        QCOMPARE(s->toolTip(), info);
+        QCOMPARE(t.table->item(0, 0)->background().style() == Qt::NoBrush ? QString()
+                                                                          : t.table->item(0, 0)->background().color().name(),
+                 fond);
+        QCOMPARE(t.table->item(0, 1)->text(), QStringLiteral("Non classé"));
+        QCOMPARE(t.table->item(0, 4)->text(), grouped_comma(stock * 2500) + QStringLiteral(" FCFA"));
+    }
+
+    void boutons_apres_rechargement()
+    {
+        ProductTableWidget t;
+        t.resize(900, 500);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.afficher_produits({produit(7, QStringLiteral("A"), QString(), 1, 10), produit(8, QStringLiteral("B"), QString(), 1, 10)});
+        t.afficher_produits({produit(9, QStringLiteral("C"), QString(), 1, 10), produit(7, QStringLiteral("A"), QString(), 1, 10)});
+        QSignalSpy details(&t, &ProductTableWidget::produit_clicked);
+        QSignalSpy suppr(&t, &ProductTableWidget::produit_supprimer);
+        for (int r = 0; r < 2; ++r) {
+            QWidget* cellule = t.table->cellWidget(r, 5);
+            QVERIFY(cellule);
+            const auto boutons = cellule->findChildren<QPushButton*>();
+            QCOMPARE(boutons.size(), 2);
+            boutons.at(0)->click();
+            boutons.at(1)->click();
+        }
+        QCOMPARE(details.count(), 2);
+        QCOMPARE(details.at(0).at(0).toLongLong(), 9);
+        QCOMPARE(details.at(1).at(0).toLongLong(), 7);
+        QCOMPARE(suppr.at(1).at(0).toLongLong(), 7);
+        QCOMPARE(ProductTableWidget::get_context_menu_style(), ProductTableWidget::get_context_menu_style());
+    }
+
+    void suppression_non_puis_oui()
+    {
+        const qint64 id = stocker(QStringLiteral("À supprimer"), 3);
+        ProduitDialog d;
+        QSignalSpy modifie(&d, &ProduitDialog::produit_modifie);
+        auto vues = repondre_pendant([&] { d.supprimer_produit(id); }, QMessageBox::No);
+        QCOMPARE(vues.size(), 1);
+        QCOMPARE(vues.at(0).titre, QStringLiteral("Confirmation"));
+        QVERIFY(lire(id));
+        QCOMPARE(modifie.count(), 0);
+
+        vues = repondre_pendant([&] { d.supprimer_produit(id); }, QMessageBox::Yes);
+        QCOMPARE(vues.size(), 2);
+        QCOMPARE(vues.at(1).texte, QStringLiteral("✅ Produit supprimé avec succès"));
+        QVERIFY(!lire(id));
+        QCOMPARE(modifie.count(), 1);
+
+        vues = repondre_pendant([&] { d.supprimer_produit(id); }, QMessageBox::Yes);
+        QCOMPARE(vues.back().texte, QStringLiteral("❌ Impossible de supprimer le produit"));
+        QCOMPARE(modifie.count(), 1);
+    }
+
+    void modification_garde_stock_et_code()
+    {
+        const qint64 id = stocker(QStringLiteral("Savon"), 30, QStringLiteral("611000123"));
+        ProduitDialog d;
+        QSignalSpy modifie(&d, &ProduitDialog::produit_modifie);
+        const QVariantMap data{
+            {QStringLiteral("nom"), QStringLiteral("Savon de Marseille")},
+            {QStringLiteral("categorie"), QStringLiteral("Hygiène")},
+            {QStringLiteral("unite_base"), QStringLiteral("Pièce")},
+            {QStringLiteral("prix_unitaire"), 350.0},
+            {QStringLiteral("code_bar"), QString()},
+            {QStringLiteral("chemin_image"), QString()},
+            {QStringLiteral("sous_unites"),
+             QVariantList{QVariantMap{{QStringLiteral("nom"), QStringLiteral("Carton")},
+                                      {QStringLiteral("facteur"), 24.0},
+                                      {QStringLiteral("prix"), 8000.0}}}},
+        };
+        auto vues = repondre_pendant([&] { d.modifier_produit_depuis_formulaire(id, data); });
+        QCOMPARE(vues.size(), 1);
+        QCOMPARE(vues.at(0).texte, QStringLiteral("✅ Produit modifié avec succès!"));
+        QCOMPARE(modifie.count(), 1);
+        const Produit p = *lire(id);
+        QCOMPARE(p.nom, QStringLiteral("Savon de Marseille"));
+        QCOMPARE(p.unite_base, QStringLiteral("Pièce"));
+        QCOMPARE(p.quantite_base, 30.0);
+        QVERIFY(p.gestion_stock);
+        QCOMPARE(p.code_barre, QStringLiteral("611000123"));
+        QCOMPARE(int(p.sous_unites.size()), 1);
+        QCOMPARE(p.sous_unites.front().facteur, 24.0);
+
+        // A record lacking a key reaches nothing.
+        QVariantMap sans = data;
+        sans.remove(QStringLiteral("chemin_image"));
+        vues = repondre_pendant([&] { d.modifier_produit_depuis_formulaire(id, sans); });
+        QCOMPARE(vues.at(0).titre, QStringLiteral("Erreur"));
+        QVERIFY(vues.at(0).texte.contains(QStringLiteral("chemin_image")));
+        QCOMPARE(modifie.count(), 1);
+
+        vues = repondre_pendant([&] { d.ouvrir_formulaire_modification(987654); });
+        QCOMPARE(vues.at(0).texte, QStringLiteral("Produit #987654 introuvable"));
+    }
+
+    void ajout_depuis_le_formulaire()
+    {
+        ProduitDialog d;
+        QSignalSpy modifie(&d, &ProduitDialog::produit_modifie);
+        const QVariantMap data{
+            {QStringLiteral("nom"), QStringLiteral("Lait caillé")},
+            {QStringLiteral("categorie"), QStringLiteral("Lait")},
+            {QStringLiteral("unite_base"), QStringLiteral("Pot")},
+            {QStringLiteral("prix_unitaire"), 400.0},
+            {QStringLiteral("stock_data"),
+             QVariantMap{{QStringLiteral("lignes_stock"),
+                          QVariantList{QVariantMap{{QStringLiteral("quantite"), 12.0},
+                                                   {QStringLiteral("quantite_base"), 12.0},
+                                                   {QStringLiteral("unite"), QStringLiteral("Pot")},
+                                                   {QStringLiteral("prix_unitaire"), 400.0}}}}}},
+        };
+        const auto vues = repondre_pendant([&] { d.ajouter_produit_depuis_formulaire(data); });
+        QCOMPARE(vues.at(0).texte, QStringLiteral("✅ Produit ajouté avec succès !"));
+        QCOMPARE(modifie.count(), 1);
+        QCOMPARE(par_nom(QStringLiteral("Lait caillé"))->quantite_base, 12.0);
+        const auto vues2 = repondre_pendant([&] { d.ouvrir_formulaire_ajout(); });
+        QCOMPARE(vues2.at(0).texte, QStringLiteral("Module bientôt disponible"));
+    }
+
+    void import_lignes_et_refus()
+    {
+        QTemporaryDir dir;
+        const QString chemin = classeur(dir.path(), QStringLiteral("Riz importé"));
+        QString erreur;
+        const auto lignes = ExcelImporter::lire_lignes(chemin, &erreur);
+        QVERIFY(erreur.isEmpty());
+        QCOMPARE(int(lignes.size()), 3);
+        QVERIFY(lignes[0].refus.isEmpty());
+        QCOMPARE(lignes[1].refus, QStringLiteral("Ligne 3 : nom manquant"));
+        QCOMPARE(lignes[2].refus, QStringLiteral("Ligne 4 : prix invalide"));
+
+        // A text file named .xlsx: nothing read, nothing created.
+        const QString faux = dir.path() + QStringLiteral("/faux.xlsx");
+        QFile f(faux);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("nom;prix\nRiz;750\n");
+        f.close();
+        const qint64 avant = nombre_produits();
+        produit_controllers::ProduitController c;
+        ExcelImporter imp(nullptr, &c, faux);
+        QCOMPARE(imp.erreur(), QStringLiteral("Fichier Excel illisible"));
+        QVERIFY(!imp.btn_importer->isEnabled());
+        QSignalSpy fini(&imp, &ExcelImporter::import_finished);
+        const auto vues = repondre_pendant([&] { imp.importer(); });
+        QCOMPARE(vues.at(0).texte, QStringLiteral("Fichier Excel illisible"));
+        QCOMPARE(fini.count(), 1);
+        QCOMPARE(nombre_produits(), avant);
+    }
+
+    // As admin, the stock card opens the dialog on the catalogue: search,
+    // delete (Yes), import the workbook; the database and an open seller
+    // screen follow.
+    void carte_stock_de_bout_en_bout()
+    {
+        QVERIFY(ModeController().set_mode(ModeController::MODE_STANDARD));
+        const qint64 a_supprimer = stocker(QStringLiteral("Zz biscuit périmé"), 2);
+        stocker(QStringLiteral("Zz biscuit frais"), 40);
+        QTemporaryDir dir;
+        const QString chemin = classeur(dir.path(), QStringLiteral("Zz riz du fleuve"));
+
+        ProduitsPanel vendeur;
+        vendeur.charger_produits();
+        const auto dans_vendeur = [&](const QString& nom) {
+            for (const auto& g : vendeur.catalogue())
+                if (g.nom == nom)
+                    return true;
+            return false;
+        };
+        QVERIFY(!dans_vendeur(QStringLiteral("Zz riz du fleuve")));
+
+        MainWindow w(1, QStringLiteral("Gérant"), QStringLiteral("admin"));
+        QString resume;
+        QString utilisateur;
+        int visibles = -1;
+        const auto vues = repondre_pendant([&] { w.show_dialog(QStringLiteral("stock")); }, QMessageBox::Yes,
+                                           [&](QDialog* fenetre) {
+            auto* d = qobject_cast<ProduitDialog*>(fenetre);
+            QVERIFY(d);
+            utilisateur = d->utilisateur();
+            QTest::keyClicks(d->search_input, QStringLiteral("zz biscuit"));
+            visibles = d->table_widget->get_visible_row_count();
+            repondre_pendant([&] { d->supprimer_produit(a_supprimer); }, QMessageBox::Yes);
+            d->choisir_fichier = [chemin](QWidget*) { return chemin; };
+            repondre_pendant([&] { d->importer_excel(); }, QMessageBox::Ok, [&](QDialog* import) {
+                auto* imp = import->findChild<ExcelImporter*>();
+                QVERIFY(imp);
+                repondre_pendant([&] { imp->importer(); }, QMessageBox::Ok);
+                resume = imp->resume();
+            });
+            d->reject();
+        });
+        QCOMPARE(vues.at(0).titre, QStringLiteral("📦 Gestion des Produits - PelvorPOS 360"));
+        QCOMPARE(utilisateur, QStringLiteral("Gérant"));
+        QCOMPARE(visibles, 2);
+        QVERIFY(!lire(a_supprimer));
+        QVERIFY(resume.contains(QStringLiteral("1 produit(s) importé(s)")));
+        QVERIFY(resume.contains(QStringLiteral("Ligne 3 : nom manquant")));
+        QVERIFY(resume.contains(QStringLiteral("Ligne 4 : prix invalide")));
+        const auto importe = par_nom(QStringLiteral("Zz riz du fleuve"));
+        QVERIFY(importe);
+        QCOMPARE(importe->quantite_base, 8.0);
+        QCOMPARE(importe->unite_base, QStringLiteral("Sac"));
+        const auto mv = session_scope(
+            [&](Session& s) { return ::MouvementStock::mapper().select(s, QStringLiteral("produit_id = ?"), {importe->id}); },
+            Verrou::Lecture);
+        QCOMPARE(int(mv.size()), 1);
+        QCOMPARE(mv.front().type_mouvement, QStringLiteral("ENTREE_INITIALE"));
+        QVERIFY(!par_nom(QStringLiteral("Jus prix texte")));
+        QTRY_VERIFY(dans_vendeur(QStringLiteral("Zz riz du fleuve")));
+        QVERIFY(!dans_vendeur(QStringLiteral("Zz biscuit périmé")));
+    }
+};
+
+QTEST_MAIN(TestProduitDialog)
+#include "tst_produit_dialog.moc"
