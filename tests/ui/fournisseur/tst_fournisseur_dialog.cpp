@@ -296,6 +296,24 @@ private slots:
         QCOMPARE(FournisseurDialog::date_facture(QStringLiteral("2024")), QStringLiteral("2024"));
     }
 
+    // A picture of the window for whoever checks its looks (PELVOR_CAPTURES=folder).
+    void capture()
+    {
+        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+        if (dossier.isEmpty())
+            QSKIP("PELVOR_CAPTURES n'est pas défini");
+        test_support::executer_sql(QStringLiteral(
+            "INSERT INTO \"Fournisseurs\" (\"Nom_Fournisseur\", \"Telephone\", \"Contact\", \"Email\", \"Adresse\", solde_dette)"
+            " VALUES ('Grossiste Exemple', '+223 70 00 00 00', 'Prénom Nom', 'contact@exemple.com', 'Zone industrielle', 1500000),"
+            " ('Boulangerie Modèle', '+223 66 00 00 00', '', NULL, NULL, 250000.4),"
+            " ('Distribution Test', '', 'Prénom Nom', 'ventes@exemple.com', 'Quartier du marché', 0)"));
+        FournisseurDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(200);
+        QVERIFY(w.grab().save(dossier + QStringLiteral("/fournisseurs.png")));
+    }
+
     // Done as admin from the main window: the card opens the window, which
     // reads the cards, searches, filters the debtors and deletes a supplier
     // without debt; the form's actions say they are coming.

@@ -31,7 +31,9 @@ QString style_cadre()
     return QStringLiteral(
                "QFrame#fournisseurTableFrame { background-color: %1; border-radius: 12px; border: 1px solid %2; }"
                "QTableWidget { background-color: %1; border: none; gridline-color: %2; font-size: 13px; outline: none; }"
-               "QTableWidget::item { padding: 12px 16px; color: %4; }"
+               // Vertical item padding would shrink the cell widgets below the
+               // row's 50 px (the name's descenders were cut off).
+               "QTableWidget::item { padding: 0 16px; color: %4; }"
                "QTableWidget::item:selected { background-color: %3; color: %4; }"
                "QHeaderView::section { background-color: %5; padding: 12px 16px; border: none;"
                " border-bottom: 1px solid %2; font-weight: 600; font-size: 11px; color: %6; }"
@@ -108,7 +110,8 @@ void FournisseurTable::setup_ui()
         h->setSectionResizeMode(c, QHeaderView::Interactive);
     h->setSectionResizeMode(4, QHeaderView::Fixed);
     h->setSectionResizeMode(5, QHeaderView::Fixed);
-    table->setColumnWidth(4, 150);
+    // 150 px clips "1,500,000 FCFA" in the bold 14 px face.
+    table->setColumnWidth(4, 170);
     table->setColumnWidth(5, 200);
     layout->addWidget(table);
 
@@ -133,10 +136,12 @@ QWidget* FournisseurTable::_create_fournisseur_widget(const QString& name, const
     auto* box = new QVBoxLayout;
     box->setSpacing(2);
     QWidget* w = cellule(box);
+    // No stretch: the labels share the row's height, so the name's
+    // descenders are not cut off.
+    box->setContentsMargins(0, 4, 0, 4);
     etiquette(name, QStringLiteral("nomFournisseur"), w);
     etiquette(adresse.isEmpty() ? QStringLiteral("Adresse non renseignée") : adresse,
               QStringLiteral("adresseFournisseur"), w);
-    box->addStretch();
     return w;
 }
 

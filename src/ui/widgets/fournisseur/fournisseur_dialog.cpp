@@ -53,7 +53,7 @@ const QString kEmail = QStringLiteral("📧 Avec email");
 QString style_bouton_entete(const char* fond, const char* survol)
 {
     return QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: 8px;"
-                          " font-size: 12px; font-weight: 600; }"
+                          " font-size: 12px; font-weight: 600; padding: 0 10px; }"
                           "QPushButton:hover { background-color: %2; }")
         .arg(L(fond), L(survol));
 }
@@ -132,13 +132,15 @@ void FournisseurDialog::setup_header()
 
     btn_ajouter = new QPushButton(QStringLiteral("  NOUVEAU FOURNISSEUR  "), h);
     btn_ajouter->setIcon(icone(QStringLiteral("fa5s.plus-circle"), QStringLiteral("white")));
-    btn_ajouter->setFixedSize(180, 40);
+    btn_ajouter->setFixedHeight(40);
+    btn_ajouter->setMinimumWidth(180);
     btn_ajouter->setStyleSheet(style_bouton_entete(PELVOR_ORANGE, "#e68a00"));
     connect(btn_ajouter, &QPushButton::clicked, this, &FournisseurDialog::ajouter_fournisseur);
 
     btn_reglement = new QPushButton(QStringLiteral("  RÈGLEMENT DETTES  "), h);
     btn_reglement->setIcon(icone(QStringLiteral("fa5s.hand-holding-usd"), QStringLiteral("white")));
-    btn_reglement->setFixedSize(160, 40);
+    btn_reglement->setFixedHeight(40);
+    btn_reglement->setMinimumWidth(160);
     btn_reglement->setStyleSheet(style_bouton_entete(PELVOR_GREEN, "#059669"));
     connect(btn_reglement, &QPushButton::clicked, this, &FournisseurDialog::ouvrir_paiement_dette);
 
