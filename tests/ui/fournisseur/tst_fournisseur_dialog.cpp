@@ -14,6 +14,7 @@
 #include "ui/views/main_window.h"
 #include "ui/widgets/components/fournisseur_table.h"
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
+#include "ui/widgets/fournisseur/fournisseur_form_dialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,11 +23,13 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
 
 using fournisseur::FournisseurDialog;
+using fournisseur::FournisseurFormDialog;
 using Pilote = test_support::PiloteModal;
 using test_support::fermer;
 using test_support::inserer_facture;
@@ -312,6 +315,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::qWait(200);
         QVERIFY(w.grab().save(dossier + QStringLiteral("/fournisseurs.png")));
+        FournisseurFormDialog f(nullptr, w.fournisseurs.front());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::qWait(100);
+        QVERIFY(f.grab().save(dossier + QStringLiteral("/formulaire_fournisseur.png")));
     }
 
     // Done as admin from the main window: the card opens the window, which
@@ -321,13 +329,14 @@ private slots:
     {
         QVERIFY(ModeController().set_mode(ModeController::MODE_STANDARD));
         inserer_fournisseur(QStringLiteral("Bara"), 2500);
-        const qint64 sans_dette = inserer_fournisseur(QStringLiteral("Cobam"));
+        inserer_fournisseur(QStringLiteral("Cobam"));
         MainWindow principale(1, QStringLiteral("Admin"), QStringLiteral("admin"));
         principale.show();
         QVERIFY(QTest::qWaitForWindowActive(&principale));
         FournisseurDialog* fenetre = nullptr;
         QString total, filtre;
-        QStringList debiteurs;
+        QStringList debiteurs, ajoutes;
+        int avant = 0, chargements = -1;
         Pilote p({
             [&](QWidget* w) {
                 fenetre = qobject_cast<FournisseurDialog*>(w);
@@ -345,12 +354,25 @@ private slots:
                 const int row = noms(fenetre->fournisseur_table).indexOf(QStringLiteral("Cobam"));
                 QVERIFY2(row >= 0, qPrintable(noms(fenetre->fournisseur_table).join(QLatin1Char(','))));
                 bouton(fenetre->fournisseur_table, row, "btn_delete")->click();
+                QTest::qWait(520);
+                avant = fenetre->nombre_chargements;
                 fenetre->btn_ajouter->click();
+                chargements = fenetre->nombre_chargements - avant;
+                ajoutes = noms(fenetre->fournisseur_table);
+                fenetre->btn_reglement->click();
                 fenetre->reject();
             },
             fermer,   // "💰 1 fournisseurs avec dettes"
             oui,      // "Supprimer le fournisseur 'Cobam' ?"
             fermer,   // "✅ Fournisseur supprimé"
+            [](QWidget* w) {
+                auto* form = qobject_cast<FournisseurFormDialog*>(w);
+                QVERIFY(form);
+                form->nom_input->setText(QStringLiteral("Sodima"));
+                form->telephone_input->setText(QStringLiteral("70 00 00 00"));
+                form->btn_enregistrer->click();
+            },
+            fermer,   // "✅ Fournisseur 'Sodima' ajouté !"
             fermer,   // "Module bientôt disponible"
         });
         for (DashboardCard* c : principale.cards_grid()->cards())
@@ -363,10 +385,101 @@ private slots:
         QCOMPARE(debiteurs, QStringList{QStringLiteral("Bara")});
         QCOMPARE(p.vus.at(1), QStringLiteral("Succès|💰 1 fournisseurs avec dettes"));
         QCOMPARE(p.vus.at(3), QStringLiteral("Succès|✅ Fournisseur supprimé"));
-        QCOMPARE(p.vus.at(4), QStringLiteral("Info|Module bientôt disponible"));
-        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Fournisseurs\" WHERE \"ID_Fournisseur\" = ?"), {sans_dette})
-                     .toInt(),
+        QCOMPARE(p.vus.at(4), QStringLiteral("Nouveau Fournisseur"));
+        QCOMPARE(p.vus.at(5), QStringLiteral("Succès|✅ Fournisseur 'Sodima' ajouté !"));
+        QCOMPARE(p.vus.at(6), QStringLiteral("Info|Module bientôt disponible"));
+        QCOMPARE(chargements, 1);
+        QCOMPARE(ajoutes, (QStringList{QStringLiteral("Bara"), QStringLiteral("Sodima")}));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Fournisseurs\" WHERE \"Nom_Fournisseur\" = 'Cobam'")).toInt(),
                  0);
+    }
+
+    void formulaire_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("tel");
+        QTest::addColumn<QString>("refus");   // empty: saved
+        QTest::newRow("enregistré") << "Sodima" << "lettres" << "";
+        QTest::newRow("nom de blancs") << "   " << "70000000" << "Champ requis|Le nom du fournisseur est obligatoire";
+        QTest::newRow("nom d'abord") << "" << "" << "Champ requis|Le nom du fournisseur est obligatoire";
+        QTest::newRow("téléphone de blancs") << "Sodima" << " \t " << "Champ requis|Le téléphone est obligatoire";
+    }
+    // Ctrl+Return goes through the same validation as the button; trailing
+    // line breaks leave the address, inner ones stay.
+    void formulaire()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, tel);
+        QFETCH(QString, refus);
+        FournisseurFormDialog f;
+        f.setProperty("vu", true);   // the pilot answers the boxes, not the form itself
+        QCOMPARE(f.windowTitle(), QStringLiteral("Nouveau Fournisseur"));
+        QSignalSpy ajoutes(&f, &FournisseurFormDialog::fournisseur_ajoute);
+        QSignalSpy annonces(&fournisseur_signals(), &fournisseur::FournisseurSignals::fournisseur_ajoute);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.nom_input->setText(nom);
+        f.telephone_input->setText(tel);
+        f.adresse_input->setPlainText(QStringLiteral("Rue 1\nPorte 2\n\n"));
+        Pilote p({fermer});
+        QTest::keyClick(&f, Qt::Key_Return, Qt::ControlModifier);
+        if (refus.isEmpty()) {
+            QTRY_COMPARE(f.result(), int(QDialog::Accepted));
+            QCOMPARE(ajoutes.size(), 1);
+            QCOMPARE(annonces.size(), 1);
+            QVERIFY(!ajoutes[0][0].toMap().contains(QStringLiteral("ID_Fournisseur")));
+            QCOMPARE(valeur_sql(QStringLiteral("SELECT \"Adresse\" FROM \"Fournisseurs\"")).toString(),
+                     QStringLiteral("Rue 1\nPorte 2"));
+            QVERIFY(valeur_sql(QStringLiteral("SELECT \"Email\" FROM \"Fournisseurs\"")).isNull());
+            return;
+        }
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(p.vus, QStringList{refus});
+        QVERIFY(f.isVisible());
+        QCOMPARE(ajoutes.size(), 0);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Fournisseurs\"")).toInt(), 0);
+    }
+
+    // Editing from the window: the form filled from the full list's record,
+    // one reload, one success box; a supplier gone meanwhile is refused.
+    void modification()
+    {
+        const qint64 id = inserer_fournisseur(QStringLiteral("Sodima"));
+        FournisseurDialog w;
+        QTest::qWait(120);
+        const int avant = w.nombre_chargements;
+        QString nom_vu;
+        Pilote p({
+            [&](QWidget* x) {
+                auto* form = qobject_cast<FournisseurFormDialog*>(x);
+                QVERIFY(form);
+                nom_vu = form->nom_input->text();
+                form->telephone_input->setText(QStringLiteral("66 00 00 00"));
+                form->btn_enregistrer->click();
+            },
+            fermer,
+        });
+        bouton(w.fournisseur_table, 0, "btn_edit")->click();
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(nom_vu, QStringLiteral("Sodima"));
+        QCOMPARE(p.vus.at(0), QStringLiteral("Modifier Fournisseur"));
+        QCOMPARE(p.vus.at(1), QStringLiteral("Succès|✅ Fournisseur modifié avec succès !"));
+        QCOMPARE(w.nombre_chargements - avant, 1);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT \"Telephone\" FROM \"Fournisseurs\" WHERE \"ID_Fournisseur\" = ?"), {id})
+                     .toString(),
+                 QStringLiteral("66 00 00 00"));
+
+        Fournisseur parti;
+        parti.ID_Fournisseur = 999;
+        parti.Nom_Fournisseur = QStringLiteral("Parti");
+        FournisseurFormDialog f(nullptr, parti);
+        f.telephone_input->setText(QStringLiteral("70"));
+        // The window behind shows the controller's reason, the form its own.
+        Pilote q({fermer, fermer});
+        f.btn_enregistrer->click();
+        QTRY_VERIFY(q.fini());
+        QVERIFY(q.vus.contains(QStringLiteral("Erreur|Échec de la modification")));
+        QVERIFY(q.vus.contains(QStringLiteral("Erreur|Fournisseur non trouvé")));
     }
 };
 

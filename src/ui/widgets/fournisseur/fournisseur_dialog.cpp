@@ -9,6 +9,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/components/fournisseur_table.h"
+#include "ui/widgets/fournisseur/fournisseur_form_dialog.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
 #include <QDate>
@@ -438,12 +439,13 @@ void FournisseurDialog::ajouter_fournisseur()
 {
     if (_adding)
         return;
-    if (!ouvreurs().formulaire) {
-        bientot_disponible();
-        return;
-    }
     _adding = true;
-    ouvreurs().formulaire(*this, std::nullopt);
+    {
+        // A stack object: its connection ends with its run.
+        FournisseurFormDialog form(this);
+        connect(&form, &FournisseurFormDialog::fournisseur_ajoute, this, &FournisseurDialog::_on_fournisseur_ajoute);
+        form.exec();
+    }
     QTimer::singleShot(500, this, [this] { _adding = false; });
 }
 
@@ -451,12 +453,14 @@ void FournisseurDialog::_modifier_fournisseur(const Fournisseur& fournisseur_obj
 {
     if (_modifying)
         return;
-    if (!ouvreurs().formulaire) {
-        bientot_disponible();
-        return;
-    }
     _modifying = true;
-    ouvreurs().formulaire(*this, fournisseur_obj);
+    {
+        FournisseurFormDialog form(this, fournisseur_obj);
+        const qint64 id = fournisseur_obj.ID_Fournisseur;
+        connect(&form, &FournisseurFormDialog::fournisseur_modifie, this,
+                [this, id](const QVariantMap& data) { _on_fournisseur_modifie(id, data); });
+        form.exec();
+    }
     QTimer::singleShot(500, this, [this] { _modifying = false; });
 }
 

@@ -68,11 +68,10 @@ public:
     // first ten characters.
     static QString date_facture(const QString& date);
 
-    // The supplier form, file window and debt payment dialog open through
-    // these; unset, the action says "Module bientôt disponible" (the eye
-    // falls back on the unpaid-invoice view).
+    // The supplier file window and the debt payment dialog open through
+    // these; unset, paying says "Module bientôt disponible" and the eye
+    // falls back on the unpaid-invoice view.
     struct Ouvreurs {
-        std::function<void(FournisseurDialog&, const std::optional<Fournisseur>&)> formulaire;
         std::function<void(FournisseurDialog&, const Fournisseur&)> dossier;
         std::function<void(FournisseurDialog&, std::optional<qint64>)> paiement;
     };
