@@ -166,7 +166,7 @@ void FournisseurFormDialog::setup_ui()
     auto* separateur = new QFrame(body);
     separateur->setFrameShape(QFrame::HLine);
     separateur->setStyleSheet(
-        QStringLiteral("background-color: %1; max-height: 1px; margin: 5px 0;").arg(L(BORDER_LIGHT)));
+        QStringLiteral("background-color: %1; border: none; max-height: 1px; margin: 5px 0;").arg(L(BORDER_LIGHT)));
     bl->addWidget(separateur);
 
     auto* boutons = new QHBoxLayout;
