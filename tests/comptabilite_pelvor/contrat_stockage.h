@@ -222,6 +222,10 @@ inline void operations_de_demarrage(StockageInterface &s) {
     pieces.sort();
     QCOMPARE(pieces, (QStringList{"VTE-1", "VTE-2"}));  // distinct, case counts
     QVERIFY(s.obtenir_pieces_commencant_par("ACH-").isEmpty());
+    QCOMPARE(s.obtenir_ecritures_par_piece("VTE-1").size(), size_t(2));  // exact piece, lines read
+    QCOMPARE(s.obtenir_ecritures_par_piece("vte-3").at(0).lignes.size(), size_t(2));
+    QVERIFY(s.obtenir_ecritures_par_piece("VTE-").empty());
+    QVERIFY(s.obtenir_ecritures_par_piece("VTE-10").empty());
 
     QVERIFY(!s.sauvegarder_ecriture_si_piece_absente(vente("e5", QDate(2026, 2, 1), 9, QString("VTE-2"))));
     QVERIFY(!s.obtenir_ecriture(uid("e5")));

@@ -144,6 +144,8 @@ public:
     virtual QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date) = 0;
     // The distinct stored pieces that begin with `prefixe` (case counts).
     virtual QStringList obtenir_pieces_commencant_par(const QString &prefixe) = 0;
+    // The stored entries that carry exactly this piece (case counts).
+    virtual std::vector<Ecriture> obtenir_ecritures_par_piece(const QString &piece) = 0;
     // Saves the entry unless a stored entry carries its piece, the check and
     // the save in one unit of work; true when it was saved. An entry without a
     // piece is always saved.

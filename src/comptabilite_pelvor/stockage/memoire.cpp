@@ -225,6 +225,10 @@ QStringList StockageMemoire::obtenir_pieces_commencant_par(const QString &prefix
     return pieces;
 }
 
+std::vector<Ecriture> StockageMemoire::obtenir_ecritures_par_piece(const QString &piece) {
+    return ecritures_triees([&](const Ecriture &e) { return e.piece == piece; });
+}
+
 bool StockageMemoire::sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) {
     if (ecriture.piece)
         for (const auto &[id, e] : ecritures.elements())

@@ -108,6 +108,7 @@ public:
 
     QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date) override;
     QStringList obtenir_pieces_commencant_par(const QString &prefixe) override;
+    std::vector<Ecriture> obtenir_ecritures_par_piece(const QString &piece) override;
     bool sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) override;
 
 private:

@@ -836,6 +836,12 @@ QStringList StockageSQLAlchemy::obtenir_pieces_commencant_par(const QString &pre
     return pieces;
 }
 
+std::vector<Ecriture> StockageSQLAlchemy::obtenir_ecritures_par_piece(const QString &piece) {
+    std::vector<Ecriture> r;
+    unite(false, [&](QSqlDatabase &db) { r = lire_ecritures(db, QStringLiteral("e.piece = ?"), {piece}); });
+    return r;
+}
+
 bool StockageSQLAlchemy::sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) {
     bool sauvee = false;
     unite(true, [&](QSqlDatabase &db) {

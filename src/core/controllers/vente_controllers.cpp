@@ -250,6 +250,31 @@ QString VenteController::montant_total() const
     }
 }
 
+namespace {
+
+ProduitTrouve produit_trouve(Session& s, Produit& p)
+{
+    p.charger_sous_unites(s);
+    ProduitTrouve r;
+    r.id = p.id;
+    r.nom = p.nom;
+    r.prix = p.prix_unitaire;
+    r.stock = p.quantite_base;
+    r.image = p.chemin_image;
+    r.unites << p.unite_base;
+    r.facteurs << 1.0;
+    r.prix_unites << p.prix_unitaire;
+    for (const auto& su : p.sous_unites) {
+        const UniteProduit u = Produit::unite_de(su.facteur, su.prix, p.prix_unitaire);
+        r.unites << su.nom;
+        r.facteurs << u.facteur;
+        r.prix_unites << u.prix;
+    }
+    return r;
+}
+
+} // namespace
+
 std::optional<ProduitTrouve> VenteController::rechercher_produit(const QString& terme)
 {
     const QString t = terme.trimmed();
@@ -258,23 +283,35 @@ std::optional<ProduitTrouve> VenteController::rechercher_produit(const QString& 
     try {
         return session_scope(
             [&](Session& s) -> std::optional<ProduitTrouve> {
-                const QString motif = echapper_like(t);
-                auto p = Produit::mapper().first(
-                    s, QStringLiteral("nom LIKE ? ESCAPE '\\' OR code_barre = ?"),
-                    {QStringLiteral("%") + motif + QStringLiteral("%"), t}, QStringLiteral("id"));
+                // A scanned code or a whole name says which product is meant;
+                // only then the first name that contains the term.
+                auto p = Produit::mapper().first(s, QStringLiteral("code_barre = ?"), {t}, QStringLiteral("id"));
+                if (!p)
+                    p = Produit::mapper().first(s, QStringLiteral("nom = ?"), {t}, QStringLiteral("id"));
+                if (!p)
+                    p = Produit::mapper().first(s, QStringLiteral("nom LIKE ? ESCAPE '\\'"),
+                                                {QStringLiteral("%") + echapper_like(t) + QStringLiteral("%")},
+                                                QStringLiteral("nom, id"));
                 if (!p)
                     return std::nullopt;
-                p->charger_sous_unites(s);
-                ProduitTrouve r;
-                r.id = p->id;
-                r.nom = p->nom;
-                r.prix = p->prix_unitaire;
-                r.stock = p->quantite_base;
-                r.image = p->chemin_image;
-                r.unites << p->unite_base;
-                for (const auto& su : p->sous_unites)
-                    r.unites << su.nom;
-                return r;
+                return produit_trouve(s, *p);
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        erreur(QStringLiteral("❌ Erreur recherche produit: ") + texte_erreur(e));
+        return std::nullopt;
+    }
+}
+
+std::optional<ProduitTrouve> VenteController::rechercher_produit_id(qint64 id)
+{
+    try {
+        return session_scope(
+            [&](Session& s) -> std::optional<ProduitTrouve> {
+                auto p = Produit::mapper().first(s, QStringLiteral("id = ?"), {id}, QStringLiteral("id"));
+                if (!p)
+                    return std::nullopt;
+                return produit_trouve(s, *p);
             },
             Verrou::Lecture);
     } catch (const std::exception& e) {

@@ -72,6 +72,8 @@ struct ProduitTrouve {
     double stock = 0.0;                 // in base units
     QString image;
     QStringList unites;                 // base unit first, then the sub-units in stored order
+    QList<double> facteurs;             // base units in each of `unites`
+    QList<double> prix_unites;          // price of one of each of `unites`
 
     bool operator==(const ProduitTrouve&) const = default;
 };
@@ -146,9 +148,12 @@ public:
     double reduction() const { return _reduction; }
     const QString& type_reduction() const { return _type_reduction; }
 
-    // First product whose name contains `terme` (any case) or whose barcode
-    // is `terme`; none for an empty term or on error.
+    // The product whose barcode is `terme`, else the first whose name is
+    // `terme`, else the first in name order whose name contains it (any
+    // case); none for an empty term or on error.
     std::optional<ProduitTrouve> rechercher_produit(const QString& terme);
+    // The product of that id; none when it is gone or on error.
+    std::optional<ProduitTrouve> rechercher_produit_id(qint64 id);
 
     // ---- validation ------------------------------------------------------------
 

@@ -204,7 +204,8 @@ QHash<QString, qint64> ComptabiliteIntegration::bornes_rattrapage() const
             [&](Session& s) {
                 for (const QString& table : {QStringLiteral("Factures"), QStringLiteral("depenses"),
                                              QStringLiteral("paiements_clients"),
-                                             QStringLiteral("paiements_fournisseurs")}) {
+                                             QStringLiteral("paiements_fournisseurs"),
+                                             QStringLiteral("annulations_paiements_clients")}) {
                     const QString cle = table == QStringLiteral("Factures") ? QStringLiteral("ID_Facture")
                                                                             : QStringLiteral("id");
                     QSqlQuery q = s.exec(QStringLiteral("SELECT MAX(\"%1\") FROM \"%2\"").arg(cle, table));
@@ -425,6 +426,31 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                 p.date = QDateTime(date_texte(l[4]), QTime(0, 0));
                 traiter(QStringLiteral("le paiement fournisseur #%1").arg(id),
                         ea::ecriture_paiement_fournisseur(id, p));
+            }
+        }
+        {
+            // Cancelled customer payments: a reversal reads its payment's
+            // stored entry, so the payments above are stored first.
+            ecrire_lot();
+            const qint64 borne = bornes.value(QStringLiteral("annulations_paiements_clients"));
+            const QSet<QString> faits = borne <= 0 ? QSet<QString>{} : pieces(ea::PREFIXE_PAIEMENT_CLIENT);
+            for (const auto& l : lire(QStringLiteral("SELECT paiement_id, date_annulation FROM "
+                                                     "annulations_paiements_clients WHERE id <= ? ORDER BY id"),
+                                      borne)) {
+                const qint64 id = l[0].toLongLong();
+                if (faits.contains(ea::piece_annulation_paiement_client(id)))
+                    continue;
+                if (!faits.contains(ea::piece_paiement_client(id))) {
+                    journal()->info("ℹ️ Annulation du paiement client #{} : le paiement n'a pas d'écriture {}, "
+                                    "rien à contre-passer",
+                                    id, u8(ea::piece_paiement_client(id)));
+                    continue;
+                }
+                QStringList remarques;
+                std::optional<Ecriture> e = annulation_paiement_client(id, date_texte(l[1]), &remarques);
+                for (const QString& r : remarques)
+                    journal()->warn("⚠️ {}", u8(r));
+                traiter(QStringLiteral("l'annulation du paiement client #%1").arg(id), e);
             }
         }
         ecrire_lot();
@@ -739,6 +765,41 @@ void ComptabiliteIntegration::on_paiement_fournisseur_effectue(qint64 paiement_i
            [&](QStringList* r) { return ea::ecriture_paiement_fournisseur(paiement_id, paiement, r); });
 }
 
+std::optional<ComptabiliteIntegration::Ecriture>
+ComptabiliteIntegration::annulation_paiement_client(qint64 paiement_id, const QDate& date, QStringList* remarques)
+{
+    const QString piece = ea::piece_paiement_client(paiement_id);
+    const std::vector<Ecriture> paiements = m_stockage->obtenir_ecritures_par_piece(piece);
+    if (paiements.empty()) {
+        if (remarques)
+            *remarques << QStringLiteral("Annulation du paiement client #%1 : le paiement n'a pas d'écriture %2, "
+                                         "rien à contre-passer")
+                              .arg(paiement_id)
+                              .arg(piece);
+        return std::nullopt;
+    }
+    return ea::ecriture_annulation_paiement_client(paiement_id, paiements.front(), date, remarques);
+}
+
+void ComptabiliteIntegration::on_paiement_client_annule(qint64 paiement_id)
+{
+    poster(QStringLiteral("l'annulation du paiement client #%1").arg(paiement_id), [&](QStringList* r) {
+        // The cancellation's day is its trace row's, written in the same unit
+        // of work as the cancellation.
+        QDate date;
+        session_scope(
+            [&](Session& s) {
+                QSqlQuery q = s.exec(QStringLiteral("SELECT date_annulation FROM annulations_paiements_clients "
+                                                    "WHERE paiement_id = ?"),
+                                     {paiement_id});
+                if (q.next())
+                    date = date_texte(q.value(0));
+            },
+            Verrou::Lecture);
+        return annulation_paiement_client(paiement_id, date, r);
+    });
+}
+
 void ComptabiliteIntegration::on_paiement_effectue(const QVariantMap&)
 {
     // The entry of a customer payment comes from paiement_client_effectue.
@@ -755,5 +816,7 @@ void ComptabiliteIntegration::connecter_signaux(GlobalSignals& hub)
             &ComptabiliteIntegration::on_paiement_client_effectue);
     connect(&hub.paiements, &PaiementSignals::paiement_fournisseur_effectue, this,
             &ComptabiliteIntegration::on_paiement_fournisseur_effectue);
+    connect(&hub.paiements, &PaiementSignals::paiement_client_annule, this,
+            &ComptabiliteIntegration::on_paiement_client_annule);
     journal()->info("✅ Signaux comptables connectés");
 }

@@ -143,6 +143,9 @@ public slots:
     void on_depense_ajoutee(qint64 depense_id, const DonneesDepense& depense);
     void on_paiement_client_effectue(qint64 paiement_id, const DonneesPaiementClient& paiement);
     void on_paiement_fournisseur_effectue(qint64 paiement_id, const DonneesPaiementFournisseur& paiement);
+    // Reverses the stored "PCL-<id>" entry ("PCL-<id>-A"), dated as the
+    // cancellation's trace row; nothing when the payment was never posted.
+    void on_paiement_client_annule(qint64 paiement_id);
     void on_paiement_effectue(const QVariantMap& paiement);
 
 signals:
@@ -157,6 +160,9 @@ private:
     BilanRattrapage rattraper(const QHash<QString, qint64>& bornes);
     void installer();
     void poster(const QString& evenement, const std::function<std::optional<Ecriture>(QStringList*)>& construire);
+    // The reversal of a cancelled customer payment, from the stored payment
+    // entry; none (a remark) when that entry is not stored.
+    std::optional<Ecriture> annulation_paiement_client(qint64 paiement_id, const QDate& date, QStringList* remarques);
     void ajouter_en_memoire(const EcritureRef& ecriture);
     void signaler_echec(const QString& message);
     QHash<QString, qint64> bornes_rattrapage() const;

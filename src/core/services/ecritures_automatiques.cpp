@@ -245,4 +245,17 @@ std::optional<Ecriture> ecriture_paiement_fournisseur(qint64 paiement_id, const 
                     PREFIXE_PAIEMENT_FOURNISSEUR + id);
 }
 
+Ecriture ecriture_annulation_paiement_client(qint64 paiement_id, const Ecriture& paiement, const QDate& date,
+                                             QStringList* remarques)
+{
+    const QString id = QString::number(paiement_id);
+    std::vector<LigneEcriture> lignes;
+    lignes.reserve(paiement.lignes.size());
+    for (const LigneEcriture& l : paiement.lignes)
+        lignes.emplace_back(l.compte, l.credit, l.debit, l.libelle);
+    const QDate jour = date_ou_aujourdhui(date, QStringLiteral("l'annulation du paiement client #") + id, remarques);
+    return Ecriture(jour, QStringLiteral("Annulation : ") + paiement.libelle, std::move(lignes), paiement.journal,
+                    piece_annulation_paiement_client(paiement_id));
+}
+
 } // namespace ecritures_automatiques

@@ -20,6 +20,17 @@ inline const QString PREFIXE_ACHAT = QStringLiteral("ACH-");
 inline const QString PREFIXE_DEPENSE = QStringLiteral("DEP-");
 inline const QString PREFIXE_PAIEMENT_CLIENT = QStringLiteral("PCL-");
 inline const QString PREFIXE_PAIEMENT_FOURNISSEUR = QStringLiteral("PFR-");
+// A cancelled event's reversal carries the event's piece and this suffix.
+inline const QString SUFFIXE_ANNULATION = QStringLiteral("-A");
+
+inline QString piece_paiement_client(qint64 paiement_id)
+{
+    return PREFIXE_PAIEMENT_CLIENT + QString::number(paiement_id);
+}
+inline QString piece_annulation_paiement_client(qint64 paiement_id)
+{
+    return piece_paiement_client(paiement_id) + SUFFIXE_ANNULATION;
+}
 
 // The account an expense category is debited to ("658" for a name not in the
 // table: the names are the expense form's, exact).
@@ -38,5 +49,10 @@ std::optional<Ecriture> ecriture_paiement_client(qint64 paiement_id, const Donne
                                                  QStringList* remarques = nullptr);
 std::optional<Ecriture> ecriture_paiement_fournisseur(qint64 paiement_id, const DonneesPaiementFournisseur& paiement,
                                                       QStringList* remarques = nullptr);
+// The reversal of a cancelled customer payment: the payment's stored entry
+// with debit and credit swapped, in its journal, dated the cancellation's
+// day ("PCL-<id>-A"), so the payment's movements cancel out in the books.
+Ecriture ecriture_annulation_paiement_client(qint64 paiement_id, const Ecriture& paiement, const QDate& date,
+                                             QStringList* remarques = nullptr);
 
 } // namespace ecritures_automatiques

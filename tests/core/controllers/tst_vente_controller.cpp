@@ -220,6 +220,8 @@ private slots:
         QTest::newRow("_ pris à la lettre") << "_" << "";
         QTest::newRow("antislash") << "\\" << "";
         QTest::newRow("aucun") << "introuvable" << "";
+        QTest::newRow("nom exact avant un nom plus ancien qui le contient") << "Riz" << "Riz";
+        QTest::newRow("contenu: premier par ordre des noms") << "sucr" << "Arachide sucrée";
     }
 
     void recherche()
@@ -227,12 +229,17 @@ private slots:
         QFETCH(QString, terme);
         QFETCH(QString, attendu);
         creer_produit_simple(QStringLiteral("Sucre 50% bio"), 10, true, QStringLiteral("3017620422003"));
+        creer_produit_simple(QStringLiteral("Riz"), 10, true, QString());
+        creer_produit_simple(QStringLiteral("Arachide sucrée"), 10, true, QString());
 
         VenteController v(UTILISATEUR);
         const auto r = v.rechercher_produit(terme);
         QCOMPARE(r ? r->nom : QString(), attendu);
         if (r && r->id == m_riz) {
             QCOMPARE(r->unites, (QStringList{"Unité", "Paquet", "Carton"}));
+            QCOMPARE(r->facteurs.size(), 3);
+            QCOMPARE(r->prix_unites.size(), 3);
+            QCOMPARE(r->prix_unites[0], 150.0);
             QCOMPARE(r->stock, 30.0);
             QCOMPARE(r->prix, 150.0);
         } else if (r) {

@@ -5,10 +5,12 @@
 #include "comptabilite_pelvor/livres_test.h"
 #include "comptabilite_pelvor/stockage/memoire.h"
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
+#include "core/controllers/paiement_client_controller.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/ecritures_automatiques.h"
 #include "core/signals/global_signals.h"
+#include "support/fixtures_factures.h"
 #include "support/test_support.h"
 
 #include <QSignalSpy>
@@ -91,6 +93,25 @@ void executer(const QString& sql, const QVariantList& valeurs = {})
     session_scope([&](Session& s) { s.exec(sql, valeurs); });
 }
 
+DonneesPaiementClient un_paiement_client(double montant, const QString& mode, QDate date)
+{
+    DonneesPaiementClient p;
+    p.client_id = 4;
+    p.montant = montant;
+    p.mode_paiement = mode;
+    p.date = QDateTime(date, QTime(8, 0));
+    p.date_paiement = date;
+    return p;
+}
+
+// The trace row a cancellation leaves in the shop's file.
+void tracer_annulation(qint64 paiement_id, const QDate& jour)
+{
+    executer(QStringLiteral("INSERT INTO annulations_paiements_clients (paiement_id, client_id, montant, "
+                            "mode_paiement, date_annulation) VALUES (?, 4, 100, 'ESPECES', ?)"),
+             {paiement_id, jour.toString(Qt::ISODate) + QStringLiteral(" 17:45:00")});
+}
+
 } // namespace
 
 class TstComptabiliteIntegration : public QObject {
@@ -101,7 +122,8 @@ class TstComptabiliteIntegration : public QObject {
 
     void vider_boutique()
     {
-        for (const char* t : {"Factures", "depenses", "paiements_clients", "paiements_fournisseurs"})
+        for (const char* t : {"Factures", "depenses", "paiements_clients", "paiements_fournisseurs",
+                              "annulations_paiements_clients", "Clients"})
             executer(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(t)));
     }
 
@@ -507,6 +529,113 @@ private slots:
         Banc b(s, true);
         QCOMPARE(b.integration->bilan_rattrapage().annee_close, 1);
         QVERIFY(s->obtenir_toutes_ecritures().ecritures.empty());
+    }
+
+    // ---- a cancelled customer payment -------------------------------------------------
+
+    void annulation_paiement_client_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("lignes");
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("espèces") << "ESPECES" << "C:571:20000 D:411:20000" << "CA";
+        QTest::newRow("mobile money") << "MOBILE_MONEY" << "C:582:20000 D:411:20000" << "BQ";
+        QTest::newRow("banque") << "BANQUE" << "C:581:20000 D:411:20000" << "BQ";
+    }
+    void annulation_paiement_client()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, lignes);
+        QFETCH(QString, journal);
+        Banc b;
+        QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+        GlobalSignals& hub = global_signals();
+        emit hub.paiements.paiement_client_effectue(31, un_paiement_client(20000.0, mode, AUJOURDHUI.addDays(-2)));
+        tracer_annulation(31, AUJOURDHUI.addDays(-1));
+        emit hub.paiements.paiement_client_annule(31);
+
+        const auto paiement = b.pieces(QStringLiteral("PCL-31"));
+        const auto annulation = b.pieces(QStringLiteral("PCL-31-A"));
+        QCOMPARE(annulation.size(), size_t(1));
+        QCOMPARE(lignes_texte(annulation.at(0).lignes), lignes);
+        QCOMPARE(annulation.at(0).journal, journal);
+        QCOMPARE(annulation.at(0).journal, paiement.at(0).journal);
+        QCOMPARE(annulation.at(0).date, AUJOURDHUI.addDays(-1));   // the cancellation's day, not the payment's
+        for (size_t i = 0; i < paiement.at(0).lignes.size(); ++i)
+            QCOMPARE(annulation.at(0).lignes.at(i).libelle, paiement.at(0).lignes.at(i).libelle);
+        QCOMPARE(b.en_memoire(QStringLiteral("PCL-31-A")), 1);
+        for (const char* compte : {"411", "571", "581", "582"})
+            QCOMPARE(b.integration->moteur().calculer_solde_compte(QString::fromLatin1(compte)), qint64(0));
+
+        // Announced again: the reversal is already in the books.
+        emit hub.paiements.paiement_client_annule(31);
+        QCOMPARE(b.pieces(QStringLiteral("PCL-31-A")).size(), size_t(1));
+        QCOMPARE(b.en_memoire(QStringLiteral("PCL-31-A")), 1);
+        QCOMPARE(b.stockage->obtenir_toutes_ecritures().ecritures.size(), size_t(2));
+        QCOMPARE(avis.count(), 0);
+    }
+
+    void annulation_par_le_controleur()
+    {
+        Banc b;
+        const qint64 client = test_support::inserer_client(QStringLiteral("Awa"), 5000);
+        PaiementClientController c;
+        const std::optional<qint64> id = c.enregistrer_paiement(client, 2000, QStringLiteral("BANQUE"));
+        QVERIFY(id);
+        QVERIFY(c.annuler_paiement(*id));
+        QCOMPARE(lignes_texte(b.pieces(ea::piece_paiement_client(*id)).at(0).lignes),
+                 QStringLiteral("D:581:2000 C:411:2000"));
+        const auto annulation = b.pieces(ea::piece_annulation_paiement_client(*id));
+        QCOMPARE(annulation.size(), size_t(1));
+        QCOMPARE(lignes_texte(annulation.at(0).lignes), QStringLiteral("C:581:2000 D:411:2000"));
+        QCOMPARE(annulation.at(0).date, AUJOURDHUI);
+    }
+
+    void annulation_sans_ecriture_du_paiement()
+    {
+        Banc b;
+        QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+        // Another payment's entry does not count, nor one whose piece only starts the same.
+        emit global_signals().paiements.paiement_client_effectue(
+            320, un_paiement_client(500.0, QStringLiteral("ESPECES"), AUJOURDHUI));
+        tracer_annulation(32, AUJOURDHUI);
+        emit global_signals().paiements.paiement_client_annule(32);
+        QVERIFY(b.pieces(QStringLiteral("PCL-32-A")).empty());
+        QCOMPARE(b.stockage->obtenir_toutes_ecritures().ecritures.size(), size_t(1));
+        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("571")), qint64(500));
+        QCOMPARE(avis.count(), 0);
+    }
+
+    void rattrapage_des_annulations()
+    {
+        // Killed after the cancellation's commit: its trace row is there, its reversal is not.
+        auto s = std::make_shared<stockage::StockageMemoire>();
+        s->sauvegarder_exercice(modeles::Exercice::annee_civile(ANNEE));
+        const QDate veille = AUJOURDHUI.addDays(-1);
+        for (qint64 id : {60, 61})
+            s->sauvegarder_ecriture(
+                *ea::ecriture_paiement_client(id, un_paiement_client(700.0, QStringLiteral("BANQUE"), veille)));
+        s->sauvegarder_ecriture(ea::ecriture_annulation_paiement_client(61, s->obtenir_ecritures_par_piece(
+                                                                                QStringLiteral("PCL-61")).at(0),
+                                                                        AUJOURDHUI));
+        tracer_annulation(60, AUJOURDHUI);
+        tracer_annulation(61, AUJOURDHUI);
+        tracer_annulation(62, AUJOURDHUI);   // never posted: nothing to reverse
+
+        Banc b(s, true);
+        QCOMPARE(b.integration->bilan_rattrapage().postees, 1);
+        const auto annulation = b.pieces(QStringLiteral("PCL-60-A"));
+        QCOMPARE(annulation.size(), size_t(1));
+        QCOMPARE(lignes_texte(annulation.at(0).lignes), QStringLiteral("C:581:700 D:411:700"));
+        QCOMPARE(annulation.at(0).date, AUJOURDHUI);
+        QCOMPARE(b.pieces(QStringLiteral("PCL-61-A")).size(), size_t(1));
+        QVERIFY(b.pieces(QStringLiteral("PCL-62-A")).empty());
+        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("581")), qint64(0));
+        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("411")), qint64(0));
+
+        Banc encore(s, true);
+        QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
+        QCOMPARE(s->obtenir_toutes_ecritures().ecritures.size(), size_t(4));
     }
 
     // ---- the relational store: loading ------------------------------------------------

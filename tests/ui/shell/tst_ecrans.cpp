@@ -16,12 +16,13 @@
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/dialogs/about_dialog.h"
-#include "ui/widgets/ventes/paiement_vendeur_dialog.h"
+#include "ui/widgets/ventes/validation_dialog.h"
 #include "ui/widgets/ventes/produit_selector.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -105,7 +106,7 @@ private slots:
         QTest::addColumn<QString>("ecran");
         QTest::addColumn<QSize>("taille");
         for (const QSize& t : {QSize(1366, 768), QSize(1024, 768)})
-            for (const char* e : {"connexion", "principale", "vendeur", "paiement", "a_propos", "message", "echec", "comptes_illisibles"})
+            for (const char* e : {"connexion", "principale", "vendeur", "paiement", "paiement_credit", "paiement_partiel", "a_propos", "message", "echec", "comptes_illisibles"})
                 QTest::addRow("%s %dx%d", e, t.width(), t.height()) << QString::fromLatin1(e) << t;
     }
     void ecrans()
@@ -135,9 +136,17 @@ private slots:
             }
             w = std::move(f);
         } else if (ecran == QLatin1String("paiement")) {
-            auto d = std::make_unique<PaiementVendeurDialog>(12500.0);
-            d->mode_combo->setCurrentIndex(1);
-            d->montant_input->setText(QStringLiteral("15000"));
+            auto d = std::make_unique<ValidationDialog>(12500.0);
+            d->paye_input->setText(QStringLiteral("15000"));
+            w = std::move(d);
+        } else if (ecran == QLatin1String("paiement_credit")) {
+            auto d = std::make_unique<ValidationDialog>(12500.0);
+            d->mode_combo->setCurrentIndex(d->mode_combo->findData(QStringLiteral("CREDIT")));
+            w = std::move(d);
+        } else if (ecran == QLatin1String("paiement_partiel")) {
+            auto d = std::make_unique<ValidationDialog>(1234567.0);
+            d->mode_combo->setCurrentIndex(d->mode_combo->findData(QStringLiteral("CREDIT_PARTIEL")));
+            d->acompte_input->setValue(250000);
             w = std::move(d);
         } else if (ecran == QLatin1String("a_propos")) {
             w = std::make_unique<AboutDialog>();

@@ -15,6 +15,7 @@
 #include "ui/widgets/ventes/produit_card.h"
 #include "ui/widgets/ventes/produit_selector.h"
 #include "ui/widgets/ventes/produits_panel.h"
+#include "ui/widgets/ventes/validation_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,14 +34,14 @@ namespace {
 // Answers the payment dialog and the message boxes as they appear.
 class Guichetier : public QObject {
 public:
-    std::function<void(PaiementVendeurDialog&)> payer;
+    std::function<void(ValidationDialog&)> payer;
     Guichetier()
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget* w = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(w))
                 box->done(QMessageBox::Ok);
-            else if (auto* d = qobject_cast<PaiementVendeurDialog*>(w))
+            else if (auto* d = qobject_cast<ValidationDialog*>(w))
                 payer ? payer(*d) : d->reject();
         });
         m_timer.start(5);
@@ -127,17 +128,17 @@ private slots:
         };
 
         // Cash with change: 3 x 150, 2000 handed over.
-        guichet.payer = [](PaiementVendeurDialog& d) {
-            d.montant_input->setText(QStringLiteral("2000"));
-            d.valider_btn->click();
+        guichet.payer = [](ValidationDialog& d) {
+            d.paye_input->setText(QStringLiteral("2000"));
+            d.btn_valider->click();
         };
         const qint64 comptant = vendre(3);
         // Down payment: 4 x 150 for Awa, 200 paid now.
         panier->combo_client->setCurrentIndex(panier->combo_client->findData(client));
-        guichet.payer = [](PaiementVendeurDialog& d) {
+        guichet.payer = [](ValidationDialog& d) {
             d.mode_combo->setCurrentIndex(d.mode_combo->findData(QStringLiteral("CREDIT_PARTIEL")));
-            d.montant_input->setText(QStringLiteral("200"));
-            d.valider_btn->click();
+            d.acompte_input->setValue(200);
+            d.btn_valider->click();
         };
         const qint64 partiel = vendre(4);
         QCOMPARE(vendu.count(), 2);

@@ -16,7 +16,7 @@
 #include "support/test_support.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/ventes/panier_panel.h"
-#include "ui/widgets/ventes/paiement_vendeur_dialog.h"
+#include "ui/widgets/ventes/validation_dialog.h"
 #include "ui/widgets/ventes/produit_card.h"
 #include "ui/widgets/ventes/produit_selector.h"
 #include "ui/widgets/ventes/produits_panel.h"
@@ -42,7 +42,7 @@ class Guichetier : public QObject {
 public:
     QStringList boites;
     QStringList dialogues;       // folder|proposed file of each save dialog
-    std::function<void(PaiementVendeurDialog&)> payer;
+    std::function<void(ValidationDialog&)> payer;
 
     Guichetier()
     {
@@ -51,7 +51,7 @@ public:
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 boites << box->windowTitle() + QLatin1Char('|') + box->text();
                 box->done(QMessageBox::Ok);
-            } else if (auto* d = qobject_cast<PaiementVendeurDialog*>(w)) {
+            } else if (auto* d = qobject_cast<ValidationDialog*>(w)) {
                 if (payer)
                     payer(*d);
                 else
@@ -97,11 +97,14 @@ class TestVenteFacturePdf : public QObject {
         panier->produit_selector->unite_combo->setCurrentText(QStringLiteral("Unité"));
         panier->produit_selector->qte_input->setValue(4);
         QTest::mouseClick(panier->produit_selector->add_btn, Qt::LeftButton);
-        guichet.payer = [credit](PaiementVendeurDialog& d) {
+        guichet.payer = [credit](ValidationDialog& d) {
             if (credit)
                 d.mode_combo->setCurrentIndex(d.mode_combo->findData(QStringLiteral("CREDIT_PARTIEL")));
-            d.montant_input->setText(credit ? QStringLiteral("200") : QStringLiteral("1000"));
-            d.valider_btn->click();
+            if (credit)
+                d.acompte_input->setValue(200);
+            else
+                d.paye_input->setText(QStringLiteral("1000"));
+            d.btn_valider->click();
         };
         QSignalSpy vendu(&ecran, &VenteVendeurWidget::vente_validee);
         QTest::mouseClick(panier->validate_btn, Qt::LeftButton);

@@ -7,7 +7,10 @@
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
+#include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/views/main_window.h"
+#include "ui/views/cards_grid.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/ventes/ligne_panier.h"
 #include "ui/widgets/ventes/panier_panel.h"
@@ -48,7 +51,7 @@ class Guichetier : public QObject {
 public:
     QStringList boites;                                       // "title|text"
     QMessageBox::StandardButton reponse = QMessageBox::Yes;   // for questions
-    std::function<void(PaiementVendeurDialog&)> payer;        // unset: cancel the dialog
+    std::function<void(ValidationDialog&)> payer;        // unset: cancel the dialog
 
     Guichetier()
     {
@@ -60,7 +63,7 @@ public:
                     b->click();
                 else
                     box->done(QMessageBox::Ok);
-            } else if (auto* d = qobject_cast<PaiementVendeurDialog*>(w)) {
+            } else if (auto* d = qobject_cast<ValidationDialog*>(w)) {
                 if (payer)
                     payer(*d);
                 else
@@ -501,10 +504,9 @@ private slots:
         presser(ecran.produits_panel->carte_produit(riz.id));
         ajouter(panier, QStringLiteral("Unité"), 2);
         // Credit for the walk-in customer: refused before anything is recorded.
-        guichet.payer = [](PaiementVendeurDialog& d) {
+        guichet.payer = [](ValidationDialog& d) {
             d.mode_combo->setCurrentIndex(d.mode_combo->findData(QStringLiteral("CREDIT")));
-            d.montant_input->setText(QStringLiteral("0"));
-            d.valider_btn->click();
+            d.btn_valider->click();
         };
         QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
         QVERIFY(guichet.derniere().startsWith(QStringLiteral("Attention|Une vente à crédit exige un client")));
@@ -531,7 +533,7 @@ private slots:
         qint64 huile = 0;
         session_scope([&](Session& s) { huile = produit(s, QStringLiteral("Huile"), 1000, 5); });
         Guichetier guichet;
-        guichet.payer = [](PaiementVendeurDialog& d) { d.valider_btn->click(); };
+        guichet.payer = [](ValidationDialog& d) { d.btn_valider->click(); };
         VenteVendeurWidget ecran(m_vendeur);
         PanierPanel* panier = ecran.panier_panel;
         presser(ecran.produits_panel->carte_produit(huile));
@@ -557,7 +559,7 @@ private slots:
             sucre = produit(s, QStringLiteral("Sucre"), 700, 5);
         });
         Guichetier guichet;
-        guichet.payer = [](PaiementVendeurDialog& d) { d.valider_btn->click(); };
+        guichet.payer = [](ValidationDialog& d) { d.btn_valider->click(); };
         VenteVendeurWidget ecran(m_vendeur);
         PanierPanel* panier = ecran.panier_panel;
         presser(ecran.produits_panel->carte_produit(huile));
@@ -580,6 +582,99 @@ private slots:
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Lignes_Facture WHERE id_facture = ?"), {id}), 1.0);
         QCOMPARE(valeur(QStringLiteral("SELECT id_produit FROM Lignes_Facture WHERE id_facture = ?"), {id}), double(sucre));
         QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {huile}), 1.0);
+    }
+
+    // ---- the payment, from the main window, typed as the cashier types ------------------
+
+    void paiement_au_clavier_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("bas");            // Down presses in the mode list
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("paye");        // Montant_Paye stored
+        QTest::addColumn<QString>("monnaie");    // in the success box
+        for (const char* locale : {"C", "fr_FR.UTF-8"}) {
+            const QString l = QString::fromLatin1(locale);
+            QTest::addRow("%s espèces", locale) << l << 0 << "2000" << "ESPECES" << 1500.0 << "500 FCFA";
+            QTest::addRow("%s décimale point", locale) << l << 0 << "1500.5" << "ESPECES" << 1500.0 << "0 FCFA";
+            QTest::addRow("%s décimale virgule", locale) << l << 0 << "2000,75" << "ESPECES" << 1500.0 << "501 FCFA";
+            QTest::addRow("%s groupé", locale) << l << 0 << "5 000" << "ESPECES" << 1500.0 << "3 500 FCFA";
+            QTest::addRow("%s mobile", locale) << l << 2 << "1500" << "MOBILE_MONEY" << 1500.0 << "0 FCFA";
+        }
+    }
+    void paiement_au_clavier()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, bas);
+        QFETCH(QString, saisie);
+        QFETCH(QString, mode);
+        QFETCH(double, paye);
+        QFETCH(QString, monnaie);
+        const QLocale avant;
+        QLocale::setDefault(QLocale(locale));
+        const auto retour = qScopeGuard([avant] { QLocale::setDefault(avant); });
+
+        qint64 huile = 0;
+        session_scope([&](Session& s) { huile = produit(s, QStringLiteral("Huile"), 750, 10); });
+        QList<DonneesVente> annonces;
+        QMetaObject::Connection annonce = connect(
+            &global_signals().ventes, &VenteSignals::vente_validee,
+            [&annonces](qint64, const DonneesVente& v) { annonces << v; });
+        const auto deconnecter = qScopeGuard([annonce] { QObject::disconnect(annonce); });
+
+        MainWindow w(m_vendeur, QStringLiteral("Awa"), QStringLiteral("admin"));
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DashboardCard* ventes = nullptr;
+        for (DashboardCard* c : w.cards_grid()->cards())
+            if (c->dialog_type() == QLatin1String("vente"))
+                ventes = c;
+        QVERIFY(ventes);
+
+        QString champ_lu;
+        test_support::PiloteModal pilote({
+            [&](QWidget* fenetre) {   // the seller screen: two oils, then "Valider"
+                auto* ecran = fenetre->findChild<VenteVendeurWidget*>();
+                if (!ecran)
+                    return test_support::fermer(fenetre);
+                presser(ecran->produits_panel->carte_produit(huile));
+                ajouter(ecran->panier_panel, QStringLiteral("Unité"), 2);
+                QTest::mouseClick(ecran->panier_panel->validate_btn, Qt::LeftButton);
+                test_support::fermer(fenetre);
+            },
+            [&](QWidget* fenetre) {   // the payment dialog, by keyboard
+                auto* d = qobject_cast<ValidationDialog*>(fenetre);
+                if (!d)
+                    return test_support::fermer(fenetre);
+                d->mode_combo->setFocus();
+                for (int i = 0; i < bas; ++i)
+                    QTest::keyClick(d->mode_combo, Qt::Key_Down);
+                d->paye_input->setFocus();
+                QTest::keyClick(d->paye_input, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(d->paye_input, Qt::Key_Backspace);
+                QTest::keyClicks(d->paye_input, saisie);
+                champ_lu = d->paye_input->text();
+                QTest::keyClick(d->paye_input, Qt::Key_Return);   // validates, never cancels
+            },
+            test_support::ok,         // the success box
+        });
+        QTest::mouseClick(ventes, Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+
+        QCOMPARE(champ_lu, saisie);   // no locale validator rewrote it
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("💳 Validation du paiement"));
+        QVERIFY2(pilote.vus.value(2).startsWith(QStringLiteral("Succès|✅ Vente #")), qPrintable(pilote.vus.join('\n')));
+        QVERIFY(pilote.vus.value(2).endsWith(QStringLiteral("Monnaie à rendre: ") + monnaie));
+        QCOMPARE(annonces.size(), 1);
+        const qint64 id = annonces[0].facture_id;
+        QCOMPARE(annonces[0].mode_paiement, mode);
+        QCOMPARE(annonces[0].montant_paye, qint64(paye));
+        QCOMPARE(valeur(QStringLiteral("SELECT Total_Montant FROM Factures WHERE ID_Facture = ?"), {id}), 1500.0);
+        QCOMPARE(valeur(QStringLiteral("SELECT Montant_Paye FROM Factures WHERE ID_Facture = ?"), {id}), paye);
+        QCOMPARE(valeur(QStringLiteral("SELECT utilisateur_id FROM Factures WHERE ID_Facture = ?"), {id}), double(m_vendeur));
+        QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {huile}), 8.0);
     }
 
     // ---- the whole road -----------------------------------------------------------------
@@ -616,10 +711,10 @@ private slots:
         const QString capture = QDir::tempPath() + QStringLiteral("/vente_vendeur_panier.png");
         QVERIFY(ecran.grab().save(capture));
 
-        guichet.payer = [](PaiementVendeurDialog& d) {
+        guichet.payer = [](ValidationDialog& d) {
             d.mode_combo->setCurrentIndex(d.mode_combo->findData(QStringLiteral("CREDIT_PARTIEL")));
-            d.montant_input->setText(QStringLiteral("1000"));
-            d.valider_btn->click();
+            d.acompte_input->setValue(1000);
+            d.btn_valider->click();
         };
         QSignalSpy vendu(&ecran, &VenteVendeurWidget::vente_validee);
         QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
@@ -653,9 +748,9 @@ private slots:
         panier->combo_client->setCurrentIndex(0);
         presser(carte);
         ajouter(panier, QStringLiteral("Unité"), 3);
-        guichet.payer = [](PaiementVendeurDialog& d) {
-            d.montant_input->setText(QStringLiteral("2000"));
-            d.valider_btn->click();
+        guichet.payer = [](ValidationDialog& d) {
+            d.paye_input->setText(QStringLiteral("2000"));
+            d.btn_valider->click();
         };
         QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
         QCOMPARE(vendu.count(), 2);

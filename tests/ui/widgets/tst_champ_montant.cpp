@@ -4,7 +4,7 @@
 #include "support/test_support.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/inputs/money_input.h"
-#include "ui/widgets/ventes/paiement_vendeur_dialog.h"
+#include "ui/widgets/ventes/validation_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -82,14 +82,16 @@ private slots:
         QFETCH(std::optional<double>, valeur);
         QLocale::setDefault(QLocale(locale));
 
-        PaiementVendeurDialog d(1290.0);
-        d.montant_input->setText(texte);
-        QCOMPARE(d.montant_saisi(), valeur);
-        QCOMPARE(d.valider_btn->isEnabled(), valeur.has_value());
-        if (valeur && *valeur >= 1290.0)
-            QCOMPARE(d.monnaie_label->text(), QStringLiteral("Monnaie à rendre : ") + texte_fcfa(*valeur - 1290.0));
-        if (!valeur)
-            QVERIFY(!d.monnaie_label->text().isEmpty());
+        ValidationDialog d(1290.0);
+        d.paye_input->setText(texte);
+        QCOMPARE(d.montant_paye(), valeur.value_or(0.0));
+        const bool couvre = valeur && *valeur >= 1290.0;
+        QCOMPARE(d.btn_valider->isEnabled(), couvre);
+        QCOMPARE(d.monnaie_frame->isVisibleTo(&d), couvre);
+        if (couvre)
+            QCOMPARE(d.monnaie_value->text(), texte_montant(*valeur - 1290.0) + QStringLiteral(" FCFA"));
+        // An unreadable text says why beside the field.
+        QCOMPARE(d.paye_input->toolTip().isEmpty(), valeur.has_value());
     }
 
     // The whole-franc field follows the same rule and refuses decimals.

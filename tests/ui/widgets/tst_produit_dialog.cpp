@@ -411,8 +411,6 @@ private slots:
         QCOMPARE(vues.at(0).texte, QStringLiteral("✅ Produit ajouté avec succès !"));
         QCOMPARE(modifie.count(), 1);
         QCOMPARE(par_nom(QStringLiteral("Lait caillé"))->quantite_base, 12.0);
-        const auto vues2 = repondre_pendant([&] { d.ouvrir_formulaire_ajout(); });
-        QCOMPARE(vues2.at(0).texte, QStringLiteral("Module bientôt disponible"));
     }
 
     void import_lignes_et_refus()

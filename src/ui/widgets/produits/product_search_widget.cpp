@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStringListModel>
+#include <QStandardItemModel>
 
 using platform::console;
 using theme::icone;
@@ -28,20 +28,51 @@ QString erreur(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-QStringList noms(const QString& sql, const QVariantList& binds)
+struct Suggestion {
+    qint64 id = 0;
+    QString nom;
+    double quantite = 0.0;
+    bool gestion_stock = true;
+    QString chemin_image;
+};
+
+// The suggestion rows of one query: id, name, stock, flag and picture path,
+// so that painting a row needs no query of its own.
+std::vector<Suggestion> suggestions(const QString& where, const QVariantList& binds, const QString& limite)
 {
     return session_scope(
         [&](Session& s) {
-            QStringList out;
-            QSqlQuery q = s.exec(sql, binds);
+            std::vector<Suggestion> out;
+            QSqlQuery q = s.exec(QStringLiteral("SELECT id, nom, quantite_base, gestion_stock, chemin_image FROM produit "
+                                                "WHERE nom IS NOT NULL AND nom <> '' %1 ORDER BY nom, id %2")
+                                     .arg(where, limite),
+                                 binds);
             while (q.next()) {
-                const QString n = q.value(0).toString();
-                if (!n.isEmpty())
-                    out << n;
+                Suggestion su;
+                su.id = q.value(0).toLongLong();
+                su.nom = q.value(1).toString();
+                su.quantite = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
+                su.gestion_stock = q.value(3).isNull() ? true : q.value(3).toBool();
+                su.chemin_image = q.value(4).toString();
+                out.push_back(std::move(su));
             }
             return out;
         },
         Verrou::Lecture);
+}
+
+void remplir(QStandardItemModel* model, const std::vector<Suggestion>& liste)
+{
+    model->clear();
+    for (const Suggestion& su : liste) {
+        auto* item = new QStandardItem(su.nom);
+        item->setData(su.id, suggestion_roles::ID);
+        item->setData(su.quantite, suggestion_roles::QUANTITE);
+        item->setData(su.gestion_stock, suggestion_roles::GESTION_STOCK);
+        item->setData(su.chemin_image, suggestion_roles::CHEMIN_IMAGE);
+        item->setEditable(false);
+        model->appendRow(item);
+    }
 }
 
 std::optional<Produit> produit_nomme(const QString& nom)
@@ -68,22 +99,25 @@ QSize ProductCompletionDelegate::sizeHint(const QStyleOptionViewItem&, const QMo
     return {300, 50};
 }
 
-std::optional<ProductCompletionDelegate::Donnees> ProductCompletionDelegate::get_product_data(const QString& nom) const
+std::optional<ProductCompletionDelegate::Donnees> ProductCompletionDelegate::get_product_data(const QModelIndex& index)
 {
-    const auto it = product_cache.constFind(nom);
-    if (it != product_cache.constEnd())
-        return *it;
-    try {
-        const auto p = produit_nomme(nom);
-        if (!p)
-            return std::nullopt;
-        const Donnees d{p->chemin_image, p->gestion_stock, p->quantite_base};
-        product_cache.insert(nom, d);
-        return d;
-    } catch (const std::exception& e) {
-        console(QStringLiteral("❌ Erreur récupération données produit: ") + erreur(e));
+    if (!index.data(suggestion_roles::ID).isValid())
         return std::nullopt;
-    }
+    const QVariant gestion = index.data(suggestion_roles::GESTION_STOCK);
+    return Donnees{index.data(suggestion_roles::CHEMIN_IMAGE).toString(), !gestion.isValid() || gestion.toBool(),
+                   index.data(suggestion_roles::QUANTITE).toDouble()};
+}
+
+std::pair<QString, QColor> ProductCompletionDelegate::texte_stock(const Donnees& d)
+{
+    if (!d.gestion_stock)
+        return {QStringLiteral("Stock illimité"), QColor(Qt::gray)};
+    const QString texte = QStringLiteral("Stock: ") + float_text(d.quantite) + QStringLiteral(" unités");
+    if (d.quantite <= 0)
+        return {texte, QColor(Qt::red)};
+    if (d.quantite < 10)
+        return {texte, QColor(QStringLiteral("#f59e0b"))};
+    return {texte, QColor(QStringLiteral("#10b981"))};
 }
 
 void ProductCompletionDelegate::draw_fallback_icon(QPainter* painter, const QRect& rect) const
@@ -115,13 +149,23 @@ void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewI
         painter->setPen(option.palette.text().color());
     }
     const QRect interieur = option.rect.adjusted(5, 5, -5, -5);
-    const auto donnees = get_product_data(nom);
+    const auto donnees = get_product_data(index);
     const QRect carre(interieur.topLeft(), QSize(40, 40));
     QPixmap image;
-    if (donnees && !donnees->image_path.isEmpty() && QFileInfo::exists(donnees->image_path))
-        image.load(donnees->image_path);
+    if (donnees && !donnees->image_path.isEmpty()) {
+        auto it = m_images.constFind(donnees->image_path);
+        if (it == m_images.constEnd()) {
+            QPixmap brute;
+            if (QFileInfo::exists(donnees->image_path))
+                brute.load(donnees->image_path);
+            it = m_images.insert(donnees->image_path,
+                                 brute.isNull() ? QPixmap()
+                                                : brute.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+        image = *it;
+    }
     if (!image.isNull())
-        painter->drawPixmap(carre, image.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        painter->drawPixmap(carre.topLeft(), image);
     else
         draw_fallback_icon(painter, carre);
 
@@ -136,17 +180,7 @@ void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewI
         f.setBold(false);
         f.setPointSize(8);
         painter->setFont(f);
-        QString texte;
-        QColor couleur;
-        if (!donnees->gestion_stock) {
-            texte = QStringLiteral("Stock illimité");
-            couleur = Qt::gray;
-        } else {
-            texte = QStringLiteral("Stock: ") + float_text(donnees->quantite) + QStringLiteral(" unités");
-            couleur = donnees->quantite <= 0 ? QColor(Qt::red)
-                : donnees->quantite < 10     ? QColor(QStringLiteral("#f59e0b"))
-                                             : QColor(QStringLiteral("#10b981"));
-        }
+        const auto [texte, couleur] = texte_stock(*donnees);
         painter->setPen(couleur);
         painter->drawText(interieur.adjusted(45, 20, -5, 0), Qt::AlignLeft | Qt::AlignVCenter, texte);
     }
@@ -157,7 +191,7 @@ void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewI
 
 ProductSearchWidget::ProductSearchWidget(QWidget* parent) : QWidget(parent)
 {
-    completion_model = new QStringListModel(this);
+    completion_model = new QStandardItemModel(this);
     setup_ui();
     setup_completer();
     load_initial_suggestions();
@@ -211,17 +245,17 @@ void ProductSearchWidget::setup_completer()
     completer->popup()->setItemDelegate(delegate);
     completer->popup()->setMinimumSize(350, 200);
     search_input->setCompleter(completer);
-    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
-            &ProductSearchWidget::on_product_selected);
+    // The row, not its text: two products may bear one name.
+    connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            &ProductSearchWidget::on_suggestion_activated);
 }
 
 void ProductSearchWidget::load_initial_suggestions()
 {
     try {
-        const QStringList liste =
-            noms(QStringLiteral("SELECT nom FROM produit WHERE nom IS NOT NULL AND nom <> '' ORDER BY nom"), {});
-        completion_model->setStringList(liste);
-        console(QStringLiteral("✅ %1 produits chargés pour l'autocomplétion").arg(liste.size()));
+        const auto liste = suggestions(QString(), {}, QString());
+        remplir(completion_model, liste);
+        console(QStringLiteral("✅ %1 produits chargés pour l'autocomplétion").arg(qsizetype(liste.size())));
     } catch (const std::exception& e) {
         console(QStringLiteral("❌ Erreur chargement suggestions: ") + erreur(e));
     }
@@ -234,10 +268,8 @@ void ProductSearchWidget::update_completions(const QString& text)
         return;
     }
     try {
-        const QStringList liste = noms(QStringLiteral("SELECT nom FROM produit WHERE lower(nom) LIKE lower(?) ESCAPE '\\' "
-                                                      "ORDER BY nom LIMIT 15"),
-                                       {motif_contient(text)});
-        completion_model->setStringList(liste);
+        remplir(completion_model, suggestions(QStringLiteral("AND lower(nom) LIKE lower(?) ESCAPE '\\'"),
+                                              {motif_contient(text)}, QStringLiteral("LIMIT 15")));
     } catch (const std::exception& e) {
         console(QStringLiteral("❌ Erreur mise à jour autocomplétion: ") + erreur(e));
     }
@@ -260,6 +292,34 @@ void ProductSearchWidget::on_product_selected(const QString& product_name)
     select_product_by_name(product_name);
 }
 
+void ProductSearchWidget::on_suggestion_activated(const QModelIndex& index)
+{
+    const QString nom = index.data(Qt::DisplayRole).toString();
+    console(QStringLiteral("🎯 Produit sélectionné: ") + nom);
+    const QVariant id = index.data(suggestion_roles::ID);
+    if (!id.isValid()) {
+        select_product_by_name(nom);
+        return;
+    }
+    select_product_by_id(id.toLongLong());
+}
+
+void ProductSearchWidget::select_product_by_id(qint64 produit_id)
+{
+    std::optional<Produit> p;
+    try {
+        p = session_scope([&](Session& s) { return Produit::mapper().get(s, produit_id); }, Verrou::Lecture);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Erreur sélection produit: ") + erreur(e));
+        return;
+    }
+    if (!p) {
+        console(QStringLiteral("❌ Produit non trouvé: #%1").arg(produit_id));
+        return;
+    }
+    selectionner(p, p->nom);
+}
+
 void ProductSearchWidget::select_product_by_name(const QString& product_name)
 {
     std::optional<Produit> p;
@@ -273,6 +333,11 @@ void ProductSearchWidget::select_product_by_name(const QString& product_name)
         console(QStringLiteral("❌ Produit non trouvé: ") + product_name);
         return;
     }
+    selectionner(p, product_name);
+}
+
+void ProductSearchWidget::selectionner(const std::optional<Produit>& p, const QString& product_name)
+{
     const QVariantMap info{
         {QStringLiteral("id"), p->id},
         {QStringLiteral("nom"), p->nom},
@@ -350,6 +415,14 @@ void ProductSearchWidget::debug_completer() const
     console(QStringLiteral("Completer exists: ") + (completer ? QStringLiteral("True") : QStringLiteral("False")));
     console(QStringLiteral("Model row count: %1").arg(completion_model->rowCount()));
     console(QStringLiteral("================================"));
+}
+
+QStringList ProductSearchWidget::noms_suggeres() const
+{
+    QStringList out;
+    for (int r = 0; r < completion_model->rowCount(); ++r)
+        out << completion_model->item(r)->text();
+    return out;
 }
 
 void ProductSearchWidget::set_default_icon()

@@ -1,23 +1,36 @@
 #pragma once
 // A one-line product finder: a small picture, a search field whose pop-up
 // offers the products whose name contains the typed text (each row drawn
-// with its picture, name and stock), and a stock badge. Choosing a name of
-// the pop-up loads that product (exact name) and emits product_selected.
+// with its picture, name and stock), and a stock badge. Choosing a row of
+// the pop-up loads that product by its id (names repeat) and emits
+// product_selected.
 #include <QHash>
 #include <QStyledItemDelegate>
 #include <QVariantMap>
 #include <QWidget>
 
+#include "core/db/models/produit.h"
+
 #include <optional>
+#include <utility>
 
 class QCompleter;
 class QLabel;
 class QLineEdit;
-class QStringListModel;
+class QStandardItemModel;
+
+// The item roles of a suggestion row, filled by the name query: painting a
+// row reads them and never the database.
+namespace suggestion_roles {
+inline constexpr int ID = Qt::UserRole + 1;
+inline constexpr int QUANTITE = Qt::UserRole + 2;   // base units; a null stock reads 0
+inline constexpr int GESTION_STOCK = Qt::UserRole + 3;
+inline constexpr int CHEMIN_IMAGE = Qt::UserRole + 4;
+} // namespace suggestion_roles
 
 // Draws a suggestion row as a small card: picture (or a box icon), the name
-// in bold and a coloured stock line. A name's picture path and stock are
-// read once, then kept.
+// in bold and a coloured stock line, from the row's roles. Each picture is
+// loaded and scaled once, then kept.
 class ProductCompletionDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -32,11 +45,15 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    std::optional<Donnees> get_product_data(const QString& product_name) const;
+    // The row's product data, none for a row without a product.
+    static std::optional<Donnees> get_product_data(const QModelIndex& index);
+    // The stock line of a row and its colour.
+    static std::pair<QString, QColor> texte_stock(const Donnees& d);
     void draw_fallback_icon(QPainter* painter, const QRect& rect) const;
 
 private:
-    mutable QHash<QString, Donnees> product_cache;
+    // Scaled pictures by path; a null pixmap for a path with no picture.
+    mutable QHash<QString, QPixmap> m_images;
 };
 
 class ProductSearchWidget : public QWidget {
@@ -52,14 +69,19 @@ public:
     // {"id", "nom"} of the last chosen product (the field's text as "nom").
     std::optional<QVariantMap> get_selected_product() const;
     void select_product_by_name(const QString& product_name);
+    // The product with that id; what a chosen pop-up row calls.
+    void select_product_by_id(qint64 produit_id);
     std::optional<QVariantMap> get_product_details(const QString& product_name) const;
     void debug_completer() const;
+    // The names of the suggestion rows, in order.
+    QStringList noms_suggeres() const;
 
     QLineEdit* search_input = nullptr;
     QLabel* icon_label = nullptr;
     QLabel* stock_label = nullptr;
     QCompleter* completer = nullptr;
-    QStringListModel* completion_model = nullptr;
+    // One row per suggested product: its name, with the roles above.
+    QStandardItemModel* completion_model = nullptr;
     std::optional<qint64> current_product_id;
 
 signals:
@@ -69,6 +91,7 @@ signals:
 public slots:
     void on_text_changed(const QString& text);
     void on_product_selected(const QString& product_name);
+    void on_suggestion_activated(const QModelIndex& index);
 
 private:
     void setup_ui();
@@ -80,6 +103,7 @@ private:
     void set_product_icon(const QString& image_path);
     void set_product_fallback_icon();
     void update_stock_display(const QVariantMap& product_info);
+    void selectionner(const std::optional<Produit>& p, const QString& texte);
 
     ProductCompletionDelegate* delegate = nullptr;
 };

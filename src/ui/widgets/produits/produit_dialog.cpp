@@ -8,6 +8,7 @@
 #include "core/platform/console.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/produits/excel_import_widget.h"
+#include "ui/widgets/produits/product_form.h"
 #include "ui/widgets/produits/product_table_widget.h"
 
 #include <QDir>
@@ -334,14 +335,32 @@ void ProduitDialog::module_bientot_disponible()
     QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
 }
 
-void ProduitDialog::ouvrir_formulaire_ajout()
+namespace {
+
+// The form as this window shows it: frameless on a white rounded face.
+void habiller_formulaire(ProductForm& form)
 {
-    // The product form: its submit goes to ajouter_produit_depuis_formulaire,
-    // its produit_sauvegarde to charger_produits.
-    module_bientot_disponible();
+    form.setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+    form.setStyleSheet(QStringLiteral("QDialog { background-color: %1; border-radius: 20px; }")
+                           .arg(QLatin1String(produit_dialog_couleurs::SURFACE_WHITE)));
 }
 
-void ProduitDialog::ajouter_produit_depuis_formulaire(const QVariantMap& data)
+} // namespace
+
+void ProduitDialog::ouvrir_formulaire_ajout()
+{
+    ProductForm form(this);
+    habiller_formulaire(form);
+    // A product that could not be stored keeps the form open as typed.
+    connect(&form, &ProductForm::submit_complete_signal, this, [this, &form](const QVariantMap& data) {
+        if (!ajouter_produit_depuis_formulaire(data))
+            form.refuser_enregistrement();
+    });
+    connect(&form, &ProductForm::produit_sauvegarde, this, &ProduitDialog::charger_produits);
+    form.exec();
+}
+
+bool ProduitDialog::ajouter_produit_depuis_formulaire(const QVariantMap& data)
 {
     try {
         const QVariant stock_data = data.value(QStringLiteral("stock_data"));
@@ -363,31 +382,38 @@ void ProduitDialog::ajouter_produit_depuis_formulaire(const QVariantMap& data)
             QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit ajouté avec succès !"));
             charger_produits();
             emit produit_modifie();
-        } else {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de l'ajout du produit"));
+            return true;
         }
+        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de l'ajout du produit"));
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Détail technique : ") + traduire_erreur_db(e));
     }
+    return false;
 }
 
 void ProduitDialog::ouvrir_formulaire_modification(qint64 produit_id)
 {
     try {
-        if (!controller->get(produit_id)) {
+        const std::optional<Produit> produit = controller->get(produit_id);
+        if (!produit) {
             QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Produit #%1 introuvable").arg(produit_id));
             return;
         }
-        // The product form on this product: its submit goes to
-        // modifier_produit_depuis_formulaire(produit_id, data).
-        module_bientot_disponible();
+        ProductForm form(this, produit);
+        habiller_formulaire(form);
+        connect(&form, &ProductForm::submit_complete_signal, this, [this, &form, produit_id](const QVariantMap& data) {
+            if (!modifier_produit_depuis_formulaire(produit_id, data))
+                form.refuser_enregistrement();
+        });
+        connect(&form, &ProductForm::produit_sauvegarde, this, &ProduitDialog::charger_produits);
+        form.exec();
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
     }
 }
 
-void ProduitDialog::modifier_produit_depuis_formulaire(qint64 produit_id, const QVariantMap& data)
+bool ProduitDialog::modifier_produit_depuis_formulaire(qint64 produit_id, const QVariantMap& data)
 {
     try {
         Produit p;
@@ -412,13 +438,13 @@ void ProduitDialog::modifier_produit_depuis_formulaire(qint64 produit_id, const 
             QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit modifié avec succès!"));
             charger_produits();
             emit produit_modifie();
-        } else {
-            QMessageBox::critical(this, QStringLiteral("Erreur"),
-                                  QStringLiteral("❌ Échec de la modification du produit"));
+            return true;
         }
+        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de la modification du produit"));
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"), traduire_erreur_db(e));
     }
+    return false;
 }
 
 void ProduitDialog::afficher_details(qint64 produit_id)

@@ -5,10 +5,10 @@
 // imported from an XLSX workbook and opened in the details dialog through
 // the dialog's long-lived product controller.
 //
-// The product form and the details dialog are reached through
-// ouvrir_formulaire_ajout / ouvrir_formulaire_modification / afficher_details;
-// until those screens exist they say "Module bientôt disponible", and the
-// submit handlers below are what the form will call.
+// The product form is opened by ouvrir_formulaire_ajout /
+// ouvrir_formulaire_modification and stores through the submit handlers
+// below; the details dialog (afficher_details) says "Module bientôt
+// disponible" until it exists.
 #include "core/controllers/produit_controllers.h"
 
 class GlisseurFenetre;
@@ -67,9 +67,10 @@ public:
 
     // ---- actions --------------------------------------------------------------
     void ouvrir_formulaire_ajout();
-    void ajouter_produit_depuis_formulaire(const QVariantMap& data);
+    // True once the product is stored (the form closes only then).
+    bool ajouter_produit_depuis_formulaire(const QVariantMap& data);
     void ouvrir_formulaire_modification(qint64 produit_id);
-    void modifier_produit_depuis_formulaire(qint64 produit_id, const QVariantMap& data);
+    bool modifier_produit_depuis_formulaire(qint64 produit_id, const QVariantMap& data);
     void afficher_details(qint64 produit_id);
     void supprimer_produit(qint64 produit_id);
     void importer_excel();

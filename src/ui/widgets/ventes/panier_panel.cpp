@@ -47,8 +47,8 @@ QString texte(const std::exception& e, const QString& consequence = {})
 std::optional<PaiementVendeur> demander_paiement(double total, QWidget* parent)
 {
     std::optional<PaiementVendeur> resultat;
-    PaiementVendeurDialog dialogue(total, parent);
-    QObject::connect(&dialogue, &PaiementVendeurDialog::paiement_valide, &dialogue,
+    ValidationDialog dialogue(total, parent);
+    QObject::connect(&dialogue, &ValidationDialog::paiement_valide, &dialogue,
                      [&resultat](const PaiementVendeur& p) { resultat = p; });
     dialogue.exec();
     return resultat;

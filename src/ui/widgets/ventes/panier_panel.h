@@ -3,7 +3,7 @@
 // total, customer choice, the cart line rows, the product selector, validate
 // and cancel) and the operations that change it. The cart lives here; the
 // sales controller receives it only when the payment is confirmed.
-#include "ui/widgets/ventes/paiement_vendeur_dialog.h"
+#include "ui/widgets/ventes/validation_dialog.h"
 #include "ui/widgets/ventes/produit_card.h"
 
 #include <QHash>
@@ -58,8 +58,8 @@ public:
     QPushButton* cancel_btn = nullptr;
 
     // How the payment is asked for: runs a modal dialog for the total and
-    // gives the confirmed payment, none when the seller cancelled. Replaceable
-    // (the sales dialog's payment window).
+    // gives the confirmed payment, none when the seller cancelled. The
+    // payment validation dialog by default; replaceable.
     using DemandePaiement = std::function<std::optional<PaiementVendeur>(double total, QWidget* parent)>;
     void set_demande_paiement(DemandePaiement demande) { m_demande_paiement = std::move(demande); }
 

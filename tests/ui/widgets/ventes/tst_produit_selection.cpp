@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QTimer>
@@ -74,7 +75,13 @@ QStringList boite(const std::function<void()>& f)
 void choisir(ProduitSelectionWidget& w, const QString& tape, const QString& nom)
 {
     QTest::keyClicks(w.product_search_widget->search_input, tape);
-    emit w.product_search_widget->completer->activated(nom);
+    const auto* m = w.product_search_widget->completion_model;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->item(r)->text() == nom) {
+            emit w.product_search_widget->completer->activated(m->index(r, 0));
+            return;
+        }
+    QFAIL("nom absent des suggestions");
 }
 
 } // namespace
@@ -101,13 +108,13 @@ private slots:
     void recherche_par_nom_exact()
     {
         ProductSearchWidget s;
-        QCOMPARE(s.completion_model->stringList(), (QStringList{"Farine", "Farine de mil", "Sachet"}));
+        QCOMPARE(s.noms_suggeres(), (QStringList{"Farine", "Farine de mil", "Sachet"}));
         QSignalSpy choisi(&s, &ProductSearchWidget::product_selected);
         QTest::keyClicks(s.search_input, QStringLiteral("%"));
-        QVERIFY(s.completion_model->stringList().isEmpty());   // "%" is a plain character
+        QVERIFY(s.noms_suggeres().isEmpty());   // "%" is a plain character
         s.clear();
         QTest::keyClicks(s.search_input, QStringLiteral("arin"));
-        QCOMPARE(s.completion_model->stringList(), (QStringList{"Farine", "Farine de mil"}));
+        QCOMPARE(s.noms_suggeres(), (QStringList{"Farine", "Farine de mil"}));
         s.on_product_selected(QStringLiteral("Farin"));
         QCOMPARE(choisi.size(), 0);
         s.on_product_selected(QStringLiteral("Farine de mil"));
