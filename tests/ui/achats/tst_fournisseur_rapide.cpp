@@ -1,5 +1,9 @@
 // The purchase entry's quick supplier dialog: what reaches its saver, the
 // box each answer gives and when its signal fires.
+#include "core/controllers/achat_controllers.h"
+#include "core/signals/fournisseur_signals.h"
+#include "core/signals/global_signals.h"
+#include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/widgets/achats/fournisseur_dialog.h"
@@ -20,7 +24,8 @@ using test_support::fermer;
 class TestFournisseurRapide : public QObject {
     Q_OBJECT
 
-    test_support::TempAppFolder m_dossier;
+    test_support::TempShopDatabase m_db;
+    ProcessSignals m_signals;
 
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
@@ -72,6 +77,29 @@ private slots:
         } else {
             QCOMPARE(d.nom->text(), nom);   // everything typed stays
         }
+    }
+
+    // Bound to the purchase controller: one supplier stored, announced once.
+    void vrai_sauveur()
+    {
+        test_support::vider_tables({"Fournisseurs"});
+        AchatController controller;
+        achats::FournisseurDialog d([&](const QString& n, const QString& t, const QString& c) -> std::optional<qint64> {
+            return controller.ajouter_fournisseur_avec_signal(n, t, c);
+        });
+        d.setProperty("vu", true);
+        QSignalSpy annonces(&fournisseur_signals(), &fournisseur::FournisseurSignals::fournisseur_ajoute);
+        d.show();
+        d.nom->setText(QStringLiteral("Sodima"));
+        d.telephone->setText(QStringLiteral("70 00 00 00"));
+        Pilote p({fermer});
+        d.save_btn->click();
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(annonces.size(), 1);
+        QCOMPARE(annonces[0][1].toString(), QStringLiteral("Sodima"));
+        QCOMPARE(test_support::valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Fournisseurs\" WHERE \"Telephone\" = '70 00 00 00'"))
+                     .toInt(),
+                 1);
     }
 
     void annuler()
