@@ -5,6 +5,7 @@
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
+#include "ui/widgets/fournisseur/fournisseur_dialog.h"
 #include "ui/widgets/produits/produit_dialog.h"
 
 namespace main_window {
@@ -27,7 +28,10 @@ QHash<QString, FabriqueModule>& fabriques_modules()
         {QStringLiteral("compta"), nullptr},
         {QStringLiteral("client"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ClientDialog>(&f); }},
-        {QStringLiteral("fournisseur"), nullptr},
+        {QStringLiteral("fournisseur"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<fournisseur::FournisseurDialog>(&f, f.id_utilisateur());
+         }},
         {QStringLiteral("depense"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              return std::make_unique<DepenseDialog>(&f, f.id_utilisateur());
