@@ -1,5 +1,8 @@
 #include "core/controllers/finance_controller.h"
 
+#include "core/controllers/depense_controller.h"
+#include "core/utils/devise_utils.h"
+
 #include "core/db/erreurs_db.h"
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
@@ -61,8 +64,9 @@ std::optional<Depense> FinanceController::ajouter_depense(const QVariantMap& dat
         d.categorie = requis(data, QStringLiteral("categorie")).toString();
         bool nombre = false;
         d.montant = requis(data, QStringLiteral("montant")).toDouble(&nombre);
-        if (!nombre)
+        if (!nombre || !montant_dans_limites(d.montant))
             throw std::invalid_argument("le montant n'est pas un nombre");
+        d.montant = double(arrondir_montant(d.montant));
         d.description = requis(data, QStringLiteral("description")).toString();
         d.mode_paiement = data.value(QStringLiteral("mode_paiement"), QStringLiteral("ESPECES")).toString();
         d.beneficiaire = data.value(QStringLiteral("beneficiaire"), QString(QLatin1String(""))).toString();
@@ -72,7 +76,8 @@ std::optional<Depense> FinanceController::ajouter_depense(const QVariantMap& dat
                 : QStringLiteral("DEP-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
 
         session_scope([&](Session& s) {
-            Depense::mapper().insert(s, d);
+            // The one expense write: its row and, for a drawer mode, the till exit.
+            depense_controller::ecrire_depense(s, d, std::nullopt);
             Transaction miroir;
             miroir.date_transaction = d.date_depense;
             miroir.type_transaction = QStringLiteral("depense");
@@ -86,6 +91,7 @@ std::optional<Depense> FinanceController::ajouter_depense(const QVariantMap& dat
             miroir.statut = QStringLiteral("complet");
             Transaction::mapper().insert(s, miroir);
         });
+        depense_controller::annoncer_depense(d);
         emit finance_signals().depense_ajoutee(d.id);
         return d;
     } catch (const std::exception& e) {
