@@ -1,4 +1,5 @@
 #include "ui/widgets/components/client_table.h"
+#include "ui/widgets/components/lignes_visibles.h"
 
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
@@ -245,16 +246,11 @@ void ClientTable::materialiser_ligne(int row)
 
 void ClientTable::materialiser_visibles()
 {
-    if (m_lignes.empty() || !table->isVisible())
+    if (m_lignes.empty())
         return;
-    const int haut = table->rowAt(0);
-    int bas = table->rowAt(table->viewport()->height() - 1);
-    if (haut < 0)
-        return;
-    if (bas < 0)
-        bas = table->rowCount() - 1;
-    for (int r = haut; r <= bas; ++r)
-        materialiser_ligne(r);
+    if (const auto vues = lignes_visibles(table))
+        for (int r = vues->first; r <= vues->second; ++r)
+            materialiser_ligne(r);
 }
 
 int ClientTable::trouver_ligne(qint64 client_id) const

@@ -1,4 +1,5 @@
 #include "ui/widgets/components/fournisseur_table.h"
+#include "ui/widgets/components/lignes_visibles.h"
 
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
@@ -249,16 +250,11 @@ void FournisseurTable::materialiser_ligne(int row)
 
 void FournisseurTable::materialiser_visibles()
 {
-    if (m_lignes.empty() || !table->isVisible())
+    if (m_lignes.empty())
         return;
-    const int haut = table->rowAt(0);
-    int bas = table->rowAt(table->viewport()->height() - 1);
-    if (haut < 0)
-        return;
-    if (bas < 0)
-        bas = table->rowCount() - 1;
-    for (int r = haut; r <= bas; ++r)
-        materialiser_ligne(r);
+    if (const auto vues = lignes_visibles(table))
+        for (int r = vues->first; r <= vues->second; ++r)
+            materialiser_ligne(r);
 }
 
 int FournisseurTable::trouver_ligne(qint64 fournisseur_id) const
