@@ -102,6 +102,13 @@ private slots:
         QCOMPARE(pilote.vus, QStringList{QStringLiteral("Erreur|Sélectionnez un produit")});
         QCOMPARE(erreurs.count(), 1);
         QCOMPARE(page.table->rowCount(), 2);
+
+        // Any type but "entree" reads as an exit; no reason, an empty cell.
+        page.stock_controller->mouvements.append(
+            {{"date", QDateTime(QDate(2026, 3, 3), QTime(9, 5))}, {"produit_code", "P001"},
+             {"produit_nom", "Baguette"}, {"type", "ajustement"}, {"quantite", 7}});
+        page.refresh();
+        QCOMPARE(ligne(page.table, 2), (QStringList{"03/03/2026 09:05", "P001 - Baguette", "📤 Sortie", "7", ""}));
     }
 
     void entree_puis_sorties()
