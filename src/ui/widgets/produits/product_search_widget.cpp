@@ -221,6 +221,8 @@ void ProductSearchWidget::setup_ui()
     l->addWidget(icon_label);
     l->addWidget(search_input);
     l->addWidget(stock_label);
+    // Focus given to the finder, by a call or by Tab, goes to its field.
+    setFocusProxy(search_input);
     setup_styles();
 }
 
@@ -402,11 +404,6 @@ void ProductSearchWidget::set_text(const QString& text)
 QString ProductSearchWidget::get_current_text() const
 {
     return search_input->text();
-}
-
-void ProductSearchWidget::setFocus()
-{
-    search_input->setFocus();
 }
 
 void ProductSearchWidget::debug_completer() const
