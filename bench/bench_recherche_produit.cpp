@@ -34,22 +34,22 @@ struct Mesure {
     double pire = 0;
 };
 
-Mesure mesurer(int fois, const std::function<void()>& avant, const std::function<void()>& f)
+Mesure resumer(const std::vector<double>& ms)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < fois; ++i) {
-        avant();
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
     Mesure m;
     for (double v : ms)
         m.moyenne += v;
     m.moyenne /= double(ms.size());
     m.pire = *std::max_element(ms.begin(), ms.end());
     return m;
+}
+
+double chrono(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 void rapport(const char* nom, const Mesure& m, const Mesure& b)
@@ -129,21 +129,33 @@ int main(int argc, char** argv)
             champ.search_input->setFocus();
             app.processEvents();
         };
-        const Mesure frappe = mesurer(40, avant, [&] {
-            QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c.touche));
-            QApplication::sendEvent(champ.search_input, &appui);
-            QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c.touche));
-            QApplication::sendEvent(champ.search_input, &relache);
-            app.processEvents();
-            if (popup->isVisible())
-                popup->repaint();
-        });
-        if (champ.search_input->text() != texte || champ.completion_model->rowCount() != c.attendu)
-            throw std::runtime_error("frappe: suggestions inattendues");
+        // Keystroke and bare query in turn, so that the load of a shared
+        // machine weighs on both alike.
+        std::vector<double> frappes;
+        std::vector<double> brutes;
         int lues = 0;
-        const Mesure brute = mesurer(40, [] {}, [&] { lues = requete_seule(texte); });
-        if (lues != c.attendu)
-            throw std::runtime_error("requête seule: lignes inattendues");
+        for (int i = 0; i < 60; ++i) {
+            avant();
+            frappes.push_back(chrono([&] {
+                QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c.touche));
+                QApplication::sendEvent(champ.search_input, &appui);
+                QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c.touche));
+                QApplication::sendEvent(champ.search_input, &relache);
+                app.processEvents();
+                if (popup->isVisible())
+                    popup->repaint();
+            }));
+            if (champ.search_input->text() != texte || champ.completion_model->rowCount() != c.attendu)
+                throw std::runtime_error("frappe: suggestions inattendues");
+            // The rows were painted: the pop-up is open whenever there are some.
+            if (popup->isVisible() != (c.attendu > 0))
+                throw std::runtime_error("frappe: pop-up inattendu");
+            brutes.push_back(chrono([&] { lues = requete_seule(texte); }));
+            if (lues != c.attendu)
+                throw std::runtime_error("requête seule: lignes inattendues");
+        }
+        const Mesure frappe = resumer(frappes);
+        const Mesure brute = resumer(brutes);
         rapport(c.nom, frappe, brute);
     }
     return 0;

@@ -64,6 +64,10 @@ std::vector<Suggestion> suggestions(const QString& where, const QVariantList& bi
 void remplir(QStandardItemModel* model, const std::vector<Suggestion>& liste)
 {
     model->clear();
+    // All rows in one insertion: the completer and its open pop-up re-read
+    // the model once per keystroke, not once per row.
+    QList<QStandardItem*> items;
+    items.reserve(qsizetype(liste.size()));
     for (const Suggestion& su : liste) {
         auto* item = new QStandardItem(su.nom);
         item->setData(su.id, suggestion_roles::ID);
@@ -71,8 +75,9 @@ void remplir(QStandardItemModel* model, const std::vector<Suggestion>& liste)
         item->setData(su.gestion_stock, suggestion_roles::GESTION_STOCK);
         item->setData(su.chemin_image, suggestion_roles::CHEMIN_IMAGE);
         item->setEditable(false);
-        model->appendRow(item);
+        items << item;
     }
+    model->invisibleRootItem()->appendRows(items);
 }
 
 std::optional<Produit> produit_nomme(const QString& nom)
