@@ -187,6 +187,35 @@ private slots:
         QCOMPARE(p.vus, accepte ? QStringList{"Succès|Produit ajouté avec succès"} : QStringList{});
     }
 
+    // The real window: a product added there ends it accepted, and the
+    // list shows the new product.
+    void ajout_par_la_fenetre()
+    {
+        ProduitWidget w;
+        PiloteModal p({
+            [](QWidget* d) {
+                auto* fenetre = qobject_cast<ProduitDialog*>(d);
+                QVERIFY(fenetre);
+                fenetre->btn_ajouter->click();
+                fenetre->reject();
+            },
+            [](QWidget* d) {
+                auto* f = qobject_cast<ProductForm*>(d);
+                QVERIFY(f);
+                f->nom_input->setText(QStringLiteral("Attiéké"));
+                f->prix_input->setText(QStringLiteral("500"));
+                f->btn_submit->click();
+            },
+            ok,
+            ok,
+        });
+        w.btn_add->click();
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(p.vus, (QStringList{"📦 Gestion des Produits - PelvorPOS 360", "Nouveau Produit",
+                                     "Succès|✅ Produit ajouté avec succès !", "Succès|Produit ajouté avec succès"}));
+        QCOMPARE(colonne(w.table, 1), QStringList{"Attiéké"});
+    }
+
     // A double-click on the "Stock" cell opens the edit form of that row's
     // product; a saved form ends the window accepted and the list shows it.
     void double_clic_modifie()
