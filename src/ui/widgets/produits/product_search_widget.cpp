@@ -134,7 +134,9 @@ void ProductCompletionDelegate::draw_fallback_icon(QPainter* painter, const QRec
         painter->drawText(rect, Qt::AlignCenter, QStringLiteral("📦"));
         return;
     }
-    painter->drawPixmap(rect, boite.pixmap(32, 32));
+    // Rendered at the box's own size (and kept by the icon), so no row
+    // rescales it while painting.
+    painter->drawPixmap(rect.topLeft(), boite.pixmap(rect.size()));
 }
 
 void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
