@@ -64,6 +64,10 @@ std::vector<Suggestion> suggestions(const QString& where, const QVariantList& bi
 void remplir(QStandardItemModel* model, const std::vector<Suggestion>& liste)
 {
     model->clear();
+    // All rows in one insertion: the completer and its open pop-up re-read
+    // the model once per keystroke, not once per row.
+    QList<QStandardItem*> items;
+    items.reserve(qsizetype(liste.size()));
     for (const Suggestion& su : liste) {
         auto* item = new QStandardItem(su.nom);
         item->setData(su.id, suggestion_roles::ID);
@@ -71,8 +75,9 @@ void remplir(QStandardItemModel* model, const std::vector<Suggestion>& liste)
         item->setData(su.gestion_stock, suggestion_roles::GESTION_STOCK);
         item->setData(su.chemin_image, suggestion_roles::CHEMIN_IMAGE);
         item->setEditable(false);
-        model->appendRow(item);
+        items << item;
     }
+    model->invisibleRootItem()->appendRows(items);
 }
 
 std::optional<Produit> produit_nomme(const QString& nom)
@@ -129,7 +134,9 @@ void ProductCompletionDelegate::draw_fallback_icon(QPainter* painter, const QRec
         painter->drawText(rect, Qt::AlignCenter, QStringLiteral("📦"));
         return;
     }
-    painter->drawPixmap(rect, boite.pixmap(32, 32));
+    // Rendered at the box's own size (and kept by the icon), so no row
+    // rescales it while painting.
+    painter->drawPixmap(rect.topLeft(), boite.pixmap(rect.size()));
 }
 
 void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -221,6 +228,8 @@ void ProductSearchWidget::setup_ui()
     l->addWidget(icon_label);
     l->addWidget(search_input);
     l->addWidget(stock_label);
+    // Focus given to the finder, by a call or by Tab, goes to its field.
+    setFocusProxy(search_input);
     setup_styles();
 }
 
@@ -402,11 +411,6 @@ void ProductSearchWidget::set_text(const QString& text)
 QString ProductSearchWidget::get_current_text() const
 {
     return search_input->text();
-}
-
-void ProductSearchWidget::setFocus()
-{
-    search_input->setFocus();
 }
 
 void ProductSearchWidget::debug_completer() const

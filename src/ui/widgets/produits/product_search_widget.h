@@ -65,7 +65,6 @@ public:
     void clear();
     void set_text(const QString& text);
     QString get_current_text() const;
-    void setFocus();
     // {"id", "nom"} of the last chosen product (the field's text as "nom").
     std::optional<QVariantMap> get_selected_product() const;
     void select_product_by_name(const QString& product_name);

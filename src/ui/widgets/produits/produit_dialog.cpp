@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <xlsxwriter.h>
@@ -276,7 +277,20 @@ void ProduitDialog::reject()
 {
     if (controller)
         controller->close();
-    QDialog::reject();
+    if (m_a_modifier ? m_modifie : m_ajoute)
+        QDialog::done(QDialog::Accepted);
+    else
+        QDialog::reject();
+}
+
+void ProduitDialog::modifier_a_l_ouverture(qint64 produit_id)
+{
+    m_a_modifier = produit_id;
+    // Queued: the form runs once exec() has shown this window.
+    QTimer::singleShot(0, this, [this, produit_id] {
+        ouvrir_formulaire_modification(produit_id);
+        reject();
+    });
 }
 
 // ---- list, statistics, search -----------------------------------------------------
@@ -375,6 +389,7 @@ bool ProduitDialog::ajouter_produit_depuis_formulaire(const QVariantMap& data)
             {QStringLiteral("stock_data"), stock_data},
         };
         if (controller->ajouter(produit)) {
+            m_ajoute = true;
             QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit ajouté avec succès !"));
             charger_produits();
             emit produit_modifie();
@@ -431,6 +446,8 @@ bool ProduitDialog::modifier_produit_depuis_formulaire(qint64 produit_id, const 
             p.sous_unites.push_back(s);
         }
         if (controller->modifier_produit(p)) {
+            if (m_a_modifier == produit_id)
+                m_modifie = true;
             QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit modifié avec succès!"));
             charger_produits();
             emit produit_modifie();

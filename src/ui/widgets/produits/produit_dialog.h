@@ -74,6 +74,11 @@ public:
     void supprimer_produit(qint64 produit_id);
     void importer_excel();
 
+    // Opens the edit form of that product as soon as the window runs; the
+    // window then closes with the form. Call before exec().
+    void modifier_a_l_ouverture(qint64 produit_id);
+    // The window ends accepted when it stored what it was opened for: the
+    // product given to modifier_a_l_ouverture, else at least one new product.
     void reject() override;
 
     // The workbook chooser; tests put their own in place.
@@ -113,4 +118,7 @@ private:
     void setup_animations();
 
     QString m_utilisateur;
+    std::optional<qint64> m_a_modifier;
+    bool m_ajoute = false;
+    bool m_modifie = false;
 };
