@@ -61,6 +61,15 @@ Environnement& env()
     return *e;
 }
 
+// What the event loop does after each change: the events, and the deletion
+// of the cell widgets let go (a bare processEvents() outside a running loop
+// never deletes them, and the benchmark would measure a growing heap).
+void evenements()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 double pire(const std::vector<double>& v)
 {
     return *std::max_element(v.begin(), v.end());
@@ -85,7 +94,7 @@ void BM_chargement_tous(benchmark::State& state)
     w.search_input->clear();
     for (auto _ : state) {
         w.load_achats();
-        QCoreApplication::processEvents();
+        evenements();
         benchmark::DoNotOptimize(w.table->rowCount());
     }
     state.counters["lignes"] = w.table->rowCount();
@@ -114,14 +123,14 @@ void BM_frappe_recherche(benchmark::State& state)
 {
     HistoriqueAchatWidget& w = widget();
     w.load_achats();
-    QCoreApplication::processEvents();
+    evenements();
     static int i = 0;
     for (auto _ : state) {
         w.search_input->setText(frappes()[i++ % frappes().size()]);
-        QCoreApplication::processEvents();
+        evenements();
     }
 }
-BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(36)->ComputeStatistics("max", pire);
+BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(48)->ComputeStatistics("max", pire);
 
 } // namespace
 
