@@ -1,8 +1,9 @@
 // The supplier window with 5 000 suppliers: its whole load (read, table,
 // cards) beside the bare list query, and one search keystroke (the query
 // through the controller and the table refilled) beside the bare search
-// query. Goals: 500 ms for the load, 50 ms for a keystroke. Each runs five
-// times; the worst ("max") is printed beside the mean.
+// query. Goals: 500 ms for the load, 50 ms for a keystroke. A load runs five
+// times; a keystroke is one run per repetition, so its "max" is the worst
+// single keystroke, printed beside the mean.
 #include "core/controllers/fournisseur_controller.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
@@ -49,6 +50,15 @@ Environnement& env()
     return *e;
 }
 
+// What the event loop does after each change: the events, and the deletion
+// of the cell widgets let go (a bare processEvents() outside a running loop
+// never deletes them, and the benchmark would measure a growing heap).
+void evenements()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 double pire(const std::vector<double>& v)
 {
     return *std::max_element(v.begin(), v.end());
@@ -63,7 +73,7 @@ void BM_chargement_fenetre(benchmark::State& state)
     for (auto _ : state) {
         fenetre._processing = false;
         fenetre.load_fournisseurs();
-        QCoreApplication::processEvents();
+        evenements();
         benchmark::DoNotOptimize(fenetre.fournisseur_table->get_fournisseur_count());
     }
 }
@@ -93,24 +103,24 @@ void BM_frappe_recherche(benchmark::State& state)
     fournisseur::FournisseurDialog fenetre;
     fenetre.show();
     QCoreApplication::processEvents();
-    int i = 0;
+    static int i = 0;
     for (auto _ : state) {
         fenetre.search_input->setText(frappes()[i++ % frappes().size()]);
-        QCoreApplication::processEvents();
+        evenements();
     }
 }
-BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(48)->ComputeStatistics("max", pire);
 
 // Baseline of a keystroke: the search query alone.
 void BM_requete_recherche(benchmark::State& state)
 {
     env();
     FournisseurController controller;
-    int i = 0;
+    static int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(controller.rechercher_fournisseurs(frappes()[i++ % frappes().size()]).size());
 }
-BENCHMARK(BM_requete_recherche)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_requete_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(48)->ComputeStatistics("max", pire);
 
 } // namespace
 
