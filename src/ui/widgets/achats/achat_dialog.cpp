@@ -193,7 +193,8 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
             .arg(padding)
             .arg(PELVOR_BLUE);
     };
-    const QString style_petit = QStringLiteral("border: 1px solid #e2e8f0; border-radius: 4px; padding: 2px;");
+    const QString style_petit =
+        style_petit_champ(QStringLiteral("border: 1px solid #e2e8f0; border-radius: 4px; padding: 2px;"));
 
     // Supplier and invoice number.
     auto* entete = new QFrame(page);
@@ -219,7 +220,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
                        "QComboBox:hover { border: 1px solid %5; }"
                        "QComboBox::drop-down { border: none; width: 25px; }"
                        "QComboBox::down-arrow { image: none; border-left: 5px solid transparent;"
-                       " border-right: 5px solid transparent; border-top: 5px solid %5; }")
+                       " border-right: 5px solid transparent; border-top: 5px solid %5; width: 0px; height: 0px; }")
             .arg(SURFACE_WHITE, TEXT_PRIMARY, BORDER_LIGHT, PELVOR_BLUE, TEXT_SECONDARY));
     btn_ajouter_fournisseur = new QPushButton(QStringLiteral("➕"), groupe_f);
     btn_ajouter_fournisseur->setFixedSize(38, 38);

@@ -43,9 +43,9 @@ void HeaderWidget::setup_ui()
 
     total_label = new QLabel(QStringLiteral("0 FCFA"), this);
     total_label->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 14px; font-weight: bold;"
-                                              " background-color: %1; padding: 6px 16px; border-radius: 20px; }")
+                                              " background-color: %1; padding: 6px 16px; border-radius: 14px; }")
                                    .arg(PELVOR_ORANGE));
-    layout->addWidget(total_label);
+    layout->addWidget(total_label, 0, Qt::AlignVCenter);
 
     const QString style_bouton = QStringLiteral(
         "QPushButton { background-color: rgba(255, 255, 255, 0.1); border: none; border-radius: 8px; }"

@@ -78,7 +78,7 @@ void ProduitSearchWidget::setup_ui()
     auto* separateur = new QFrame(ligne);
     separateur->setFrameShape(QFrame::VLine);
     separateur->setStyleSheet(QStringLiteral("background-color: %1;").arg(BORDER_LIGHT));
-    const QString champ = QStringLiteral("border: 1px solid #cbd5e1; border-radius: 6px;");
+    const QString champ = style_petit_champ(QStringLiteral("border: 1px solid #cbd5e1; border-radius: 6px;"));
     quantite_input = new QDoubleSpinBox(ligne);
     quantite_input->setRange(0.001, 1000000);
     quantite_input->setDecimals(3);

@@ -34,4 +34,17 @@ const QString& SECONDARY_BUTTON_STYLE()
     return s;
 }
 
+QString style_petit_champ(const QString& regles)
+{
+    const QString fleche = QStringLiteral("image: none; width: 0px; height: 0px; border-left: 4px solid transparent;"
+                                          " border-right: 4px solid transparent;");
+    return QStringLiteral("QDoubleSpinBox, QComboBox { %1 }"
+                          "QDoubleSpinBox::up-button, QDoubleSpinBox::down-button { width: 16px; border: none; }"
+                          "QDoubleSpinBox::up-arrow { %2 border-bottom: 5px solid %3; }"
+                          "QDoubleSpinBox::down-arrow { %2 border-top: 5px solid %3; }"
+                          "QComboBox::drop-down { border: none; width: 20px; }"
+                          "QComboBox::down-arrow { %2 border-top: 5px solid %3; }")
+        .arg(regles, fleche, TEXT_SECONDARY);
+}
+
 } // namespace achats

@@ -24,4 +24,9 @@ const QString& INPUT_STYLE();
 const QString& PRIMARY_BUTTON_STYLE();
 const QString& SECONDARY_BUTTON_STYLE();
 
+// The small spin boxes and unit combo of a product line: `regles` (their
+// border) plus arrows drawn as small triangles, since a bordered field loses
+// the style's own arrows.
+QString style_petit_champ(const QString& regles);
+
 } // namespace achats
