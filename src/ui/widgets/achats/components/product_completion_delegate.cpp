@@ -44,7 +44,8 @@ void ProductCompletionDelegateAchat::paint(QPainter* painter, const QStyleOption
         painter->setPen(theme::to_qcolor(TEXT_PRIMARY));
     }
     const QRect interieur = option.rect.adjusted(8, 6, -8, -6);
-    const QRect zone_nom = interieur.adjusted(4, 0, -4, 0);
+    // The name keeps to the upper band so that it never runs into the stock line.
+    const QRect zone_nom = interieur.adjusted(4, 0, -4, -16);
     QFont f = painter->font();
     f.setBold(true);
     f.setPointSize(10);
