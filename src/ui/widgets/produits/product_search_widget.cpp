@@ -81,8 +81,9 @@ void charger_suggestions_produits(QStandardItemModel* model, const std::optional
 {
     const QString borne = limite > 0 ? QStringLiteral("LIMIT %1").arg(limite) : QString();
     if (contient)
-        remplir(model, suggestions(QStringLiteral("AND lower(nom) LIKE lower(?) ESCAPE '\\'"), {motif_contient(*contient)},
-                                   borne));
+        // LIKE folds the letters A to Z as lower() would, and lets the name
+        // index give the rows in order.
+        remplir(model, suggestions(QStringLiteral("AND nom LIKE ? ESCAPE '\\'"), {motif_contient(*contient)}, borne));
     else
         remplir(model, suggestions(QString(), {}, borne));
 }
