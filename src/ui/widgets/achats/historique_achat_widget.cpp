@@ -102,7 +102,6 @@ void HistoriqueAchatWidget::setup_ui()
     search_input = new QLineEdit(filter_frame);
     search_input->setPlaceholderText(QStringLiteral("🔍 Rechercher un achat..."));
     search_input->setMinimumHeight(32);
-    search_input->setClearButtonEnabled(true);
     connect(search_input, &QLineEdit::textChanged, this, &HistoriqueAchatWidget::filter_achats);
     filter_layout->addWidget(search_input, 2);
 
@@ -116,7 +115,6 @@ void HistoriqueAchatWidget::setup_ui()
     btn_refresh->setIcon(theme::icone(QStringLiteral("fa5s.sync-alt"), QStringLiteral("#0A7F24")));
     btn_refresh->setFixedSize(32, 32);
     btn_refresh->setCursor(Qt::PointingHandCursor);
-    btn_refresh->setToolTip(QStringLiteral("Actualiser"));
     btn_refresh->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: #f1f5f9; border: 1px solid #e2e8f0; border-radius: 4px; }"
         " QPushButton:hover { background-color: #e2e8f0; }"));
