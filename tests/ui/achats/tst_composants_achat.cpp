@@ -237,8 +237,8 @@ private slots:
         QCOMPARE(l.nom, QStringLiteral("Riz"));
         QCOMPARE(l.quantite, 2.0);
         QCOMPARE(l.quantite_base, 24.0);
-        QCOMPARE(l.facteur, 12.0);
-        QCOMPARE(l.montant, qint64(500));
+        QCOMPARE(l.autres.value(QStringLiteral("facteur")).toDouble(), 12.0);
+        QCOMPARE(l.montant, 500.0);
         QCOMPARE(w.quantite_input->value(), 1.0);
         QCOMPARE(w.prix_input->value(), 0.0);
         // The base unit: factor 1, a price of 0 accepted.

@@ -7,3 +7,4 @@
 #include "ui/widgets/achats/components/header_widget.h"
 #include "ui/widgets/achats/components/produit_search_widget.h"
 #include "ui/widgets/achats/components/styles.h"
+#include "ui/widgets/achats/produit_table_widget.h"

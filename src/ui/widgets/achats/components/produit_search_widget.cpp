@@ -274,8 +274,8 @@ void ProduitSearchWidget::ajouter_panier()
     ligne.quantite_base = quantite * facteur;
     ligne.prix_unitaire = prix;
     ligne.unite = unite;
-    ligne.facteur = facteur;
-    ligne.montant = achat_calcul::montant_ligne(quantite, prix).value_or(0);
+    ligne.autres.insert(QStringLiteral("facteur"), facteur);
+    ligne.montant = double(achat_calcul::montant_ligne(quantite, prix).value_or(0));
     emit produit_added(ligne);
     quantite_input->setValue(1);
     prix_input->setValue(0);

@@ -4,6 +4,7 @@
 // quantity, unit, unit price, add button). It writes nothing: each accepted
 // line leaves through produit_added, with its quantity in base units too.
 #include "core/controllers/achat_controllers.h"
+#include "ui/widgets/achats/produit_table_widget.h"
 
 #include <QFrame>
 #include <QString>
@@ -22,18 +23,6 @@ class QStandardItemModel;
 namespace achats {
 
 class ProductCompletionDelegateAchat;
-
-// A purchase line as the block hands it over.
-struct LigneProduitAchat {
-    qint64 produit_id = 0;
-    QString nom;
-    double quantite = 0.0;        // in `unite`
-    double quantite_base = 0.0;   // quantite x facteur
-    double prix_unitaire = 0.0;   // per `unite`
-    QString unite;
-    double facteur = 1.0;
-    qint64 montant = 0;           // whole francs, rounded once
-};
 
 class ProduitSearchWidget : public QFrame {
     Q_OBJECT
@@ -68,6 +57,7 @@ public:
 
 signals:
     void produit_selected(const ProduitAchat& produit);
+    // The purchase line of the product table, its factor under "facteur" in `autres`.
     void produit_added(const LigneProduitAchat& ligne);
 
 private:
