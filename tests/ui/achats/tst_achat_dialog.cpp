@@ -161,6 +161,22 @@ private slots:
         QVERIFY(d.btn_ajouter_produit->isEnabled());
     }
 
+    // Enter searches, and nothing else: no button of the window is its default.
+    void entree_cherche()
+    {
+        achats::AchatDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.recherche_input->setFocus();
+        d.recherche_input->setText(QStringLiteral("Riz"));
+        QTest::keyClick(d.recherche_input, Qt::Key_Return);
+        QCOMPARE(d.label_nom_produit->text(), QStringLiteral("Riz"));
+        QTest::qWait(50);
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.isMinimized());
+        QCOMPARE(QApplication::activeModalWidget(), &d);
+    }
+
     void recherche_manuelle_manquee()
     {
         achats::AchatDialog d;

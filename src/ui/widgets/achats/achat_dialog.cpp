@@ -84,6 +84,12 @@ AchatDialog::AchatDialog(QWidget* parent) : QDialog(parent), controller(std::mak
     setModal(true);
     setStyleSheet(QStringLiteral("QDialog { background-color: %1; }").arg(BG_PRIMARY));
     setup_ui();
+    // Enter belongs to the field that has it (the search): no button of the
+    // window may take it as the dialog's default (the first one would minimise).
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     setup_connections();
     connecter_signaux();
     charger_donnees_initiales();
