@@ -2,6 +2,7 @@
 
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/achats/achat_dialog.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
@@ -20,7 +21,8 @@ QHash<QString, FabriqueModule>& fabriques_modules()
              QObject::connect(ecran.get(), &VenteVendeurWidget::vente_validee, &f, &MainWindow::on_vente_validee);
              return ecran;
          }},
-        {QStringLiteral("achat"), nullptr},
+        {QStringLiteral("achat"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<achats::AchatDialog>(&f); }},
         {QStringLiteral("stock"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              return std::make_unique<ProduitDialog>(&f, f.nom_utilisateur());

@@ -128,6 +128,8 @@ const Mapper<Produit>& Produit::mapper()
         m.column(QStringLiteral("description"), &Produit::description, SqlType::Text);
         m.column(QStringLiteral("date_creation"), &Produit::date_creation, SqlType::DateTime)
             .program_default([] { return now_for_db(); });
+        // Name suggestions walk the names in order and stop at their limit.
+        m.index(QStringLiteral("ix_produit_nom"), {QStringLiteral("nom")});
         return m;
     }();
     return m;

@@ -80,6 +80,21 @@ void remplir(QStandardItemModel* model, const std::vector<Suggestion>& liste)
     model->invisibleRootItem()->appendRows(items);
 }
 
+} // namespace
+
+void charger_suggestions_produits(QStandardItemModel* model, const std::optional<QString>& contient, int limite)
+{
+    const QString borne = limite > 0 ? QStringLiteral("LIMIT %1").arg(limite) : QString();
+    if (contient)
+        // LIKE folds the letters A to Z as lower() would, and lets the name
+        // index give the rows in order.
+        remplir(model, suggestions(QStringLiteral("AND nom LIKE ? ESCAPE '\\'"), {motif_contient(*contient)}, borne));
+    else
+        remplir(model, suggestions(QString(), {}, borne));
+}
+
+namespace {
+
 std::optional<Produit> produit_nomme(const QString& nom)
 {
     return session_scope(
@@ -262,9 +277,8 @@ void ProductSearchWidget::setup_completer()
 void ProductSearchWidget::load_initial_suggestions()
 {
     try {
-        const auto liste = suggestions(QString(), {}, QString());
-        remplir(completion_model, liste);
-        console(QStringLiteral("✅ %1 produits chargés pour l'autocomplétion").arg(qsizetype(liste.size())));
+        charger_suggestions_produits(completion_model, std::nullopt, 0);
+        console(QStringLiteral("✅ %1 produits chargés pour l'autocomplétion").arg(completion_model->rowCount()));
     } catch (const std::exception& e) {
         console(QStringLiteral("❌ Erreur chargement suggestions: ") + erreur(e));
     }
@@ -277,8 +291,7 @@ void ProductSearchWidget::update_completions(const QString& text)
         return;
     }
     try {
-        remplir(completion_model, suggestions(QStringLiteral("AND lower(nom) LIKE lower(?) ESCAPE '\\'"),
-                                              {motif_contient(text)}, QStringLiteral("LIMIT 15")));
+        charger_suggestions_produits(completion_model, text, 15);
     } catch (const std::exception& e) {
         console(QStringLiteral("❌ Erreur mise à jour autocomplétion: ") + erreur(e));
     }

@@ -28,6 +28,13 @@ inline constexpr int GESTION_STOCK = Qt::UserRole + 3;
 inline constexpr int CHEMIN_IMAGE = Qt::UserRole + 4;
 } // namespace suggestion_roles
 
+// The one product suggestion query of the search fields: the products whose
+// name contains `contient` literally (every non-empty name without it), by
+// name then id, at most `limite` rows (0: no limit). On success the model's
+// rows become one row per product, its name with the roles above; on a
+// failure the model keeps its rows and the exception goes on.
+void charger_suggestions_produits(QStandardItemModel* model, const std::optional<QString>& contient, int limite);
+
 // Draws a suggestion row as a small card: picture (or a box icon), the name
 // in bold and a coloured stock line, from the row's roles. Each picture is
 // loaded and scaled once, then kept.

@@ -1,0 +1,728 @@
+#include "ui/widgets/achats/achat_dialog.h"
+
+#include "core/db/erreurs_db.h"
+#include "core/db/models/formats.h"
+#include "core/platform/console.h"
+#include "core/signals/achat_signals.h"
+#include "core/signals/fournisseur_signals.h"
+#include "ui/theme/icone.h"
+#include "ui/widgets/achats/components/components.h"
+#include "ui/widgets/achats/components/styles.h"
+#include "ui/widgets/achats/fournisseur_dialog.h"
+#include "ui/widgets/achats/historique_achat_widget.h"
+#include "ui/widgets/achats/paiement_dialog.h"
+#include "ui/widgets/inputs/input_support.h"
+#include "ui/widgets/produits/product_search_widget.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using platform::console;
+
+namespace achats {
+
+namespace {
+
+QString quantite_texte(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+QString montant_texte(double v)
+{
+    return grouped_comma(v) + QStringLiteral(" F");
+}
+
+QTableWidgetItem* cellule(const QString& texte, bool a_droite)
+{
+    auto* item = new QTableWidgetItem(texte);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (a_droite)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidgetItem* cellule_montant(qint64 montant)
+{
+    auto* item = cellule(montant_texte(double(montant)), true);
+    item->setForeground(theme::to_qcolor(PELVOR_BLUE));
+    QFont f;
+    f.setBold(true);
+    item->setFont(f);
+    return item;
+}
+
+QFrame* separateur(const QString& style)
+{
+    auto* s = new QFrame;
+    s->setFrameShape(QFrame::VLine);
+    s->setStyleSheet(style);
+    return s;
+}
+
+} // namespace
+
+AchatDialog::AchatDialog(QWidget* parent) : QDialog(parent), controller(std::make_unique<AchatController>())
+{
+    setWindowTitle(QStringLiteral("📦 Gestion des Achats - PelvorPOS 360"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+    setFixedSize(1000, 720);
+    setModal(true);
+    setStyleSheet(QStringLiteral("QDialog { background-color: %1; }").arg(BG_PRIMARY));
+    setup_ui();
+    // Enter belongs to the field that has it (the search): no button of the
+    // window may take it as the dialog's default (the first one would minimise).
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    setup_connections();
+    connecter_signaux();
+    charger_donnees_initiales();
+}
+
+AchatDialog::~AchatDialog()
+{
+    // The pop-up belongs to the completer, not to the window's widget tree.
+    delete completer;
+}
+
+// ---- shell --------------------------------------------------------------------------------
+
+void AchatDialog::setup_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    header = new HeaderWidget;
+    header->start_animation();
+    layout->addWidget(header);
+
+    tabs = new QTabWidget(this);
+    tabs->setStyleSheet(QStringLiteral("QTabWidget::pane { border: none; background-color: %1; }"
+                                       "QTabBar::tab { background-color: %2; color: %3; padding: 10px 20px;"
+                                       " margin-right: 2px; border-top-left-radius: 8px; border-top-right-radius: 8px;"
+                                       " font-weight: 600; font-size: 13px; border: 1px solid transparent; }"
+                                       "QTabBar::tab:selected { background-color: %4; color: white; }"
+                                       "QTabBar::tab:hover:!selected { background-color: %5; }")
+                            .arg(BG_PRIMARY, SURFACE_WHITE, TEXT_PRIMARY, PELVOR_BLUE,
+                                 theme::teinte(PELVOR_BLUE, QStringLiteral("20"))));
+    nouvel_achat = _create_nouvel_achat_widget();
+    tabs->addTab(nouvel_achat, QStringLiteral("➕ Nouvel Achat"));
+    historique_widget = new HistoriqueAchatWidget();
+    tabs->addTab(historique_widget, QStringLiteral("📋 Historique"));
+    layout->addWidget(tabs, 1);
+}
+
+void AchatDialog::setup_connections()
+{
+    connect(header, &HeaderWidget::minimize_clicked, this, &QWidget::showMinimized);
+    connect(header, &HeaderWidget::close_clicked, this, &QDialog::reject);
+    connect(btn_ajouter_fournisseur, &QPushButton::clicked, this, &AchatDialog::_ajouter_fournisseur);
+    connect(btn_recherche, &QPushButton::clicked, this, &AchatDialog::rechercher_produit_manuel);
+    connect(recherche_input, &QLineEdit::returnPressed, this, &AchatDialog::rechercher_produit_manuel);
+    connect(quantite_input, &QDoubleSpinBox::valueChanged, this, &AchatDialog::calculer_montant_total);
+    connect(prix_input, &QDoubleSpinBox::valueChanged, this, &AchatDialog::calculer_montant_total);
+}
+
+void AchatDialog::connecter_signaux()
+{
+    if (_signals_connected)
+        return;
+    connect(&fournisseur_signals(), &fournisseur::FournisseurSignals::fournisseur_ajoute, this,
+            &AchatDialog::_on_fournisseur_ajoute_signal);
+    connect(&achat_signals(), &AchatSignals::refresh_historique, this, &AchatDialog::_on_refresh_historique);
+    _signals_connected = true;
+}
+
+void AchatDialog::charger_donnees_initiales()
+{
+    charger_fournisseurs();
+    setup_autocompletion();
+}
+
+void AchatDialog::_on_refresh_historique()
+{
+    historique_widget->load_achats();
+}
+
+void AchatDialog::closeEvent(QCloseEvent* event)
+{
+    if (!produits_ajoutes.empty() && tabs->currentIndex() == 0) {
+        const auto r = QMessageBox::question(this, QStringLiteral("Confirmation"),
+                                             QStringLiteral("Quitter sans valider ?"),
+                                             QMessageBox::Yes | QMessageBox::No);
+        if (r == QMessageBox::Yes)
+            event->accept();
+        else
+            event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- new-purchase tab ---------------------------------------------------------------------
+
+QWidget* AchatDialog::_create_nouvel_achat_widget()
+{
+    auto* page = new QWidget;
+    page->setStyleSheet(QStringLiteral("background-color: %1;").arg(BG_PRIMARY));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(8);
+
+    const QString style_bloc = QStringLiteral("QFrame { background-color: %1; border-radius: 10px; border: 1px solid %2; }")
+                                   .arg(SURFACE_WHITE, BORDER_LIGHT);
+    const QString style_libelle =
+        QStringLiteral("color: %1; font-weight: 500; font-size: 13px;").arg(TEXT_SECONDARY);
+    const QString style_separateur = QStringLiteral("background-color: %1;").arg(BORDER_LIGHT);
+    const auto style_champ = [](int padding) {
+        return QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                              " padding: 0px %4px; font-size: 13px; }"
+                              "QLineEdit:focus { border: 2px solid %5; }")
+            .arg(BG_PRIMARY, TEXT_PRIMARY, BORDER_LIGHT)
+            .arg(padding)
+            .arg(PELVOR_BLUE);
+    };
+    const QString style_petit =
+        style_petit_champ(QStringLiteral("border: 1px solid #e2e8f0; border-radius: 4px; padding: 2px;"));
+
+    // Supplier and invoice number.
+    auto* entete = new QFrame(page);
+    entete->setStyleSheet(style_bloc);
+    auto* le = new QHBoxLayout(entete);
+    le->setContentsMargins(15, 5, 15, 5);
+    le->setSpacing(15);
+    auto* groupe_f = new QWidget(entete);
+    auto* lf = new QHBoxLayout(groupe_f);
+    lf->setContentsMargins(0, 0, 0, 0);
+    lf->setSpacing(10);
+    auto* lib_f = new QLabel(QStringLiteral("🏢 Fournisseur:"), groupe_f);
+    lib_f->setStyleSheet(style_libelle);
+    lib_f->setMinimumWidth(90);
+    combo_fournisseur = new QComboBox(groupe_f);
+    combo_fournisseur->setMinimumHeight(38);
+    combo_fournisseur->setMinimumWidth(200);
+    combo_fournisseur->setEditable(false);
+    combo_fournisseur->setStyleSheet(
+        QStringLiteral("QComboBox { background-color: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                       " padding: 0px 5px; font-size: 13px; }"
+                       "QComboBox:focus { border: 2px solid %4; }"
+                       "QComboBox:hover { border: 1px solid %5; }"
+                       "QComboBox::drop-down { border: none; width: 25px; }"
+                       "QComboBox::down-arrow { image: none; border-left: 5px solid transparent;"
+                       " border-right: 5px solid transparent; border-top: 5px solid %5; width: 0px; height: 0px; }")
+            .arg(SURFACE_WHITE, TEXT_PRIMARY, BORDER_LIGHT, PELVOR_BLUE, TEXT_SECONDARY));
+    btn_ajouter_fournisseur = new QPushButton(QStringLiteral("➕"), groupe_f);
+    btn_ajouter_fournisseur->setFixedSize(38, 38);
+    btn_ajouter_fournisseur->setToolTip(QStringLiteral("Ajouter un fournisseur"));
+    btn_ajouter_fournisseur->setCursor(Qt::PointingHandCursor);
+    btn_ajouter_fournisseur->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: 8px;"
+                       " font-size: 16px; font-weight: bold; }"
+                       "QPushButton:hover { background-color: #5aa884; }")
+            .arg(PELVOR_GREEN));
+    lf->addWidget(lib_f);
+    lf->addWidget(combo_fournisseur, 1);
+    lf->addWidget(btn_ajouter_fournisseur);
+    le->addWidget(groupe_f, 2);
+    auto* sep1 = separateur(style_separateur);
+    sep1->setFixedWidth(1);
+    le->addWidget(sep1);
+    auto* groupe_n = new QWidget(entete);
+    auto* ln = new QHBoxLayout(groupe_n);
+    ln->setContentsMargins(0, 0, 0, 0);
+    ln->setSpacing(10);
+    auto* lib_n = new QLabel(QStringLiteral("🧾 N° Facture:"), groupe_n);
+    lib_n->setStyleSheet(style_libelle);
+    lib_n->setMinimumWidth(80);
+    numero_facture_input = new QLineEdit(groupe_n);
+    numero_facture_input->setPlaceholderText(QStringLiteral("Ex: FAC-2025-001"));
+    numero_facture_input->setMinimumHeight(38);
+    numero_facture_input->setMinimumWidth(200);
+    numero_facture_input->setStyleSheet(style_champ(10));
+    ln->addWidget(lib_n);
+    ln->addWidget(numero_facture_input, 1);
+    le->addWidget(groupe_n, 2);
+    layout->addWidget(entete);
+
+    // Product search and the line being prepared.
+    auto* bloc = new QFrame(page);
+    bloc->setStyleSheet(style_bloc);
+    auto* lb = new QVBoxLayout(bloc);
+    lb->setContentsMargins(8, 8, 8, 8);
+    lb->setSpacing(12);
+    auto* ligne_recherche = new QHBoxLayout;
+    ligne_recherche->setSpacing(8);
+    recherche_input = new QLineEdit(bloc);
+    recherche_input->setPlaceholderText(QStringLiteral("Nom du produit..."));
+    recherche_input->setMinimumHeight(40);
+    recherche_input->setStyleSheet(style_champ(15));
+    btn_recherche = new QPushButton(QStringLiteral(" Rechercher"), bloc);
+    btn_recherche->setIcon(theme::icone(QStringLiteral("fa5s.search"), QStringLiteral("white")));
+    btn_recherche->setFixedHeight(40);
+    btn_recherche->setCursor(Qt::PointingHandCursor);
+    btn_recherche->setStyleSheet(PRIMARY_BUTTON_STYLE());
+    ligne_recherche->addWidget(recherche_input, 1);
+    ligne_recherche->addWidget(btn_recherche);
+    lb->addLayout(ligne_recherche);
+
+    auto* ligne = new QFrame(bloc);
+    ligne->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid %2; border-radius: 8px;"
+                                        " padding: 5px; }")
+                             .arg(SURFACE_WHITE, BORDER_LIGHT));
+    auto* ll = new QHBoxLayout(ligne);
+    ll->setContentsMargins(8, 5, 8, 5);
+    ll->setSpacing(8);
+    label_nom_produit = new QLabel(QStringLiteral("-"), ligne);
+    label_nom_produit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label_nom_produit->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1; min-width: 120px; max-width: 150px;").arg(PELVOR_BLUE));
+    quantite_input = new QDoubleSpinBox(ligne);
+    quantite_input->setRange(0.001, 1000000);
+    quantite_input->setDecimals(3);
+    quantite_input->setMinimumHeight(32);
+    quantite_input->setMaximumWidth(80);
+    quantite_input->setStyleSheet(style_petit);
+    inputs::preparer_spin_montant(quantite_input);
+    combo_unite = new QComboBox(ligne);
+    combo_unite->setMinimumHeight(32);
+    combo_unite->setMinimumWidth(100);
+    combo_unite->setMaximumWidth(150);
+    combo_unite->setStyleSheet(style_petit);
+    prix_input = new QDoubleSpinBox(ligne);
+    prix_input->setRange(0, 10000000);
+    prix_input->setDecimals(2);
+    prix_input->setSuffix(QStringLiteral(" F"));
+    prix_input->setMinimumHeight(32);
+    prix_input->setMinimumWidth(100);
+    prix_input->setMaximumWidth(120);
+    prix_input->setStyleSheet(style_petit);
+    inputs::preparer_spin_montant(prix_input);
+    btn_ajouter_produit = new QPushButton(QStringLiteral("➕"), ligne);
+    btn_ajouter_produit->setMinimumHeight(32);
+    btn_ajouter_produit->setFixedWidth(40);
+    btn_ajouter_produit->setToolTip(QStringLiteral("Ajouter au panier"));
+    btn_ajouter_produit->setCursor(Qt::PointingHandCursor);
+    btn_ajouter_produit->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: 6px;"
+                       " font-size: 16px; font-weight: bold; }"
+                       "QPushButton:hover { background-color: #003366; }"
+                       "QPushButton:disabled { background-color: %2; color: %3; }")
+            .arg(PELVOR_BLUE, BORDER_LIGHT, TEXT_SECONDARY));
+    btn_ajouter_produit->setEnabled(false);
+    connect(btn_ajouter_produit, &QPushButton::clicked, this, &AchatDialog::ajouter_produit_panier);
+    ll->addWidget(label_nom_produit);
+    ll->addWidget(separateur(style_separateur));
+    ll->addWidget(quantite_input);
+    ll->addWidget(combo_unite);
+    ll->addWidget(prix_input);
+    ll->addWidget(btn_ajouter_produit);
+    ll->addStretch();
+    lb->addWidget(ligne);
+    layout->addWidget(bloc);
+
+    setup_table_widget(layout);
+    return page;
+}
+
+// ---- suppliers ----------------------------------------------------------------------------
+
+std::optional<qint64> AchatDialog::fournisseur_choisi() const
+{
+    const QVariant v = combo_fournisseur->currentData();
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+void AchatDialog::charger_fournisseurs()
+{
+    // A reload must not turn a chosen supplier (and its credit) into "Ordinaire".
+    const std::optional<qint64> avant = fournisseur_choisi();
+    try {
+        const auto liste = controller->get_fournisseurs();
+        combo_fournisseur->clear();
+        combo_fournisseur->addItem(QStringLiteral("Ordinaire"), QVariant());
+        for (const FournisseurAchat& f : liste)
+            combo_fournisseur->addItem(f.Nom_Fournisseur, f.ID_Fournisseur);
+        if (avant) {
+            const int i = combo_fournisseur->findData(*avant);
+            if (i >= 0)
+                combo_fournisseur->setCurrentIndex(i);
+        }
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Erreur chargement fournisseurs: ") + QString::fromUtf8(e.what()));
+        combo_fournisseur->addItem(QStringLiteral("Ordinaire"), QVariant());
+    }
+}
+
+void AchatDialog::_ajouter_fournisseur()
+{
+    m_fournisseur_ajoute.reset();
+    FournisseurDialog dialog(
+        [this](const QString& nom, const QString& telephone, const QString& contact) -> std::optional<qint64> {
+            const qint64 id = controller->ajouter_fournisseur_avec_signal(nom, telephone, contact);
+            m_fournisseur_ajoute = id;
+            return id;
+        },
+        this);
+    connect(&dialog, &FournisseurDialog::fournisseur_ajoute, this, &AchatDialog::_on_fournisseur_ajoute);
+    dialog.exec();
+}
+
+void AchatDialog::_on_fournisseur_ajoute(const QVariantMap&)
+{
+    charger_fournisseurs();
+    // By the id its save returned: two suppliers may bear one name.
+    if (m_fournisseur_ajoute) {
+        const int i = combo_fournisseur->findData(*m_fournisseur_ajoute);
+        if (i >= 0)
+            combo_fournisseur->setCurrentIndex(i);
+    }
+}
+
+void AchatDialog::_on_fournisseur_ajoute_signal(qint64, const QString&)
+{
+    charger_fournisseurs();
+}
+
+// ---- product lookup -----------------------------------------------------------------------
+
+void AchatDialog::setup_autocompletion()
+{
+    completion_model = new QStandardItemModel(this);
+    completer = new QCompleter;
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setModel(completion_model);
+    recherche_input->setCompleter(completer);
+    // The row, not its text: choosing "Riz" must not buy "Sac riz".
+    connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            &AchatDialog::on_produit_autocomplete_selected);
+    connect(recherche_input, &QLineEdit::textChanged, this, &AchatDialog::update_autocompletion);
+    load_suggestions_initiales();
+}
+
+void AchatDialog::load_suggestions_initiales()
+{
+    try {
+        charger_suggestions_produits(completion_model, std::nullopt, 20);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Erreur chargement suggestions: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void AchatDialog::update_autocompletion(const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        load_suggestions_initiales();
+        return;
+    }
+    try {
+        charger_suggestions_produits(completion_model, text, 10);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Erreur autocomplétion: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void AchatDialog::on_produit_autocomplete_selected(const QModelIndex& index)
+{
+    // Read before the text change refreshes the list under the index.
+    const QString nom = index.data(Qt::DisplayRole).toString();
+    const QVariant id = index.data(suggestion_roles::ID);
+    recherche_input->setText(nom);
+    if (id.isValid())
+        rechercher_produit_auto(id.toLongLong());
+}
+
+void AchatDialog::rechercher_produit_auto(qint64 produit_id)
+{
+    try {
+        const auto produit = controller->get_produit_by_id(produit_id);
+        if (produit)
+            afficher_produit(*produit);
+        else
+            effacer_produit();
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Exception recherche auto: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void AchatDialog::rechercher_produit_manuel()
+{
+    const QString terme = recherche_input->text().trimmed();
+    if (terme.isEmpty())
+        return;
+    try {
+        const auto produit = controller->rechercher_produit(terme);
+        if (produit) {
+            afficher_produit(*produit);
+            return;
+        }
+        effacer_produit();
+        QMessageBox::warning(this, QStringLiteral("Non trouvé"),
+                             QStringLiteral("Aucun produit pour '") + terme + QLatin1Char('\''));
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
+    }
+}
+
+void AchatDialog::afficher_produit(const ProduitAchat& produit)
+{
+    label_nom_produit->setText(produit.nom);
+    produit_courant_id = produit.id;
+    produit_courant_nom = produit.nom;
+    combo_unite->clear();
+    combo_unite->addItems(controller->get_unites_produit(produit.id));
+    btn_ajouter_produit->setEnabled(true);
+    quantite_input->setValue(1);
+    prix_input->setValue(0);
+}
+
+void AchatDialog::effacer_produit()
+{
+    label_nom_produit->setText(QStringLiteral("-"));
+    combo_unite->clear();
+    quantite_input->setValue(0);
+    prix_input->setValue(0);
+    btn_ajouter_produit->setEnabled(false);
+    produit_courant_id.reset();
+    produit_courant_nom.reset();
+}
+
+// ---- cart ---------------------------------------------------------------------------------
+
+void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
+{
+    auto* entete = new QWidget;
+    auto* le = new QHBoxLayout(entete);
+    le->setContentsMargins(0, 0, 0, 5);
+    auto* titre = new QLabel(QStringLiteral("📋 PRODUITS AJOUTÉS"));
+    titre->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(TEXT_PRIMARY));
+    label_total_facture = new QLabel(QStringLiteral("Total: 0 F"));
+    label_total_facture->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: bold;"
+                                                      " background-color: %2; padding: 5px 15px; border-radius: 8px; }")
+                                           .arg(PELVOR_BLUE, theme::teinte(PELVOR_BLUE, QStringLiteral("10"))));
+    le->addWidget(titre);
+    le->addStretch();
+    le->addWidget(label_total_facture);
+    parent_layout->addWidget(entete);
+
+    table_produits = new QTableWidget;
+    table_produits->setColumnCount(5);
+    table_produits->setHorizontalHeaderLabels({QStringLiteral("PRODUIT"), QStringLiteral("QTÉ"), QStringLiteral("UNITÉ"),
+                                               QStringLiteral("PRIX U."), QStringLiteral("MONTANT")});
+    table_produits->setShowGrid(false);
+    table_produits->setAlternatingRowColors(true);
+    table_produits->setMinimumHeight(200);
+    QHeaderView* h = table_produits->horizontalHeader();
+    h->setStretchLastSection(true);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 5; ++c)
+        h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    table_produits->verticalHeader()->setVisible(false);
+    table_produits->verticalHeader()->setDefaultSectionSize(45);
+    table_produits->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_produits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_produits->setStyleSheet(
+        QStringLiteral("QTableWidget { background-color: %1; border: 1px solid %2; border-radius: 10px;"
+                       " gridline-color: transparent; font-size: 12px; color: %3; }"
+                       "QTableWidget::item { padding: 8px 8px; border-bottom: 1px solid %4; }"
+                       "QHeaderView::section { background-color: %5; color: %6; padding: 12px 8px; border: none;"
+                       " border-bottom: 2px solid %2; font-weight: 600; font-size: 11px; text-transform: uppercase; }")
+            .arg(SURFACE_WHITE, BORDER_LIGHT, TEXT_PRIMARY, theme::teinte(BORDER_LIGHT, QStringLiteral("30")),
+                 BG_PRIMARY, TEXT_SECONDARY));
+    parent_layout->addWidget(table_produits);
+
+    auto* boutons = new QFrame;
+    auto* lb = new QHBoxLayout(boutons);
+    lb->setContentsMargins(0, 10, 0, 0);
+    lb->setSpacing(10);
+    btn_annuler = new QPushButton(QStringLiteral(" Annuler"));
+    btn_annuler->setIcon(theme::icone(QStringLiteral("fa5s.times"), TEXT_SECONDARY));
+    btn_annuler->setFixedSize(100, 40);
+    btn_annuler->setCursor(Qt::PointingHandCursor);
+    btn_annuler->setAutoDefault(false);
+    btn_annuler->setStyleSheet(QStringLiteral("QPushButton { background-color: white; color: %1; border: 1px solid %2;"
+                                              " border-radius: 8px; font-size: 13px; font-weight: 500; }"
+                                              "QPushButton:hover { background-color: %3; }")
+                                   .arg(TEXT_PRIMARY, BORDER_LIGHT, BG_PRIMARY));
+    btn_valider = new QPushButton(QStringLiteral(" Valider l'achat"));
+    btn_valider->setIcon(theme::icone(QStringLiteral("fa5s.check"), QStringLiteral("white")));
+    btn_valider->setFixedSize(150, 40);
+    btn_valider->setCursor(Qt::PointingHandCursor);
+    btn_valider->setAutoDefault(false);
+    btn_valider->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
+                                              " border-radius: 8px; font-size: 13px; font-weight: 600; }"
+                                              "QPushButton:hover { background-color: #5aa884; }"
+                                              "QPushButton:disabled { background-color: %2; color: %3; }")
+                                   .arg(PELVOR_GREEN, BORDER_LIGHT, TEXT_SECONDARY));
+    btn_valider->setEnabled(false);
+    lb->addWidget(btn_annuler);
+    lb->addStretch();
+    lb->addWidget(btn_valider);
+    parent_layout->addWidget(boutons);
+
+    connect(btn_annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btn_valider, &QPushButton::clicked, this, &AchatDialog::_valider_achat);
+}
+
+void AchatDialog::ajouter_produit_panier()
+{
+    if (!produit_courant_id || *produit_courant_id == 0) {
+        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez d'abord sélectionner un produit"));
+        return;
+    }
+    try {
+        const double quantite = quantite_input->value();
+        const double prix = prix_input->value();
+        const QString unite = combo_unite->currentText();
+        if (quantite <= 0) {
+            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("La quantité doit être supérieure à 0"));
+            return;
+        }
+        if (prix <= 0) {
+            const auto r = QMessageBox::question(
+                this, QStringLiteral("Prix à 0"),
+                QStringLiteral("Le prix unitaire est à 0. Voulez-vous vraiment ajouter ce produit ?"),
+                QMessageBox::Yes | QMessageBox::No);
+            if (r != QMessageBox::Yes)
+                return;
+        }
+        auto existante = std::find_if(produits_ajoutes.begin(), produits_ajoutes.end(), [&](const LignePanierAchat& l) {
+            return l.produit_id == *produit_courant_id && l.unite == unite;
+        });
+        if (existante != produits_ajoutes.end()) {
+            const double cumul = existante->quantite + quantite;
+            const auto montant = achat_calcul::montant_ligne(cumul, existante->prix_unitaire);
+            if (!montant)
+                throw std::invalid_argument("montant de la ligne hors limites");
+            existante->quantite = cumul;
+            existante->montant = *montant;
+            mettre_a_jour_ligne_tableau(int(existante - produits_ajoutes.begin()));
+        } else {
+            const auto montant = achat_calcul::montant_ligne(quantite, prix);
+            if (!montant)
+                throw std::invalid_argument("montant de la ligne hors limites");
+            LignePanierAchat l{*produit_courant_id, produit_courant_nom.value_or(QString()), quantite, prix, unite,
+                               *montant};
+            produits_ajoutes.push_back(l);
+            ajouter_ligne_tableau(l);
+        }
+        quantite_input->setValue(1);
+        prix_input->setValue(0);
+        calculer_montant_total();
+        btn_valider->setEnabled(!produits_ajoutes.empty());
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              QStringLiteral("Erreur lors de l'ajout: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void AchatDialog::ajouter_ligne_tableau(const LignePanierAchat& produit_data)
+{
+    const int row = table_produits->rowCount();
+    table_produits->insertRow(row);
+    table_produits->setItem(row, 0, cellule(produit_data.nom, false));
+    table_produits->setItem(row, 1, cellule(quantite_texte(produit_data.quantite), true));
+    table_produits->setItem(row, 2, cellule(produit_data.unite, false));
+    table_produits->setItem(row, 3, cellule(montant_texte(produit_data.prix_unitaire), true));
+    table_produits->setItem(row, 4, cellule_montant(produit_data.montant));
+}
+
+void AchatDialog::mettre_a_jour_ligne_tableau(int index)
+{
+    if (index < 0 || std::size_t(index) >= produits_ajoutes.size())
+        return;
+    LignePanierAchat& l = produits_ajoutes[std::size_t(index)];
+    l.montant = achat_calcul::montant_ligne(l.quantite, l.prix_unitaire).value_or(l.montant);
+    table_produits->setItem(index, 1, cellule(quantite_texte(l.quantite), true));
+    table_produits->setItem(index, 4, cellule_montant(l.montant));
+}
+
+double AchatDialog::calculer_montant_total()
+{
+    qint64 total = 0;
+    for (const LignePanierAchat& l : produits_ajoutes)
+        total += l.montant;
+    label_total_facture->setText(QStringLiteral("Total: ") + montant_texte(double(total)));
+    if (header)
+        header->set_total(double(total));
+    return double(total);
+}
+
+// ---- recording ----------------------------------------------------------------------------
+
+void AchatDialog::_valider_achat()
+{
+    if (produits_ajoutes.empty())
+        return;
+    const double total = calculer_montant_total();
+    PaiementDialog dialog(total, this);
+    connect(&dialog, &PaiementDialog::paiement_confirme, this, &AchatDialog::_finaliser_achat);
+    dialog.exec();
+}
+
+void AchatDialog::_finaliser_achat(const QString& mode_paiement, const QString& mode_label, double montant_paye,
+                                   double reste)
+{
+    std::optional<qint64> id_achat;
+    std::optional<QString> numero_facture;
+    try {
+        const std::optional<qint64> fournisseur_id = fournisseur_choisi();
+        const QString numero = numero_facture_input->text().trimmed();
+        if (!numero.isEmpty())
+            numero_facture = numero;
+        controller->reinitialiser_panier();
+        for (const LignePanierAchat& l : produits_ajoutes)
+            controller->ajouter_produit_achat(l.produit_id, l.quantite, l.unite, l.prix_unitaire);
+        id_achat = controller->valider_achat_dialogue(fournisseur_id, mode_paiement, montant_paye, numero_facture);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              QStringLiteral("❌ ") + traduire_erreur_db(e, {}, QStringLiteral("Validation achat")));
+        return;
+    }
+    if (!id_achat || *id_achat == 0) {
+        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de la validation"));
+        return;
+    }
+    // The amounts as stored: the text never tells of a debt recorded nowhere.
+    double paye = montant_paye;
+    double du = reste;
+    try {
+        if (const auto stocke = controller->get_achat_by_id(*id_achat)) {
+            paye = stocke->montant_paye;
+            du = stocke->reste;
+        }
+    } catch (const std::exception& e) {
+        console(QStringLiteral("❌ Relecture achat: ") + QString::fromUtf8(e.what()));
+    }
+    QStringList lignes{QStringLiteral("✅ Achat #%1 validé !").arg(*id_achat), QStringLiteral("Mode: ") + mode_label};
+    if (du > 0) {
+        lignes << QStringLiteral("Acompte: ") + grouped_comma(paye) + QStringLiteral(" FCFA")
+               << QStringLiteral("Reste à payer: ") + grouped_comma(du) + QStringLiteral(" FCFA");
+    }
+    if (numero_facture)
+        lignes << QStringLiteral("🧾 Facture fournisseur: ") + *numero_facture;
+    QMessageBox::information(this, QStringLiteral("Succès"), lignes.join(QLatin1Char('\n')));
+    accept();
+}
+
+} // namespace achats
