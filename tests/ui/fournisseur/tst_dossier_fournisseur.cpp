@@ -19,6 +19,7 @@
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
+#include "ui/theme/style_manager.h"
 #include "ui/views/main_window.h"
 #include "ui/widgets/components/fournisseur_table.h"
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
@@ -526,6 +527,7 @@ private slots:
         const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
         if (dossier.isEmpty())
             QSKIP("PELVOR_CAPTURES n'est pas défini");
+        theme::StyleManager().apply_theme(*qApp);   // as the program starts
         const qint64 id = test_support::inserer_sql(
             QStringLiteral("INSERT INTO \"Fournisseurs\" (\"Nom_Fournisseur\", \"Telephone\", \"Contact\", \"Email\","
                            " \"Adresse\", solde_dette) VALUES ('Grossiste Exemple', '+223 70 00 00 00', 'Prénom Nom',"

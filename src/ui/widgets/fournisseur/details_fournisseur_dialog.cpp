@@ -130,9 +130,10 @@ void DetailsFournisseurDialog::setup_ui()
     table->setShowGrid(false);
     table->setAlternatingRowColors(true);
     // The pay buttons take their look from the table: one sheet for them all.
+    // Vertical item padding would shrink the cell widgets: height comes from the rows.
     table->setStyleSheet(QStringLiteral("QTableWidget { background-color: %1; border: 1px solid %2; border-radius: 10px;"
                                         " gridline-color: transparent; font-size: 12px; }"
-                                        "QTableWidget::item { padding: 10px 8px; border-bottom: 1px solid %3; }"
+                                        "QTableWidget::item { padding: 0 8px; border-bottom: 1px solid %3; }"
                                         "QHeaderView::section { background-color: %4; color: %5; padding: 12px 8px;"
                                         " font-weight: 600; border: none; }"
                                         "QPushButton#btn_payer { background-color: %6; color: white; border: none;"
@@ -141,12 +142,15 @@ void DetailsFournisseurDialog::setup_ui()
                              .arg(L(SURFACE_WHITE), L(BORDER_LIGHT), teinte(L(BORDER_LIGHT), QStringLiteral("30")),
                                   L(BG_PRIMARY), L(TEXT_SECONDARY), L(PELVOR_GREEN)));
     QHeaderView* h = table->horizontalHeader();
-    h->setStretchLastSection(false);
     for (int c = 0; c < 6; ++c)
         h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    // The action cells are made as rows come into view: a width of their own.
-    h->setSectionResizeMode(6, QHeaderView::Fixed);
-    h->resizeSection(6, 110);
+    // The action cells are made as rows come into view: the column takes
+    // the width left, so the header has no empty end.
+    h->setMinimumSectionSize(60);
+    // Widths from the rows in view and 300 more: measuring every row of a
+    // supplier with thousands of purchases costs more than the query.
+    h->setResizeContentsPrecision(300);
+    h->setStretchLastSection(true);
     table->verticalHeader()->setDefaultSectionSize(45);
     table->verticalHeader()->setVisible(false);
     new RangeesVisibles(table, [this] { materialiser_visibles(); });
@@ -301,6 +305,11 @@ void DetailsFournisseurDialog::charger_factures()
     factures = std::move(lues);
     ++nombre_chargements;
     const int n = int(factures.size());
+    // Sized to contents once the rows are in: with the mode on, every item
+    // put in would measure the whole column again.
+    QHeaderView* h = table->horizontalHeader();
+    for (int c = 0; c < 6; ++c)
+        h->setSectionResizeMode(c, QHeaderView::Interactive);
     table->setUpdatesEnabled(false);
     table->clearContents();
     table->setRowCount(n);
@@ -335,6 +344,8 @@ void DetailsFournisseurDialog::charger_factures()
         if (reste > 0)
             total_dette += reste;
     }
+    for (int c = 0; c < 6; ++c)
+        h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     table->setUpdatesEnabled(true);
     materialiser_visibles();
 

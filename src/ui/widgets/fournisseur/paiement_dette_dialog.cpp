@@ -114,7 +114,7 @@ void PaiementDetteFournisseurDialog::setup_header(QVBoxLayout* main_layout)
     btn_close->setCursor(Qt::PointingHandCursor);
     btn_close->setAutoDefault(false);
     btn_close->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.2); color: white; border: none;"
-                                            " border-radius: 5px; font-size: 14px; font-weight: bold; }"
+                                            " border-radius: 5px; font-size: 14px; font-weight: bold; padding: 0; }"
                                             "QPushButton:hover { background: rgba(255,255,255,0.3); }"));
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
     hl->addWidget(btn_close);
@@ -129,7 +129,10 @@ void PaiementDetteFournisseurDialog::setup_ui()
     setup_header(main_layout);
 
     auto* body = new QFrame(this);
-    body->setStyleSheet(QStringLiteral("background-color: %1; padding: 2px;").arg(L(BG_PRIMARY)));
+    // Named: a sheet without a selector would pad the combo arrows and the
+    // spin box buttons too.
+    body->setObjectName(QStringLiteral("corps"));
+    body->setStyleSheet(QStringLiteral("QFrame#corps { background-color: %1; padding: 2px; }").arg(L(BG_PRIMARY)));
     auto* body_layout = new QVBoxLayout(body);
     body_layout->setSpacing(10);
 
