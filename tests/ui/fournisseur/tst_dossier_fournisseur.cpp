@@ -31,6 +31,7 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -214,8 +215,10 @@ private slots:
         QSignalSpy emis(&d, &PaiementDetteFournisseurDialog::paiement_effectue);
         QSignalSpy hub(&global_signals().paiements, &PaiementSignals::paiement_fournisseur_effectue);
         QStringList ordre;
-        connect(&global_signals().paiements, &PaiementSignals::paiement_fournisseur_effectue, &d,
-                [&] { ordre << QStringLiteral("hub"); });
+        // Read on another connection: the payment is committed when announced.
+        connect(&global_signals().paiements, &PaiementSignals::paiement_fournisseur_effectue, &d, [&] {
+            ordre << QStringLiteral("hub %1").arg(compter(QStringLiteral("SELECT COUNT(*) FROM paiements_fournisseurs")));
+        });
         connect(&d, &PaiementDetteFournisseurDialog::paiement_effectue, &d, [&] { ordre << QStringLiteral("dialogue"); });
         Pilote p({oui, fermer});
         d.btn_payer->click();
@@ -226,7 +229,7 @@ private slots:
                                          (sur_facture ? QStringLiteral("496,000") : QStringLiteral("350,000")) +
                                          QStringLiteral(" FCFA")}));
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(ordre, (QStringList{QStringLiteral("hub"), QStringLiteral("dialogue")}));
+        QCOMPARE(ordre, (QStringList{QStringLiteral("hub 1"), QStringLiteral("dialogue")}));
         QCOMPARE(hub.size(), 1);
         QCOMPARE(emis.size(), 1);
         const QVariantMap data = emis[0][0].toMap();
@@ -373,6 +376,20 @@ private slots:
         QCOMPARE(sans.lbl_dette_montant->text(), QStringLiteral("Aucun fournisseur n'est lié à cette facture"));
         QCOMPARE(sans.lbl_interne->text(), QStringLiteral("FAC-0007"));
         QVERIFY(sans.lbl_fourn->isHidden());
+    }
+
+    // Typed digits read the same whatever the system's language.
+    void montant_sous_locale_francaise()
+    {
+        const Fixture f = fixture();
+        const QLocale avant;
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        PaiementDetteFournisseurDialog d(nullptr, f.fournisseur);
+        auto* saisie = d.montant_input->findChild<QLineEdit*>();
+        saisie->selectAll();
+        QTest::keyClicks(saisie, QStringLiteral("15000"));
+        QLocale::setDefault(avant);
+        QCOMPARE(d.montant_input->value(), 15000.0);
     }
 
     void periodes_data()
@@ -569,6 +586,7 @@ private slots:
         DetailsFournisseurDialog* dossier = nullptr;
         int chargements_fenetre = 0;
         QString reste_apres, total_apres;
+        bool paye_sans_bouton = false;
         Pilote p({
             [&](QWidget* w) {
                 fenetre = qobject_cast<FournisseurDialog*>(w);
@@ -592,6 +610,7 @@ private slots:
                 QCOMPARE(ligne_de(*dossier, f.partielle), 1);
                 bouton_payer(*dossier, 1)->click();
                 reste_apres = dossier->table->item(1, 4)->text();
+                paye_sans_bouton = bouton_payer(*dossier, 1) == nullptr;
                 total_apres = dossier->total_dette_label->text();
                 dossier->reject();
             },
@@ -623,6 +642,7 @@ private slots:
         QCOMPARE(p.vus.at(8), QStringLiteral("Succès|✅ Paiement effectué avec succès !\nDette restante: 1,500 FCFA"));
         QCOMPARE(p.vus.size(), 9);   // the file's payment drew no box from the window
         QCOMPARE(reste_apres, QStringLiteral("0 FCFA"));
+        QVERIFY(paye_sans_bouton);
         QCOMPARE(total_apres, QStringLiteral("Dette totale: 10,000 FCFA"));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT \"Montant_Paye\" FROM \"Factures\" WHERE \"ID_Facture\" = ?"), {f.partielle})
                      .toDouble(),

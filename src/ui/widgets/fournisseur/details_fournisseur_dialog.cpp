@@ -311,7 +311,9 @@ void DetailsFournisseurDialog::charger_factures()
     for (int c = 0; c < 6; ++c)
         h->setSectionResizeMode(c, QHeaderView::Interactive);
     table->setUpdatesEnabled(false);
-    table->clearContents();
+    // Rows dropped, not only emptied: their action cells (and the rest each
+    // pay button holds) go with them.
+    table->setRowCount(0);
     table->setRowCount(n);
     double total_dette = 0.0;
     QFont gras;
