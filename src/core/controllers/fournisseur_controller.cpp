@@ -261,7 +261,8 @@ std::optional<Fournisseur> FournisseurController::get_fournisseur_by_id(qint64 f
 
 ResultatOperation FournisseurController::payer_facture_fournisseur(qint64 facture_id, double montant,
                                                                    const QString& mode_paiement,
-                                                                   std::optional<qint64> utilisateur_id)
+                                                                   std::optional<qint64> utilisateur_id,
+                                                                   const QString& motif)
 {
     if (!(montant > 0))
         return {false, QStringLiteral("Le montant doit être positif")};
@@ -295,7 +296,7 @@ ResultatOperation FournisseurController::payer_facture_fournisseur(qint64 factur
             s.exec(QStringLiteral("UPDATE \"Fournisseurs\" SET solde_dette = ?, \"DateModification\" = ?"
                                   " WHERE \"ID_Fournisseur\" = ?"),
                    {i.solde, now_for_db(), f->ID_Fournisseur});
-            enregistrer(s, *f, facture_id, montant, mode_paiement, QString(), utilisateur_id, i);
+            enregistrer(s, *f, facture_id, montant, mode_paiement, motif, utilisateur_id, i);
             return i;
         });
     } catch (const std::exception& e) {

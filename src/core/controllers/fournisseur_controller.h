@@ -48,9 +48,11 @@ public:
     // "FOUR-<supplier>" in the same unit of work; once committed it is
     // announced as paiement_fournisseur_effectue. `utilisateur_id` is the
     // logged-in user who paid.
+    // `motif` becomes the payment's description.
     ResultatOperation payer_facture_fournisseur(qint64 facture_id, double montant,
                                                 const QString& mode_paiement = QStringLiteral("ESPECES"),
-                                                std::optional<qint64> utilisateur_id = std::nullopt);
+                                                std::optional<qint64> utilisateur_id = std::nullopt,
+                                                const QString& motif = QString());
     // Spread over the supplier's unpaid purchases, oldest first; `motif`
     // becomes the payment's description.
     ResultatOperation payer_dette_globale_fournisseur(qint64 fournisseur_id, double montant,

@@ -268,7 +268,7 @@ private slots:
         QVERIFY(!w._deleting);
     }
 
-    // The eye's fallback view: only the owed purchases of that supplier,
+    // The simple view of a supplier's unpaid invoices: only the owed purchases of that supplier,
     // newest first, every value escaped.
     void factures_impayees()
     {
@@ -281,7 +281,7 @@ private slots:
         inserer_facture(QStringLiteral("ACHAT"), 2000, 0, QStringLiteral("05/03/2024"), {}, id, 12345);
         FournisseurDialog w;
         Pilote p({fermer});
-        bouton(w.fournisseur_table, 0, "btn_view")->click();   // rows by name: "<b>x</b>" before "Autre"
+        w._afficher_factures_impayees_simple(w.fournisseurs.at(0));   // by name: "<b>x</b>" before "Autre"
         QTRY_VERIFY(p.fini());
         QCOMPARE(p.vus.size(), 1);
         const QString& vu = p.vus.at(0);
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(vu.count(QStringLiteral("<tr>")), 3);
         QVERIFY(vu.indexOf(QStringLiteral("FAC-0007")) < vu.indexOf(QStringLiteral("FAC-12345")));   // date texts, newest first
         Pilote q({fermer});
-        bouton(w.fournisseur_table, 1, "btn_view")->click();
+        w._afficher_factures_impayees_simple(w.fournisseurs.at(1));
         QTRY_VERIFY(q.fini());
         QCOMPARE(q.vus, QStringList{QStringLiteral("Aucune facture|Aucune facture impayée pour Autre")});
         QCOMPARE(FournisseurDialog::date_facture(QStringLiteral("2024")), QStringLiteral("2024"));
@@ -324,7 +324,7 @@ private slots:
 
     // Done as admin from the main window: the card opens the window, which
     // reads the cards, searches, filters the debtors and deletes a supplier
-    // without debt; the form's actions say they are coming.
+    // without debt, adds one through the form and opens the payment dialog.
     void depuis_la_fenetre_principale()
     {
         QVERIFY(ModeController().set_mode(ModeController::MODE_STANDARD));
@@ -373,7 +373,7 @@ private slots:
                 form->btn_enregistrer->click();
             },
             fermer,   // "✅ Fournisseur 'Sodima' ajouté !"
-            fermer,   // "Module bientôt disponible"
+            fermer,   // the debt payment dialog
         });
         for (DashboardCard* c : principale.cards_grid()->cards())
             if (c->dialog_type() == QLatin1String("fournisseur"))
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(p.vus.at(3), QStringLiteral("Succès|✅ Fournisseur supprimé"));
         QCOMPARE(p.vus.at(4), QStringLiteral("Nouveau Fournisseur"));
         QCOMPARE(p.vus.at(5), QStringLiteral("Succès|✅ Fournisseur 'Sodima' ajouté !"));
-        QCOMPARE(p.vus.at(6), QStringLiteral("Info|Module bientôt disponible"));
+        QCOMPARE(p.vus.at(6), QStringLiteral("💰 Paiement dette fournisseur"));
         QCOMPARE(chargements, 1);
         QCOMPARE(ajoutes, (QStringList{QStringLiteral("Bara"), QStringLiteral("Sodima")}));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Fournisseurs\" WHERE \"Nom_Fournisseur\" = 'Cobam'")).toInt(),

@@ -36,6 +36,9 @@ const Mapper<Facture>& Facture::mapper()
         // with the total in the index the sums never visit the table.
         m.index(QStringLiteral("ix_Factures_type_date"),
                 {QStringLiteral("Type_Facture"), QStringLiteral("Date_Facture"), QStringLiteral("Total_Montant")});
+        // A supplier's file lists their purchases newest first.
+        m.index(QStringLiteral("ix_Factures_fournisseur_date"),
+                {QStringLiteral("ID_Fournisseur"), QStringLiteral("Date_Facture")});
         m.foreign_key(QStringLiteral("ID_Client"), QStringLiteral("Clients"), QStringLiteral("ID_Client"));
         m.foreign_key(QStringLiteral("ID_Fournisseur"), QStringLiteral("Fournisseurs"), QStringLiteral("ID_Fournisseur"));
         m.foreign_key(QStringLiteral("utilisateur_id"), QStringLiteral("utilisateurs"), QStringLiteral("id"));

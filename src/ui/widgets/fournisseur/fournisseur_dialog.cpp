@@ -9,7 +9,9 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/components/fournisseur_table.h"
+#include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
 #include "ui/widgets/fournisseur/fournisseur_form_dialog.h"
+#include "ui/widgets/fournisseur/paiement_dette_dialog.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
 #include <QDate>
@@ -60,12 +62,6 @@ QString style_bouton_entete(const char* fond, const char* survol)
 }
 
 } // namespace
-
-FournisseurDialog::Ouvreurs& FournisseurDialog::ouvreurs()
-{
-    static Ouvreurs o;
-    return o;
-}
 
 FournisseurDialog::FournisseurDialog(QWidget* parent, std::optional<qint64> utilisateur_id)
     : QDialog(parent)
@@ -430,11 +426,6 @@ void FournisseurDialog::_ouvrir_detail_fournisseur_by_id(qint64 fournisseur_id)
         _ouvrir_detail_fournisseur(Fournisseur(*f));
 }
 
-void FournisseurDialog::bientot_disponible()
-{
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
-}
-
 void FournisseurDialog::ajouter_fournisseur()
 {
     if (_adding)
@@ -466,30 +457,23 @@ void FournisseurDialog::_modifier_fournisseur(const Fournisseur& fournisseur_obj
 
 void FournisseurDialog::ouvrir_paiement_dette()
 {
-    if (!ouvreurs().paiement) {
-        bientot_disponible();
-        return;
-    }
-    ouvreurs().paiement(*this, std::nullopt);
+    // A stack object: its connection ends with its run.
+    PaiementDetteFournisseurDialog dialog(this, std::nullopt, std::nullopt, m_utilisateur_id);
+    connect(&dialog, &PaiementDetteFournisseurDialog::paiement_effectue, this, &FournisseurDialog::_on_paiement_effectue);
+    dialog.exec();
 }
 
 void FournisseurDialog::_payer_dette_fournisseur(const Fournisseur& fournisseur)
 {
-    if (!ouvreurs().paiement) {
-        bientot_disponible();
-        return;
-    }
-    ouvreurs().paiement(*this, fournisseur.ID_Fournisseur);
+    PaiementDetteFournisseurDialog dialog(this, fournisseur.ID_Fournisseur, std::nullopt, m_utilisateur_id);
+    connect(&dialog, &PaiementDetteFournisseurDialog::paiement_effectue, this, &FournisseurDialog::_on_paiement_effectue);
+    dialog.exec();
 }
 
 void FournisseurDialog::_ouvrir_detail_fournisseur(const Fournisseur& fournisseur)
 {
-    if (!ouvreurs().dossier) {
-        platform::console(QStringLiteral("❌ Erreur import: le dossier fournisseur n'est pas disponible"));
-        _afficher_factures_impayees_simple(fournisseur);
-        return;
-    }
-    ouvreurs().dossier(*this, fournisseur);
+    DetailsFournisseurDialog dialog(fournisseur, this, m_utilisateur_id);
+    dialog.exec();
 }
 
 void FournisseurDialog::_on_fournisseur_ajoute(const QVariantMap& data)

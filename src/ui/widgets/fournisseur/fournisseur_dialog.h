@@ -13,7 +13,6 @@
 #include <QMap>
 #include <QVariantMap>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,15 +67,6 @@ public:
     // first ten characters.
     static QString date_facture(const QString& date);
 
-    // The supplier file window and the debt payment dialog open through
-    // these; unset, paying says "Module bientôt disponible" and the eye
-    // falls back on the unpaid-invoice view.
-    struct Ouvreurs {
-        std::function<void(FournisseurDialog&, const Fournisseur&)> dossier;
-        std::function<void(FournisseurDialog&, std::optional<qint64>)> paiement;
-    };
-    static Ouvreurs& ouvreurs();
-
     std::optional<qint64> utilisateur_id() const { return m_utilisateur_id; }
 
     std::unique_ptr<FournisseurController> controller;
@@ -113,7 +103,6 @@ private:
     void setup_table(QBoxLayout* parent_layout);
     void setup_connections();
     void setup_shortcuts();
-    void bientot_disponible();
 
     void _on_fournisseur_ajoute_signal(qint64, const QString&) { load_fournisseurs(); }
     void _on_fournisseur_modifie_signal(qint64, const QVariantMap&) { load_fournisseurs(); }

@@ -5,6 +5,7 @@
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/signals/global_signals.h"
+#include "core/utils/periodes.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
@@ -44,22 +45,23 @@ QString style_onglet(bool actif)
 
 std::function<QDate()>& DetailsClientDialog::horloge()
 {
-    static std::function<QDate()> h = [] { return QDate::currentDate(); };
-    return h;
+    return horloge_periodes();
 }
 
 std::pair<std::optional<QDate>, std::optional<QDate>> DetailsClientDialog::periode(const QString& texte,
                                                                                    const QDate& j)
 {
+    Periode p = Periode::Toutes;
     if (texte == QStringLiteral("📅 Aujourd'hui"))
-        return {j, j};
-    if (texte == QStringLiteral("📆 Cette semaine"))
-        return {j.addDays(-(j.dayOfWeek() - 1)), j};
-    if (texte == QStringLiteral("📆 Ce mois"))
-        return {QDate(j.year(), j.month(), 1), j};
-    if (texte == QStringLiteral("📅 Cette année"))
-        return {QDate(j.year(), 1, 1), j};
-    return {std::nullopt, std::nullopt};
+        p = Periode::Aujourdhui;
+    else if (texte == QStringLiteral("📆 Cette semaine"))
+        p = Periode::CetteSemaine;
+    else if (texte == QStringLiteral("📆 Ce mois"))
+        p = Periode::CeMois;
+    else if (texte == QStringLiteral("📅 Cette année"))
+        p = Periode::CetteAnnee;
+    const BornesPeriode b = bornes_periode(p, j);
+    return {b.debut, b.fin};
 }
 
 DetailsClientDialog::DetailsClientDialog(const Client& c, QWidget* parent)
