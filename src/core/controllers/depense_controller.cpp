@@ -155,6 +155,9 @@ QDate lire_date(const QString& texte)
 
 void ecrire_depense(Session& s, Depense& depense, std::optional<qint64> utilisateur_id)
 {
+    // Neither the till nor the books take an expense of nothing or less.
+    if (!(depense.montant > 0) || !std::isfinite(depense.montant))
+        throw DbError(QStringLiteral("Le montant doit être supérieur à 0"));
     Depense::mapper().insert(s, depense);
     if (!ModesPaiement::impacte_caisse(depense.mode_paiement))
         return;
@@ -166,6 +169,25 @@ void ecrire_depense(Session& s, Depense& depense, std::optional<qint64> utilisat
     m.mode_paiement = depense.mode_paiement;
     m.utilisateur_id = utilisateur_id;
     caisse::ecrire_mouvement(s, m);
+}
+
+std::optional<Depense> effacer_depense(Session& s, qint64 depense_id, std::optional<qint64> utilisateur_id)
+{
+    std::optional<Depense> d = Depense::mapper().get(s, depense_id);
+    if (!d)
+        return std::nullopt;
+    Depense::mapper().remove(s, depense_id);
+    if (ModesPaiement::impacte_caisse(d->mode_paiement)) {
+        caisse::MouvementCaisse m;
+        m.type = QStringLiteral("ENTREE");
+        m.montant = d->montant;
+        m.reference = QStringLiteral("DEP-%1-A").arg(depense_id);
+        m.description = QStringLiteral("Annulation dépense: ") + d->description;
+        m.mode_paiement = d->mode_paiement;
+        m.utilisateur_id = utilisateur_id;
+        caisse::ecrire_mouvement(s, m);
+    }
+    return d;
 }
 
 DonneesDepense donnees_annonce(const Depense& d)
@@ -187,6 +209,15 @@ void annoncer_depense(const Depense& d)
         emit global_signals().depenses.depense_ajoutee(d.id, donnees_annonce(d));
     } catch (const std::exception& e) {
         journal()->error("Annonce de la dépense #{} : {}", d.id, e.what());
+    }
+}
+
+void annoncer_suppression(qint64 depense_id)
+{
+    try {
+        emit global_signals().depenses.depense_supprimee(depense_id);
+    } catch (const std::exception& e) {
+        journal()->error("Annonce de la suppression de la dépense #{} : {}", depense_id, e.what());
     }
 }
 
@@ -307,21 +338,7 @@ bool DepenseController::supprimer_depense(qint64 depense_id)
     bool trouvee = false;
     try {
         trouvee = unit_of_work(session, [&](Session& s) {
-            const std::optional<Depense> d = Depense::mapper().get(s, depense_id);
-            if (!d)
-                return false;
-            Depense::mapper().remove(s, depense_id);
-            if (ModesPaiement::impacte_caisse(d->mode_paiement)) {
-                caisse::MouvementCaisse m;
-                m.type = QStringLiteral("ENTREE");
-                m.montant = d->montant;
-                m.reference = QStringLiteral("DEP-%1-A").arg(depense_id);
-                m.description = QStringLiteral("Annulation dépense: ") + d->description;
-                m.mode_paiement = d->mode_paiement;
-                m.utilisateur_id = m_utilisateur_id;
-                caisse::ecrire_mouvement(s, m);
-            }
-            return true;
+            return depense_controller::effacer_depense(s, depense_id, m_utilisateur_id).has_value();
         });
     } catch (const std::exception& e) {
         logger->error("Erreur suppression dépense: {}", e.what());
@@ -334,11 +351,7 @@ bool DepenseController::supprimer_depense(qint64 depense_id)
         return false;
     }
     platform::console(QStringLiteral("✅ Dépense #%1 supprimée").arg(depense_id));
-    try {
-        emit global_signals().depenses.depense_supprimee(depense_id);
-    } catch (const std::exception& e) {
-        logger->error("Annonce de la suppression de la dépense #{} : {}", depense_id, e.what());
-    }
+    depense_controller::annoncer_suppression(depense_id);
     emit depense_signals().depense_supprimee(depense_id);
     return true;
 }
