@@ -512,28 +512,53 @@ CartesDepenses DepenseController::get_cartes(const QString& categorie, const QSt
     CartesDepenses c;
     try {
         const Filtre f = filtre(categorie, date_debut, date_fin);
-        const QDate debut_mois(aujourdhui.year(), aujourdhui.month(), 1);
-        QVariantList binds{texte_date(aujourdhui), texte_date(debut_mois),
-                           texte_date(debut_mois.addMonths(1).addDays(-1))};
-        binds << f.binds;
-        QSqlQuery q = session.exec(
-            QStringLiteral("SELECT COALESCE(SUM(CASE WHEN date_depense = ? THEN montant END), 0),"
-                           " COALESCE(SUM(CASE WHEN date_depense BETWEEN ? AND ? THEN montant END), 0),"
-                           " COALESCE(SUM(montant), 0), COUNT(*) FROM depenses") +
-                clause(f),
-            binds);
-        if (q.next()) {
-            c.aujourdhui = q.value(0).toDouble();
-            c.mois = q.value(1).toDouble();
-            c.total = q.value(2).toDouble();
-            c.nombre = q.value(3).toLongLong();
+        const QString et = f.where.isEmpty() ? QString() : f.where + QStringLiteral(" AND ");
+        // Count and total per category in one pass over the category index
+        // (the whole selection's figures are their sums); today and the month
+        // are two seeks on the date index. A test on the date of every row
+        // would cost more than the pass itself.
+        QSqlQuery q = session.exec(QStringLiteral("SELECT categorie, COUNT(*), COALESCE(SUM(montant), 0) FROM depenses") +
+                                       clause(f) + QStringLiteral(" GROUP BY categorie"),
+                                   f.binds);
+        qint64 plus = 0;
+        QStringList premieres;
+        while (q.next()) {
+            const qint64 n = q.value(1).toLongLong();
+            c.nombre += n;
+            c.total += q.value(2).toDouble();
+            if (n > plus) {
+                plus = n;
+                premieres = {q.value(0).toString()};
+            } else if (n == plus) {
+                premieres << q.value(0).toString();
+            }
         }
-        if (c.nombre > 0) {
-            // Ties go to the category with the newest expense, as the list shows it.
-            QSqlQuery t = session.exec(QStringLiteral("SELECT categorie FROM depenses") + clause(f) +
-                                           QStringLiteral(" GROUP BY categorie ORDER BY COUNT(*) DESC,"
-                                                          " MAX(date_depense) DESC, MAX(id) DESC LIMIT 1"),
-                                       f.binds);
+        if (c.nombre == 0)
+            return c;
+        const QDate debut_mois(aujourdhui.year(), aujourdhui.month(), 1);
+        QVariantList binds = f.binds;
+        binds << texte_date(aujourdhui) << f.binds << texte_date(debut_mois)
+              << texte_date(debut_mois.addMonths(1).addDays(-1));
+        QSqlQuery p = session.exec(
+            QStringLiteral("SELECT (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE %1date_depense = ?),"
+                           " (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE %1date_depense BETWEEN ? AND ?)")
+                .arg(et),
+            binds);
+        if (p.next()) {
+            c.aujourdhui = p.value(0).toDouble();
+            c.mois = p.value(1).toDouble();
+        }
+        c.top_categorie = premieres.value(0);
+        if (premieres.size() > 1) {
+            // A tie goes to the category of the newest expense, as the list
+            // shows it: down the date index to the first of them ("+" keeps
+            // the planner off the category index, which would sort them all).
+            QVariantList b = f.binds;
+            b << QVariantList(premieres.begin(), premieres.end());
+            QSqlQuery t = session.exec(QStringLiteral("SELECT categorie FROM depenses WHERE %1+categorie IN (%2)"
+                                                      " ORDER BY date_depense DESC, id DESC LIMIT 1")
+                                           .arg(et, QStringList(premieres.size(), QStringLiteral("?")).join(u',')),
+                                       b);
             if (t.next())
                 c.top_categorie = t.value(0).toString();
         }

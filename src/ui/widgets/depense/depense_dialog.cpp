@@ -63,12 +63,20 @@ QLabel* label_filtre(const QString& texte)
 
 // Four cards share the row: the value is drawn small enough for
 // "99,999,999 FCFA" to fit beside the icon; a longer one shows whole in its tooltip.
-void montrer_valeur(VenteCard* carte, const QString& texte)
+void poser_valeur(VenteCard* carte, const QString& texte)
 {
     carte->set_value(texte);
     carte->value_label->setStyleSheet(
         QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(qss_couleur(carte->color())));
     carte->value_label->setToolTip(texte);
+}
+
+// A new style sheet re-polishes the whole window: only a changed figure is
+// set again.
+void montrer_valeur(VenteCard* carte, const QString& texte)
+{
+    if (carte->value() != texte)
+        poser_valeur(carte, texte);
 }
 
 QString bouton_entete_style()
@@ -204,7 +212,7 @@ void DepenseDialog::setup_stats_cards(QVBoxLayout* parent_layout)
     row->setSpacing(15);
     for (const Def& d : defs) {
         auto* carte = new VenteCard(d.titre, d.valeur, QLatin1String(d.icone), QLatin1String(d.couleur));
-        montrer_valeur(carte, d.valeur);
+        poser_valeur(carte, d.valeur);
         stat_labels.insert(d.titre, carte);
         row->addWidget(carte);
     }
