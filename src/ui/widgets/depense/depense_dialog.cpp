@@ -36,7 +36,9 @@ const QString kCarteMois = QStringLiteral("📊 Ce mois");
 const QString kCarteTop = QStringLiteral("🏷️ Top catégorie");
 const QString kCarteTotal = QStringLiteral("💰 Total");
 
-QString style_liste(bool fleche)
+// Both lists draw a plain chevron inside their rounded border: Qt draws
+// neither a border triangle nor its own button well under a style sheet.
+QString style_liste(bool)
 {
     QString s = QStringLiteral("QComboBox { background-color: %1; border: 1px solid %2; border-radius: 8px;"
                                " padding: 0 15px; font-size: 12px; color: %3; }"
@@ -44,11 +46,9 @@ QString style_liste(bool fleche)
                                "QComboBox:focus { border: 2px solid %5; }")
                     .arg(QLatin1String(BG_PRIMARY), QLatin1String(BORDER_LIGHT), QLatin1String(TEXT_PRIMARY),
                          QLatin1String(TEXT_SECONDARY), QLatin1String(PELVOR_BLUE));
-    if (fleche)
-        s += QStringLiteral("QComboBox::drop-down { border: none; width: 30px; }"
-                            "QComboBox::down-arrow { image: none; border-left: 5px solid transparent;"
-                            " border-right: 5px solid transparent; border-top: 5px solid %1; margin-right: 10px; }")
-                 .arg(QLatin1String(TEXT_SECONDARY));
+    s += QStringLiteral("QComboBox::drop-down { border: none; width: 30px; }"
+                        "QComboBox::down-arrow { image: url(%1); width: 10px; height: 10px; margin-right: 10px; }")
+             .arg(icon_path(QStringLiteral("fa5s.chevron-down")));
     return s;
 }
 
@@ -213,6 +213,9 @@ void DepenseDialog::setup_stats_cards(QVBoxLayout* parent_layout)
     for (const Def& d : defs) {
         auto* carte = new VenteCard(d.titre, d.valeur, QLatin1String(d.icone), QLatin1String(d.couleur));
         poser_valeur(carte, d.valeur);
+        // A long category name goes on two lines rather than being cut.
+        if (d.titre == kCarteTop)
+            carte->value_label->setWordWrap(true);
         stat_labels.insert(d.titre, carte);
         row->addWidget(carte);
     }
