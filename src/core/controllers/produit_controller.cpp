@@ -192,7 +192,8 @@ ResultatStock ProduitController::sortir_stock(qint64 produit_id, double quantite
     return mouvement(false, produit_id, quantite, unite, motif, utilisateur);
 }
 
-ResultatStock ProduitController::modifier_stock(const QString& code, double quantite, const QString& type)
+ResultatStock ProduitController::modifier_stock(const QString& code, double quantite, const QString& type,
+                                                const QString& utilisateur)
 {
     const bool entree = type == QStringLiteral("entree");
     if (!entree && type != QStringLiteral("sortie"))
@@ -200,7 +201,12 @@ ResultatStock ProduitController::modifier_stock(const QString& code, double quan
     const auto p = get_by_code(code);
     if (!p)
         return {false, QStringLiteral("Produit non trouvé")};
-    return mouvement(entree, p->id, quantite, p->unite_base, QString(), QString());
+    return mouvement(entree, p->id, quantite, p->unite_base, QString(), utilisateur);
+}
+
+QString ProduitController::code_de(const Produit& produit)
+{
+    return produit.code_barre.isEmpty() ? QString::number(produit.id) : produit.code_barre;
 }
 
 std::vector<MeilleureVente> ProduitController::get_top_produits(int limit)

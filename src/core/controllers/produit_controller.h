@@ -55,8 +55,12 @@ public:
     ResultatStock sortir_stock(qint64 produit_id, double quantite, const QString& unite,
                                const QString& motif = QString(), const QString& utilisateur = QString());
     // An entry ("entree") or exit ("sortie") of `quantite` base units of the
-    // product with that code.
-    ResultatStock modifier_stock(const QString& code, double quantite, const QString& type);
+    // product with that code; the movement names `utilisateur`.
+    ResultatStock modifier_stock(const QString& code, double quantite, const QString& type,
+                                 const QString& utilisateur);
+
+    // The code get_by_code finds a product by: its barcode, else its id.
+    static QString code_de(const Produit& produit);
 
     std::vector<MeilleureVente> get_top_produits(int limit = 10);
 

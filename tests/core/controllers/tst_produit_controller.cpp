@@ -202,13 +202,16 @@ private slots:
         QVERIFY(!m_ctrl.get_by_code("0x1"));
         QVERIFY(!m_ctrl.get_by_code(""));
 
-        QVERIFY(m_ctrl.modifier_stock(QString::number(*b), 5, "entree").succes);
+        QVERIFY(m_ctrl.modifier_stock(QString::number(*b), 5, "entree", "Awa").succes);
         QCOMPARE(colonne("quantite_base", *a).toDouble(), 5.0);
-        QCOMPARE(m_ctrl.modifier_stock(QString::number(*b), 6, "sortie").message,
+        QCOMPARE(m_ctrl.modifier_stock(QString::number(*b), 6, "sortie", "Awa").message,
                  QString("Stock insuffisant: 5.00 Unité disponible"));
-        QVERIFY(m_ctrl.modifier_stock(QString::number(*b), 5, "sortie").succes);
-        QCOMPARE(m_ctrl.modifier_stock("zz", 1, "entree").message, QString("Produit non trouvé"));
-        QVERIFY(!m_ctrl.modifier_stock(QString::number(*b), 1, "ajustement").succes);
+        QVERIFY(m_ctrl.modifier_stock(QString::number(*b), 5, "sortie", "Moussa").succes);
+        QCOMPARE(test_support::valeur_sql("SELECT group_concat(type_mouvement || ':' || utilisateur, ' ')"
+                                          " FROM mouvements_stock WHERE produit_id = ?", {*a}).toString(),
+                 QString("ENTREE:Awa SORTIE:Moussa"));
+        QCOMPARE(m_ctrl.modifier_stock("zz", 1, "entree", "Awa").message, QString("Produit non trouvé"));
+        QVERIFY(!m_ctrl.modifier_stock(QString::number(*b), 1, "ajustement", "Awa").succes);
     }
 
     void meilleures_ventes()

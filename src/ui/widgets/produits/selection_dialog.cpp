@@ -49,7 +49,7 @@ ProduitSelectionDialog::ProduitSelectionDialog(QWidget* parent) : QDialog(parent
 
 QString ProduitSelectionDialog::code_de(const Produit& p)
 {
-    return p.code_barre.isEmpty() ? QString::number(p.id) : p.code_barre;
+    return produit_controller::ProduitController::code_de(p);
 }
 
 void ProduitSelectionDialog::refresh()

@@ -153,13 +153,16 @@ private slots:
         QVERIFY(id);
         const QString numero = VenteService::numero_facture(*id);
         QTRY_VERIFY(numeros(j).contains(numero));
-        // Every load ends with the filter pass: still paid sales only.
-        QCOMPARE(numeros(j), (QStringList{numero, "FAC-0007"}));
+        // Every load ends with the filter pass: still paid sales only. The fixture's
+        // sale is stamped 10:00 today, so the order depends on the hour the test runs.
+        const auto triees = [](QStringList l) { l.sort(); return l; };
+        const QStringList attendues = triees({numero, QStringLiteral("FAC-0007")});
+        QCOMPARE(triees(numeros(j)), attendues);
         QCOMPARE(j.dernier_message(), QStringLiteral("✅ Nouvelle vente enregistrée"));
 
         QTRY_VERIFY(!j.en_chargement());
         QTest::keyClick(&j, Qt::Key_F5);
-        QCOMPARE(numeros(j), (QStringList{numero, "FAC-0007"}));
+        QCOMPARE(triees(numeros(j)), attendues);
 
         // The module's own signals reload too.
         emit journal_vente_signals().paiement_effectue(8, 1500000.0);
