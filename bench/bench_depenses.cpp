@@ -1,8 +1,8 @@
 // The expenses window over 100 000 expenses: one load (the 100 newest rows
-// and the four cards, period "Tout") beside the raw SQL of that list and
+// and the four cards, period "Tout") beside the bare SQL of that list and
 // those sums on a plain connection (the baseline). Goals: under 50 ms, and
 // under 1.5 times the baseline. Each runs five times; the worst ("max") is
-// printed beside the mean.
+// printed beside the mean, and the ratio of the means at the end.
 #include "core/config/categories_depense.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
@@ -16,7 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <cstdio>
+#include <numeric>
 
 namespace {
 
@@ -53,6 +57,14 @@ double pire(const std::vector<double>& v)
     return *std::max_element(v.begin(), v.end());
 }
 
+// Milliseconds of every iteration, per benchmark, for the closing ratio.
+std::vector<double> g_fenetre, g_brut;
+
+double moyenne(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
 void BM_chargement_fenetre(benchmark::State& state)
 {
     env();
@@ -61,15 +73,19 @@ void BM_chargement_fenetre(benchmark::State& state)
     fenetre.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
+        QElapsedTimer chrono;
+        chrono.start();
         fenetre._processing = false;
         fenetre.load_depenses();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(fenetre.table->rowCount());
+        g_fenetre.push_back(double(chrono.nsecsElapsed()) / 1e6);
     }
 }
 BENCHMARK(BM_chargement_fenetre)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
 
-// Baseline: the same list and sums as plain SQL, rows read into values.
+// Baseline: the same list and sums as bare SQL, the statements the window's
+// controller runs, rows read into values.
 void BM_sql_brut(benchmark::State& state)
 {
     env();
@@ -79,19 +95,24 @@ void BM_sql_brut(benchmark::State& state)
     const QDate debut_mois(t.year(), t.month(), 1);
     const QString f = QStringLiteral("yyyy-MM-dd");
     for (auto _ : state) {
+        QElapsedTimer chrono;
+        chrono.start();
         QSqlQuery l = s.exec(QStringLiteral("SELECT * FROM depenses ORDER BY date_depense DESC, id DESC LIMIT 100"));
         int n = 0;
         while (l.next())
             n += l.value(4).toInt() > 0;
-        QSqlQuery k = s.exec(QStringLiteral("SELECT SUM(CASE WHEN date_depense = ? THEN montant END),"
-                                            " SUM(CASE WHEN date_depense BETWEEN ? AND ? THEN montant END), SUM(montant),"
-                                            " COUNT(*) FROM depenses"),
+        QSqlQuery g = s.exec(QStringLiteral("SELECT categorie, COUNT(*), COALESCE(SUM(montant), 0) FROM depenses"
+                                            " GROUP BY categorie"));
+        double total = 0;
+        while (g.next())
+            total += g.value(2).toDouble();
+        QSqlQuery k = s.exec(QStringLiteral("SELECT (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE date_depense = ?),"
+                                            " (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE date_depense"
+                                            " BETWEEN ? AND ?)"),
                              {t.toString(f), debut_mois.toString(f), debut_mois.addMonths(1).addDays(-1).toString(f)});
         k.next();
-        QSqlQuery c = s.exec(QStringLiteral("SELECT categorie FROM depenses GROUP BY categorie ORDER BY COUNT(*) DESC,"
-                                            " MAX(date_depense) DESC, MAX(id) DESC LIMIT 1"));
-        c.next();
-        benchmark::DoNotOptimize(n + k.value(3).toInt() + c.value(0).toString().size());
+        benchmark::DoNotOptimize(n + total + k.value(0).toDouble());
+        g_brut.push_back(double(chrono.nsecsElapsed()) / 1e6);
     }
 }
 BENCHMARK(BM_sql_brut)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
@@ -105,5 +126,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!g_fenetre.empty() && !g_brut.empty()) {
+        const double f = moyenne(g_fenetre), b = moyenne(g_brut);
+        std::printf("Chargement de la fenêtre : moyenne %.1f ms, pire %.1f ms (objectif 50 ms)\n"
+                    "SQL brut : moyenne %.1f ms, pire %.1f ms\n"
+                    "Rapport fenêtre / SQL brut : %.2f (objectif 1.5)\n",
+                    f, pire(g_fenetre), b, pire(g_brut), f / b);
+    }
     return 0;
 }

@@ -155,6 +155,9 @@ QDate lire_date(const QString& texte)
 
 void ecrire_depense(Session& s, Depense& depense, std::optional<qint64> utilisateur_id)
 {
+    // Neither the till nor the books take an expense of nothing or less.
+    if (!(depense.montant > 0) || !std::isfinite(depense.montant))
+        throw DbError(QStringLiteral("Le montant doit être supérieur à 0"));
     Depense::mapper().insert(s, depense);
     if (!ModesPaiement::impacte_caisse(depense.mode_paiement))
         return;
@@ -166,6 +169,25 @@ void ecrire_depense(Session& s, Depense& depense, std::optional<qint64> utilisat
     m.mode_paiement = depense.mode_paiement;
     m.utilisateur_id = utilisateur_id;
     caisse::ecrire_mouvement(s, m);
+}
+
+std::optional<Depense> effacer_depense(Session& s, qint64 depense_id, std::optional<qint64> utilisateur_id)
+{
+    std::optional<Depense> d = Depense::mapper().get(s, depense_id);
+    if (!d)
+        return std::nullopt;
+    Depense::mapper().remove(s, depense_id);
+    if (ModesPaiement::impacte_caisse(d->mode_paiement)) {
+        caisse::MouvementCaisse m;
+        m.type = QStringLiteral("ENTREE");
+        m.montant = d->montant;
+        m.reference = QStringLiteral("DEP-%1-A").arg(depense_id);
+        m.description = QStringLiteral("Annulation dépense: ") + d->description;
+        m.mode_paiement = d->mode_paiement;
+        m.utilisateur_id = utilisateur_id;
+        caisse::ecrire_mouvement(s, m);
+    }
+    return d;
 }
 
 DonneesDepense donnees_annonce(const Depense& d)
@@ -187,6 +209,15 @@ void annoncer_depense(const Depense& d)
         emit global_signals().depenses.depense_ajoutee(d.id, donnees_annonce(d));
     } catch (const std::exception& e) {
         journal()->error("Annonce de la dépense #{} : {}", d.id, e.what());
+    }
+}
+
+void annoncer_suppression(qint64 depense_id)
+{
+    try {
+        emit global_signals().depenses.depense_supprimee(depense_id);
+    } catch (const std::exception& e) {
+        journal()->error("Annonce de la suppression de la dépense #{} : {}", depense_id, e.what());
     }
 }
 
@@ -307,21 +338,7 @@ bool DepenseController::supprimer_depense(qint64 depense_id)
     bool trouvee = false;
     try {
         trouvee = unit_of_work(session, [&](Session& s) {
-            const std::optional<Depense> d = Depense::mapper().get(s, depense_id);
-            if (!d)
-                return false;
-            Depense::mapper().remove(s, depense_id);
-            if (ModesPaiement::impacte_caisse(d->mode_paiement)) {
-                caisse::MouvementCaisse m;
-                m.type = QStringLiteral("ENTREE");
-                m.montant = d->montant;
-                m.reference = QStringLiteral("DEP-%1-A").arg(depense_id);
-                m.description = QStringLiteral("Annulation dépense: ") + d->description;
-                m.mode_paiement = d->mode_paiement;
-                m.utilisateur_id = m_utilisateur_id;
-                caisse::ecrire_mouvement(s, m);
-            }
-            return true;
+            return depense_controller::effacer_depense(s, depense_id, m_utilisateur_id).has_value();
         });
     } catch (const std::exception& e) {
         logger->error("Erreur suppression dépense: {}", e.what());
@@ -334,11 +351,7 @@ bool DepenseController::supprimer_depense(qint64 depense_id)
         return false;
     }
     platform::console(QStringLiteral("✅ Dépense #%1 supprimée").arg(depense_id));
-    try {
-        emit global_signals().depenses.depense_supprimee(depense_id);
-    } catch (const std::exception& e) {
-        logger->error("Annonce de la suppression de la dépense #{} : {}", depense_id, e.what());
-    }
+    depense_controller::annoncer_suppression(depense_id);
     emit depense_signals().depense_supprimee(depense_id);
     return true;
 }
@@ -499,28 +512,53 @@ CartesDepenses DepenseController::get_cartes(const QString& categorie, const QSt
     CartesDepenses c;
     try {
         const Filtre f = filtre(categorie, date_debut, date_fin);
-        const QDate debut_mois(aujourdhui.year(), aujourdhui.month(), 1);
-        QVariantList binds{texte_date(aujourdhui), texte_date(debut_mois),
-                           texte_date(debut_mois.addMonths(1).addDays(-1))};
-        binds << f.binds;
-        QSqlQuery q = session.exec(
-            QStringLiteral("SELECT COALESCE(SUM(CASE WHEN date_depense = ? THEN montant END), 0),"
-                           " COALESCE(SUM(CASE WHEN date_depense BETWEEN ? AND ? THEN montant END), 0),"
-                           " COALESCE(SUM(montant), 0), COUNT(*) FROM depenses") +
-                clause(f),
-            binds);
-        if (q.next()) {
-            c.aujourdhui = q.value(0).toDouble();
-            c.mois = q.value(1).toDouble();
-            c.total = q.value(2).toDouble();
-            c.nombre = q.value(3).toLongLong();
+        const QString et = f.where.isEmpty() ? QString() : f.where + QStringLiteral(" AND ");
+        // Count and total per category in one pass over the category index
+        // (the whole selection's figures are their sums); today and the month
+        // are two seeks on the date index. A test on the date of every row
+        // would cost more than the pass itself.
+        QSqlQuery q = session.exec(QStringLiteral("SELECT categorie, COUNT(*), COALESCE(SUM(montant), 0) FROM depenses") +
+                                       clause(f) + QStringLiteral(" GROUP BY categorie"),
+                                   f.binds);
+        qint64 plus = 0;
+        QStringList premieres;
+        while (q.next()) {
+            const qint64 n = q.value(1).toLongLong();
+            c.nombre += n;
+            c.total += q.value(2).toDouble();
+            if (n > plus) {
+                plus = n;
+                premieres = {q.value(0).toString()};
+            } else if (n == plus) {
+                premieres << q.value(0).toString();
+            }
         }
-        if (c.nombre > 0) {
-            // Ties go to the category with the newest expense, as the list shows it.
-            QSqlQuery t = session.exec(QStringLiteral("SELECT categorie FROM depenses") + clause(f) +
-                                           QStringLiteral(" GROUP BY categorie ORDER BY COUNT(*) DESC,"
-                                                          " MAX(date_depense) DESC, MAX(id) DESC LIMIT 1"),
-                                       f.binds);
+        if (c.nombre == 0)
+            return c;
+        const QDate debut_mois(aujourdhui.year(), aujourdhui.month(), 1);
+        QVariantList binds = f.binds;
+        binds << texte_date(aujourdhui) << f.binds << texte_date(debut_mois)
+              << texte_date(debut_mois.addMonths(1).addDays(-1));
+        QSqlQuery p = session.exec(
+            QStringLiteral("SELECT (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE %1date_depense = ?),"
+                           " (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE %1date_depense BETWEEN ? AND ?)")
+                .arg(et),
+            binds);
+        if (p.next()) {
+            c.aujourdhui = p.value(0).toDouble();
+            c.mois = p.value(1).toDouble();
+        }
+        c.top_categorie = premieres.value(0);
+        if (premieres.size() > 1) {
+            // A tie goes to the category of the newest expense, as the list
+            // shows it: down the date index to the first of them ("+" keeps
+            // the planner off the category index, which would sort them all).
+            QVariantList b = f.binds;
+            b << QVariantList(premieres.begin(), premieres.end());
+            QSqlQuery t = session.exec(QStringLiteral("SELECT categorie FROM depenses WHERE %1+categorie IN (%2)"
+                                                      " ORDER BY date_depense DESC, id DESC LIMIT 1")
+                                           .arg(et, QStringList(premieres.size(), QStringLiteral("?")).join(u',')),
+                                       b);
             if (t.next())
                 c.top_categorie = t.value(0).toString();
         }

@@ -50,9 +50,15 @@ namespace depense_controller {
 
 // The one expense write: the `depenses` row and, for a drawer mode, its till
 // exit "SORTIE" "DEP-<id>" (motif the description, the user's id), on the
-// caller's unit of work. The record's amount is already whole. Throws on
-// failure, so the caller's unit of work is undone with it.
+// caller's unit of work. The record's amount is already whole; one not above
+// zero is refused. Throws on failure, so the caller's unit of work is undone
+// with it.
 void ecrire_depense(Session& s, Depense& depense, std::optional<qint64> utilisateur_id);
+
+// The one expense deletion: the row and, for a drawer mode, the till's
+// correcting "ENTREE" "DEP-<id>-A", on the caller's unit of work. None when no
+// expense has that id. Throws on failure.
+std::optional<Depense> effacer_depense(Session& s, qint64 depense_id, std::optional<qint64> utilisateur_id);
 
 // The hub's announcement of a stored expense.
 DonneesDepense donnees_annonce(const Depense& depense);
@@ -60,6 +66,9 @@ DonneesDepense donnees_annonce(const Depense& depense);
 // Announces a committed expense on the hub's depense_ajoutee; a listener's
 // failure is logged, never thrown.
 void annoncer_depense(const Depense& depense);
+// Announces a committed deletion on the hub's depense_supprimee (the books
+// reverse the expense); a listener's failure is logged, never thrown.
+void annoncer_suppression(qint64 depense_id);
 
 // "2024-1-5" -> 5 January 2024: four-digit year, month and day in one or two
 // digits, a real date, nothing around. An invalid QDate otherwise.

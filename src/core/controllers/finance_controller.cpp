@@ -140,16 +140,19 @@ bool FinanceController::annuler_depense(qint64 depense_id)
 {
     try {
         const bool trouvee = session_scope([&](Session& s) {
-            if (!Depense::mapper().get(s, depense_id))
+            // The one expense deletion: its row and, for a drawer mode, the
+            // till's correction; the mirror is this controller's own.
+            if (!depense_controller::effacer_depense(s, depense_id, std::nullopt))
                 return false;
-            Depense::mapper().remove(s, depense_id);
             s.exec(QStringLiteral("DELETE FROM transactions WHERE id = (SELECT id FROM transactions "
                                   "WHERE ref_table = ? AND ref_id = ? LIMIT 1)"),
                    {REF_TABLE, depense_id});
             return true;
         });
-        if (trouvee)
+        if (trouvee) {
+            depense_controller::annoncer_suppression(depense_id);
             emit finance_signals().depense_supprimee(depense_id);
+        }
         return trouvee;
     } catch (const std::exception& e) {
         logger->error("Erreur annulation dépense: {}", e.what());

@@ -211,6 +211,16 @@ QHash<QString, qint64> ComptabiliteIntegration::bornes_rattrapage() const
                     QSqlQuery q = s.exec(QStringLiteral("SELECT MAX(\"%1\") FROM \"%2\"").arg(cle, table));
                     bornes.insert(table, q.next() ? q.value(0).toLongLong() : 0);
                 }
+                // The highest id ever given to an expense (a deleted last
+                // one included): below it, a missing row is a deletion.
+                qint64 attribuees = bornes.value(QStringLiteral("depenses"));
+                if (s.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"))
+                        .next()) {
+                    QSqlQuery q = s.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'depenses'"));
+                    if (q.next())
+                        attribuees = std::max(attribuees, q.value(0).toLongLong());
+                }
+                bornes.insert(QStringLiteral("depenses_attribuees"), attribuees);
             },
             Verrou::Lecture);
     } catch (const std::exception& e) {
@@ -279,7 +289,8 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
         lot.clear();
     };
 
-    auto traiter = [&](const QString& quoi, const std::optional<Ecriture>& e) {
+    // `seule`: stored at once, unless its piece is stored meanwhile.
+    auto traiter = [&](const QString& quoi, const std::optional<Ecriture>& e, bool seule = false) {
         if (!e)
             return;
         try {
@@ -293,6 +304,11 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             if (!verif)
                 verif = std::make_unique<MoteurComptable>(m_chargeur, choix.exercice);
             verif->verifier_ecriture(*e);
+            if (seule) {
+                ecrire_lot();
+                bilan.postees += m_stockage->sauvegarder_ecriture_si_piece_absente(*e) ? 1 : 0;
+                return;
+            }
             lot.push_back(*e);
             if (int(lot.size()) >= m_options.taille_lot)
                 ecrire_lot();
@@ -371,9 +387,8 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             }
         }
         {
-            const QSet<QString> faites = bornes.value(QStringLiteral("depenses")) <= 0
-                                             ? QSet<QString>{}
-                                             : pieces(ea::PREFIXE_DEPENSE);
+            const qint64 attribuees = bornes.value(QStringLiteral("depenses_attribuees"));
+            const QSet<QString> faites = attribuees <= 0 ? QSet<QString>{} : pieces(ea::PREFIXE_DEPENSE);
             for (const auto& l : lire(QStringLiteral("SELECT id, montant, categorie, mode_paiement, date_depense "
                                                      "FROM depenses WHERE id <= ? ORDER BY id"),
                                       bornes.value(QStringLiteral("depenses")))) {
@@ -387,6 +402,29 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                 d.mode_paiement = l[3].isNull() ? ModesPaiement::ESPECES : l[3].toString();
                 d.date = date_texte(l[4]);
                 traiter(QStringLiteral("la dépense #%1").arg(id), ea::ecriture_depense(id, d));
+            }
+
+            // Deleted expenses whose entry remains without its reversal (the
+            // deletion's posting failed, or the program stopped before it).
+            // Only ids given before this start count: a later expense is
+            // posted, and deleted, by the signals.
+            QSet<qint64> restantes;
+            if (!faites.isEmpty())
+                for (const auto& l : lire(QStringLiteral("SELECT id FROM depenses WHERE id <= ?"), attribuees))
+                    restantes.insert(l[0].toLongLong());
+            for (const QString& piece : faites) {
+                bool ok = false;
+                const qint64 id = piece.mid(ea::PREFIXE_DEPENSE.size()).toLongLong(&ok);
+                if (!ok || id > attribuees || piece != ea::piece_depense(id) || restantes.contains(id) ||
+                    faites.contains(ea::piece_annulation_depense(id)))
+                    continue;
+                QStringList remarques;
+                std::optional<Ecriture> e = annulation_depense(id, QDate::currentDate(), &remarques);
+                for (const QString& r : remarques)
+                    journal()->warn("⚠️ {}", u8(r));
+                // One by one and only when absent: the deletion's own posting
+                // may land meanwhile.
+                traiter(QStringLiteral("la suppression de la dépense #%1").arg(id), e, true);
             }
         }
         {
@@ -800,6 +838,29 @@ void ComptabiliteIntegration::on_paiement_client_annule(qint64 paiement_id)
     });
 }
 
+std::optional<ComptabiliteIntegration::Ecriture>
+ComptabiliteIntegration::annulation_depense(qint64 depense_id, const QDate& date, QStringList* remarques)
+{
+    const QString piece = ea::piece_depense(depense_id);
+    const std::vector<Ecriture> depenses = m_stockage->obtenir_ecritures_par_piece(piece);
+    if (depenses.empty()) {
+        if (remarques)
+            *remarques << QStringLiteral("Suppression de la dépense #%1 : la dépense n'a pas d'écriture %2, "
+                                         "rien à contre-passer")
+                              .arg(depense_id)
+                              .arg(piece);
+        return std::nullopt;
+    }
+    return ea::ecriture_annulation_depense(depense_id, depenses.front(), date, remarques);
+}
+
+void ComptabiliteIntegration::on_depense_supprimee(qint64 depense_id)
+{
+    // The hub announces a deletion right after its commit: its day is today.
+    poster(QStringLiteral("la suppression de la dépense #%1").arg(depense_id),
+           [&](QStringList* r) { return annulation_depense(depense_id, QDate::currentDate(), r); });
+}
+
 void ComptabiliteIntegration::on_paiement_effectue(const QVariantMap&)
 {
     // The entry of a customer payment comes from paiement_client_effectue.
@@ -812,6 +873,7 @@ void ComptabiliteIntegration::connecter_signaux(GlobalSignals& hub)
     connect(&hub.ventes, &VenteSignals::paiement_effectue, this, &ComptabiliteIntegration::on_paiement_effectue);
     connect(&hub.achats, &AchatSignals::achat_cree, this, &ComptabiliteIntegration::on_achat_valide);
     connect(&hub.depenses, &DepenseSignals::depense_ajoutee, this, &ComptabiliteIntegration::on_depense_ajoutee);
+    connect(&hub.depenses, &DepenseSignals::depense_supprimee, this, &ComptabiliteIntegration::on_depense_supprimee);
     connect(&hub.paiements, &PaiementSignals::paiement_client_effectue, this,
             &ComptabiliteIntegration::on_paiement_client_effectue);
     connect(&hub.paiements, &PaiementSignals::paiement_fournisseur_effectue, this,

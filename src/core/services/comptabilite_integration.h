@@ -146,6 +146,9 @@ public slots:
     // Reverses the stored "PCL-<id>" entry ("PCL-<id>-A"), dated as the
     // cancellation's trace row; nothing when the payment was never posted.
     void on_paiement_client_annule(qint64 paiement_id);
+    // Reverses the stored "DEP-<id>" entry of a deleted expense ("DEP-<id>-A"),
+    // dated today; nothing when the expense was never posted.
+    void on_depense_supprimee(qint64 depense_id);
     void on_paiement_effectue(const QVariantMap& paiement);
 
 signals:
@@ -163,6 +166,8 @@ private:
     // The reversal of a cancelled customer payment, from the stored payment
     // entry; none (a remark) when that entry is not stored.
     std::optional<Ecriture> annulation_paiement_client(qint64 paiement_id, const QDate& date, QStringList* remarques);
+    // The same for a deleted expense, from its stored "DEP-<id>" entry.
+    std::optional<Ecriture> annulation_depense(qint64 depense_id, const QDate& date, QStringList* remarques);
     void ajouter_en_memoire(const EcritureRef& ecriture);
     void signaler_echec(const QString& message);
     QHash<QString, qint64> bornes_rattrapage() const;

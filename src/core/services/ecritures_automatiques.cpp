@@ -1,10 +1,14 @@
 #include "core/services/ecritures_automatiques.h"
 
 #include "comptabilite_pelvor/utils/erreurs.h"
+#include "core/config/categories_depense.h"
 #include "core/config/paiement_config.h"
 #include "core/utils/devise_utils.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace ecritures_automatiques {
@@ -63,24 +67,34 @@ void noter(QStringList* remarques, const QString& texte)
 
 QString compte_categorie(const QString& categorie)
 {
-    static const QHash<QString, QString> table{
-        {QStringLiteral("Salaires & Commissions"), QStringLiteral("6611")},
-        {QStringLiteral("Loyer & Charges"), QStringLiteral("622")},
-        {QStringLiteral("Électricité"), QStringLiteral("6052")},
-        {QStringLiteral("Eau"), QStringLiteral("6051")},
-        {QStringLiteral("Téléphone & Internet"), QStringLiteral("628")},
-        {QStringLiteral("Transport & Logistique"), QStringLiteral("618")},
-        {QStringLiteral("Fournitures & Stocks"), QStringLiteral("604")},
-        {QStringLiteral("Maintenance & Réparations"), QStringLiteral("624")},
-        {QStringLiteral("Marketing & Publicité"), QStringLiteral("627")},
-        {QStringLiteral("Impôts & Taxes"), QStringLiteral("641")},
-        {QStringLiteral("Assurances"), QStringLiteral("625")},
-        {QStringLiteral("Frais bancaires"), QStringLiteral("631")},
-        {QStringLiteral("Équipement"), QStringLiteral("244")},
-        {QStringLiteral("Restauration"), QStringLiteral("6383")},
-        {QStringLiteral("Formation"), QStringLiteral("633")},
-        {QStringLiteral("Divers"), QStringLiteral("658")},
+    // The accounts of categories_depense::CATEGORIES(), in its order: the
+    // category texts are kept in one place only.
+    static const char* const comptes[] = {
+        "6611",   // Salaires & Commissions
+        "622",    // Loyer & Charges
+        "6052",   // Électricité
+        "6051",   // Eau
+        "628",    // Téléphone & Internet
+        "618",    // Transport & Logistique
+        "604",    // Fournitures & Stocks
+        "624",    // Maintenance & Réparations
+        "627",    // Marketing & Publicité
+        "641",    // Impôts & Taxes
+        "625",    // Assurances
+        "631",    // Frais bancaires
+        "244",    // Équipement
+        "6383",   // Restauration
+        "633",    // Formation
+        "658",    // Divers
     };
+    static const QHash<QString, QString> table = [] {
+        const QStringList& categories = categories_depense::CATEGORIES();
+        Q_ASSERT(categories.size() == qsizetype(std::size(comptes)));
+        QHash<QString, QString> t;
+        for (qsizetype i = 0; i < std::min(categories.size(), qsizetype(std::size(comptes))); ++i)
+            t.insert(categories.at(i), QString::fromLatin1(comptes[i]));
+        return t;
+    }();
     return table.value(categorie, QStringLiteral("658"));
 }
 
@@ -197,7 +211,7 @@ std::optional<Ecriture> ecriture_depense(qint64 depense_id, const DonneesDepense
     std::vector<LigneEcriture> lignes{LigneEcriture::au_debit(compte, montant, libelle),
                                       LigneEcriture::au_credit(credit.compte, montant, credit.libelle)};
     const QDate date = date_ou_aujourdhui(depense.date, QStringLiteral("la dépense #") + id, remarques);
-    return Ecriture(date, libelle, std::move(lignes), QStringLiteral("OD"), PREFIXE_DEPENSE + id);
+    return Ecriture(date, libelle, std::move(lignes), QStringLiteral("OD"), piece_depense(depense_id));
 }
 
 std::optional<Ecriture> ecriture_paiement_client(qint64 paiement_id, const DonneesPaiementClient& paiement,
@@ -245,17 +259,35 @@ std::optional<Ecriture> ecriture_paiement_fournisseur(qint64 paiement_id, const 
                     PREFIXE_PAIEMENT_FOURNISSEUR + id);
 }
 
+namespace {
+
+// An entry that cancels `origine`: its lines with debit and credit swapped,
+// in its journal, so the event's movements cancel out in the books.
+Ecriture contre_passation(const Ecriture& origine, const QString& piece, const QDate& date, const QString& quoi,
+                          QStringList* remarques)
+{
+    std::vector<LigneEcriture> lignes;
+    lignes.reserve(origine.lignes.size());
+    for (const LigneEcriture& l : origine.lignes)
+        lignes.emplace_back(l.compte, l.credit, l.debit, l.libelle);
+    const QDate jour = date_ou_aujourdhui(date, quoi, remarques);
+    return Ecriture(jour, QStringLiteral("Annulation : ") + origine.libelle, std::move(lignes), origine.journal, piece);
+}
+
+} // namespace
+
 Ecriture ecriture_annulation_paiement_client(qint64 paiement_id, const Ecriture& paiement, const QDate& date,
                                              QStringList* remarques)
 {
-    const QString id = QString::number(paiement_id);
-    std::vector<LigneEcriture> lignes;
-    lignes.reserve(paiement.lignes.size());
-    for (const LigneEcriture& l : paiement.lignes)
-        lignes.emplace_back(l.compte, l.credit, l.debit, l.libelle);
-    const QDate jour = date_ou_aujourdhui(date, QStringLiteral("l'annulation du paiement client #") + id, remarques);
-    return Ecriture(jour, QStringLiteral("Annulation : ") + paiement.libelle, std::move(lignes), paiement.journal,
-                    piece_annulation_paiement_client(paiement_id));
+    return contre_passation(paiement, piece_annulation_paiement_client(paiement_id), date,
+                            QStringLiteral("l'annulation du paiement client #%1").arg(paiement_id), remarques);
+}
+
+Ecriture ecriture_annulation_depense(qint64 depense_id, const Ecriture& depense, const QDate& date,
+                                     QStringList* remarques)
+{
+    return contre_passation(depense, piece_annulation_depense(depense_id), date,
+                            QStringLiteral("la suppression de la dépense #%1").arg(depense_id), remarques);
 }
 
 } // namespace ecritures_automatiques

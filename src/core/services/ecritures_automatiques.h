@@ -31,9 +31,18 @@ inline QString piece_annulation_paiement_client(qint64 paiement_id)
 {
     return piece_paiement_client(paiement_id) + SUFFIXE_ANNULATION;
 }
+inline QString piece_depense(qint64 depense_id)
+{
+    return PREFIXE_DEPENSE + QString::number(depense_id);
+}
+inline QString piece_annulation_depense(qint64 depense_id)
+{
+    return piece_depense(depense_id) + SUFFIXE_ANNULATION;
+}
 
-// The account an expense category is debited to ("658" for a name not in the
-// table: the names are the expense form's, exact).
+// The account an expense category is debited to: each of the sixteen
+// categories_depense::CATEGORIES() has its own, "658" for "Divers" and for any
+// other text (the names are exact: case and accents count).
 QString compte_categorie(const QString& categorie);
 // The account a CREDIT expense owes to: salaries, taxes, equipment, else 401.
 QString compte_dette_depense(const QString& categorie);
@@ -54,5 +63,9 @@ std::optional<Ecriture> ecriture_paiement_fournisseur(qint64 paiement_id, const 
 // day ("PCL-<id>-A"), so the payment's movements cancel out in the books.
 Ecriture ecriture_annulation_paiement_client(qint64 paiement_id, const Ecriture& paiement, const QDate& date,
                                              QStringList* remarques = nullptr);
+// The reversal of a deleted expense, the same way from its stored "DEP-<id>"
+// entry, dated the deletion's day ("DEP-<id>-A").
+Ecriture ecriture_annulation_depense(qint64 depense_id, const Ecriture& depense, const QDate& date,
+                                     QStringList* remarques = nullptr);
 
 } // namespace ecritures_automatiques

@@ -382,6 +382,18 @@ private slots:
                                                QDate(2024, 3, 10));
         QCOMPARE(d.total, 400.0);
         QCOMPARE(d.aujourdhui, 0.0);
+        QCOMPARE(d.nombre, 1);
+        QCOMPARE(d.mois, 400.0);
+
+        // Tied on the same newest day: the one listed first (the later id).
+        inserer(QStringLiteral("Loyer & Charges"), 50, QStringLiteral("2024-04-02"));
+        inserer(QStringLiteral("Divers"), 50, QStringLiteral("2024-04-02"));
+        inserer(QStringLiteral("Eau"), 50, QStringLiteral("2024-04-01"));
+        const CartesDepenses avril = c->get_cartes(QString(), QStringLiteral("2024-04-01"), QString(), QDate(2024, 4, 2));
+        QCOMPARE(avril.top_categorie, QStringLiteral("Divers"));
+        QCOMPARE(avril.nombre, 3);
+        QCOMPARE(avril.aujourdhui, 100.0);
+        QCOMPARE(avril.mois, 150.0);
     }
 };
 

@@ -9,7 +9,10 @@
 #include "support/fixtures_factures.h"
 #include "support/test_support.h"
 
+#include "caisse_test.h"
+
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -250,6 +253,75 @@ private slots:
         QVERIFY(!f.get_depense_by_id(e->id));
         QCOMPARE(f.get_transactions().size(), size_t(1));
         QCOMPARE(f.get_depense_by_id(d->id)->categorie, QStringLiteral("Loyer"));
+    }
+
+    // The finance controller's expenses take the one expense write and
+    // deletion: the till's exit and its correction, the books told of both.
+    void depense_par_la_caisse_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("caisse");
+        QTest::newRow("espèces") << "ESPECES" << true;
+        QTest::newRow("crédit partiel") << "CREDIT_PARTIEL" << true;
+        QTest::newRow("banque") << "BANQUE" << false;
+    }
+    void depense_par_la_caisse()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, caisse);
+        qRegisterMetaType<DonneesDepense>();
+        test_caisse::installer();
+        auto fin = qScopeGuard([] { caisse::installer_ecrivain({}); });
+        FinanceController f;
+        QSignalSpy ajoutees(&global_signals().depenses, &DepenseSignals::depense_ajoutee);
+        QSignalSpy supprimees(&global_signals().depenses, &DepenseSignals::depense_supprimee);
+        const auto d = f.ajouter_depense({{"date", "2024-03-05"}, {"categorie", "Eau"}, {"montant", 3000.4},
+                                          {"description", "Facture eau"}, {"mode_paiement", mode}});
+        QVERIFY(d);
+        QCOMPARE(ajoutees.count(), 1);
+        QCOMPARE(ajoutees.at(0).at(0).toLongLong(), d->id);
+        QCOMPARE(ajoutees.at(0).at(1).value<DonneesDepense>().montant, 3000);
+        QVERIFY(f.annuler_depense(d->id));
+        QCOMPARE(supprimees.count(), 1);
+        QCOMPARE(supprimees.at(0).at(0).toLongLong(), d->id);
+        const QStringList attendu = caisse ? QStringList{QStringLiteral("SORTIE 3000 DEP-%1").arg(d->id),
+                                                         QStringLiteral("ENTREE 3000 DEP-%1-A").arg(d->id)}
+                                           : QStringList{};
+        QCOMPARE(test_caisse::mouvements(), attendu);
+        QCOMPARE(lignes("transactions"), qint64(0));
+
+        // A till that refuses the correction keeps the expense and its mirror.
+        const auto e = f.ajouter_depense({{"date", "2024-03-05"}, {"categorie", "Eau"}, {"montant", 100},
+                                          {"description", "x"}, {"mode_paiement", mode}});
+        QVERIFY(e);
+        test_caisse::echouer() = true;
+        QCOMPARE(f.annuler_depense(e->id), !caisse);
+        test_caisse::echouer() = false;
+        QCOMPARE(lignes("depenses"), qint64(caisse ? 1 : 0));
+        QCOMPARE(supprimees.count(), caisse ? 1 : 2);
+    }
+
+    // Nothing, or less, is no expense: neither the till nor the books take it.
+    void depense_sans_montant_refusee_data()
+    {
+        QTest::addColumn<double>("montant");
+        QTest::newRow("zéro") << 0.0;
+        QTest::newRow("négatif") << -500.0;
+        QTest::newRow("arrondi à zéro") << 0.4;
+    }
+    void depense_sans_montant_refusee()
+    {
+        QFETCH(double, montant);
+        FinanceController f;
+        QSignalSpy ajoutees(&global_signals().depenses, &DepenseSignals::depense_ajoutee);
+        QSignalSpy erreurs(&finance_signals(), &finance::FinanceSignals::erreur);
+        QVERIFY(!f.ajouter_depense({{"date", "2024-03-05"}, {"categorie", "Eau"}, {"montant", montant},
+                                    {"description", "x"}, {"mode_paiement", "BANQUE"}}));
+        QCOMPARE(lignes("depenses"), qint64(0));
+        QCOMPARE(lignes("transactions"), qint64(0));
+        QCOMPARE(ajoutees.count(), 0);
+        QCOMPARE(erreurs.count(), 1);
+        QCOMPARE(erreurs.at(0).at(0).toString(), QStringLiteral("Erreur ajout dépense: Le montant doit être supérieur à 0"));
     }
 
     void statistiques_de_la_finance()

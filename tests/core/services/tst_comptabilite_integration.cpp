@@ -5,6 +5,9 @@
 #include "comptabilite_pelvor/livres_test.h"
 #include "comptabilite_pelvor/stockage/memoire.h"
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
+#include "core/config/categories_depense.h"
+#include "core/controllers/depense_controller.h"
+#include "core/controllers/finance_controller.h"
 #include "core/controllers/paiement_client_controller.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
@@ -258,6 +261,19 @@ private slots:
         QCOMPARE(remarques.size(), compte == QStringLiteral("658") ? 1 : 0);   // a 658 line is reported
         livres_test::Livres livres;
         livres.moteur.verifier_ecriture(*e);
+    }
+
+    // The form's categories each reach their own account; only "Divers" is
+    // booked with the unknown names.
+    void depense_categories_du_formulaire()
+    {
+        QSet<QString> comptes;
+        for (const QString& c : categories_depense::CATEGORIES()) {
+            const QString compte = ea::compte_categorie(c);
+            QVERIFY2(compte != QStringLiteral("658") || c == QStringLiteral("Divers"), qPrintable(c));
+            comptes.insert(compte);
+        }
+        QCOMPARE(comptes.size(), categories_depense::CATEGORIES().size());
     }
 
     void depense_modes_data()
@@ -636,6 +652,114 @@ private slots:
         Banc encore(s, true);
         QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
         QCOMPARE(s->obtenir_toutes_ecritures().ecritures.size(), size_t(4));
+    }
+
+    // ---- a deleted expense ------------------------------------------------------------
+
+    void suppression_depense_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("lignes");
+        QTest::newRow("espèces") << "ESPECES" << "C:6052:15000 D:571:15000";
+        QTest::newRow("banque") << "BANQUE" << "C:6052:15000 D:581:15000";
+        QTest::newRow("crédit") << "CREDIT" << "C:6052:15000 D:401:15000";
+    }
+    void suppression_depense()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, lignes);
+        Banc b;
+        QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+        DonneesDepense d;
+        d.montant = 15000;
+        d.categorie = QStringLiteral("Électricité");
+        d.mode_paiement = mode;
+        d.date = AUJOURDHUI.addDays(-3);
+        GlobalSignals& hub = global_signals();
+        emit hub.depenses.depense_ajoutee(40, d);
+        emit hub.depenses.depense_supprimee(40);
+
+        const auto depense = b.pieces(QStringLiteral("DEP-40"));
+        const auto annulation = b.pieces(QStringLiteral("DEP-40-A"));
+        QCOMPARE(annulation.size(), size_t(1));
+        QCOMPARE(lignes_texte(annulation.at(0).lignes), lignes);
+        QCOMPARE(annulation.at(0).journal, QStringLiteral("OD"));
+        QCOMPARE(annulation.at(0).date, AUJOURDHUI);   // the deletion's day
+        QCOMPARE(annulation.at(0).libelle, QStringLiteral("Annulation : Dépense #40 - Électricité"));
+        QCOMPARE(b.en_memoire(QStringLiteral("DEP-40-A")), 1);
+        for (const auto& l : depense.at(0).lignes)
+            QCOMPARE(b.integration->moteur().calculer_solde_compte(l.compte), qint64(0));
+
+        // Announced again: one reversal. An expense never posted: nothing.
+        emit hub.depenses.depense_supprimee(40);
+        emit hub.depenses.depense_supprimee(41);
+        QCOMPARE(b.pieces(QStringLiteral("DEP-40-A")).size(), size_t(1));
+        QVERIFY(b.pieces(QStringLiteral("DEP-41-A")).empty());
+        QCOMPARE(b.stockage->obtenir_toutes_ecritures().ecritures.size(), size_t(2));
+        QCOMPARE(avis.count(), 0);
+    }
+
+    // Both controllers' deletions reach the books.
+    void suppression_par_les_controleurs()
+    {
+        Banc b;
+        const QVariantMap donnees{{"categorie", "Eau"}, {"description", "Facture eau"}, {"montant", 2500},
+                                  {"mode_paiement", "ESPECES"}, {"date", AUJOURDHUI.toString(Qt::ISODate)}};
+        DepenseController depenses;
+        const std::optional<Depense> d = depenses.ajouter_depense(donnees);
+        QVERIFY(d);
+        QVERIFY(depenses.supprimer_depense(d->id));
+        FinanceController finance;
+        const std::optional<Depense> e = finance.ajouter_depense(donnees);
+        QVERIFY(e);
+        QVERIFY(finance.annuler_depense(e->id));
+        for (qint64 id : {d->id, e->id}) {
+            QCOMPARE(lignes_texte(b.pieces(ea::piece_depense(id)).at(0).lignes), QStringLiteral("D:6051:2500 C:571:2500"));
+            QCOMPARE(lignes_texte(b.pieces(ea::piece_annulation_depense(id)).at(0).lignes),
+                     QStringLiteral("C:6051:2500 D:571:2500"));
+        }
+        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("571")), qint64(0));
+        depenses.close();
+    }
+
+    void rattrapage_des_suppressions()
+    {
+        // Expense 70 was deleted and the program stopped before its reversal;
+        // 71 is still there; 72's reversal is stored; 99 is beyond the ids
+        // given before this start (an expense of the meantime).
+        executer(QStringLiteral("INSERT INTO depenses (id, categorie, description, montant, date_depense, mode_paiement) "
+                                "VALUES (70, 'Eau', 'x', 900, ?, 'BANQUE'), (71, 'Eau', 'x', 900, ?, 'BANQUE'), "
+                                "(72, 'Eau', 'x', 900, ?, 'BANQUE')"),
+                 {AUJOURDHUI, AUJOURDHUI, AUJOURDHUI});
+        executer(QStringLiteral("DELETE FROM depenses WHERE id IN (70, 72)"));
+        executer(QStringLiteral("UPDATE sqlite_sequence SET seq = 72 WHERE name = 'depenses'"));
+        auto s = std::make_shared<stockage::StockageMemoire>();
+        s->sauvegarder_exercice(modeles::Exercice::annee_civile(ANNEE));
+        for (qint64 id : {70, 71, 72, 99}) {
+            DonneesDepense d;
+            d.montant = 900;
+            d.categorie = QStringLiteral("Eau");
+            d.mode_paiement = QStringLiteral("BANQUE");
+            d.date = AUJOURDHUI.addDays(-1);
+            s->sauvegarder_ecriture(*ea::ecriture_depense(id, d));
+        }
+        s->sauvegarder_ecriture(ea::ecriture_annulation_depense(72, s->obtenir_ecritures_par_piece("DEP-72").at(0),
+                                                                AUJOURDHUI));
+
+        Banc b(s, true);
+        QCOMPARE(b.integration->bilan_rattrapage().postees, 1);
+        const auto annulation = b.pieces(QStringLiteral("DEP-70-A"));
+        QCOMPARE(annulation.size(), size_t(1));
+        QCOMPARE(lignes_texte(annulation.at(0).lignes), QStringLiteral("C:6051:900 D:581:900"));
+        QCOMPARE(annulation.at(0).date, AUJOURDHUI);
+        QVERIFY(b.pieces(QStringLiteral("DEP-71-A")).empty());
+        QCOMPARE(b.pieces(QStringLiteral("DEP-72-A")).size(), size_t(1));
+        QVERIFY(b.pieces(QStringLiteral("DEP-99-A")).empty());
+        QCOMPARE(b.en_memoire(QStringLiteral("DEP-70-A")), 1);
+
+        Banc encore(s, true);
+        QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
+        QCOMPARE(s->obtenir_toutes_ecritures().ecritures.size(), size_t(6));
     }
 
     // ---- the relational store: loading ------------------------------------------------

@@ -1,17 +1,23 @@
 // The expense form and the expenses window, driven as a user would: keys,
 // the boxes they open answered in turn, and what reached the database, the
 // hub and the till. Reached from the main window's "Dépenses" card.
+#include "comptabilite_pelvor/livres_test.h"
+#include "comptabilite_pelvor/stockage/memoire.h"
+#include "core/controllers/caisse_controller.h"
 #include "core/controllers/depense_controller.h"
 #include "core/controllers/parametres/mode_controller.h"
 #include "core/config/categories_depense.h"
 #include "core/db/session.h"
 #include "core/signals/depense_controller_signals.h"
+#include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
+#include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/caisse/caisse_widget.h"
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/depense/depense_form_dialog.h"
@@ -44,8 +50,9 @@ void activer(QWidget* w)
     QTRY_COMPARE(QApplication::activeWindow(), w);
 }
 
-// Category by arrow keys, amount typed, mode left at its first label.
-void remplir(DepenseFormDialog* f, const QString& categorie, const QString& montant)
+// Category by arrow keys, amount typed, mode by arrow keys (the first label
+// when none is named).
+void remplir(DepenseFormDialog* f, const QString& categorie, const QString& montant, const QString& mode = QString())
 {
     activer(f);
     f->categorie_input->setFocus();
@@ -55,6 +62,14 @@ void remplir(DepenseFormDialog* f, const QString& categorie, const QString& mont
     f->montant_input->setFocus();
     f->montant_input->selectAll();
     QTest::keyClicks(f->montant_input, montant);
+    if (mode.isEmpty())
+        return;
+    f->mode_input->setFocus();
+    while (f->mode_input->currentIndex() > 0)
+        QTest::keyClick(f->mode_input, Qt::Key_Up);
+    while (f->mode_input->currentText() != mode && f->mode_input->currentIndex() < f->mode_input->count() - 1)
+        QTest::keyClick(f->mode_input, Qt::Key_Down);
+    QCOMPARE(f->mode_input->currentText(), mode);
 }
 
 QString valeur_carte(DepenseDialog& w, const char* titre)
@@ -311,10 +326,21 @@ private slots:
     }
 
     // Done from the main window: the "Dépenses" card, F2, the form filled with
-    // keys, Ctrl+Return; the row, the hub's payload, the table, the cards and
-    // the till's exit; a second expense entered at once is stored too.
+    // keys, Ctrl+Return; the row, the hub's payload, the table, the cards,
+    // the till's exit (on the till page of the seller screen) and the books'
+    // entry; a second expense entered at once is stored too.
     void parcours_depuis_la_fenetre_principale()
     {
+        // The program's till writer and books, as the application installs them.
+        installer_ecrivain_caisse();
+        test_support::vider_tables({"mouvements_caisse"});
+        ComptabiliteIntegration::Options options;
+        options.rattrapage = false;
+        auto livres = std::make_shared<comptabilite_pelvor::stockage::StockageMemoire>();
+        ComptabiliteIntegration integration(livres, livres_test::plan_livre(), options);
+        integration.demarrer(false);
+        integration.connecter_signaux(global_signals());
+
         QVERIFY(ModeController().set_mode(ModeController::MODE_EXPERT));
         MainWindow principale(3, QStringLiteral("Admin"), QStringLiteral("admin"));
         principale.show();
@@ -330,7 +356,7 @@ private slots:
         const auto saisir = [](QWidget* w) {
             auto* form = qobject_cast<DepenseFormDialog*>(w);
             QVERIFY(form);
-            remplir(form, QStringLiteral("Électricité"), QStringLiteral("15000"));
+            remplir(form, QStringLiteral("Électricité"), QStringLiteral("15000"), QStringLiteral("💵 Espèces"));
             QTest::keyClick(form, Qt::Key_Return, Qt::ControlModifier);
         };
         Pilote p({
@@ -385,9 +411,37 @@ private slots:
         QCOMPARE(carte_total, QStringLiteral("30,000 FCFA"));
         QCOMPARE(carte_jour, QStringLiteral("30,000 FCFA"));
         QCOMPARE(carte_top, QStringLiteral("Électricité"));
-        QCOMPARE(test_caisse::mouvements(), (QStringList{QStringLiteral("SORTIE 15000 DEP-%1").arg(id),
-                                                         QStringLiteral("SORTIE 15000 DEP-%1").arg(id + 1)}));
-        QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur_id FROM caisse_test LIMIT 1")).toLongLong(), 3);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT group_concat(type_mouvement || ' ' || montant || ' ' || reference || ' '"
+                                           " || utilisateur_id, ', ') FROM mouvements_caisse"))
+                     .toString(),
+                 QStringLiteral("SORTIE 15000.0 DEP-%1 3, SORTIE 15000.0 DEP-%2 3").arg(id).arg(id + 1));
+
+        // The books: journal "OD", piece "DEP-<id>", 6052 debited, 571 credited.
+        const auto ecritures = livres->obtenir_ecritures_par_piece(QStringLiteral("DEP-%1").arg(id));
+        QCOMPARE(ecritures.size(), size_t(1));
+        QCOMPARE(ecritures.at(0).journal, QStringLiteral("OD"));
+        QCOMPARE(livres_test::lignes_texte(ecritures.at(0).lignes), QStringLiteral("D:6052:15000 C:571:15000"));
+        QCOMPARE(livres->obtenir_ecritures_par_piece(QStringLiteral("DEP-%1").arg(id + 1)).size(), size_t(1));
+
+        // The till page of the seller screen lists both exits.
+        VenteVendeurWidget ecran(3, QStringLiteral("Caisse Principale"), 50000, QStringLiteral("Awa"));
+        QStringList lignes_caisse;
+        Pilote caisse({[&](QWidget* hote) {
+            auto* page = hote->findChild<CaisseWidget*>();
+            QVERIFY(page);
+            for (int r = 0; r < page->table_mouvements->rowCount(); ++r) {
+                QStringList l;
+                for (int c = 1; c < page->table_mouvements->columnCount(); ++c)
+                    l << page->table_mouvements->item(r, c)->text();
+                lignes_caisse << l.join(QLatin1Char('|'));
+            }
+            fermer(hote);
+        }});
+        ecran.header->btn_caisse->click();
+        QVERIFY(caisse.fini());
+        const QString sortie = QStringLiteral("➖ SORTIE|15,000 FCFA|Facture électricité|ESPECES");
+        QCOMPARE(lignes_caisse, (QStringList{sortie, sortie}));
+        caisse::installer_ecrivain({});
     }
 };
 

@@ -36,7 +36,9 @@ const QString kCarteMois = QStringLiteral("📊 Ce mois");
 const QString kCarteTop = QStringLiteral("🏷️ Top catégorie");
 const QString kCarteTotal = QStringLiteral("💰 Total");
 
-QString style_liste(bool fleche)
+// Both lists draw a plain chevron inside their rounded border: Qt draws
+// neither a border triangle nor its own button well under a style sheet.
+QString style_liste(bool)
 {
     QString s = QStringLiteral("QComboBox { background-color: %1; border: 1px solid %2; border-radius: 8px;"
                                " padding: 0 15px; font-size: 12px; color: %3; }"
@@ -44,11 +46,9 @@ QString style_liste(bool fleche)
                                "QComboBox:focus { border: 2px solid %5; }")
                     .arg(QLatin1String(BG_PRIMARY), QLatin1String(BORDER_LIGHT), QLatin1String(TEXT_PRIMARY),
                          QLatin1String(TEXT_SECONDARY), QLatin1String(PELVOR_BLUE));
-    if (fleche)
-        s += QStringLiteral("QComboBox::drop-down { border: none; width: 30px; }"
-                            "QComboBox::down-arrow { image: none; border-left: 5px solid transparent;"
-                            " border-right: 5px solid transparent; border-top: 5px solid %1; margin-right: 10px; }")
-                 .arg(QLatin1String(TEXT_SECONDARY));
+    s += QStringLiteral("QComboBox::drop-down { border: none; width: 30px; }"
+                        "QComboBox::down-arrow { image: url(%1); width: 10px; height: 10px; margin-right: 10px; }")
+             .arg(icon_path(QStringLiteral("fa5s.chevron-down")));
     return s;
 }
 
@@ -63,12 +63,20 @@ QLabel* label_filtre(const QString& texte)
 
 // Four cards share the row: the value is drawn small enough for
 // "99,999,999 FCFA" to fit beside the icon; a longer one shows whole in its tooltip.
-void montrer_valeur(VenteCard* carte, const QString& texte)
+void poser_valeur(VenteCard* carte, const QString& texte)
 {
     carte->set_value(texte);
     carte->value_label->setStyleSheet(
         QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(qss_couleur(carte->color())));
     carte->value_label->setToolTip(texte);
+}
+
+// A new style sheet re-polishes the whole window: only a changed figure is
+// set again.
+void montrer_valeur(VenteCard* carte, const QString& texte)
+{
+    if (carte->value() != texte)
+        poser_valeur(carte, texte);
 }
 
 QString bouton_entete_style()
@@ -204,7 +212,10 @@ void DepenseDialog::setup_stats_cards(QVBoxLayout* parent_layout)
     row->setSpacing(15);
     for (const Def& d : defs) {
         auto* carte = new VenteCard(d.titre, d.valeur, QLatin1String(d.icone), QLatin1String(d.couleur));
-        montrer_valeur(carte, d.valeur);
+        poser_valeur(carte, d.valeur);
+        // A long category name goes on two lines rather than being cut.
+        if (d.titre == kCarteTop)
+            carte->value_label->setWordWrap(true);
         stat_labels.insert(d.titre, carte);
         row->addWidget(carte);
     }
