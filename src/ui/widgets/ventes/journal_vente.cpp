@@ -319,8 +319,11 @@ void JournalVenteDialog::filter_ventes()
     const QString fin = date_to->date().toString(QStringLiteral("yyyy-MM-dd"));
 
     filtered_ventes.clear();
+    // Compared without case: no lower-cased copy of every record at each
+    // keystroke (the search text itself is lower-cased as typed).
     for (const auto& v : ventes) {
-        if (!recherche.isEmpty() && !v.invoice.toLower().contains(recherche) && !v.client.toLower().contains(recherche)
+        if (!recherche.isEmpty() && !v.invoice.contains(recherche, Qt::CaseInsensitive)
+            && !v.client.contains(recherche, Qt::CaseInsensitive)
             && (v.client_phone.isEmpty() || !v.client_phone.contains(recherche)))
             continue;
         if (!statut.isEmpty() && v.status != statut)
@@ -343,6 +346,8 @@ void JournalVenteDialog::refresh_table()
     vente_table->clear_all();
     for (const auto& v : filtered_ventes)
         vente_table->add_vente(v);
+    // Table and cards in the same frame.
+    vente_table->afficher_maintenant();
 }
 
 void JournalVenteDialog::reset_filters()
