@@ -147,22 +147,29 @@ int main(int argc, char** argv)
                               QStringLiteral("client 4"), QString()};
     int i = 0;
     bool lignes_pretes = true;
-    const auto frappe_journal = [&](const QString& texte) {
+    // One keystroke as the event loop runs it (its layouts and the paint of
+    // what changed); `complet`: the whole dialog repainted on top.
+    const auto frappe_journal = [&](const QString& texte, bool complet) {
         journal.search_input->setText(texte);
-        journal.repaint();   // the whole dialog, more than a frame repaints
         app.processEvents();
+        if (complet)
+            journal.repaint();
         // The rows in view are there, with their cells.
         QTableWidget* t = journal.vente_table->findChild<QTableWidget*>();
         if (t->rowCount() > 0 && (!t->item(0, 0) || !t->cellWidget(0, 7)))
             lignes_pretes = false;
     };
-    const Mesure frappe = mesurer(5 * int(frappes.size()), [&] { frappe_journal(frappes[i++ % frappes.size()]); });
+    const Mesure frappe = mesurer(5 * int(frappes.size()),
+                                  [&] { frappe_journal(frappes[i++ % frappes.size()], false); });
+    i = 0;
+    const Mesure frappe_peinte = mesurer(5 * int(frappes.size()),
+                                         [&] { frappe_journal(frappes[i++ % frappes.size()], true); });
     std::vector<double> vider;
     for (int k = 0; k < 10; ++k) {
-        frappe_journal(QStringLiteral("client 4"));
+        frappe_journal(QStringLiteral("client 4"), false);
         QElapsedTimer t;
         t.start();
-        frappe_journal(QString());
+        frappe_journal(QString(), false);
         vider.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     Mesure vide;
@@ -184,7 +191,6 @@ int main(int argc, char** argv)
     const Mesure frappe_complete = mesurer(5 * int(frappes.size()), [&] {
         journal.search_input->setText(frappes[i++ % frappes.size()]);
         journal.vente_table->table();
-        journal.repaint();
         app.processEvents();
     });
     std::printf("%s\n", lignes_pretes ? "lignes visibles construites à chaque frappe"
@@ -192,6 +198,7 @@ int main(int argc, char** argv)
     rapport("journal : une frappe", frappe, "boucle de filtre brute", frappe_brute);
     rapport("journal : champ vidé (10 000)", vide, "boucle de filtre brute", frappe_brute);
     rapport("journal : une frappe", frappe, "toutes les lignes construites", frappe_complete);
+    rapport("frappe + dialogue entier repeint", frappe_peinte, "boucle de filtre brute", frappe_brute);
     std::printf("objectif : une image (16 ms) par frappe\n");
     return 0;
 }

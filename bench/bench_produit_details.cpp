@@ -9,6 +9,8 @@
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
+#include "core/services/produit_analyse_service.h"
+#include "core/services/produit_mouvement_service.h"
 #include "core/signals/global_signals.h"
 #include "support/test_support.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
@@ -219,6 +221,17 @@ int main(int argc, char** argv)
         lignes_historique = d.historique_widget->table->rowCount();
         part = d.analyse_widget->rang_label->text();
     });
+    // The reads alone, as the pages make them (product per page, month of
+    // movements, sales figures, 12 months, share of the year).
+    const Mesure lectures = mesurer(10, [&] {
+        for (int k = 0; k < 3; ++k)
+            session_scope([](Session& s) { return Produit::charger(s, PRODUIT_MESURE); }, Verrou::Lecture);
+        MouvementService::get_mouvements(PRODUIT_MESURE, QDate::currentDate().addDays(-30), QDate::currentDate());
+        AnalyseService::get_stats_ventes(PRODUIT_MESURE);
+        AnalyseService::get_evolution_ventes(PRODUIT_MESURE, 12);
+        AnalyseService::get_part_dans_ca_total(PRODUIT_MESURE);
+    });
+    const Mesure part_annee = mesurer(10, [&] { AnalyseService::get_part_dans_ca_total(PRODUIT_MESURE); });
     const Mesure affichage = mesurer(5, [&] {
         ProduitDetailsDialog d(*produit, QStringLiteral("Awa"));
         d.resize(1366, 768);
@@ -240,6 +253,9 @@ int main(int argc, char** argv)
     std::printf("produit #%lld : %d lignes d'historique, %s\n", PRODUIT_MESURE, lignes_historique,
                 qPrintable(part));
     rapport("ouverture du dialogue de détails", ouverture, "SQL brut des mêmes sommes", sql);
+    rapport("lectures des pages (services)", lectures, "SQL brut des mêmes sommes", sql);
+    std::printf("%-36s moyenne %9.2f ms  pire %9.2f ms\n", "  dont part du CA de l'année", part_annee.moyenne,
+                part_annee.pire);
     std::printf("%-36s moyenne %9.2f ms  pire %9.2f ms\n", "ouverture + affichage de l'analyse", affichage.moyenne,
                 affichage.pire);
     std::printf("objectif : ouverture < 200 ms, rapport < 1.5\n");

@@ -323,9 +323,13 @@ void VenteTable::afficher_maintenant()
     cellules_visibles();
 }
 
-void VenteTable::add_vente(FicheVente v)
+void VenteTable::add_vente(const FicheVente& v)
 {
-    m_fiches.push_back(std::move(v));
+    if (m_nombre < m_fiches.size())
+        m_fiches[m_nombre] = v;
+    else
+        m_fiches.push_back(v);
+    ++m_nombre;
     m_a_mesurer = true;
     m_differe->start();
 }
@@ -354,7 +358,7 @@ QTableWidget* VenteTable::table()
 
 void VenteTable::vider_attente() const
 {
-    const int n = int(m_fiches.size());
+    const int n = int(m_nombre);
     if (!m_refill && m_en_table == n)
         return;
     const QScopedValueRollback<bool> garde(m_modification, true);
@@ -459,7 +463,7 @@ bool VenteTable::construire_cellules(int row)
 
 std::optional<FicheVente> VenteTable::get_vente_data(int row) const
 {
-    if (row < 0 || row >= int(m_fiches.size()))
+    if (row < 0 || row >= int(m_nombre))
         return std::nullopt;
     return m_fiches[size_t(row)];
 }
@@ -467,12 +471,13 @@ std::optional<FicheVente> VenteTable::get_vente_data(int row) const
 void VenteTable::remove_vente(qint64 vente_id)
 {
     vider_attente();
-    for (size_t r = 0; r < m_fiches.size(); ++r) {
+    for (size_t r = 0; r < m_nombre; ++r) {
         if (m_fiches[r].id == vente_id) {
             const QScopedValueRollback<bool> garde(m_modification, true);
             m_table->removeRow(int(r));
             m_fiches.erase(m_fiches.begin() + std::ptrdiff_t(r));
-            m_en_table = int(m_fiches.size());
+            --m_nombre;
+            m_en_table = int(m_nombre);
             m_differe->start();
             return;
         }
@@ -483,14 +488,14 @@ void VenteTable::clear_all()
 {
     // The rows go at the next flush; those that a refill fills again keep
     // their items and widgets.
-    m_fiches.clear();
+    m_nombre = 0;
     m_refill = true;
     m_differe->start();
 }
 
 int VenteTable::get_vente_count() const
 {
-    return int(m_fiches.size());
+    return int(m_nombre);
 }
 
 QWidget* VenteTable::_create_client_widget(const QString& client, const QString& client_phone) const

@@ -60,7 +60,7 @@ public:
     ~VenteTable() override;
 
     // Appends one row; identifiers are not checked (duplicates allowed).
-    void add_vente(FicheVente vente);
+    void add_vente(const FicheVente& vente);
     // The record kept for that row, or none.
     std::optional<FicheVente> get_vente_data(int row) const;
     // Removes the first row with that identifier.
@@ -112,7 +112,11 @@ private:
     std::unique_ptr<QTableWidgetItem> m_modeles[NombreModeles];
     QTableWidget* m_table = nullptr;
     QTimer* m_differe = nullptr;
-    std::vector<FicheVente> m_fiches;   // one per row, in row order (added ones included)
+    // One record per row, in row order (added ones included): the first
+    // m_nombre. Those after them are cleared ones kept so that a refill
+    // copies into their storage instead of allocating it again.
+    std::vector<FicheVente> m_fiches;
+    size_t m_nombre = 0;
     mutable int m_en_table = 0;         // rows the table has (the others are still to add)
     mutable bool m_modification = false;   // rows are being added or removed: build nothing
     mutable bool m_refill = false;         // cleared since the last flush: the built rows are rewritten
