@@ -153,13 +153,16 @@ private slots:
         QVERIFY(id);
         const QString numero = VenteService::numero_facture(*id);
         QTRY_VERIFY(numeros(j).contains(numero));
-        // Every load ends with the filter pass: still paid sales only.
-        QCOMPARE(numeros(j), (QStringList{numero, "FAC-0007"}));
+        // Every load ends with the filter pass: still paid sales only (the new
+        // one is stamped now, before FAC-0007's 09:00 in the small hours).
+        const QStringList payees = QTime::currentTime() < QTime(9, 0) ? QStringList{"FAC-0007", numero}
+                                                                      : QStringList{numero, "FAC-0007"};
+        QCOMPARE(numeros(j), payees);
         QCOMPARE(j.dernier_message(), QStringLiteral("✅ Nouvelle vente enregistrée"));
 
         QTRY_VERIFY(!j.en_chargement());
         QTest::keyClick(&j, Qt::Key_F5);
-        QCOMPARE(numeros(j), (QStringList{numero, "FAC-0007"}));
+        QCOMPARE(numeros(j), payees);
 
         // The module's own signals reload too.
         emit journal_vente_signals().paiement_effectue(8, 1500000.0);
