@@ -1,7 +1,8 @@
 // The paged sales history over 500 000 invoices (first and last page: count
 // + page query, table filled) beside the bare SQL of the same two queries,
 // and one keystroke of the sales journal's filter over 10 000 loaded sales
-// (table and cards updated) beside a bare loop over the same records.
+// (table and cards updated, the dialog painted) beside a bare loop over the
+// same records and beside the same keystroke with every row's items built.
 // Each prints its mean and worst time and the ratio of the means.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
@@ -14,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSqlQuery>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,7 +80,10 @@ int main(int argc, char** argv)
     test_support::TempShopDatabase base;
     ProcessSignals signaux;
 
-    std::printf("Préparation : 500 000 factures...\n");
+    // --journal: the journal alone, over just enough invoices for it.
+    const bool journal_seul = app.arguments().contains(QStringLiteral("--journal"));
+    const int factures = journal_seul ? 12000 : 500000;
+    std::printf("Préparation : %d factures...\n", factures);
     std::fflush(stdout);
     {
         Session s = get_manager().get_session();
@@ -92,8 +98,8 @@ int main(int argc, char** argv)
             QSqlQuery f(s.database());
             f.prepare(QStringLiteral("INSERT INTO \"Factures\" (\"ID_Client\", \"Type_Facture\", \"Date_Facture\", "
                                      "\"Total_Montant\", \"Montant_Paye\") VALUES (?, ?, ?, ?, ?)"));
-            const QDateTime debut = QDateTime::currentDateTime().addDays(-1800);
-            for (int i = 0; i < 500000; ++i) {
+            const QDateTime debut = QDateTime::currentDateTime().addSecs(-qint64(factures) * 300);
+            for (int i = 0; i < factures; ++i) {
                 f.addBindValue(i % 7 ? QVariant(1 + i % 500) : QVariant());
                 f.addBindValue(i % 20 ? QStringLiteral("VENTE") : QStringLiteral("ACHAT"));
                 f.addBindValue(debut.addSecs(qint64(i) * 300).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -104,6 +110,7 @@ int main(int argc, char** argv)
         });
     }
 
+    if (!journal_seul) {
     JournalVenteWidget historique;
     historique.resize(1100, 600);
     historique.show();
@@ -115,6 +122,7 @@ int main(int argc, char** argv)
     const Mesure fin = mesurer(10, [&] { historique.go_to_page(derniere); });
     const Mesure fin_brute = mesurer(10, [&] { bare((derniere - 1) * 20); });
     rapport("historique : dernière page", fin, "SQL brut : dernière page", fin_brute);
+    }
 
     // The journal over the last 10 000 sales (the range reaches back far enough).
     JournalVenteDialog journal;
@@ -123,25 +131,74 @@ int main(int argc, char** argv)
     std::vector<FicheVente> ventes = get_vente_service().get_ventes_by_date(QDate::currentDate().addDays(-120),
                                                                              QDate::currentDate());
     ventes.resize(std::min<size_t>(ventes.size(), 10000));
-    journal.date_from->setDate(QDate::currentDate().addDays(-120));
+    {
+        const QSignalBlocker bloque(journal.date_from);   // no reload: the 10 000 are set below
+        journal.date_from->setDate(QDate::currentDate().addDays(-120));
+    }
     journal.ventes = ventes;
+    journal.filter_ventes();
+    app.processEvents();
     std::printf("journal : %zu ventes chargées\n", journal.ventes.size());
-    const QStringList frappes{QStringLiteral("c"), QStringLiteral("cl"), QStringLiteral("client 4"), QString()};
+    // Typing "client 4" letter by letter, then clearing the field (every row
+    // back: the worst case). One keystroke = the filter pass, the table and
+    // the cards updated, the rows in view built and the dialog painted.
+    const QStringList frappes{QStringLiteral("c"), QStringLiteral("cl"), QStringLiteral("cli"), QStringLiteral("clie"),
+                              QStringLiteral("clien"), QStringLiteral("client"), QStringLiteral("client "),
+                              QStringLiteral("client 4"), QString()};
     int i = 0;
-    const Mesure frappe = mesurer(8, [&] {
-        journal.search_input->setText(frappes[i++ % frappes.size()]);
-        journal.vente_table->table();   // the rows are in the table
-        journal.repaint();
+    bool lignes_pretes = true;
+    // One keystroke as the event loop runs it (its layouts and the paint of
+    // what changed); `complet`: the whole dialog repainted on top.
+    const auto frappe_journal = [&](const QString& texte, bool complet) {
+        journal.search_input->setText(texte);
         app.processEvents();
-    });
+        if (complet)
+            journal.repaint();
+        // The rows in view are there, with their cells.
+        QTableWidget* t = journal.vente_table->findChild<QTableWidget*>();
+        if (t->rowCount() > 0 && (!t->item(0, 0) || !t->cellWidget(0, 7)))
+            lignes_pretes = false;
+    };
+    const Mesure frappe = mesurer(5 * int(frappes.size()),
+                                  [&] { frappe_journal(frappes[i++ % frappes.size()], false); });
     i = 0;
-    const Mesure frappe_brute = mesurer(8, [&] {
+    const Mesure frappe_peinte = mesurer(5 * int(frappes.size()),
+                                         [&] { frappe_journal(frappes[i++ % frappes.size()], true); });
+    std::vector<double> vider;
+    for (int k = 0; k < 10; ++k) {
+        frappe_journal(QStringLiteral("client 4"), false);
+        QElapsedTimer t;
+        t.start();
+        frappe_journal(QString(), false);
+        vider.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    Mesure vide;
+    for (double v : vider)
+        vide.moyenne += v;
+    vide.moyenne /= double(vider.size());
+    vide.pire = *std::max_element(vider.begin(), vider.end());
+    i = 0;
+    const Mesure frappe_brute = mesurer(5 * int(frappes.size()), [&] {
         const QString t = frappes[i++ % frappes.size()];
         std::vector<FicheVente> r;
         for (const auto& v : ventes)
             if (t.isEmpty() || v.client.toLower().contains(t) || v.invoice.toLower().contains(t))
                 r.push_back(v);
     });
-    rapport("journal : une frappe (pire cas vide)", frappe, "boucle de filtre brute", frappe_brute);
+    // The same keystrokes with every row's items built (the table as it was
+    // filled before it built only the rows in view).
+    i = 0;
+    const Mesure frappe_complete = mesurer(5 * int(frappes.size()), [&] {
+        journal.search_input->setText(frappes[i++ % frappes.size()]);
+        journal.vente_table->table();
+        app.processEvents();
+    });
+    std::printf("%s\n", lignes_pretes ? "lignes visibles construites à chaque frappe"
+                                      : "ERREUR : des lignes visibles sans cellules");
+    rapport("journal : une frappe", frappe, "boucle de filtre brute", frappe_brute);
+    rapport("journal : champ vidé (10 000)", vide, "boucle de filtre brute", frappe_brute);
+    rapport("journal : une frappe", frappe, "toutes les lignes construites", frappe_complete);
+    rapport("frappe + dialogue entier repeint", frappe_peinte, "boucle de filtre brute", frappe_brute);
+    std::printf("objectif : une image (16 ms) par frappe\n");
     return 0;
 }

@@ -6,7 +6,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -87,26 +89,28 @@ PartCa AnalyseService::get_part_dans_ca_total(qint64 produit_id, std::optional<i
         const QString fin = QDate(a + 1, 1, 1).toString(FORMAT_JOUR);
         return session_scope(
             [&](Session& s) {
+                // One pass over the year's sale lines, summed per product:
+                // the year's total, the product's part and its rank (the
+                // products that sold more, plus one).
                 PartCa r;
+                std::vector<double> autres;
                 QSqlQuery q = s.exec(QStringLiteral(
-                                         "SELECT COALESCE(SUM(CASE WHEN l.id_produit = ? THEN l.total END), 0),"
-                                         " COALESCE(SUM(l.total), 0)"
+                                         "SELECT l.id_produit, COALESCE(SUM(l.total), 0)"
                                          " FROM \"Lignes_Facture\" l JOIN \"Factures\" f ON f.ID_Facture = l.id_facture"
-                                         " WHERE f.Type_Facture = 'VENTE' AND f.Date_Facture >= ? AND f.Date_Facture < ?"),
-                                     {produit_id, debut, fin});
-                if (q.next()) {
-                    r.ca_produit = q.value(0).toDouble();
-                    r.ca_total = q.value(1).toDouble();
+                                         " WHERE f.Type_Facture = 'VENTE' AND f.Date_Facture >= ? AND f.Date_Facture < ?"
+                                         " GROUP BY l.id_produit"),
+                                     {debut, fin});
+                while (q.next()) {
+                    const double somme = q.value(1).toDouble();
+                    r.ca_total += somme;
+                    if (q.value(0).toLongLong() == produit_id)
+                        r.ca_produit = somme;
+                    else
+                        autres.push_back(somme);
                 }
-                if (r.ca_produit > 0) {
-                    QSqlQuery rq = s.exec(
-                        QStringLiteral("SELECT COUNT(*) FROM (SELECT l.id_produit FROM \"Lignes_Facture\" l"
-                                       " JOIN \"Factures\" f ON f.ID_Facture = l.id_facture"
-                                       " WHERE f.Type_Facture = 'VENTE' AND f.Date_Facture >= ? AND f.Date_Facture < ?"
-                                       " GROUP BY l.id_produit HAVING SUM(l.total) > ?)"),
-                        {debut, fin, r.ca_produit});
-                    r.rang = 1 + (rq.next() ? rq.value(0).toInt() : 0);
-                }
+                if (r.ca_produit > 0)
+                    r.rang = 1 + int(std::count_if(autres.begin(), autres.end(),
+                                                   [&](double v) { return v > r.ca_produit; }));
                 if (r.ca_total > 0)
                     r.pourcentage = std::nearbyint(r.ca_produit / r.ca_total * 1000.0) / 10.0;
                 return r;

@@ -64,6 +64,10 @@ const Mapper<LigneFacture>& LigneFacture::mapper()
         m.index(QStringLiteral("ix_Lignes_Facture_produit_unite"),
                 {QStringLiteral("id_produit"), QStringLiteral("Type_unite"), QStringLiteral("id_facture"),
                  QStringLiteral("quantite"), QStringLiteral("total")});
+        // An invoice's lines, and the sums over a period's invoices (share of
+        // the year's turnover), are read from this index alone.
+        m.index(QStringLiteral("ix_Lignes_Facture_facture"),
+                {QStringLiteral("id_facture"), QStringLiteral("id_produit"), QStringLiteral("total")});
         m.foreign_key(QStringLiteral("id_facture"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"),
                       QStringLiteral("CASCADE"));
         m.foreign_key(QStringLiteral("id_produit"), QStringLiteral("produit"), QStringLiteral("id"),

@@ -8,6 +8,7 @@
 #include "core/utils/helpers.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/components/lignes_visibles.h"
 #include "ui/widgets/components/vente_card.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -277,12 +279,13 @@ void VenteTable::setup_ui()
     h->setResizeContentsPrecision(0);
     layout->addWidget(m_table);
 
-    // Cell widgets of rows scrolled or resized into view are built then.
+    // Rows scrolled into view are built before they are painted; rows that
+    // come into view by a resize or a refill are built a moment later.
     m_differe = new QTimer(this);
     m_differe->setSingleShot(true);
     m_differe->setInterval(0);
     connect(m_differe, &QTimer::timeout, this, &VenteTable::cellules_visibles);
-    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_differe->start(); });
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &VenteTable::cellules_visibles);
     m_table->viewport()->installEventFilter(this);
 }
 
@@ -295,17 +298,18 @@ bool VenteTable::eventFilter(QObject* watched, QEvent* event)
 
 void VenteTable::cellules_visibles()
 {
-    vider_attente();
-    const int n = m_table->rowCount();
-    if (n == 0)
+    if (m_modification) {
+        m_differe->start();   // rows and records agree again once the change is over
         return;
-    int premiere = m_table->rowAt(0);
-    if (premiere < 0)
-        premiere = 0;
-    const int visibles = m_table->viewport()->height() / kHauteurLigne + 2;
-    const int derniere = std::min(n - 1, premiere + visibles);
-    for (int r = premiere; r <= derniere; ++r)
+    }
+    vider_attente();
+    const auto vues = lignes_visibles(m_table);
+    if (!vues)
+        return;   // measured and built once shown
+    for (int r = vues->first; r <= vues->second; ++r)
         construire_cellules(r);
+    // The text columns fit the rows in view (a hidden table would measure
+    // every row).
     if (m_a_mesurer) {
         m_a_mesurer = false;
         for (int c : {0, 1, 3, 4, 5})
@@ -313,9 +317,19 @@ void VenteTable::cellules_visibles()
     }
 }
 
-void VenteTable::add_vente(FicheVente v)
+void VenteTable::afficher_maintenant()
 {
-    m_attente.push_back(std::move(v));
+    m_differe->stop();
+    cellules_visibles();
+}
+
+void VenteTable::add_vente(const FicheVente& v)
+{
+    if (m_nombre < m_fiches.size())
+        m_fiches[m_nombre] = v;
+    else
+        m_fiches.push_back(v);
+    ++m_nombre;
     m_a_mesurer = true;
     m_differe->start();
 }
@@ -323,34 +337,65 @@ void VenteTable::add_vente(FicheVente v)
 QTableWidget* VenteTable::table()
 {
     vider_attente();
+    const int n = m_table->rowCount();
+    int debut = 0;
+    while (debut < n && m_table->item(debut, 0))
+        ++debut;
+    if (debut < n) {
+        // One change notice for the whole block: a notice per item makes the
+        // views re-measure their headers and scroll bars for every cell.
+        QAbstractItemModel* modele = m_table->model();
+        {
+            const QSignalBlocker bloque(modele);
+            for (int r = debut; r < n; ++r)
+                remplir_ligne(r);
+        }
+        emit modele->headerDataChanged(Qt::Vertical, debut, n - 1);
+        emit modele->dataChanged(modele->index(debut, 0), modele->index(n - 1, modele->columnCount() - 1));
+    }
     return m_table;
 }
 
 void VenteTable::vider_attente() const
 {
-    if (m_attente.empty())
+    const int n = int(m_nombre);
+    if (!m_refill && m_en_table == n)
         return;
-    std::deque<FicheVente> attente;
-    attente.swap(m_attente);
-    const int debut = m_table->rowCount();
-    const int fin = debut + int(attente.size()) - 1;
-    m_table->setRowCount(fin + 1);
-    // One change notice for the whole block: a notice per item makes the
-    // views re-measure their headers and scroll bars for every cell.
-    QAbstractItemModel* modele = m_table->model();
-    {
-        const QSignalBlocker bloque(modele);
-        for (size_t i = 0; i < attente.size(); ++i)
-            remplir_ligne(debut + int(i), attente[i]);
+    const QScopedValueRollback<bool> garde(m_modification, true);
+    if (m_refill) {
+        // The rows kept from before show the new sales: their items and
+        // widgets are written over rather than built again.
+        m_refill = false;
+        const int gardees = std::min(m_table->rowCount(), n);
+        m_table->setRowCount(gardees);
+        QAbstractItemModel* modele = m_table->model();
+        bool ecrites = false;
+        {
+            const QSignalBlocker bloque(modele);
+            for (int r = 0; r < gardees; ++r)
+                if (m_table->item(r, 0)) {
+                    reecrire_ligne(r);
+                    ecrites = true;
+                }
+        }
+        if (ecrites) {
+            emit modele->headerDataChanged(Qt::Vertical, 0, gardees - 1);
+            emit modele->dataChanged(modele->index(0, 0), modele->index(gardees - 1, modele->columnCount() - 1));
+        }
+        m_en_table = gardees;
     }
-    emit modele->headerDataChanged(Qt::Vertical, debut, fin);
-    emit modele->dataChanged(modele->index(debut, 0), modele->index(fin, modele->columnCount() - 1));
-    for (int r = debut; r < std::min(debut + int(attente.size()), kLignesImmediates); ++r)
+    const int debut = m_en_table;
+    m_en_table = n;
+    m_table->setRowCount(n);
+    for (int r = debut; r < std::min(n, kLignesImmediates); ++r)
         const_cast<VenteTable*>(this)->construire_cellules(r);
 }
 
-void VenteTable::remplir_ligne(int row, const FicheVente& v) const
+void VenteTable::remplir_ligne(int row) const
 {
+    if (m_table->item(row, 0))
+        return;
+    const FicheVente& v = m_fiches[size_t(row)];
     // Each cell starts as a copy of its column's model item (colour, font,
     // alignment), so a row costs one allocation per cell.
     const auto cellule = [&](Modele m, int col, const QString& texte) {
@@ -358,9 +403,7 @@ void VenteTable::remplir_ligne(int row, const FicheVente& v) const
         item->setText(texte);
         m_table->setItem(row, col, item);
     };
-    auto* entete = new QTableWidgetItem(QString::number(v.id));
-    entete->setData(Qt::UserRole, QVariant::fromValue(v));
-    m_table->setVerticalHeaderItem(row, entete);
+    m_table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(v.id)));
     cellule(Numero, 0, v.invoice);
     cellule(Date, 1, _format_date(v.date));
     cellule(Montant, 3, _format_money(v.total));
@@ -371,39 +414,70 @@ void VenteTable::remplir_ligne(int row, const FicheVente& v) const
         cellule(Solde, 5, QStringLiteral("-"));
 }
 
+void VenteTable::reecrire_ligne(int row) const
+{
+    const FicheVente& v = m_fiches[size_t(row)];
+    const auto cellule = [&](Modele m, int col, const QString& texte) {
+        QTableWidgetItem* item = m_table->item(row, col);
+        *item = *m_modeles[m];   // colour, font and alignment of the column's model
+        item->setText(texte);
+    };
+    m_table->verticalHeaderItem(row)->setText(QString::number(v.id));
+    cellule(Numero, 0, v.invoice);
+    cellule(Date, 1, _format_date(v.date));
+    cellule(Montant, 3, _format_money(v.total));
+    cellule(Paye, 4, _format_money(v.paid));
+    if (v.remaining > 0)
+        cellule(Reste, 5, _format_money(v.remaining));
+    else
+        cellule(Solde, 5, QStringLiteral("-"));
+
+    QWidget* client = m_table->cellWidget(row, kColonneClient);
+    if (!client)
+        return;
+    client->findChild<QLabel*>(QStringLiteral("nom"))->setText(v.client);
+    client->findChild<QLabel*>(QStringLiteral("telephone"))->setText(QStringLiteral("📞 ") + v.client_phone);
+    ecrire_statut(m_table->cellWidget(row, 6), v.status);
+    QWidget* actions = m_table->cellWidget(row, 7);
+    actions->setProperty("vente_id", v.id);
+    actions->findChild<QPushButton*>(QStringLiteral("btn_voir"))->setToolTip(QStringLiteral("Voir détails de ") + v.invoice);
+    actions->findChild<QPushButton*>(QStringLiteral("btn_imprimer"))->setToolTip(QStringLiteral("Imprimer ") + v.invoice);
+    actions->findChild<QPushButton*>(QStringLiteral("btn_pdf"))
+        ->setToolTip(QStringLiteral("Exporter ") + v.invoice + QStringLiteral(" en PDF"));
+}
+
 bool VenteTable::construire_cellules(int row)
 {
     vider_attente();
-    if (row < 0 || row >= m_table->rowCount() || m_table->cellWidget(row, kColonneClient))
+    if (row < 0 || row >= m_table->rowCount())
         return false;
-    const auto v = get_vente_data(row);
-    if (!v)
+    remplir_ligne(row);
+    if (m_table->cellWidget(row, kColonneClient))
         return false;
-    m_table->setCellWidget(row, kColonneClient, _create_client_widget(v->client, v->client_phone));
-    m_table->setCellWidget(row, 6, _create_status_widget(v->status));
-    m_table->setCellWidget(row, 7, _create_actions_widget(v->id, v->invoice));
+    const FicheVente& v = m_fiches[size_t(row)];
+    m_table->setCellWidget(row, kColonneClient, _create_client_widget(v.client, v.client_phone));
+    m_table->setCellWidget(row, 6, _create_status_widget(v.status));
+    m_table->setCellWidget(row, 7, _create_actions_widget(v.id, v.invoice));
     return true;
 }
 
 std::optional<FicheVente> VenteTable::get_vente_data(int row) const
 {
-    vider_attente();
-    if (row < 0 || row >= m_table->rowCount())
+    if (row < 0 || row >= int(m_nombre))
         return std::nullopt;
-    const QTableWidgetItem* entete = m_table->verticalHeaderItem(row);
-    if (!entete)
-        return std::nullopt;
-    return entete->data(Qt::UserRole).value<FicheVente>();
+    return m_fiches[size_t(row)];
 }
 
 void VenteTable::remove_vente(qint64 vente_id)
 {
     vider_attente();
-    const int n = m_table->rowCount();
-    for (int r = 0; r < n; ++r) {
-        const QTableWidgetItem* entete = m_table->verticalHeaderItem(r);
-        if (entete && entete->text().toLongLong() == vente_id) {
-            m_table->removeRow(r);
+    for (size_t r = 0; r < m_nombre; ++r) {
+        if (m_fiches[r].id == vente_id) {
+            const QScopedValueRollback<bool> garde(m_modification, true);
+            m_table->removeRow(int(r));
+            m_fiches.erase(m_fiches.begin() + std::ptrdiff_t(r));
+            --m_nombre;
+            m_en_table = int(m_nombre);
             m_differe->start();
             return;
         }
@@ -412,13 +486,16 @@ void VenteTable::remove_vente(qint64 vente_id)
 
 void VenteTable::clear_all()
 {
-    m_attente.clear();
-    m_table->setRowCount(0);
+    // The rows go at the next flush; those that a refill fills again keep
+    // their items and widgets.
+    m_nombre = 0;
+    m_refill = true;
+    m_differe->start();
 }
 
 int VenteTable::get_vente_count() const
 {
-    return m_table->rowCount() + int(m_attente.size());
+    return int(m_nombre);
 }
 
 QWidget* VenteTable::_create_client_widget(const QString& client, const QString& client_phone) const
@@ -428,9 +505,11 @@ QWidget* VenteTable::_create_client_widget(const QString& client, const QString&
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
     auto* nom = new QLabel(client);
+    nom->setObjectName(QStringLiteral("nom"));
     nom->setTextFormat(Qt::PlainText);
     nom->setStyleSheet(QStringLiteral("font-weight: 600; color: #111827; font-size: 14px;"));
     auto* tel = new QLabel(QStringLiteral("📞 ") + client_phone);
+    tel->setObjectName(QStringLiteral("telephone"));
     tel->setTextFormat(Qt::PlainText);
     tel->setStyleSheet(QStringLiteral("color: #9ca3af; font-size: 11px;"));
     l->addWidget(nom);
@@ -446,9 +525,18 @@ QWidget* VenteTable::_create_status_widget(const QString& status) const
     l->setContentsMargins(0, 0, 0, 0);
     l->setAlignment(Qt::AlignCenter);
     auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("badge"));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedHeight(28);
     label->setFixedWidth(kLargeurBadge);
+    l->addWidget(label);
+    ecrire_statut(w, status);
+    return w;
+}
+
+void VenteTable::ecrire_statut(QWidget* cellule, const QString& status)
+{
+    auto* label = cellule->findChild<QLabel*>(QStringLiteral("badge"));
     const auto b = badge(status);
     label->setText(b ? b->texte : QStringLiteral("—"));
     QString style = QStringLiteral("background-color: %1; color: %2; padding: 4px 12px; border-radius: 20px; "
@@ -456,9 +544,9 @@ QWidget* VenteTable::_create_status_widget(const QString& status) const
                         .arg(QLatin1String(b ? b->fond : "#f3f4f6"), QLatin1String(b ? b->couleur : "#6b7280"));
     if (b)
         style += QStringLiteral(" font-weight: 600;");
-    label->setStyleSheet(style);
-    l->addWidget(label);
-    return w;
+    // A new sheet costs a polish: only when the badge changes colour.
+    if (label->styleSheet() != style)
+        label->setStyleSheet(style);
 }
 
 QWidget* VenteTable::_create_actions_widget(qint64 vente_id, const QString& invoice)
@@ -477,9 +565,13 @@ QWidget* VenteTable::_create_actions_widget(qint64 vente_id, const QString& invo
     voir->setObjectName(QStringLiteral("btn_voir"));
     imprimer->setObjectName(QStringLiteral("btn_imprimer"));
     pdf->setObjectName(QStringLiteral("btn_pdf"));
-    connect(voir, &QPushButton::clicked, this, [this, vente_id] { emit view_vente_signal(vente_id); });
-    connect(imprimer, &QPushButton::clicked, this, [this, vente_id] { emit print_vente_signal(vente_id); });
-    connect(pdf, &QPushButton::clicked, this, [this, vente_id] { emit export_pdf_signal(vente_id); });
+    // The buttons act on the sale the row shows now (a refill writes another
+    // sale into the row).
+    w->setProperty("vente_id", vente_id);
+    const auto id = [w] { return w->property("vente_id").toLongLong(); };
+    connect(voir, &QPushButton::clicked, this, [this, id] { emit view_vente_signal(id()); });
+    connect(imprimer, &QPushButton::clicked, this, [this, id] { emit print_vente_signal(id()); });
+    connect(pdf, &QPushButton::clicked, this, [this, id] { emit export_pdf_signal(id()); });
     l->addWidget(voir);
     l->addWidget(imprimer);
     l->addWidget(pdf);

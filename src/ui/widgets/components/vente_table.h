@@ -3,10 +3,12 @@
 // status badge and view / print / PDF buttons per row), the sale details
 // dialog, and the sale invoice document with its printing and PDF output.
 //
-// Each row keeps its sale record (FicheVente) on its vertical header item.
-// The customer, status and action cells are widgets; they are built for the
-// rows in view (and the first rows at once), so that refilling the table
-// with thousands of sales stays quick.
+// The table keeps the sale record (FicheVente) of each row. A row's items and
+// its customer, status and action widgets are built when the row comes into
+// view (the first rows at once), and a refill (clear_all, then add_vente)
+// writes the new sales into the rows already built instead of building them
+// again: refilling the table with thousands of sales then costs only the
+// rows the user sees.
 #include "core/services/vente_service.h"
 
 #include <QDialog>
@@ -17,7 +19,7 @@
 #include <QString>
 
 #include <optional>
-#include <deque>
+#include <vector>
 #include <memory>
 
 
@@ -58,7 +60,7 @@ public:
     ~VenteTable() override;
 
     // Appends one row; identifiers are not checked (duplicates allowed).
-    void add_vente(FicheVente vente);
+    void add_vente(const FicheVente& vente);
     // The record kept for that row, or none.
     std::optional<FicheVente> get_vente_data(int row) const;
     // Removes the first row with that identifier.
@@ -72,8 +74,13 @@ public:
 
     // Builds the cell widgets of a row now if it has none yet (true then).
     bool construire_cellules(int row);
+    // Puts the sales added so far into the table and builds the rows in view
+    // now, so the next paint shows them (otherwise done a moment later).
+    void afficher_maintenant();
 
-    // The table, with every sale added so far in it.
+    // The table, with every sale added so far in it and the items of every
+    // row built (a reader of its items sees them all; cell widgets still come
+    // with the rows in view).
     QTableWidget* table();
 
 signals:
@@ -87,10 +94,14 @@ protected:
 private:
     void setup_ui();
     void cellules_visibles();
-    // Puts the sales added since the last call into the table, all rows at
+    // Gives the table a row for each sale added since the last call, all at
     // once: one row count change instead of one per sale.
     void vider_attente() const;
-    void remplir_ligne(int row, const FicheVente& vente) const;
+    // The items of a row, unless it has them already.
+    void remplir_ligne(int row) const;
+    // A built row shows its record again after a refill (items and widgets).
+    void reecrire_ligne(int row) const;
+    static void ecrire_statut(QWidget* cellule, const QString& status);
 
     QWidget* _create_client_widget(const QString& client, const QString& client_phone) const;
     QWidget* _create_status_widget(const QString& status) const;
@@ -101,7 +112,14 @@ private:
     std::unique_ptr<QTableWidgetItem> m_modeles[NombreModeles];
     QTableWidget* m_table = nullptr;
     QTimer* m_differe = nullptr;
-    mutable std::deque<FicheVente> m_attente;   // added, not yet in the table
+    // One record per row, in row order (added ones included): the first
+    // m_nombre. Those after them are cleared ones kept so that a refill
+    // copies into their storage instead of allocating it again.
+    std::vector<FicheVente> m_fiches;
+    size_t m_nombre = 0;
+    mutable int m_en_table = 0;         // rows the table has (the others are still to add)
+    mutable bool m_modification = false;   // rows are being added or removed: build nothing
+    mutable bool m_refill = false;         // cleared since the last flush: the built rows are rewritten
     bool m_a_mesurer = false;      // rows were added since the columns were fitted
 };
 

@@ -318,16 +318,37 @@ void JournalVenteDialog::filter_ventes()
     const QString debut = date_from->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString fin = date_to->date().toString(QStringLiteral("yyyy-MM-dd"));
 
-    filtered_ventes.clear();
+    // Each pass writes over the records of the previous one (and those kept
+    // in reserve): a copy into a record reuses its storage.
+    size_t n = 0;
+    const auto garder = [&](const FicheVente& v) {
+        if (n == filtered_ventes.size()) {
+            if (m_reserve.empty()) {
+                filtered_ventes.push_back(v);
+                ++n;
+                return;
+            }
+            filtered_ventes.push_back(std::move(m_reserve.back()));
+            m_reserve.pop_back();
+        }
+        filtered_ventes[n++] = v;
+    };
+    // Compared without case: no lower-cased copy of every record at each
+    // keystroke (the search text itself is lower-cased as typed).
     for (const auto& v : ventes) {
-        if (!recherche.isEmpty() && !v.invoice.toLower().contains(recherche) && !v.client.toLower().contains(recherche)
+        if (!recherche.isEmpty() && !v.invoice.contains(recherche, Qt::CaseInsensitive)
+            && !v.client.contains(recherche, Qt::CaseInsensitive)
             && (v.client_phone.isEmpty() || !v.client_phone.contains(recherche)))
             continue;
         if (!statut.isEmpty() && v.status != statut)
             continue;
         if (v.date < debut || v.date > fin)
             continue;
-        filtered_ventes.push_back(v);
+        garder(v);
+    }
+    while (filtered_ventes.size() > n) {
+        m_reserve.push_back(std::move(filtered_ventes.back()));
+        filtered_ventes.pop_back();
     }
     refresh_table();
     update_stats(statistiques(filtered_ventes));
@@ -343,6 +364,8 @@ void JournalVenteDialog::refresh_table()
     vente_table->clear_all();
     for (const auto& v : filtered_ventes)
         vente_table->add_vente(v);
+    // Table and cards in the same frame.
+    vente_table->afficher_maintenant();
 }
 
 void JournalVenteDialog::reset_filters()

@@ -112,4 +112,5 @@ private:
     QShortcut* shortcut_esc = nullptr;
     QString m_dernier_message;
     bool m_dernier_erreur = false;
+    std::vector<FicheVente> m_reserve;   // records of earlier passes, reused by the next
 };

@@ -213,6 +213,50 @@ private slots:
         QCOMPARE(t.get_vente_count(), 0);
     }
 
+    // A refill writes the new sales into rows already built: every text,
+    // colour, badge and button follows the new sale.
+    void refill_dans_les_lignes_construites()
+    {
+        VenteTable t;
+        for (int i = 1; i <= 3; ++i)
+            t.add_vente(vente(i, QStringLiteral("FAC-000%1").arg(i), 45000, 20000, "partial"));
+        QVERIFY(bouton(t, 1, "btn_voir"));
+        t.clear_all();
+        QCOMPARE(t.get_vente_count(), 0);
+        FicheVente sans_tel = vente(9, "FAC-0009", 100, 0, "pending");
+        sans_tel.client = QStringLiteral("Binta Sarr");
+        sans_tel.client_phone = QString();
+        t.add_vente(vente(8, "FAC-0008"));
+        t.add_vente(sans_tel);
+        QCOMPARE(t.get_vente_count(), 2);
+        QCOMPARE(t.table()->rowCount(), 2);
+        QCOMPARE(t.get_vente_data(1)->id, 9);
+        QCOMPARE(t.table()->item(0, 0)->text(), QStringLiteral("FAC-0008"));
+        QCOMPARE(t.table()->item(0, 5)->text(), QStringLiteral("-"));
+        QVERIFY(!t.table()->item(0, 5)->font().bold());
+        QCOMPARE(t.table()->item(1, 5)->text(), QStringLiteral("100 FCFA"));
+        QVERIFY(t.table()->item(1, 5)->font().bold());
+        QCOMPARE(t.table()->item(1, 4)->text(), QStringLiteral("0 FCFA"));
+        const auto badge = [&](int row) { return t.table()->cellWidget(row, 6)->findChild<QLabel*>()->text(); };
+        QCOMPARE(badge(0), QStringLiteral("✅ Payé"));
+        QCOMPARE(badge(1), QStringLiteral("⏳ En attente"));
+        QVERIFY(t.table()->cellWidget(1, 6)->findChild<QLabel*>()->styleSheet().contains(QStringLiteral("#fed7aa")));
+        const auto labels = t.table()->cellWidget(1, 2)->findChildren<QLabel*>();
+        QCOMPARE(labels.at(0)->text(), QStringLiteral("Binta Sarr"));
+        QCOMPARE(labels.at(1)->text(), QStringLiteral("📞 "));
+        QCOMPARE(bouton(t, 1, "btn_pdf")->toolTip(), QStringLiteral("Exporter FAC-0009 en PDF"));
+        QSignalSpy voir(&t, &VenteTable::view_vente_signal);
+        QSignalSpy pdf(&t, &VenteTable::export_pdf_signal);
+        QTest::mouseClick(bouton(t, 0, "btn_voir"), Qt::LeftButton);
+        QTest::mouseClick(bouton(t, 1, "btn_pdf"), Qt::LeftButton);
+        QCOMPARE(voir.at(0).at(0).toLongLong(), 8);
+        QCOMPARE(pdf.at(0).at(0).toLongLong(), 9);
+        // A removal after a refill takes the row of that sale.
+        t.remove_vente(8);
+        QCOMPARE(t.get_vente_count(), 1);
+        QCOMPARE(t.table()->item(0, 0)->text(), QStringLiteral("FAC-0009"));
+    }
+
     void cellules_construites_a_la_demande()
     {
         VenteTable t;

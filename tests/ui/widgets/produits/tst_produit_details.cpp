@@ -1,14 +1,17 @@
 // The product details dialog and its movement history page on a real
 // database: the 100 newest movements oldest first above the total row, a
 // reload without a stale span, the export handing over the loaded filters
-// with every movement, the stock-change slot, and the road from the stock
-// dialog's eye.
+// with every movement, the stock-change slot, and the road from the main
+// window's Stock card through the stock dialog's eye.
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "core/db/session.h"
+#include "core/db/models/formats.h"
 #include "core/signals/global_signals.h"
+#include "ui/views/cards_grid.h"
+#include "ui/views/main_window.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
 #include "ui/widgets/produits/details/info_widget.h"
@@ -38,6 +41,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -462,6 +466,133 @@ private slots:
         PiloteModal absent({ok});
         stock.afficher_details(999999);
         QCOMPARE(absent.vus.value(0), QStringLiteral("Erreur|Produit #999999 introuvable"));
+    }
+
+    // Main window -> "Stock" card -> the product's eye -> its details: history
+    // rows, cards, donut and bars as the database has them; the export takes
+    // the loaded filters.
+    void depuis_la_carte_stock()
+    {
+        const qint64 id = session_scope(
+            [](Session& s) { return creer_produit_avec_sous_unites(s, 60, QStringLiteral("Sucre en morceaux")).id; });
+        const qint64 autre = stocker(0);
+        mouvement(id, 3, QStringLiteral("08:00:00"), QStringLiteral("ENTREE_INITIALE"), 24, 0, 24);
+        mouvement(id, 2, QStringLiteral("10:15:00"), QStringLiteral("ENTREE"), 48, 24, 72);
+        mouvement(id, 1, QStringLiteral("16:40:00"), QStringLiteral("SORTIE"), 12, 72, 60);
+        mouvement(id, 45, QStringLiteral("09:00:00"), QStringLiteral("ENTREE"), 1, 0, 1);   // before the month shown
+        const QString ce_mois = QDate::currentDate().toString(QStringLiteral("yyyy-MM-01 09:00:00"));
+        const qint64 f = inserer_facture(QStringLiteral("VENTE"), 0, 0, ce_mois);
+        const qint64 achat = inserer_facture(QStringLiteral("ACHAT"), 0, 0, ce_mois);
+        const auto ligne = [](qint64 fac, qint64 p, double q, const QString& u, double total) {
+            inserer_sql(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, quantite, prix_unitaire,"
+                                       " total, Type_unite) VALUES (?, ?, ?, 0, ?, ?)"),
+                        {fac, p, q, total, u});
+        };
+        ligne(f, id, 3, QStringLiteral("Unité"), 1500);
+        ligne(f, id, 1, QStringLiteral("Carton"), 500);
+        ligne(f, autre, 1, QStringLiteral("Unité"), 6000);
+        ligne(achat, id, 99, QStringLiteral("Unité"), 99000);
+
+        // What the database says, by its own SQL.
+        const QString ventes = QStringLiteral(" FROM \"Lignes_Facture\" l JOIN \"Factures\" f ON f.ID_Facture = l.id_facture"
+                                              " WHERE f.Type_Facture = 'VENTE'");
+        const double ca = valeur_sql(QStringLiteral("SELECT SUM(l.total)") + ventes + QStringLiteral(" AND l.id_produit = ?"),
+                                     {id}).toDouble();
+        const double quantite =
+            valeur_sql(QStringLiteral("SELECT SUM(l.quantite * COALESCE((SELECT facteur FROM sous_unite su"
+                                      " WHERE su.produit_id = l.id_produit AND su.nom = l.Type_unite), 1))")
+                           + ventes + QStringLiteral(" AND l.id_produit = ?"),
+                       {id}).toDouble();
+        const int nombre = valeur_sql(QStringLiteral("SELECT COUNT(*)") + ventes + QStringLiteral(" AND l.id_produit = ?"),
+                                      {id}).toInt();
+        const double ca_annee = valeur_sql(QStringLiteral("SELECT SUM(l.total)") + ventes
+                                               + QStringLiteral(" AND f.Date_Facture >= ?"),
+                                           {QDate(QDate::currentDate().year(), 1, 1).toString(Qt::ISODate)})
+                                    .toDouble();
+        const QStringList types_attendus = session_scope([&](Session& s) {
+            QStringList out;
+            QSqlQuery q = s.exec(QStringLiteral("SELECT type_mouvement FROM mouvements_stock WHERE produit_id = ?"
+                                                " AND date_mouvement >= ? ORDER BY date_mouvement"),
+                                 {id, QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))});
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        });
+        QCOMPARE(types_attendus.size(), 3);
+
+        MainWindow principale(1, QStringLiteral("Gérant"), QStringLiteral("admin"));
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        QStringList types_vus, cartes_vues, exporte;
+        QString donut, total_stock;
+        double barre = -1;
+        int barres = 0;
+        auto* enregistre = new ExportEnregistre;
+        PiloteModal pilote({
+            [&](QWidget* w) {
+                auto* stock = qobject_cast<ProduitDialog*>(w);
+                QVERIFY(stock);
+                QTableWidget* t = stock->table_widget->table;
+                int row = -1;
+                for (int r = 0; r < t->rowCount(); ++r)
+                    if (t->item(r, 0) && t->item(r, 0)->text().contains(QStringLiteral("Sucre en morceaux")))
+                        row = r;
+                QVERIFY(row >= 0);
+                QPushButton* oeil = nullptr;
+                QTRY_VERIFY((oeil = [&]() -> QPushButton* {
+                    for (int c = 0; c < t->columnCount(); ++c)
+                        if (QWidget* cell = t->cellWidget(row, c))
+                            for (QPushButton* b : cell->findChildren<QPushButton*>())
+                                if (b->toolTip() == QStringLiteral("Détails"))
+                                    return b;
+                    return nullptr;
+                }()));
+                QTest::mouseClick(oeil, Qt::LeftButton);
+                stock->reject();
+            },
+            [&](QWidget* w) {
+                auto* d = qobject_cast<ProduitDetailsDialog*>(w);
+                QVERIFY(d);
+                QTableWidget* h = d->historique_widget->table;
+                for (int r = 0; r + 1 < h->rowCount(); ++r)
+                    types_vus << h->item(r, 1)->text();
+                total_stock = h->item(h->rowCount() - 1, 3)->text();
+                AnalyseWidget* a = d->analyse_widget;
+                for (int i = 0; i < a->stats_layout->count(); ++i)
+                    cartes_vues << a->stats_layout->itemAt(i)->widget()->findChildren<QLabel*>().at(1)->text();
+                donut = a->donut_chart->chart()->title();
+                auto* serie = qobject_cast<QBarSeries*>(a->evolution_chart->chart()->series().at(0));
+                barres = serie->barSets().at(0)->count();
+                barre = serie->barSets().at(0)->at(barres - 1);
+                // Export with a filter changed but not applied: the loaded ones go.
+                d->historique_widget->export_service.reset(enregistre);
+                d->historique_widget->type_filter->setCurrentText(QStringLiteral("SORTIE"));
+                d->historique_widget->choisir_chemin = [](QWidget*, const QString&) { return QStringLiteral("/tmp/h"); };
+                d->historique_widget->btn_export->click();
+                exporte = {enregistre->type, enregistre->debut, QString::number(enregistre->mouvements.size()),
+                           enregistre->chemin};
+                d->btn_close->click();   // the page, and its exporter, go with the dialog
+            },
+            ok,   // "Export PDF bientôt disponible"
+        });
+        for (DashboardCard* c : principale.cards_grid()->cards())
+            if (c->dialog_type() == QLatin1String("stock"))
+                QTest::mouseClick(c, Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(2), QStringLiteral("Export|Export PDF bientôt disponible"));
+
+        QCOMPARE(types_vus, types_attendus);
+        QCOMPARE(total_stock, QStringLiteral("5 Carton"));
+        QCOMPARE(cartes_vues, (QStringList{grouped_comma(ca) + QStringLiteral(" FCFA"),
+                                           grouped_comma(quantite) + QStringLiteral(" unités"),
+                                           QString::number(nombre) + QStringLiteral(" ventes"),
+                                           grouped_comma(ca / nombre) + QStringLiteral(" FCFA")}));
+        QCOMPARE(donut, QStringLiteral("📊 %1% du CA total").arg(ca / ca_annee * 100.0, 0, 'f', 1));
+        QCOMPARE(barres, 12);
+        QCOMPARE(barre, quantite);
+        QCOMPARE(exporte, (QStringList{QStringLiteral("Tous"),
+                                       QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy")),
+                                       QStringLiteral("3"), QStringLiteral("/tmp/h.pdf")}));
     }
 };
 

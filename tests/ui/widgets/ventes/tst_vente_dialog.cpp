@@ -4,6 +4,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
+#include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -373,6 +374,29 @@ private slots:
         QVERIFY(d.isVisible());
         d.tabs->setCurrentIndex(1);
         QVERIFY(d.close());   // from the journal: no question
+    }
+
+    // The history tab pages through the stored sales, purchases left out.
+    void journal_pagine_dans_l_onglet()
+    {
+        for (int i = 0; i < 45; ++i)
+            test_support::inserer_facture(QStringLiteral("VENTE"), 1000 + i, 1000 + i,
+                                          QStringLiteral("2026-03-04 09:15:00"));
+        test_support::inserer_facture(QStringLiteral("ACHAT"), 5000, 0, QStringLiteral("2026-03-05 10:00:00"));
+        VenteDialog d(nullptr, m_vendeur);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.tabs->setCurrentWidget(d.journal_widget);
+        QCOMPARE(d.tabs->tabText(d.tabs->currentIndex()), QStringLiteral("📋 Journal des ventes"));
+        JournalVenteWidget* j = d.journal_widget;
+        QList<int> tailles{j->table->rowCount()};
+        QTest::mouseClick(j->btn_next, Qt::LeftButton);
+        tailles << j->table->rowCount();
+        QTest::mouseClick(j->btn_next, Qt::LeftButton);
+        tailles << j->table->rowCount();
+        QCOMPARE(tailles, (QList<int>{20, 20, 5}));
+        QCOMPARE(j->page_info->text(), QStringLiteral("Affichage de 41 à 45 sur 45 résultats"));
+        QVERIFY(!j->btn_next->isEnabled());
     }
 };
 
