@@ -1,7 +1,8 @@
 // The cash register page over 1 000 000 till movements (three years, sales
 // included): its full load (balance, today's summary, the balance at the end
 // of yesterday, the last ten) beside the bare queries reading the same rows,
-// and the closing report of one day of 2 000 movements (several pages).
+// and the closing report of one day of 2 000 movements (several pages)
+// beside that of a quiet day.
 // Prints the mean and the worst of each.
 #include "core/controllers/caisse_controller.h"
 #include "core/db/session.h"
@@ -138,10 +139,17 @@ int main(int argc, char** argv)
         PDFClotureCaisse pdf;
         pdf.generer_cloture(chemin, d);
     });
+    // Baseline: the same report of a quiet day (20 movements, one page).
+    DonneesCloture calme = d;
+    calme.mouvements.resize(20);
+    const Mesure rapport_calme = mesurer(5, [&] {
+        PDFClotureCaisse pdf;
+        pdf.generer_cloture(chemin, calme);
+    });
     std::fprintf(console, "%d mouvements de caisse\n", MOUVEMENTS);
     std::fprintf(console, "Chargement de la page   %8.2f ms (pire %8.2f)  requêtes brutes %8.2f ms (pire %8.2f)  objectif < 20 ms\n",
                  chargement.moyenne_ms, chargement.pire_ms, brut.moyenne_ms, brut.pire_ms);
-    std::fprintf(console, "Rapport de 2 000 lignes %8.2f ms (pire %8.2f)  objectif < 1000 ms\n", rapport.moyenne_ms,
-                 rapport.pire_ms);
+    std::fprintf(console, "Rapport de 2 000 lignes %8.2f ms (pire %8.2f)  rapport de 20 lignes %8.2f ms (pire %8.2f)  objectif < 1000 ms\n",
+                 rapport.moyenne_ms, rapport.pire_ms, rapport_calme.moyenne_ms, rapport_calme.pire_ms);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 #include <QTextTable>
 
@@ -271,14 +272,18 @@ enum Propriete {
     P_IMAGE,
     P_COULEUR,
     P_EXTREMITES,
+    P_LIGNE,
 };
-enum Genre { G_ESPACE = 1, G_FILET, G_IMAGE };
+enum Genre { G_ESPACE = 1, G_FILET, G_IMAGE, G_LIGNE };
 
 class DessinPieces : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
     using QObject::QObject;
+
+    // Paints the row of a long table whose index the object carries.
+    std::function<void(QPainter&, const QRectF&, int)> peindre_ligne;
 
     QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& f) override
     {
@@ -298,6 +303,10 @@ public:
             }
             break;
         }
+        case G_LIGNE:
+            if (peindre_ligne)
+                peindre_ligne(*p, r, f.intProperty(P_LIGNE));
+            break;
         case G_FILET: {
             QPen pen(f.colorProperty(P_COULEUR));
             pen.setWidthF(r.height());
@@ -461,14 +470,105 @@ struct Arrondi {
     double marge_droite = 0.0;
 };
 
+// A long table of plain text is not handed to QTextTable, whose layout and
+// painting cost grows with every cell (seconds for a day of two thousand
+// till movements): its rows are painted here with the look of the table's
+// collapsed borders, cut into pages by the builder (a row is never split
+// over two pages), the header rows repeated at the top of each page; each
+// page of rows is one inline object.
+constexpr std::size_t LIGNES_PEINTES_DES = 40;
+
+struct CellulePeinte {
+    std::shared_ptr<QTextLayout> texte;     // none: an empty cell
+    QColor couleur;
+    QColor fond;
+    Trait gauche;                            // the band on the cell's left, collapsed with its neighbour's
+    Trait haut;                              // the band above, collapsed with the row before
+    Trait bas;                               // drawn when the row ends its table or its page
+    QPointF origine;                         // of the text, from the cell's top-left corner
+};
+
+struct LignePeinte {
+    std::vector<double> xs;                  // column edges from the object's left, one more than cells
+    std::vector<CellulePeinte> cellules;
+    Trait droite;                            // the last cell's right band
+    double bande_haut = 0.0;
+    double contenu = 0.0;                    // paddings and text
+    double bande_bas = 0.0;
+    bool fin_table = false;
+
+    double hauteur() const { return bande_haut + contenu + (fin_table ? bande_bas : 0.0); }
+};
+
+void peindre_ligne(QPainter& p, const QRectF& rect, const LignePeinte& l, bool fermer)
+{
+    const auto bande = [&p](double x0, double x1, double y0, const Trait& t, bool horizontale, double y1) {
+        if (t.epaisseur <= 0 || !t.couleur.isValid())
+            return;
+        if (horizontale)
+            p.fillRect(QRectF(x0, y0, x1 - x0, t.epaisseur), t.couleur);
+        else
+            p.fillRect(QRectF(x0, y0, t.epaisseur, y1 - y0), t.couleur);
+    };
+    // The table's left edge on a whole point of the page, as Qt puts it.
+    const double gauche = std::round(rect.left() + l.xs.front()) - l.xs.front();
+    const QRectF r(gauche, rect.top(), rect.width(), rect.height());
+    const double haut = r.top() + l.bande_haut;
+    const double bas = haut + l.contenu;
+    const std::size_t n = l.cellules.size();
+    for (std::size_t c = 0; c < n; ++c) {
+        const auto& cel = l.cellules[c];
+        const double x0 = r.left() + l.xs[c];
+        const double x1 = r.left() + l.xs[c + 1];
+        if (cel.fond.isValid())
+            p.fillRect(QRectF(x0 + std::max(0.0, cel.gauche.epaisseur), haut,
+                              x1 - x0 - std::max(0.0, cel.gauche.epaisseur), l.contenu),
+                       cel.fond);
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        const auto& cel = l.cellules[c];
+        const double x0 = r.left() + l.xs[c];
+        const double x1 = r.left() + l.xs[c + 1] + (c + 1 == n ? std::max(0.0, l.droite.epaisseur) : 0.0);
+        bande(x0, x1, r.top(), cel.haut, true, 0);
+        bande(x0, 0, haut, cel.gauche, false, bas);
+        if (fermer || l.fin_table)
+            bande(x0, x1, bas, cel.bas, true, 0);
+    }
+    if (n > 0)
+        bande(r.left() + l.xs[n], 0, haut, l.droite, false, bas);
+    for (std::size_t c = 0; c < n; ++c) {
+        const auto& cel = l.cellules[c];
+        if (!cel.texte)
+            continue;
+        p.setPen(cel.couleur);
+        cel.texte->draw(&p, QPointF(r.left() + l.xs[c], haut) + cel.origine);
+    }
+}
+
+// The rows of one page of a long table, painted as one object: each row,
+// and whether it closes the page (its bottom band drawn).
+struct Morceau {
+    std::vector<std::pair<int, bool>> lignes;
+    double hauteur = 0.0;
+};
+
+// A table of the story waiting for its rows: they are cut into pages once
+// the story before it is laid out.
+struct TableauPeint {
+    QTextTable* porteur = nullptr;           // the bare one-cell table that takes the rows
+    std::vector<int> entete;                 // row indexes, repeated on each page
+    std::vector<int> corps;
+};
+
 class Constructeur {
 public:
-    Constructeur(QTextDocument& doc, double largeur_utile)
-        : m_doc(doc), m_largeur(largeur_utile), m_appareil(doc.documentLayout()->paintDevice())
+    Constructeur(QTextDocument& doc, double largeur_utile, std::vector<LignePeinte>& lignes)
+        : m_doc(doc), m_largeur(largeur_utile), m_appareil(doc.documentLayout()->paintDevice()), m_lignes(lignes)
     {
     }
 
     std::vector<Arrondi> arrondis;
+    std::vector<TableauPeint> tableaux_peints;
 
     void construire(const std::vector<Element>& histoire)
     {
@@ -485,6 +585,190 @@ private:
     QPaintDevice* m_appareil;
     std::pair<double, double> m_marges_bords;
     std::map<std::tuple<double, bool, bool>, QFontMetricsF> m_metriques;
+    std::vector<LignePeinte>& m_lignes;
+    std::map<std::tuple<double, bool, bool, double>, double> m_decalages;
+
+    // Where Qt puts the first line of a block of fixed line height: the
+    // painted rows place their text as a table cell would.
+    double decalage_ligne(const StyleCellule& s)
+    {
+        const auto cle = std::make_tuple(s.taille, s.gras, s.italique, s.interligne);
+        auto it = m_decalages.find(cle);
+        if (it != m_decalages.end())
+            return it->second;
+        QTextDocument d;
+        d.setUndoRedoEnabled(false);
+        d.documentLayout()->setPaintDevice(m_appareil);
+        d.setDocumentMargin(0);
+        QTextBlockFormat b;
+        interligne_fixe(b, s.interligne);
+        QTextCursor c(&d);
+        c.setBlockFormat(b);
+        c.insertText(QStringLiteral("Hg"), format_caracteres(s.taille, s.gras, s.italique, s.couleur));
+        d.setTextWidth(1000);
+        d.documentLayout()->documentSize();
+        const QTextLayout* l = d.firstBlock().layout();
+        const double y = l && l->lineCount() > 0 ? l->lineAt(0).y() : 0.0;
+        return m_decalages.emplace(cle, y).first->second;
+    }
+
+    static bool peut_peindre(const Tableau& t)
+    {
+        if (t.lignes.size() < LIGNES_PEINTES_DES || t.rayon_coins > 0)
+            return false;
+        for (const auto& cmd : t.commandes)
+            if (cmd.type == CommandeStyle::Type::Fusion)
+                return false;
+        for (const auto& ligne : t.lignes)
+            for (const auto& cel : ligne)
+                if (!cel.texte_simple() && !cel.pieces().empty())
+                    return false;
+        return true;
+    }
+
+    // The rows of `t` as painted rows; an anchor block stands where they go.
+    void placer_peint(QTextCursor& c, bool& libre, const Tableau& t)
+    {
+        const int lignes = int(t.lignes.size());
+        const int colonnes = t.nombre_colonnes();
+        std::vector<std::array<int, 4>> fusions;
+        auto styles = resoudre_styles(t, lignes, colonnes, fusions);
+        const auto largeurs_exactes = largeurs_colonnes(t, colonnes, m_largeur, largeurs_requises(t, colonnes, styles));
+        double total = 0.0;
+        for (double w : largeurs_exactes)
+            total += w;
+        const double reste = std::max(0.0, m_largeur - total);
+        double decalage = 0.0;
+        if (t.alignement & Qt::AlignHCenter)
+            decalage = reste / 2;
+        else if (t.alignement & Qt::AlignRight)
+            decalage = reste;
+        // Qt puts a table and its columns on whole points: so do the rows.
+        std::vector<double> largeurs = largeurs_exactes;
+        for (double& w : largeurs)
+            w = std::round(w);
+        std::vector<double> xs{decalage};   // put on a whole point when painted
+        for (double w : largeurs)
+            xs.push_back(xs.back() + w);
+
+        const auto plus_large = [](const Trait& a, const Trait& b) {
+            const bool va = a.epaisseur > 0 && a.couleur.isValid();
+            const bool vb = b.epaisseur > 0 && b.couleur.isValid();
+            if (!vb)
+                return va ? a : Trait{};
+            if (!va)
+                return b;
+            return b.epaisseur > a.epaisseur ? b : a;
+        };
+        TableauPeint tp;
+        const int entete = std::clamp(t.lignes_entete, 0, lignes - 1);
+        for (int r = 0; r < lignes; ++r) {
+            const auto& ligne = t.lignes[std::size_t(r)];
+            double fixe = 0.0;
+            if (t.hauteurs_lignes.size() == 1)
+                fixe = t.hauteurs_lignes.front();
+            else if (std::size_t(r) < t.hauteurs_lignes.size())
+                fixe = t.hauteurs_lignes[std::size_t(r)];
+            LignePeinte lp;
+            lp.xs = xs;
+            std::vector<int> nb_lignes(static_cast<std::size_t>(colonnes), 1);
+            std::vector<StyleCellule> st(static_cast<std::size_t>(colonnes));
+            for (int col = 0; col < colonnes; ++col) {
+                StyleCellule s = styles[std::size_t(r)][std::size_t(col)];
+                const Cellule vide;
+                const Cellule& cel = std::size_t(col) < ligne.size() ? ligne[std::size_t(col)] : vide;
+                if (fixe > 0)
+                    completer_hauteur(s, cel, fixe);
+                st[std::size_t(col)] = s;
+                CellulePeinte cp;
+                cp.couleur = s.couleur.isValid() ? s.couleur : QColor(Qt::black);
+                cp.fond = s.fond;
+                cp.gauche = col == 0 ? s.traits[GAUCHE]
+                                     : plus_large(s.traits[GAUCHE], styles[std::size_t(r)][std::size_t(col - 1)].traits[DROITE]);
+                cp.haut = r == 0 ? s.traits[HAUT] : plus_large(s.traits[HAUT], styles[std::size_t(r - 1)][std::size_t(col)].traits[BAS]);
+                cp.bas = r + 1 < lignes ? plus_large(s.traits[BAS], styles[std::size_t(r + 1)][std::size_t(col)].traits[HAUT])
+                                        : s.traits[BAS];
+                if (col + 1 == colonnes)
+                    lp.droite = s.traits[DROITE];
+                const double droite = col + 1 == colonnes ? std::max(0.0, s.traits[DROITE].epaisseur)
+                                                          : std::max({0.0, s.traits[DROITE].epaisseur,
+                                                                      styles[std::size_t(r)][std::size_t(col + 1)].traits[GAUCHE].epaisseur});
+                const double gauche = std::max(0.0, cp.gauche.epaisseur);
+                const double interieur = std::max(1.0, largeurs[std::size_t(col)] - s.marges[GAUCHE] - s.marges[DROITE]
+                                                           - (gauche + droite) / 2);
+                const QFont f = police(s.taille, s.gras, s.italique);
+                QString texte = cel.texte_simple() ? texte_imprimable(cel.texte(), f) : QString();
+                if (!texte.isEmpty()) {
+                    texte.replace(QLatin1Char('\n'), QChar::LineSeparator);
+                    auto lay = std::make_shared<QTextLayout>(texte, f, m_appareil);
+                    QTextOption opt(s.horizontal);
+                    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    lay->setTextOption(opt);
+                    lay->setCacheEnabled(true);
+                    const double dy = decalage_ligne(s);
+                    int n = 0;
+                    lay->beginLayout();
+                    for (QTextLine l = lay->createLine(); l.isValid(); l = lay->createLine()) {
+                        l.setLineWidth(interieur);
+                        l.setPosition(QPointF(0, n * s.interligne + dy));
+                        ++n;
+                    }
+                    lay->endLayout();
+                    nb_lignes[std::size_t(col)] = std::max(1, n);
+                    cp.texte = std::move(lay);
+                }
+                // As Qt places a cell's text: half the band, then that half
+                // rounded to a whole point, then the padding.
+                cp.origine = QPointF(gauche / 2 + std::round(gauche / 2) + s.marges[GAUCHE], 0.0);
+                lp.cellules.push_back(std::move(cp));
+            }
+            for (int col = 0; col < colonnes; ++col) {
+                const auto& s = st[std::size_t(col)];
+                lp.contenu = std::max(lp.contenu, s.marges[HAUT] + nb_lignes[std::size_t(col)] * s.interligne + s.marges[BAS]);
+                lp.bande_haut = std::max(lp.bande_haut, lp.cellules[std::size_t(col)].haut.epaisseur);
+                lp.bande_bas = std::max(lp.bande_bas, lp.cellules[std::size_t(col)].bas.epaisseur);
+            }
+            for (int col = 0; col < colonnes; ++col) {
+                const auto& s = st[std::size_t(col)];
+                const double propre = nb_lignes[std::size_t(col)] * s.interligne;
+                const double libre_v = std::max(0.0, lp.contenu - s.marges[HAUT] - s.marges[BAS] - propre);
+                const double bande = lp.bande_haut;
+                double y = s.marges[HAUT] + std::round(bande / 2) - bande / 2;
+                if (s.vertical & Qt::AlignBottom || !(s.vertical & (Qt::AlignTop | Qt::AlignVCenter)))
+                    y += libre_v;
+                else if (s.vertical & Qt::AlignVCenter)
+                    y += libre_v / 2;
+                lp.cellules[std::size_t(col)].origine.setY(y);
+            }
+            lp.fin_table = r + 1 == lignes;
+            (r < entete ? tp.entete : tp.corps).push_back(int(m_lignes.size()));
+            m_lignes.push_back(std::move(lp));
+        }
+        // The rows go into the one cell of a bare table: Qt puts it where it
+        // would put the table, and moves each page's object to its page.
+        if (!libre)
+            c.insertBlock(bloc_neutre(), caracteres_neutres());
+        QTextTableFormat tf;
+        tf.setBorder(0);
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        tf.setBorderCollapse(true);
+        tf.setCellSpacing(0);
+        tf.setCellPadding(0);
+        tf.setMargin(0);
+        tf.setTopMargin(u(t.espace_avant));
+        tf.setBottomMargin(u(t.espace_apres));
+        tf.setAlignment(Qt::AlignLeft);
+        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, u(m_largeur))});
+        QTextTable* porteur = c.insertTable(1, 1, tf);
+        QTextCursor cc = porteur->cellAt(0, 0).firstCursorPosition();
+        cc.setBlockFormat(QTextBlockFormat());
+        tp.porteur = porteur;
+        c = porteur->lastCursorPosition();
+        c.movePosition(QTextCursor::NextBlock);
+        c.setBlockFormat(bloc_neutre());
+        libre = true;
+        tableaux_peints.push_back(std::move(tp));
+    }
 
     const QFontMetricsF& metriques(const StyleCellule& s)
     {
@@ -569,6 +853,10 @@ private:
 
     void placer(QTextCursor& c, bool& libre, const Tableau& t)
     {
+        if (peut_peindre(t)) {
+            placer_peint(c, libre, t);
+            return;
+        }
         if (!libre)
             c.insertBlock(bloc_neutre(), caracteres_neutres());
         QTextTable* table = inserer_tableau(c, t, m_largeur);
@@ -922,6 +1210,71 @@ struct Mise {
     QPdfWriter writer;
     QTextDocument doc;
     std::vector<Arrondi> arrondis;
+    std::vector<LignePeinte> lignes;
+    std::vector<TableauPeint> peints;
+    std::vector<Morceau> morceaux;
+
+    // Puts the rows of a long table after the laid-out story before it, one
+    // object a page: a row that does not fit above the page's bottom (with
+    // the band that closes it) starts the next page, under the header rows
+    // again. Qt rounds a line up to a whole point: once a page, not a row.
+    void placer_lignes(const MiseEnPage& m, const TableauPeint& t)
+    {
+        QTextCursor c = t.porteur->cellAt(0, 0).firstCursorPosition();
+        const double h = m.page.height();
+        const double haut_page = m.marges.top() + m.rembourrage;
+        const double bas_page = h - m.marges.bottom() - m.rembourrage;
+        // Qt starts a cell's page a little below the page's top: room kept.
+        const double tolerance = 2.0;
+        const double debut = doc.documentLayout()->blockBoundingRect(c.block()).top();
+        int page = int(std::floor(debut / h));
+        double haut = debut;          // top of the page's object
+
+        const auto hauteur = [&](int i) { return lignes[std::size_t(i)].hauteur(); };
+        double entete = 0.0;
+        for (int i : t.entete)
+            entete += hauteur(i);
+        std::vector<Morceau> suite(1);
+        for (int i : t.entete)
+            suite.back().lignes.emplace_back(i, false);
+        suite.back().hauteur = entete;
+        for (std::size_t k = 0; k < t.corps.size(); ++k) {
+            const int i = t.corps[k];
+            const LignePeinte& l = lignes[std::size_t(i)];
+            Morceau& courant = suite.back();
+            const double fermeture = l.fin_table ? 0.0 : l.bande_bas;
+            const bool tient = haut + std::ceil(courant.hauteur + l.hauteur() + fermeture) <= page * h + bas_page - tolerance;
+            const bool rien_que_l_entete = courant.lignes.size() <= t.entete.size();
+            if (!tient && !(rien_que_l_entete && haut <= page * h + haut_page + tolerance)) {
+                ++page;
+                haut = page * h + haut_page;
+                // With nothing but the header yet, the header goes with the
+                // first row; else the page is closed and the next one opens
+                // under the header again.
+                if (!rien_que_l_entete) {
+                    courant.lignes.back().second = true;
+                    suite.emplace_back();
+                    for (int e : t.entete)
+                        suite.back().lignes.emplace_back(e, false);
+                    suite.back().hauteur = entete;
+                }
+            }
+            suite.back().lignes.emplace_back(i, false);
+            suite.back().hauteur += l.hauteur();
+        }
+
+        c.beginEditBlock();
+        for (std::size_t k = 0; k < suite.size(); ++k) {
+            if (k > 0)
+                c.insertBlock(QTextBlockFormat(), caracteres_neutres());
+            const double largeur = lignes[std::size_t(suite[k].lignes.front().first)].xs.back();
+            auto fmt = format_objet(G_LIGNE, {largeur, suite[k].hauteur});
+            fmt.setProperty(P_LIGNE, int(morceaux.size()));
+            morceaux.push_back(std::move(suite[k]));
+            c.insertText(QString(QChar::ObjectReplacementCharacter), fmt);
+        }
+        c.endEditBlock();
+    }
 
     // Rounds the corners of the tables that ask for it, on the page whose
     // document band is `vue`: white corner pieces over the square ones,
@@ -989,7 +1342,18 @@ struct Mise {
 
         doc.setUndoRedoEnabled(false);
         doc.documentLayout()->setPaintDevice(&writer);
-        doc.documentLayout()->registerHandler(OBJET_PIECE, new DessinPieces(&doc));
+        auto* pieces = new DessinPieces(&doc);
+        pieces->peindre_ligne = [this](QPainter& p, const QRectF& r, int k) {
+            if (k < 0 || std::size_t(k) >= morceaux.size())
+                return;
+            double y = r.top();
+            for (const auto& [i, ferme] : morceaux[std::size_t(k)].lignes) {
+                const LignePeinte& l = lignes[std::size_t(i)];
+                peindre_ligne(p, QRectF(r.left(), y, r.width(), l.hauteur()), l, ferme);
+                y += l.hauteur();
+            }
+        };
+        doc.documentLayout()->registerHandler(OBJET_PIECE, pieces);
         doc.setDefaultFont(police(10.0));
         doc.setDocumentMargin(0);
         QTextOption opt = doc.defaultTextOption();
@@ -1010,14 +1374,19 @@ struct Mise {
         {
             QTextCursor edition(&doc);
             edition.beginEditBlock();
-            Constructeur constructeur(doc, m.largeur_utile());
+            Constructeur constructeur(doc, m.largeur_utile(), lignes);
             constructeur.construire(histoire);
             arrondis = std::move(constructeur.arrondis);
+            peints = std::move(constructeur.tableaux_peints);
             edition.endEditBlock();
         }
         // Only now: a page size set before the content re-lays the whole
         // document out on every insertion.
         doc.setPageSize(m.page);
+        // In story order: each table is cut into pages once what comes
+        // before it, earlier tables included, is laid out.
+        for (const auto& t : peints)
+            placer_lignes(m, t);
     }
 };
 

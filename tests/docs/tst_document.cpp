@@ -14,6 +14,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <map>
+
 using namespace docs;
 
 namespace {
@@ -130,6 +132,74 @@ private slots:
         for (int i = 1; i <= articles; ++i)
             QCOMPARE(tout.count(QRegularExpression(QStringLiteral("\\bArticle %1\\b").arg(i))), 1);
         QVERIFY(test_support::texte_pdf(f, pages).contains(QStringLiteral("Après le tableau")));
+    }
+
+    // Long tables: every row once and whole on one page (both lines of a
+    // two-line cell together), the header on top of every page, what
+    // follows after the last row, a page break or another long table before.
+    void tableaux_longs_data()
+    {
+        QTest::addColumn<int>("articles");
+        QTest::addColumn<bool>("deux_lignes");
+        QTest::addColumn<bool>("saut_avant");
+        QTest::addColumn<int>("tableaux");
+        QTest::newRow("une ligne") << 200 << false << false << 1;
+        QTest::newRow("deux lignes") << 150 << true << false << 1;
+        QTest::newRow("après un saut de page") << 80 << true << true << 1;
+        QTest::newRow("deux tableaux") << 70 << false << false << 2;
+    }
+    void tableaux_longs()
+    {
+        QFETCH(int, articles);
+        QFETCH(bool, deux_lignes);
+        QFETCH(bool, saut_avant);
+        QFETCH(int, tableaux);
+        Document d;
+        d.ajouter(Paragraphe(QStringLiteral("Avant"), style_normal()));
+        if (saut_avant)
+            d.ajouter(SautPage{});
+        for (int n = 0; n < tableaux; ++n) {
+            Tableau t = tableau_articles(articles);
+            for (int i = 1; i <= articles; ++i) {
+                const QString nom = QStringLiteral("T%1 Article %2").arg(n).arg(i);
+                t.lignes[std::size_t(i)][0] = deux_lignes ? nom + QStringLiteral("\nsuite %1 & <B>").arg(i) : nom;
+            }
+            d.ajouter(t);
+        }
+        d.ajouter(Paragraphe(QStringLiteral("Après le tableau"), style_normal()));
+        const QString f = chemin(QStringLiteral("long_%1.pdf").arg(QTest::currentDataTag()));
+        const Resultat r = d.enregistrer(f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(test_support::pages_pdf(f), r.pages);
+        QCOMPARE(d.compter_pages(), r.pages);
+        if (saut_avant)
+            QVERIFY(!test_support::texte_pdf(f, 1).contains(QStringLiteral("Désignation")));
+        int entetes = 0;
+        std::map<QString, int> vus;
+        for (int p = 1; p <= r.pages; ++p) {
+            const QString page = test_support::texte_pdf(f, p);
+            const int ici = int(page.count(QStringLiteral("Désignation")));
+            entetes += ici;
+            const bool suite_de_tableau = page.contains(QStringLiteral("Article")) && p > (saut_avant ? 2 : 1);
+            if (suite_de_tableau)
+                QVERIFY2(page.trimmed().startsWith(QStringLiteral("Désignation")), qPrintable(QString::number(p)));
+            const QRegularExpression rang(QStringLiteral("(T\\d Article (\\d+))\\b"));
+            for (auto it = rang.globalMatch(page); it.hasNext();) {
+                const auto m = it.next();
+                ++vus[m.captured(1)];
+                if (deux_lignes)
+                    QVERIFY2(page.contains(QStringLiteral("suite %1 & <B>").arg(m.captured(2))), qPrintable(m.captured(1)));
+            }
+        }
+        QCOMPARE(int(vus.size()), articles * tableaux);
+        for (const auto& [nom, fois] : vus)
+            QVERIFY2(fois == 1, qPrintable(nom));
+        QVERIFY(entetes >= tableaux);
+        QVERIFY(test_support::texte_pdf(f, r.pages).contains(QStringLiteral("Après le tableau")));
+        const QString tout = test_support::texte_pdf(f, 0, false);
+        QVERIFY(tout.indexOf(QStringLiteral("T0 Article %1").arg(articles)) < tout.indexOf(QStringLiteral("Après le tableau")));
+        if (tableaux == 2)
+            QVERIFY(tout.indexOf(QStringLiteral("T0 Article %1").arg(articles)) < tout.indexOf(QStringLiteral("T1 Article 1\n")));
     }
 
     // Cells: a paragraph, an image, a nested table and plain text side by

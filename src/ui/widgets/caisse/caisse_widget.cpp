@@ -41,6 +41,11 @@ CaisseWidget::CaisseWidget(QWidget* parent, std::optional<qint64> utilisateur_id
     : QWidget(parent), controller(std::make_unique<CaisseController>()), operateur(std::move(operateur_))
 {
     controller->set_utilisateur_id(utilisateur_id);
+    CaisseController* caisse = controller.get();
+    lectures.solde_actuel = [caisse] { return caisse->get_solde_actuel(); };
+    lectures.mouvements_par_jour = [caisse](const QString& jour) { return caisse->get_mouvements_par_jour(jour); };
+    lectures.solde_au = [caisse](const QDateTime& instant) { return caisse->get_solde_au(instant); };
+    lectures.historique = [caisse](int limite) { return caisse->get_historique(limite); };
     setup_ui();
     connecter_signaux();
     charger_donnees();
@@ -184,7 +189,7 @@ void CaisseWidget::rafraichir()
 void CaisseWidget::charger_solde()
 {
     try {
-        val_solde->setText(montant(controller->get_solde_actuel()));
+        val_solde->setText(montant(lectures.solde_actuel()));
     } catch (const std::exception& e) {
         console("❌ Erreur chargement solde: ", e);
     }
@@ -194,12 +199,12 @@ void CaisseWidget::charger_stats_jour()
 {
     try {
         const QDate aujourdhui = QDate::currentDate();
-        const ResumeCaisseJour jour = controller->get_mouvements_par_jour(aujourdhui.toString(Qt::ISODate));
+        const ResumeCaisseJour jour = lectures.mouvements_par_jour(aujourdhui.toString(Qt::ISODate));
         val_entrees->setText(QStringLiteral("+") + montant(jour.total_entrees));
         val_sorties->setText(QStringLiteral("-") + montant(jour.total_sorties));
         // The change since the till stood at the end of yesterday.
-        const double solde_hier = controller->get_solde_au(QDateTime(aujourdhui, QTime(0, 0)).addMSecs(-1));
-        const double evolution = controller->get_solde_actuel() - solde_hier;
+        const double solde_hier = lectures.solde_au(QDateTime(aujourdhui, QTime(0, 0)).addMSecs(-1));
+        const double evolution = lectures.solde_actuel() - solde_hier;
         const bool hausse = evolution >= 0;
         val_evolution->setText((hausse ? QStringLiteral("+") : QString()) + montant(evolution));
         val_evolution->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;")
@@ -214,7 +219,7 @@ void CaisseWidget::charger_stats_jour()
 void CaisseWidget::charger_mouvements()
 {
     try {
-        const std::vector<MouvementCaisse> historique = controller->get_historique(10);
+        const std::vector<MouvementCaisse> historique = lectures.historique(10);
         table_mouvements->setRowCount(0);
         for (const MouvementCaisse& m : historique) {
             const int ligne = table_mouvements->rowCount();

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -33,6 +34,16 @@ public:
 
     std::unique_ptr<CaisseController> controller;
     const QString operateur;
+
+    // The reads the three loaders make, bound to the controller; a test may
+    // replace one to make its loader fail while the others still load.
+    struct Lectures {
+        std::function<double()> solde_actuel;
+        std::function<ResumeCaisseJour(const QString& jour)> mouvements_par_jour;
+        std::function<double(const QDateTime& instant)> solde_au;
+        std::function<std::vector<MouvementCaisse>(int limite)> historique;
+    };
+    Lectures lectures;
 
     QFrame* card_solde = nullptr;
     QLabel* val_solde = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/glisseur_fenetre.h"
+#include "ui/widgets/inputs/input_support.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,6 +144,7 @@ void ClotureCaisseDialog::setup_ui()
     solde_reel_input = new QDoubleSpinBox(form_frame);
     solde_reel_input->setRange(0, 100000000);
     solde_reel_input->setPrefix(QStringLiteral("FCFA "));
+    inputs::preparer_spin_montant(solde_reel_input);
     solde_reel_input->setValue(solde_theorique);
     solde_reel_input->setMinimumHeight(35);
     connect(solde_reel_input, &QDoubleSpinBox::valueChanged, this, &ClotureCaisseDialog::calculer_ecart);

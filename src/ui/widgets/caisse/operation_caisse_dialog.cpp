@@ -4,6 +4,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/glisseur_fenetre.h"
+#include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -61,6 +62,7 @@ void OperationCaisseDialog::setup_ui()
     montant_input = new QDoubleSpinBox(body);
     montant_input->setRange(0, 100000000);
     montant_input->setPrefix(QStringLiteral("FCFA "));
+    inputs::preparer_spin_montant(montant_input);
     montant_input->setValue(0);
     montant_input->setMinimumHeight(40);
     montant_input->setStyleSheet(QStringLiteral("QDoubleSpinBox { border: 1px solid %1; border-radius: 6px; "

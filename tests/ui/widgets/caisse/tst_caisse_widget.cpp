@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <stdexcept>
+
 namespace {
 
 using Pilote = test_support::PiloteModal;
@@ -179,6 +181,65 @@ private slots:
         Pilote suivant({ok});
         page.valider_operation_depuis_dialog(seconde);
         QCOMPARE(nb_mouvements(), 2);
+    }
+
+    // One loader whose read fails leaves what it shows as it was; the two
+    // others still load.
+    void un_chargement_en_echec_data()
+    {
+        QTest::addColumn<QString>("lecture");
+        QTest::addColumn<QString>("solde");
+        QTest::addColumn<QString>("entrees");
+        QTest::addColumn<int>("lignes");
+        QTest::newRow("solde") << "solde" << "?" << "+20,000 FCFA" << 1;
+        QTest::newRow("jour") << "jour" << "20,000 FCFA" << "?" << 1;
+        QTest::newRow("historique") << "historique" << "20,000 FCFA" << "+20,000 FCFA" << 0;
+    }
+    void un_chargement_en_echec()
+    {
+        QFETCH(QString, lecture);
+        QFETCH(QString, solde);
+        QFETCH(QString, entrees);
+        QFETCH(int, lignes);
+        QVERIFY(CaisseController().initialiser_caisse_jour(20000).succes);
+        CaisseWidget page;
+        const auto echec = [] { throw std::runtime_error("base verrouillée"); };
+        if (lecture == QLatin1String("solde"))
+            page.lectures.solde_actuel = [echec]() -> double { echec(); return 0; };
+        else if (lecture == QLatin1String("jour"))
+            page.lectures.mouvements_par_jour = [echec](const QString&) -> ResumeCaisseJour { echec(); return {}; };
+        else
+            page.lectures.historique = [echec](int) -> std::vector<MouvementCaisse> { echec(); return {}; };
+        page.val_solde->setText(QStringLiteral("?"));
+        page.val_entrees->setText(QStringLiteral("?"));
+        page.table_mouvements->setRowCount(0);
+        page.charger_donnees();
+        QCOMPARE(page.val_solde->text(), solde);
+        QCOMPARE(page.val_entrees->text(), entrees);
+        QCOMPARE(page.table_mouvements->rowCount(), lignes);
+    }
+
+    // An amount typed reads the same under every system locale, in both dialogs.
+    void montant_sous_chaque_locale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << "C";
+        QTest::newRow("fr_FR") << "fr_FR";
+    }
+    void montant_sous_chaque_locale()
+    {
+        QFETCH(QString, locale);
+        const QLocale avant;
+        QLocale::setDefault(QLocale(locale));
+        OperationCaisseDialog operation(nullptr, false);
+        ClotureCaisseDialog cloture(nullptr, QDate::currentDate(), 60800);
+        QLocale::setDefault(avant);
+        QCOMPARE(cloture.solde_reel_input->text(), QStringLiteral("FCFA 60800.00"));
+        for (QDoubleSpinBox* champ : {operation.montant_input, cloture.solde_reel_input}) {
+            champ->selectAll();
+            QTest::keyClicks(champ, QStringLiteral("15000.5"));
+            QCOMPARE(champ->value(), 15000.5);
+        }
     }
 
     void evolution_data()
