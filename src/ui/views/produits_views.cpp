@@ -2,11 +2,10 @@
 
 #include "ui/widgets/produits/categorie_widget.h"
 #include "ui/widgets/produits/produit_widget.h"
+#include "ui/widgets/produits/stock_widget.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-StockPanneauAttente::StockPanneauAttente(QWidget* parent) : BaseWidget(parent) {}
 
 ProduitsViews::ProduitsViews(QWidget* parent) : QWidget(parent)
 {
@@ -18,7 +17,7 @@ ProduitsViews::ProduitsViews(QWidget* parent) : QWidget(parent)
     tabs->addTab(produit_widget, QStringLiteral("📦 Produits"));
     categorie_widget = new CategorieWidget;
     tabs->addTab(categorie_widget, QStringLiteral("🏷️ Catégories"));
-    stock_widget = new StockPanneauAttente;
+    stock_widget = new StockWidget;
     tabs->addTab(stock_widget, QStringLiteral("📊 Stock"));
     layout->addWidget(tabs);
 }

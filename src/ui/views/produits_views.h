@@ -13,15 +13,6 @@ namespace produits {
 class ProduitWidget;
 }
 
-// Holds the "📊 Stock" tab until the stock movement panel takes its place:
-// nothing to show, nothing to reload.
-class StockPanneauAttente : public BaseWidget {
-    Q_OBJECT
-public:
-    explicit StockPanneauAttente(QWidget* parent = nullptr);
-    void refresh() override {}
-};
-
 class ProduitsViews : public QWidget {
     Q_OBJECT
 public:

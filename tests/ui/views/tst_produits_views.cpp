@@ -7,7 +7,9 @@
 #include "ui/views/produits_views.h"
 #include "ui/widgets/produits/categorie_widget.h"
 #include "ui/widgets/produits/produit_widget.h"
+#include "ui/widgets/produits/stock_widget.h"
 
+#include <QComboBox>
 #include <QLayout>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -68,6 +70,10 @@ private slots:
         v.refresh_all();
         QCOMPARE(categories->item(1, 1)->text(), QStringLiteral("1"));
         QCOMPARE(v.get_produit_widget()->table->rowCount(), 1);
+        // The stock tab's product list is reloaded too.
+        auto* stock = qobject_cast<StockWidget*>(v.get_stock_widget());
+        QVERIFY(stock);
+        QVERIFY(stock->produit_combo->findText(QStringLiteral("Baguette"), Qt::MatchContains) >= 0);
         QCOMPARE(v.get_current_tab(), 1);
     }
 
