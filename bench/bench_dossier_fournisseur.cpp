@@ -1,7 +1,8 @@
 // The supplier file of a supplier with 2 000 purchase invoices among
 // 200 000, under "Toutes": the load (query, rows, the pay buttons of the
 // rows in view, the total) beside the bare query. Goal: 300 ms. Each runs
-// five times; the worst ("max") is printed beside the mean.
+// five times; the worst ("max") is printed beside the mean, and at the end
+// the mean and worst of every single load beside those of the bare query.
 #include "core/db/models/facture.h"
 #include "core/db/models/fournisseur.h"
 #include "core/db/session.h"
@@ -10,11 +11,14 @@
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <numeric>
 
 namespace {
 
@@ -69,6 +73,14 @@ double pire(const std::vector<double>& v)
     return *std::max_element(v.begin(), v.end());
 }
 
+double moyenne(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
+// Milliseconds of every iteration, per benchmark.
+std::vector<double> g_dossier, g_requete;
+
 void BM_dossier_toutes(benchmark::State& state)
 {
     Environnement& e = env();
@@ -76,9 +88,12 @@ void BM_dossier_toutes(benchmark::State& state)
     dossier.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
+        QElapsedTimer chrono;
+        chrono.start();
         dossier.charger_factures();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(dossier.table->rowCount());
+        g_dossier.push_back(double(chrono.nsecsElapsed()) / 1e6);
     }
     state.counters["lignes"] = dossier.table->rowCount();
 }
@@ -89,6 +104,8 @@ void BM_requete_factures(benchmark::State& state)
 {
     Environnement& e = env();
     for (auto _ : state) {
+        QElapsedTimer chrono;
+        chrono.start();
         const auto f = session_scope(
             [&](Session& s) {
                 return Facture::mapper().select(s, QStringLiteral("\"ID_Fournisseur\" = ? AND \"Type_Facture\" = 'ACHAT'"),
@@ -96,6 +113,7 @@ void BM_requete_factures(benchmark::State& state)
             },
             Verrou::Lecture);
         benchmark::DoNotOptimize(f.size());
+        g_requete.push_back(double(chrono.nsecsElapsed()) / 1e6);
     }
 }
 BENCHMARK(BM_requete_factures)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", pire);
@@ -109,5 +127,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!g_dossier.empty() && !g_requete.empty()) {
+        const double d = moyenne(g_dossier), r = moyenne(g_requete);
+        std::printf("Dossier sous « Toutes » : moyenne %.1f ms, pire %.1f ms (objectif 300 ms)\n"
+                    "Requête seule : moyenne %.1f ms, pire %.1f ms\n"
+                    "Rapport dossier / requête : %.1f\n",
+                    d, pire(g_dossier), r, pire(g_requete), d / r);
+    }
     return 0;
 }
