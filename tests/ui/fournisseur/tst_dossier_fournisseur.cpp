@@ -588,6 +588,7 @@ private slots:
         FournisseurDialog* fenetre = nullptr;
         DetailsFournisseurDialog* dossier = nullptr;
         int chargements_fenetre = 0;
+        int chargements_apres = 0;
         QString reste_apres, total_apres;
         bool paye_sans_bouton = false;
         Pilote p({
@@ -604,6 +605,8 @@ private slots:
                 fenetre->fournisseur_table->materialiser_ligne(1 - row);
                 fenetre->fournisseur_table->table->cellWidget(1 - row, 5)->findChild<QPushButton*>(
                     QStringLiteral("btn_pay"))->click();
+                // Read now: the main window destroys its module window once closed.
+                chargements_apres = fenetre->nombre_chargements;
                 fenetre->reject();
             },
             [&](QWidget* w) {
@@ -676,7 +679,7 @@ private slots:
         QVERIFY2(lignes_caisse.contains(QStringLiteral("➖ SORTIE|6,000 FCFA|Paiement fournisseur Fournisse|ESPECES")),
                  qPrintable(lignes_caisse.join(QLatin1Char('/'))));
         QCOMPARE(pieces_pfr() - pfr_avant, 2);
-        QVERIFY(fenetre->nombre_chargements > chargements_fenetre);
+        QVERIFY(chargements_apres > chargements_fenetre);
     }
 };
 
