@@ -437,6 +437,30 @@ private slots:
         QCOMPARE(QDir(QFileInfo(chemin).absolutePath()).entryList(QDir::Files).size(), 1);
     }
 
+    // A busy day's detail over several pages: every page repeats the header
+    // row, and each movement is printed once.
+    void rapport_sur_plusieurs_pages()
+    {
+        DonneesCloture d;
+        d.date = QStringLiteral("14/03/2025");
+        for (int i = 0; i < 150; ++i)
+            d.mouvements.push_back(mouvement(QStringLiteral("ENTREE"), 100 + i, QStringLiteral("Mouvement-%1-fin").arg(i),
+                                             QTime(8, 0).addSecs(i * 60)));
+        const QString chemin = QDir(m_db.folder()).filePath(QStringLiteral("cloture_longue.pdf"));
+        PDFClotureCaisse().generer_cloture(chemin, d);
+        const int pages = test_support::pages_pdf(chemin);
+        QVERIFY(pages >= 3);
+        QString tout;
+        for (int p = 1; p <= pages; ++p) {
+            const QString texte = test_support::texte_pdf(chemin, p);
+            QVERIFY2(texte.contains(QStringLiteral("Heure")) && texte.contains(QStringLiteral("Motif")), qPrintable(QString::number(p)));
+            tout += texte;
+        }
+        for (int i = 0; i < 150; ++i)
+            QCOMPARE(tout.count(QStringLiteral("Mouvement-%1-fin").arg(i)), 1);
+        QVERIFY(test_support::texte_pdf(chemin, pages).contains(QStringLiteral("Signature de l'opérateur")));
+    }
+
     // A report folder that cannot be made: the error, no file, still open.
     void rapport_impossible()
     {
