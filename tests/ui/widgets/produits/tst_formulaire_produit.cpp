@@ -12,6 +12,7 @@
 #include "ui/views/main_window.h"
 #include "ui/widgets/produits/product_form.h"
 #include "ui/widgets/produits/product_search_widget.h"
+#include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
 #include "ui/widgets/produits/sous_unite_container.h"
 #include "ui/widgets/produits/sous_unite_form.h"
@@ -28,6 +29,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -96,11 +98,14 @@ private slots:
         std::optional<Produit> cree;
         std::optional<Produit> apres;
         int lignes_table = -1;
+        int lignes_affichees = -1;
         PiloteModal p({
             [&](QWidget* d) {
                 auto* dialogue = qobject_cast<ProduitDialog*>(d);
                 QVERIFY(dialogue);
                 dialogue->btn_ajouter->click();
+                lignes_affichees = int(dialogue->table_widget->table->findItems(QStringLiteral("Jus de bissap"),
+                                                                               Qt::MatchContains).size());
                 cree = par_nom(QStringLiteral("Jus de bissap"));
                 if (cree)
                     dialogue->ouvrir_formulaire_modification(cree->id);
@@ -122,6 +127,7 @@ private slots:
                                      QStringLiteral("Succès|✅ Produit modifié avec succès!")}));
         QVERIFY(cree);
         QCOMPARE(lignes_table, 1);
+        QCOMPARE(lignes_affichees, 1);   // the window's table shows it once stored
         QCOMPARE(cree->unite_base, QStringLiteral("Litre"));
         QCOMPARE(cree->categorie, QStringLiteral("Jus"));
         QCOMPARE(cree->prix_unitaire, 1200.0);
