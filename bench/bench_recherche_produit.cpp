@@ -81,8 +81,8 @@ int requete_seule(const QString& texte)
     return session_scope(
         [&](Session& s) {
             QSqlQuery q = s.exec(QStringLiteral("SELECT id, nom, quantite_base, gestion_stock, chemin_image FROM produit "
-                                                "WHERE nom IS NOT NULL AND nom <> '' AND lower(nom) LIKE lower(?) "
-                                                "ESCAPE '\\' ORDER BY nom, id LIMIT 15"),
+                                                "WHERE nom IS NOT NULL AND nom <> '' AND nom LIKE ? ESCAPE '\\' "
+                                                "ORDER BY nom, id LIMIT 15"),
                                  {motif_contient(texte)});
             int n = 0;
             while (q.next()) {

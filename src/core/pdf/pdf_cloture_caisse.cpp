@@ -87,7 +87,8 @@ void PDFClotureCaisse::generer_cloture(const QString& chemin_fichier, const Donn
             lignes.push_back({m.date.toString(QStringLiteral("HH:mm")),
                               m.type_mouvement == MouvementCaisse::ENTREE ? QStringLiteral("ENTRÉE") : QStringLiteral("SORTIE"),
                               montant(m.montant), m.motif.left(30), m.mode_paiement});
-        Tableau t(std::move(lignes), {25 * MM, 20 * MM, 30 * MM, 50 * MM, 25 * MM});
+        // A busy day runs over many pages: each one starts with the header row.
+        Tableau t(std::move(lignes), {25 * MM, 20 * MM, 30 * MM, 50 * MM, 25 * MM}, 1);
         entete_commun(t, 9);
         t.style(CommandeStyle::aligner({2, 0}, {2, -1}, Qt::AlignRight));
         t.style(CommandeStyle::grille({0, 0}, {-1, -1}, 1, GRILLE));

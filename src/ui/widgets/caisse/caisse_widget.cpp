@@ -202,15 +202,16 @@ void CaisseWidget::charger_stats_jour()
         const ResumeCaisseJour jour = lectures.mouvements_par_jour(aujourdhui.toString(Qt::ISODate));
         val_entrees->setText(QStringLiteral("+") + montant(jour.total_entrees));
         val_sorties->setText(QStringLiteral("-") + montant(jour.total_sorties));
-        // The change since the till stood at the end of yesterday.
+        sub_entrees->setText(QString::number(jour.nb_entrees) + QStringLiteral(" opérations"));
+        sub_sorties->setText(QString::number(jour.nb_sorties) + QStringLiteral(" opérations"));
+        // The change since the till stood at the end of yesterday (a failed
+        // balance read leaves this card alone, not the day's counts).
         const double solde_hier = lectures.solde_au(QDateTime(aujourdhui, QTime(0, 0)).addMSecs(-1));
         const double evolution = lectures.solde_actuel() - solde_hier;
         const bool hausse = evolution >= 0;
         val_evolution->setText((hausse ? QStringLiteral("+") : QString()) + montant(evolution));
         val_evolution->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;")
                                          .arg(c(hausse ? theme::PELVOR_GREEN : theme::PELVOR_RED)));
-        sub_entrees->setText(QString::number(jour.nb_entrees) + QStringLiteral(" opérations"));
-        sub_sorties->setText(QString::number(jour.nb_sorties) + QStringLiteral(" opérations"));
     } catch (const std::exception& e) {
         console("❌ Erreur chargement stats: ", e);
     }

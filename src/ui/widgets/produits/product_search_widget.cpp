@@ -170,7 +170,9 @@ void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewI
     f.setBold(true);
     f.setPointSize(10);
     painter->setFont(f);
-    const QRect zone_nom = interieur.adjusted(45, 0, -5, 0);
+    // With a stock line below, the name takes the upper half: centred on the
+    // whole row, its descenders would run into the stock line.
+    const QRect zone_nom = interieur.adjusted(45, 0, -5, donnees ? -20 : 0);
     painter->drawText(zone_nom, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(f).elidedText(nom, Qt::ElideRight, zone_nom.width()));
     if (donnees) {

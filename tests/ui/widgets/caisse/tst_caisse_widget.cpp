@@ -190,16 +190,18 @@ private slots:
         QTest::addColumn<QString>("lecture");
         QTest::addColumn<QString>("solde");
         QTest::addColumn<QString>("entrees");
+        QTest::addColumn<QString>("nb_entrees");
         QTest::addColumn<int>("lignes");
-        QTest::newRow("solde") << "solde" << "?" << "+20,000 FCFA" << 1;
-        QTest::newRow("jour") << "jour" << "20,000 FCFA" << "?" << 1;
-        QTest::newRow("historique") << "historique" << "20,000 FCFA" << "+20,000 FCFA" << 0;
+        QTest::newRow("solde") << "solde" << "?" << "+20,000 FCFA" << "1 opérations" << 1;
+        QTest::newRow("jour") << "jour" << "20,000 FCFA" << "?" << "?" << 1;
+        QTest::newRow("historique") << "historique" << "20,000 FCFA" << "+20,000 FCFA" << "1 opérations" << 0;
     }
     void un_chargement_en_echec()
     {
         QFETCH(QString, lecture);
         QFETCH(QString, solde);
         QFETCH(QString, entrees);
+        QFETCH(QString, nb_entrees);
         QFETCH(int, lignes);
         QVERIFY(CaisseController().initialiser_caisse_jour(20000).succes);
         CaisseWidget page;
@@ -212,10 +214,12 @@ private slots:
             page.lectures.historique = [echec](int) -> std::vector<MouvementCaisse> { echec(); return {}; };
         page.val_solde->setText(QStringLiteral("?"));
         page.val_entrees->setText(QStringLiteral("?"));
+        page.sub_entrees->setText(QStringLiteral("?"));
         page.table_mouvements->setRowCount(0);
         page.charger_donnees();
         QCOMPARE(page.val_solde->text(), solde);
         QCOMPARE(page.val_entrees->text(), entrees);
+        QCOMPARE(page.sub_entrees->text(), nb_entrees);
         QCOMPARE(page.table_mouvements->rowCount(), lignes);
     }
 
@@ -433,6 +437,30 @@ private slots:
         QCOMPARE(QDir(QFileInfo(chemin).absolutePath()).entryList(QDir::Files).size(), 1);
     }
 
+    // A busy day's detail over several pages: every page repeats the header
+    // row, and each movement is printed once.
+    void rapport_sur_plusieurs_pages()
+    {
+        DonneesCloture d;
+        d.date = QStringLiteral("14/03/2025");
+        for (int i = 0; i < 150; ++i)
+            d.mouvements.push_back(mouvement(QStringLiteral("ENTREE"), 100 + i, QStringLiteral("Mouvement-%1-fin").arg(i),
+                                             QTime(8, 0).addSecs(i * 60)));
+        const QString chemin = QDir(m_db.folder()).filePath(QStringLiteral("cloture_longue.pdf"));
+        PDFClotureCaisse().generer_cloture(chemin, d);
+        const int pages = test_support::pages_pdf(chemin);
+        QVERIFY(pages >= 3);
+        QString tout;
+        for (int p = 1; p <= pages; ++p) {
+            const QString texte = test_support::texte_pdf(chemin, p);
+            QVERIFY2(texte.contains(QStringLiteral("Heure")) && texte.contains(QStringLiteral("Motif")), qPrintable(QString::number(p)));
+            tout += texte;
+        }
+        for (int i = 0; i < 150; ++i)
+            QCOMPARE(tout.count(QStringLiteral("Mouvement-%1-fin").arg(i)), 1);
+        QVERIFY(test_support::texte_pdf(chemin, pages).contains(QStringLiteral("Signature de l'opérateur")));
+    }
+
     // A report folder that cannot be made: the error, no file, still open.
     void rapport_impossible()
     {
@@ -452,8 +480,9 @@ private slots:
     }
 
     // From the seller screen's "💰 Caisse": the fund typed into the page, a
-    // cash sale of 10 800 at the screen, the page again, then a closing with
-    // the counted cash right, which asks nothing.
+    // cash sale of 10 800 at the screen, the page again, the closing report
+    // naming the seller, then a closing with the counted cash right, which
+    // asks nothing.
     void depuis_l_ecran_vendeur()
     {
         Produit riz;
@@ -503,9 +532,15 @@ private slots:
                            QVERIFY(d);
                            QCOMPARE(d->operateur, QStringLiteral("Awa"));
                            QCOMPARE(d->solde_reel_input->value(), 60800.0);
-                           QCOMPARE(d->donnees().operateur.value_or(QString()), QStringLiteral("Awa"));
+                           d->btn_imprimer->click();
+                           QCOMPARE(m_ouverts, QStringList{d->chemin_rapport()});
+                           const QString texte = test_support::texte_pdf(d->chemin_rapport(), 0, false);
+                           for (const QString& attendu : {QStringLiteral("Opérateur: Awa"), QStringLiteral("60,800 FCFA"),
+                                                          QStringLiteral("10,800 FCFA")})
+                               QVERIFY2(texte.contains(attendu), qPrintable(attendu));
                            d->btn_valider->click();
                        },
+                       ok,
                        [&](QWidget* w) {
                            ok(w);
                            static_cast<QDialog*>(page->window())->accept();
@@ -513,7 +548,8 @@ private slots:
         ecran.header->btn_caisse->click();
         QVERIFY(pilote.fini());
         QVERIFY(pilote.vus.value(0).startsWith(QStringLiteral("Attention|")));
-        QCOMPARE(pilote.vus.value(3), QStringLiteral("Succès|Caisse clôturée avec succès !"));
+        QVERIFY(pilote.vus.value(3).startsWith(QStringLiteral("PDF généré|")));
+        QCOMPARE(pilote.vus.value(4), QStringLiteral("Succès|Caisse clôturée avec succès !"));
         QCOMPARE(clotures, 1);
     }
 };

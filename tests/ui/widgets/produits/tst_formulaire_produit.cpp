@@ -3,6 +3,7 @@
 // with its opening movements, saved again unchanged it stays identical, a
 // refused store keeps the form open, and the sales picker then offers it in
 // its sub-unit.
+#include "core/controllers/produit_controllers.h"
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
@@ -12,6 +13,7 @@
 #include "ui/views/main_window.h"
 #include "ui/widgets/produits/product_form.h"
 #include "ui/widgets/produits/product_search_widget.h"
+#include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
 #include "ui/widgets/produits/sous_unite_container.h"
 #include "ui/widgets/produits/sous_unite_form.h"
@@ -28,6 +30,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -96,11 +99,14 @@ private slots:
         std::optional<Produit> cree;
         std::optional<Produit> apres;
         int lignes_table = -1;
+        int lignes_affichees = -1;
         PiloteModal p({
             [&](QWidget* d) {
                 auto* dialogue = qobject_cast<ProduitDialog*>(d);
                 QVERIFY(dialogue);
                 dialogue->btn_ajouter->click();
+                lignes_affichees = int(dialogue->table_widget->table->findItems(QStringLiteral("Jus de bissap"),
+                                                                               Qt::MatchContains).size());
                 cree = par_nom(QStringLiteral("Jus de bissap"));
                 if (cree)
                     dialogue->ouvrir_formulaire_modification(cree->id);
@@ -122,6 +128,7 @@ private slots:
                                      QStringLiteral("Succès|✅ Produit modifié avec succès!")}));
         QVERIFY(cree);
         QCOMPARE(lignes_table, 1);
+        QCOMPARE(lignes_affichees, 1);   // the window's table shows it once stored
         QCOMPARE(cree->unite_base, QStringLiteral("Litre"));
         QCOMPARE(cree->categorie, QStringLiteral("Jus"));
         QCOMPARE(cree->prix_unitaire, 1200.0);
@@ -171,10 +178,55 @@ private slots:
         QCOMPARE(ajoute[0][5].toDouble(), 6500.0);
     }
 
+    // Saved unchanged through the product window's own edit handler, a
+    // product the combos and boxes cannot show as stored (category outside
+    // the catalogue, fractional price, factor 0.125, price 1250.5) stays as
+    // it was, its stock and movements untouched.
+    void modification_inchangee_par_la_fenetre()
+    {
+        produit_controllers::ProduitController c;
+        const QVariantList su{QVariantMap{{"nom", "Casier"}, {"facteur", 0.125}, {"prix", 1250.5}},
+                              QVariantMap{{"nom", "Pack"}, {"facteur", 6.0}, {"prix", 9000.0}}};
+        const auto id = c.ajouter({{"nom", "Eau minérale"}, {"categorie", "Eaux de source"}, {"unite_base", "Bouteille"},
+                                   {"prix_unitaire", 1500.75}, {"code_bar", "6001234"}, {"sous_unites", su}});
+        QVERIFY(id);
+        QVERIFY(c.ajouter_stock(*id, 10, QStringLiteral("Bouteille")).succes);
+        const Produit avant = *par_nom(QStringLiteral("Eau minérale"));
+        const auto mouvements = [&] {
+            return valeur(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(SUM(quantite_base), 0) FROM mouvements_stock "
+                                         "WHERE produit_id = ?"),
+                          {*id})
+                .toString();
+        };
+        const QString mouvements_avant = mouvements();
+
+        ProduitDialog d;
+        PiloteModal p({soumettre, ok});
+        d.ouvrir_formulaire_modification(*id);
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(p.vus.value(1), QStringLiteral("Succès|✅ Produit modifié avec succès!"));
+
+        const Produit apres = *par_nom(QStringLiteral("Eau minérale"));
+        QCOMPARE(apres.categorie, avant.categorie);
+        QCOMPARE(apres.unite_base, avant.unite_base);
+        QCOMPARE(apres.prix_unitaire, 1500.75);
+        QCOMPARE(apres.code_barre, avant.code_barre);
+        QCOMPARE(apres.gestion_stock, avant.gestion_stock);
+        QCOMPARE(apres.quantite_base, 10.0);
+        QCOMPARE(apres.sous_unites.size(), size_t(2));
+        for (std::size_t i = 0; i < 2; ++i) {
+            QCOMPARE(apres.sous_unites[i].nom, avant.sous_unites[i].nom);
+            QCOMPARE(apres.sous_unites[i].facteur, avant.sous_unites[i].facteur);
+            QCOMPARE(apres.sous_unites[i].prix.value_or(-1), avant.sous_unites[i].prix.value_or(-1));
+        }
+        QCOMPARE(mouvements(), mouvements_avant);
+    }
+
     // The store fails (its sub-unit table is gone): the error is shown and the
     // form stays open with what was typed.
     void enregistrement_refuse()
     {
+        const int produits_avant = valeur(QStringLiteral("SELECT COUNT(*) FROM produit")).toInt();
         ProduitDialog d;
         session_scope([](Session& s) { s.exec(QStringLiteral("DROP TABLE sous_unite")); });
         bool ouvert_apres = false;
@@ -200,7 +252,7 @@ private slots:
         QVERIFY2(p.vus[1].startsWith(QStringLiteral("Erreur|")), qPrintable(p.vus[1]));
         QVERIFY(ouvert_apres);
         QCOMPARE(nom_apres, QStringLiteral("Jus de bissap"));
-        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM produit")).toInt(), 1);   // the first test's
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM produit")).toInt(), produits_avant);
     }
 };
 
