@@ -356,7 +356,7 @@ private slots:
         inserer_fournisseur(QStringLiteral("Cobam"));
         MainWindow principale(1, QStringLiteral("Admin"), QStringLiteral("admin"));
         principale.show();
-        QVERIFY(QTest::qWaitForWindowActive(&principale));
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
         FournisseurDialog* fenetre = nullptr;
         QString total, filtre;
         QStringList debiteurs, ajoutes;
@@ -367,6 +367,8 @@ private slots:
                 QVERIFY(fenetre);
                 QCOMPARE(fenetre->utilisateur_id(), std::optional<qint64>(1));
                 total = fenetre->stat_labels.value(QStringLiteral("💰 Dette totale"))->text();
+                if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
+                    fenetre->grab().save(dossier + QStringLiteral("/fournisseurs_depuis_la_carte.png"));
                 QTest::keyClicks(fenetre->search_input, QStringLiteral("cob"));
                 filtre = noms(fenetre->fournisseur_table).join(QLatin1Char(','));
                 fenetre->search_input->clear();

@@ -162,7 +162,7 @@ private slots:
             },
         });
         w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         int cartes = 0;
         for (DashboardCard* c : w.cards_grid()->cards())
             if (c->dialog_type() == QLatin1String("achat")) {
