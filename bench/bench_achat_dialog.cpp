@@ -25,21 +25,30 @@ struct Mesure {
     double pire = 0;
 };
 
-Mesure mesurer(int fois, const std::function<void(int)>& f)
+double chrono(const std::function<void()>& f)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < fois; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f(i);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+Mesure resumer(const std::vector<double>& ms)
+{
     Mesure m;
     for (double v : ms)
         m.moyenne += v;
     m.moyenne /= double(ms.size());
     m.pire = *std::max_element(ms.begin(), ms.end());
     return m;
+}
+
+Mesure mesurer(int fois, const std::function<void(int)>& f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < fois; ++i)
+        ms.push_back(chrono([&] { f(i); }));
+    return resumer(ms);
 }
 
 // A rare term, a common one, one letter: the scan stops early or not at all.
@@ -49,9 +58,15 @@ QString terme(int i)
     return QString::fromLatin1(termes[i % 5]);
 }
 
+// Padded by characters, not bytes: the labels hold accented letters.
+QByteArray libelle(const char* quoi)
+{
+    return QString::fromUtf8(quoi).leftJustified(36).toUtf8();
+}
+
 void ligne(const char* quoi, const Mesure& m)
 {
-    std::printf("%-36s moyenne %8.2f ms  pire %8.2f ms\n", quoi, m.moyenne, m.pire);
+    std::printf("%s moyenne %8.2f ms  pire %8.2f ms\n", libelle(quoi).constData(), m.moyenne, m.pire);
 }
 
 } // namespace
@@ -90,20 +105,27 @@ int main(int argc, char** argv)
     const Mesure ouverture = mesurer(10, [](int) { achats::AchatDialog d; });
 
     achats::AchatDialog d;
-    const Mesure frappe = mesurer(200, [&](int i) {
-        d.recherche_input->setText(terme(i));   // one query, the model replaced
-    });
-    const Mesure nue = mesurer(200, [&](int i) {
-        Session s = get_manager().get_session();
-        QSqlQuery q = s.exec(QStringLiteral("SELECT nom FROM produit WHERE nom IS NOT NULL AND nom <> '' AND"
-                                            " nom LIKE ? ESCAPE '\\' ORDER BY nom LIMIT 10"),
-                             {QStringLiteral("%") + terme(i) + QStringLiteral("%")});
-        while (q.next()) {
-        }
-    });
+    // Keystroke and bare query in turn, so that the load of a shared machine
+    // weighs on both alike.
+    std::vector<double> frappes, nues;
+    for (int i = 0; i < 200; ++i) {
+        frappes.push_back(chrono([&] {
+            d.recherche_input->setText(terme(i));   // one query, the model replaced
+        }));
+        nues.push_back(chrono([&] {
+            Session s = get_manager().get_session();
+            QSqlQuery q = s.exec(QStringLiteral("SELECT nom FROM produit WHERE nom IS NOT NULL AND nom <> '' AND"
+                                                " nom LIKE ? ESCAPE '\\' ORDER BY nom LIMIT 10"),
+                                 {QStringLiteral("%") + terme(i) + QStringLiteral("%")});
+            while (q.next()) {
+            }
+        }));
+    }
+    const Mesure frappe = resumer(frappes);
+    const Mesure nue = resumer(nues);
     ligne("ouverture (1 000 fournisseurs)", ouverture);
     ligne("frappe (requête, modèle)", frappe);
     ligne("requête des noms seule", nue);
-    std::printf("%-36s rapport : %.2f\n", "frappe / requête seule", frappe.moyenne / nue.moyenne);
+    std::printf("%s rapport : %.2f\n", libelle("frappe / requête seule").constData(), frappe.moyenne / nue.moyenne);
     return 0;
 }

@@ -247,6 +247,38 @@ private slots:
         QCOMPARE(d.table_produits->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
+    // Typed digits read the same under every system locale: "2.5" is two
+    // and a half, never refused or read as 25.
+    void saisie_sous_locale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << "C";
+        QTest::newRow("fr_FR") << "fr_FR";
+    }
+    void saisie_sous_locale()
+    {
+        QFETCH(QString, locale);
+        struct Remise {
+            QLocale avant;
+            ~Remise() { QLocale::setDefault(avant); }
+        } remise;
+        QLocale::setDefault(QLocale(locale));
+        achats::AchatDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        choisir(d, QStringLiteral("Riz"));
+        d.combo_unite->setCurrentText(QStringLiteral("Carton"));
+        for (auto [spin, texte] : {std::pair{d.quantite_input, "2.5"}, std::pair{d.prix_input, "1250.5"}}) {
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QLatin1String(texte));
+        }
+        QCOMPARE(d.quantite_input->value(), 2.5);
+        QCOMPARE(d.prix_input->value(), 1250.5);
+        d.btn_ajouter_produit->click();
+        QCOMPARE(lignes(d.table_produits), QStringList{"Riz|2.5|Carton|1,250 F|3,126 F"});
+    }
+
     void message_data()
     {
         QTest::addColumn<QString>("mode");

@@ -17,6 +17,7 @@
 #include "ui/widgets/fournisseur/fournisseur_form_dialog.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,29 @@ private slots:
         QCOMPARE(noms(&t), QStringList{QStringLiteral("B")});
         t.clear_all();
         QCOMPARE(t.get_fournisseur_count(), 0);
+    }
+
+    // The text columns fit their widest text, wherever it stands in a long
+    // list; a short header still shows whole.
+    void table_largeurs()
+    {
+        FournisseurTable t;
+        std::vector<FournisseurTable::Ligne> lignes(1500);
+        for (int i = 0; i < 1500; ++i) {
+            lignes[size_t(i)].id = i + 1;
+            lignes[size_t(i)].name = QStringLiteral("F%1").arg(i);
+            lignes[size_t(i)].contact = QStringLiteral("c");
+            lignes[size_t(i)].phone = QStringLiteral("70");
+            lignes[size_t(i)].email = QStringLiteral("a@b.c");
+        }
+        lignes[1400].email = QStringLiteral("comptabilite.fournisseurs@grossiste-exemple.com");
+        lignes[10].contact = QStringLiteral("Prénom Nom de Famille");
+        t.add_fournisseurs(std::move(lignes));
+        for (const auto& [row, col] : {std::pair{1400, 3}, std::pair{10, 1}, std::pair{0, 2}}) {
+            const int voulu = std::max(t.table->sizeHintForIndex(t.table->model()->index(row, col)).width(),
+                                       t.table->horizontalHeader()->sectionSizeHint(col));
+            QVERIFY2(t.table->columnWidth(col) >= voulu, qPrintable(QString::number(col)));
+        }
     }
 
     // Cards over the full list, never the rows on display; search and
@@ -332,7 +356,7 @@ private slots:
         inserer_fournisseur(QStringLiteral("Cobam"));
         MainWindow principale(1, QStringLiteral("Admin"), QStringLiteral("admin"));
         principale.show();
-        QVERIFY(QTest::qWaitForWindowActive(&principale));
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
         FournisseurDialog* fenetre = nullptr;
         QString total, filtre;
         QStringList debiteurs, ajoutes;
@@ -343,6 +367,8 @@ private slots:
                 QVERIFY(fenetre);
                 QCOMPARE(fenetre->utilisateur_id(), std::optional<qint64>(1));
                 total = fenetre->stat_labels.value(QStringLiteral("💰 Dette totale"))->text();
+                if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
+                    fenetre->grab().save(dossier + QStringLiteral("/fournisseurs_depuis_la_carte.png"));
                 QTest::keyClicks(fenetre->search_input, QStringLiteral("cob"));
                 filtre = noms(fenetre->fournisseur_table).join(QLatin1Char(','));
                 fenetre->search_input->clear();

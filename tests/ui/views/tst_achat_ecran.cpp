@@ -16,6 +16,7 @@
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
 #include "ui/widgets/achats/achat_dialog.h"
 #include "ui/widgets/achats/historique_achat_widget.h"
@@ -160,7 +161,15 @@ private slots:
                 test_support::ok(box);
             },
         });
-        w.show_dialog(QStringLiteral("achat"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        int cartes = 0;
+        for (DashboardCard* c : w.cards_grid()->cards())
+            if (c->dialog_type() == QLatin1String("achat")) {
+                ++cartes;
+                QTest::mouseClick(c, Qt::LeftButton);
+            }
+        QCOMPARE(cartes, 1);
         QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
 
         const qint64 id = valeur_sql(QStringLiteral("SELECT \"ID_Facture\" FROM \"Factures\" WHERE \"Type_Facture\" = 'ACHAT'"))

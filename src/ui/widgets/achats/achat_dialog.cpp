@@ -70,6 +70,7 @@ QFrame* separateur(const QString& style)
 {
     auto* s = new QFrame;
     s->setFrameShape(QFrame::VLine);
+    s->setFixedWidth(1);
     s->setStyleSheet(style);
     return s;
 }
@@ -186,11 +187,14 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(8);
 
-    const QString style_bloc = QStringLiteral("QFrame { background-color: %1; border-radius: 10px; border: 1px solid %2; }")
+    // Frame rules name their frame: a label is a frame too and would take them.
+    const QString style_bloc = QStringLiteral("QFrame#bloc { background-color: %1; border-radius: 10px; border: 1px solid %2; }"
+                                              "QFrame#bloc QLabel, QFrame#bloc QWidget#groupe { background-color: transparent; }")
                                    .arg(SURFACE_WHITE, BORDER_LIGHT);
     const QString style_libelle =
         QStringLiteral("color: %1; font-weight: 500; font-size: 13px;").arg(TEXT_SECONDARY);
-    const QString style_separateur = QStringLiteral("background-color: %1;").arg(BORDER_LIGHT);
+    // A plain line in the border colour, not the frame's dark shape.
+    const QString style_separateur = QStringLiteral("QFrame { background-color: %1; border: none; }").arg(BORDER_LIGHT);
     const auto style_champ = [](int padding) {
         return QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
                               " padding: 0px %4px; font-size: 13px; }"
@@ -204,11 +208,13 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
 
     // Supplier and invoice number.
     auto* entete = new QFrame(page);
+    entete->setObjectName(QStringLiteral("bloc"));
     entete->setStyleSheet(style_bloc);
     auto* le = new QHBoxLayout(entete);
     le->setContentsMargins(15, 5, 15, 5);
     le->setSpacing(15);
     auto* groupe_f = new QWidget(entete);
+    groupe_f->setObjectName(QStringLiteral("groupe"));
     auto* lf = new QHBoxLayout(groupe_f);
     lf->setContentsMargins(0, 0, 0, 0);
     lf->setSpacing(10);
@@ -225,8 +231,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
                        "QComboBox:focus { border: 2px solid %4; }"
                        "QComboBox:hover { border: 1px solid %5; }"
                        "QComboBox::drop-down { border: none; width: 25px; }"
-                       "QComboBox::down-arrow { image: none; border-left: 5px solid transparent;"
-                       " border-right: 5px solid transparent; border-top: 5px solid %5; width: 0px; height: 0px; }")
+                       "QComboBox::down-arrow { image: url(:/pelvor/styles/fleche_bas.svg); width: 10px; height: 10px; }")
             .arg(SURFACE_WHITE, TEXT_PRIMARY, BORDER_LIGHT, PELVOR_BLUE, TEXT_SECONDARY));
     btn_ajouter_fournisseur = new QPushButton(QStringLiteral("➕"), groupe_f);
     btn_ajouter_fournisseur->setFixedSize(38, 38);
@@ -241,10 +246,9 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     lf->addWidget(combo_fournisseur, 1);
     lf->addWidget(btn_ajouter_fournisseur);
     le->addWidget(groupe_f, 2);
-    auto* sep1 = separateur(style_separateur);
-    sep1->setFixedWidth(1);
-    le->addWidget(sep1);
+    le->addWidget(separateur(style_separateur));
     auto* groupe_n = new QWidget(entete);
+    groupe_n->setObjectName(QStringLiteral("groupe"));
     auto* ln = new QHBoxLayout(groupe_n);
     ln->setContentsMargins(0, 0, 0, 0);
     ln->setSpacing(10);
@@ -263,6 +267,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
 
     // Product search and the line being prepared.
     auto* bloc = new QFrame(page);
+    bloc->setObjectName(QStringLiteral("bloc"));
     bloc->setStyleSheet(style_bloc);
     auto* lb = new QVBoxLayout(bloc);
     lb->setContentsMargins(8, 8, 8, 8);
@@ -283,7 +288,8 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     lb->addLayout(ligne_recherche);
 
     auto* ligne = new QFrame(bloc);
-    ligne->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid %2; border-radius: 8px;"
+    ligne->setObjectName(QStringLiteral("ligne_produit"));
+    ligne->setStyleSheet(QStringLiteral("QFrame#ligne_produit { background-color: %1; border: 1px solid %2; border-radius: 8px;"
                                         " padding: 5px; }")
                              .arg(SURFACE_WHITE, BORDER_LIGHT));
     auto* ll = new QHBoxLayout(ligne);

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace theme;
 
 namespace {
@@ -221,9 +223,34 @@ void FournisseurTable::add_fournisseurs(std::vector<Ligne> lignes)
         }
     }
     m_lignes.insert(m_lignes.end(), std::make_move_iterator(lignes.begin()), std::make_move_iterator(lignes.end()));
-    for (int c = 1; c <= 3; ++c)
-        table->resizeColumnToContents(c);
+    ajuster_colonnes();
     prevoir_materialisation();
+}
+
+void FournisseurTable::ajuster_colonnes()
+{
+    // The widest cell of a text column is among its longest texts: only
+    // those few are measured, by the same delegate as a fit to contents,
+    // not the first thousand rows of a long list at every refill.
+    constexpr size_t mesurees = 16;
+    QHeaderView* h = table->horizontalHeader();
+    std::vector<std::pair<qsizetype, int>> longueurs;
+    longueurs.reserve(m_lignes.size());
+    for (int c = 1; c <= 3; ++c) {
+        longueurs.clear();
+        for (size_t r = 0; r < m_lignes.size(); ++r) {
+            const Ligne& l = m_lignes[r];
+            const QString& t = c == 1 ? l.contact : c == 2 ? l.phone : l.email;
+            longueurs.emplace_back(t.size(), int(r));
+        }
+        const auto fin = longueurs.begin() + qsizetype(std::min(mesurees, longueurs.size()));
+        std::partial_sort(longueurs.begin(), fin, longueurs.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        int largeur = h->sectionSizeHint(c);
+        for (auto it = longueurs.begin(); it != fin; ++it)
+            largeur = std::max(largeur, table->sizeHintForIndex(table->model()->index(it->second, c)).width());
+        h->resizeSection(c, largeur);
+    }
 }
 
 void FournisseurTable::prevoir_materialisation()

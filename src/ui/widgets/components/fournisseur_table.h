@@ -56,6 +56,7 @@ protected:
 private:
     void setup_ui();
     void prevoir_materialisation();
+    void ajuster_colonnes();
     void materialiser_visibles();
     int trouver_ligne(qint64 fournisseur_id) const;
 

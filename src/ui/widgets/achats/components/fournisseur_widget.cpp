@@ -39,8 +39,7 @@ void FournisseurWidget::setup_ui()
                                         "QComboBox:focus { border: 2px solid %4; }"
                                         "QComboBox:hover { border: 1px solid %5; }"
                                         "QComboBox::drop-down { border: none; width: 25px; }"
-                                        "QComboBox::down-arrow { image: none; border-left: 5px solid transparent;"
-                                        " border-right: 5px solid transparent; border-top: 5px solid %5; width: 0px; height: 0px; }")
+                                        "QComboBox::down-arrow { image: url(:/pelvor/styles/fleche_bas.svg); width: 10px; height: 10px; }")
                              .arg(SURFACE_WHITE, TEXT_PRIMARY, BORDER_LIGHT, PELVOR_BLUE, TEXT_SECONDARY));
     layout->addWidget(combo, 1);
 

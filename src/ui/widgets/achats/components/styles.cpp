@@ -36,15 +36,14 @@ const QString& SECONDARY_BUTTON_STYLE()
 
 QString style_petit_champ(const QString& regles)
 {
-    const QString fleche = QStringLiteral("image: none; width: 0px; height: 0px; border-left: 4px solid transparent;"
-                                          " border-right: 4px solid transparent;");
+    // Qt draws border "triangles" as bars: the theme's small chevrons instead.
     return QStringLiteral("QDoubleSpinBox, QComboBox { %1 }"
                           "QDoubleSpinBox::up-button, QDoubleSpinBox::down-button { width: 16px; border: none; }"
-                          "QDoubleSpinBox::up-arrow { %2 border-bottom: 5px solid %3; }"
-                          "QDoubleSpinBox::down-arrow { %2 border-top: 5px solid %3; }"
+                          "QDoubleSpinBox::up-arrow { image: url(:/pelvor/styles/fleche_haut.svg); width: 8px; height: 8px; }"
+                          "QDoubleSpinBox::down-arrow { image: url(:/pelvor/styles/fleche_bas.svg); width: 8px; height: 8px; }"
                           "QComboBox::drop-down { border: none; width: 20px; }"
-                          "QComboBox::down-arrow { %2 border-top: 5px solid %3; }")
-        .arg(regles, fleche, TEXT_SECONDARY);
+                          "QComboBox::down-arrow { image: url(:/pelvor/styles/fleche_bas.svg); width: 10px; height: 10px; }")
+        .arg(regles);
 }
 
 } // namespace achats
