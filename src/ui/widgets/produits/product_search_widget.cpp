@@ -153,37 +153,14 @@ void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewI
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_Selected) {
-        painter->fillRect(option.rect, option.palette.highlight());
-        painter->setPen(option.palette.highlightedText().color());
-    } else {
-        painter->setPen(option.palette.text().color());
+    static const MiseSuggestion mise{.marges = QMargins(5, 5, 5, 5), .cote_image = 40, .texte_x = 45,
+                                     .marge_droite = 5, .ligne_detail = 20, .taille_nom = 10, .taille_detail = 8};
+    LigneSuggestion ligne{nom, {}, {}, {}};
+    if (const auto donnees = get_product_data(index)) {
+        std::tie(ligne.detail, ligne.couleur_detail) = texte_stock(*donnees);
+        ligne.image = donnees->image_path;
     }
-    const QRect interieur = option.rect.adjusted(5, 5, -5, -5);
-    const auto donnees = get_product_data(index);
-    const QRect carre(interieur.topLeft(), QSize(40, 40));
-    m_vignettes.dessiner(painter, carre, donnees ? donnees->image_path : QString());
-
-    QFont f = painter->font();
-    f.setBold(true);
-    f.setPointSize(10);
-    painter->setFont(f);
-    // With a stock line below, the name takes the upper half: centred on the
-    // whole row, its descenders would run into the stock line.
-    const QRect zone_nom = interieur.adjusted(45, 0, -5, donnees ? -20 : 0);
-    painter->drawText(zone_nom, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(f).elidedText(nom, Qt::ElideRight, zone_nom.width()));
-    if (donnees) {
-        f.setBold(false);
-        f.setPointSize(8);
-        painter->setFont(f);
-        const auto [texte, couleur] = texte_stock(*donnees);
-        painter->setPen(couleur);
-        painter->drawText(interieur.adjusted(45, 20, -5, 0), Qt::AlignLeft | Qt::AlignVCenter, texte);
-    }
-    painter->restore();
+    peindre_suggestion(painter, option, mise, ligne, &m_vignettes);
 }
 
 // ---- search field ------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "core/db/models/produit.h"
-#include "ui/widgets/produits/vignettes_produit.h"
+#include "ui/widgets/produits/suggestion_produit.h"
 
 #include <optional>
 #include <utility>

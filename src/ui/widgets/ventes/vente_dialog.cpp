@@ -97,38 +97,12 @@ void ProductCompletionDelegateVente::paint(QPainter* painter, const QStyleOption
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRect r = option.rect;
-    if (option.state & QStyle::State_Selected) {
-        painter->fillRect(r, option.palette.highlight());
-        painter->setPen(option.palette.highlightedText().color());
-    } else {
-        painter->setPen(option.palette.text().color());
-    }
-    const QRect interieur = r.adjusted(3, 3, -3, -3);
-    const QRect rect_image(interieur.topLeft(), QSize(30, 30));
-    const QRect rect_nom = interieur.adjusted(35, 0, -3, 0);
-    const QRect rect_prix = interieur.adjusted(35, 18, -3, 0);
-
-    m_vignettes.dessiner(painter, rect_image, chemin_image(index.data(RoleImage).toString()));
-
-    QFont police = painter->font();
-    police.setBold(true);
-    police.setPointSize(9);
-    painter->setFont(police);
-    painter->drawText(rect_nom, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(nom, Qt::ElideRight, rect_nom.width()));
-
+    static const MiseSuggestion mise{.marges = QMargins(3, 3, 3, 3), .cote_image = 30, .texte_x = 35,
+                                     .marge_droite = 3, .ligne_detail = 18, .taille_nom = 9, .taille_detail = 7};
     const QVariant prix = index.data(RolePrix);
-    if (prix.isValid()) {
-        police.setBold(false);
-        police.setPointSize(7);
-        painter->setFont(police);
-        painter->setPen(Qt::gray);
-        painter->drawText(rect_prix, Qt::AlignLeft | Qt::AlignVCenter, f0(prix.toDouble()) + QStringLiteral(" F"));
-    }
-    painter->restore();
+    const LigneSuggestion ligne{nom, prix.isValid() ? f0(prix.toDouble()) + QStringLiteral(" F") : QString(),
+                           QColor(Qt::gray), chemin_image(index.data(RoleImage).toString())};
+    peindre_suggestion(painter, option, mise, ligne, &m_vignettes);
 }
 
 // ---- window -------------------------------------------------------------------

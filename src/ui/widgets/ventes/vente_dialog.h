@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/controllers/vente_controllers.h"
-#include "ui/widgets/produits/vignettes_produit.h"
+#include "ui/widgets/produits/suggestion_produit.h"
 
 class JournalVenteWidget;
 class QComboBox;

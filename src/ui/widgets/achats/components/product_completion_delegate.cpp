@@ -3,6 +3,7 @@
 #include "core/db/models/formats.h"
 #include "ui/widgets/achats/components/styles.h"
 #include "ui/widgets/produits/product_search_widget.h"
+#include "ui/widgets/produits/suggestion_produit.h"
 
 #include <QPainter>
 
@@ -34,33 +35,14 @@ void ProductCompletionDelegateAchat::paint(QPainter* painter, const QStyleOption
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
+    static const MiseSuggestion mise{.marges = QMargins(8, 6, 8, 6), .texte_x = 4, .marge_droite = 4,
+                                     .ligne_detail = 20, .taille_nom = 10, .taille_detail = 8,
+                                     .fond_choisi = theme::to_qcolor(PELVOR_BLUE),
+                                     .texte = theme::to_qcolor(TEXT_PRIMARY), .texte_choisi = QColor(Qt::white)};
     const bool choisi = option.state & QStyle::State_Selected;
-    if (choisi) {
-        painter->fillRect(option.rect, theme::to_qcolor(PELVOR_BLUE));
-        painter->setPen(Qt::white);
-    } else {
-        painter->setPen(theme::to_qcolor(TEXT_PRIMARY));
-    }
-    const QRect interieur = option.rect.adjusted(8, 6, -8, -6);
-    // The name keeps to the upper band so that it never runs into the stock line.
-    const QRect zone_nom = interieur.adjusted(4, 0, -4, -16);
-    QFont f = painter->font();
-    f.setBold(true);
-    f.setPointSize(10);
-    painter->setFont(f);
-    painter->drawText(zone_nom, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(nom, Qt::ElideRight, zone_nom.width()));
-    const auto stock = _get_stock_info(index);
-    if (stock && !stock->isEmpty()) {
-        f.setBold(false);
-        f.setPointSize(8);
-        painter->setFont(f);
-        painter->setPen(choisi ? QColor(230, 230, 230) : QColor(100, 100, 100));
-        painter->drawText(interieur.adjusted(4, 20, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, *stock);
-    }
-    painter->restore();
+    const LigneSuggestion ligne{nom, _get_stock_info(index).value_or(QString()),
+                           choisi ? QColor(230, 230, 230) : QColor(100, 100, 100), {}};
+    peindre_suggestion(painter, option, mise, ligne);
 }
 
 } // namespace achats
