@@ -2,8 +2,6 @@
 // would: what reached the payment, till and books tables, what was
 // announced, and the boxes shown. Reached from the main window's
 // "Fournisseurs" card.
-#include "comptabilite_pelvor/stockage/sqlalchemy.h"
-#include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/controllers/caisse_controller.h"
 #include "core/controllers/fournisseur_controller.h"
 #include "core/controllers/parametres/mode_controller.h"
@@ -17,6 +15,7 @@
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
+#include "support/livres_boutique.h"
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
 #include "ui/theme/style_manager.h"
@@ -135,7 +134,7 @@ class TestDossierFournisseur : public QObject {
 
     std::unique_ptr<test_support::TempShopDatabase> m_db;
     std::unique_ptr<ProcessSignals> m_signals;
-    std::unique_ptr<ComptabiliteIntegration> m_compta;
+    std::unique_ptr<test_support::LivresBoutique> m_livres;
 
 private slots:
     void initTestCase()
@@ -145,18 +144,12 @@ private slots:
         m_db = std::make_unique<test_support::TempShopDatabase>();
         m_signals = std::make_unique<ProcessSignals>();
         installer_ecrivain_caisse();
-        auto chargeur = std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>();
-        chargeur->charger();
-        m_compta = std::make_unique<ComptabiliteIntegration>(
-            std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(get_db_path()), chargeur);
-        ComptabiliteIntegration::definir_instance(m_compta.get());
-        m_compta->demarrer(true);
-        m_compta->connecter_signaux(global_signals());
+        m_livres = std::make_unique<test_support::LivresBoutique>();
     }
     void cleanupTestCase()
     {
         caisse::installer_ecrivain({});
-        ComptabiliteIntegration::definir_instance(nullptr);
+        m_livres.reset();
     }
     void init()
     {

@@ -4,8 +4,6 @@
 // entry, the stock, the supplier's debt, the till exit, the books and the
 // history tab. Screenshots of both tabs and of the suggestion pop-up go to
 // PELVOR_CAPTURES (the temporary folder by default).
-#include "comptabilite_pelvor/stockage/sqlalchemy.h"
-#include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/controllers/caisse_controller.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
@@ -15,6 +13,7 @@
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
+#include "support/livres_boutique.h"
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
@@ -64,7 +63,7 @@ class TestAchatEcran : public QObject {
 
     std::unique_ptr<test_support::TempShopDatabase> m_db;
     std::unique_ptr<ProcessSignals> m_signals;
-    std::unique_ptr<ComptabiliteIntegration> m_compta;
+    std::unique_ptr<test_support::LivresBoutique> m_livres;
 
 private slots:
     void initTestCase()
@@ -73,18 +72,11 @@ private slots:
         m_db = std::make_unique<test_support::TempShopDatabase>();
         m_signals = std::make_unique<ProcessSignals>();
         installer_ecrivain_caisse();
-        auto chargeur = std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>();
-        chargeur->charger();
-        m_compta = std::make_unique<ComptabiliteIntegration>(
-            std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(get_db_path()), chargeur);
-        ComptabiliteIntegration::definir_instance(m_compta.get());
-        m_compta->demarrer(true);
-        m_compta->connecter_signaux(global_signals());
+        m_livres = std::make_unique<test_support::LivresBoutique>();
     }
     void cleanupTestCase()
     {
-        ComptabiliteIntegration::definir_instance(nullptr);
-        m_compta.reset();
+        m_livres.reset();
         caisse::installer_ecrivain({});
     }
 

@@ -1,7 +1,5 @@
 // A sale at the seller's screen reaches the books at once: its entry is in
 // the shop's file and in the facade's list when the success box shows.
-#include "comptabilite_pelvor/stockage/sqlalchemy.h"
-#include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
@@ -9,6 +7,7 @@
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
+#include "support/livres_boutique.h"
 #include "support/test_support.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/ventes/panier_panel.h"
@@ -70,7 +69,7 @@ class TstVenteComptabilite : public QObject {
 
     std::unique_ptr<test_support::TempShopDatabase> m_db;
     std::unique_ptr<ProcessSignals> m_signals;
-    std::unique_ptr<ComptabiliteIntegration> m_compta;
+    std::unique_ptr<test_support::LivresBoutique> m_livres;
 
 private slots:
     void initTestCase()
@@ -79,13 +78,7 @@ private slots:
         test_support::enregistrer_tables_produit();
         m_db = std::make_unique<test_support::TempShopDatabase>();
         m_signals = std::make_unique<ProcessSignals>();
-        auto chargeur = std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>();
-        chargeur->charger();
-        m_compta = std::make_unique<ComptabiliteIntegration>(
-            std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(get_db_path()), chargeur);
-        ComptabiliteIntegration::definir_instance(m_compta.get());
-        m_compta->demarrer(true);
-        m_compta->connecter_signaux(global_signals());
+        m_livres = std::make_unique<test_support::LivresBoutique>();
         session_scope([](Session& s) {
             s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"solde_dette\") VALUES (1, 'Client divers', 0)"));
         });
@@ -93,8 +86,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        ComptabiliteIntegration::definir_instance(nullptr);
-        m_compta.reset();
+        m_livres.reset();
     }
 
     void deux_ventes_dans_les_livres()

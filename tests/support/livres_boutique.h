@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+class ComptabiliteIntegration;
+
+namespace test_support {
+
+// The shop's books as the program keeps them: the accounting integration over
+// the test shop file, installed as the program's one instance, started (the
+// catch-up has run when the constructor returns) and listening to the hub.
+// Make it after the shop file and the signal hub; it uninstalls itself.
+class LivresBoutique {
+public:
+    LivresBoutique();
+    ~LivresBoutique();
+    LivresBoutique(const LivresBoutique&) = delete;
+    LivresBoutique& operator=(const LivresBoutique&) = delete;
+
+    ComptabiliteIntegration& integration() { return *m_integration; }
+
+private:
+    std::unique_ptr<ComptabiliteIntegration> m_integration;
+};
+
+} // namespace test_support
