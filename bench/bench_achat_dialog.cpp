@@ -5,42 +5,20 @@
 // one frame (16 ms) and a ratio under 1.5, the window open under 300 ms.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/achats/achat_dialog.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
-
-Mesure mesurer(int fois, const std::function<void(int)>& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < fois; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f(i);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    Mesure m;
-    for (double v : ms)
-        m.moyenne += v;
-    m.moyenne /= double(ms.size());
-    m.pire = *std::max_element(ms.begin(), ms.end());
-    return m;
-}
+using bench::Mesure;
+using bench::mesurer;
 
 // A rare term, a common one, one letter: the scan stops early or not at all.
 QString terme(int i)
@@ -49,10 +27,7 @@ QString terme(int i)
     return QString::fromLatin1(termes[i % 5]);
 }
 
-void ligne(const char* quoi, const Mesure& m)
-{
-    std::printf("%-36s moyenne %8.2f ms  pire %8.2f ms\n", quoi, m.moyenne, m.pire);
-}
+constexpr bench::Colonnes COLONNES{.nom = 36, .chiffres = 8};
 
 } // namespace
 
@@ -101,9 +76,9 @@ int main(int argc, char** argv)
         while (q.next()) {
         }
     });
-    ligne("ouverture (1 000 fournisseurs)", ouverture);
-    ligne("frappe (requête, modèle)", frappe);
-    ligne("requête des noms seule", nue);
-    std::printf("%-36s rapport : %.2f\n", "frappe / requête seule", frappe.moyenne / nue.moyenne);
+    bench::ligne("ouverture (1 000 fournisseurs)", ouverture, COLONNES);
+    bench::ligne("frappe (requête, modèle)", frappe, COLONNES);
+    bench::ligne("requête des noms seule", nue, COLONNES);
+    bench::ligne_rapport("frappe / requête seule", bench::ratio(frappe, nue), COLONNES);
     return 0;
 }
