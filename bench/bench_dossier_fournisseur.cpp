@@ -6,6 +6,7 @@
 #include "core/db/models/fournisseur.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
 
@@ -13,8 +14,6 @@
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -58,20 +57,9 @@ struct Environnement {
     }
 };
 
-Environnement& env()
-{
-    static Environnement* e = new Environnement;
-    return *e;
-}
-
-double pire(const std::vector<double>& v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 void BM_dossier_toutes(benchmark::State& state)
 {
-    Environnement& e = env();
+    Environnement& e = bench::fixture<Environnement>();
     fournisseur::DetailsFournisseurDialog dossier(e.cible);
     dossier.show();
     QCoreApplication::processEvents();
@@ -82,12 +70,12 @@ void BM_dossier_toutes(benchmark::State& state)
     }
     state.counters["lignes"] = dossier.table->rowCount();
 }
-BENCHMARK(BM_dossier_toutes)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_dossier_toutes)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 // Baseline: the same query alone.
 void BM_requete_factures(benchmark::State& state)
 {
-    Environnement& e = env();
+    Environnement& e = bench::fixture<Environnement>();
     for (auto _ : state) {
         const auto f = session_scope(
             [&](Session& s) {
@@ -98,16 +86,11 @@ void BM_requete_factures(benchmark::State& state)
         benchmark::DoNotOptimize(f.size());
     }
 }
-BENCHMARK(BM_requete_factures)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_requete_factures)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executer<QApplication>(argc, argv);
 }
