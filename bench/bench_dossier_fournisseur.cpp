@@ -1,7 +1,8 @@
 // The supplier file of a supplier with 2 000 purchase invoices among
 // 200 000, under "Toutes": the load (query, rows, the pay buttons of the
 // rows in view, the total) beside the bare query. Goal: 300 ms. Each runs
-// five times; the worst ("max") is printed beside the mean.
+// five times; the worst ("max") is printed beside the mean, and at the end
+// the mean and worst of every single load beside those of the bare query.
 #include "core/db/models/facture.h"
 #include "core/db/models/fournisseur.h"
 #include "core/db/session.h"
@@ -14,6 +15,8 @@
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -57,17 +60,21 @@ struct Environnement {
     }
 };
 
+// Milliseconds of every iteration, per benchmark.
+std::vector<double> g_dossier, g_requete;
+
 void BM_dossier_toutes(benchmark::State& state)
 {
     Environnement& e = bench::fixture<Environnement>();
     fournisseur::DetailsFournisseurDialog dossier(e.cible);
     dossier.show();
     QCoreApplication::processEvents();
-    for (auto _ : state) {
-        dossier.charger_factures();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(dossier.table->rowCount());
-    }
+    for (auto _ : state)
+        g_dossier.push_back(bench::chrono_ms([&] {
+            dossier.charger_factures();
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(dossier.table->rowCount());
+        }));
     state.counters["lignes"] = dossier.table->rowCount();
 }
 BENCHMARK(BM_dossier_toutes)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
@@ -76,15 +83,17 @@ BENCHMARK(BM_dossier_toutes)->Unit(benchmark::kMillisecond)->Iterations(3)->Repe
 void BM_requete_factures(benchmark::State& state)
 {
     Environnement& e = bench::fixture<Environnement>();
-    for (auto _ : state) {
-        const auto f = session_scope(
-            [&](Session& s) {
-                return Facture::mapper().select(s, QStringLiteral("\"ID_Fournisseur\" = ? AND \"Type_Facture\" = 'ACHAT'"),
-                                                {e.cible.ID_Fournisseur}, QStringLiteral("\"Date_Facture\" DESC"));
-            },
-            Verrou::Lecture);
-        benchmark::DoNotOptimize(f.size());
-    }
+    for (auto _ : state)
+        g_requete.push_back(bench::chrono_ms([&] {
+            const auto f = session_scope(
+                [&](Session& s) {
+                    return Facture::mapper().select(s,
+                                                    QStringLiteral("\"ID_Fournisseur\" = ? AND \"Type_Facture\" = 'ACHAT'"),
+                                                    {e.cible.ID_Fournisseur}, QStringLiteral("\"Date_Facture\" DESC"));
+                },
+                Verrou::Lecture);
+            benchmark::DoNotOptimize(f.size());
+        }));
 }
 BENCHMARK(BM_requete_factures)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
@@ -92,5 +101,13 @@ BENCHMARK(BM_requete_factures)->Unit(benchmark::kMillisecond)->Iterations(3)->Re
 
 int main(int argc, char** argv)
 {
-    return bench::executer<QApplication>(argc, argv);
+    return bench::executer<QApplication>(argc, argv, [] {
+        if (g_dossier.empty() || g_requete.empty())
+            return;
+        const bench::Mesure d = bench::resumer(g_dossier), r = bench::resumer(g_requete);
+        std::printf("Dossier sous « Toutes » : moyenne %.1f ms, pire %.1f ms (objectif 300 ms)\n"
+                    "Requête seule : moyenne %.1f ms, pire %.1f ms\n"
+                    "Rapport dossier / requête : %.1f\n",
+                    d.moyenne, d.pire, r.moyenne, r.pire, bench::ratio(d, r));
+    });
 }

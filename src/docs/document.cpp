@@ -395,6 +395,21 @@ double facteur_qt()
     return facteur;
 }
 
+// How far from the left edge a table of these column widths starts so that
+// it stands as aligned in `dispo` points (flush left when it is wider).
+double decalage_tableau(Qt::Alignment alignement, const std::vector<double>& largeurs, double dispo)
+{
+    double total = 0.0;
+    for (double w : largeurs)
+        total += w;
+    const double reste = std::max(0.0, dispo - total);
+    if (alignement & Qt::AlignHCenter)
+        return reste / 2;
+    if (alignement & Qt::AlignRight)
+        return reste;
+    return 0.0;
+}
+
 double u(double points)
 {
     return points * facteur_qt();
@@ -634,15 +649,7 @@ private:
         std::vector<std::array<int, 4>> fusions;
         auto styles = resoudre_styles(t, lignes, colonnes, fusions);
         const auto largeurs_exactes = largeurs_colonnes(t, colonnes, m_largeur, largeurs_requises(t, colonnes, styles));
-        double total = 0.0;
-        for (double w : largeurs_exactes)
-            total += w;
-        const double reste = std::max(0.0, m_largeur - total);
-        double decalage = 0.0;
-        if (t.alignement & Qt::AlignHCenter)
-            decalage = reste / 2;
-        else if (t.alignement & Qt::AlignRight)
-            decalage = reste;
+        const double decalage = decalage_tableau(t.alignement, largeurs_exactes, m_largeur);
         // Qt puts a table and its columns on whole points: so do the rows.
         std::vector<double> largeurs = largeurs_exactes;
         for (double& w : largeurs)
@@ -1069,15 +1076,7 @@ private:
         tf.setBottomMargin(u(t.espace_apres));
         // Placed by its left margin: Qt's own centring misplaces a table
         // once lengths are scaled to the 72 dpi writer.
-        double total = 0.0;
-        for (double w : largeurs)
-            total += w;
-        const double reste = std::max(0.0, dispo - total);
-        double decalage = 0.0;
-        if (t.alignement & Qt::AlignHCenter)
-            decalage = reste / 2;
-        else if (t.alignement & Qt::AlignRight)
-            decalage = reste;
+        const double decalage = decalage_tableau(t.alignement, largeurs, dispo);
         tf.setAlignment(Qt::AlignLeft);
         tf.setLeftMargin(u(decalage));
 

@@ -21,6 +21,9 @@
 #include "ui/views/cards_grid.h"
 #include "ui/theme/style_manager.h"
 #include "ui/views/main_window.h"
+#include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/caisse/caisse_widget.h"
+#include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/components/fournisseur_table.h"
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
@@ -653,10 +656,25 @@ private slots:
                          {f.fournisseur, f.partielle}),
                  1);
         QCOMPARE(sorties_caisse(f.fournisseur), 1);
-        bool sur_la_page = false;
-        for (const MouvementCaisse& m : CaisseController().get_historique(10))
-            sur_la_page |= m.reference == QStringLiteral("FOUR-%1").arg(f.fournisseur) && m.montant == 6000.0;
-        QVERIFY(sur_la_page);
+        // The till page of the seller screen lists the exit.
+        VenteVendeurWidget ecran(1, QStringLiteral("Caisse Principale"), 50000, QStringLiteral("Awa"));
+        QStringList lignes_caisse;
+        Pilote caisse({[&](QWidget* hote) {
+            auto* page = hote->findChild<CaisseWidget*>();
+            QVERIFY(page);
+            for (int r = 0; r < page->table_mouvements->rowCount(); ++r) {
+                QStringList l;
+                for (int c = 1; c < page->table_mouvements->columnCount(); ++c)
+                    l << page->table_mouvements->item(r, c)->text();
+                lignes_caisse << l.join(QLatin1Char('|'));
+            }
+            fermer(hote);
+        }});
+        ecran.header->btn_caisse->click();
+        QVERIFY(caisse.fini());
+        // (the page cuts the reason to 30 characters)
+        QVERIFY2(lignes_caisse.contains(QStringLiteral("➖ SORTIE|6,000 FCFA|Paiement fournisseur Fournisse|ESPECES")),
+                 qPrintable(lignes_caisse.join(QLatin1Char('/'))));
         QCOMPARE(pieces_pfr() - pfr_avant, 2);
         QVERIFY(fenetre->nombre_chargements > chargements_fenetre);
     }

@@ -164,7 +164,9 @@ void DepenseDialog::setup_header(QVBoxLayout* main_layout)
 
     btn_nouvelle = new QPushButton(QStringLiteral("  NOUVELLE DÉPENSE  "));
     btn_nouvelle->setIcon(icone(QStringLiteral("fa5s.plus-circle"), QStringLiteral("white")));
-    btn_nouvelle->setFixedSize(180, 44);
+    // At least its width, and as wide as its text needs.
+    btn_nouvelle->setFixedHeight(44);
+    btn_nouvelle->setMinimumWidth(180);
     btn_nouvelle->setCursor(Qt::PointingHandCursor);
     btn_nouvelle->setAutoDefault(false);
     btn_nouvelle->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
@@ -303,6 +305,16 @@ void DepenseDialog::setup_table(QVBoxLayout* parent_layout)
     h->setStretchLastSection(true);
     for (int c = 0; c < 6; ++c)
         h->setSectionResizeMode(c, c == 3 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    // The payment column shows one of the mode labels, whose emoji glyphs
+    // are costly to measure: sized once on those labels, not on every load.
+    table->ensurePolished();
+    const auto& modes = ModesPaiement::LABELS();
+    table->setRowCount(int(modes.size()));
+    for (int r = 0; r < int(modes.size()); ++r)
+        table->setItem(r, 4, new QTableWidgetItem(modes.at(r).second));
+    h->setSectionResizeMode(4, QHeaderView::Fixed);
+    table->resizeColumnToContents(4);
+    table->setRowCount(0);
     table->verticalHeader()->setDefaultSectionSize(55);
     table->verticalHeader()->hide();
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -127,6 +127,10 @@ void DepenseFormDialog::setup_ui()
         label->setStyleSheet(label_style);
         champ->setMinimumHeight(45);
         champ->setStyleSheet(style);
+        // Centred on its field: the form puts a label at the top of its row.
+        champ->ensurePolished();
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setMinimumHeight(champ->sizeHint().height());
         form_layout->addRow(label, champ);
     };
 

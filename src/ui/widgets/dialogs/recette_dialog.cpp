@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kStyleListe = QStringLiteral("QComboBox { padding: 8px; border: 1px solid #cbd5e1; border-radius: 4px; }");
@@ -24,8 +26,11 @@ DialogueAjoutRecette::DialogueAjoutRecette(SaisieRecetteCaisse& controller, QWid
     , controller(controller)
 {
     setWindowTitle(QStringLiteral("Nouvelle Recette"));
-    setFixedSize(400, 320);
     setup_ui();
+    // 400 wide and 320 high, taller when the fields need it: a field is
+    // never squeezed below its text.
+    ensurePolished();
+    setFixedSize(400, std::max(320, sizeHint().height()));
 }
 
 void DialogueAjoutRecette::setup_ui()

@@ -142,16 +142,7 @@ std::pair<QString, QColor> ProductCompletionDelegate::texte_stock(const Donnees&
 
 void ProductCompletionDelegate::draw_fallback_icon(QPainter* painter, const QRect& rect) const
 {
-    const QIcon boite = icone(QStringLiteral("fa5s.box"), QStringLiteral("#666666"));
-    if (boite.isNull()) {
-        painter->fillRect(rect, Qt::lightGray);
-        painter->setPen(Qt::darkGray);
-        painter->drawText(rect, Qt::AlignCenter, QStringLiteral("📦"));
-        return;
-    }
-    // Rendered at the box's own size (and kept by the icon), so no row
-    // rescales it while painting.
-    painter->drawPixmap(rect.topLeft(), boite.pixmap(rect.size()));
+    VignettesProduit::dessiner_boite(painter, rect);
 }
 
 void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -173,23 +164,7 @@ void ProductCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewI
     const QRect interieur = option.rect.adjusted(5, 5, -5, -5);
     const auto donnees = get_product_data(index);
     const QRect carre(interieur.topLeft(), QSize(40, 40));
-    QPixmap image;
-    if (donnees && !donnees->image_path.isEmpty()) {
-        auto it = m_images.constFind(donnees->image_path);
-        if (it == m_images.constEnd()) {
-            QPixmap brute;
-            if (QFileInfo::exists(donnees->image_path))
-                brute.load(donnees->image_path);
-            it = m_images.insert(donnees->image_path,
-                                 brute.isNull() ? QPixmap()
-                                                : brute.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        }
-        image = *it;
-    }
-    if (!image.isNull())
-        painter->drawPixmap(carre.topLeft(), image);
-    else
-        draw_fallback_icon(painter, carre);
+    m_vignettes.dessiner(painter, carre, donnees ? donnees->image_path : QString());
 
     QFont f = painter->font();
     f.setBold(true);

@@ -4,12 +4,12 @@
 // with its picture, name and stock), and a stock badge. Choosing a row of
 // the pop-up loads that product by its id (names repeat) and emits
 // product_selected.
-#include <QHash>
 #include <QStyledItemDelegate>
 #include <QVariantMap>
 #include <QWidget>
 
 #include "core/db/models/produit.h"
+#include "ui/widgets/produits/vignettes_produit.h"
 
 #include <optional>
 #include <utility>
@@ -59,8 +59,7 @@ public:
     void draw_fallback_icon(QPainter* painter, const QRect& rect) const;
 
 private:
-    // Scaled pictures by path; a null pixmap for a path with no picture.
-    mutable QHash<QString, QPixmap> m_images;
+    VignettesProduit m_vignettes{36};
 };
 
 class ProductSearchWidget : public QWidget {

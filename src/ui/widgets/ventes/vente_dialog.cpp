@@ -84,38 +84,9 @@ QString ProductCompletionDelegateVente::chemin_image(const QString& stocke)
     return QDir::isAbsolutePath(stocke) ? stocke : QDir(get_app_base_dir()).filePath(stocke);
 }
 
-QPixmap ProductCompletionDelegateVente::image(const QString& stocke) const
-{
-    if (stocke.isEmpty())
-        return {};
-    auto it = m_images.constFind(stocke);
-    if (it != m_images.constEnd())
-        return *it;
-    QPixmap p;
-    const QString chemin = chemin_image(stocke);
-    if (QFileInfo(chemin).isFile() && p.load(chemin))
-        p = p.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // A missing file is kept as null too: the popup repaints often.
-    m_images.insert(stocke, p);
-    return p;
-}
-
 void ProductCompletionDelegateVente::draw_fallback_icon(QPainter* painter, const QRect& rect) const
 {
-    // Made once: the popup repaints its rows often.
-    if (!m_boite_faite) {
-        const QIcon icone = theme::icone(QStringLiteral("fa5s.box"), QStringLiteral("#666666"));
-        if (!icone.isNull())
-            m_boite = icone.pixmap(24, 24);
-        m_boite_faite = true;
-    }
-    if (!m_boite.isNull()) {
-        painter->drawPixmap(rect, m_boite);
-        return;
-    }
-    painter->fillRect(rect, Qt::lightGray);
-    painter->setPen(Qt::darkGray);
-    painter->drawText(rect, Qt::AlignCenter, QStringLiteral("📦"));
+    VignettesProduit::dessiner_boite(painter, rect);
 }
 
 void ProductCompletionDelegateVente::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -140,11 +111,7 @@ void ProductCompletionDelegateVente::paint(QPainter* painter, const QStyleOption
     const QRect rect_nom = interieur.adjusted(35, 0, -3, 0);
     const QRect rect_prix = interieur.adjusted(35, 18, -3, 0);
 
-    const QPixmap p = image(index.data(RoleImage).toString());
-    if (p.isNull())
-        draw_fallback_icon(painter, rect_image);
-    else
-        painter->drawPixmap(rect_image, p);
+    m_vignettes.dessiner(painter, rect_image, chemin_image(index.data(RoleImage).toString()));
 
     QFont police = painter->font();
     police.setBold(true);

@@ -4,14 +4,13 @@
 // and the validation through the sales controller; a second tab shows the
 // sales journal.
 #include <QDialog>
-#include <QHash>
-#include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include <optional>
 #include <vector>
 
 #include "core/controllers/vente_controllers.h"
+#include "ui/widgets/produits/vignettes_produit.h"
 
 class JournalVenteWidget;
 class QComboBox;
@@ -44,14 +43,9 @@ public:
     // A stored picture path as a file: a relative one is taken below the
     // shop folder.
     static QString chemin_image(const QString& stocke);
-    // The 28 x 28 picture of a path, scaled once then kept; null when the
-    // file is missing or no picture.
-    QPixmap image(const QString& stocke) const;
 
 private:
-    mutable QHash<QString, QPixmap> m_images;
-    mutable QPixmap m_boite;
-    mutable bool m_boite_faite = false;
+    VignettesProduit m_vignettes{28};
 };
 
 // One line of the dialog's cart.
