@@ -9,11 +9,11 @@
 #include "core/services/ecriture_caisse.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_produit.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,9 +22,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -32,30 +30,6 @@ namespace {
 
 constexpr int LIGNES = 50;
 constexpr int ACHATS = 60;
-
-struct Mesure {
-    double moyenne_ms = 0;
-    double pire_ms = 0;
-};
-
-Mesure mesurer(const std::function<void()>& preparer, const std::function<void()>& appel)
-{
-    preparer();
-    appel();  // warm the caches once
-    Mesure m;
-    double total = 0;
-    for (int i = 0; i < ACHATS; ++i) {
-        preparer();
-        QElapsedTimer t;
-        t.start();
-        appel();
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        total += ms;
-        m.pire_ms = std::max(m.pire_ms, ms);
-    }
-    m.moyenne_ms = total / ACHATS;
-    return m;
-}
 
 void exiger(QSqlQuery& q)
 {
@@ -98,13 +72,15 @@ int main(int argc, char** argv)
     exiger(db, QStringLiteral("PRAGMA synchronous=FULL"));
     {
         AchatController controleur;
-        const Mesure c = mesurer(
-            [&] {
-                for (int i = 0; i < LIGNES; ++i)
-                    controleur.ajouter_produit_achat(produits[i], 2, i % 2 ? QStringLiteral("Carton") : QStringLiteral("Unité"),
-                                                     1000 + i);
-            },
-            [&] { controleur.valider_achat_dialogue(fournisseur, QStringLiteral("CREDIT_PARTIEL"), 10000.0, "F-1"); });
+        // The cart filled outside the timing; one untimed purchase warms the caches.
+        const auto panier = [&] {
+            for (int i = 0; i < LIGNES; ++i)
+                controleur.ajouter_produit_achat(produits[i], 2, i % 2 ? QStringLiteral("Carton") : QStringLiteral("Unité"),
+                                                 1000 + i);
+        };
+        const bench::Mesure c = bench::mesurer(
+            ACHATS, [&] { controleur.valider_achat_dialogue(fournisseur, QStringLiteral("CREDIT_PARTIEL"), 10000.0, "F-1"); },
+            {.echauffement = true, .preparer = panier});
 
         QSqlQuery facture(db), ligne(db), lire(db), stock(db), mouvement(db), dette(db), caisse(db);
         facture.prepare(QStringLiteral("INSERT INTO \"Factures\" (\"Type_Facture\", \"ID_Fournisseur\", \"Date_Facture\","
@@ -121,7 +97,7 @@ int main(int argc, char** argv)
         caisse.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, mode_paiement,"
                                       " reference, fond_initial) VALUES ('SORTIE', ?, ?, 'Achat fournisseur',"
                                       " 'CREDIT_PARTIEL', ?, 0)"));
-        const Mesure b = mesurer([] {}, [&] {
+        const bench::Mesure b = bench::mesurer(ACHATS, [&] {
             const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             exiger(db, QStringLiteral("BEGIN IMMEDIATE"));
             facture.addBindValue(fournisseur);
@@ -168,10 +144,10 @@ int main(int argc, char** argv)
             caisse.addBindValue(ref);
             exiger(caisse);
             exiger(db, QStringLiteral("COMMIT"));
-        });
+        }, bench::a_chaud);
         std::printf("Achat de %d lignes, %d achats par mesure\n", LIGNES, ACHATS);
-        std::printf("valider_achat_dialogue %8.2f ms (pire %8.2f)  transaction brute %8.2f ms (pire %8.2f)  rapport %.2f\n",
-                    c.moyenne_ms, c.pire_ms, b.moyenne_ms, b.pire_ms, c.moyenne_ms / b.moyenne_ms);
+        std::printf("valider_achat_dialogue %s  transaction brute %s  rapport %.2f\n", bench::texte(c).c_str(),
+                    bench::texte(b).c_str(), bench::ratio(c, b));
     }
     caisse::installer_ecrivain({});
     db.close();

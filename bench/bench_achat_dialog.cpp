@@ -5,51 +5,20 @@
 // one frame (16 ms) and a ratio under 1.5, the window open under 300 ms.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/achats/achat_dialog.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
-
-double chrono(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-Mesure resumer(const std::vector<double>& ms)
-{
-    Mesure m;
-    for (double v : ms)
-        m.moyenne += v;
-    m.moyenne /= double(ms.size());
-    m.pire = *std::max_element(ms.begin(), ms.end());
-    return m;
-}
-
-Mesure mesurer(int fois, const std::function<void(int)>& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < fois; ++i)
-        ms.push_back(chrono([&] { f(i); }));
-    return resumer(ms);
-}
+using bench::Mesure;
+using bench::mesurer;
 
 // A rare term, a common one, one letter: the scan stops early or not at all.
 QString terme(int i)
@@ -58,16 +27,7 @@ QString terme(int i)
     return QString::fromLatin1(termes[i % 5]);
 }
 
-// Padded by characters, not bytes: the labels hold accented letters.
-QByteArray libelle(const char* quoi)
-{
-    return QString::fromUtf8(quoi).leftJustified(36).toUtf8();
-}
-
-void ligne(const char* quoi, const Mesure& m)
-{
-    std::printf("%s moyenne %8.2f ms  pire %8.2f ms\n", libelle(quoi).constData(), m.moyenne, m.pire);
-}
+constexpr bench::Colonnes COLONNES{.nom = 36, .chiffres = 8};
 
 } // namespace
 
@@ -109,10 +69,10 @@ int main(int argc, char** argv)
     // weighs on both alike.
     std::vector<double> frappes, nues;
     for (int i = 0; i < 200; ++i) {
-        frappes.push_back(chrono([&] {
+        frappes.push_back(bench::chrono_ms([&] {
             d.recherche_input->setText(terme(i));   // one query, the model replaced
         }));
-        nues.push_back(chrono([&] {
+        nues.push_back(bench::chrono_ms([&] {
             Session s = get_manager().get_session();
             QSqlQuery q = s.exec(QStringLiteral("SELECT nom FROM produit WHERE nom IS NOT NULL AND nom <> '' AND"
                                                 " nom LIKE ? ESCAPE '\\' ORDER BY nom LIMIT 10"),
@@ -121,11 +81,11 @@ int main(int argc, char** argv)
             }
         }));
     }
-    const Mesure frappe = resumer(frappes);
-    const Mesure nue = resumer(nues);
-    ligne("ouverture (1 000 fournisseurs)", ouverture);
-    ligne("frappe (requête, modèle)", frappe);
-    ligne("requête des noms seule", nue);
-    std::printf("%s rapport : %.2f\n", libelle("frappe / requête seule").constData(), frappe.moyenne / nue.moyenne);
+    const Mesure frappe = bench::resumer(frappes);
+    const Mesure nue = bench::resumer(nues);
+    bench::ligne("ouverture (1 000 fournisseurs)", ouverture, COLONNES);
+    bench::ligne("frappe (requête, modèle)", frappe, COLONNES);
+    bench::ligne("requête des noms seule", nue, COLONNES);
+    bench::ligne_rapport("frappe / requête seule", bench::ratio(frappe, nue), COLONNES);
     return 0;
 }

@@ -5,11 +5,11 @@
 // worst call of each, and the ratio of the means.
 #include "core/controllers/caisse_controller.h"
 #include "core/db/session.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,9 +19,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -30,27 +28,7 @@ constexpr int MOUVEMENTS = 1'000'000;
 constexpr int PAR_JOUR = 900;
 constexpr int APPELS = 200;
 
-struct Mesure {
-    double moyenne_us = 0;
-    double pire_us = 0;
-};
-
-Mesure mesurer(const std::function<void()>& appel)
-{
-    appel();    // warm the caches once
-    Mesure m;
-    double total = 0;
-    for (int i = 0; i < APPELS; ++i) {
-        QElapsedTimer t;
-        t.start();
-        appel();
-        const double us = double(t.nsecsElapsed()) / 1000.0;
-        total += us;
-        m.pire_us = std::max(m.pire_us, us);
-    }
-    m.moyenne_us = total / APPELS;
-    return m;
-}
+using bench::Mesure;
 
 void exiger(QSqlQuery& q, const QString& sql = QString())
 {
@@ -69,8 +47,9 @@ void lire_lignes(QSqlQuery& q)
 
 void afficher(const char* nom, const Mesure& c, const Mesure& b)
 {
-    std::printf("%-22s contrôleur %8.1f us (pire %8.1f)  requête brute %8.1f us (pire %8.1f)  rapport %.2f\n", nom,
-                c.moyenne_us, c.pire_us, b.moyenne_us, b.pire_us, c.moyenne_us / b.moyenne_us);
+    constexpr bench::Chiffres us{.largeur = 8, .decimales = 1, .micro = true};
+    std::printf("%-22s contrôleur %s  requête brute %s  rapport %.2f\n", nom, bench::texte(c, us).c_str(),
+                bench::texte(b, us).c_str(), bench::ratio(c, b));
 }
 
 } // namespace
@@ -120,26 +99,27 @@ int main(int argc, char** argv)
         dix.prepare(QStringLiteral("SELECT * FROM mouvements_caisse ORDER BY date DESC LIMIT 10"));
 
         double lu = 0;
-        const Mesure solde_c = mesurer([&] { lu = caisse.get_solde_actuel(); });
-        const Mesure solde_b = mesurer([&] {
+        const Mesure solde_c = bench::mesurer(APPELS, [&] { lu = caisse.get_solde_actuel(); }, bench::a_chaud);
+        const Mesure solde_b = bench::mesurer(APPELS, [&] {
             solde.bindValue(0, aujourdhui);
             exiger(solde);
             solde.next();
             solde.finish();
-        });
+        }, bench::a_chaud);
         std::size_t n = 0;
-        const Mesure jour_c = mesurer([&] { n = caisse.get_mouvements_par_jour(aujourdhui).mouvements.size(); });
-        const Mesure jour_b = mesurer([&] {
+        const Mesure jour_c = bench::mesurer(
+            APPELS, [&] { n = caisse.get_mouvements_par_jour(aujourdhui).mouvements.size(); }, bench::a_chaud);
+        const Mesure jour_b = bench::mesurer(APPELS, [&] {
             jour.bindValue(0, aujourdhui);
             jour.bindValue(1, demain);
             exiger(jour);
             lire_lignes(jour);
-        });
-        const Mesure dix_c = mesurer([&] { caisse.get_historique(10); });
-        const Mesure dix_b = mesurer([&] {
+        }, bench::a_chaud);
+        const Mesure dix_c = bench::mesurer(APPELS, [&] { caisse.get_historique(10); }, bench::a_chaud);
+        const Mesure dix_b = bench::mesurer(APPELS, [&] {
             exiger(dix);
             lire_lignes(dix);
-        });
+        }, bench::a_chaud);
         std::printf("%d mouvements de caisse, %zu aujourd'hui, solde %.0f FCFA, %d appels par mesure\n", MOUVEMENTS, n,
                     lu, APPELS);
         afficher("Solde actuel", solde_c, solde_b);

@@ -7,12 +7,12 @@
 #include "core/controllers/caisse_controller.h"
 #include "core/db/session.h"
 #include "core/pdf/pdf_cloture_caisse.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/caisse/caisse_widget.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,36 +21,14 @@
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
 constexpr int MOUVEMENTS = 1'000'000;
 constexpr int PAR_JOUR = 900;
 
-struct Mesure {
-    double moyenne_ms = 0;
-    double pire_ms = 0;
-};
-
-Mesure mesurer(int appels, const std::function<void()>& appel)
-{
-    appel();
-    Mesure m;
-    double total = 0;
-    for (int i = 0; i < appels; ++i) {
-        QElapsedTimer t;
-        t.start();
-        appel();
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        total += ms;
-        m.pire_ms = std::max(m.pire_ms, ms);
-    }
-    m.moyenne_ms = total / appels;
-    return m;
-}
+using bench::Mesure;
 
 } // namespace
 
@@ -85,7 +63,7 @@ int main(int argc, char** argv)
     });
 
     CaisseWidget page;
-    const Mesure chargement = mesurer(50, [&] { page.charger_donnees(); });
+    const Mesure chargement = bench::mesurer(50, [&] { page.charger_donnees(); }, bench::a_chaud);
 
     // Baseline: the same rows read by bare indexed queries on their own connection.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
@@ -100,7 +78,7 @@ int main(int argc, char** argv)
                                      "ELSE -montant END), 0) FROM mouvements_caisse WHERE date >= ?"));
         jour.prepare(QStringLiteral("SELECT * FROM mouvements_caisse WHERE date >= ? AND date < ?"));
         dix.prepare(QStringLiteral("SELECT * FROM mouvements_caisse ORDER BY date DESC LIMIT 10"));
-        brut = mesurer(50, [&] {
+        brut = bench::mesurer(50, [&] {
             for (int k = 0; k < 2; ++k) {   // today, and the balance twice as the page reads it
                 solde.bindValue(0, aujourdhui);
                 solde.exec();
@@ -115,7 +93,7 @@ int main(int argc, char** argv)
             dix.exec();
             while (dix.next())
                 benchmark::DoNotOptimize(dix.value(0));
-        });
+        }, bench::a_chaud);
     }
     db.close();
     db = QSqlDatabase();
@@ -135,21 +113,21 @@ int main(int argc, char** argv)
     }
     const QString chemin = QDir(base.folder()).filePath(QStringLiteral("cloture_bench.pdf"));
     std::FILE* console = stdout;
-    const Mesure rapport = mesurer(5, [&] {
+    const Mesure rapport = bench::mesurer(5, [&] {
         PDFClotureCaisse pdf;
         pdf.generer_cloture(chemin, d);
-    });
+    }, bench::a_chaud);
     // Baseline: the same report of a quiet day (20 movements, one page).
     DonneesCloture calme = d;
     calme.mouvements.resize(20);
-    const Mesure rapport_calme = mesurer(5, [&] {
+    const Mesure rapport_calme = bench::mesurer(5, [&] {
         PDFClotureCaisse pdf;
         pdf.generer_cloture(chemin, calme);
-    });
+    }, bench::a_chaud);
     std::fprintf(console, "%d mouvements de caisse\n", MOUVEMENTS);
-    std::fprintf(console, "Chargement de la page   %8.2f ms (pire %8.2f)  requêtes brutes %8.2f ms (pire %8.2f)  objectif < 20 ms\n",
-                 chargement.moyenne_ms, chargement.pire_ms, brut.moyenne_ms, brut.pire_ms);
-    std::fprintf(console, "Rapport de 2 000 lignes %8.2f ms (pire %8.2f)  rapport de 20 lignes %8.2f ms (pire %8.2f)  objectif < 1000 ms\n",
-                 rapport.moyenne_ms, rapport.pire_ms, rapport_calme.moyenne_ms, rapport_calme.pire_ms);
+    std::fprintf(console, "Chargement de la page   %s  requêtes brutes %s  objectif < 20 ms\n",
+                 bench::texte(chargement).c_str(), bench::texte(brut).c_str());
+    std::fprintf(console, "Rapport de 2 000 lignes %s  rapport de 20 lignes %s  objectif < 1000 ms\n",
+                 bench::texte(rapport).c_str(), bench::texte(rapport_calme).c_str());
     return 0;
 }

@@ -5,6 +5,7 @@
 // ("max") is printed beside the mean.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/components/client_table.h"
@@ -14,8 +15,6 @@
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -41,20 +40,9 @@ struct Environnement {
     }
 };
 
-Environnement& env()
-{
-    static Environnement* e = new Environnement;
-    return *e;
-}
-
-double pire(const std::vector<double>& v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 void BM_chargement_fenetre(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     ClientDialog fenetre;
     fenetre.show();
     QCoreApplication::processEvents();
@@ -65,12 +53,12 @@ void BM_chargement_fenetre(benchmark::State& state)
         benchmark::DoNotOptimize(fenetre.client_table->get_client_count());
     }
 }
-BENCHMARK(BM_chargement_fenetre)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_chargement_fenetre)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 // Baseline: the same rows read by the same controller into text items.
 void BM_table_texte_seule(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     ClientController controller;
     QTableWidget table(0, 4);
     table.resize(1150, 400);
@@ -91,13 +79,13 @@ void BM_table_texte_seule(benchmark::State& state)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_table_texte_seule)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_table_texte_seule)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 // One keystroke in the search field: the filter over every loaded customer
 // and the table redrawn.
 void BM_frappe_recherche(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     ClientDialog fenetre;
     fenetre.show();
     QCoreApplication::processEvents();
@@ -109,16 +97,11 @@ void BM_frappe_recherche(benchmark::State& state)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executer<QApplication>(argc, argv);
 }

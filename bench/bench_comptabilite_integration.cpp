@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace comptabilite_pelvor;
 
@@ -41,29 +40,12 @@ double rss_mo()
     return 0;
 }
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
-
-Mesure mesurer(int fois, const std::function<void(int)>& f)
-{
-    Mesure m;
-    for (int i = 0; i < fois; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f(i);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        m.moyenne += ms / fois;
-        m.pire = std::max(m.pire, ms);
-    }
-    return m;
-}
+using bench::Mesure;
+using bench::mesurer;
 
 void ratio(const char* nom, const Mesure& a, const Mesure& b, const char* objectif)
 {
-    std::printf("  %-44s %8.2f ms (pire %8.2f) / %8.2f ms (pire %8.2f) = %.2f   objectif : %s\n", nom, a.moyenne,
-                a.pire, b.moyenne, b.pire, b.moyenne > 0 ? a.moyenne / b.moyenne : 0.0, objectif);
+    bench::ligne_objectif(nom, 44, a, b, objectif);
 }
 
 QString hex(const QUuid& u)
@@ -132,21 +114,23 @@ std::shared_ptr<ChargeurPlanComptable> plan()
 // launched. The previous run's worker is waited for outside the timing.
 Mesure demarrage(const QString& chemin, std::unique_ptr<ComptabiliteIntegration>& garde, int fois)
 {
-    Mesure m;
-    for (int i = 0; i < fois; ++i) {
+    const auto attendre = [&] {
         if (garde)
             garde->attendre_chargement();
-        garde.reset();
-        QElapsedTimer t;
-        t.start();
-        garde = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(chemin), plan());
-        garde->demarrer(true);
-        garde->connecter_signaux(global_signals());
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        m.moyenne += ms / fois;
-        m.pire = std::max(m.pire, ms);
-    }
-    garde->attendre_chargement();
+    };
+    const Mesure m = mesurer(
+        fois,
+        [&] {
+            garde = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(chemin),
+                                                              plan());
+            garde->demarrer(true);
+            garde->connecter_signaux(global_signals());
+        },
+        {.echauffement = false, .preparer = [&] {
+            attendre();
+            garde.reset();
+        }});
+    attendre();
     return m;
 }
 

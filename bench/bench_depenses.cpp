@@ -6,6 +6,7 @@
 #include "core/config/categories_depense.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 #include "ui/widgets/depense/depense_dialog.h"
 
@@ -16,11 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
-
-#include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 namespace {
 
@@ -46,92 +43,69 @@ struct Environnement {
     }
 };
 
-Environnement& env()
-{
-    static Environnement* e = new Environnement;
-    return *e;
-}
-
-double pire(const std::vector<double>& v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 // Milliseconds of every iteration, per benchmark, for the closing ratio.
 std::vector<double> g_fenetre, g_brut;
 
-double moyenne(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-}
-
 void BM_chargement_fenetre(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     DepenseDialog fenetre;
     fenetre.periode_filter->setCurrentText(QStringLiteral("Tout"));
     fenetre.show();
     QCoreApplication::processEvents();
-    for (auto _ : state) {
-        QElapsedTimer chrono;
-        chrono.start();
-        fenetre._processing = false;
-        fenetre.load_depenses();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(fenetre.table->rowCount());
-        g_fenetre.push_back(double(chrono.nsecsElapsed()) / 1e6);
-    }
+    for (auto _ : state)
+        g_fenetre.push_back(bench::chrono_ms([&] {
+            fenetre._processing = false;
+            fenetre.load_depenses();
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(fenetre.table->rowCount());
+        }));
 }
-BENCHMARK(BM_chargement_fenetre)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_chargement_fenetre)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 // Baseline: the same list and sums as bare SQL, the statements the window's
 // controller runs, rows read into values.
 void BM_sql_brut(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     SessionManager m(get_manager().url());
     Session s = m.init().get_session();
     const QDate t = QDate::currentDate();
     const QDate debut_mois(t.year(), t.month(), 1);
     const QString f = QStringLiteral("yyyy-MM-dd");
-    for (auto _ : state) {
-        QElapsedTimer chrono;
-        chrono.start();
-        QSqlQuery l = s.exec(QStringLiteral("SELECT * FROM depenses ORDER BY date_depense DESC, id DESC LIMIT 100"));
-        int n = 0;
-        while (l.next())
-            n += l.value(4).toInt() > 0;
-        QSqlQuery g = s.exec(QStringLiteral("SELECT categorie, COUNT(*), COALESCE(SUM(montant), 0) FROM depenses"
-                                            " GROUP BY categorie"));
-        double total = 0;
-        while (g.next())
-            total += g.value(2).toDouble();
-        QSqlQuery k = s.exec(QStringLiteral("SELECT (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE date_depense = ?),"
-                                            " (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE date_depense"
-                                            " BETWEEN ? AND ?)"),
-                             {t.toString(f), debut_mois.toString(f), debut_mois.addMonths(1).addDays(-1).toString(f)});
-        k.next();
-        benchmark::DoNotOptimize(n + total + k.value(0).toDouble());
-        g_brut.push_back(double(chrono.nsecsElapsed()) / 1e6);
-    }
+    for (auto _ : state)
+        g_brut.push_back(bench::chrono_ms([&] {
+            QSqlQuery l = s.exec(QStringLiteral("SELECT * FROM depenses ORDER BY date_depense DESC, id DESC LIMIT 100"));
+            int n = 0;
+            while (l.next())
+                n += l.value(4).toInt() > 0;
+            QSqlQuery g = s.exec(QStringLiteral("SELECT categorie, COUNT(*), COALESCE(SUM(montant), 0) FROM depenses"
+                                                " GROUP BY categorie"));
+            double total = 0;
+            while (g.next())
+                total += g.value(2).toDouble();
+            QSqlQuery k = s.exec(
+                QStringLiteral("SELECT (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE date_depense = ?),"
+                               " (SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE date_depense"
+                               " BETWEEN ? AND ?)"),
+                {t.toString(f), debut_mois.toString(f), debut_mois.addMonths(1).addDays(-1).toString(f)});
+            k.next();
+            benchmark::DoNotOptimize(n + total + k.value(0).toDouble());
+        }));
 }
-BENCHMARK(BM_sql_brut)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_sql_brut)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!g_fenetre.empty() && !g_brut.empty()) {
-        const double f = moyenne(g_fenetre), b = moyenne(g_brut);
+    return bench::executer<QApplication>(argc, argv, [] {
+        if (g_fenetre.empty() || g_brut.empty())
+            return;
+        const bench::Mesure f = bench::resumer(g_fenetre), b = bench::resumer(g_brut);
         std::printf("Chargement de la fenêtre : moyenne %.1f ms, pire %.1f ms (objectif 50 ms)\n"
                     "SQL brut : moyenne %.1f ms, pire %.1f ms\n"
                     "Rapport fenêtre / SQL brut : %.2f (objectif 1.5)\n",
-                    f, pire(g_fenetre), b, pire(g_brut), f / b);
-    }
-    return 0;
+                    f.moyenne, f.pire, b.moyenne, b.pire, bench::ratio(f, b));
+    });
 }

@@ -6,14 +6,13 @@
 #include "core/controllers/client_controller.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 #include "ui/widgets/client/details/details_client_dialog.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -56,20 +55,9 @@ struct Environnement {
     }
 };
 
-Environnement& env()
-{
-    static Environnement* e = new Environnement;
-    return *e;
-}
-
-double pire(const std::vector<double>& v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 void BM_ouverture_dossier(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     ClientController controller;
     const Client client = *controller.get_client_by_id(kClientVu);
     for (auto _ : state) {
@@ -77,13 +65,13 @@ void BM_ouverture_dossier(benchmark::State& state)
         benchmark::DoNotOptimize(d.windowTitle());
     }
 }
-BENCHMARK(BM_ouverture_dossier)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_ouverture_dossier)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 // Baseline: the same reads in bare SQL (unpaid invoices twice, as the
 // panel's first load and the window's period load, payments, total, count).
 void BM_sql_seul(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     for (auto _ : state) {
         session_scope(
             [](Session& s) {
@@ -113,16 +101,11 @@ void BM_sql_seul(benchmark::State& state)
             Verrou::Lecture);
     }
 }
-BENCHMARK(BM_sql_seul)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_sql_seul)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executer<QApplication>(argc, argv);
 }

@@ -7,18 +7,16 @@
 #include "core/db/models/fournisseur.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 namespace {
 
@@ -62,77 +60,54 @@ struct Environnement {
     }
 };
 
-Environnement& env()
-{
-    static Environnement* e = new Environnement;
-    return *e;
-}
-
-double pire(const std::vector<double>& v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
-double moyenne(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-}
-
 // Milliseconds of every iteration, per benchmark.
 std::vector<double> g_dossier, g_requete;
 
 void BM_dossier_toutes(benchmark::State& state)
 {
-    Environnement& e = env();
+    Environnement& e = bench::fixture<Environnement>();
     fournisseur::DetailsFournisseurDialog dossier(e.cible);
     dossier.show();
     QCoreApplication::processEvents();
-    for (auto _ : state) {
-        QElapsedTimer chrono;
-        chrono.start();
-        dossier.charger_factures();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(dossier.table->rowCount());
-        g_dossier.push_back(double(chrono.nsecsElapsed()) / 1e6);
-    }
+    for (auto _ : state)
+        g_dossier.push_back(bench::chrono_ms([&] {
+            dossier.charger_factures();
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(dossier.table->rowCount());
+        }));
     state.counters["lignes"] = dossier.table->rowCount();
 }
-BENCHMARK(BM_dossier_toutes)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_dossier_toutes)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 // Baseline: the same query alone.
 void BM_requete_factures(benchmark::State& state)
 {
-    Environnement& e = env();
-    for (auto _ : state) {
-        QElapsedTimer chrono;
-        chrono.start();
-        const auto f = session_scope(
-            [&](Session& s) {
-                return Facture::mapper().select(s, QStringLiteral("\"ID_Fournisseur\" = ? AND \"Type_Facture\" = 'ACHAT'"),
-                                                {e.cible.ID_Fournisseur}, QStringLiteral("\"Date_Facture\" DESC"));
-            },
-            Verrou::Lecture);
-        benchmark::DoNotOptimize(f.size());
-        g_requete.push_back(double(chrono.nsecsElapsed()) / 1e6);
-    }
+    Environnement& e = bench::fixture<Environnement>();
+    for (auto _ : state)
+        g_requete.push_back(bench::chrono_ms([&] {
+            const auto f = session_scope(
+                [&](Session& s) {
+                    return Facture::mapper().select(s,
+                                                    QStringLiteral("\"ID_Fournisseur\" = ? AND \"Type_Facture\" = 'ACHAT'"),
+                                                    {e.cible.ID_Fournisseur}, QStringLiteral("\"Date_Facture\" DESC"));
+                },
+                Verrou::Lecture);
+            benchmark::DoNotOptimize(f.size());
+        }));
 }
-BENCHMARK(BM_requete_factures)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_requete_factures)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!g_dossier.empty() && !g_requete.empty()) {
-        const double d = moyenne(g_dossier), r = moyenne(g_requete);
+    return bench::executer<QApplication>(argc, argv, [] {
+        if (g_dossier.empty() || g_requete.empty())
+            return;
+        const bench::Mesure d = bench::resumer(g_dossier), r = bench::resumer(g_requete);
         std::printf("Dossier sous « Toutes » : moyenne %.1f ms, pire %.1f ms (objectif 300 ms)\n"
                     "Requête seule : moyenne %.1f ms, pire %.1f ms\n"
                     "Rapport dossier / requête : %.1f\n",
-                    d, pire(g_dossier), r, pire(g_requete), d / r);
-    }
-    return 0;
+                    d.moyenne, d.pire, r.moyenne, r.pire, bench::ratio(d, r));
+    });
 }

@@ -2,13 +2,13 @@
 // the same 1 000 rows as a bare QTextDocument table (the baseline). Prints the
 // mean and the worst time of each, and the per-line ratio of 1 000 lines to 100.
 #include "core/printing/pdf/facture_pdf.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -48,26 +47,18 @@ void BM_Facture(benchmark::State& state)
 {
     const DonneesFacturePdf d = facture(int(state.range(0)));
     const QString chemin = QDir(g_dossier).filePath(QStringLiteral("bench.pdf"));
-    double pire = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    g_pire["BM_Facture/" + std::to_string(state.range(0))] = bench::pire_des_iterations(state, [&] {
         FacturePDFGenerator g(d, chemin);
         if (!g.generate().ok)
             state.SkipWithError("facture non écrite");
-        pire = std::max(pire, t.nsecsElapsed() / 1e6);
-    }
-    g_pire["BM_Facture/" + std::to_string(state.range(0))] = pire;
+    });
 }
 
 // The same rows in a plain QTextDocument table laid out for a PDF page.
 void BM_TableBrute(benchmark::State& state)
 {
     const int lignes = int(state.range(0));
-    double pire = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    g_pire["BM_TableBrute/" + std::to_string(state.range(0))] = bench::pire_des_iterations(state, [&] {
         QBuffer b;
         b.open(QIODevice::WriteOnly);
         QPdfWriter w(&b);
@@ -86,25 +77,11 @@ void BM_TableBrute(benchmark::State& state)
         c.endEditBlock();
         doc.setPageSize(QSizeF(595, 842));
         benchmark::DoNotOptimize(doc.pageCount());
-        pire = std::max(pire, t.nsecsElapsed() / 1e6);
-    }
-    g_pire["BM_TableBrute/" + std::to_string(state.range(0))] = pire;
+    });
 }
 
 BENCHMARK(BM_Facture)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableBrute)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-class Rapporteur : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> temps;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                temps[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -116,12 +93,11 @@ int main(int argc, char** argv)
     g_dossier = base.folder();
 
     benchmark::Initialize(&argc, argv);
-    Rapporteur rapport;
+    bench::Rapporteur rapport;
     benchmark::RunSpecifiedBenchmarks(&rapport);
     benchmark::Shutdown();
 
-    for (const auto& [nom, moyenne] : rapport.temps)
-        std::printf("%-22s moyenne %8.1f ms, pire %8.1f ms\n", nom.c_str(), moyenne, g_pire[nom]);
+    bench::imprimer(rapport, g_pire);
     const double cent = rapport.temps["BM_Facture/100"];
     const double mille = rapport.temps["BM_Facture/1000"];
     if (cent > 0 && mille > 0)

@@ -7,6 +7,7 @@
 #include "core/controllers/fournisseur_controller.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 #include "ui/widgets/components/fournisseur_table.h"
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
@@ -15,8 +16,6 @@
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -44,50 +43,30 @@ struct Environnement {
     }
 };
 
-Environnement& env()
-{
-    static Environnement* e = new Environnement;
-    return *e;
-}
-
-// What the event loop does after each change: the events, and the deletion
-// of the cell widgets let go (a bare processEvents() outside a running loop
-// never deletes them, and the benchmark would measure a growing heap).
-void evenements()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-double pire(const std::vector<double>& v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 void BM_chargement_fenetre(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     fournisseur::FournisseurDialog fenetre;
     fenetre.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         fenetre._processing = false;
         fenetre.load_fournisseurs();
-        evenements();
+        bench::evenements();
         benchmark::DoNotOptimize(fenetre.fournisseur_table->get_fournisseur_count());
     }
 }
-BENCHMARK(BM_chargement_fenetre)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_chargement_fenetre)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 // Baseline of the load: the list query alone.
 void BM_requete_liste(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     FournisseurController controller;
     for (auto _ : state)
         benchmark::DoNotOptimize(controller.lister_fournisseurs().size());
 }
-BENCHMARK(BM_requete_liste)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", pire);
+BENCHMARK(BM_requete_liste)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 const QStringList& frappes()
 {
@@ -99,37 +78,32 @@ const QStringList& frappes()
 // One keystroke in the search field: the search query and the table refilled.
 void BM_frappe_recherche(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     fournisseur::FournisseurDialog fenetre;
     fenetre.show();
     QCoreApplication::processEvents();
     static int i = 0;
     for (auto _ : state) {
         fenetre.search_input->setText(frappes()[i++ % frappes().size()]);
-        evenements();
+        bench::evenements();
     }
 }
-BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(48)->ComputeStatistics("max", pire);
+BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(48)->ComputeStatistics("max", bench::pire);
 
 // Baseline of a keystroke: the search query alone.
 void BM_requete_recherche(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     FournisseurController controller;
     static int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(controller.rechercher_fournisseurs(frappes()[i++ % frappes().size()]).size());
 }
-BENCHMARK(BM_requete_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(48)->ComputeStatistics("max", pire);
+BENCHMARK(BM_requete_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(48)->ComputeStatistics("max", bench::pire);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executer<QApplication>(argc, argv);
 }

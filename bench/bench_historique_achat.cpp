@@ -6,6 +6,7 @@
 // repetition is one run, so "max" is the worst single run.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 #include "ui/widgets/achats/historique_achat_widget.h"
 
@@ -16,8 +17,6 @@
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -55,30 +54,10 @@ struct Environnement {
     }
 };
 
-Environnement& env()
-{
-    static Environnement* e = new Environnement;
-    return *e;
-}
-
-// What the event loop does after each change: the events, and the deletion
-// of the cell widgets let go (a bare processEvents() outside a running loop
-// never deletes them, and the benchmark would measure a growing heap).
-void evenements()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-double pire(const std::vector<double>& v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 HistoriqueAchatWidget& widget()
 {
     static HistoriqueAchatWidget* w = [] {
-        env();
+        bench::fixture<Environnement>();
         auto* h = new HistoriqueAchatWidget;
         h->resize(1100, 620);
         h->show();
@@ -94,21 +73,21 @@ void BM_chargement_tous(benchmark::State& state)
     w.search_input->clear();
     for (auto _ : state) {
         w.load_achats();
-        evenements();
+        bench::evenements();
         benchmark::DoNotOptimize(w.table->rowCount());
     }
     state.counters["lignes"] = w.table->rowCount();
 }
-BENCHMARK(BM_chargement_tous)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(8)->ComputeStatistics("max", pire);
+BENCHMARK(BM_chargement_tous)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(8)->ComputeStatistics("max", bench::pire);
 
 // Baseline: the query alone, under "Tous".
 void BM_requete_tous(benchmark::State& state)
 {
-    env();
+    bench::fixture<Environnement>();
     for (auto _ : state)
         benchmark::DoNotOptimize(HistoriqueAchatWidget::lire_achats(std::nullopt, std::nullopt).size());
 }
-BENCHMARK(BM_requete_tous)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(8)->ComputeStatistics("max", pire);
+BENCHMARK(BM_requete_tous)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(8)->ComputeStatistics("max", bench::pire);
 
 const QStringList& frappes()
 {
@@ -123,23 +102,18 @@ void BM_frappe_recherche(benchmark::State& state)
 {
     HistoriqueAchatWidget& w = widget();
     w.load_achats();
-    evenements();
+    bench::evenements();
     static int i = 0;
     for (auto _ : state) {
         w.search_input->setText(frappes()[i++ % frappes().size()]);
-        evenements();
+        bench::evenements();
     }
 }
-BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(48)->ComputeStatistics("max", pire);
+BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(48)->ComputeStatistics("max", bench::pire);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executer<QApplication>(argc, argv);
 }

@@ -6,13 +6,13 @@
 // Each prints its mean and worst time and the ratio of the means.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/components/vente_table.h"
 #include "ui/widgets/ventes/journal_vente.h"
 #include "ui/widgets/ventes/journal_vente_widget.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -21,40 +21,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
-
-Mesure mesurer(int fois, const std::function<void()>& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < fois; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    Mesure m;
-    for (double v : ms)
-        m.moyenne += v;
-    m.moyenne /= double(ms.size());
-    m.pire = *std::max_element(ms.begin(), ms.end());
-    return m;
-}
-
-void rapport(const char* nom, const Mesure& m, const char* base_nom, const Mesure& b)
-{
-    std::printf("%-34s moyenne %8.2f ms  pire %8.2f ms\n", nom, m.moyenne, m.pire);
-    std::printf("%-34s moyenne %8.2f ms  pire %8.2f ms\n", base_nom, b.moyenne, b.pire);
-    std::printf("%-34s rapport : %.2f\n\n", nom, m.moyenne / b.moyenne);
-    std::fflush(stdout);
-}
+using bench::Mesure;
+using bench::mesurer;
+using bench::rapport;
 
 void bare(int offset)
 {
@@ -164,19 +137,10 @@ int main(int argc, char** argv)
     i = 0;
     const Mesure frappe_peinte = mesurer(5 * int(frappes.size()),
                                          [&] { frappe_journal(frappes[i++ % frappes.size()], true); });
-    std::vector<double> vider;
-    for (int k = 0; k < 10; ++k) {
-        frappe_journal(QStringLiteral("client 4"), false);
-        QElapsedTimer t;
-        t.start();
-        frappe_journal(QString(), false);
-        vider.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    Mesure vide;
-    for (double v : vider)
-        vide.moyenne += v;
-    vide.moyenne /= double(vider.size());
-    vide.pire = *std::max_element(vider.begin(), vider.end());
+    // The field cleared after "client 4", untimed, each round.
+    const auto filtre_client = [&] { frappe_journal(QStringLiteral("client 4"), false); };
+    const Mesure vide =
+        mesurer(10, [&] { frappe_journal(QString(), false); }, {.echauffement = false, .preparer = filtre_client});
     i = 0;
     const Mesure frappe_brute = mesurer(5 * int(frappes.size()), [&] {
         const QString t = frappes[i++ % frappes.size()];

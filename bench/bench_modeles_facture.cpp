@@ -3,16 +3,15 @@
 // writing a bare 100-row table. Prints mean and worst times and the
 // per-line ratio of 1 000 lines to 100.
 #include "core/models/facture_modeles.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -35,15 +34,10 @@ DonneesModele apercu(int lignes)
 
 void mesurer(benchmark::State& state, const std::string& nom, const std::function<bool()>& f)
 {
-    double pire = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    g_pire[nom] = bench::pire_des_iterations(state, [&] {
         if (!f())
             state.SkipWithError("non écrit");
-        pire = std::max(pire, t.nsecsElapsed() / 1e6);
-    }
-    g_pire[nom] = pire;
+    });
 }
 
 void BM_Apercu(benchmark::State& state)
@@ -78,18 +72,6 @@ BENCHMARK(BM_Apercu)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Classique)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableauBrut)->Unit(benchmark::kMillisecond);
 
-class Rapporteur : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> temps;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                temps[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,11 +81,10 @@ int main(int argc, char** argv)
     test_support::TempShopDatabase base;
     g_dossier = base.folder();
     benchmark::Initialize(&argc, argv);
-    Rapporteur rapport;
+    bench::Rapporteur rapport;
     benchmark::RunSpecifiedBenchmarks(&rapport);
     benchmark::Shutdown();
-    for (const auto& [nom, moyenne] : rapport.temps)
-        std::printf("%-22s moyenne %8.1f ms, pire %8.1f ms\n", nom.c_str(), moyenne, g_pire[nom]);
+    bench::imprimer(rapport, g_pire);
     const double cent = rapport.temps["BM_Classique/100"];
     const double mille = rapport.temps["BM_Classique/1000"];
     if (cent > 0 && mille > 0)

@@ -12,6 +12,7 @@
 #include "core/services/produit_analyse_service.h"
 #include "core/services/produit_mouvement_service.h"
 #include "core/signals/global_signals.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
@@ -30,9 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -41,36 +40,9 @@ constexpr int LIGNES_PAR_FACTURE = 4;
 constexpr int JOURS = 3 * 365;
 constexpr qint64 PRODUIT_MESURE = 4243;
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
+using bench::Mesure;
 
-Mesure mesurer(int fois, const std::function<void()>& f)
-{
-    f();   // warm the caches once
-    std::vector<double> ms;
-    for (int i = 0; i < fois; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    Mesure m;
-    for (double v : ms)
-        m.moyenne += v;
-    m.moyenne /= double(ms.size());
-    m.pire = *std::max_element(ms.begin(), ms.end());
-    return m;
-}
-
-void rapport(const char* nom, const Mesure& m, const char* base_nom, const Mesure& b)
-{
-    std::printf("%-36s moyenne %9.2f ms  pire %9.2f ms\n", nom, m.moyenne, m.pire);
-    std::printf("%-36s moyenne %9.2f ms  pire %9.2f ms\n", base_nom, b.moyenne, b.pire);
-    std::printf("%-36s rapport : %.2f\n\n", nom, m.moyenne / b.moyenne);
-    std::fflush(stdout);
-}
+constexpr bench::Colonnes COLONNES{.nom = 36, .chiffres = 9};
 
 QString stamp(const QDateTime& t)
 {
@@ -215,49 +187,48 @@ int main(int argc, char** argv)
 
     int lignes_historique = 0;
     QString part;
-    const Mesure ouverture = mesurer(10, [&] {
+    const Mesure ouverture = bench::mesurer(10, [&] {
         const auto p = session_scope([](Session& s) { return Produit::charger(s, PRODUIT_MESURE); }, Verrou::Lecture);
         ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
         lignes_historique = d.historique_widget->table->rowCount();
         part = d.analyse_widget->rang_label->text();
-    });
+    }, bench::a_chaud);
     // The reads alone, as the pages make them (product per page, month of
     // movements, sales figures, 12 months, share of the year).
-    const Mesure lectures = mesurer(10, [&] {
+    const Mesure lectures = bench::mesurer(10, [&] {
         for (int k = 0; k < 3; ++k)
             session_scope([](Session& s) { return Produit::charger(s, PRODUIT_MESURE); }, Verrou::Lecture);
         MouvementService::get_mouvements(PRODUIT_MESURE, QDate::currentDate().addDays(-30), QDate::currentDate());
         AnalyseService::get_stats_ventes(PRODUIT_MESURE);
         AnalyseService::get_evolution_ventes(PRODUIT_MESURE, 12);
         AnalyseService::get_part_dans_ca_total(PRODUIT_MESURE);
-    });
-    const Mesure part_annee = mesurer(10, [&] { AnalyseService::get_part_dans_ca_total(PRODUIT_MESURE); });
-    const Mesure affichage = mesurer(5, [&] {
+    }, bench::a_chaud);
+    const Mesure part_annee =
+        bench::mesurer(10, [&] { AnalyseService::get_part_dans_ca_total(PRODUIT_MESURE); }, bench::a_chaud);
+    const Mesure affichage = bench::mesurer(5, [&] {
         ProduitDetailsDialog d(*produit, QStringLiteral("Awa"));
         d.resize(1366, 768);
         d.show();
         app.processEvents();
         d.tabs->setCurrentIndex(3);   // the analysis with its charts
         d.repaint();
-    });
+    }, bench::a_chaud);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
     db.setDatabaseName(get_manager().engine()->file_path());
     if (!db.open())
         throw std::runtime_error("connexion brute impossible");
-    const Mesure sql = mesurer(10, [&] { brut(db); });
+    const Mesure sql = bench::mesurer(10, [&] { brut(db); }, bench::a_chaud);
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_brut"));
 
     std::printf("produit #%lld : %d lignes d'historique, %s\n", PRODUIT_MESURE, lignes_historique,
                 qPrintable(part));
-    rapport("ouverture du dialogue de détails", ouverture, "SQL brut des mêmes sommes", sql);
-    rapport("lectures des pages (services)", lectures, "SQL brut des mêmes sommes", sql);
-    std::printf("%-36s moyenne %9.2f ms  pire %9.2f ms\n", "  dont part du CA de l'année", part_annee.moyenne,
-                part_annee.pire);
-    std::printf("%-36s moyenne %9.2f ms  pire %9.2f ms\n", "ouverture + affichage de l'analyse", affichage.moyenne,
-                affichage.pire);
+    bench::rapport("ouverture du dialogue de détails", ouverture, "SQL brut des mêmes sommes", sql, COLONNES);
+    bench::rapport("lectures des pages (services)", lectures, "SQL brut des mêmes sommes", sql, COLONNES);
+    bench::ligne("  dont part du CA de l'année", part_annee, COLONNES);
+    bench::ligne("ouverture + affichage de l'analyse", affichage, COLONNES);
     std::printf("objectif : ouverture < 200 ms, rapport < 1.5\n");
     return 0;
 }

@@ -11,52 +11,25 @@
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/components/vente_table.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
+using bench::Mesure;
+using bench::mesurer;
 
-Mesure mesurer(int fois, const std::function<void()>& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < fois; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    Mesure m;
-    for (double v : ms)
-        m.moyenne += v;
-    m.moyenne /= double(ms.size());
-    m.pire = *std::max_element(ms.begin(), ms.end());
-    return m;
-}
-
-void rapport(const char* nom, const Mesure& m, const char* base_nom, const Mesure& b)
-{
-    std::printf("%-32s moyenne %9.2f ms  pire %9.2f ms\n", nom, m.moyenne, m.pire);
-    std::printf("%-32s moyenne %9.2f ms  pire %9.2f ms\n", base_nom, b.moyenne, b.pire);
-    std::printf("%-32s rapport : %.2f\n\n", nom, m.moyenne / b.moyenne);
-    std::fflush(stdout);
-}
+constexpr bench::Colonnes COLONNES{.nom = 32, .chiffres = 9};
 
 void remplir(Session& s, int produits, int lignes)
 {
@@ -160,7 +133,7 @@ int main(int argc, char** argv)
     });
     if (n != 10000)
         throw std::runtime_error("get_all: nombre de produits inattendu");
-    rapport("get_all (10 000 produits)", tout, "SELECT brut joint", tout_brut);
+    bench::rapport("get_all (10 000 produits)", tout, "SELECT brut joint", tout_brut, COLONNES);
 
     // ---- get_top_produits -----------------------------------------------------------
     std::size_t top = 0;
@@ -178,7 +151,7 @@ int main(int argc, char** argv)
     });
     if (top != 10)
         throw std::runtime_error("get_top_produits: nombre de lignes inattendu");
-    rapport("get_top_produits (2 000 000 l.)", meilleures, "SELECT brut groupé", meilleures_brut);
+    bench::rapport("get_top_produits (2 000 000 l.)", meilleures, "SELECT brut groupé", meilleures_brut, COLONNES);
     }
 
     // ---- sales table refill -----------------------------------------------------------
@@ -217,6 +190,6 @@ int main(int argc, char** argv)
         brute.repaint();
         app.processEvents();
     });
-    rapport("VenteTable 10 000 ventes", remplissage, "QTableWidget brut", remplissage_brut);
+    bench::rapport("VenteTable 10 000 ventes", remplissage, "QTableWidget brut", remplissage_brut, COLONNES);
     return 0;
 }

@@ -9,54 +9,34 @@
 #include "core/db/base.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
-
-Mesure resumer(const std::vector<double>& ms)
-{
-    Mesure m;
-    for (double v : ms)
-        m.moyenne += v;
-    m.moyenne /= double(ms.size());
-    m.pire = *std::max_element(ms.begin(), ms.end());
-    return m;
-}
-
-double chrono(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::chrono_ms;
+using bench::Mesure;
 
 void rapport(const char* nom, const Mesure& m, const Mesure& b)
 {
-    std::printf("%-34s moyenne %7.2f ms  pire %7.2f ms\n", nom, m.moyenne, m.pire);
-    std::printf("%-34s moyenne %7.2f ms  pire %7.2f ms\n", "  requête seule", b.moyenne, b.pire);
-    std::printf("%-34s rapport : %.2f\n\n", "", m.moyenne / b.moyenne);
+    constexpr bench::Colonnes colonnes{.nom = 34, .chiffres = 7};
+    bench::ligne(nom, m, colonnes);
+    bench::ligne("  requête seule", b, colonnes);
+    bench::ligne_rapport("", bench::ratio(m, b), colonnes);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -136,7 +116,7 @@ int main(int argc, char** argv)
         int lues = 0;
         for (int i = 0; i < 60; ++i) {
             avant();
-            frappes.push_back(chrono([&] {
+            frappes.push_back(chrono_ms([&] {
                 QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c.touche));
                 QApplication::sendEvent(champ.search_input, &appui);
                 QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c.touche));
@@ -150,13 +130,11 @@ int main(int argc, char** argv)
             // The rows were painted: the pop-up is open whenever there are some.
             if (popup->isVisible() != (c.attendu > 0))
                 throw std::runtime_error("frappe: pop-up inattendu");
-            brutes.push_back(chrono([&] { lues = requete_seule(texte); }));
+            brutes.push_back(chrono_ms([&] { lues = requete_seule(texte); }));
             if (lues != c.attendu)
                 throw std::runtime_error("requête seule: lignes inattendues");
         }
-        const Mesure frappe = resumer(frappes);
-        const Mesure brute = resumer(brutes);
-        rapport(c.nom, frappe, brute);
+        rapport(c.nom, bench::resumer(frappes), bench::resumer(brutes));
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/services/produit_mouvement_service.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_produit.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 #include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
@@ -20,7 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -79,9 +79,7 @@ void chronometrer(benchmark::State& state, F&& f)
 {
     double pire = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms = bench::chrono_ms(f);
         pire = std::max(pire, ms);
         state.SetIterationTime(ms / 1000.0);
     }
@@ -191,10 +189,5 @@ BENCHMARK(BM_dialogue_frappe)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executer<QApplication>(argc, argv);
 }

@@ -8,21 +8,19 @@
 #include "core/db/session.h"
 #include "core/services/notification/alert_checker.h"
 #include "core/signals/global_signals.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -36,27 +34,7 @@ void resultat(const char* format, A... args)
     dprintf(g_sortie, format, args...);
 }
 
-struct Mesure {
-    double moyenne_ms = 0;
-    double pire_ms = 0;
-};
-
-Mesure mesurer(int tours, const std::function<void()>& f)
-{
-    f();   // warm the caches once
-    Mesure m;
-    double total = 0;
-    for (int i = 0; i < tours; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        total += ms;
-        m.pire_ms = std::max(m.pire_ms, ms);
-    }
-    m.moyenne_ms = total / tours;
-    return m;
-}
+using bench::Mesure;
 
 void executer(QSqlQuery& q, const QString& sql, const QVariantList& binds = {})
 {
@@ -154,22 +132,21 @@ void tableau_de_bord(int ventes, int lignes, double plafond_ms)
     remplir(ventes, lignes);
 
     DashboardDialog dialogue;
-    const Mesure ecran = mesurer(10, [&] { dialogue.load_data(); });
+    const Mesure ecran = bench::mesurer(10, [&] { dialogue.load_data(); }, bench::a_chaud);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
     db.setDatabaseName(get_manager().engine()->file_path());
     if (!db.open())
         throw std::runtime_error("ouverture impossible");
-    const Mesure brut = mesurer(10, [&] { requetes_brutes(db); });
+    const Mesure brut = bench::mesurer(10, [&] { requetes_brutes(db); }, bench::a_chaud);
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_brut"));
 
     resultat("Tableau de bord (%d ventes, %d lignes) : moyenne %.1f ms, pire %.1f ms | SQL brut : moyenne %.1f ms, "
                 "pire %.1f ms | rapport %.2f%s\n",
-                ventes, lignes, ecran.moyenne_ms, ecran.pire_ms, brut.moyenne_ms, brut.pire_ms,
-                ecran.moyenne_ms / brut.moyenne_ms,
-                plafond_ms > 0 ? (ecran.pire_ms < plafond_ms ? " (sous le plafond)" : " (AU-DESSUS DU PLAFOND)") : "");
+                ventes, lignes, ecran.moyenne, ecran.pire, brut.moyenne, brut.pire, bench::ratio(ecran, brut),
+                plafond_ms > 0 ? (ecran.pire < plafond_ms ? " (sous le plafond)" : " (AU-DESSUS DU PLAFOND)") : "");
 }
 
 void passe_d_alertes()
@@ -198,12 +175,12 @@ void passe_d_alertes()
     AlertChecker checker;
     checker.check_alerts();   // the first pass announces every alert
     QCoreApplication::processEvents();
-    const Mesure passe = mesurer(20, [&] { checker.check_alerts(); });
-    const Mesure detection = mesurer(20, [&] { (void)checker.get_all_alerts(); });
+    const Mesure passe = bench::mesurer(20, [&] { checker.check_alerts(); }, bench::a_chaud);
+    const Mesure detection = bench::mesurer(20, [&] { (void)checker.get_all_alerts(); }, bench::a_chaud);
     resultat("Passe d'alertes (10000 produits, 50000 lots, %d alertes) : moyenne %.1f ms, pire %.1f ms | "
                 "détection seule : moyenne %.1f ms, pire %.1f ms%s\n",
-                checker.derniere_nombre_alertes(), passe.moyenne_ms, passe.pire_ms, detection.moyenne_ms,
-                detection.pire_ms, passe.pire_ms < 20 ? " (sous 20 ms)" : " (AU-DESSUS DE 20 ms)");
+                checker.derniere_nombre_alertes(), passe.moyenne, passe.pire, detection.moyenne, detection.pire,
+                passe.pire < 20 ? " (sous 20 ms)" : " (AU-DESSUS DE 20 ms)");
 }
 
 } // namespace

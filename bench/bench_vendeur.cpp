@@ -5,11 +5,11 @@
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
+#include "support/lancement.h"
 #include "support/test_support.h"
 #include "ui/widgets/ventes/produits_panel.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
@@ -115,11 +115,11 @@ void BM_frappe_filtre(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const QString& f = frappes()[i++ % frappes().size()];
-        QElapsedTimer t;
-        t.start();
-        panel.search_input->setText(f);
-        QCoreApplication::processEvents();
-        g_pire_frappe.voir(double(t.nsecsElapsed()) / 1e6, f);
+        const double ms = bench::chrono_ms([&] {
+            panel.search_input->setText(f);
+            QCoreApplication::processEvents();
+        });
+        g_pire_frappe.voir(ms, f);
     }
 }
 BENCHMARK(BM_frappe_filtre)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -158,10 +158,7 @@ void filtre_nu(int n)
         session_scope([](Session& s) { return lire_catalogue(s); }, Verrou::Lecture);
     for (int tour = 0; tour < 50; ++tour)
         for (const QString& f : frappes()) {
-            QElapsedTimer t;
-            t.start();
-            benchmark::DoNotOptimize(filtrer_catalogue(catalogue, f));
-            const double ms = double(t.nsecsElapsed()) / 1e6;
+            const double ms = bench::chrono_ms([&] { benchmark::DoNotOptimize(filtrer_catalogue(catalogue, f)); });
             g_pire_nue.voir(ms, f);
             g_somme_nue += ms;
             ++g_n_nue;
@@ -170,15 +167,11 @@ void filtre_nu(int n)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    filtre_nu(10000);
-    std::printf("boucle de filtre nue (10000 produits) : moyenne %.2f ms, pire %.2f ms (« %s »)\n",
-                g_somme_nue / std::max(1, g_n_nue), g_pire_nue.ms, qPrintable(g_pire_nue.texte));
-    if (g_pire_frappe.ms > 0)
-        std::printf("pire frappe : %.1f ms (« %s »)\n", g_pire_frappe.ms, qPrintable(g_pire_frappe.texte));
-    return 0;
+    return bench::executer<QApplication>(argc, argv, [] {
+        filtre_nu(10000);
+        std::printf("boucle de filtre nue (10000 produits) : moyenne %.2f ms, pire %.2f ms (« %s »)\n",
+                    g_somme_nue / std::max(1, g_n_nue), g_pire_nue.ms, qPrintable(g_pire_nue.texte));
+        if (g_pire_frappe.ms > 0)
+            std::printf("pire frappe : %.1f ms (« %s »)\n", g_pire_frappe.ms, qPrintable(g_pire_frappe.texte));
+    });
 }

@@ -4,45 +4,23 @@
 // the ratio of the means; goal: one frame (16 ms), ratio under 1.5.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/ventes/vente_dialog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
-
-Mesure mesurer(int fois, const std::function<void(int)>& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < fois; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f(i);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    Mesure m;
-    for (double v : ms)
-        m.moyenne += v;
-    m.moyenne /= double(ms.size());
-    m.pire = *std::max_element(ms.begin(), ms.end());
-    return m;
-}
+using bench::Mesure;
+using bench::mesurer;
 
 QString terme(int i)
 {
@@ -94,9 +72,8 @@ int main(int argc, char** argv)
         while (q.next()) {
         }
     });
-    std::printf("%-34s moyenne %8.2f ms  pire %8.2f ms\n", "frappe (requête, modèle, 5 lignes)", frappe.moyenne,
-                frappe.pire);
-    std::printf("%-34s moyenne %8.2f ms  pire %8.2f ms\n", "requête des noms seule", nue.moyenne, nue.pire);
-    std::printf("%-34s rapport : %.2f\n", "frappe", frappe.moyenne / nue.moyenne);
+    bench::ligne("frappe (requête, modèle, 5 lignes)", frappe);
+    bench::ligne("requête des noms seule", nue);
+    bench::ligne_rapport("frappe", bench::ratio(frappe, nue));
     return 0;
 }

@@ -5,14 +5,13 @@
 // several runs, and the ratio of the means (goal: under 1.5).
 
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
+#include "support/mesure.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace comptabilite_pelvor;
 using modeles::EcritureRef;
@@ -54,22 +53,11 @@ std::vector<EcritureRef> livre() {
     return ecritures;
 }
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
+using bench::Mesure;
 
-Mesure mesurer(const std::function<void()> &f) {
-    Mesure m;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        m.moyenne += ms / kRuns;
-        m.pire = std::max(m.pire, ms);
-    }
-    return m;
+template <class F>
+Mesure mesurer(F &&f) {
+    return bench::mesurer(kRuns, f);
 }
 
 // Raw aggregates: totals per code over the lines, then one figure per posting account.
@@ -138,8 +126,9 @@ Chiffres mesurer_tout(const MoteurComptable &m) {
 }
 
 void ligne(const char *nom, const Mesure &e, const Mesure &b) {
-    std::printf("  %-22s état %8.1f ms (pire %8.1f) | brut %8.1f ms (pire %8.1f) | rapport %.2f (objectif < 1.5)\n",
-                nom, e.moyenne, e.pire, b.moyenne, b.pire, b.moyenne > 0 ? e.moyenne / b.moyenne : 0.0);
+    constexpr bench::Chiffres c{.largeur = 8, .decimales = 1, .micro = false};
+    std::printf("  %-22s état %s | brut %s | rapport %.2f (objectif < 1.5)\n", nom, bench::texte(e, c).c_str(),
+                bench::texte(b, c).c_str(), bench::ratio(e, b));
 }
 
 void imprimer(const char *titre, const Chiffres &c) {

@@ -5,6 +5,7 @@
 // with its goal; mean and worst of several runs.
 
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
+#include "support/mesure.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,9 +17,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <benchmark/benchmark.h>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace comptabilite_pelvor;
 using namespace comptabilite_pelvor::stockage;
@@ -37,31 +36,17 @@ double rss_mo() {
     return 0;
 }
 
-struct Mesure {
-    double moyenne = 0;
-    double pire = 0;
-};
+using bench::Mesure;
+using bench::mesurer;
 
-Mesure mesurer(int fois, const std::function<void()> &f) {
-    Mesure m;
-    for (int i = 0; i < fois; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        m.moyenne += ms / fois;
-        m.pire = std::max(m.pire, ms);
-    }
-    return m;
-}
+constexpr bench::Chiffres kChiffres{.largeur = 9, .decimales = 2, .micro = false};
 
 void afficher(const char *nom, const Mesure &m, const char *objectif) {
-    std::printf("  %-48s %9.2f ms (pire %9.2f)   objectif : %s\n", nom, m.moyenne, m.pire, objectif);
+    std::printf("  %-48s %s   objectif : %s\n", nom, bench::texte(m, kChiffres).c_str(), objectif);
 }
 
 void ratio(const char *nom, const Mesure &a, const Mesure &b, const char *objectif) {
-    std::printf("  %-48s %9.2f / %9.2f ms = %.2f   objectif : %s\n", nom, a.moyenne, b.moyenne,
-                b.moyenne > 0 ? a.moyenne / b.moyenne : 0.0, objectif);
+    bench::ligne_objectif(nom, 48, a, b, objectif, kChiffres);
 }
 
 QString hex(const QUuid &u) { return QString::fromLatin1(u.toRfc4122().toHex()); }
