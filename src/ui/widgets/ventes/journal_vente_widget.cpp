@@ -76,12 +76,17 @@ void JournalVenteWidget::setup_ui()
 
     auto* filters_frame = new QFrame;
     filters_frame->setObjectName(QStringLiteral("historiqueFiltres"));
-    filters_frame->setFixedHeight(70);
+    // Two rows: the sales window is 800 wide, narrower than the whole bar.
+    filters_frame->setFixedHeight(80);
     filters_frame->setStyleSheet(
         QStringLiteral("QFrame#historiqueFiltres { background: white; border-bottom: 1px solid #e2e8f0; }"));
-    auto* filters_layout = new QHBoxLayout(filters_frame);
+    auto* filters_layout = new QVBoxLayout(filters_frame);
     filters_layout->setContentsMargins(10, 5, 10, 5);
-    filters_layout->setSpacing(10);
+    filters_layout->setSpacing(6);
+    auto* ligne_dates = new QHBoxLayout;
+    ligne_dates->setSpacing(10);
+    auto* ligne_choix = new QHBoxLayout;
+    ligne_choix->setSpacing(10);
 
     const QString champ = QStringLiteral("border: 1px solid #e5e7eb; border-radius: 4px; padding: 5px; font-size: 11px;");
     date_filter_check = new QCheckBox(QStringLiteral("Filtrer par date"));
@@ -119,18 +124,21 @@ void JournalVenteWidget::setup_ui()
         "QPushButton { background: #f1f5f9; color: #374151; border: 1px solid #d1d5db; border-radius: 4px; "
         "font-size: 11px; font-weight: bold; } QPushButton:hover { background: #e5e7eb; }"));
 
-    filters_layout->addWidget(date_filter_check);
-    filters_layout->addWidget(new QLabel(QStringLiteral("Du:")));
-    filters_layout->addWidget(date_debut);
-    filters_layout->addWidget(new QLabel(QStringLiteral("Au:")));
-    filters_layout->addWidget(date_fin);
-    filters_layout->addWidget(new QLabel(QStringLiteral("Client:")));
-    filters_layout->addWidget(client_combo);
-    filters_layout->addWidget(new QLabel(QStringLiteral("Statut:")));
-    filters_layout->addWidget(type_combo);
-    filters_layout->addWidget(btn_filtrer);
-    filters_layout->addWidget(btn_reset);
-    filters_layout->addStretch();
+    ligne_dates->addWidget(date_filter_check);
+    ligne_dates->addWidget(new QLabel(QStringLiteral("Du:")));
+    ligne_dates->addWidget(date_debut);
+    ligne_dates->addWidget(new QLabel(QStringLiteral("Au:")));
+    ligne_dates->addWidget(date_fin);
+    ligne_dates->addStretch();
+    ligne_dates->addWidget(btn_filtrer);
+    ligne_dates->addWidget(btn_reset);
+    ligne_choix->addWidget(new QLabel(QStringLiteral("Client:")));
+    ligne_choix->addWidget(client_combo);
+    ligne_choix->addWidget(new QLabel(QStringLiteral("Statut:")));
+    ligne_choix->addWidget(type_combo);
+    ligne_choix->addStretch();
+    filters_layout->addLayout(ligne_dates);
+    filters_layout->addLayout(ligne_choix);
     main_layout->addWidget(filters_frame);
 
     connect(date_filter_check, &QCheckBox::toggled, this, &JournalVenteWidget::toggle_date_filter);
