@@ -1,8 +1,10 @@
-// The paged sales history over 500 000 invoices (first and last page: count
-// + page query, table filled) beside the bare SQL of the same two queries,
-// and one keystroke of the sales journal's filter over 10 000 loaded sales
-// (table and cards updated, the dialog painted) beside a bare loop over the
-// same records and beside the same keystroke with every row's items built.
+// The paged sales history over 500 000 invoices (first, last and middle page:
+// count + page query, table filled) beside the bare SQL of the same two
+// queries and beside their plain forms (count over the sales, the page at
+// its offset), and one keystroke of the sales journal's filter over 10 000
+// loaded sales (table and cards updated, the dialog painted) beside a bare
+// loop over the same records and beside the same keystroke with every row's
+// items built.
 // Each prints its mean and worst time and the ratio of the means.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
@@ -29,7 +31,9 @@ using bench::Mesure;
 using bench::mesurer;
 using bench::rapport;
 
-void bare(int offset)
+// The plain forms: the count over the sales, the page at its offset with
+// its customer.
+void naif(int offset)
 {
     Session s = get_manager().get_session();
     QSqlQuery c = s.exec(QStringLiteral("SELECT COUNT(*) FROM \"Factures\" f WHERE f.\"Type_Facture\" = 'VENTE'"));
@@ -40,6 +44,35 @@ void bare(int offset)
                                         "WHERE f.\"Type_Facture\" = 'VENTE' "
                                         "ORDER BY f.\"Date_Facture\" DESC, f.\"ID_Facture\" DESC LIMIT ? OFFSET ?"),
                          {20, offset});
+    while (q.next())
+        for (int i = 0; i < 5; ++i)
+            (void)q.value(i);
+}
+
+// The history's own two queries, by hand: the count by subtraction, the
+// page's ids from the index (from the nearer end), then those rows.
+void bare(int offset)
+{
+    Session s = get_manager().get_session();
+    QSqlQuery c = s.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM \"Factures\")"
+                                        " - (SELECT COUNT(*) FROM \"Factures\" WHERE \"Type_Facture\" < 'VENTE')"
+                                        " - (SELECT COUNT(*) FROM \"Factures\" WHERE \"Type_Facture\" > 'VENTE')"
+                                        " - (SELECT COUNT(*) FROM \"Factures\" WHERE \"Type_Facture\" IS NULL)"));
+    c.next();
+    const qint64 total = c.value(0).toLongLong();
+    const qint64 reste = total - offset;
+    const bool fin = offset > reste;
+    const qint64 n = std::min<qint64>(20, reste);
+    const QString sens = fin ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    QSqlQuery q = s.exec(QStringLiteral("SELECT f.\"ID_Facture\", f.\"Date_Facture\", cl.\"Nom\", "
+                                        "COALESCE(f.\"Total_Montant\", 0), COALESCE(f.\"Montant_Paye\", 0) "
+                                        "FROM \"Factures\" f LEFT JOIN \"Clients\" cl ON cl.\"ID_Client\" = f.\"ID_Client\" "
+                                        "WHERE f.\"ID_Facture\" IN (SELECT f.\"ID_Facture\" FROM \"Factures\" f "
+                                        "WHERE f.\"Type_Facture\" = 'VENTE' "
+                                        "ORDER BY f.\"Date_Facture\" %1, f.\"ID_Facture\" %1 LIMIT ? OFFSET ?) "
+                                        "ORDER BY f.\"Date_Facture\" DESC, f.\"ID_Facture\" DESC")
+                             .arg(sens),
+                         {n, fin ? reste - n : qint64(offset)});
     while (q.next())
         for (int i = 0; i < 5; ++i)
             (void)q.value(i);
@@ -91,10 +124,17 @@ int main(int argc, char** argv)
     const int derniere = historique.total_pages();
     const Mesure premiere = mesurer(20, [&] { historique.go_to_page(1); });
     const Mesure premiere_brute = mesurer(20, [&] { bare(0); });
+    const Mesure premiere_naive = mesurer(20, [&] { naif(0); });
     rapport("historique : première page", premiere, "SQL brut : première page", premiere_brute);
+    rapport("historique : première page", premiere, "SQL naïf : première page", premiere_naive);
     const Mesure fin = mesurer(10, [&] { historique.go_to_page(derniere); });
     const Mesure fin_brute = mesurer(10, [&] { bare((derniere - 1) * 20); });
+    const Mesure fin_naive = mesurer(5, [&] { naif((derniere - 1) * 20); });
     rapport("historique : dernière page", fin, "SQL brut : dernière page", fin_brute);
+    rapport("historique : dernière page", fin, "SQL naïf : dernière page", fin_naive);
+    const Mesure milieu = mesurer(10, [&] { historique.go_to_page(derniere / 2); });
+    const Mesure milieu_brute = mesurer(10, [&] { bare((derniere / 2 - 1) * 20); });
+    rapport("historique : page du milieu", milieu, "SQL brut : page du milieu", milieu_brute);
     }
 
     // The journal over the last 10 000 sales (the range reaches back far enough).

@@ -224,6 +224,12 @@ private slots:
                               auto* journal = qobject_cast<JournalVenteDialog*>(QApplication::activeModalWidget());
                               if (!journal || !journal->isVisible())
                                   return;
+                              guetteur.stop();
+                              const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES_DIR");
+                              if (!dossier.isEmpty()) {
+                                  QTest::qWait(500);
+                                  journal->grab().save(dossier + QStringLiteral("/tableau_bord_journal.png"));
+                              }
                               parent_journal = journal->parentWidget();
                               titre_journal = journal->windowTitle();
                               journal_modal = journal->isModal();

@@ -36,6 +36,10 @@ const Mapper<Facture>& Facture::mapper()
         // with the total in the index the sums never visit the table.
         m.index(QStringLiteral("ix_Factures_type_date"),
                 {QStringLiteral("Type_Facture"), QStringLiteral("Date_Facture"), QStringLiteral("Total_Montant")});
+        // The sales history pages newest first (date, then id): the index's
+        // own order, read without a sort.
+        m.index(QStringLiteral("ix_Factures_historique"),
+                {QStringLiteral("Type_Facture"), QStringLiteral("Date_Facture")});
         // A supplier's file lists their purchases newest first.
         m.index(QStringLiteral("ix_Factures_fournisseur_date"),
                 {QStringLiteral("ID_Fournisseur"), QStringLiteral("Date_Facture")});

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 using theme::icone;
@@ -75,12 +76,17 @@ void JournalVenteWidget::setup_ui()
 
     auto* filters_frame = new QFrame;
     filters_frame->setObjectName(QStringLiteral("historiqueFiltres"));
-    filters_frame->setFixedHeight(70);
+    // Two rows: the sales window is 800 wide, narrower than the whole bar.
+    filters_frame->setFixedHeight(80);
     filters_frame->setStyleSheet(
         QStringLiteral("QFrame#historiqueFiltres { background: white; border-bottom: 1px solid #e2e8f0; }"));
-    auto* filters_layout = new QHBoxLayout(filters_frame);
+    auto* filters_layout = new QVBoxLayout(filters_frame);
     filters_layout->setContentsMargins(10, 5, 10, 5);
-    filters_layout->setSpacing(10);
+    filters_layout->setSpacing(6);
+    auto* ligne_dates = new QHBoxLayout;
+    ligne_dates->setSpacing(10);
+    auto* ligne_choix = new QHBoxLayout;
+    ligne_choix->setSpacing(10);
 
     const QString champ = QStringLiteral("border: 1px solid #e5e7eb; border-radius: 4px; padding: 5px; font-size: 11px;");
     date_filter_check = new QCheckBox(QStringLiteral("Filtrer par date"));
@@ -118,18 +124,21 @@ void JournalVenteWidget::setup_ui()
         "QPushButton { background: #f1f5f9; color: #374151; border: 1px solid #d1d5db; border-radius: 4px; "
         "font-size: 11px; font-weight: bold; } QPushButton:hover { background: #e5e7eb; }"));
 
-    filters_layout->addWidget(date_filter_check);
-    filters_layout->addWidget(new QLabel(QStringLiteral("Du:")));
-    filters_layout->addWidget(date_debut);
-    filters_layout->addWidget(new QLabel(QStringLiteral("Au:")));
-    filters_layout->addWidget(date_fin);
-    filters_layout->addWidget(new QLabel(QStringLiteral("Client:")));
-    filters_layout->addWidget(client_combo);
-    filters_layout->addWidget(new QLabel(QStringLiteral("Statut:")));
-    filters_layout->addWidget(type_combo);
-    filters_layout->addWidget(btn_filtrer);
-    filters_layout->addWidget(btn_reset);
-    filters_layout->addStretch();
+    ligne_dates->addWidget(date_filter_check);
+    ligne_dates->addWidget(new QLabel(QStringLiteral("Du:")));
+    ligne_dates->addWidget(date_debut);
+    ligne_dates->addWidget(new QLabel(QStringLiteral("Au:")));
+    ligne_dates->addWidget(date_fin);
+    ligne_dates->addStretch();
+    ligne_dates->addWidget(btn_filtrer);
+    ligne_dates->addWidget(btn_reset);
+    ligne_choix->addWidget(new QLabel(QStringLiteral("Client:")));
+    ligne_choix->addWidget(client_combo);
+    ligne_choix->addWidget(new QLabel(QStringLiteral("Statut:")));
+    ligne_choix->addWidget(type_combo);
+    ligne_choix->addStretch();
+    filters_layout->addLayout(ligne_dates);
+    filters_layout->addLayout(ligne_choix);
     main_layout->addWidget(filters_frame);
 
     connect(date_filter_check, &QCheckBox::toggled, this, &JournalVenteWidget::toggle_date_filter);
@@ -331,31 +340,41 @@ void JournalVenteWidget::load_ventes()
         const QString where = conditions.join(QStringLiteral(" AND "));
         const int offset = (current_page - 1) * items_per_page;
 
-        static bool index_pret = false;
-        if (!index_pret) {
-            index_pret = true;
-            try {
-                session_scope([](Session& s) {
-                    s.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_factures_type_date "
-                                          "ON \"Factures\" (\"Type_Facture\", \"Date_Facture\")"));
-                });
-            } catch (const std::exception& e) {
-                get_logger(kLogger)->warn(to_log(QStringLiteral("Index des factures non créé: ") + QString::fromUtf8(e.what())));
-            }
-        }
+        // Only the sale type selects: the sales are every invoice less the
+        // others, short ranges of the type index beside the table's count.
+        const bool type_seul = conditions.size() == 1;
 
         std::vector<LigneHistorique> lignes;
         session_scope(
             [&](Session& s) {
-                QSqlQuery c = s.exec(QStringLiteral("SELECT COUNT(*) FROM \"Factures\" f WHERE ") + where, binds);
+                QSqlQuery c = type_seul
+                    ? s.exec(QStringLiteral(
+                          "SELECT (SELECT COUNT(*) FROM \"Factures\")"
+                          " - (SELECT COUNT(*) FROM \"Factures\" WHERE \"Type_Facture\" < 'VENTE')"
+                          " - (SELECT COUNT(*) FROM \"Factures\" WHERE \"Type_Facture\" > 'VENTE')"
+                          " - (SELECT COUNT(*) FROM \"Factures\" WHERE \"Type_Facture\" IS NULL)"))
+                    : s.exec(QStringLiteral("SELECT COUNT(*) FROM \"Factures\" f WHERE ") + where, binds);
                 total_items = c.next() ? c.value(0).toLongLong() : 0;
+                if (offset >= total_items)
+                    return;
+                // A page past the middle is read from the oldest end, then
+                // turned round: the last page costs what the first does. The
+                // ids of the page come from the index alone; only those 20
+                // rows are read with their customer.
+                const qint64 reste = total_items - offset;
+                const bool depuis_la_fin = offset > reste;
+                const qint64 n = std::min<qint64>(items_per_page, reste);
+                const qint64 saut = depuis_la_fin ? reste - n : offset;
+                const QString sens = depuis_la_fin ? QStringLiteral("ASC") : QStringLiteral("DESC");
                 QVariantList page_binds = binds;
-                page_binds << items_per_page << offset;
+                page_binds << n << saut;
                 QSqlQuery q = s.exec(
                     QStringLiteral("SELECT f.\"ID_Facture\", f.\"Date_Facture\", cl.\"Nom\", %1, %2 FROM \"Factures\" f "
-                                   "LEFT JOIN \"Clients\" cl ON cl.\"ID_Client\" = f.\"ID_Client\" WHERE %3 "
-                                   "ORDER BY f.\"Date_Facture\" DESC, f.\"ID_Facture\" DESC LIMIT ? OFFSET ?")
-                        .arg(total, paye, where),
+                                   "LEFT JOIN \"Clients\" cl ON cl.\"ID_Client\" = f.\"ID_Client\" "
+                                   "WHERE f.\"ID_Facture\" IN (SELECT f.\"ID_Facture\" FROM \"Factures\" f WHERE %3 "
+                                   "ORDER BY f.\"Date_Facture\" %4, f.\"ID_Facture\" %4 LIMIT ? OFFSET ?) "
+                                   "ORDER BY f.\"Date_Facture\" DESC, f.\"ID_Facture\" DESC")
+                        .arg(total, paye, where, sens),
                     page_binds);
                 while (q.next())
                     lignes.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),

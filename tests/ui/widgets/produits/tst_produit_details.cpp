@@ -44,6 +44,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QScreen>
 #include <QtTest>
 
 using namespace test_support;
@@ -239,12 +240,13 @@ private slots:
         mouvement(id, 3, QStringLiteral("08:00:00"), QStringLiteral("ENTREE_INITIALE"), 24, 0, 24, QStringLiteral("Stock initial"));
         mouvement(id, 2, QStringLiteral("10:15:00"), QStringLiteral("ENTREE"), 3, 24, 60, QStringLiteral("Livraison"));
         mouvement(id, 1, QStringLiteral("16:40:00"), QStringLiteral("SORTIE"), 7, 60, 53);
+        const qint64 autre = stocker(0);   // the rest of the shop's turnover
         for (int m = 0; m < 12; ++m) {
             const QString date = QDate::currentDate().addMonths(-m).toString(QStringLiteral("yyyy-MM-05 10:00:00"));
             const qint64 f = inserer_facture(QStringLiteral("VENTE"), 0, 0, date);
             inserer_sql(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, quantite, prix_unitaire,"
-                                       " total, Type_unite) VALUES (?, ?, ?, 150, ?, 'Unité'), (?, 1, 5, 0, 4000, 'Unité')"),
-                        {f, id, 10 + m * 3, (10 + m * 3) * 150.0, f});
+                                       " total, Type_unite) VALUES (?, ?, ?, 150, ?, 'Unité'), (?, ?, 5, 0, 4000, 'Unité')"),
+                        {f, id, 10 + m * 3, (10 + m * 3) * 150.0, f, autre});
         }
         const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
         ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
@@ -438,11 +440,21 @@ private slots:
         QVERIFY(d.minimumSize() == QSize(1100, 680));
         QCOMPARE(d.historique_widget->table->rowCount(), 1);
         QSignalSpy maj(&d, &ProduitDetailsDialog::produit_mise_a_jour);
+        const auto ca = [&] {
+            return d.analyse_widget->stats_layout->itemAt(0)->widget()->findChildren<QLabel*>().at(1)->text();
+        };
+        QCOMPARE(ca(), QStringLiteral("0 FCFA"));
         mouvement(id, 0, QStringLiteral("00:00:00"), QStringLiteral("ENTREE"), 12, 30, 42);
+        const qint64 f = inserer_facture(QStringLiteral("VENTE"), 700, 700,
+                                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        inserer_sql(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, quantite, prix_unitaire,"
+                                   " total, Type_unite) VALUES (?, ?, 1, 700, 700, 'Unité')"),
+                    {f, id});
         d.on_stock_modifie(id);
         QCOMPARE(maj.count(), 1);
         QCOMPARE(maj.at(0).at(0).toLongLong(), id);
         QCOMPARE(d.historique_widget->table->rowCount(), 2);
+        QCOMPARE(ca(), QStringLiteral("700 FCFA"));   // the analysis read again
         d.on_produit_modifie(id);
         QCOMPARE(maj.count(), 2);
     }
@@ -553,6 +565,14 @@ private slots:
             [&](QWidget* w) {
                 auto* d = qobject_cast<ProduitDetailsDialog*>(w);
                 QVERIFY(d);
+                const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+                if (!dossier.isEmpty())
+                    for (int onglet : {1, 3}) {
+                        d->tabs->setCurrentIndex(onglet);
+                        QTest::qWait(800);
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(
+                            dossier + QStringLiteral("/depuis_stock_onglet_%1.png").arg(onglet));
+                    }
                 QTableWidget* h = d->historique_widget->table;
                 for (int r = 0; r + 1 < h->rowCount(); ++r)
                     types_vus << h->item(r, 1)->text();

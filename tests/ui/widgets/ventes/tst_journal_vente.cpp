@@ -1,6 +1,7 @@
 // The sales journal over a real shop file: loading by date range, the
-// in-memory filters and their cards, a sale validated while it is open, the
-// details, the row and header outputs and their notices.
+// in-memory filters and their cards, a sale validated while it is open (then
+// found, opened and written), the details, the row and header outputs and
+// their notices.
 #include "core/controllers/vente_controllers.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
@@ -163,6 +164,27 @@ private slots:
         QTRY_VERIFY(!j.en_chargement());
         QTest::keyClick(&j, Qt::Key_F5);
         QCOMPARE(triees(numeros(j)), attendues);
+
+        // Found by its number, its invoice opened and written.
+        QTest::keyClicks(j.search_input, numero.toLower());
+        QCOMPARE(numeros(j), QStringList{numero});
+        j.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j));
+        QTableWidget* t = j.vente_table->table();
+        QString titre;
+        QTimer::singleShot(100, this, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                titre = w->windowTitle();
+                static_cast<QDialog*>(w)->reject();
+            }
+        });
+        QTest::mouseClick(t->cellWidget(0, 7)->findChild<QPushButton*>(QStringLiteral("btn_voir")), Qt::LeftButton);
+        QCOMPARE(titre, QStringLiteral("Facture ") + numero);
+        QTest::mouseClick(t->cellWidget(0, 7)->findChild<QPushButton*>(QStringLiteral("btn_pdf")), Qt::LeftButton);
+        QVERIFY(!j.dernier_message_erreur());
+        const QString texte = texte_pdf(chemin_pdf_facture(j.filtered_ventes.at(0)));
+        QVERIFY2(texte.contains(numero) && texte.contains(QStringLiteral("2 100 FCFA")), qPrintable(texte));
+        j.search_input->clear();
 
         // The module's own signals reload too.
         emit journal_vente_signals().paiement_effectue(8, 1500000.0);

@@ -129,6 +129,11 @@ private slots:
         QCOMPARE(w.current_page, 2);
         QTest::mouseClick(w.btn_page3, Qt::LeftButton);
         QCOMPARE(w.current_page, 3);
+        // A row's eye, kept from the first page, opens the sale now on its row.
+        const QString numero = w.table->item(4, 0)->text();
+        QPushButton* voir = w.table->cellWidget(4, 5)->findChild<QPushButton*>(QStringLiteral("btn_view"));
+        const QStringList vu = boite([&] { QTest::mouseClick(voir, Qt::LeftButton); });
+        QCOMPARE(VenteService::numero_facture(vu.value(0).section(QLatin1Char('#'), 1).toLongLong()), numero);
     }
 
     void filtres_et_lignes()

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -392,6 +393,11 @@ private slots:
         QList<int> tailles{j->table->rowCount()};
         QTest::mouseClick(j->btn_next, Qt::LeftButton);
         tailles << j->table->rowCount();
+        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES_DIR");
+        if (!dossier.isEmpty()) {
+            QTest::qWait(300);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(dossier + QStringLiteral("/ventes_onglet_journal.png"));
+        }
         QTest::mouseClick(j->btn_next, Qt::LeftButton);
         tailles << j->table->rowCount();
         QCOMPARE(tailles, (QList<int>{20, 20, 5}));
