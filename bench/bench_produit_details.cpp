@@ -121,7 +121,8 @@ void remplir(int lignes)
 // The same rows as the dialog reads, by the plainest SQL: the product with its
 // sub-units, the month of movements, the product's sale sums (all time and
 // per month over 12 months) and the year's turnover per product.
-void brut(QSqlDatabase& db)
+// `avec_part`: also the share of the year, which the page reads on a worker.
+void brut(QSqlDatabase& db, bool avec_part = true)
 {
     const QDate aujourdhui = QDate::currentDate();
     const auto lire = [&](const QString& sql, const QVariantList& binds) {
@@ -153,6 +154,8 @@ void brut(QSqlDatabase& db)
                         "WHERE l.id_produit = ? AND f.Type_Facture = 'VENTE' AND f.Date_Facture >= ? "
                         "GROUP BY 1, 2"),
          {PRODUIT_MESURE, debut_mois.toString(QStringLiteral("yyyy-MM-dd"))});
+    if (!avec_part)
+        return;
     lire(QStringLiteral("SELECT l.id_produit, SUM(l.total) FROM \"Lignes_Facture\" l "
                         "JOIN \"Factures\" f ON f.ID_Facture = l.id_facture "
                         "WHERE f.Type_Facture = 'VENTE' AND f.Date_Facture >= ? AND f.Date_Facture < ? "
@@ -191,6 +194,14 @@ int main(int argc, char** argv)
         const auto p = session_scope([](Session& s) { return Produit::charger(s, PRODUIT_MESURE); }, Verrou::Lecture);
         ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
         lignes_historique = d.historique_widget->table->rowCount();
+    }, bench::a_chaud);
+    // The share of the year is read on a worker thread: how long until the
+    // page shows it.
+    const Mesure jusqu_a_la_part = bench::mesurer(5, [&] {
+        const auto p = session_scope([](Session& s) { return Produit::charger(s, PRODUIT_MESURE); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        while (d.analyse_widget->performance_en_cours())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         part = d.analyse_widget->rang_label->text();
     }, bench::a_chaud);
     // The reads alone, as the pages make them (product per page, month of
@@ -219,16 +230,19 @@ int main(int argc, char** argv)
     if (!db.open())
         throw std::runtime_error("connexion brute impossible");
     const Mesure sql = bench::mesurer(10, [&] { brut(db); }, bench::a_chaud);
+    const Mesure sql_sans_part = bench::mesurer(10, [&] { brut(db, false); }, bench::a_chaud);
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_brut"));
 
     std::printf("produit #%lld : %d lignes d'historique, %s\n", PRODUIT_MESURE, lignes_historique,
                 qPrintable(part));
-    bench::rapport("ouverture du dialogue de détails", ouverture, "SQL brut des mêmes sommes", sql, COLONNES);
+    bench::rapport("ouverture du dialogue de détails", ouverture, "SQL brut des mêmes sommes", sql_sans_part,
+                   COLONNES);
     bench::rapport("lectures des pages (services)", lectures, "SQL brut des mêmes sommes", sql, COLONNES);
     bench::ligne("  dont part du CA de l'année", part_annee, COLONNES);
+    bench::rapport("ouverture jusqu'à la part affichée", jusqu_a_la_part, "SQL brut, part comprise", sql, COLONNES);
     bench::ligne("ouverture + affichage de l'analyse", affichage, COLONNES);
-    std::printf("objectif : ouverture < 200 ms, rapport < 1.5\n");
+    std::printf("objectif : ouverture < 200 ms, rapport < 1.5 (la part du CA arrive ensuite de son fil)\n");
     return 0;
 }

@@ -198,6 +198,8 @@ private slots:
         };
         QCOMPARE(cartes(), (QStringList{QStringLiteral("2,000 FCFA"), QStringLiteral("15 unités"),
                                         QStringLiteral("2 ventes"), QStringLiteral("1,000 FCFA")}));
+        // The share of the year arrives from its worker thread.
+        QTRY_VERIFY(!page.performance_en_cours());
         QCOMPARE(page.rang_label->text(), QStringLiteral("🏆 Rang: #2 sur tous les produits"));
         QCOMPARE(page.donut_chart->chart()->title(), QStringLiteral("📊 25.0% du CA total"));
         auto* pie = qobject_cast<QPieSeries*>(page.donut_chart->chart()->series().at(0));
@@ -578,6 +580,7 @@ private slots:
                     types_vus << h->item(r, 1)->text();
                 total_stock = h->item(h->rowCount() - 1, 3)->text();
                 AnalyseWidget* a = d->analyse_widget;
+                QTRY_VERIFY(!a->performance_en_cours());
                 for (int i = 0; i < a->stats_layout->count(); ++i)
                     cartes_vues << a->stats_layout->itemAt(i)->widget()->findChildren<QLabel*>().at(1)->text();
                 donut = a->donut_chart->chart()->title();

@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -196,13 +197,32 @@ void AnalyseWidget::charger_donnees()
         const int mois = current_period.toInt();
         const auto stats = AnalyseService::get_stats_ventes(produit_id);
         const auto evolution = AnalyseService::get_evolution_ventes(produit_id, mois);
-        const auto performance = AnalyseService::get_part_dans_ca_total(produit_id);
         afficher_stats(stats);
         afficher_evolution(evolution);
-        afficher_performance(performance);
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("Erreur chargement analyse: ") + QString::fromUtf8(e.what()));
     }
+    lire_performance();
+}
+
+void AnalyseWidget::lire_performance()
+{
+    m_part_en_cours = true;
+    rang_label->setText(QStringLiteral("🏆 Rang: …"));
+    if (!m_part) {
+        m_part = new QFutureWatcher<PartCa>(this);
+        connect(m_part, &QFutureWatcherBase::finished, this, [this] {
+            // The watcher follows the newest read only (a new load replaces
+            // the future it watches), so an older share is never shown.
+            if (!m_part->future().isFinished())
+                return;
+            m_part_en_cours = false;
+            afficher_performance(m_part->result());
+        });
+    }
+    const qint64 id = produit_id;
+    // The service catches its own failures: the future always holds a result.
+    m_part->setFuture(QtConcurrent::run([id] { return AnalyseService::get_part_dans_ca_total(id); }));
 }
 
 QWidget* AnalyseWidget::create_stat_card(const QString& titre, const QString& valeur, const QString& couleur)
