@@ -100,6 +100,11 @@ QString grouped_comma(double value)
     return grouper(buf);
 }
 
+QString grouped_comma_fcfa(double value)
+{
+    return grouped_comma(value) + QStringLiteral(" FCFA");
+}
+
 QString grouped_comma_2(double value)
 {
     char buf[512];

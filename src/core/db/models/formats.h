@@ -11,5 +11,8 @@ QString float_text(double value);
 // even on the exact value ("12,500", "-1,234,568", "2" for 2.5).
 QString grouped_comma(double value);
 
+// An amount the way the debt and purchase screens show it: "12,500 FCFA".
+QString grouped_comma_fcfa(double value);
+
 // The same with two decimals after a point ("1,234.50", "-4.00", "0.12" for 0.125).
 QString grouped_comma_2(double value);

@@ -31,11 +31,6 @@ namespace {
 
 enum Colonne { COL_ID, COL_DATE, COL_FOURNISSEUR, COL_TOTAL, COL_PAIEMENT, COL_STATUT, COL_ACTIONS, COL_ETAT };
 
-QString fcfa(double montant)
-{
-    return grouped_comma(montant) + QStringLiteral(" FCFA");
-}
-
 // A missing date or supplier reads "-", as the table shows it.
 QString date_texte(const AchatHistorique& a)
 {
@@ -271,7 +266,7 @@ void HistoriqueAchatWidget::remplir()
     double total_general = 0;
     for (int i : m_vues)
         total_general += m_charges[size_t(i)].achat.Total_Montant;
-    total_achats->setText(QStringLiteral("Total: ") + fcfa(total_general));
+    total_achats->setText(QStringLiteral("Total: ") + grouped_comma_fcfa(total_general));
     nb_achats->setText(QString::number(m_vues.size()) + QStringLiteral(" achat(s)"));
     materialiser_visibles();
     // A table not laid out yet knows its rows in view only later.
@@ -300,9 +295,9 @@ void HistoriqueAchatWidget::ajuster_colonnes()
             max_reste = std::max(max_reste, a.Total_Montant - a.Montant_Paye);
     }
     // A negative amount carries a sign: the lowest may be the longest.
-    QString total = fcfa(total_max), paye = fcfa(paye_max);
-    plus_long(total, fcfa(total_min));
-    plus_long(paye, fcfa(paye_min));
+    QString total = grouped_comma_fcfa(total_max), paye = grouped_comma_fcfa(paye_max);
+    plus_long(total, grouped_comma_fcfa(total_min));
+    plus_long(paye, grouped_comma_fcfa(paye_min));
     QString statut = QStringLiteral("Partiel (") + grouped_comma(max_reste) + QStringLiteral(" F)");
 
     table->ensurePolished();
@@ -327,11 +322,11 @@ void HistoriqueAchatWidget::materialiser_ligne(int row)
     table->setItem(row, COL_ID, new QTableWidgetItem(QString::number(a.ID_Facture)));
     table->setItem(row, COL_DATE, new QTableWidgetItem(date_texte(a)));
     table->setItem(row, COL_FOURNISSEUR, new QTableWidgetItem(fournisseur_texte(a)));
-    auto* total = new QTableWidgetItem(fcfa(a.Total_Montant));
+    auto* total = new QTableWidgetItem(grouped_comma_fcfa(a.Total_Montant));
     total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     total->setForeground(QColor(QStringLiteral("#0A7F24")));
     table->setItem(row, COL_TOTAL, total);
-    auto* paye = new QTableWidgetItem(fcfa(a.Montant_Paye));
+    auto* paye = new QTableWidgetItem(grouped_comma_fcfa(a.Montant_Paye));
     paye->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->setItem(row, COL_PAIEMENT, paye);
     const Statut st = statut_de(a);
@@ -381,9 +376,9 @@ void HistoriqueAchatWidget::voir_details(const AchatHistorique& achat)
             {"Facture N°:", QString::number(achat.ID_Facture)},
             {"Date:", date_texte(achat)},
             {"Fournisseur:", fournisseur_texte(achat)},
-            {"Total:", fcfa(achat.Total_Montant)},
-            {"Payé:", fcfa(achat.Montant_Paye)},
-            {"Reste:", fcfa(achat.Total_Montant - achat.Montant_Paye)},
+            {"Total:", grouped_comma_fcfa(achat.Total_Montant)},
+            {"Payé:", grouped_comma_fcfa(achat.Montant_Paye)},
+            {"Reste:", grouped_comma_fcfa(achat.Total_Montant - achat.Montant_Paye)},
             {"Type:", achat.Type_Facture},
         };
         // Stored values are text, never mark-up.

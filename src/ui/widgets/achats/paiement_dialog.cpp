@@ -21,11 +21,6 @@ namespace achats {
 
 namespace {
 
-QString fcfa(double montant)
-{
-    return grouped_comma(montant) + QStringLiteral(" FCFA");
-}
-
 QString c(const char* couleur)
 {
     return QLatin1String(couleur);
@@ -66,7 +61,7 @@ void PaiementDialog::setup_ui()
     total_label->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(c(theme::TEXT_PRIMARY)));
     total_layout->addWidget(total_label);
     total_layout->addStretch();
-    total_value = new QLabel(fcfa(total), total_frame);
+    total_value = new QLabel(grouped_comma_fcfa(total), total_frame);
     total_value->setStyleSheet(
         QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(c(theme::PELVOR_ORANGE)));
     total_layout->addWidget(total_value);
@@ -211,7 +206,7 @@ void PaiementDialog::update_ui_for_mode(const QString& mode_label)
 
 void PaiementDialog::calculer_reste(double valeur)
 {
-    reste_value->setText(fcfa(total - valeur));
+    reste_value->setText(grouped_comma_fcfa(total - valeur));
 }
 
 void PaiementDialog::confirmer()

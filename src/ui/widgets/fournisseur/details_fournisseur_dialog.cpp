@@ -33,11 +33,6 @@ QString L(const char* c)
     return QLatin1String(c);
 }
 
-QString fcfa(double montant)
-{
-    return grouped_comma(montant) + QStringLiteral(" FCFA");
-}
-
 struct Statut {
     QString texte;
     const char* couleur;
@@ -259,7 +254,7 @@ QWidget* DetailsFournisseurDialog::_create_total_frame()
     auto* layout = new QHBoxLayout(frame);
     auto* icon = new QLabel(frame);
     icon->setPixmap(icone(QStringLiteral("fa5s.exclamation-triangle"), L(PELVOR_RED)).pixmap(24, 24));
-    total_dette_label = new QLabel(QStringLiteral("Dette totale: ") + fcfa(fournisseur.solde_dette), frame);
+    total_dette_label = new QLabel(QStringLiteral("Dette totale: ") + grouped_comma_fcfa(fournisseur.solde_dette), frame);
     total_dette_label->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(L(PELVOR_RED)));
     layout->addWidget(icon);
     layout->addWidget(total_dette_label);
@@ -331,10 +326,10 @@ void DetailsFournisseurDialog::charger_factures()
         if (!sans_numero)
             num_f->setForeground(QColor(L(PELVOR_BLUE)));
         table->setItem(row, 2, num_f);
-        auto* total = new QTableWidgetItem(fcfa(f.Total_Montant));
+        auto* total = new QTableWidgetItem(grouped_comma_fcfa(f.Total_Montant));
         total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(row, 3, total);
-        auto* reste_item = new QTableWidgetItem(fcfa(reste));
+        auto* reste_item = new QTableWidgetItem(grouped_comma_fcfa(reste));
         reste_item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         reste_item->setForeground(QColor(L(PELVOR_RED)));
         reste_item->setFont(gras);
@@ -352,7 +347,7 @@ void DetailsFournisseurDialog::charger_factures()
     materialiser_visibles();
 
     if (total_dette > 0) {
-        total_dette_label->setText(QStringLiteral("Dette totale: ") + fcfa(total_dette));
+        total_dette_label->setText(QStringLiteral("Dette totale: ") + grouped_comma_fcfa(total_dette));
         total_dette_label->setStyleSheet(
             QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(L(PELVOR_RED)));
     } else {
@@ -406,7 +401,7 @@ QWidget* DetailsFournisseurDialog::_create_payer_button(const Facture& facture)
 void DetailsFournisseurDialog::_ouvrir_paiement_facture(const Facture& facture)
 {
     const double reste = facture.Montant_Restant();
-    platform::console(QStringLiteral("💰 Paiement pour facture #%1 - Reste: ").arg(facture.ID_Facture) + fcfa(reste));
+    platform::console(QStringLiteral("💰 Paiement pour facture #%1 - Reste: ").arg(facture.ID_Facture) + grouped_comma_fcfa(reste));
     FactureFournisseurAPayer a_payer;
     a_payer.id = facture.ID_Facture;
     if (!facture.numero_facture_fournisseur.isNull())

@@ -43,11 +43,6 @@ QString ou_tiret(const QString& s)
     return s.isEmpty() ? QStringLiteral("—") : s;
 }
 
-QString fcfa(double montant)
-{
-    return grouped_comma(montant) + QStringLiteral(" FCFA");
-}
-
 const QString kTotal = QStringLiteral("🏢 Total");
 const QString kTelephone = QStringLiteral("📞 Avec téléphone");
 const QString kDette = QStringLiteral("💰 Dette totale");
@@ -363,7 +358,7 @@ void FournisseurDialog::_update_stats()
     }
     stat_labels.value(kTotal)->setText(QString::number(fournisseurs.size()));
     stat_labels.value(kTelephone)->setText(QString::number(avec_tel));
-    stat_labels.value(kDette)->setText(fcfa(dette_totale));
+    stat_labels.value(kDette)->setText(grouped_comma_fcfa(dette_totale));
     stat_labels.value(kEmail)->setText(QString::number(avec_email));
 }
 
@@ -540,8 +535,8 @@ QString FournisseurDialog::texte_factures_impayees(const Fournisseur& fournisseu
         html += QStringLiteral("<tr><td>FAC-%1</td><td>%2</td><td align='right'>%3</td><td align='right'>%4</td>"
                                "<td align='right'><b>%5</b></td></tr>")
                     .arg(f.ID_Facture, 4, 10, QLatin1Char('0'))
-                    .arg(date_facture(f.Date_Facture).toHtmlEscaped(), fcfa(f.Total_Montant), fcfa(f.Montant_Paye),
-                         fcfa(f.Total_Montant - f.Montant_Paye));
+                    .arg(date_facture(f.Date_Facture).toHtmlEscaped(), grouped_comma_fcfa(f.Total_Montant), grouped_comma_fcfa(f.Montant_Paye),
+                         grouped_comma_fcfa(f.Total_Montant - f.Montant_Paye));
     }
     return html + QStringLiteral("</table>");
 }

@@ -35,11 +35,6 @@ QString L(const char* c)
     return QLatin1String(c);
 }
 
-QString fcfa(double montant)
-{
-    return grouped_comma(montant) + QStringLiteral(" FCFA");
-}
-
 QString numero_interne(qint64 id)
 {
     return QStringLiteral("FAC-%1").arg(id, 4, 10, QLatin1Char('0'));
@@ -323,7 +318,7 @@ void PaiementDetteFournisseurDialog::charger_fournisseurs()
         combo_fournisseur->addItem(QStringLiteral("Sélectionner un fournisseur"));
         for (const Fournisseur& f : fournisseurs)
             if (f.solde_dette > 0)
-                combo_fournisseur->addItem(f.Nom_Fournisseur + QStringLiteral(" (") + fcfa(f.solde_dette) +
+                combo_fournisseur->addItem(f.Nom_Fournisseur + QStringLiteral(" (") + grouped_comma_fcfa(f.solde_dette) +
                                                QLatin1Char(')'),
                                            f.ID_Fournisseur);
     } catch (const std::exception& e) {
@@ -340,7 +335,7 @@ void PaiementDetteFournisseurDialog::selectionner_fournisseur(qint64 fournisseur
 
 void PaiementDetteFournisseurDialog::montrer_dette(const Fournisseur& f)
 {
-    lbl_dette_montant->setText(fcfa(f.solde_dette));
+    lbl_dette_montant->setText(grouped_comma_fcfa(f.solde_dette));
     info_frame->show();
 }
 
@@ -386,9 +381,9 @@ void PaiementDetteFournisseurDialog::afficher_facture_specifique(const FactureFo
     lbl_fourn->setVisible(a_numero(facture));
     lbl_fourn->setText(facture.numero_fournisseur.value_or(QString()));
     lbl_date->setText(facture.date);
-    lbl_total->setText(fcfa(facture.total));
-    lbl_paye->setText(fcfa(facture.paye));
-    lbl_reste->setText(fcfa(facture.reste));
+    lbl_total->setText(grouped_comma_fcfa(facture.total));
+    lbl_paye->setText(grouped_comma_fcfa(facture.paye));
+    lbl_reste->setText(grouped_comma_fcfa(facture.reste));
     facture_info_frame->show();
 
     montant_input->setMaximum(borne_entiere(facture.reste));
@@ -448,13 +443,13 @@ void PaiementDetteFournisseurDialog::payer_dette()
     // The invoice is held to its own rest, the global payment to the debt.
     if (mode_facture() && montant > facture_data->reste) {
         QMessageBox::warning(this, QStringLiteral("Erreur"),
-                             QStringLiteral("Le montant dépasse le reste dû (") + fcfa(facture_data->reste) +
+                             QStringLiteral("Le montant dépasse le reste dû (") + grouped_comma_fcfa(facture_data->reste) +
                                  QLatin1Char(')'));
         return;
     }
     if (!mode_facture() && montant > fournisseur->solde_dette) {
         QMessageBox::warning(this, QStringLiteral("Erreur"),
-                             QStringLiteral("Le montant dépasse la dette (") + fcfa(fournisseur->solde_dette) +
+                             QStringLiteral("Le montant dépasse la dette (") + grouped_comma_fcfa(fournisseur->solde_dette) +
                                  QLatin1Char(')'));
         return;
     }
@@ -472,13 +467,13 @@ void PaiementDetteFournisseurDialog::payer_dette()
               QStringLiteral("   • N° Interne: ") + numero_interne(f.id) + QLatin1Char('\n');
         if (a_numero(f))
             msg += QStringLiteral("   • N° Fournisseur: ") + *f.numero_fournisseur + QLatin1Char('\n');
-        msg += QStringLiteral("   • Total: ") + fcfa(f.total) + QLatin1Char('\n') + QStringLiteral("   • Déjà payé: ") +
-               fcfa(f.paye) + QLatin1Char('\n') + QStringLiteral("   • Reste après: ") + fcfa(f.reste - montant) +
-               QStringLiteral("\n\n") + QStringLiteral("💰 Dette totale après: ") + fcfa(apres);
+        msg += QStringLiteral("   • Total: ") + grouped_comma_fcfa(f.total) + QLatin1Char('\n') + QStringLiteral("   • Déjà payé: ") +
+               grouped_comma_fcfa(f.paye) + QLatin1Char('\n') + QStringLiteral("   • Reste après: ") + grouped_comma_fcfa(f.reste - montant) +
+               QStringLiteral("\n\n") + QStringLiteral("💰 Dette totale après: ") + grouped_comma_fcfa(apres);
     } else {
         msg = QStringLiteral("Payer ") + grouped_comma(montant) + QStringLiteral(" FCFA à ") +
               fournisseur->Nom_Fournisseur + QStringLiteral(" ?\n") + QStringLiteral("Dette restante après paiement: ") +
-              fcfa(apres);
+              grouped_comma_fcfa(apres);
     }
     if (QMessageBox::question(this, QStringLiteral("Confirmation"), msg, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
@@ -529,7 +524,7 @@ void PaiementDetteFournisseurDialog::payer_dette()
         platform::console(QStringLiteral("❌ Erreur après le paiement enregistré: ") + QString::fromUtf8(e.what()));
     }
     QMessageBox::information(this, QStringLiteral("Succès"),
-                             QStringLiteral("✅ Paiement effectué avec succès !\nDette restante: ") + fcfa(nouveau_solde));
+                             QStringLiteral("✅ Paiement effectué avec succès !\nDette restante: ") + grouped_comma_fcfa(nouveau_solde));
     accept();
 }
 

@@ -33,11 +33,6 @@ QString L(const char* c)
     return QLatin1String(c);
 }
 
-QString fcfa(double montant)
-{
-    return grouped_comma(montant) + QStringLiteral(" FCFA");
-}
-
 // The debt as the payment controller caps it: whole francs.
 double dette_arrondie(const Client& c)
 {
@@ -305,9 +300,9 @@ void PaiementDetteClientDialog::montrer_dette(const std::optional<Client>& c)
         return;
     }
     if (c->solde_dette > 0)
-        lbl_dette_montant->setText(fcfa(c->solde_dette));
+        lbl_dette_montant->setText(grouped_comma_fcfa(c->solde_dette));
     else
-        lbl_dette_montant->setText(QStringLiteral("Aucune dette : ") + fcfa(c->solde_dette));
+        lbl_dette_montant->setText(QStringLiteral("Aucune dette : ") + grouped_comma_fcfa(c->solde_dette));
     info_frame->show();
 }
 
@@ -346,7 +341,7 @@ void PaiementDetteClientDialog::afficher_facture_specifique(const FactureImpayee
     lbl_facture_date->setText(facture.date);
     lbl_facture_total->setText(grouped_comma(facture.total));
     lbl_facture_paye->setText(grouped_comma(facture.paye));
-    lbl_facture_reste->setText(fcfa(facture.reste));
+    lbl_facture_reste->setText(grouped_comma_fcfa(facture.reste));
     combo_client->setEnabled(false);
     combo_client->clear();
     // Adding the one item makes it current, which reads the customer and
@@ -377,7 +372,7 @@ void PaiementDetteClientDialog::payer_dette()
     }
     if (montant > m_maximum) {
         QMessageBox::warning(this, QStringLiteral("Erreur"),
-                             QStringLiteral("Le montant ne peut pas dépasser ") + fcfa(m_maximum) + QLatin1Char('.'));
+                             QStringLiteral("Le montant ne peut pas dépasser ") + grouped_comma_fcfa(m_maximum) + QLatin1Char('.'));
         return;
     }
     const QString mode = mode_combo->currentData().toString();

@@ -22,11 +22,6 @@ QString L(const char* c)
     return QLatin1String(c);
 }
 
-QString fcfa(double v)
-{
-    return grouped_comma(v) + QStringLiteral(" FCFA");
-}
-
 QString borne(const std::optional<QDate>& d)
 {
     return d ? d->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("None");
@@ -164,7 +159,7 @@ void WidgetFacturesImpayees::charger(std::optional<QDate> date_debut, std::optio
         table->show();
         message_label->hide();
         stats_frame->show();
-        total_impaye_label->setText(QStringLiteral("💰 Total impayé: ") + fcfa(total));
+        total_impaye_label->setText(QStringLiteral("💰 Total impayé: ") + grouped_comma_fcfa(total));
         nb_factures_label->setText(QStringLiteral("📄 %1 facture(s)").arg(n));
         table->setRowCount(n);
         for (int i = 0; i < n; ++i)
@@ -194,9 +189,9 @@ void WidgetFacturesImpayees::_ajouter_ligne_tableau(int row, const FactureImpaye
     const QString numero = f.numero.isEmpty() ? DonneesPaiementClient::numero_facture(f.id) : f.numero;
     item(0, numero, {}, PELVOR_BLUE, true)->setData(Qt::UserRole, f.id);
     item(1, f.date, Qt::AlignCenter, nullptr, false);
-    item(2, fcfa(f.total), Qt::AlignRight | Qt::AlignVCenter, nullptr, false);
-    item(3, fcfa(f.paye), Qt::AlignRight | Qt::AlignVCenter, PELVOR_BLUE, false);
-    item(4, fcfa(f.reste), Qt::AlignRight | Qt::AlignVCenter, PELVOR_RED, true);
+    item(2, grouped_comma_fcfa(f.total), Qt::AlignRight | Qt::AlignVCenter, nullptr, false);
+    item(3, grouped_comma_fcfa(f.paye), Qt::AlignRight | Qt::AlignVCenter, PELVOR_BLUE, false);
+    item(4, grouped_comma_fcfa(f.reste), Qt::AlignRight | Qt::AlignVCenter, PELVOR_RED, true);
     table->setCellWidget(row, 5, _create_payer_button(f));
 }
 

@@ -17,11 +17,6 @@ QString L(const char* c)
     return QLatin1String(c);
 }
 
-QString fcfa(double v)
-{
-    return grouped_comma(v) + QStringLiteral(" FCFA");
-}
-
 } // namespace
 
 WidgetInfosClient::WidgetInfosClient(const Client& c, QWidget* parent) : QFrame(parent), client(c)
@@ -70,7 +65,7 @@ void WidgetInfosClient::setup_ui()
     auto* stats_layout = new QHBoxLayout;
     stats_layout->setSpacing(10);
     paye_frame = _create_stat_card(QStringLiteral("TOTAL PAYÉ"), QStringLiteral("0 FCFA"), L(PELVOR_GREEN));
-    reste_frame = _create_stat_card(QStringLiteral("RESTE À PAYER"), fcfa(client.solde_dette), L(PELVOR_RED));
+    reste_frame = _create_stat_card(QStringLiteral("RESTE À PAYER"), grouped_comma_fcfa(client.solde_dette), L(PELVOR_RED));
     stats_layout->addWidget(paye_frame);
     stats_layout->addWidget(reste_frame);
     layout->addLayout(stats_layout);
@@ -100,6 +95,6 @@ QFrame* WidgetInfosClient::_create_stat_card(const QString& titre, const QString
 
 void WidgetInfosClient::mettre_a_jour(double total_paye, double reste_payer)
 {
-    lbl_total_paye->setText(fcfa(total_paye));
-    lbl_reste_payer->setText(fcfa(reste_payer));
+    lbl_total_paye->setText(grouped_comma_fcfa(total_paye));
+    lbl_reste_payer->setText(grouped_comma_fcfa(reste_payer));
 }
