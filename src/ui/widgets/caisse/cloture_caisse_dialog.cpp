@@ -1,4 +1,5 @@
 #include "ui/widgets/caisse/cloture_caisse_dialog.h"
+#include "ui/widgets/barre_titre.h"
 
 #include "core/db/config.h"
 #include "core/db/models/formats.h"
@@ -74,29 +75,11 @@ ClotureCaisseDialog::ClotureCaisseDialog(QWidget* parent, QDate date_, double so
 
 void ClotureCaisseDialog::setup_header(QVBoxLayout* main_layout)
 {
-    auto* header = new QFrame(this);
-    header->setFixedHeight(50);
-    header->setStyleSheet(QStringLiteral("background-color: %1; border-top-left-radius: 10px; "
-                                         "border-top-right-radius: 10px;")
-                              .arg(c(theme::PELVOR_BLUE)));
-    glisseur->ajouter(header);
-    auto* layout = new QHBoxLayout(header);
-    layout->setContentsMargins(5, 0, 5, 0);
-    auto* icone = new QLabel(header);
-    icone->setPixmap(theme::icone(QStringLiteral("fa5s.lock"), QStringLiteral("white")).pixmap(18, 18));
-    layout->addWidget(icone);
-    auto* titre = new QLabel(QStringLiteral("CLÔTURE DE CAISSE"), header);
-    titre->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: bold;"));
-    layout->addWidget(titre);
-    layout->addStretch();
-    btn_close = new QPushButton(header);
-    btn_close->setIcon(theme::icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));
-    btn_close->setFixedSize(28, 28);
-    btn_close->setCursor(Qt::PointingHandCursor);
-    btn_close->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.2); border: none; border-radius: 6px;"));
-    connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(btn_close);
-    main_layout->addWidget(header);
+    const BarreTitre barre = creer_barre_titre(this, QStringLiteral("fa5s.lock"), QStringLiteral("CLÔTURE DE CAISSE"),
+                                               {.marge = 5, .taille_icone = 18, .rayon = 10});
+    btn_close = barre.fermer;
+    glisseur->ajouter(barre.cadre);
+    main_layout->addWidget(barre.cadre);
 }
 
 void ClotureCaisseDialog::setup_ui()

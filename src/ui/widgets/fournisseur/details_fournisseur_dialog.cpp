@@ -1,4 +1,5 @@
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
+#include "ui/widgets/barre_titre.h"
 
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
@@ -156,30 +157,12 @@ void DetailsFournisseurDialog::setup_ui()
 
 QWidget* DetailsFournisseurDialog::_create_header()
 {
-    auto* header = new QFrame(this);
-    header->setFixedHeight(60);
-    header->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 10px 10px 0 0;").arg(L(PELVOR_BLUE)));
-    glisseur = new GlisseurFenetre(this, {header, this});
-    auto* layout = new QHBoxLayout(header);
-    layout->setContentsMargins(15, 0, 15, 0);
-    auto* icon = new QLabel(header);
-    icon->setPixmap(icone(QStringLiteral("fa5s.building"), QStringLiteral("white")).pixmap(24, 24));
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* title = new QLabel(QStringLiteral("DOSSIER FOURNISSEUR"), header);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    close_btn = new QPushButton(header);
-    close_btn->setIcon(icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));
-    close_btn->setFixedSize(30, 30);
-    close_btn->setCursor(Qt::PointingHandCursor);
-    close_btn->setAutoDefault(false);
-    close_btn->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.2); border: none; border-radius: 5px;"));
-    connect(close_btn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(icon);
-    layout->addWidget(title);
-    layout->addStretch();
-    layout->addWidget(close_btn);
-    return header;
+    const BarreTitre barre = creer_barre_titre(this, QStringLiteral("fa5s.building"), QStringLiteral("DOSSIER FOURNISSEUR"),
+                                               {.hauteur = 60, .marge = 15, .taille_icone = 24, .taille_titre = 16,
+                                                .taille_fermer = 30, .rayon = 10});
+    close_btn = barre.fermer;
+    glisseur = new GlisseurFenetre(this, {barre.cadre, this});
+    return barre.cadre;
 }
 
 QWidget* DetailsFournisseurDialog::_create_info_frame()

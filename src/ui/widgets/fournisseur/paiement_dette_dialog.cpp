@@ -1,4 +1,5 @@
 #include "ui/widgets/fournisseur/paiement_dette_dialog.h"
+#include "ui/widgets/barre_titre.h"
 
 #include "core/config/paiement_config.h"
 #include "core/db/erreurs_db.h"
@@ -88,32 +89,12 @@ PaiementDetteFournisseurDialog::~PaiementDetteFournisseurDialog() = default;
 
 void PaiementDetteFournisseurDialog::setup_header(QVBoxLayout* main_layout)
 {
-    auto* h = new QFrame(this);
-    header = h;
-    h->setFixedHeight(50);
-    h->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 8px 8px 0 0;").arg(L(PELVOR_BLUE)));
-    glisseur = new GlisseurFenetre(this, {h, this});
-    auto* hl = new QHBoxLayout(h);
-    hl->setContentsMargins(12, 0, 12, 0);
-    auto* icon = new QLabel(h);
-    icon->setPixmap(icone(QStringLiteral("fa5s.hand-holding-usd"), QStringLiteral("white")).pixmap(20, 20));
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* title = new QLabel(QStringLiteral("PAIEMENT FOURNISSEUR"), h);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: bold;"));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    hl->addWidget(icon);
-    hl->addWidget(title);
-    hl->addStretch();
-    btn_close = new QPushButton(QStringLiteral("✕"), h);
-    btn_close->setFixedSize(28, 28);
-    btn_close->setCursor(Qt::PointingHandCursor);
-    btn_close->setAutoDefault(false);
-    btn_close->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.2); color: white; border: none;"
-                                            " border-radius: 5px; font-size: 14px; font-weight: bold; padding: 0; }"
-                                            "QPushButton:hover { background: rgba(255,255,255,0.3); }"));
-    connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
-    hl->addWidget(btn_close);
-    main_layout->addWidget(h);
+    const BarreTitre barre = creer_barre_titre(this, QStringLiteral("fa5s.hand-holding-usd"),
+                                               QStringLiteral("PAIEMENT FOURNISSEUR"));
+    header = barre.cadre;
+    btn_close = barre.fermer;
+    glisseur = new GlisseurFenetre(this, {header, this});
+    main_layout->addWidget(header);
 }
 
 void PaiementDetteFournisseurDialog::setup_ui()

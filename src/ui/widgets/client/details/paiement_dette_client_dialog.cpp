@@ -1,4 +1,5 @@
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
+#include "ui/widgets/barre_titre.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -68,32 +69,12 @@ PaiementDetteClientDialog::~PaiementDetteClientDialog() = default;
 
 void PaiementDetteClientDialog::setup_header(QVBoxLayout* main_layout)
 {
-    auto* h = new QFrame(this);
-    header = h;
-    h->setFixedHeight(45);
-    h->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 8px 8px 0 0;").arg(L(PELVOR_BLUE)));
-    glisseur = new GlisseurFenetre(this, {h, this});
-    auto* hl = new QHBoxLayout(h);
-    hl->setContentsMargins(10, 0, 10, 0);
-    auto* icon = new QLabel(h);
-    icon->setPixmap(icone(QStringLiteral("fa5s.hand-holding-usd"), QStringLiteral("white")).pixmap(18, 18));
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* title = new QLabel(QStringLiteral("PAIEMENT"), h);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: bold;"));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    hl->addWidget(icon);
-    hl->addWidget(title);
-    hl->addStretch();
-    btn_close = new QPushButton(QStringLiteral("✕"), h);
-    btn_close->setFixedSize(28, 28);
-    btn_close->setCursor(Qt::PointingHandCursor);
-    btn_close->setAutoDefault(false);
-    btn_close->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.2); color: white; border: none;"
-                                            " border-radius: 4px; font-size: 14px; font-weight: bold; }"
-                                            "QPushButton:hover { background: rgba(255,255,255,0.3); }"));
-    connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
-    hl->addWidget(btn_close);
-    main_layout->addWidget(h);
+    const BarreTitre barre = creer_barre_titre(this, QStringLiteral("fa5s.hand-holding-usd"), QStringLiteral("PAIEMENT"),
+                                               {.hauteur = 45, .marge = 10, .taille_icone = 18});
+    header = barre.cadre;
+    btn_close = barre.fermer;
+    glisseur = new GlisseurFenetre(this, {header, this});
+    main_layout->addWidget(header);
 }
 
 void PaiementDetteClientDialog::setup_ui()
