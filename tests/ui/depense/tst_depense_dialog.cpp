@@ -13,11 +13,10 @@
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
+#include "support/page_caisse.h"
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
-#include "ui/views/vente_vendeur_widget.h"
-#include "ui/widgets/caisse/caisse_widget.h"
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/depense/depense_form_dialog.h"
@@ -424,21 +423,7 @@ private slots:
         QCOMPARE(livres->obtenir_ecritures_par_piece(QStringLiteral("DEP-%1").arg(id + 1)).size(), size_t(1));
 
         // The till page of the seller screen lists both exits.
-        VenteVendeurWidget ecran(3, QStringLiteral("Caisse Principale"), 50000, QStringLiteral("Awa"));
-        QStringList lignes_caisse;
-        Pilote caisse({[&](QWidget* hote) {
-            auto* page = hote->findChild<CaisseWidget*>();
-            QVERIFY(page);
-            for (int r = 0; r < page->table_mouvements->rowCount(); ++r) {
-                QStringList l;
-                for (int c = 1; c < page->table_mouvements->columnCount(); ++c)
-                    l << page->table_mouvements->item(r, c)->text();
-                lignes_caisse << l.join(QLatin1Char('|'));
-            }
-            fermer(hote);
-        }});
-        ecran.header->btn_caisse->click();
-        QVERIFY(caisse.fini());
+        const QStringList lignes_caisse = test_support::lignes_page_caisse(3, QStringLiteral("Awa"));
         const QString sortie = QStringLiteral("➖ SORTIE|15,000 FCFA|Facture électricité|ESPECES");
         QCOMPARE(lignes_caisse, (QStringList{sortie, sortie}));
         caisse::installer_ecrivain({});

@@ -16,12 +16,11 @@
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/livres_boutique.h"
+#include "support/page_caisse.h"
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
 #include "ui/theme/style_manager.h"
 #include "ui/views/main_window.h"
-#include "ui/views/vente_vendeur_widget.h"
-#include "ui/widgets/caisse/caisse_widget.h"
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/components/fournisseur_table.h"
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
@@ -653,21 +652,7 @@ private slots:
                  1);
         QCOMPARE(sorties_caisse(f.fournisseur), 1);
         // The till page of the seller screen lists the exit.
-        VenteVendeurWidget ecran(1, QStringLiteral("Caisse Principale"), 50000, QStringLiteral("Awa"));
-        QStringList lignes_caisse;
-        Pilote caisse({[&](QWidget* hote) {
-            auto* page = hote->findChild<CaisseWidget*>();
-            QVERIFY(page);
-            for (int r = 0; r < page->table_mouvements->rowCount(); ++r) {
-                QStringList l;
-                for (int c = 1; c < page->table_mouvements->columnCount(); ++c)
-                    l << page->table_mouvements->item(r, c)->text();
-                lignes_caisse << l.join(QLatin1Char('|'));
-            }
-            fermer(hote);
-        }});
-        ecran.header->btn_caisse->click();
-        QVERIFY(caisse.fini());
+        const QStringList lignes_caisse = test_support::lignes_page_caisse(1, QStringLiteral("Awa"));
         // (the page cuts the reason to 30 characters)
         QVERIFY2(lignes_caisse.contains(QStringLiteral("➖ SORTIE|6,000 FCFA|Paiement fournisseur Fournisse|ESPECES")),
                  qPrintable(lignes_caisse.join(QLatin1Char('/'))));
