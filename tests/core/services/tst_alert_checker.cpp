@@ -54,7 +54,7 @@ public:
         NotificationSignals& n = notification_signals();
         connect(&n, &NotificationSignals::nouvelle_alerte, this, [this](const Alerte& a) {
             journal << QStringLiteral("nouvelle:") + a.cle();
-            fils_gui = fils_gui && QThread::currentThread() == qApp->thread();
+            fils_gui = fils_gui && QThread::currentThread() == QCoreApplication::instance()->thread();
         });
         connect(&n, &NotificationSignals::show_popup, this,
                 [this](const QString& m, const QString& s) { journal << QStringLiteral("popup:%1|%2").arg(s, m); });
