@@ -6,6 +6,7 @@
 #include "core/controllers/caisse_controller.h"
 #include "core/db/session.h"
 #include "support/mesure.h"
+#include "support/mouvements_caisse.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -61,28 +62,7 @@ int main(int argc, char** argv)
     test_support::TempShopDatabase base;
 
     // Movements from about three years ago up to now, oldest first.
-    const int jours = MOUVEMENTS / PAR_JOUR + 1;
-    const QDateTime maintenant = QDateTime::currentDateTime();
-    const QDate premier = maintenant.date().addDays(-(jours - 1));
-    session_scope([&](Session& s) {
-        QSqlQuery q = s.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, "
-                                               "mode_paiement, reference, fond_initial) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; i < MOUVEMENTS; ++i) {
-            const int jour = i / PAR_JOUR, rang = i % PAR_JOUR;
-            QDateTime quand(premier.addDays(jour), QTime(7, 0).addSecs(rang * 40));
-            if (quand > maintenant)
-                quand = maintenant.addSecs(-1);
-            const bool fond = rang == 0;
-            q.bindValue(0, fond || rang % 7 ? QStringLiteral("ENTREE") : QStringLiteral("SORTIE"));
-            q.bindValue(1, datetime_to_db(quand));
-            q.bindValue(2, fond ? 50000.0 : 500.0 + rang);
-            q.bindValue(3, fond ? CaisseController::MOTIF_FOND : QStringLiteral("Vente"));
-            q.bindValue(4, rang % 5 == 3 ? QStringLiteral("MOBILE_MONEY") : QStringLiteral("ESPECES"));
-            q.bindValue(5, QStringLiteral("VTE-%1").arg(i));
-            q.bindValue(6, fond ? 1 : 0);
-            Session::exec(q);
-        }
-    });
+    const QDateTime maintenant = bench::remplir_mouvements_caisse(MOUVEMENTS, PAR_JOUR);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
     db.setDatabaseName(get_manager().engine()->file_path());

@@ -8,6 +8,7 @@
 #include "core/db/session.h"
 #include "core/pdf/pdf_cloture_caisse.h"
 #include "support/mesure.h"
+#include "support/mouvements_caisse.h"
 #include "support/test_support.h"
 #include "ui/widgets/caisse/caisse_widget.h"
 
@@ -39,28 +40,7 @@ int main(int argc, char** argv)
     spdlog::set_level(spdlog::level::off);
     test_support::TempShopDatabase base;
 
-    const int jours = MOUVEMENTS / PAR_JOUR + 1;
-    const QDateTime maintenant = QDateTime::currentDateTime();
-    const QDate premier = maintenant.date().addDays(-(jours - 1));
-    session_scope([&](Session& s) {
-        QSqlQuery q = s.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, "
-                                               "mode_paiement, reference, fond_initial) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; i < MOUVEMENTS; ++i) {
-            const int jour = i / PAR_JOUR, rang = i % PAR_JOUR;
-            QDateTime quand(premier.addDays(jour), QTime(7, 0).addSecs(rang * 40));
-            if (quand > maintenant)
-                quand = maintenant.addSecs(-1);
-            const bool fond = rang == 0;
-            q.bindValue(0, fond || rang % 7 ? QStringLiteral("ENTREE") : QStringLiteral("SORTIE"));
-            q.bindValue(1, datetime_to_db(quand));
-            q.bindValue(2, fond ? 50000.0 : 500.0 + rang);
-            q.bindValue(3, fond ? CaisseController::MOTIF_FOND : QStringLiteral("Vente"));
-            q.bindValue(4, rang % 5 == 3 ? QStringLiteral("MOBILE_MONEY") : QStringLiteral("ESPECES"));
-            q.bindValue(5, QStringLiteral("VTE-%1").arg(i));
-            q.bindValue(6, fond ? 1 : 0);
-            Session::exec(q);
-        }
-    });
+    const QDateTime maintenant = bench::remplir_mouvements_caisse(MOUVEMENTS, PAR_JOUR);
 
     CaisseWidget page;
     const Mesure chargement = bench::mesurer(50, [&] { page.charger_donnees(); }, bench::a_chaud);
