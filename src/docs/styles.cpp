@@ -44,4 +44,16 @@ StyleParagraphe style_titre()
     return s;
 }
 
+StyleParagraphe style_simple(const QString& nom, double taille, double interligne, bool gras, const QColor& couleur,
+                             Qt::Alignment alignement)
+{
+    StyleParagraphe s = style_normal().derive(nom);
+    s.taille = taille;
+    s.interligne = interligne;
+    s.gras = gras;
+    s.couleur = couleur;
+    s.alignement = alignement;
+    return s;
+}
+
 } // namespace docs

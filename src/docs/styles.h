@@ -35,4 +35,8 @@ StyleParagraphe style_titre1();
 StyleParagraphe style_titre2();
 StyleParagraphe style_titre();
 
+// "Normal" renamed `nom` with its size, leading, weight, colour and alignment set.
+StyleParagraphe style_simple(const QString& nom, double taille, double interligne, bool gras = false,
+                             const QColor& couleur = Qt::black, Qt::Alignment alignement = Qt::AlignLeft);
+
 } // namespace docs

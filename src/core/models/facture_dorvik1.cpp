@@ -22,18 +22,6 @@ std::shared_ptr<spdlog::logger> journal()
     return get_logger(QStringLiteral("core.models.facture_dorvik1"));
 }
 
-StyleParagraphe style(const QString& nom, double taille, double interligne, bool gras, QColor couleur,
-                      Qt::Alignment alignement = Qt::AlignLeft)
-{
-    StyleParagraphe s = style_normal().derive(nom);
-    s.taille = taille;
-    s.interligne = interligne;
-    s.gras = gras;
-    s.couleur = couleur;
-    s.alignement = alignement;
-    return s;
-}
-
 } // namespace
 
 FactureDorvik::FactureDorvik() : entreprise(_load_entreprise_info()) {}
@@ -115,7 +103,7 @@ void FactureDorvik::_ajouter_entete()
     } else {
         journal()->warn(to_log(QStringLiteral("⚠️ Logo non trouvé: ") + chemin));
     }
-    Tableau t({{gauche, Paragraphe(entreprise.nom, style(QStringLiteral("Societe"), 22, 24, true, QColor("#2E75B6"), Qt::AlignHCenter)),
+    Tableau t({{gauche, Paragraphe(entreprise.nom, style_simple(QStringLiteral("Societe"), 22, 24, true, QColor("#2E75B6"), Qt::AlignHCenter)),
                 droite}},
               {40 * MM, 100 * MM, 40 * MM});
     t.style({C::aligner_verticalement({0, 0}, {-1, -1}, Qt::AlignVCenter), C::aligner({0, 0}, {0, 0}, Qt::AlignLeft),
@@ -127,7 +115,7 @@ void FactureDorvik::_ajouter_entete()
 void FactureDorvik::_ajouter_bandeau()
 {
     Tableau t({{Paragraphe(QStringLiteral("COMMERÇANT AU GRAND MARCHÉ DE ") + entreprise.ville,
-                           style(QStringLiteral("B"), 11, 12, true, Qt::white, Qt::AlignHCenter))}},
+                           style_simple(QStringLiteral("B"), 11, 12, true, Qt::white, Qt::AlignHCenter))}},
               {160 * MM});
     t.style({C::fond({0, 0}, {-1, -1}, QColor("#2E75B6")), C::aligner({0, 0}, {-1, -1}, Qt::AlignHCenter),
              C::marge(C::Type::MargeBas, {0, 0}, {-1, -1}, 5), C::marge(C::Type::MargeHaut, {0, 0}, {-1, -1}, 5)});
@@ -153,13 +141,13 @@ void FactureDorvik::_ajouter_contact()
     if (!e.rc.isEmpty())
         lignes << QStringLiteral("R.C: ") + e.rc;
     elements.emplace_back(Espace{4 * MM});
-    elements.emplace_back(Paragraphe(lignes.join(QLatin1Char('\n')), style(QStringLiteral("Contact"), 10, 14, false, Qt::black, Qt::AlignHCenter)));
+    elements.emplace_back(Paragraphe(lignes.join(QLatin1Char('\n')), style_simple(QStringLiteral("Contact"), 10, 14, false, Qt::black, Qt::AlignHCenter)));
     elements.emplace_back(Espace{10 * MM});
 }
 
 void FactureDorvik::_ajouter_client(const FactureData& f)
 {
-    const StyleParagraphe info = style(QStringLiteral("Info"), 12, 18, false, Qt::black);
+    const StyleParagraphe info = style_simple(QStringLiteral("Info"), 12, 18, false, Qt::black);
     Tableau t({{Paragraphe(info).gras(QStringLiteral("FACTURE N° :")).texte(QStringLiteral(" ") + f.numero),
                 Paragraphe(info).gras(ex::ville() + QStringLiteral(", le")).texte(QStringLiteral(" ") + f.date)}},
               {90 * MM, 80 * MM});
@@ -194,7 +182,7 @@ void FactureDorvik::_ajouter_total(const FactureData& f)
     elements.emplace_back(Espace{5 * MM});
     if (!lettres)
         return;
-    Tableau cadre({{Paragraphe(style(QStringLiteral("Lettres"), 11, 12, true, QColor("#1E5AA8")))
+    Tableau cadre({{Paragraphe(style_simple(QStringLiteral("Lettres"), 11, 12, true, QColor("#1E5AA8")))
                         .texte(QStringLiteral("Arrêtée à la somme de : ") + *lettres)}},
                   {180 * MM});
     cadre.style({C::fond({0, 0}, {-1, -1}, QColor("#F8FAFC")), C::marge(C::Type::MargeHaut, {0, 0}, {-1, -1}, 8),

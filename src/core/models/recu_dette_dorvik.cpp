@@ -11,14 +11,6 @@ namespace {
 
 const QColor BLEU_RECU(QStringLiteral("#2E75B6"));
 
-StyleParagraphe style(const QString& nom, double taille, double interligne)
-{
-    StyleParagraphe s = style_normal().derive(nom);
-    s.taille = taille;
-    s.interligne = interligne;
-    return s;
-}
-
 } // namespace
 
 RecuSimple::RecuSimple() : entreprise(_load_entreprise_info()) {}
@@ -55,13 +47,13 @@ Resultat RecuSimple::generer(const QString& filename, const PaiementRecu& p)
 {
     using C = CommandeStyle;
     elements.clear();
-    const StyleParagraphe entete = style(QStringLiteral("Entete"), 9, 12);
-    StyleParagraphe titre = style(QStringLiteral("T"), 14, 12);
+    const StyleParagraphe entete = style_simple(QStringLiteral("Entete"), 9, 12);
+    StyleParagraphe titre = style_simple(QStringLiteral("T"), 14, 12);
     titre.gras = true;
     titre.couleur = Qt::white;
     titre.alignement = Qt::AlignHCenter;
-    const StyleParagraphe info = style(QStringLiteral("Info"), 11, 15);
-    const StyleParagraphe corps = style(QStringLiteral("C"), 11, 20);
+    const StyleParagraphe info = style_simple(QStringLiteral("Info"), 11, 15);
+    const StyleParagraphe corps = style_simple(QStringLiteral("C"), 11, 20);
 
     Cellule logo = Paragraphe(QString(), style_normal());
     if (auto image = Image::depuis_fichier(identite::chemin_logo(entreprise.logo), {22 * MM, 22 * MM}))

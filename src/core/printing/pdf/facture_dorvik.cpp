@@ -22,18 +22,6 @@ std::shared_ptr<spdlog::logger> journal()
     return get_logger(QStringLiteral("core.printing.pdf.facture_dorvik"));
 }
 
-StyleParagraphe style(const QString& nom, double taille, double interligne, bool gras, QColor couleur,
-                      Qt::Alignment alignement = Qt::AlignLeft)
-{
-    StyleParagraphe s = style_normal().derive(nom);
-    s.taille = taille;
-    s.interligne = interligne;
-    s.gras = gras;
-    s.couleur = couleur;
-    s.alignement = alignement;
-    return s;
-}
-
 } // namespace
 
 FactureDorvik::FactureDorvik() : entreprise(_load_entreprise_info()) {}
@@ -147,7 +135,7 @@ void FactureDorvik::_ajouter_en_tete()
 
 void FactureDorvik::_ajouter_nom_societe()
 {
-    StyleParagraphe s = style(QStringLiteral("Societe"), 26, 30, true, QColor(COULEUR_BLEU), Qt::AlignHCenter);
+    StyleParagraphe s = style_simple(QStringLiteral("Societe"), 26, 30, true, QColor(COULEUR_BLEU), Qt::AlignHCenter);
     s.espace_apres = 2 * MM;
     elements.emplace_back(Paragraphe(entreprise.nom, s));
     elements.emplace_back(Espace{2 * MM});
@@ -158,7 +146,7 @@ void FactureDorvik::_ajouter_bandeau()
     // Without a town the band would name none: it is left out.
     if (entreprise.ville.isEmpty())
         return;
-    const StyleParagraphe s = style(QStringLiteral("Bandeau"), 11, 12, true, Qt::white, Qt::AlignHCenter);
+    const StyleParagraphe s = style_simple(QStringLiteral("Bandeau"), 11, 12, true, Qt::white, Qt::AlignHCenter);
     const QString texte = QStringLiteral("◄  COMMERÇANT AU GRAND MARCHÉ DE ") + entreprise.ville + QStringLiteral("  ►");
     Tableau t({{Paragraphe(texte, s)}}, {160 * MM});
     using C = CommandeStyle;
@@ -210,7 +198,7 @@ void FactureDorvik::_ajouter_coordonnees()
     journal()->debug(to_log(QStringLiteral("🔍 texte final = '%1'").arg(texte)));
     elements.emplace_back(Espace{4 * MM});
     if (!texte.isEmpty())
-        elements.emplace_back(Paragraphe(texte, style(QStringLiteral("Contact"), 10, 14, false, Qt::black, Qt::AlignHCenter)));
+        elements.emplace_back(Paragraphe(texte, style_simple(QStringLiteral("Contact"), 10, 14, false, Qt::black, Qt::AlignHCenter)));
     elements.emplace_back(Espace{10 * MM});
 }
 
@@ -233,8 +221,8 @@ void FactureDorvik::_ajouter_logo()
 
 void FactureDorvik::_ajouter_client(const ClientDorvik& client, const FactureDorvikData& facture)
 {
-    const StyleParagraphe label = style(QStringLiteral("Label"), 12, 18, true, Qt::black);
-    const StyleParagraphe valeur = style(QStringLiteral("Value"), 12, 18, false, Qt::black);
+    const StyleParagraphe label = style_simple(QStringLiteral("Label"), 12, 18, true, Qt::black);
+    const StyleParagraphe valeur = style_simple(QStringLiteral("Value"), 12, 18, false, Qt::black);
     Tableau t({{Paragraphe(QStringLiteral("FACTURE N° :"), label), Paragraphe(facture.numero, valeur),
                 Paragraphe(libelle_date(), label), Paragraphe(facture.date, valeur)}},
               {35 * MM, 55 * MM, 30 * MM, 50 * MM});
@@ -287,7 +275,7 @@ void FactureDorvik::_ajouter_total(const FactureDorvikData& facture)
     elements.emplace_back(std::move(t));
     elements.emplace_back(Espace{8 * MM});
     if (const auto lettres = _montant_en_lettres(facture.total)) {
-        StyleParagraphe s = style(QStringLiteral("Lettres"), 11, 12, false, QColor(COULEUR_TEXTE));
+        StyleParagraphe s = style_simple(QStringLiteral("Lettres"), 11, 12, false, QColor(COULEUR_TEXTE));
         elements.emplace_back(Paragraphe(s).gras(QStringLiteral("Arrêtée à la somme de : ")).texte(*lettres));
     }
     elements.emplace_back(Espace{10 * MM});
