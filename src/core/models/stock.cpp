@@ -17,13 +17,6 @@ namespace {
 using mouvement_ecriture::Effet;
 using mouvement_ecriture::Refus;
 
-QString deux_decimales(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return QString::fromLatin1(buf);
-}
-
 std::optional<Effet> effet_du_mot(const QString& mot)
 {
     static const QStringList entrees{QStringLiteral("ENTREE"), QStringLiteral("ENTRÉE"),

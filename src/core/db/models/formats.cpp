@@ -105,6 +105,13 @@ QString grouped_comma_fcfa(double value)
     return grouped_comma(value) + QStringLiteral(" FCFA");
 }
 
+QString deux_decimales(double value)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    return QString::fromLatin1(buf);
+}
+
 QString grouped_comma_2(double value)
 {
     char buf[512];

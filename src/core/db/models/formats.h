@@ -14,5 +14,8 @@ QString grouped_comma(double value);
 // An amount the way the debt and purchase screens show it: "12,500 FCFA".
 QString grouped_comma_fcfa(double value);
 
+// Two decimals after a point, no groups ("3.50", "-0.25", "1234.57").
+QString deux_decimales(double value);
+
 // The same with two decimals after a point ("1,234.50", "-4.00", "0.12" for 0.125).
 QString grouped_comma_2(double value);

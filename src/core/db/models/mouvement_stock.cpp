@@ -13,14 +13,6 @@ namespace {
 
 const QString kProduitNonTrouve = QStringLiteral("Produit non trouvé");
 
-// Sizes of change and available stock: exactly two decimals (3.50).
-QString deux_decimales(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return QString::fromLatin1(buf);
-}
-
 double stock_actuel(Session& s, qint64 produit_id)
 {
     QSqlQuery q = s.exec(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {produit_id});
