@@ -227,6 +227,13 @@ private slots:
         // A failed balance read is said under the figure it left in place.
         QCOMPARE(page.sub_solde->text(), lecture.startsWith(QLatin1String("solde")) ? CaisseWidget::TEXTE_SOLDE_ILLISIBLE
                                                                                     : QStringLiteral("Disponible"));
+        if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+            !dossier.isEmpty() && lecture == QLatin1String("solde sans valeur")) {
+            page.resize(1100, 640);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            page.grab().save(QDir(dossier).filePath(QStringLiteral("page_caisse_solde_illisible.png")));
+        }
         if (lecture.startsWith(QLatin1String("solde"))) {
             // Read again: the page says the balance is back.
             page.lectures.solde_actuel = [] { return std::optional<double>(20000); };
