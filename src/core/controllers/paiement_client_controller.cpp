@@ -133,10 +133,9 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
             if (facture_id) {
                 facture = Facture::mapper().get(s, *facture_id);
                 if (!facture || facture->Type_Facture != kVente || facture->ID_Client != client_id) {
-                    r.refus = QStringLiteral("La facture n° %1 n'est pas une vente de %2 : le paiement n'est pas "
+                    r.refus = QStringLiteral("La facture %1 n'est pas une vente de %2 : le paiement n'est pas "
                                              "enregistré.")
-                                  .arg(*facture_id)
-                                  .arg(client->Nom);
+                                  .arg(DonneesPaiementClient::numero_facture(*facture_id), client->Nom);
                     return r;
                 }
                 // The invoice gets no more than it still owes, so a
@@ -144,8 +143,8 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
                 const double reste =
                     static_cast<double>(arrondir_montant(facture->Total_Montant - facture->Montant_Paye));
                 if (reste <= 0) {
-                    r.refus = QStringLiteral("La facture n° %1 est déjà payée : le paiement n'est pas enregistré.")
-                                  .arg(*facture_id);
+                    r.refus = QStringLiteral("La facture %1 est déjà payée : le paiement n'est pas enregistré.")
+                                  .arg(DonneesPaiementClient::numero_facture(*facture_id));
                     return r;
                 }
                 a_payer = std::min(a_payer, reste);
