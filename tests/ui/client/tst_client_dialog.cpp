@@ -344,6 +344,24 @@ private slots:
                  QStringLiteral("ENTREE 6000.0 1"));
     }
 
+    // A list that cannot be read says so in French, never as an empty list
+    // with no word, and the rows shown before stay.
+    void liste_illisible()
+    {
+        inserer_client(QStringLiteral("Awa"));
+        ClientDialog fenetre;
+        QCOMPARE(noms(fenetre.client_table), (QStringList{QStringLiteral("Awa"), QStringLiteral("Client divers")}));
+        QTest::qWait(150);   // past the opening load's guard
+        test_support::executer_sql(QStringLiteral("ALTER TABLE \"Clients\" RENAME TO clients_caches"));
+        Pilote p({fermer});
+        fenetre.load_clients();
+        test_support::executer_sql(QStringLiteral("ALTER TABLE clients_caches RENAME TO \"Clients\""));
+        QVERIFY(p.fini());
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Erreur|Erreur de la base de données : la liste des clients n'a pas "
+                                                   "été chargée.")});
+        QCOMPARE(noms(fenetre.client_table), (QStringList{QStringLiteral("Awa"), QStringLiteral("Client divers")}));
+    }
+
     void suppression_sans_dette()
     {
         inserer_client(QStringLiteral("Awa"));
