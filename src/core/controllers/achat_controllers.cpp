@@ -463,8 +463,9 @@ std::vector<FournisseurAchat> AchatController::get_fournisseurs()
             },
             Verrou::Lecture);
     } catch (const std::exception& e) {
+        // An empty list would read as "no supplier": the window says it failed.
         logger->error("Erreur récupération fournisseurs: {}", e.what());
-        return {};
+        throw;
     }
 }
 

@@ -119,6 +119,7 @@ public:
     std::vector<SousUniteAchat> get_sous_unites(qint64 produit_id);
 
     // ---- suppliers ----
+    // By name; a failed read is logged and thrown.
     std::vector<FournisseurAchat> get_fournisseurs();
     std::optional<FournisseurAchat> get_fournisseur_by_id(qint64 fournisseur_id);
     // Stores the supplier, then announces fournisseur_ajoute and

@@ -375,8 +375,13 @@ void AchatDialog::charger_fournisseurs()
                 combo_fournisseur->setCurrentIndex(i);
         }
     } catch (const std::exception& e) {
-        console(QStringLiteral("❌ Erreur chargement fournisseurs: ") + QString::fromUtf8(e.what()));
-        combo_fournisseur->addItem(QStringLiteral("Ordinaire"), QVariant());
+        // The suppliers listed before stay; the purchase can still be made
+        // for the walk-in supplier.
+        if (combo_fournisseur->count() == 0)
+            combo_fournisseur->addItem(QStringLiteral("Ordinaire"), QVariant());
+        QMessageBox::warning(this, QStringLiteral("Erreur"),
+                             traduire_erreur_db(e, QStringLiteral("la liste des fournisseurs n'a pas été chargée"),
+                                                QStringLiteral("AchatDialog::charger_fournisseurs")));
     }
 }
 
