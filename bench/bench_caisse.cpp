@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         dix.prepare(QStringLiteral("SELECT * FROM mouvements_caisse ORDER BY date DESC LIMIT 10"));
 
         double lu = 0;
-        const Mesure solde_c = bench::mesurer(APPELS, [&] { lu = caisse.get_solde_actuel(); }, bench::a_chaud);
+        const Mesure solde_c = bench::mesurer(APPELS, [&] { lu = caisse.get_solde_actuel().value_or(0); }, bench::a_chaud);
         const Mesure solde_b = bench::mesurer(APPELS, [&] {
             solde.bindValue(0, aujourdhui);
             exiger(solde);

@@ -66,3 +66,12 @@ QString ModesPaiement::mode_from_label(const QString& label)
             return code;
     return ESPECES;
 }
+
+QString ModesPaiement::refus_mode(const QString& mode, bool argent_verse)
+{
+    if (!LISTE_COMPLETE().contains(mode))
+        return QStringLiteral("Mode de paiement inconnu : %1").arg(mode);
+    if (argent_verse && (mode == CREDIT || mode == CREDIT_PARTIEL))
+        return QStringLiteral("Un paiement à crédit n'existe pas : choisissez Espèces, Banque ou Mobile Money.");
+    return QString();
+}

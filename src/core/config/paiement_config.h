@@ -42,4 +42,11 @@ public:
     static QStringList get_liste_pour_combo();
     // The code whose label equals `label` as a whole text; ESPECES otherwise.
     static QString mode_from_label(const QString& label);
+
+    // Why a money road turns `mode` away, empty when it takes it. Every road
+    // (sale, purchase, expense, payments, till) refuses a code outside the
+    // five: nothing would reach the till while the books post to cash. A
+    // payment of a debt and a till movement move money now, so with
+    // `argent_verse` a credit mode is refused as well.
+    static QString refus_mode(const QString& mode, bool argent_verse = false);
 };

@@ -114,6 +114,29 @@ const QString kSelectResume = QStringLiteral(
     " FROM \"Factures\" f LEFT JOIN \"Fournisseurs\" s ON s.\"ID_Fournisseur\" = f.\"ID_Fournisseur\""
     " WHERE f.\"Type_Facture\" = 'ACHAT'");
 
+// What the purchase records as paid, in whole francs: the sale's rule. A
+// mode that creates no debt takes the whole total (none given is the total;
+// below it the books would owe the supplier a debt nobody records). In a
+// credit mode the unpaid part becomes the supplier's debt, and none given is
+// nothing paid. More than the total is the total: the drawer pays the
+// invoice, no more.
+qint64 montant_paye_retenu(std::optional<double> montant_paye, qint64 total, bool credit)
+{
+    if (!montant_paye)
+        return credit ? 0 : total;
+    if (!montant_dans_limites(*montant_paye))
+        refuser(QStringLiteral("Montant payé invalide"));
+    const qint64 paye = arrondir_montant(*montant_paye);
+    if (*montant_paye > 0 && paye <= 0)
+        refuser(QStringLiteral("Le montant payé s'arrondit à 0 FCFA : saisissez au moins 1 FCFA, ou rien pour un achat à "
+                               "crédit."));
+    if (!credit && paye < total)
+        refuser(QStringLiteral("Le montant payé (%1) est inférieur au total (%2) : l'achat n'est pas enregistré. "
+                               "Choisissez un paiement à crédit pour laisser un reste dû au fournisseur.")
+                    .arg(texte_fcfa(double(paye)), texte_fcfa(double(total))));
+    return std::min(paye, total);
+}
+
 FournisseurAchat fournisseur_de(const Fournisseur& f)
 {
     return {f.ID_Fournisseur, f.Nom_Fournisseur, f.Telephone, f.Contact, f.solde_dette};
@@ -218,6 +241,8 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
     try {
         if (produits_data.empty())
             refuser(QStringLiteral("Aucun produit dans l'achat"));
+        if (const QString refus = ModesPaiement::refus_mode(mode_paiement); !refus.isEmpty())
+            refuser(refus);
         const bool credit = ModesPaiement::impacte_dette_fournisseur(mode_paiement);
         if (credit && !fournisseur_id)
             refuser(QStringLiteral("Un achat à crédit exige un fournisseur : choisissez-le avant de valider."));
@@ -237,9 +262,7 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
                 refuser(QStringLiteral("Montant de l'achat hors limites"));
             total = *t;
         }
-        const double paye = montant_paye ? *montant_paye : static_cast<double>(total);
-        if (!montant_dans_limites(paye))
-            refuser(QStringLiteral("Montant payé invalide"));
+        const double paye = static_cast<double>(montant_paye_retenu(montant_paye, total, credit));
         const double reste = static_cast<double>(total) - paye;
         const QDateTime maintenant = QDateTime::currentDateTime();
         const QString date = maintenant.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -327,6 +350,7 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
                 m.reference = reference;
                 m.description = QStringLiteral("Achat fournisseur");
                 m.mode_paiement = mode_paiement;
+                m.utilisateur_id = m_utilisateur_id;
                 caisse::ecrire_mouvement(s, m);
             }
 
@@ -439,8 +463,9 @@ std::vector<FournisseurAchat> AchatController::get_fournisseurs()
             },
             Verrou::Lecture);
     } catch (const std::exception& e) {
+        // An empty list would read as "no supplier": the window says it failed.
         logger->error("Erreur récupération fournisseurs: {}", e.what());
-        return {};
+        throw;
     }
 }
 

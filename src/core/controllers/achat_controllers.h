@@ -80,6 +80,9 @@ public:
     AchatController(const AchatController&) = delete;
     AchatController& operator=(const AchatController&) = delete;
 
+    // The user the purchases' till exits are recorded under (none by default).
+    void set_utilisateur_id(std::optional<qint64> id) { m_utilisateur_id = id; }
+
     // ---- cart ----
     std::vector<LigneAchat>& get_panier_achat() { return _panier_achat; }
     void reinitialiser_panier();
@@ -94,10 +97,14 @@ public:
                                                  const QString& mode_paiement = QStringLiteral("ESPECES"),
                                                  std::optional<double> montant_paye = std::nullopt,
                                                  const std::optional<QString>& numero_facture_fournisseur = std::nullopt);
-    // Writes one purchase and returns its invoice id. None paid means paid in
-    // full. Refused with a French message, nothing written: no line, a credit
-    // mode without supplier, an unknown supplier, product or unit, an amount
-    // paid below 0 or not finite, an amount out of range.
+    // Writes one purchase and returns its invoice id. The amount paid is
+    // rounded to whole francs; none given is the total in a mode that creates
+    // no debt and nothing in a credit mode, whose unpaid part becomes the
+    // supplier's debt. Refused with a French message, nothing written: no
+    // line, an unknown mode, a credit mode without supplier, an unknown
+    // supplier, product or unit, an amount paid below 0, not finite, out of
+    // range or rounding to 0, a paid amount below the total in a mode that
+    // creates no debt.
     qint64 ajouter_achat(std::optional<qint64> fournisseur_id, const std::vector<LigneAchat>& produits_data,
                          std::optional<double> montant_paye = std::nullopt,
                          const std::optional<QString>& numero_facture_fournisseur = std::nullopt,
@@ -112,6 +119,7 @@ public:
     std::vector<SousUniteAchat> get_sous_unites(qint64 produit_id);
 
     // ---- suppliers ----
+    // By name; a failed read is logged and thrown.
     std::vector<FournisseurAchat> get_fournisseurs();
     std::optional<FournisseurAchat> get_fournisseur_by_id(qint64 fournisseur_id);
     // Stores the supplier, then announces fournisseur_ajoute and
@@ -130,4 +138,5 @@ private:
     std::shared_ptr<spdlog::logger> logger;
     std::unique_ptr<produit_controllers::ProduitController> m_produit_controller;
     std::vector<LigneAchat> _panier_achat;
+    std::optional<qint64> m_utilisateur_id;
 };

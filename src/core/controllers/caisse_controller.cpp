@@ -49,29 +49,30 @@ void installer_ecrivain_caisse()
 // statement, consistent on its own, prepared once per connection.
 struct CaisseController::Requetes {
     explicit Requetes(Session& s)
-        : identite(s.identite_connexion()), solde(s.prepare(sql_solde()))
+        : identite(s.identite_connexion()), solde(s.prepare(CaisseController::sql_solde()))
     {
-    }
-
-    // The latest fund at the moment (a step down its index) sets the day the
-    // sum starts from; without any fund the sum covers every movement.
-    static QString sql_solde()
-    {
-        QVariantList modes;
-        const QString filtre = modes_tiroir(modes);
-        QString sql = QStringLiteral(
-            "SELECT COALESCE(SUM(CASE WHEN type_mouvement = 'ENTREE' THEN montant ELSE -montant END), 0) "
-            "FROM mouvements_caisse WHERE date <= :moment AND date >= COALESCE((SELECT substr(date, 1, 10) "
-            "FROM mouvements_caisse WHERE fond_initial = 1 AND date <= :moment ORDER BY date DESC LIMIT 1), '') "
-            "AND ") + filtre;
-        for (const QVariant& m : modes)
-            sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + m.toString() + QLatin1Char('\''));
-        return sql;
     }
 
     QString identite;
     QSqlQuery solde;
 };
+
+// The latest fund at the moment (a step down its index) sets the day the
+// sum starts from; without any fund the sum covers every movement.
+QString CaisseController::sql_solde()
+{
+    QVariantList modes;
+    const QString filtre = modes_tiroir(modes);
+    QString sql = QStringLiteral(
+        "SELECT COALESCE(SUM(CASE WHEN type_mouvement = 'ENTREE' THEN montant ELSE -montant END), 0) "
+        "FROM mouvements_caisse WHERE date <= :moment AND date >= COALESCE((SELECT substr(date, 1, 10) "
+        "FROM mouvements_caisse WHERE fond_initial = 1 AND date <= :moment ORDER BY date DESC LIMIT 1), '') "
+        "AND ") + filtre;
+    // The modes are the program's own constant codes, never user text.
+    for (const QVariant& m : modes)
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + m.toString() + QLatin1Char('\''));
+    return sql;
+}
 
 CaisseController::CaisseController() = default;
 CaisseController::~CaisseController() = default;
@@ -83,25 +84,28 @@ CaisseController::Requetes& CaisseController::requetes(Session& s) const
     return *m_requetes;
 }
 
-double CaisseController::get_solde_actuel() const
+std::optional<double> CaisseController::get_solde_actuel() const
 {
     return get_solde_au(QDateTime::currentDateTime());
 }
 
-double CaisseController::get_solde_au(const QDateTime& moment) const
+std::optional<double> CaisseController::get_solde_au(const QDateTime& moment) const
 {
     try {
         Session s = get_manager().get_session();
         QSqlQuery& q = requetes(s).solde;
         q.bindValue(QStringLiteral(":moment"), datetime_to_db(moment));
         Session::exec(q);
-        const double solde = q.next() ? q.value(0).toDouble() : 0.0;
+        // The statement always gives one row: none is a failed read.
+        if (!q.next())
+            throw DbError(QStringLiteral("Le solde de la caisse n'a pas été lu"));
+        const double solde = q.value(0).toDouble();
         q.finish();
         return solde;
     } catch (const std::exception& e) {
         m_requetes.reset();
         journal()->error("Erreur calcul solde caisse: {}", e.what());
-        return 0.0;
+        return std::nullopt;
     }
 }
 
@@ -165,8 +169,12 @@ QVariantMap CaisseController::mouvement_to_dict(const MouvementCaisse& m)
 ResultatCaisse CaisseController::ecrire(const QString& type, double montant, const QString& motif, const QString& mode,
                                        const QString& reference, bool fond, const QString& succes)
 {
-    if (!(montant > 0) || !std::isfinite(montant))
-        return {false, QStringLiteral("Le montant doit être supérieur à 0.")};
+    const MontantEntier lu = montant_entier_positif(montant);
+    if (!lu.ok())
+        return {false, lu.erreur + QLatin1Char('.')};
+    if (const QString refus = ModesPaiement::refus_mode(mode, true); !refus.isEmpty())
+        return {false, refus};
+    const double arrondi = double(*lu.valeur);
     try {
         const std::optional<QString> refus = session_scope([&](Session& s) -> std::optional<QString> {
             if (fond) {
@@ -176,12 +184,12 @@ ResultatCaisse CaisseController::ecrire(const QString& type, double montant, con
                     > 0)
                     return QStringLiteral("La caisse initiale du jour est déjà enregistrée.");
             }
-            MouvementCaisse::enregistrer(s, type, montant, motif, mode, reference, m_utilisateur_id, fond);
+            MouvementCaisse::enregistrer(s, type, arrondi, motif, mode, reference, m_utilisateur_id, fond);
             return std::nullopt;
         });
         if (refus)
             return {false, *refus};
-        return {true, succes.arg(texte_fcfa(montant))};
+        return {true, succes.arg(texte_fcfa(arrondi))};
     } catch (const std::exception& e) {
         return {false, traduire_erreur_db(e, QStringLiteral("le mouvement de caisse n'a pas été enregistré"))};
     }

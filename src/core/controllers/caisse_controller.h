@@ -1,8 +1,9 @@
 #pragma once
 // The shop's cash register: the day's opening fund, money put in and taken
 // out, the balance, one day's figures and the latest movements. Writers
-// answer with a (success, message) pair and never throw; reads never throw
-// and give their neutral result when the database cannot be read.
+// answer with a (success, message) pair and never throw; reads never throw.
+// A failed balance read gives no value (never a 0 the page would show as the
+// drawer's content); the other reads give their neutral result.
 #include "core/db/models/mouvement_caisse.h"
 
 #include <QDateTime>
@@ -46,9 +47,13 @@ public:
     // entries, less the exits, recorded since the start of that fund's day,
     // in the modes that move the drawer (every such movement while no fund
     // was ever recorded).
-    double get_solde_actuel() const;
+    std::optional<double> get_solde_actuel() const;
     // The same rule at `moment`, counting what was recorded up to it.
-    double get_solde_au(const QDateTime& moment) const;
+    std::optional<double> get_solde_au(const QDateTime& moment) const;
+    // The balance statement behind both, for a reader on another connection
+    // (the treasury alerts): one row, one value, the moment bound as
+    // ":moment" ("yyyy-MM-dd HH:mm:ss.zzz000").
+    static QString sql_solde();
     // Every movement of the day "yyyy-MM-dd", whatever its mode.
     ResumeCaisseJour get_mouvements_par_jour(const QString& date) const;
     // The `limite` latest movements, newest first.
@@ -56,7 +61,9 @@ public:
     // Keys date (text), type, montant, motif, mode_paiement, fond_initial.
     static QVariantMap mouvement_to_dict(const MouvementCaisse& mouvement);
 
-    // Refused: an amount not above zero, a second fund on one day.
+    // Amounts are taken in whole francs (12.5 is 13). Refused, nothing
+    // stored: an amount that is not a number, beyond the program's limit or
+    // rounding to 0, an unknown or credit mode, a second fund on one day.
     ResultatCaisse initialiser_caisse_jour(double montant, const QString& motif = MOTIF_FOND);
     ResultatCaisse entree_caisse(double montant, const QString& motif, const QString& mode_paiement = QStringLiteral("ESPECES"));
     ResultatCaisse sortie_caisse(double montant, const QString& motif, const QString& mode_paiement = QStringLiteral("ESPECES"),

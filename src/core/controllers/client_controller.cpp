@@ -1,11 +1,13 @@
 #include "core/controllers/client_controller.h"
 
+#include "core/controllers/paiement_client_controller.h"
 #include "core/db/base.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
 #include "core/signals/client_signals.h"
+#include "core/utils/devise_utils.h"
 
 #include <spdlog/logger.h>
 
@@ -154,8 +156,9 @@ std::vector<Client> ClientController::lister_clients()
     try {
         return Client::mapper().select(session, QString(), {}, ordre_nom());
     } catch (const std::exception& e) {
+        // An empty list would read as "no customer": the window says it failed.
         logger->error("Erreur chargement: {}", e.what());
-        return {};
+        throw;
     }
 }
 
@@ -173,7 +176,7 @@ std::vector<Client> ClientController::rechercher_clients(const QString& search_t
                                        {motif, motif, motif, motif}, ordre_nom());
     } catch (const std::exception& e) {
         logger->error("Erreur recherche: {}", e.what());
-        return {};
+        throw;
     }
 }
 
@@ -189,24 +192,36 @@ std::optional<Client> ClientController::get_client_by_id(qint64 client_id)
 
 // ---- debts -----------------------------------------------------------------------
 
-ResultatOperation ClientController::ajouter_dette(qint64 client_id, double montant)
+ResultatOperation ClientController::ajouter_dette(qint64 client_id, double montant_saisi)
 {
-    if (!(montant > 0))
-        return {false, QStringLiteral("Le montant doit être positif")};
+    const MontantEntier lu = montant_entier_positif(montant_saisi);
+    if (!lu.ok())
+        return {false, lu.erreur};
+    const double montant = double(*lu.valeur);
     double ancien = 0.0, nouveau = 0.0;
+    bool hors_limites = false;
     try {
         const bool trouve = unit_of_work(session, [&](Session& s) {
             const std::optional<Client> c = Client::mapper().get(s, client_id);
             if (!c)
                 return false;
             ancien = c->solde_dette;
-            nouveau = ancien + montant;
+            // The debt stays a whole amount the books can hold exactly.
+            const std::optional<qint64> somme = somme_montants(arrondir_montant(ancien), *lu.valeur);
+            if (!somme) {
+                hors_limites = true;
+                return true;
+            }
+            nouveau = double(*somme);
             s.exec(QStringLiteral("UPDATE \"Clients\" SET solde_dette = ? WHERE \"ID_Client\" = ?"),
                    {nouveau, client_id});
             return true;
         });
         if (!trouve)
             return {false, QStringLiteral("Client non trouvé")};
+        if (hors_limites)
+            return {false, QStringLiteral("Montant hors limites : la dette dépasserait %1 FCFA")
+                               .arg(grouper_chiffres(MONTANT_MAXIMUM))};
     } catch (const std::exception& e) {
         logger->error("Erreur ajout dette: {}", e.what());
         return {false, phrase_pour_exception(e)};
@@ -274,86 +289,41 @@ ResultatOperation ClientController::payer_facture(qint64 facture_id, double mont
     return {true, message};
 }
 
-ResultatOperation ClientController::payer_dette_globale(qint64 client_id, double montant)
+ResultatOperation ClientController::payer_dette_globale(qint64 client_id, double montant, const QString& mode_paiement,
+                                                       std::optional<qint64> utilisateur_id)
 {
-    if (!(montant > 0))
-        return {false, QStringLiteral("Le montant doit être positif")};
-    struct Allocation {
-        qint64 id = 0;
-        double paye = 0.0;
-        bool complet = false;
-    };
-    struct Issue {
-        QString refus;
-        double ancien = 0.0;
-        double nouveau = 0.0;
-        std::vector<Allocation> factures_maj;
-    };
-    Issue r;
+    // The customer payment's one road: a payment row, the spread over the
+    // unpaid invoices with each share kept, the till entry and the books'
+    // entry, instead of balances changed behind the books' back.
+    PaiementClientController paiements;
+    paiements.set_utilisateur_id(utilisateur_id);
+    const std::optional<qint64> id = paiements.enregistrer_paiement(
+        client_id, montant, mode_paiement, std::nullopt,
+        QStringLiteral("Paiement de la dette de ") + grouped_comma(double(arrondir_montant(montant))) +
+            QStringLiteral(" FCFA"));
+    if (!id)
+        return {false, paiements.derniere_erreur()};
+    double paye = 0.0, solde = 0.0;
+    qint64 nb_factures = 0;
     try {
-        r = unit_of_work(session, [&](Session& s) {
-            Issue i;
-            const std::optional<Client> c = Client::mapper().get(s, client_id);
-            if (!c) {
-                i.refus = QStringLiteral("Client non trouvé");
-                return i;
+        unit_of_work(session, [&](Session& s) {
+            QSqlQuery q = s.exec(QStringLiteral("SELECT montant, (SELECT COUNT(*) FROM parts_paiements_clients"
+                                                " WHERE paiement_id = p.id) FROM paiements_clients p WHERE id = ?"),
+                                 {*id});
+            if (q.next()) {
+                paye = q.value(0).toDouble();
+                nb_factures = q.value(1).toLongLong();
             }
-            if (c->solde_dette <= 0) {
-                i.refus = QStringLiteral("Ce client n'a pas de dette");
-                return i;
-            }
-            if (montant > c->solde_dette) {
-                i.refus = QStringLiteral("Le montant dépasse la dette totale (") + grouped_comma(c->solde_dette) +
-                          QStringLiteral(" FCFA)");
-                return i;
-            }
-            const std::vector<Facture> factures = Facture::mapper().select(
-                s,
-                QStringLiteral("\"ID_Client\" = ? AND \"Type_Facture\" = ? AND \"Montant_Paye\" < \"Total_Montant\""),
-                {client_id, kVente}, QStringLiteral("\"Date_Facture\" ASC"));
-            if (factures.empty()) {
-                i.refus = QStringLiteral("Aucune facture impayée trouvée");
-                return i;
-            }
-            double reste_a_repartir = montant;
-            for (const Facture& f : factures) {
-                if (reste_a_repartir <= 0)
-                    break;
-                const double a_payer = std::min(reste_a_repartir, f.Total_Montant - f.Montant_Paye);
-                const double paye = f.Montant_Paye + a_payer;
-                s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = ? WHERE \"ID_Facture\" = ?"),
-                       {paye, f.ID_Facture});
-                reste_a_repartir -= a_payer;
-                i.factures_maj.push_back({f.ID_Facture, a_payer, paye >= f.Total_Montant});
-            }
-            // The whole amount leaves the balance, also a part no invoice took.
-            i.ancien = c->solde_dette;
-            i.nouveau = c->solde_dette - montant;
-            s.exec(QStringLiteral("UPDATE \"Clients\" SET solde_dette = ? WHERE \"ID_Client\" = ?"),
-                   {i.nouveau, client_id});
-            return i;
+            if (const std::optional<Client> c = Client::mapper().get(s, client_id))
+                solde = c->solde_dette;
         });
     } catch (const std::exception& e) {
-        logger->error("Erreur paiement dette globale: {}", e.what());
-        return {false, phrase_pour_exception(e)};
+        logger->error("Relecture du paiement {}: {}", *id, e.what());
     }
-    if (!r.refus.isEmpty())
-        return {false, r.refus};
-    platform::console(QStringLiteral("💰 Dette client #%1: %2 → %3 FCFA (-%4)")
-                          .arg(client_id)
-                          .arg(float_text(r.ancien), float_text(r.nouveau), float_text(montant)));
-    platform::console(QStringLiteral("📋 Factures mises à jour: %1").arg(r.factures_maj.size()));
-    for (const Allocation& a : r.factures_maj)
-        platform::console(QStringLiteral("   %1 Facture #%2: +%3 FCFA")
-                              .arg(a.complet ? QStringLiteral("✅") : QStringLiteral("⏳"))
-                              .arg(a.id)
-                              .arg(grouped_comma(a.paye)));
-    emit client_signals().dette_payee(client_id, montant);
-    emit client_signals().dette_modifiee(client_id, r.nouveau);
+    emit client_signals().dette_payee(client_id, paye);
+    emit client_signals().dette_modifiee(client_id, solde);
     emit client_signals().client_liste_modifiee();
-    return {true, QStringLiteral("✅ %1 FCFA payé sur %2 facture(s)")
-                      .arg(grouped_comma(montant))
-                      .arg(r.factures_maj.size())};
+    return {true, QStringLiteral("✅ %1 FCFA payé sur %2 facture(s)").arg(grouped_comma(paye)).arg(nb_factures)};
 }
 
 std::vector<Client> ClientController::get_clients_avec_dettes(double min_montant)

@@ -85,13 +85,12 @@ QString lire_montant_donnees(const QVariant& v, double& montant)
 {
     bool ok = false;
     const double brut = v.toDouble(&ok);
-    if (!ok || !std::isfinite(brut))
+    if (!ok)
         return QStringLiteral("Montant invalide : un nombre est attendu");
-    if (!montant_dans_limites(brut))
-        return QStringLiteral("Montant hors limites");
-    montant = double(arrondir_montant(brut));
-    if (!(montant > 0))
-        return QStringLiteral("Le montant doit être supérieur à 0");
+    const MontantEntier lu = montant_entier_positif(brut);
+    if (!lu.ok())
+        return lu.erreur;
+    montant = double(*lu.valeur);
     return QString();
 }
 
@@ -130,7 +129,8 @@ QString verifier(const QVariantMap& data, Depense& d)
                                                                      : data.value(QStringLiteral("mode_paiement")).toString();
     if (d.mode_paiement.isEmpty())
         d.mode_paiement = ModesPaiement::ESPECES;
-    return QString();
+    // An unknown mode reaches no till while the books would post it to cash.
+    return ModesPaiement::refus_mode(d.mode_paiement);
 }
 
 QString non_trouvee(qint64 id)

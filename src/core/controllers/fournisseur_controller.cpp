@@ -10,6 +10,7 @@
 #include "core/services/logger_service.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
+#include "core/utils/devise_utils.h"
 
 #include <spdlog/logger.h>
 
@@ -55,6 +56,21 @@ const QString& sql_impayees()
     static const QString w = QStringLiteral(
         "\"ID_Fournisseur\" = ? AND \"Type_Facture\" = ? AND \"Montant_Paye\" < \"Total_Montant\"");
     return w;
+}
+
+// The checks every supplier payment makes before anything is read: a known
+// mode that moves money now (a debt is not paid with another debt), an
+// amount taken in whole francs. The reason when refused; else `montant`
+// holds the rounded amount.
+QString verifier_paiement(double& montant, const QString& mode)
+{
+    if (const QString refus = ModesPaiement::refus_mode(mode, true); !refus.isEmpty())
+        return refus;
+    const MontantEntier lu = montant_entier_positif(montant);
+    if (!lu.ok())
+        return lu.erreur;
+    montant = double(*lu.valeur);
+    return QString();
 }
 
 // What a committed supplier payment announces.
@@ -224,8 +240,9 @@ std::vector<Fournisseur> FournisseurController::lister_fournisseurs()
     try {
         return Fournisseur::mapper().select(session, QString(), {}, ordre_nom());
     } catch (const std::exception& e) {
+        // An empty list would read as "no supplier": the window says it failed.
         logger->error("Erreur chargement: {}", e.what());
-        return {};
+        throw;
     }
 }
 
@@ -243,7 +260,7 @@ std::vector<Fournisseur> FournisseurController::rechercher_fournisseurs(const QS
                                             {motif, motif, motif, motif}, ordre_nom());
     } catch (const std::exception& e) {
         logger->error("Erreur recherche: {}", e.what());
-        return {};
+        throw;
     }
 }
 
@@ -264,8 +281,8 @@ ResultatOperation FournisseurController::payer_facture_fournisseur(qint64 factur
                                                                    std::optional<qint64> utilisateur_id,
                                                                    const QString& motif)
 {
-    if (!(montant > 0))
-        return {false, QStringLiteral("Le montant doit être positif")};
+    if (const QString refus = verifier_paiement(montant, mode_paiement); !refus.isEmpty())
+        return {false, refus};
     PaiementFait r;
     try {
         r = unit_of_work(session, [&](Session& s) {
@@ -314,8 +331,8 @@ ResultatOperation FournisseurController::payer_dette_globale_fournisseur(qint64 
                                                                          const QString& mode_paiement,
                                                                          std::optional<qint64> utilisateur_id)
 {
-    if (!(montant > 0))
-        return {false, QStringLiteral("Le montant doit être positif")};
+    if (const QString refus = verifier_paiement(montant, mode_paiement); !refus.isEmpty())
+        return {false, refus};
     PaiementFait r;
     try {
         r = unit_of_work(session, [&](Session& s) {

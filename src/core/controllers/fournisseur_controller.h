@@ -37,6 +37,8 @@ public:
     // e-mail and address are always replaced.
     std::optional<Fournisseur> modifier_fournisseur(qint64 fournisseur_id, const QVariantMap& data);
     bool supprimer_fournisseur(qint64 fournisseur_id);
+    // The two list reads log and rethrow a failure: the window says the
+    // list could not be read rather than show an empty one.
     std::vector<Fournisseur> lister_fournisseurs();
     // Name, telephone, contact or e-mail containing the term; empty: all.
     std::vector<Fournisseur> rechercher_fournisseurs(const QString& search_term);

@@ -2,6 +2,7 @@
 
 #include "core/config/paiement_config.h"
 #include "core/db/base.h"
+#include "core/db/erreurs_db.h"
 #include "core/db/models/client.h"
 #include "core/db/models/facture.h"
 #include "core/db/models/formats.h"
@@ -27,6 +28,55 @@ QString reference_caisse(qint64 paiement_id)
     return QStringLiteral("PCL-%1").arg(paiement_id);
 }
 
+// Spreads a payment on the debt as a whole over the customer's unpaid sale
+// invoices, oldest first, in the payment's unit of work, and keeps each
+// invoice's share: the invoices' rests then still add up to the debt, and a
+// cancellation gives each invoice back what it took. A part no invoice can
+// take (a debt entered by hand) lowers the balance only.
+void repartir_sur_factures(Session& s, qint64 client_id, qint64 paiement_id, double montant)
+{
+    const std::vector<Facture> factures = Facture::mapper().select(
+        s,
+        QStringLiteral("\"ID_Client\" = ? AND \"Type_Facture\" = ? AND"
+                       " COALESCE(\"Montant_Paye\", 0) < \"Total_Montant\""),
+        {client_id, kVente}, QStringLiteral("\"Date_Facture\" ASC, \"ID_Facture\" ASC"));
+    qint64 reste = arrondir_montant(montant);
+    for (const Facture& f : factures) {
+        if (reste <= 0)
+            break;
+        const qint64 du = arrondir_montant(f.Total_Montant - f.Montant_Paye);
+        const qint64 part = std::min(reste, du);
+        if (part <= 0)
+            continue;
+        s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = ? WHERE \"ID_Facture\" = ?"),
+               {f.Montant_Paye + double(part), f.ID_Facture});
+        PartPaiementClient p;
+        p.paiement_id = paiement_id;
+        p.facture_id = f.ID_Facture;
+        p.montant = double(part);
+        PartPaiementClient::mapper().insert(s, p);
+        reste -= part;
+    }
+}
+
+// Gives every invoice back its share of a cancelled payment. A payment
+// recorded before shares were kept gives back to its own invoice only.
+void rendre_aux_factures(Session& s, const PaiementClient& p)
+{
+    const std::vector<PartPaiementClient> parts =
+        PartPaiementClient::mapper().select(s, QStringLiteral("paiement_id = ?"), {p.id}, QStringLiteral("id"));
+    const auto rendre = [&s](qint64 facture_id, double montant) {
+        s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" ="
+                              " MAX(0, COALESCE(\"Montant_Paye\", 0) - ?) WHERE \"ID_Facture\" = ?"),
+               {montant, facture_id});
+    };
+    for (const PartPaiementClient& part : parts)
+        rendre(part.facture_id, part.montant);
+    if (parts.empty() && p.facture_id)
+        rendre(*p.facture_id, p.montant);
+    s.exec(QStringLiteral("DELETE FROM parts_paiements_clients WHERE paiement_id = ?"), {p.id});
+}
+
 } // namespace
 
 PaiementClientController::PaiementClientController()
@@ -40,17 +90,24 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
                                                                     const std::optional<QString>& description,
                                                                     const std::optional<QString>& reference)
 {
+    m_derniere_erreur.clear();
     if (facture_id && *facture_id == 0)
         facture_id.reset();
     const QString mode = mode_paiement.isEmpty() ? QStringLiteral("ESPECES") : mode_paiement;
-    const double demande = std::isfinite(montant) ? static_cast<double>(arrondir_montant(montant)) : 0.0;
-    if (demande <= 0) {
-        logger->warn("Paiement client {} refusé : montant {} non positif", client_id, montant);
+    QString refus = ModesPaiement::refus_mode(mode, true);
+    const MontantEntier lu = montant_entier_positif(montant);
+    if (refus.isEmpty() && !lu.ok())
+        refus = lu.erreur;
+    if (!refus.isEmpty()) {
+        logger->warn("Paiement client {} refusé : {}", client_id, refus.toStdString());
+        m_derniere_erreur = refus;
         return std::nullopt;
     }
+    const double demande = static_cast<double>(*lu.valeur);
 
     struct Issue {
         bool enregistre = false;
+        QString refus;
         DonneesPaiementClient donnees;
     };
     Issue issue;
@@ -59,12 +116,12 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
             Issue r;
             const std::optional<Client> client = Client::mapper().get(s, client_id);
             if (!client) {
-                logger->error("Client {} non trouvé", client_id);
+                r.refus = QStringLiteral("Client introuvable (n° %1) : le paiement n'est pas enregistré.").arg(client_id);
                 return r;
             }
             const double dette = static_cast<double>(arrondir_montant(client->solde_dette));
             if (dette <= 0) {
-                logger->warn("Paiement client {} refusé : aucune dette", client_id);
+                r.refus = QStringLiteral("%1 n'a pas de dette : le paiement n'est pas enregistré.").arg(client->Nom);
                 return r;
             }
             double a_payer = demande;
@@ -76,8 +133,9 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
             if (facture_id) {
                 facture = Facture::mapper().get(s, *facture_id);
                 if (!facture || facture->Type_Facture != kVente || facture->ID_Client != client_id) {
-                    logger->warn("Paiement client {} refusé : la facture {} n'est pas une vente de ce client",
-                                    client_id, *facture_id);
+                    r.refus = QStringLiteral("La facture %1 n'est pas une vente de %2 : le paiement n'est pas "
+                                             "enregistré.")
+                                  .arg(DonneesPaiementClient::numero_facture(*facture_id), client->Nom);
                     return r;
                 }
                 // The invoice gets no more than it still owes, so a
@@ -85,7 +143,8 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
                 const double reste =
                     static_cast<double>(arrondir_montant(facture->Total_Montant - facture->Montant_Paye));
                 if (reste <= 0) {
-                    logger->warn("Paiement client {} refusé : la facture {} est déjà payée", client_id, *facture_id);
+                    r.refus = QStringLiteral("La facture %1 est déjà payée : le paiement n'est pas enregistré.")
+                                  .arg(DonneesPaiementClient::numero_facture(*facture_id));
                     return r;
                 }
                 a_payer = std::min(a_payer, reste);
@@ -98,7 +157,10 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
             p.mode_paiement = mode;
             p.description = description.value_or(QString());
             p.reference = reference.value_or(QString());
+            p.utilisateur_id = m_utilisateur_id;
             PaiementClient::mapper().insert(s, p);
+            if (!facture)
+                repartir_sur_factures(s, client_id, p.id, a_payer);
 
             const double nouveau_solde = client->solde_dette - a_payer;
             s.exec(QStringLiteral("UPDATE \"Clients\" SET solde_dette = ? WHERE \"ID_Client\" = ?"),
@@ -113,6 +175,7 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
                 m.reference = reference_caisse(p.id);
                 m.description = QStringLiteral("Paiement dette client ") + client->Nom;
                 m.mode_paiement = mode;
+                m.utilisateur_id = m_utilisateur_id;
                 caisse::ecrire_mouvement(s, m);
             }
 
@@ -139,11 +202,15 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
             return r;
         });
     } catch (const std::exception& e) {
-        logger->error("Erreur lors de l'enregistrement du paiement: {}", e.what());
+        m_derniere_erreur = traduire_erreur_db(e, QStringLiteral("le paiement n'a pas été enregistré"),
+                                               QStringLiteral("PaiementClientController::enregistrer_paiement"));
         return std::nullopt;
     }
-    if (!issue.enregistre)
+    if (!issue.enregistre) {
+        logger->warn("Paiement client {} refusé : {}", client_id, issue.refus.toStdString());
+        m_derniere_erreur = issue.refus;
         return std::nullopt;
+    }
 
     const DonneesPaiementClient& d = issue.donnees;
     // Stored: a listener's failure is logged, never reported as a failed payment.
@@ -216,23 +283,26 @@ bool PaiementClientController::annuler_paiement(qint64 paiement_id)
         double solde = 0.0;
     };
     Issue issue;
+    m_derniere_erreur.clear();
     try {
         issue = session_scope([&](Session& s) {
             Issue r;
             const std::optional<PaiementClient> p = PaiementClient::mapper().get(s, paiement_id);
-            if (!p)
+            if (!p) {
+                m_derniere_erreur = QStringLiteral("Le paiement n° %1 n'existe plus : rien n'est annulé.").arg(paiement_id);
                 return r;
+            }
             const std::optional<Client> client = Client::mapper().get(s, p->client_id);
-            if (!client)
+            if (!client) {
+                m_derniere_erreur = QStringLiteral("Le client du paiement n° %1 n'existe plus : rien n'est annulé.")
+                                        .arg(paiement_id);
                 return r;
+            }
             r.client_id = client->ID_Client;
             r.solde = client->solde_dette + p->montant;
             s.exec(QStringLiteral("UPDATE \"Clients\" SET solde_dette = ? WHERE \"ID_Client\" = ?"),
                    {r.solde, r.client_id});
-            if (p->facture_id)
-                s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" ="
-                                      " MAX(0, COALESCE(\"Montant_Paye\", 0) - ?) WHERE \"ID_Facture\" = ?"),
-                       {p->montant, *p->facture_id});
+            rendre_aux_factures(s, *p);
             if (ModesPaiement::impacte_caisse(p->mode_paiement) && p->montant > 0) {
                 caisse::MouvementCaisse m;
                 m.type = QStringLiteral("SORTIE");
@@ -240,6 +310,7 @@ bool PaiementClientController::annuler_paiement(qint64 paiement_id)
                 m.reference = reference_caisse(paiement_id) + QStringLiteral("-A");
                 m.description = QStringLiteral("Annulation paiement dette client ") + client->Nom;
                 m.mode_paiement = p->mode_paiement;
+                m.utilisateur_id = m_utilisateur_id;
                 caisse::ecrire_mouvement(s, m);
             }
             AnnulationPaiementClient trace;
@@ -255,7 +326,8 @@ bool PaiementClientController::annuler_paiement(qint64 paiement_id)
             return r;
         });
     } catch (const std::exception& e) {
-        logger->error("Erreur annulation paiement: {}", e.what());
+        m_derniere_erreur = traduire_erreur_db(e, QStringLiteral("le paiement n'a pas été annulé"),
+                                               QStringLiteral("PaiementClientController::annuler_paiement"));
         return false;
     }
     if (!issue.annule)

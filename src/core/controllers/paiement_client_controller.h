@@ -1,10 +1,13 @@
 #pragma once
-// Customer payments on their debt: each operation is one unit of work of its
-// own. A payment is taken in whole francs and capped at the debt (and, when
-// it names an invoice, at that invoice's rest); it lowers the balance,
-// raises the invoice's paid amount and, in a drawer mode, enters the till as
-// "PCL-<id>", all in one commit, then is announced on the hub's payment
-// group. A cancellation undoes it and leaves a trace for the books.
+// Customer payments on their debt, the one road every payment of a
+// customer's debt takes: each operation is one unit of work of its own. A
+// payment is taken in whole francs and capped at the debt (and, when it
+// names an invoice, at that invoice's rest); it lowers the balance, raises
+// the invoice's paid amount (a payment on the debt as a whole is spread over
+// the unpaid invoices, oldest first, each invoice's share kept) and, in a
+// drawer mode, enters the till as "PCL-<id>" under the controller's user,
+// all in one commit, then is announced on the hub's payment group. A
+// cancellation undoes it and leaves a trace for the books.
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -18,9 +21,15 @@ class PaiementClientController {
 public:
     PaiementClientController();
 
+    // The user the payments, their till movements and cancellations are
+    // recorded under (none by default).
+    void set_utilisateur_id(std::optional<qint64> id) { m_utilisateur_id = id; }
+
     // The new payment's id, or none when nothing was recorded: an amount
-    // not above zero, a customer who owes nothing or is unknown, an invoice
-    // that is not a sale of that customer, a failure.
+    // that is not a number, beyond the program's limit or rounding to 0, an
+    // unknown or credit mode, a customer who owes nothing or is unknown, an
+    // invoice that is not a sale of that customer or is paid, a failure.
+    // derniere_erreur() then holds the French reason.
     std::optional<qint64> enregistrer_paiement(qint64 client_id, double montant,
                                                const QString& mode_paiement = QStringLiteral("ESPECES"),
                                                std::optional<qint64> facture_id = std::nullopt,
@@ -37,6 +46,12 @@ public:
     // deletes the payment and stores its trace, in one commit.
     bool annuler_paiement(qint64 paiement_id);
 
+    // Why the last payment or cancellation was refused or failed, in French;
+    // empty after a success.
+    const QString& derniere_erreur() const { return m_derniere_erreur; }
+
 private:
     std::shared_ptr<spdlog::logger> logger;
+    std::optional<qint64> m_utilisateur_id;
+    QString m_derniere_erreur;
 };

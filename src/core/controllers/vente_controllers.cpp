@@ -466,8 +466,8 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
     try {
         if (id_utilisateur <= 0)
             throw ErreurVente(QStringLiteral("Aucun utilisateur connecté : la vente ne peut pas être enregistrée."));
-        if (!ModesPaiement::LISTE_COMPLETE().contains(mode_paiement))
-            throw ErreurVente(QStringLiteral("Mode de paiement inconnu : %1").arg(mode_paiement));
+        if (const QString refus = ModesPaiement::refus_mode(mode_paiement); !refus.isEmpty())
+            throw ErreurVente(refus);
         if (paiement.montant && (!std::isfinite(*paiement.montant) || *paiement.montant < 0))
             throw ErreurVente(QStringLiteral("Le montant reçu doit être un nombre positif."));
         if (paiement.montant && !montant_dans_limites(*paiement.montant))
@@ -476,6 +476,9 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
         if (!calculer_total(_ventes, _reductions))
             throw ErreurVente(QStringLiteral("Le total de la vente dépasse %1 : la vente n'est pas enregistrée.")
                                   .arg(texte_limite()));
+        // Nothing changes hands: no ticket, no till entry, no entry in the books.
+        if (!(total >= 1))
+            throw ErreurVente(QStringLiteral("Le total de la vente est de 0 FCFA : la vente n'est pas enregistrée."));
         // Only a credit mode leaves something owed: any other mode takes at
         // least the total, else the shop records a paid sale it never got.
         if (!dette && montant_paye < total)

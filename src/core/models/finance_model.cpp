@@ -1,5 +1,7 @@
 #include "core/models/finance_model.h"
 
+#include "core/controllers/caisse_controller.h"
+
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
@@ -124,11 +126,27 @@ std::vector<EvolutionMois> FinanceModel::get_evolution_tresorerie(int mois) cons
     }
 }
 
+double FinanceModel::solde_tiroir() const
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(CaisseController::sql_solde()))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    q.bindValue(QStringLiteral(":moment"), datetime_to_db(maintenant()));
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    if (!q.next())
+        throw std::runtime_error("aucune ligne");
+    return q.value(0).toDouble();
+}
+
 std::vector<AlerteTresorerie> FinanceModel::get_alertes_tresorerie() const
 {
     try {
         std::vector<AlerteTresorerie> alertes;
-        const double solde = get_solde_caisse();
+        // What the drawer holds by the till's own rule, not the bookkeeping
+        // transactions: the alert speaks of the cash a cashier can count.
+        const double solde = solde_tiroir();
         if (solde < 100000)
             alertes.push_back({QStringLiteral("solde_faible"), QStringLiteral("warning"), QStringLiteral("Solde de caisse faible"),
                                QStringLiteral("Le solde de caisse est de ") + grouped_comma(solde) + QStringLiteral(" FCFA"),

@@ -4,6 +4,7 @@
 // month-by-month evolution and the treasury alerts. It keeps no state; a
 // method that fails logs why and gives its neutral value (zeros, nothing).
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -69,12 +70,18 @@ public:
 
     // Today, for the evolution and the month of the alerts (tests set it).
     std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };
+    // Now, for the till's balance the low-balance alert reads (tests set it).
+    std::function<QDateTime()> maintenant = [] { return QDateTime::currentDateTime(); };
 
-    // Receipts less expenses over every movement not cancelled.
+    // Receipts less expenses over every bookkeeping transaction not
+    // cancelled (not the drawer: the alerts read the till's balance).
     double get_solde_caisse() const;
     TresorerieMensuelle get_tresorerie_mensuelle(int mois, int annee) const;
     // `mois` calendar months, the current one last, oldest first.
     std::vector<EvolutionMois> get_evolution_tresorerie(int mois = 6) const;
+    // "Solde de caisse faible" below 100 000 FCFA in the till (the till's
+    // balance rule), unpaid sales above 500 000, the month's expenses above
+    // 80 % of its receipts. A failed read gives no alert (logged).
     std::vector<AlerteTresorerie> get_alertes_tresorerie() const;
 
     // A month restriction holds when both are set (not 0); else the whole history.
@@ -88,5 +95,7 @@ public:
 
 private:
     std::vector<CategorieFinance> categories(const QString& type, int mois, int annee) const;
+    // The till's balance now on this model's connection; throws on failure.
+    double solde_tiroir() const;
     QSqlDatabase m_db;
 };

@@ -104,6 +104,18 @@ bool montant_dans_limites(double montant)
     return std::isfinite(montant) && std::fabs(montant) <= double(MONTANT_MAXIMUM);
 }
 
+MontantEntier montant_entier_positif(double montant)
+{
+    if (!std::isfinite(montant))
+        return {std::nullopt, QStringLiteral("Montant invalide : un nombre est attendu")};
+    if (!montant_dans_limites(montant))
+        return {std::nullopt, QStringLiteral("Montant hors limites : au plus %1 FCFA").arg(grouper_chiffres(MONTANT_MAXIMUM))};
+    const qint64 arrondi = arrondir_montant(montant);
+    if (arrondi <= 0)
+        return {std::nullopt, QStringLiteral("Le montant doit être supérieur à 0")};
+    return {arrondi, QString()};
+}
+
 std::optional<qint64> somme_montants(qint64 a, qint64 b)
 {
     qint64 r = 0;

@@ -21,6 +21,17 @@ qint64 arrondir_montant(double montant);
 // A finite amount whose magnitude is at most MONTANT_MAXIMUM.
 bool montant_dans_limites(double montant);
 
+// What a money road takes in (a payment, a down payment, a till movement):
+// the amount rounded once to whole francs, or the French reason it is
+// refused (not a finite number, beyond MONTANT_MAXIMUM, rounding to 0 or
+// less: 0.4 FCFA would leave a fraction in the till and no entry).
+struct MontantEntier {
+    std::optional<qint64> valeur;
+    QString erreur;   // empty when valeur is set
+    bool ok() const { return valeur.has_value(); }
+};
+MontantEntier montant_entier_positif(double montant);
+
 // Checked sum and product of whole amounts: none when the result leaves
 // [-MONTANT_MAXIMUM, MONTANT_MAXIMUM].
 std::optional<qint64> somme_montants(qint64 a, qint64 b);

@@ -22,14 +22,18 @@ QHash<QString, FabriqueModule>& fabriques_modules()
              return ecran;
          }},
         {QStringLiteral("achat"),
-         [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<achats::AchatDialog>(&f); }},
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<achats::AchatDialog>(&f, f.id_utilisateur());
+         }},
         {QStringLiteral("stock"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              return std::make_unique<ProduitDialog>(&f, f.nom_utilisateur());
          }},
         {QStringLiteral("compta"), nullptr},
         {QStringLiteral("client"),
-         [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ClientDialog>(&f); }},
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<ClientDialog>(&f, f.id_utilisateur());
+         }},
         {QStringLiteral("fournisseur"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              return std::make_unique<fournisseur::FournisseurDialog>(&f, f.id_utilisateur());

@@ -133,9 +133,13 @@ private slots:
         QTest::newRow("crédit, rien payé") << "CREDIT" << 0.0 << 0.0 << 10000.0 << "";
         QTest::newRow("crédit partiel 3 000") << "CREDIT_PARTIEL" << 3000.0 << 3000.0 << 7000.0 << "SORTIE 3000 ACH-";
         QTest::newRow("banque") << "BANQUE" << AUCUN << 10000.0 << 0.0 << "";
-        QTest::newRow("mobile money") << "MOBILE_MONEY" << 2000.0 << 2000.0 << 0.0 << "";
-        QTest::newRow("crédit sans montant: payé") << "CREDIT" << AUCUN << 10000.0 << 0.0 << "";
-        QTest::newRow("espèces au-delà du total") << "ESPECES" << 12000.0 << 12000.0 << 0.0 << "SORTIE 12000 ACH-";
+        QTest::newRow("mobile money") << "MOBILE_MONEY" << 10000.0 << 10000.0 << 0.0 << "";
+        // A credit purchase given no amount has paid nothing: all of it is owed.
+        QTest::newRow("crédit sans montant: rien payé") << "CREDIT" << AUCUN << 0.0 << 10000.0 << "";
+        QTest::newRow("crédit partiel 2 999,6 arrondi") << "CREDIT_PARTIEL" << 2999.6 << 3000.0 << 7000.0
+                                                        << "SORTIE 3000 ACH-";
+        // The drawer pays the invoice, no more: the rest is change.
+        QTest::newRow("espèces au-delà du total") << "ESPECES" << 12000.0 << 10000.0 << 0.0 << "SORTIE 10000 ACH-";
     }
     void par_mode()
     {

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(jour.total_sorties, 500.0);
         QCOMPARE(jour.nb_sorties, 1);
         QCOMPARE(jour.mouvements.size(), size_t(4));
-        QCOMPARE(c.get_solde_actuel(), 51500.0);
+        QCOMPARE(c.get_solde_actuel().value(), 51500.0);
 
         const auto historique = c.get_historique(10);
         QCOMPARE(historique.size(), size_t(4));
@@ -110,19 +110,19 @@ private slots:
         mouvement_le(hier.addDays(-3), "ENTREE", 1000);
         mouvement_le(hier.addDays(-3), "SORTIE", 300, "CREDIT_PARTIEL");
         mouvement_le(hier.addDays(-3), "ENTREE", 999, "MOBILE_MONEY");
-        QCOMPARE(c.get_solde_actuel(), 700.0);
+        QCOMPARE(c.get_solde_actuel().value(), 700.0);
 
         // Yesterday: a cash sale at 8:00 before the fund typed at 9:00 still counts.
         mouvement_le(hier.addSecs(-3600), "ENTREE", 2500);
         mouvement_le(hier, "ENTREE", 20000, "ESPECES", true);
         mouvement_le(hier.addSecs(3600), "SORTIE", 1500);
-        QCOMPARE(c.get_solde_actuel(), 21000.0);
-        QCOMPARE(c.get_solde_au(hier.addSecs(1800)), 22500.0);
-        QCOMPARE(c.get_solde_au(hier.addSecs(-1800)), 3200.0);   // before that fund: the older rule
+        QCOMPARE(c.get_solde_actuel().value(), 21000.0);
+        QCOMPARE(c.get_solde_au(hier.addSecs(1800)).value(), 22500.0);
+        QCOMPARE(c.get_solde_au(hier.addSecs(-1800)).value(), 3200.0);   // before that fund: the older rule
 
         // Today's fund restarts the balance.
         QVERIFY(c.initialiser_caisse_jour(30000, QStringLiteral("Fond du lundi")).succes);
-        QCOMPARE(c.get_solde_actuel(), 30000.0);
+        QCOMPARE(c.get_solde_actuel().value(), 30000.0);
         QVERIFY(CaisseController::mouvement_to_dict(c.get_historique(1)[0]).value("fond_initial").toBool());
     }
 
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(c.get_mouvements_par_jour(QStringLiteral("07/03/2025")).mouvements.size(), size_t(0));
 
         session_scope([](Session& s) { s.exec(QStringLiteral("DROP TABLE mouvements_caisse")); });
-        QCOMPARE(c.get_solde_actuel(), 0.0);
+        QVERIFY(!c.get_solde_actuel());   // no value, never a 0 the page would show
         QVERIFY(c.get_historique().empty());
         QVERIFY(c.get_mouvements_par_jour(aujourdhui()).mouvements.empty());
         const ResultatCaisse echec = c.entree_caisse(100, QStringLiteral("x"));
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(m[0].montant, 2000.0);
         QCOMPARE(m[1].type_mouvement, QStringLiteral("SORTIE"));
         QCOMPARE(m[1].reference, QStringLiteral("FOUR-%1").arg(fournisseur));
-        QCOMPARE(CaisseController().get_solde_actuel(), -1000.0);
+        QCOMPARE(CaisseController().get_solde_actuel().value(), -1000.0);
     }
 
     // What was recorded is read back after the database layer restarts,
@@ -228,13 +228,13 @@ private slots:
         CaisseController c;
         QVERIFY(c.initialiser_caisse_jour(10000).succes);
         QVERIFY(c.sortie_caisse(2500, QStringLiteral("Transport")).succes);
-        QCOMPARE(c.get_solde_actuel(), 7500.0);
+        QCOMPARE(c.get_solde_actuel().value(), 7500.0);
         TransactionController t;
         QVERIFY(t.ajouter_transaction({{"type_transaction", "recette"}, {"categorie", "Ventes"}, {"montant", 900},
                                        {"mode_paiement", "ESPECES"}}));
 
         get_manager().init();
-        QCOMPARE(c.get_solde_actuel(), 7500.0);
+        QCOMPARE(c.get_solde_actuel().value(), 7500.0);
         QCOMPARE(CaisseController().get_historique().size(), size_t(2));
         QCOMPARE(TransactionController().get_solde_total(), 900.0);
     }

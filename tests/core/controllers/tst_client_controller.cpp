@@ -251,14 +251,18 @@ private slots:
                                                << "✅ 6,000 FCFA payé sur 2 facture(s)";
         QTest::newRow("surplus") << 10000.0 << QList<double>{4000} << 7000.0 << QList<double>{4000} << 3000.0
                                  << "✅ 7,000 FCFA payé sur 1 facture(s)";
-        QTest::newRow("dépasse la dette") << 5000.0 << QList<double>{5000} << 5001.0 << QList<double>{0} << 5000.0
-                                          << "Le montant dépasse la dette totale (5,000 FCFA)";
+        // The customer payment's road takes no more than the debt.
+        QTest::newRow("dépasse la dette") << 5000.0 << QList<double>{5000} << 5001.0 << QList<double>{5000} << 0.0
+                                          << "✅ 5,000 FCFA payé sur 1 facture(s)";
         QTest::newRow("sans dette") << 0.0 << QList<double>{5000} << 100.0 << QList<double>{0} << 0.0
-                                    << "Ce client n'a pas de dette";
-        QTest::newRow("aucune facture") << 5000.0 << QList<double>{} << 100.0 << QList<double>{} << 5000.0
-                                        << "Aucune facture impayée trouvée";
+                                    << "Awa n'a pas de dette : le paiement n'est pas enregistré.";
+        // A debt entered by hand: the payment lowers it, no invoice takes a share.
+        QTest::newRow("aucune facture") << 5000.0 << QList<double>{} << 100.0 << QList<double>{} << 4900.0
+                                        << "✅ 100 FCFA payé sur 0 facture(s)";
         QTest::newRow("négatif") << 5000.0 << QList<double>{5000} << -5.0 << QList<double>{0} << 5000.0
-                                 << "Le montant doit être positif";
+                                 << "Le montant doit être supérieur à 0";
+        QTest::newRow("1e19") << 5000.0 << QList<double>{5000} << 1e19 << QList<double>{0} << 5000.0
+                              << "Montant hors limites : au plus 999 999 999 999 999 FCFA";
     }
     void repartition()
     {
@@ -315,7 +319,7 @@ private slots:
         QCOMPARE(c.get_total_dettes(), 3000.0);
         QCOMPARE(c.get_clients_avec_dettes().size(), size_t(1));
         QCOMPARE(c.get_clients_avec_dettes(5000).size(), size_t(0));
-        QCOMPARE(c.ajouter_dette(999, 0).message, QStringLiteral("Le montant doit être positif"));
+        QCOMPARE(c.ajouter_dette(999, 0).message, QStringLiteral("Le montant doit être supérieur à 0"));
         inserer_facture(V, 4000, 1000.0, QStringLiteral("2024-01-01"), a);
         inserer_facture(V, 1000, 2000.0, QStringLiteral("2024-01-02"), a);
         QCOMPARE(c.get_historique_dettes(a).size(), size_t(1));

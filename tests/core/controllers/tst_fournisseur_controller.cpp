@@ -154,13 +154,13 @@ private slots:
                                                     << 0.0 << QList<double>{1000, 2000, 3000};
         QTest::newRow("dépasse la dette") << true << 6001.0 << "ESPECES" << "Le montant dépasse la dette (6,000 FCFA)"
                                           << 6000.0 << QList<double>{0, 0, 0};
-        QTest::newRow("zéro") << true << 0.0 << "ESPECES" << "Le montant doit être positif" << 6000.0
+        QTest::newRow("zéro") << true << 0.0 << "ESPECES" << "Le montant doit être supérieur à 0" << 6000.0
                               << QList<double>{0, 0, 0};
         QTest::newRow("une facture") << false << 2000.0 << "ESPECES" << "✅ Paiement effectué sur facture #%1" << 4000.0
                                      << QList<double>{0, 2000, 0};
-        QTest::newRow("au-dessus du reste") << false << 2000.01 << "ESPECES" << "Le montant dépasse le reste dû (2,000 FCFA)"
+        QTest::newRow("au-dessus du reste") << false << 2000.6 << "ESPECES" << "Le montant dépasse le reste dû (2,000 FCFA)"
                                             << 6000.0 << QList<double>{0, 0, 0};
-        QTest::newRow("négatif") << false << -5.0 << "ESPECES" << "Le montant doit être positif" << 6000.0
+        QTest::newRow("négatif") << false << -5.0 << "ESPECES" << "Le montant doit être supérieur à 0" << 6000.0
                                  << QList<double>{0, 0, 0};
     }
     void paiements()

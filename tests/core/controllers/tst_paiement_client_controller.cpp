@@ -28,6 +28,15 @@ double paye(qint64 id)
         .toDouble();
 }
 
+// What the customer's unpaid sale invoices still owe, together.
+double restes_dus(qint64 client)
+{
+    return valeur_sql(QStringLiteral("SELECT COALESCE(SUM(\"Total_Montant\" - \"Montant_Paye\"), 0) FROM \"Factures\""
+                                     " WHERE \"ID_Client\" = ? AND \"Type_Facture\" = 'VENTE'"),
+                      {client})
+        .toDouble();
+}
+
 qint64 nb_paiements()
 {
     return valeur_sql(QStringLiteral("SELECT COUNT(*) FROM paiements_clients")).toLongLong();
@@ -45,7 +54,8 @@ class TestPaiementClientController : public QObject {
 private slots:
     void init()
     {
-        test_support::vider_tables({"Factures", "paiements_clients", "annulations_paiements_clients", "Clients"});
+        test_support::vider_tables(
+            {"Factures", "paiements_clients", "annulations_paiements_clients", "parts_paiements_clients", "Clients"});
         test_caisse::installer();
     }
     void cleanupTestCase() { caisse::installer_ecrivain({}); }
@@ -171,6 +181,77 @@ private slots:
         // A second cancellation finds nothing.
         QVERIFY(!c.annuler_paiement(*pid));
         QCOMPARE(annules.size(), 1);
+    }
+
+    // A payment from the customer list names no invoice: it is spread over
+    // the unpaid invoices, oldest first, so that their rests still add up to
+    // the debt; cancelling it gives every invoice back its own share, and
+    // the rests add up to the debt again. Invoices are inserted newest first
+    // so that the spread follows their dates, not their ids.
+    void dette_globale_puis_annulation_data()
+    {
+        QTest::addColumn<QList<double>>("restes");     // oldest first
+        QTest::addColumn<double>("montant");
+        QTest::addColumn<QList<double>>("payes");      // each invoice's share
+        QTest::newRow("deux factures sur trois") << QList<double>{3000, 5000, 2000} << 6000.0
+                                                 << QList<double>{3000, 3000, 0};
+        QTest::newRow("toutes, la dette entière") << QList<double>{3000, 5000, 2000} << 10000.0
+                                                  << QList<double>{3000, 5000, 2000};
+        QTest::newRow("au-delà de la dette: plafonné") << QList<double>{1000, 1000} << 9000.0
+                                                       << QList<double>{1000, 1000};
+        QTest::newRow("arrondi au franc") << QList<double>{1000, 1000} << 1499.5 << QList<double>{1000, 500};
+    }
+    void dette_globale_puis_annulation()
+    {
+        QFETCH(QList<double>, restes);
+        QFETCH(double, montant);
+        QFETCH(QList<double>, payes);
+        double dette_initiale = 0;
+        for (double r : restes)
+            dette_initiale += r;
+        const qint64 id = inserer_client(QStringLiteral("Awa"), dette_initiale);
+        QList<qint64> factures;
+        for (int i = int(restes.size()) - 1; i >= 0; --i)
+            factures.prepend(inserer_facture(QStringLiteral("VENTE"), restes[i], 0.0,
+                                             QStringLiteral("2024-01-0%1 10:00:00").arg(i + 1), id));
+        // Another customer's unpaid invoice takes nothing.
+        const qint64 moussa = inserer_client(QStringLiteral("Moussa"), 700);
+        const qint64 autre = inserer_facture(QStringLiteral("VENTE"), 700, 0.0, QStringLiteral("2023-01-01"), moussa);
+
+        const auto pid = c.enregistrer_paiement(id, montant, QStringLiteral("ESPECES"));
+        QVERIFY2(pid, qPrintable(c.derniere_erreur()));
+        for (int i = 0; i < factures.size(); ++i)
+            QCOMPARE(paye(factures[i]), payes[i]);
+        QCOMPARE(paye(autre), 0.0);
+        QCOMPARE(restes_dus(id), dette(id));
+        QVERIFY(dette(id) < dette_initiale);
+
+        QVERIFY(c.annuler_paiement(*pid));
+        for (const qint64 f : factures)
+            QCOMPARE(paye(f), 0.0);
+        QCOMPARE(dette(id), dette_initiale);
+        QCOMPARE(restes_dus(id), dette(id));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM parts_paiements_clients")).toInt(), 0);
+    }
+
+    // Two spread payments, the first cancelled after the second: each gives
+    // back only what it took, never what the other paid.
+    void deux_paiements_annulation_du_premier()
+    {
+        const qint64 id = inserer_client(QStringLiteral("Awa"), 6000);
+        const qint64 a = inserer_facture(QStringLiteral("VENTE"), 3000, 0.0, QStringLiteral("2024-01-01 10:00:00"), id);
+        const qint64 b = inserer_facture(QStringLiteral("VENTE"), 3000, 0.0, QStringLiteral("2024-01-02 10:00:00"), id);
+        const auto premier = c.enregistrer_paiement(id, 2000, QStringLiteral("ESPECES"));
+        const auto second = c.enregistrer_paiement(id, 2000, QStringLiteral("BANQUE"));
+        QVERIFY(premier && second);
+        QCOMPARE(paye(a), 3000.0);
+        QCOMPARE(paye(b), 1000.0);
+        QVERIFY(c.annuler_paiement(*premier));
+        // The first took 2 000 from the oldest: given back there.
+        QCOMPARE(paye(a), 1000.0);
+        QCOMPARE(paye(b), 1000.0);
+        QCOMPARE(dette(id), 4000.0);
+        QCOMPARE(restes_dus(id), dette(id));
     }
 
     void historique_et_total()

@@ -35,7 +35,22 @@ private slots:
         m_cnx.setDatabaseName(m_db.db_path());
         QVERIFY(m_cnx.open());
     }
-    void init() { test_support::vider_tables({"transactions", "Factures", "Clients"}); }
+    void init() { test_support::vider_tables({"transactions", "Factures", "Clients", "mouvements_caisse"}); }
+
+    // One movement of the till, in the drawer's mode unless told otherwise.
+    void tiroir(const QString& type, double montant, const QString& date, const QString& mode = QStringLiteral("ESPECES"),
+                bool fond = false)
+    {
+        QSqlQuery q(m_cnx);
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, "
+                                         "mode_paiement, fond_initial) VALUES (?, ?, ?, 'test', ?, ?)")));
+        q.addBindValue(type);
+        q.addBindValue(date);
+        q.addBindValue(montant);
+        q.addBindValue(mode);
+        q.addBindValue(fond ? 1 : 0);
+        QVERIFY(q.exec());
+    }
 
     void mois_et_statuts()
     {
@@ -63,32 +78,50 @@ private slots:
         QCOMPARE(f.get_tresorerie_mensuelle(13, 2024).recettes, 0.0);
     }
 
+    // The low-balance alert reads the till (its fund, drawer entries and
+    // exits), never the bookkeeping transactions.
     void alertes_data()
     {
         QTest::addColumn<double>("recettes");
         QTest::addColumn<double>("depenses");
         QTest::addColumn<double>("impaye");
+        QTest::addColumn<double>("caisse");
         QTest::addColumn<QStringList>("types");
-        QTest::newRow("solde 100 000") << 100000.0 << 0.0 << 0.0 << QStringList{};
-        QTest::newRow("solde 99 999.5") << 99999.5 << 0.0 << 0.0 << QStringList{"solde_faible"};
-        QTest::newRow("impayés 500 000") << 200000.0 << 0.0 << 500000.0 << QStringList{};
-        QTest::newRow("impayés 500 001") << 200000.0 << 0.0 << 500001.0 << QStringList{"impayes_eleves"};
-        QTest::newRow("dépenses 80 000") << 280000.0 << 80000.0 << 0.0 << QStringList{};
-        QTest::newRow("dépenses 80 001") << 280001.0 << 80001.0 << 0.0 << QStringList{"depenses_elevees"};
+        QTest::newRow("caisse 100 000") << 0.0 << 0.0 << 0.0 << 100000.0 << QStringList{};
+        QTest::newRow("caisse 99 999.5") << 0.0 << 0.0 << 0.0 << 99999.5 << QStringList{"solde_faible"};
+        QTest::newRow("recettes sans caisse") << 900000.0 << 0.0 << 0.0 << 0.0 << QStringList{"solde_faible"};
+        QTest::newRow("impayés 500 000") << 200000.0 << 0.0 << 500000.0 << 200000.0 << QStringList{};
+        QTest::newRow("impayés 500 001") << 200000.0 << 0.0 << 500001.0 << 200000.0 << QStringList{"impayes_eleves"};
+        QTest::newRow("dépenses 80 000") << 280000.0 << 80000.0 << 0.0 << 200000.0 << QStringList{};
+        QTest::newRow("dépenses 80 001") << 280001.0 << 80001.0 << 0.0 << 200000.0 << QStringList{"depenses_elevees"};
     }
     void alertes()
     {
         QFETCH(double, recettes);
         QFETCH(double, depenses);
         QFETCH(double, impaye);
+        QFETCH(double, caisse);
         QFETCH(QStringList, types);
+        // An older fund and what came before the latest fund are not counted.
+        const QDateTime maintenant = QDateTime::currentDateTime();
+        const auto quand = [&](int secondes) { return maintenant.addSecs(secondes).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); };
+        tiroir(QStringLiteral("ENTREE"), 5000000, quand(-3 * 86400), QStringLiteral("ESPECES"), true);
+        if (caisse > 0) {
+            tiroir(QStringLiteral("ENTREE"), caisse + 1000, quand(-3600), QStringLiteral("ESPECES"), true);
+            tiroir(QStringLiteral("SORTIE"), 1000, quand(-1800));
+        } else {
+            tiroir(QStringLiteral("ENTREE"), 50, quand(-3600), QStringLiteral("ESPECES"), true);
+            tiroir(QStringLiteral("SORTIE"), 50, quand(-1800));
+        }
+        // A bank receipt never enters the drawer.
+        tiroir(QStringLiteral("ENTREE"), 7000000, quand(-900), QStringLiteral("BANQUE"));
+        if (recettes > 0 && depenses == 0)
+            ajouter(QStringLiteral("recette"), recettes, QStringLiteral("2000-01-01"));
         const QString jour = QDate::currentDate().toString(Qt::ISODate);
         // Receipts of the month are 100 000 where the expenses are tested.
         if (depenses > 0) {
             ajouter(QStringLiteral("recette"), 100000, jour);
             ajouter(QStringLiteral("recette"), recettes - 100000, QStringLiteral("2000-01-01"));
-        } else {
-            ajouter(QStringLiteral("recette"), recettes, QStringLiteral("2000-01-01"));
         }
         if (depenses > 0)
             ajouter(QStringLiteral("depense"), depenses, jour);
@@ -102,7 +135,9 @@ private slots:
             vus << a.type;
         QCOMPARE(vus, types);
         if (types == QStringList{"solde_faible"})
-            QCOMPARE(f.get_alertes_tresorerie().front().message, QStringLiteral("Le solde de caisse est de 100,000 FCFA"));
+            QCOMPARE(f.get_alertes_tresorerie().front().message,
+                     QStringLiteral("Le solde de caisse est de %1 FCFA")
+                         .arg(caisse > 0 ? QStringLiteral("100,000") : QStringLiteral("0")));
         if (types == QStringList{"depenses_elevees"})
             QCOMPARE(f.get_alertes_tresorerie().front().message, QStringLiteral("Les dépenses représentent 80.0% des recettes"));
     }

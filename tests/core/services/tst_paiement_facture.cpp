@@ -4,6 +4,7 @@
 // of the commit.
 #include "core/db/session.h"
 #include "core/services/facture_service/paiement_service.h"
+#include "core/config/paiement_config.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
 #include "support/journal_capture.h"
@@ -192,16 +193,16 @@ private slots:
         const qint64 awa = inserer_client(QStringLiteral("Awa"), 5000);
         const qint64 f = facture(V, 5000, 0.0, awa, {});
         QSignalSpy paiements(&global_signals().paiements, &PaiementSignals::paiement_client_effectue);
-        const auto r = service.payer_facture_client(f, 1000, QStringLiteral("CHEQUE"), QStringLiteral("CHQ-42"),
+        const auto r = service.payer_facture_client(f, 1000, QStringLiteral("BANQUE"), QStringLiteral("CHQ-42"),
                                                     QStringLiteral("Acompte"));
         QVERIFY(r.success());
         QCOMPARE(valeur_sql(QStringLiteral("SELECT mode_paiement || '|' || reference || '|' || description "
                                            "FROM paiements_clients WHERE id = ?"),
                             {*r.paiement_id})
                      .toString(),
-                 QStringLiteral("CHEQUE|CHQ-42|Acompte"));
+                 QStringLiteral("BANQUE|CHQ-42|Acompte"));
         const auto d = qvariant_cast<DonneesPaiementClient>(paiements[0][1]);
-        QCOMPARE(d.mode_label, QStringLiteral("CHEQUE"));
+        QCOMPARE(d.mode_label, ModesPaiement::get_label(QStringLiteral("BANQUE")));
         QCOMPARE(d.reference, std::optional<QString>(QStringLiteral("CHQ-42")));
         QCOMPARE(d.description, std::optional<QString>(QStringLiteral("Acompte")));
     }

@@ -124,6 +124,25 @@ private slots:
         QCOMPARE(d.label_total_facture->text(), QStringLiteral("Total: 0 F"));
     }
 
+    // A supplier list that cannot be read says so in French; the suppliers
+    // offered before stay, the chosen one too.
+    void fournisseurs_illisibles()
+    {
+        const qint64 id = test_support::inserer_fournisseur(QStringLiteral("Sodima"));
+        achats::AchatDialog d;
+        d.combo_fournisseur->setCurrentIndex(d.combo_fournisseur->findData(id));
+        test_support::executer_sql(QStringLiteral("ALTER TABLE \"Fournisseurs\" RENAME TO fournisseurs_caches"));
+        Pilote p({test_support::fermer});
+        d.charger_fournisseurs();
+        test_support::executer_sql(QStringLiteral("ALTER TABLE fournisseurs_caches RENAME TO \"Fournisseurs\""));
+        QVERIFY(p.fini());
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Erreur|Erreur de la base de données : la liste des fournisseurs n'a "
+                                                   "pas été chargée.")});
+        QCOMPARE(d.combo_fournisseur->count(), 2);
+        QCOMPARE(d.combo_fournisseur->currentData().toLongLong(), id);
+        test_support::executer_sql(QStringLiteral("DELETE FROM \"Fournisseurs\""));
+    }
+
     void suggestions_data()
     {
         QTest::addColumn<QString>("texte");

@@ -2,9 +2,11 @@
 // and clicks, the boxes they open answered in turn, and what reached the
 // database. Reached from the main window's "Clients" card and from the
 // seller screen's customer button.
+#include "core/controllers/caisse_controller.h"
 #include "core/controllers/client_controller.h"
 #include "core/controllers/parametres/mode_controller.h"
 #include "core/db/session.h"
+#include "core/services/ecriture_caisse.h"
 #include "core/signals/client_signals.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
@@ -15,6 +17,7 @@
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/client/client_form_dialog.h"
+#include "ui/widgets/client/details/paiement_dette_client_dialog.h"
 #include "ui/widgets/components/client_card.h"
 #include "ui/widgets/components/client_table.h"
 #include "ui/widgets/inputs/search_input.h"
@@ -258,6 +261,105 @@ private slots:
         QCOMPARE(valeur_sql(QStringLiteral("SELECT \"Telephone\" FROM \"Clients\" WHERE \"Nom\" = 'Mariam Diarra'")).toString(),
                  QStringLiteral("76 12 34 56"));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Clients\" WHERE \"ID_Client\" = ?"), {debiteur}).toInt(), 1);
+    }
+
+    // The list's "$" pays on the debt as a whole: from the main window, a
+    // cash payment of 6 000 on a customer owing three invoices is spread
+    // over the oldest two, so the invoices still owe what the customer's
+    // file says; the payment and its till entry carry the logged-in user.
+    void payer_depuis_la_liste()
+    {
+        QVERIFY(ModeController().set_mode(ModeController::MODE_STANDARD));
+        installer_ecrivain_caisse();
+        test_support::vider_tables({"parts_paiements_clients", "mouvements_caisse"});
+        const qint64 awa = inserer_client(QStringLiteral("Awa"), 10000);
+        const QList<qint64> factures{
+            test_support::inserer_facture(QStringLiteral("VENTE"), 3000, 0.0, QStringLiteral("2024-01-01 10:00:00"), awa),
+            test_support::inserer_facture(QStringLiteral("VENTE"), 5000, 0.0, QStringLiteral("2024-01-02 10:00:00"), awa),
+            test_support::inserer_facture(QStringLiteral("VENTE"), 2000, 0.0, QStringLiteral("2024-01-03 10:00:00"), awa)};
+        MainWindow principale(1, QStringLiteral("Admin"), QStringLiteral("admin"));
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowActive(&principale));
+
+        // However many success boxes the payment shows, each is read and closed.
+        QStringList succes;
+        QTimer fermeur;
+        connect(&fermeur, &QTimer::timeout, &fermeur, [&succes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && box->windowTitle() == QStringLiteral("Succès") &&
+                !box->property("lu").toBool()) {
+                box->setProperty("lu", true);
+                succes << box->text();
+                QMetaObject::invokeMethod(box, [box] { box->buttons().first()->click(); }, Qt::QueuedConnection);
+            }
+        });
+        fermeur.start(20);
+        Pilote p({
+            [&](QWidget* w) {
+                auto* fenetre = qobject_cast<ClientDialog*>(w);
+                QVERIFY(fenetre);
+                QTest::qWait(150);   // past the opening load's guard
+                const int row = noms(fenetre->client_table).indexOf(QStringLiteral("Awa"));
+                fenetre->client_table->materialiser_ligne(row);
+                fenetre->client_table->table->cellWidget(row, 3)->findChild<QPushButton*>(QStringLiteral("btn_pay"))->click();
+                fenetre->reject();
+            },
+            [&](QWidget* w) {
+                auto* d = qobject_cast<PaiementDetteClientDialog*>(w);
+                QVERIFY(d);
+                d->mode_combo->setCurrentIndex(d->mode_combo->findData(QStringLiteral("ESPECES")));
+                d->montant_input->setText(QStringLiteral("6 000"));
+                d->btn_payer->click();
+            },
+            oui,   // "Payer 6,000 de Awa ?"
+        });
+        for (DashboardCard* c : principale.cards_grid()->cards())
+            if (c->dialog_type() == QLatin1String("client"))
+                QTest::mouseClick(c, Qt::LeftButton);
+        QTRY_VERIFY2(p.fini(), qPrintable(p.vus.join(QLatin1Char('/'))));
+        QTRY_VERIFY(!succes.isEmpty());
+        QVERIFY2(succes.first().contains(QStringLiteral("6,000")), qPrintable(succes.join(QLatin1Char('/'))));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        fermeur.stop();
+        caisse::installer_ecrivain({});
+
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT solde_dette FROM \"Clients\" WHERE \"ID_Client\" = ?"), {awa}).toDouble(),
+                 4000.0);
+        QStringList payes;
+        for (const qint64 f : factures)
+            payes << QString::number(
+                valeur_sql(QStringLiteral("SELECT \"Montant_Paye\" FROM \"Factures\" WHERE \"ID_Facture\" = ?"), {f})
+                    .toDouble());
+        QCOMPARE(payes, (QStringList{"3000", "3000", "0"}));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT SUM(\"Total_Montant\" - \"Montant_Paye\") FROM \"Factures\""
+                                           " WHERE \"ID_Client\" = ?"),
+                            {awa})
+                     .toDouble(),
+                 4000.0);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT montant || ' ' || utilisateur_id FROM paiements_clients")).toString(),
+                 QStringLiteral("6000.0 1"));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT type_mouvement || ' ' || montant || ' ' || utilisateur_id"
+                                           " FROM mouvements_caisse"))
+                     .toString(),
+                 QStringLiteral("ENTREE 6000.0 1"));
+    }
+
+    // A list that cannot be read says so in French, never as an empty list
+    // with no word, and the rows shown before stay.
+    void liste_illisible()
+    {
+        inserer_client(QStringLiteral("Awa"));
+        ClientDialog fenetre;
+        QCOMPARE(noms(fenetre.client_table), (QStringList{QStringLiteral("Awa"), QStringLiteral("Client divers")}));
+        QTest::qWait(150);   // past the opening load's guard
+        test_support::executer_sql(QStringLiteral("ALTER TABLE \"Clients\" RENAME TO clients_caches"));
+        Pilote p({fermer});
+        fenetre.load_clients();
+        test_support::executer_sql(QStringLiteral("ALTER TABLE clients_caches RENAME TO \"Clients\""));
+        QVERIFY(p.fini());
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Erreur|Erreur de la base de données : la liste des clients n'a pas "
+                                                   "été chargée.")});
+        QCOMPARE(noms(fenetre.client_table), (QStringList{QStringLiteral("Awa"), QStringLiteral("Client divers")}));
     }
 
     void suppression_sans_dette()

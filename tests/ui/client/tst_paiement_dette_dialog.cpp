@@ -150,12 +150,13 @@ private slots:
             d.btn_payer->click();
             QCOMPARE(p.vus, QStringList{QStringLiteral("Confirmation|Payer 2,000 de Awa ?")});
         }
-        // Gone meanwhile: the controller records nothing.
+        // Gone meanwhile: the controller records nothing and its reason shows.
         test_support::executer_sql(QStringLiteral("DELETE FROM \"Clients\""));
         {
             Pilote p({oui, ok});
             d.btn_payer->click();
-            QCOMPARE(p.vus.at(1), QStringLiteral("Erreur|Échec du paiement"));
+            QCOMPARE(p.vus.at(1),
+                     QStringLiteral("Erreur|Client introuvable (n° %1) : le paiement n'est pas enregistré.").arg(id));
         }
         QCOMPARE(nb_paiements(), 0);
         QCOMPARE(effectues.size(), 0);

@@ -82,6 +82,24 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init() { test_support::vider_tables({"Factures", "paiements_fournisseurs", "Fournisseurs"}); }
 
+    // A list that cannot be read says so in French, never as an empty list
+    // with no word; the suppliers shown before stay.
+    void liste_illisible()
+    {
+        inserer_fournisseur(QStringLiteral("Sodima"));
+        FournisseurDialog fenetre;
+        QCOMPARE(fenetre.fournisseurs.size(), size_t(1));
+        QTest::qWait(150);   // past the opening load's guard
+        test_support::executer_sql(QStringLiteral("ALTER TABLE \"Fournisseurs\" RENAME TO fournisseurs_caches"));
+        Pilote p({fermer});
+        fenetre.load_fournisseurs();
+        test_support::executer_sql(QStringLiteral("ALTER TABLE fournisseurs_caches RENAME TO \"Fournisseurs\""));
+        QVERIFY(p.fini());
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Erreur|Erreur de la base de données : la liste des fournisseurs n'a "
+                                                   "pas été chargée.")});
+        QCOMPARE(fenetre.fournisseurs.size(), size_t(1));
+    }
+
     void table_dette_data()
     {
         QTest::addColumn<double>("debt");

@@ -52,6 +52,9 @@ std::vector<PaiementClient> Client::paiements(Session& s) const
 void Client::supprimer(Session& s, qint64 id_client)
 {
     unit_of_work(s, [&] {
+        s.exec(QStringLiteral("DELETE FROM parts_paiements_clients WHERE paiement_id IN"
+                              " (SELECT id FROM paiements_clients WHERE client_id = ?)"),
+               {id_client});
         s.exec(QStringLiteral("DELETE FROM paiements_clients WHERE client_id = ?"), {id_client});
         s.exec(QStringLiteral("UPDATE \"Factures\" SET \"ID_Client\" = NULL WHERE \"ID_Client\" = ?"), {id_client});
         mapper().remove(s, id_client);

@@ -33,6 +33,7 @@ void register_models(Registry& registry)
     registry.add(MouvementStock::mapper().table());
     registry.add(PaiementClient::mapper().table());
     registry.add(PaiementFournisseur::mapper().table());
+    registry.add(PartPaiementClient::mapper().table());
     registry.add(AnnulationPaiementClient::mapper().table());
     registry.add(MouvementCaisse::mapper().table());
     registry.add(Transaction::mapper().table());

@@ -26,6 +26,21 @@ const Mapper<PaiementClient>& PaiementClient::mapper()
     return m;
 }
 
+const Mapper<PartPaiementClient>& PartPaiementClient::mapper()
+{
+    static const Mapper<PartPaiementClient> m = [] {
+        Mapper<PartPaiementClient> m(QStringLiteral("parts_paiements_clients"));
+        m.column(QStringLiteral("id"), &PartPaiementClient::id, SqlType::Integer).primary_key().autoincrement();
+        m.column(QStringLiteral("paiement_id"), &PartPaiementClient::paiement_id, SqlType::Integer).not_null().index();
+        m.column(QStringLiteral("facture_id"), &PartPaiementClient::facture_id, SqlType::Integer).not_null();
+        m.column(QStringLiteral("montant"), &PartPaiementClient::montant, SqlType::Float).not_null();
+        m.foreign_key(QStringLiteral("paiement_id"), QStringLiteral("paiements_clients"), QStringLiteral("id"));
+        m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));
+        return m;
+    }();
+    return m;
+}
+
 const Mapper<AnnulationPaiementClient>& AnnulationPaiementClient::mapper()
 {
     static const Mapper<AnnulationPaiementClient> m = [] {

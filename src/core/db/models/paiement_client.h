@@ -23,6 +23,19 @@ struct PaiementClient {
     static const Mapper<PaiementClient>& mapper();
 };
 
+// The share of one invoice in a payment on the debt as a whole (no invoice
+// named): the payment is spread over the unpaid invoices, oldest first, and
+// each invoice's share is kept so that cancelling the payment gives every
+// invoice back exactly what it took.
+struct PartPaiementClient {
+    qint64 id = 0;
+    qint64 paiement_id = 0;
+    qint64 facture_id = 0;
+    double montant = 0.0;                   // whole francs, above zero
+
+    static const Mapper<PartPaiementClient>& mapper();
+};
+
 // The trace of a cancelled customer payment: the payment row itself is
 // deleted, this row keeps what the books need to reverse its entry.
 struct AnnulationPaiementClient {

@@ -29,6 +29,8 @@ std::optional<QString> refus_montant(double montant)
 {
     if (!std::isfinite(montant))
         return QStringLiteral("Montant de paiement invalide.");
+    if (!montant_dans_limites(montant))
+        return montant_entier_positif(montant).erreur + QLatin1Char('.');
     if (arrondir_montant(montant) <= 0)
         return QStringLiteral("Le montant du paiement doit être supérieur à zéro.");
     return std::nullopt;
@@ -164,6 +166,8 @@ ResultatPaiementFacture payer_facture(spdlog::logger& logger, qint64 facture_id,
 {
     if (auto refus = refus_montant(montant))
         return {std::nullopt, *refus};
+    if (const QString refus = ModesPaiement::refus_mode(mode_paiement, true); !refus.isEmpty())
+        return {std::nullopt, refus};
 
     struct Issue {
         std::optional<QString> refus;

@@ -77,8 +77,10 @@ QFrame* separateur(const QString& style)
 
 } // namespace
 
-AchatDialog::AchatDialog(QWidget* parent) : QDialog(parent), controller(std::make_unique<AchatController>())
+AchatDialog::AchatDialog(QWidget* parent, std::optional<qint64> utilisateur_id)
+    : QDialog(parent), controller(std::make_unique<AchatController>())
 {
+    controller->set_utilisateur_id(utilisateur_id);
     setWindowTitle(QStringLiteral("📦 Gestion des Achats - PelvorPOS 360"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setFixedSize(1000, 720);
@@ -373,8 +375,13 @@ void AchatDialog::charger_fournisseurs()
                 combo_fournisseur->setCurrentIndex(i);
         }
     } catch (const std::exception& e) {
-        console(QStringLiteral("❌ Erreur chargement fournisseurs: ") + QString::fromUtf8(e.what()));
-        combo_fournisseur->addItem(QStringLiteral("Ordinaire"), QVariant());
+        // The suppliers listed before stay; the purchase can still be made
+        // for the walk-in supplier.
+        if (combo_fournisseur->count() == 0)
+            combo_fournisseur->addItem(QStringLiteral("Ordinaire"), QVariant());
+        QMessageBox::warning(this, QStringLiteral("Erreur"),
+                             traduire_erreur_db(e, QStringLiteral("la liste des fournisseurs n'a pas été chargée"),
+                                                QStringLiteral("AchatDialog::charger_fournisseurs")));
     }
 }
 
@@ -638,7 +645,8 @@ void AchatDialog::ajouter_produit_panier()
         btn_valider->setEnabled(!produits_ajoutes.empty());
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"),
-                              QStringLiteral("Erreur lors de l'ajout: ") + QString::fromUtf8(e.what()));
+                              traduire_erreur_db(e, QStringLiteral("le produit n'a pas été ajouté"),
+                                                 QStringLiteral("AchatDialog::ajouter_produit")));
     }
 }
 

@@ -43,7 +43,8 @@ struct LignePanierAchat {
 class AchatDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AchatDialog(QWidget* parent = nullptr);
+    // `utilisateur_id` goes on the till exit of every purchase paid here.
+    explicit AchatDialog(QWidget* parent = nullptr, std::optional<qint64> utilisateur_id = std::nullopt);
     ~AchatDialog() override;
 
     // ---- shell ----

@@ -1,4 +1,5 @@
 #include "ui/widgets/achats/historique_achat_widget.h"
+#include "core/db/erreurs_db.h"
 
 #include "core/db/base.h"
 #include "core/db/models/formats.h"
@@ -392,7 +393,9 @@ void HistoriqueAchatWidget::voir_details(const AchatHistorique& achat)
         box.setTextFormat(Qt::RichText);
         box.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("le détail de l'achat n'a pas été lu"),
+                                                 QStringLiteral("HistoriqueAchatWidget::voir_details")));
     }
 }
 

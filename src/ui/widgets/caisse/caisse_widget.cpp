@@ -1,5 +1,6 @@
 #include "ui/widgets/caisse/caisse_widget.h"
 
+#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/caisse/cloture_caisse_dialog.h"
@@ -93,7 +94,6 @@ void CaisseWidget::setup_ui()
 
     auto* cards_layout = new QHBoxLayout;
     cards_layout->setSpacing(10);
-    QLabel* sub_solde = nullptr;
     std::tie(card_solde, val_solde, sub_solde) =
         create_mini_card(QStringLiteral("💰 SOLDE"), QStringLiteral("0 FCFA"), theme::PELVOR_GREEN, QStringLiteral("Disponible"));
     std::tie(card_entrees, val_entrees, sub_entrees) = create_mini_card(
@@ -186,13 +186,30 @@ void CaisseWidget::rafraichir()
     charger_donnees();
 }
 
+// Under the balance: "Disponible", or the failed read in red while the
+// figure above stays the last one read.
+static void montrer_lecture_solde(QLabel* sous_titre, bool lu)
+{
+    sous_titre->setText(lu ? QStringLiteral("Disponible") : CaisseWidget::TEXTE_SOLDE_ILLISIBLE);
+    sous_titre->setToolTip(lu ? QString()
+                              : QStringLiteral("Le solde de la caisse n'a pas pu être lu : les montants affichés sont "
+                                               "les derniers lus."));
+    sous_titre->setStyleSheet(QStringLiteral("color: %1; font-size: %2;")
+                                  .arg(QString::fromLatin1(lu ? theme::TEXT_SECONDARY : theme::PELVOR_RED),
+                                       lu ? QStringLiteral("8px") : QStringLiteral("10px; font-weight: 700")));
+}
+
 void CaisseWidget::charger_solde()
 {
+    std::optional<double> solde;
     try {
-        val_solde->setText(montant(lectures.solde_actuel()));
+        solde = lectures.solde_actuel();
     } catch (const std::exception& e) {
         console("❌ Erreur chargement solde: ", e);
     }
+    if (solde)
+        val_solde->setText(montant(*solde));
+    montrer_lecture_solde(sub_solde, solde.has_value());
 }
 
 void CaisseWidget::charger_stats_jour()
@@ -206,8 +223,11 @@ void CaisseWidget::charger_stats_jour()
         sub_sorties->setText(QString::number(jour.nb_sorties) + QStringLiteral(" opérations"));
         // The change since the till stood at the end of yesterday (a failed
         // balance read leaves this card alone, not the day's counts).
-        const double solde_hier = lectures.solde_au(QDateTime(aujourdhui, QTime(0, 0)).addMSecs(-1));
-        const double evolution = lectures.solde_actuel() - solde_hier;
+        const std::optional<double> solde_hier = lectures.solde_au(QDateTime(aujourdhui, QTime(0, 0)).addMSecs(-1));
+        const std::optional<double> solde = solde_hier ? lectures.solde_actuel() : std::nullopt;
+        if (!solde)
+            return;
+        const double evolution = *solde - *solde_hier;
         const bool hausse = evolution >= 0;
         val_evolution->setText((hausse ? QStringLiteral("+") : QString()) + montant(evolution));
         val_evolution->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;")
@@ -287,24 +307,34 @@ void CaisseWidget::valider_operation_depuis_dialog(const QVariantMap& data)
             QMessageBox::critical(this, QStringLiteral("Erreur"), r.message);
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("l'opération de caisse n'a pas été enregistrée"),
+                                                 QStringLiteral("CaisseWidget::valider_operation_depuis_dialog")));
     }
 }
 
 void CaisseWidget::ouvrir_dialog_cloture()
 {
     ResumeCaisseJour jour;
-    double solde_theorique = 0;
+    std::optional<double> solde_theorique;
     const QDate aujourdhui = QDate::currentDate();
     try {
         jour = controller->get_mouvements_par_jour(aujourdhui.toString(Qt::ISODate));
-        solde_theorique = controller->get_solde_actuel();
+        solde_theorique = lectures.solde_actuel();
     } catch (const std::exception& e) {
         console("❌ Erreur chargement stats: ", e);
+    }
+    // A closing against a balance that could not be read would count the
+    // drawer against 0 FCFA.
+    if (!solde_theorique) {
+        montrer_lecture_solde(sub_solde, false);
+        QMessageBox::warning(this, QStringLiteral("Clôture impossible"),
+                             QStringLiteral("Le solde de la caisse n'a pas pu être lu : la clôture n'est pas possible "
+                                            "pour l'instant. Réessayez dans un moment."));
         return;
     }
     const int nb = int(jour.mouvements.size());
-    ClotureCaisseDialog dialog(this, aujourdhui, solde_theorique, jour.total_entrees, jour.total_sorties, nb,
+    ClotureCaisseDialog dialog(this, aujourdhui, *solde_theorique, jour.total_entrees, jour.total_sorties, nb,
                                std::move(jour.mouvements), operateur);
     connect(&dialog, &ClotureCaisseDialog::cloture_effectuee, this, &CaisseWidget::after_cloture);
     dialog.exec();

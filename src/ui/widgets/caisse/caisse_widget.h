@@ -36,17 +36,22 @@ public:
     const QString operateur;
 
     // The reads the three loaders make, bound to the controller; a test may
-    // replace one to make its loader fail while the others still load.
+    // replace one to make its loader fail while the others still load. A
+    // balance read that fails gives no value: the page then says so and
+    // keeps the figures it showed.
     struct Lectures {
-        std::function<double()> solde_actuel;
+        std::function<std::optional<double>()> solde_actuel;
         std::function<ResumeCaisseJour(const QString& jour)> mouvements_par_jour;
-        std::function<double(const QDateTime& instant)> solde_au;
+        std::function<std::optional<double>(const QDateTime& instant)> solde_au;
         std::function<std::vector<MouvementCaisse>(int limite)> historique;
     };
     Lectures lectures;
 
+    static inline const QString TEXTE_SOLDE_ILLISIBLE = QStringLiteral("⚠️ Lecture impossible");
+
     QFrame* card_solde = nullptr;
     QLabel* val_solde = nullptr;
+    QLabel* sub_solde = nullptr;
     QFrame* card_entrees = nullptr;
     QLabel* val_entrees = nullptr;
     QLabel* sub_entrees = nullptr;

@@ -1,4 +1,5 @@
 #include "ui/widgets/client/client_dialog.h"
+#include "core/db/erreurs_db.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -46,9 +47,10 @@ QString ou_tiret(const QString& s)
 
 } // namespace
 
-ClientDialog::ClientDialog(QWidget* parent)
+ClientDialog::ClientDialog(QWidget* parent, std::optional<qint64> utilisateur_id_)
     : QDialog(parent)
     , controller(std::make_unique<ClientController>())
+    , utilisateur_id(utilisateur_id_)
 {
     setWindowTitle(QStringLiteral("Gestion Clients - PelvorPOS"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
@@ -333,7 +335,8 @@ void ClientDialog::load_clients()
         update_stats();
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"),
-                              QStringLiteral("Erreur chargement: ") + QString::fromUtf8(e.what()));
+                              traduire_erreur_db(e, QStringLiteral("la liste des clients n'a pas été chargée"),
+                                                 QStringLiteral("ClientDialog::load_clients")));
     }
     QTimer::singleShot(100, this, [this] { _processing = false; });
 }
@@ -397,7 +400,7 @@ void ClientDialog::delete_client_by_id(qint64 client_id)
 void ClientDialog::_ouvrir_details_client(const Client& client)
 {
     try {
-        DetailsClientDialog details(client, this);
+        DetailsClientDialog details(client, this, utilisateur_id);
         details.exec();
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("Erreur ouverture details: ") + QString::fromUtf8(e.what()));
@@ -489,7 +492,9 @@ void ClientDialog::supprimer_client(const Client& client)
         supprime = controller->supprimer_client(client.ID_Client);
     } catch (const std::exception& e) {
         disconnect(ecoute);
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("le client n'a pas été supprimé"),
+                                                 QStringLiteral("ClientDialog::supprimer_client")));
         _deleting = false;
         return;
     }
@@ -505,7 +510,7 @@ void ClientDialog::supprimer_client(const Client& client)
 
 void ClientDialog::payer_dette(const Client& client)
 {
-    PaiementDetteClientDialog dialogue(this, client.ID_Client);
+    PaiementDetteClientDialog dialogue(this, client.ID_Client, std::nullopt, utilisateur_id);
     connect(&dialogue, &PaiementDetteClientDialog::paiement_effectue, this, &ClientDialog::on_paiement_effectue);
     dialogue.exec();
 }

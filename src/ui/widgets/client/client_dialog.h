@@ -15,6 +15,7 @@ class GlisseurFenetre;
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClientCard;
@@ -29,7 +30,8 @@ class SearchBar;
 class ClientDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ClientDialog(QWidget* parent = nullptr);
+    // `utilisateur_id` goes on every payment (and its till entry) taken here.
+    explicit ClientDialog(QWidget* parent = nullptr, std::optional<qint64> utilisateur_id = std::nullopt);
     ~ClientDialog() override;
 
     void load_clients();
@@ -57,6 +59,7 @@ public:
     static QString texte_details(const Client& client);
 
     std::unique_ptr<ClientController> controller;
+    const std::optional<qint64> utilisateur_id;
     std::vector<Client> clients;
     std::vector<Client> filtered_clients;
     QMap<QString, ClientCard*> stat_cards;

@@ -1,4 +1,5 @@
 #include "ui/widgets/depense/depense_dialog.h"
+#include "core/db/erreurs_db.h"
 
 #include "core/config/paiement_config.h"
 #include "core/db/models/formats.h"
@@ -404,7 +405,8 @@ void DepenseDialog::recharger()
         _update_stats();
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"),
-                              QStringLiteral("Erreur chargement: ") + QString::fromUtf8(e.what()));
+                              traduire_erreur_db(e, QStringLiteral("la liste des dépenses n'a pas été chargée"),
+                                                 QStringLiteral("DepenseDialog::load_depenses")));
     }
 }
 
@@ -513,7 +515,9 @@ void DepenseDialog::_handle_ajout_depense(const QVariantMap& data)
             QTimer::singleShot(200, this,
                                [this] { _show_success_message(QStringLiteral("✅ Dépense enregistrée avec succès !")); });
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("la dépense n'a pas été enregistrée"),
+                                                 QStringLiteral("DepenseDialog::_handle_ajout_depense")));
     }
     QTimer::singleShot(1000, this, [this] { liberer_traitement(); });
 }

@@ -1,4 +1,5 @@
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
+#include "core/db/erreurs_db.h"
 #include "ui/widgets/barre_titre.h"
 
 #include "core/db/models/formats.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -276,7 +278,9 @@ void DetailsFournisseurDialog::charger_factures()
             Verrou::Lecture);
     } catch (const std::exception& e) {
         // The table and the total keep what they showed.
-        platform::console(QStringLiteral("❌ Erreur chargement factures: ") + QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("les factures du fournisseur n'ont pas été lues"),
+                                                 QStringLiteral("DetailsFournisseurDialog::charger_factures")));
         return;
     }
 

@@ -322,7 +322,8 @@ void FournisseurDialog::load_fournisseurs()
         _update_stats();
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"),
-                              QStringLiteral("Erreur chargement: ") + QString::fromUtf8(e.what()));
+                              traduire_erreur_db(e, QStringLiteral("la liste des fournisseurs n'a pas été chargée"),
+                                                 QStringLiteral("FournisseurDialog::load_fournisseurs")));
     }
     QTimer::singleShot(100, this, [this] { _processing = false; });
 }
@@ -372,7 +373,9 @@ void FournisseurDialog::_filter_fournisseurs(const QString& text)
         const std::vector<Fournisseur> resultat = controller->rechercher_fournisseurs(text);
         _refresh_table(&resultat);
     } catch (const std::exception& e) {
-        platform::console(QStringLiteral("Erreur filtre: ") + QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("la recherche n'a pas abouti"),
+                                                 QStringLiteral("FournisseurDialog::_filter_fournisseurs")));
     }
 }
 
@@ -514,7 +517,9 @@ void FournisseurDialog::_supprimer_fournisseur(const Fournisseur& fournisseur_ob
             _show_success_message(QStringLiteral("✅ Fournisseur supprimé"));
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("le fournisseur n'a pas été supprimé"),
+                                                 QStringLiteral("FournisseurDialog::supprimer_fournisseur")));
     }
     _deleting = false;
 }

@@ -303,7 +303,9 @@ void PaiementDetteFournisseurDialog::charger_fournisseurs()
                                                QLatin1Char(')'),
                                            f.ID_Fournisseur);
     } catch (const std::exception& e) {
-        platform::console(QStringLiteral("❌ Erreur chargement fournisseurs: ") + QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("la liste des fournisseurs n'a pas été chargée"),
+                                                 QStringLiteral("PaiementDetteFournisseurDialog::charger_fournisseurs")));
     }
 }
 

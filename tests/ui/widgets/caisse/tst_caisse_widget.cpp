@@ -193,6 +193,7 @@ private slots:
         QTest::addColumn<QString>("nb_entrees");
         QTest::addColumn<int>("lignes");
         QTest::newRow("solde") << "solde" << "?" << "+20,000 FCFA" << "1 opérations" << 1;
+        QTest::newRow("solde sans valeur") << "solde sans valeur" << "?" << "+20,000 FCFA" << "1 opérations" << 1;
         QTest::newRow("jour") << "jour" << "20,000 FCFA" << "?" << "?" << 1;
         QTest::newRow("historique") << "historique" << "20,000 FCFA" << "+20,000 FCFA" << "1 opérations" << 0;
     }
@@ -207,7 +208,9 @@ private slots:
         CaisseWidget page;
         const auto echec = [] { throw std::runtime_error("base verrouillée"); };
         if (lecture == QLatin1String("solde"))
-            page.lectures.solde_actuel = [echec]() -> double { echec(); return 0; };
+            page.lectures.solde_actuel = [echec]() -> std::optional<double> { echec(); return 0; };
+        else if (lecture == QLatin1String("solde sans valeur"))
+            page.lectures.solde_actuel = []() -> std::optional<double> { return std::nullopt; };
         else if (lecture == QLatin1String("jour"))
             page.lectures.mouvements_par_jour = [echec](const QString&) -> ResumeCaisseJour { echec(); return {}; };
         else
@@ -221,6 +224,38 @@ private slots:
         QCOMPARE(page.val_entrees->text(), entrees);
         QCOMPARE(page.sub_entrees->text(), nb_entrees);
         QCOMPARE(page.table_mouvements->rowCount(), lignes);
+        // A failed balance read is said under the figure it left in place.
+        QCOMPARE(page.sub_solde->text(), lecture.startsWith(QLatin1String("solde")) ? CaisseWidget::TEXTE_SOLDE_ILLISIBLE
+                                                                                    : QStringLiteral("Disponible"));
+        if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+            !dossier.isEmpty() && lecture == QLatin1String("solde sans valeur")) {
+            page.resize(1100, 640);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            page.grab().save(QDir(dossier).filePath(QStringLiteral("page_caisse_solde_illisible.png")));
+        }
+        if (lecture.startsWith(QLatin1String("solde"))) {
+            // Read again: the page says the balance is back.
+            page.lectures.solde_actuel = [] { return std::optional<double>(20000); };
+            page.charger_solde();
+            QCOMPARE(page.val_solde->text(), QStringLiteral("20,000 FCFA"));
+            QCOMPARE(page.sub_solde->text(), QStringLiteral("Disponible"));
+        }
+    }
+
+    // A closing needs the balance it counts the drawer against: when it
+    // cannot be read, the page says so and opens no closing.
+    void cloture_sans_solde_lisible()
+    {
+        CaisseWidget page;
+        page.lectures.solde_actuel = [] { return std::optional<double>(); };
+        Pilote pilote({ok});
+        page.btn_cloture->click();
+        QVERIFY(pilote.fini());
+        QCOMPARE(pilote.vus, QStringList{QStringLiteral("Clôture impossible|Le solde de la caisse n'a pas pu être lu : la "
+                                                        "clôture n'est pas possible pour l'instant. Réessayez dans un "
+                                                        "moment.")});
+        QCOMPARE(page.sub_solde->text(), CaisseWidget::TEXTE_SOLDE_ILLISIBLE);
     }
 
     // An amount typed reads the same under every system locale, in both dialogs.

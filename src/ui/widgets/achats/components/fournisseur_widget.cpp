@@ -66,7 +66,8 @@ void FournisseurWidget::charger_fournisseurs()
             combo->addItem(f.Nom_Fournisseur, f.ID_Fournisseur);
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur chargement fournisseurs: ") + QString::fromUtf8(e.what()));
-        combo->addItem(QStringLiteral("Ordinaire"), QVariant());
+        if (combo->count() == 0)
+            combo->addItem(QStringLiteral("Ordinaire"), QVariant());
     }
 }
 

@@ -64,10 +64,11 @@ std::pair<std::optional<QDate>, std::optional<QDate>> DetailsClientDialog::perio
     return {b.debut, b.fin};
 }
 
-DetailsClientDialog::DetailsClientDialog(const Client& c, QWidget* parent)
+DetailsClientDialog::DetailsClientDialog(const Client& c, QWidget* parent, std::optional<qint64> utilisateur_id)
     : QDialog(parent)
     , client(c)
     , paiement_controller(std::make_unique<PaiementClientController>())
+    , m_utilisateur_id(utilisateur_id)
 {
     setWindowTitle(QStringLiteral("📁 Détail - ") + client.Nom);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
@@ -233,7 +234,7 @@ void DetailsClientDialog::_ouvrir_paiement_facture(const FactureImpayee& facture
 {
     platform::console(QStringLiteral("💰 Paiement pour facture #%1").arg(facture.id));
     platform::console(QStringLiteral("   Reste: ") + grouped_comma(facture.reste) + QStringLiteral(" FCFA"));
-    PaiementDetteClientDialog dialogue(this, facture.client_id, facture);
+    PaiementDetteClientDialog dialogue(this, facture.client_id, facture, m_utilisateur_id);
     connect(&dialogue, &PaiementDetteClientDialog::paiement_effectue, this, &DetailsClientDialog::_on_paiement_effectue);
     dialogue.exec();
 }

@@ -29,7 +29,9 @@ struct PaiementEffectue;
 class DetailsClientDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit DetailsClientDialog(const Client& client, QWidget* parent = nullptr);
+    // `utilisateur_id` goes on the payments taken from the file.
+    explicit DetailsClientDialog(const Client& client, QWidget* parent = nullptr,
+                                 std::optional<qint64> utilisateur_id = std::nullopt);
     ~DetailsClientDialog() override;
 
     void charger_donnees();
@@ -62,6 +64,7 @@ private:
     void _on_paiement_effectue(const PaiementEffectue& paiement);
 
     std::unique_ptr<PaiementClientController> paiement_controller;
+    std::optional<qint64> m_utilisateur_id;
     QList<QMetaObject::Connection> m_connexions;
     QWidget* header = nullptr;
     GlisseurFenetre* glisseur = nullptr;   // drags the window by its header

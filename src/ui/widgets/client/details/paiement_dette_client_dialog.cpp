@@ -1,4 +1,5 @@
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
+#include "core/db/erreurs_db.h"
 #include "ui/widgets/barre_titre.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
@@ -43,12 +44,14 @@ double dette_arrondie(const Client& c)
 } // namespace
 
 PaiementDetteClientDialog::PaiementDetteClientDialog(QWidget* parent, std::optional<qint64> client_id,
-                                                     const std::optional<FactureImpayee>& facture)
+                                                     const std::optional<FactureImpayee>& facture,
+                                                     std::optional<qint64> utilisateur_id)
     : QDialog(parent)
     , facture_data(facture)
     , client_controller(std::make_unique<ClientController>())
     , paiement_controller(std::make_unique<PaiementClientController>())
 {
+    paiement_controller->set_utilisateur_id(utilisateur_id);
     setWindowTitle(QStringLiteral("💰 Paiement dette"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setFixedSize(500, 550);
@@ -255,7 +258,9 @@ void PaiementDetteClientDialog::charger_clients()
                 combo_client->addItem(c.Nom + QStringLiteral(" (") + grouped_comma(c.solde_dette) + QLatin1Char(')'),
                                       c.ID_Client);
     } catch (const std::exception& e) {
-        platform::console(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("la liste des clients n'a pas été chargée"),
+                                                 QStringLiteral("PaiementDetteClientDialog::charger_clients")));
     }
 }
 
@@ -310,8 +315,10 @@ void PaiementDetteClientDialog::on_client_change(int)
             fixer_maximum(c && c->solde_dette > 0 ? dette_arrondie(*c) : 0.0);
         }
     } catch (const std::exception& e) {
-        platform::console(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
         btn_payer->setEnabled(false);
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("la dette du client n'a pas été lue"),
+                                                 QStringLiteral("PaiementDetteClientDialog::on_client_change")));
     }
 }
 
@@ -375,10 +382,16 @@ void PaiementDetteClientDialog::payer_dette()
                                      QStringLiteral("✅ ") + grouped_comma(montant) + QStringLiteral(" FCFA payé"));
             accept();
         } else {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec du paiement"));
+            // The controller's own French reason (refused mode, amount,
+            // customer, invoice, or the database's failure).
+            const QString raison = paiement_controller->derniere_erreur();
+            QMessageBox::critical(this, QStringLiteral("Erreur"),
+                                  raison.isEmpty() ? QStringLiteral("Le paiement n'a pas été enregistré.") : raison);
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, QStringLiteral("Erreur"),
+                              traduire_erreur_db(e, QStringLiteral("le paiement n'a pas été enregistré"),
+                                                 QStringLiteral("PaiementDetteClientDialog::payer_dette")));
     }
 }
 

@@ -37,8 +37,10 @@ Q_DECLARE_METATYPE(PaiementEffectue)
 class PaiementDetteClientDialog : public QDialog {
     Q_OBJECT
 public:
+    // `utilisateur_id` goes on the payment and its till entry.
     explicit PaiementDetteClientDialog(QWidget* parent = nullptr, std::optional<qint64> client_id = std::nullopt,
-                                       const std::optional<FactureImpayee>& facture_data = std::nullopt);
+                                       const std::optional<FactureImpayee>& facture_data = std::nullopt,
+                                       std::optional<qint64> utilisateur_id = std::nullopt);
     ~PaiementDetteClientDialog() override;
 
     void charger_clients();

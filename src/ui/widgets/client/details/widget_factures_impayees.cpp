@@ -1,4 +1,5 @@
 #include "ui/widgets/client/details/widget_factures_impayees.h"
+#include "core/db/erreurs_db.h"
 
 #include "core/db/models/formats.h"
 #include "core/signals/payloads.h"
@@ -166,9 +167,10 @@ void WidgetFacturesImpayees::charger(std::optional<QDate> date_debut, std::optio
             _ajouter_ligne_tableau(i, factures[size_t(i)]);
         table->resizeColumnsToContents();
     } catch (const std::exception& e) {
-        platform::console(QStringLiteral("❌ Erreur chargement factures impayées: ") + QString::fromUtf8(e.what()));
         table->hide();
-        message_label->setText(QStringLiteral("⚠️ Erreur: ") + QString::fromUtf8(e.what()));
+        message_label->setText(QStringLiteral("⚠️ ") +
+                               traduire_erreur_db(e, QStringLiteral("les factures impayées n'ont pas été lues"),
+                                                  QStringLiteral("WidgetFacturesImpayees::charger")));
         message_label->show();
     }
 }
