@@ -252,15 +252,9 @@ void HistoriqueWidget::exporter_pdf()
         const auto resultat = export_service->exporter_historique(
             tous, *produit, m_debut_charge.toString(QStringLiteral("dd/MM/yyyy")),
             m_fin_charge.toString(QStringLiteral("dd/MM/yyyy")), m_type_charge, chemin);
-        switch (resultat) {
-        case ExportHistorique::Resultat::Indisponible:
-            QMessageBox::information(this, QStringLiteral("Export"), QStringLiteral("Export PDF bientôt disponible"));
-            return;
-        case ExportHistorique::Resultat::Echec:
+        if (resultat == ExportHistorique::Resultat::Echec) {
             QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de l'export PDF"));
             return;
-        case ExportHistorique::Resultat::Ecrit:
-            break;
         }
         QMessageBox::information(this, QStringLiteral("Export réussi"),
                                  QStringLiteral("PDF exporté avec succès:\n") + chemin);
