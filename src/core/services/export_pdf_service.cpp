@@ -108,7 +108,9 @@ Document ExportPDFService::document(const std::vector<MouvementDict>& mouvements
     total[3] = formater_stock(produit.quantite_base, &produit);
     rangees.push_back(std::move(total));
 
-    Tableau t(std::move(rangees), {70, 60, 70, 90, 90, 60, 150});
+    // Wide enough for a date with its time, "ENTREE_INITIALE" and a stock in
+    // two packagings on one line: the layer wraps a text that would not fit.
+    Tableau t(std::move(rangees), {85, 100, 80, 110, 110, 60, 165});
     using C = CommandeStyle;
     const QColor bleu(BLEU);
     t.style({C::fond({0, 0}, {-1, 0}, bleu), C::couleur_texte({0, 0}, {-1, 0}, Qt::white),

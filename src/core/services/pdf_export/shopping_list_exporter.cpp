@@ -125,7 +125,8 @@ Resultat ShoppingListExporter::generate()
         for (const LigneCommande& l : lignes)
             rangees.push_back({l.nom.toUpper(), entier_texte(l.stock_actuel), entier_texte(l.quantite),
                                texte_montant(l.prix_estime), texte_fcfa(l.total())});
-        rangees.push_back({QString(), QString(), QString(), QStringLiteral("TOTAL GÉNÉRAL"), texte_fcfa(total_global)});
+        // The label spans the two columns before the amount, so it stays on one line.
+        rangees.push_back({QString(), QString(), QStringLiteral("TOTAL GÉNÉRAL"), QString(), texte_fcfa(total_global)});
         // The header comes back on every page: a long order stays readable.
         Tableau t(std::move(rangees), {7.5 * CM, 2 * CM, 2 * CM, 3 * CM, 3.5 * CM}, 1);
         t.style({C::fond({0, 0}, {-1, 0}, QColor(HEADER_BG)), C::couleur_texte({0, 0}, {-1, 0}, texte),
@@ -135,8 +136,8 @@ Resultat ShoppingListExporter::generate()
                  C::aligner_verticalement({0, 0}, {-1, -1}, Qt::AlignVCenter),
                  C::ligne(C::Type::LigneDessous, {0, 0}, {-1, 0}, 1, texte),
                  C::ligne(C::Type::LigneDessous, {0, 1}, {-1, -2}, 0.5, QColor(LINE_COLOR)),
-                 C::police({3, -1}, {4, -1}, true),
-                 C::ligne(C::Type::LigneDessus, {3, -1}, {4, -1}, 1, texte)});
+                 C::fusion({2, -1}, {3, -1}), C::police({2, -1}, {4, -1}, true),
+                 C::ligne(C::Type::LigneDessus, {2, -1}, {4, -1}, 1, texte)});
         story.emplace_back(std::move(t));
         add_spacer(30);
     }
