@@ -159,13 +159,15 @@ QFrame* NotificationDialog::_create_header()
 {
     auto* header = new QFrame(this);
     header->setFixedHeight(80);
-    header->setStyleSheet(QStringLiteral("QFrame { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+    // Named, so the gradient stays on the band and not on the labels inside (a QLabel is a QFrame).
+    header->setObjectName(QStringLiteral("entete_notifications"));
+    header->setStyleSheet(QStringLiteral("QFrame#entete_notifications { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
                                          " stop:0 %1, stop:1 %2); border-radius: 10px; }")
                               .arg(L(PELVOR_BLUE), theme::teinte(L(PELVOR_BLUE), QStringLiteral("CC"))));
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(20, 10, 20, 10);
     auto* titre = new QLabel(QStringLiteral("🔔 Centre de notifications"), header);
-    titre->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold; background: transparent;"));
+    titre->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
     layout->addWidget(titre);
     layout->addStretch();
     stats_layout = new QHBoxLayout();
@@ -208,7 +210,7 @@ void NotificationDialog::load_notifications()
         badge->setStyleSheet(QStringLiteral("color: white; font-weight: bold; padding: 4px 12px;"
                                             " background-color: %1; border-radius: 15px;")
                                  .arg(theme::teinte(L(b.couleur), QStringLiteral("80"))));
-        stats_layout->addWidget(badge);
+        stats_layout->addWidget(badge, 0, Qt::AlignVCenter);
     }
 
     _clear_layout(alerts_layout);
@@ -306,7 +308,8 @@ QWidget* NotificationDialog::_create_shopping_tab()
     layout->setContentsMargins(10, 10, 10, 10);
 
     auto* bandeau = new QFrame(page);
-    bandeau->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 8px; }")
+    bandeau->setObjectName(QStringLiteral("bandeau_liste"));
+    bandeau->setStyleSheet(QStringLiteral("QFrame#bandeau_liste { background-color: %1; border-radius: 8px; }")
                                .arg(theme::teinte(L(PELVOR_BLUE), QStringLiteral("10"))));
     auto* ligne = new QHBoxLayout(bandeau);
     ligne->setContentsMargins(15, 10, 15, 10);
@@ -322,6 +325,8 @@ QWidget* NotificationDialog::_create_shopping_tab()
                                                QStringLiteral("Quantité"), QStringLiteral("Action"), QString()});
     shopping_table->horizontalHeader()->setStretchLastSection(true);
     shopping_table->setAlternatingRowColors(true);
+    // Rows tall enough for the 30 px delete button with the cells' padding.
+    shopping_table->verticalHeader()->setDefaultSectionSize(40);
     shopping_table->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 8px; }"
                                                  "QHeaderView::section { background-color: #f1f5f9; font-weight: bold;"
                                                  " padding: 8px; }"));
