@@ -187,6 +187,24 @@ private slots:
         QVERIFY(shopping_list_service().is_empty());
     }
 
+    // The list file cannot be written (a folder stands in its place): the
+    // reason is shown, the row stays on screen as the list holds it.
+    void sauvegarde_refusee()
+    {
+        produit(QStringLiteral("Riz"), 0, 100);
+        NotificationDialog d(nullptr, &m_admin);
+        const QString fichier = shopping_list_service().file_path();
+        QVERIFY(QFile::remove(fichier));
+        QVERIFY(QDir().mkpath(fichier));
+        PiloteModal pilote({ok});
+        bouton(cartes(d).value(0), QStringLiteral("➕ Ajouter"))->click();
+        QVERIFY(QDir().rmdir(fichier));
+        QVERIFY(pilote.fini());
+        QVERIFY2(pilote.vus.value(0).startsWith(QStringLiteral("Liste d'achat|La liste d'achat n'a pas pu être enregistrée")),
+                 qPrintable(pilote.vus.value(0)));
+        QCOMPARE(d.shopping_table->rowCount(), 1);
+    }
+
     // A role without the purchase page is refused; a window closed without a
     // purchase changes nothing.
     void commande_refusee_ou_abandonnee()
