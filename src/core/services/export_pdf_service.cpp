@@ -102,33 +102,37 @@ Document ExportPDFService::document(const std::vector<MouvementDict>& mouvements
         else if (m.type == QLatin1String("SORTIE"))
             total_sorties += m.quantite_base;
     }
-    rangees.push_back(std::vector<Cellule>(7));
     std::vector<Cellule> total(7);
     total[0] = QStringLiteral("📦 STOCK TOTAL");
     total[3] = formater_stock(produit.quantite_base, &produit);
-    rangees.push_back(std::move(total));
 
     // Wide enough for a date with its time, "ENTREE_INITIALE" and a stock in
     // two packagings on one line: the layer wraps a text that would not fit.
-    Tableau t(std::move(rangees), {85, 100, 80, 110, 110, 60, 165});
+    const std::vector<double> largeurs{85, 100, 80, 110, 110, 60, 165};
     using C = CommandeStyle;
     const QColor bleu(BLEU);
+    Tableau t(std::move(rangees), largeurs);
     t.style({C::fond({0, 0}, {-1, 0}, bleu), C::couleur_texte({0, 0}, {-1, 0}, Qt::white),
              C::aligner({0, 0}, {-1, 0}, Qt::AlignHCenter), C::police({0, 0}, {-1, 0}, true, 10),
              C::marge(C::Type::MargeHaut, {0, 0}, {-1, 0}, 8), C::marge(C::Type::MargeBas, {0, 0}, {-1, 0}, 8),
              // Only the first movement row is tinted; the rows do not alternate.
-             C::fond({0, 1}, {-1, -3}, QColor(QStringLiteral("#F8FAFC"))), C::fond({0, 2}, {-1, -3}, Qt::white),
-             C::aligner({2, 1}, {5, -3}, Qt::AlignRight), C::aligner({0, 1}, {1, -3}, Qt::AlignLeft),
-             C::taille_texte({0, 1}, {-1, -3}, 9), C::grille({0, 0}, {-1, -3}, 1, QColor(QStringLiteral("#E2E8F0"))),
-             C::fusion({0, -1}, {2, -1}), C::fond({0, -1}, {-1, -1}, QColor(QStringLiteral("#F0F9FF"))),
-             C::couleur_texte({0, -1}, {-1, -1}, bleu), C::police({0, -1}, {-1, -1}, true, 11),
-             C::aligner({0, -1}, {0, -1}, Qt::AlignRight), C::aligner({3, -1}, {3, -1}, Qt::AlignHCenter),
-             C::cadre({0, -1}, {-1, -1}, 2, bleu)});
+             C::fond({0, 1}, {-1, -1}, QColor(QStringLiteral("#F8FAFC"))), C::fond({0, 2}, {-1, -1}, Qt::white),
+             C::aligner({2, 1}, {5, -1}, Qt::AlignRight), C::aligner({0, 1}, {1, -1}, Qt::AlignLeft),
+             C::taille_texte({0, 1}, {-1, -1}, 9), C::grille({0, 0}, {-1, -1}, 1, QColor(QStringLiteral("#E2E8F0")))});
     for (std::size_t i = 0; i < mouvements.size(); ++i) {
         const QPoint cellule(1, int(i) + 1);
         t.style(C::couleur_texte(cellule, cellule, couleur_type(mouvements[i].type)));
     }
     doc.ajouter(std::move(t));
+    // The blank row and the total row stand in a table of their own, right
+    // under the movements: the merged cell would otherwise send every
+    // movement row down the layer's slow road (a long history took seconds).
+    Tableau pied({std::vector<Cellule>(7), std::move(total)}, largeurs);
+    pied.style({C::fusion({0, -1}, {2, -1}), C::fond({0, -1}, {-1, -1}, QColor(QStringLiteral("#F0F9FF"))),
+                C::couleur_texte({0, -1}, {-1, -1}, bleu), C::police({0, -1}, {-1, -1}, true, 11),
+                C::aligner({0, -1}, {0, -1}, Qt::AlignRight), C::aligner({3, -1}, {3, -1}, Qt::AlignHCenter),
+                C::cadre({0, -1}, {-1, -1}, 2, bleu)});
+    doc.ajouter(std::move(pied));
     doc.ajouter(Espace{10 * MM});
 
     Paragraphe resume{style_normal()};
