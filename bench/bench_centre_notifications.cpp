@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 #include "ui/views/main_window.h"
 #include "ui/views/main_window_modules.h"
+#include "ui/widgets/notification/custom_popup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,6 +62,17 @@ int main(int argc, char** argv)
     remplir(produits, en_alerte);
 
     MainWindow fenetre(1, QStringLiteral("Gérant"), QStringLiteral("admin"));
+    // The window's alert checker announces every alert of its first pass as
+    // a pop-up: let those come and go before anything is timed.
+    QElapsedTimer attente;
+    attente.start();
+    while (attente.elapsed() < 3000)
+        app.processEvents(QEventLoop::AllEvents, 50);
+    popup_manager().clear_all();
+    while (!popup_manager().popups().isEmpty() && attente.elapsed() < 20000) {
+        app.processEvents(QEventLoop::AllEvents, 50);
+        bench::evenements();
+    }
     const auto fabrique = main_window::fabriques_modules().value(QStringLiteral("notifications"));
     int cartes = 0;
     const bench::Mesure centre = bench::mesurer(5, [&] {

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -181,15 +182,26 @@ QWidget* NotificationDialog::_create_alerts_tab()
     auto* page = new QWidget();
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(10, 10, 10, 10);
-    auto* defilement = new QScrollArea(page);
-    defilement->setWidgetResizable(true);
-    defilement->setFrameShape(QFrame::NoFrame);
+    alerts_scroll = new QScrollArea(page);
+    alerts_scroll->setWidgetResizable(true);
+    alerts_scroll->setFrameShape(QFrame::NoFrame);
     alerts_container = new QWidget();
     alerts_layout = new QVBoxLayout(alerts_container);
     alerts_layout->setSpacing(10);
     alerts_layout->setAlignment(Qt::AlignTop);
-    defilement->setWidget(alerts_container);
-    layout->addWidget(defilement);
+    alerts_scroll->setWidget(alerts_container);
+    layout->addWidget(alerts_scroll);
+    // The next cards when the end of the list comes into view, or when the
+    // cards built do not fill the view.
+    QScrollBar* barre = alerts_scroll->verticalScrollBar();
+    connect(barre, &QScrollBar::valueChanged, this, [this, barre](int valeur) {
+        if (cartes_en_attente() > 0 && valeur >= barre->maximum() - barre->pageStep() / 2)
+            ajouter_cartes(PAQUET_CARTES);
+    });
+    connect(barre, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (cartes_en_attente() > 0 && maximum == 0)
+            ajouter_cartes(PAQUET_CARTES);
+    });
     return page;
 }
 
@@ -214,20 +226,26 @@ void NotificationDialog::load_notifications()
     }
 
     _clear_layout(alerts_layout);
-    int cartes = 0;
-    for (const Alerte& a : alertes) {
-        if (a.type != QLatin1String(Alerte::RUPTURE) && a.type != QLatin1String(Alerte::STOCK_BAS))
-            continue;
-        alerts_layout->addWidget(_create_alert_card(a));
-        ++cartes;
-    }
-    if (cartes == 0) {
+    m_alertes_stock.clear();
+    m_cartes_affichees = 0;
+    for (const Alerte& a : alertes)
+        if (a.type == QLatin1String(Alerte::RUPTURE) || a.type == QLatin1String(Alerte::STOCK_BAS))
+            m_alertes_stock.push_back(a);
+    ajouter_cartes(PAQUET_CARTES);
+    if (m_alertes_stock.empty()) {
         auto* vide = new QLabel(QStringLiteral("✅ Aucune alerte stock ! Tout va bien."));
         vide->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; padding: 20px;").arg(L(PELVOR_GREEN)));
         vide->setAlignment(Qt::AlignCenter);
         alerts_layout->addWidget(vide);
     }
     load_shopping_list();
+}
+
+void NotificationDialog::ajouter_cartes(int nombre)
+{
+    const int fin = std::min(int(m_alertes_stock.size()), m_cartes_affichees + nombre);
+    for (; m_cartes_affichees < fin; ++m_cartes_affichees)
+        alerts_layout->addWidget(_create_alert_card(m_alertes_stock[std::size_t(m_cartes_affichees)]));
 }
 
 QFrame* NotificationDialog::_create_alert_card(const Alerte& notif)

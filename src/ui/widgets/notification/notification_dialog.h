@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class GestionnaireAccesSimple;
 class QFrame;
@@ -27,6 +28,7 @@ class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
@@ -51,6 +53,12 @@ public:
     // Rereads alerts and counts, rebuilds badges and cards, then the list.
     void load_notifications();
     QFrame* _create_alert_card(const Alerte& notif);
+    // Cards are built PAQUET_CARTES at a time, the next ones when the list is
+    // scrolled to its end: a shop with thousands of alerts opens at once.
+    static constexpr int PAQUET_CARTES = 25;
+    // Stock alerts that have a card to come, and how many are built.
+    int cartes_en_attente() const { return int(m_alertes_stock.size()) - m_cartes_affichees; }
+    void ajouter_cartes(int nombre);
     // The alerts tab, whatever the kind.
     void select_tab_by_type(const QString& type_notif);
     static void _clear_layout(QLayout* layout);
@@ -72,6 +80,7 @@ public:
     QWidget* shopping_tab = nullptr;
     QHBoxLayout* stats_layout = nullptr;
     QWidget* alerts_container = nullptr;
+    QScrollArea* alerts_scroll = nullptr;
     QVBoxLayout* alerts_layout = nullptr;
     QLabel* total_products_label = nullptr;
     QTableWidget* shopping_table = nullptr;
@@ -96,4 +105,6 @@ private:
     void signaler_echec_liste();
 
     const GestionnaireAccesSimple* m_acces = nullptr;
+    std::vector<Alerte> m_alertes_stock;
+    int m_cartes_affichees = 0;
 };

@@ -31,6 +31,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -185,6 +187,31 @@ private slots:
         bouton(d.shopping_table, QStringLiteral("🗑"))->click();
         QCOMPARE(d.shopping_table->rowCount(), 0);
         QVERIFY(shopping_list_service().is_empty());
+    }
+
+    // Many alerts: the cards come by batches as the list is scrolled, the
+    // badges count them all from the start.
+    void cartes_par_paquets()
+    {
+        session_scope([](Session& s) {
+            for (int i = 1; i <= 60; ++i)
+                s.exec(QStringLiteral("INSERT INTO produit (nom, unite_base, quantite_base, stock_min, gestion_stock, actif)"
+                                      " VALUES (?, 'Unité', 0, 5, 1, 1)"),
+                       {QStringLiteral("Produit %1").arg(i, 2, 10, QLatin1Char('0'))});
+        });
+        NotificationDialog d(nullptr, &m_admin);
+        d.resize(900, 650);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(badges(d).value(2), QStringLiteral("📋 60"));
+        QCOMPARE(cartes(d).size(), NotificationDialog::PAQUET_CARTES);
+        QScrollBar* barre = d.alerts_scroll->verticalScrollBar();
+        for (int tour = 0; tour < 5 && cartes(d).size() < 60; ++tour) {
+            barre->setValue(barre->maximum());
+            QTest::qWait(20);
+        }
+        QCOMPARE(cartes(d).size(), 60);
+        QCOMPARE(cartes(d).last()->findChild<QLabel*>(QStringLiteral("nom_produit"))->text(), QStringLiteral("Produit 60"));
     }
 
     // The list file cannot be written (a folder stands in its place): the
