@@ -166,6 +166,9 @@ private slots:
         CONTIENT(t, QStringLiteral("HUILE 12000 1000 1 234 567 1 234 567 000 FCFA"));
         CONTIENT(t, QStringLiteral("TOTAL GÉNÉRAL 1 234 571 750 FCFA"));
         CONTIENT(t, QStringLiteral("[Cachet & Signature]"));
+        // A product the shop does not know, without an estimate: priced 0.
+        const auto inconnu = lignes_commande({entree(424242, QStringLiteral("X"), 2, 0)});
+        QCOMPARE(inconnu.at(0).prix_estime, 0.0);
         CONTIENT(t, QStringLiteral("PelvorPOS 360 - Document généré automatiquement le ")
                            + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     }
