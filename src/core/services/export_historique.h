@@ -1,8 +1,7 @@
 #pragma once
 // Writing one product's movement history as a PDF. The history page hands
-// the movements and filters of its last load to an ExportHistorique; until
-// the PDF exporter is in the program, the stand-in below writes nothing and
-// says so.
+// the movements and filters of its last load to an ExportHistorique; the
+// program's own is ExportPDFService (core/services/export_pdf_service.h).
 #include "core/db/models/produit.h"
 #include "core/services/produit_mouvement_service.h"
 
@@ -13,7 +12,7 @@
 
 class ExportHistorique {
 public:
-    enum class Resultat { Ecrit, Echec, Indisponible };
+    enum class Resultat { Ecrit, Echec };
     virtual ~ExportHistorique() = default;
     // `mouvements` newest first; dates "dd/MM/yyyy"; `type_filtre` as the
     // page shows it ("Tous" included). Never throws.
@@ -22,17 +21,5 @@ public:
                                          const QString& type_filtre, const QString& chemin_fichier) = 0;
 };
 
-class ExportHistoriqueIndisponible : public ExportHistorique {
-public:
-    Resultat exporter_historique(const std::vector<MouvementDict>&, const Produit&, const QString&, const QString&,
-                                 const QString&, const QString&) override
-    {
-        return Resultat::Indisponible;
-    }
-};
-
-// The exporter the history page makes when none is given.
-inline std::unique_ptr<ExportHistorique> export_historique_par_defaut()
-{
-    return std::make_unique<ExportHistoriqueIndisponible>();
-}
+// The exporter the history page makes when none is given: the PDF one.
+std::unique_ptr<ExportHistorique> export_historique_par_defaut();

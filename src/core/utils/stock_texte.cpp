@@ -20,9 +20,21 @@ void divmod(double x, double f, double& compte, double& reste)
     compte = std::round((x - r) / f);
 }
 
+// The rest in base units. The compact form looks at the rest rounded to two
+// decimals, so 0.000001 left after the packagings reads "0", not "0.00".
+QString texte_reste(double reste, FormeReste forme)
+{
+    if (forme == FormeReste::Decimales)
+        return grouped_comma_2(reste);
+    const double centiemes = std::round(reste * 100.0);
+    if (std::fmod(centiemes, 100.0) == 0.0)
+        return QString::number(qint64(centiemes / 100.0));
+    return deux_decimales(centiemes / 100.0);
+}
+
 } // namespace
 
-QString formater_stock(double quantite_base, const Produit* produit)
+QString formater_stock(double quantite_base, const Produit* produit, FormeReste forme)
 {
     if (!produit)
         return grouped_comma_2(quantite_base) + QStringLiteral(" Unité");
@@ -45,6 +57,6 @@ QString formater_stock(double quantite_base, const Produit* produit)
         }
     }
     if (reste > 0 || morceaux.isEmpty())
-        morceaux << grouped_comma_2(reste) + QLatin1Char(' ') + produit->unite_base;
+        morceaux << texte_reste(reste, forme) + QLatin1Char(' ') + produit->unite_base;
     return morceaux.join(QStringLiteral(", "));
 }

@@ -51,11 +51,6 @@ QString texte_erreur(const std::exception_ptr& erreur)
     }
 }
 
-void refuser_acces(QWidget* parent)
-{
-    QMessageBox::warning(parent, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
-}
-
 // Builds a module's screen and runs it as a modal dialog; a screen that is
 // not a dialog is an error (`pas_un_dialogue` tells which).
 void executer_dialogue(const main_window::FabriqueModule& fabrique, MainWindow& fenetre, const char* pas_un_dialogue)
@@ -155,7 +150,7 @@ void MainWindow::show_parametres()
     // The settings hold the user accounts and the restore of the database:
     // only a role with the settings page opens them.
     if (!m_gestionnaire.peut_acceder(QStringLiteral("parametres"))) {
-        refuser_acces(this);
+        main_window::refuser_acces(this);
         return;
     }
     const auto& fabrique = main_window::fabriques_modules().value(QStringLiteral("parametres"));
@@ -231,7 +226,7 @@ void MainWindow::show_dialog(const QString& dialog_type)
         return;
     }
     if (!m_gestionnaire.peut_acceder(main_window::page_pour(dialog_type))) {
-        refuser_acces(this);
+        main_window::refuser_acces(this);
         return;
     }
     if (!main_window::est_module_connu(dialog_type)) {

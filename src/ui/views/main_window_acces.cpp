@@ -1,6 +1,7 @@
 #include "ui/views/main_window_acces.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QPair>
 
 #include <utility>
@@ -47,6 +48,11 @@ bool est_module_connu(const QString& dialog_type)
         if (entry.first == dialog_type)
             return true;
     return false;
+}
+
+void refuser_acces(QWidget* parent)
+{
+    QMessageBox::warning(parent, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
 }
 
 } // namespace main_window

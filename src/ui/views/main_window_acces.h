@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 class GestionnaireAccesSimple {
 public:
     explicit GestionnaireAccesSimple(QString role);
@@ -29,5 +31,7 @@ namespace main_window {
 QString page_pour(const QString& dialog_type);
 // Whether the type is one of the eight modules the main window opens.
 bool est_module_connu(const QString& dialog_type);
+// The box of a refused page: "Accès refusé", "Vous n'avez pas les droits".
+void refuser_acces(QWidget* parent);
 
 } // namespace main_window

@@ -7,6 +7,7 @@
 #include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
+#include "ui/widgets/notification/notification_dialog.h"
 #include "ui/widgets/produits/produit_dialog.h"
 
 namespace main_window {
@@ -45,7 +46,10 @@ QHash<QString, FabriqueModule>& fabriques_modules()
         {QStringLiteral("dashboard"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<DashboardDialog>(&f); }},
         {QStringLiteral("parametres"), nullptr},
-        {QStringLiteral("notifications"), nullptr},
+        {QStringLiteral("notifications"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<NotificationDialog>(&f, &f.gestionnaire());
+         }},
     };
     return table;
 }

@@ -26,6 +26,7 @@ private slots:
 
     void apparence_data();
     void apparence();
+    void texte_tel_que_saisi();
     void placement_data();
     void placement();
     void largeur_de_la_carte();
@@ -88,6 +89,20 @@ void TestCustomPopup::apparence()
     QCOMPARE(p->message_label()->text(), QStringLiteral("Rupture de stock"));
     QVERIFY(p->isVisible());
     QVERIFY(!p->auto_close_timer()->isActive());
+}
+
+// A product named with mark-up characters: the card shows the characters,
+// not a bold "Riz" (a label reads "<b>" as mark-up unless told otherwise).
+void TestCustomPopup::texte_tel_que_saisi()
+{
+    auto* p = new CustomPopup(m_fenetre.get());
+    const QString nom = QStringLiteral("<b>Riz</b>");
+    p->show_popup(nom, QStringLiteral("danger"), 0, CustomPopup::TOP_RIGHT, nom, false);
+    for (QLabel* l : {p->message_label(), p->title_label()}) {
+        QCOMPARE(l->text(), nom);
+        QVERIFY2(l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(nom),
+                 "the tags are drawn as characters");
+    }
 }
 
 void TestCustomPopup::placement_data()

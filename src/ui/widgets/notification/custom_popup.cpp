@@ -81,10 +81,13 @@ void CustomPopup::setup_ui()
 
     auto* column = new QVBoxLayout();
     column->setSpacing(4);
+    // Alert messages carry product names typed by the shop: shown as typed, never as mark-up.
     m_title_label = new QLabel(m_frame);
+    m_title_label->setTextFormat(Qt::PlainText);
     m_title_label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13px;"));
     column->addWidget(m_title_label);
     m_message_label = new QLabel(m_frame);
+    m_message_label->setTextFormat(Qt::PlainText);
     m_message_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 12px;"));
     m_message_label->setWordWrap(true);
     column->addWidget(m_message_label);

@@ -5,6 +5,7 @@
 // window's Stock card through the stock dialog's eye.
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
+#include "support/pdf_texte.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "core/db/session.h"
@@ -45,6 +46,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace test_support;
@@ -82,7 +84,7 @@ struct ExportEnregistre : ExportHistorique {
         fin = f;
         type = t;
         chemin = c;
-        return Resultat::Indisponible;
+        return Resultat::Echec;
     }
 };
 
@@ -153,7 +155,7 @@ private slots:
         PiloteModal pilote({ok});
         page.exporter_pdf();
         QVERIFY(pilote.fini());
-        QCOMPARE(pilote.vus.value(0), QStringLiteral("Export|Export PDF bientôt disponible"));
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Erreur|Échec de l'export PDF"));
         QCOMPARE(enregistre->appels, 1);
         QCOMPARE(int(enregistre->mouvements.size()), 120);
         QCOMPARE(enregistre->debut, debut);
@@ -537,11 +539,12 @@ private slots:
         MainWindow principale(1, QStringLiteral("Gérant"), QStringLiteral("admin"));
         principale.show();
         QVERIFY(QTest::qWaitForWindowExposed(&principale));
-        QStringList types_vus, cartes_vues, exporte;
+        QStringList types_vus, cartes_vues;
         QString donut, total_stock;
         double barre = -1;
         int barres = 0;
-        auto* enregistre = new ExportEnregistre;
+        QTemporaryDir sortie;
+        const QString pdf = sortie.filePath(QStringLiteral("historique_sucre"));
         PiloteModal pilote({
             [&](QWidget* w) {
                 auto* stock = qobject_cast<ProduitDialog*>(w);
@@ -587,22 +590,22 @@ private slots:
                 auto* serie = qobject_cast<QBarSeries*>(a->evolution_chart->chart()->series().at(0));
                 barres = serie->barSets().at(0)->count();
                 barre = serie->barSets().at(0)->at(barres - 1);
-                // Export with a filter changed but not applied: the loaded ones go.
-                d->historique_widget->export_service.reset(enregistre);
+                // Export with a filter changed but not applied: the loaded ones go,
+                // through the page's own PDF exporter.
                 d->historique_widget->type_filter->setCurrentText(QStringLiteral("SORTIE"));
-                d->historique_widget->choisir_chemin = [](QWidget*, const QString&) { return QStringLiteral("/tmp/h"); };
+                d->historique_widget->choisir_chemin = [&](QWidget*, const QString&) { return pdf; };
                 d->historique_widget->btn_export->click();
-                exporte = {enregistre->type, enregistre->debut, QString::number(enregistre->mouvements.size()),
-                           enregistre->chemin};
                 d->btn_close->click();   // the page, and its exporter, go with the dialog
             },
-            ok,   // "Export PDF bientôt disponible"
+            ok,   // "PDF exporté avec succès"
+            non,  // not opened
         });
         for (DashboardCard* c : principale.cards_grid()->cards())
             if (c->dialog_type() == QLatin1String("stock"))
                 QTest::mouseClick(c, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
-        QCOMPARE(pilote.vus.value(2), QStringLiteral("Export|Export PDF bientôt disponible"));
+        QCOMPARE(pilote.vus.value(2), QStringLiteral("Export réussi|PDF exporté avec succès:\n") + pdf + QStringLiteral(".pdf"));
+        QCOMPARE(pilote.vus.value(3), QStringLiteral("Ouvrir le PDF|Voulez-vous ouvrir le fichier ?"));
 
         QCOMPARE(types_vus, types_attendus);
         QCOMPARE(total_stock, QStringLiteral("5 Carton"));
@@ -613,9 +616,29 @@ private slots:
         QCOMPARE(donut, QStringLiteral("📊 %1% du CA total").arg(ca / ca_annee * 100.0, 0, 'f', 1));
         QCOMPARE(barres, 12);
         QCOMPARE(barre, quantite);
-        QCOMPARE(exporte, (QStringList{QStringLiteral("Tous"),
-                                       QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy")),
-                                       QStringLiteral("3"), QStringLiteral("/tmp/h.pdf")}));
+        // The PDF: the loaded filters, the three movements of the month newest
+        // first, the stock in cartons, the summary.
+        QString texte = texte_pdf(pdf + QStringLiteral(".pdf"));
+        texte.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+        const QString periode = QStringLiteral("Période: %1 au %2 | Type: Tous")
+                                    .arg(QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy")),
+                                         QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QVERIFY2(texte.contains(QStringLiteral("Historique des mouvements - Sucre en morceaux")), qPrintable(texte));
+        QVERIFY2(texte.contains(periode), qPrintable(texte));
+        const QStringList rangees = {QStringLiteral("SORTIE 12 Unité 6 Carton 5 Carton - -"),
+                                     QStringLiteral("ENTREE 48 Unité 2 Carton 6 Carton - -"),
+                                     QStringLiteral("ENTREE_INITIALE 24 Unité 0.00 Unité 2 Carton - -")};
+        qsizetype avant = -1;
+        for (const QString& r : rangees) {
+            const qsizetype ici = texte.indexOf(r);
+            QVERIFY2(ici > avant, qPrintable(r + QStringLiteral("\n") + texte));
+            avant = ici;
+        }
+        QVERIFY(!texte.contains(QStringLiteral("ENTREE 1 Unité")));   // the movement before the month
+        QVERIFY(texte.contains(QStringLiteral("STOCK TOTAL 5 Carton")));
+        for (const char* ligne : {"Total entrées: 72.00 Unité", "Total sorties: 12.00 Unité", "Mouvements: 3",
+                                  "Stock actuel: 5 Carton"})
+            QVERIFY2(texte.contains(QString::fromUtf8(ligne)), ligne);
     }
 };
 

@@ -13,14 +13,18 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QEventLoop>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
@@ -244,23 +248,40 @@ void HistoriqueWidget::exporter_pdf()
             return;
         if (!chemin.toLower().endsWith(QLatin1String(".pdf")))
             chemin += QStringLiteral(".pdf");
-        // Every movement of the last load's filters, not only the 100 shown.
-        const auto tous = MouvementService::get_mouvements(
-            produit_id, m_debut_charge.isNull() ? std::nullopt : std::optional<QDate>(m_debut_charge),
-            m_fin_charge.isNull() ? std::nullopt : std::optional<QDate>(m_fin_charge),
-            m_type_charge == QLatin1String("Tous") ? QString() : m_type_charge, std::nullopt);
-        const auto resultat = export_service->exporter_historique(
-            tous, *produit, m_debut_charge.toString(QStringLiteral("dd/MM/yyyy")),
-            m_fin_charge.toString(QStringLiteral("dd/MM/yyyy")), m_type_charge, chemin);
-        switch (resultat) {
-        case ExportHistorique::Resultat::Indisponible:
-            QMessageBox::information(this, QStringLiteral("Export"), QStringLiteral("Export PDF bientôt disponible"));
-            return;
-        case ExportHistorique::Resultat::Echec:
+        // Every movement of the last load's filters, not only the 100 shown,
+        // read and written on a worker: years of movements take seconds, and
+        // the window must keep drawing meanwhile. A busy box stands over the
+        // page when it lasts.
+        const qint64 id = produit_id;
+        const std::optional<QDate> debut =
+            m_debut_charge.isNull() ? std::nullopt : std::optional<QDate>(m_debut_charge);
+        const std::optional<QDate> fin = m_fin_charge.isNull() ? std::nullopt : std::optional<QDate>(m_fin_charge);
+        const QString type = m_type_charge;
+        const Produit copie = *produit;
+        ExportHistorique* service = export_service.get();
+        QFutureWatcher<ExportHistorique::Resultat> suivi;
+        QEventLoop attente;
+        connect(&suivi, &QFutureWatcherBase::finished, &attente, &QEventLoop::quit);
+        suivi.setFuture(QtConcurrent::run([=] {
+            const auto tous = MouvementService::get_mouvements(
+                id, debut, fin, type == QLatin1String("Tous") ? QString() : type, std::nullopt);
+            return service->exporter_historique(tous, copie,
+                                                debut ? debut->toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+                                                fin ? fin->toString(QStringLiteral("dd/MM/yyyy")) : QString(), type,
+                                                chemin);
+        }));
+        if (!suivi.isFinished()) {
+            QProgressDialog occupe(QStringLiteral("Export PDF en cours…"), QString(), 0, 0, this);
+            occupe.setWindowTitle(QStringLiteral("Export"));
+            occupe.setWindowModality(Qt::WindowModal);
+            occupe.setMinimumDuration(500);
+            occupe.setValue(0);
+            attente.exec();
+        }
+        const auto resultat = suivi.result();
+        if (resultat == ExportHistorique::Resultat::Echec) {
             QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de l'export PDF"));
             return;
-        case ExportHistorique::Resultat::Ecrit:
-            break;
         }
         QMessageBox::information(this, QStringLiteral("Export réussi"),
                                  QStringLiteral("PDF exporté avec succès:\n") + chemin);

@@ -1,0 +1,318 @@
+// The PDF exports read back with poppler: the purchase order (upper-cased
+// names, purchase prices for entries without an estimate, a rounded
+// quantity with an exact total, its header on every page), the stock
+// history in packagings with its summary, the simple invoice, the report,
+// and a target that cannot be written. The compact stock form by table.
+#include "core/config/defaults.h"
+#include "core/db/session.h"
+#include "core/services/export_pdf_service.h"
+#include "core/services/pdf_export_service.h"
+#include "support/fixtures_produit.h"
+#include "support/pdf_texte.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace test_support;
+using config::JsonValue;
+
+namespace {
+
+Produit avec_unites(std::initializer_list<std::pair<const char*, double>> unites, double stock = 0.0)
+{
+    Produit p;
+    p.nom = QStringLiteral("Riz & <b>");
+    p.unite_base = QStringLiteral("Pièce");
+    p.quantite_base = stock;
+    for (const auto& [nom, facteur] : unites) {
+        SousUnite su;
+        su.nom = QString::fromUtf8(nom);
+        su.facteur = facteur;
+        p.sous_unites.push_back(su);
+    }
+    return p;
+}
+
+Produit produit_nomme(const QString& genre)
+{
+    if (genre == QLatin1String("carton"))
+        return avec_unites({{"Carton", 12}});
+    if (genre == QLatin1String("aucune"))
+        return avec_unites({});
+    if (genre == QLatin1String("zero"))
+        return avec_unites({{"Vide", 0}, {"Carton", 12}});
+    if (genre == QLatin1String("egaux"))
+        return avec_unites({{"Boîte", 12}, {"Caisse", 12}});
+    return avec_unites({{"Paquet", 6}, {"Carton", 12}});
+}
+
+// Shopping-list entry as the list file holds it; a negative price means none.
+JsonValue entree(std::optional<qint64> id, const QString& nom, double quantite, double stock, double prix = -1)
+{
+    JsonValue e = JsonValue::object();
+    if (id)
+        e.set_member(QStringLiteral("id"), JsonValue::integer(*id));
+    e.set_member(QStringLiteral("nom"), JsonValue::string(nom));
+    e.set_member(QStringLiteral("quantite"), JsonValue::number(quantite));
+    e.set_member(QStringLiteral("stock_actuel"), JsonValue::number(stock));
+    if (prix >= 0)
+        e.set_member(QStringLiteral("prix_estime"), JsonValue::number(prix));
+    return e;
+}
+
+// The PDF's text with runs of blanks made one, so columns read as words.
+QString texte(const QString& chemin, int page = 0)
+{
+    QString t = texte_pdf(chemin, page);
+    t.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    return t;
+}
+
+MouvementDict mouvement(const QString& type, double quantite, const QString& unite, double base, double avant,
+                        double apres, double prix, const QString& motif)
+{
+    MouvementDict m;
+    m.date = QStringLiteral("05/03/2025 14:07");
+    m.type = type;
+    m.quantite = quantite;
+    m.unite = unite;
+    m.quantite_base = base;
+    m.stock_avant = avant;
+    m.stock_apres = apres;
+    m.prix = prix;
+    m.motif = motif;
+    return m;
+}
+
+// The PDFs stay for a look when PELVOR_CAPTURES names a folder.
+void garder(const QString& chemin)
+{
+    const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+    if (!dossier.isEmpty()) {
+        const QString cible = QDir(dossier).filePath(QFileInfo(chemin).fileName());
+        QFile::remove(cible);
+        QFile::copy(chemin, cible);
+    }
+}
+
+} // namespace
+
+#define CONTIENT(texte, attendu)                                                                              \
+    QVERIFY2((texte).contains(attendu), qPrintable(QStringLiteral("absent: ") + (attendu) + QStringLiteral("\n") + (texte)))
+
+class TestPdfExport : public QObject {
+    Q_OBJECT
+
+private:
+    TempShopDatabase m_db;
+    QTemporaryDir m_dir;
+
+    QString chemin(const QString& nom) const { return m_dir.filePath(nom); }
+
+private slots:
+    void formater_stock_data()
+    {
+        QTest::addColumn<QString>("produit");
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("deux cartons et une pièce") << "cp" << 25.0 << "2 Carton, 1 Pièce";
+        QTest::newRow("cartons ronds") << "cp" << 24.0 << "2 Carton";
+        QTest::newRow("sous le plus petit") << "cp" << 5.0 << "5 Pièce";
+        QTest::newRow("reste décimal") << "cp" << 13.5 << "1 Carton, 1.50 Pièce";
+        QTest::newRow("zéro") << "cp" << 0.0 << "0.00 Pièce";
+        QTest::newRow("sans sous-unité") << "aucune" << 1234.5 << "1,234.50 Pièce";
+        QTest::newRow("reste infime") << "carton" << 24.000001 << "2 Carton, 0 Pièce";
+        QTest::newRow("facteur au-dessus") << "carton" << 5.0 << "5 Pièce";
+        QTest::newRow("négatif") << "carton" << -5.0 << "-5 Pièce";
+        QTest::newRow("négatif au-delà d'un carton") << "carton" << -25.0 << "-25 Pièce";
+        QTest::newRow("facteur 0 ignoré") << "zero" << 25.0 << "2 Carton, 1 Pièce";
+        QTest::newRow("facteurs égaux: le premier") << "egaux" << 25.0 << "2 Boîte, 1 Pièce";
+    }
+    void formater_stock()
+    {
+        QFETCH(QString, produit);
+        QFETCH(double, quantite);
+        QFETCH(QString, texte);
+        const Produit p = produit_nomme(produit);
+        QCOMPARE(ExportPDFService::formater_stock(quantite, &p), texte);
+    }
+    void formater_stock_sans_produit() { QCOMPARE(ExportPDFService::formater_stock(1234.5), QStringLiteral("1,234.50")); }
+
+    // Three entries: an accented name upper-cased, a product priced by its
+    // purchase price (2.5 shown 2, totalled 2.5), an unknown product with its
+    // own estimate, mark-up characters printed as typed.
+    void bon_de_commande()
+    {
+        const Produit riz = session_scope([](Session& s) { return creer_produit_avec_sous_unites(s, 3); });
+        const QString f = chemin(QStringLiteral("commande/sous/dossier/liste.pdf"));
+        const docs::Resultat r = PDFExportService::export_shopping_list(
+            {entree(riz.id, QStringLiteral("épices fines"), 2.5, 3),
+             entree(999999, QStringLiteral("Sel & <b>"), 3, 0, 1500),
+             entree(std::nullopt, QStringLiteral("Huile"), 1000, 12000, 1234567)},
+            f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        garder(f);
+        const QString t = texte(f);
+        CONTIENT(t, QStringLiteral("BON DE COMMANDE"));
+        CONTIENT(t, QStringLiteral("Liste prévisionnelle des achats"));
+        CONTIENT(t, QStringLiteral("Nombre de références : 3"));
+        CONTIENT(t, QStringLiteral("Volume total : 1006 unités"));
+        CONTIENT(t, QStringLiteral("ÉPICES FINES 3 2 100 250 FCFA"));
+        CONTIENT(t, QStringLiteral("SEL & <B> 0 3 1 500 4 500 FCFA"));
+        CONTIENT(t, QStringLiteral("HUILE 12000 1000 1 234 567 1 234 567 000 FCFA"));
+        CONTIENT(t, QStringLiteral("TOTAL GÉNÉRAL 1 234 571 750 FCFA"));
+        CONTIENT(t, QStringLiteral("[Cachet & Signature]"));
+        // A product the shop does not know, without an estimate: priced 0.
+        const auto inconnu = lignes_commande({entree(424242, QStringLiteral("X"), 2, 0)});
+        QCOMPARE(inconnu.at(0).prix_estime, 0.0);
+        CONTIENT(t, QStringLiteral("PelvorPOS 360 - Document généré automatiquement le ")
+                           + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+
+    // An order past one page: its header row opens every page.
+    void bon_de_commande_long()
+    {
+        std::vector<JsonValue> items;
+        for (int i = 1; i <= 70; ++i)
+            items.push_back(entree(std::nullopt, QStringLiteral("Produit %1").arg(i), 1, 0, 100));
+        const QString f = chemin(QStringLiteral("longue.pdf"));
+        QVERIFY(PDFExportService::export_shopping_list(items, f).ok);
+        const int pages = pages_pdf(f);
+        QVERIFY(pages >= 2);
+        for (int p = 1; p <= pages; ++p)
+            if (texte(f, p).contains(QStringLiteral("PRODUIT ")))
+                QVERIFY2(texte(f, p).contains(QStringLiteral("Désignation Stock Quantité Prix Unit. Total")),
+                         qPrintable(QStringLiteral("page %1").arg(p)));
+        CONTIENT(texte(f, pages), QStringLiteral("TOTAL GÉNÉRAL 7 000 FCFA"));
+    }
+
+    void historique()
+    {
+        const Produit p = avec_unites({{"Paquet", 6}, {"Carton", 12}}, 25);
+        ExportPDFService service;
+        const std::vector<MouvementDict> mouvements = {
+            mouvement(QStringLiteral("SORTIE"), 5, QStringLiteral("Pièce"), 5, 30, 25, 0, QStringLiteral("-")),
+            mouvement(QStringLiteral("AJUSTEMENT"), 1500, QStringLiteral("Pièce"), 1500, 1, 6, 0, QStringLiteral("Inventaire")),
+            mouvement(QStringLiteral("ENTREE"), 2.5, QStringLiteral("Carton"), 30, 0, 30, 1500, QStringLiteral("Achat")),
+        };
+        const QString f = chemin(QStringLiteral("historique.pdf"));
+        QCOMPARE(service.exporter_historique(mouvements, p, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"),
+                                             QStringLiteral("Tous"), f),
+                 ExportHistorique::Resultat::Ecrit);
+        garder(f);
+        const QString t = texte(f);
+        CONTIENT(t, QStringLiteral("Historique des mouvements - Riz & <b>"));
+        CONTIENT(t, QStringLiteral("Période: 01/03/2025 au 31/03/2025 | Type: Tous"));
+        CONTIENT(t, QStringLiteral("Exporté le: "));
+        CONTIENT(t, QStringLiteral("Date Type Quantité Stock Avant Stock Après Prix Motif"));
+        CONTIENT(t, QStringLiteral("05/03/2025 14:07 SORTIE 5 Pièce 2 Carton, 1 Paquet 2 Carton, 1 Pièce - -"));
+        CONTIENT(t, QStringLiteral("AJUSTEMENT 1,500 Pièce 1 Pièce 1 Paquet - Inventaire"));
+        CONTIENT(t, QStringLiteral("ENTREE 2 Carton 0.00 Pièce 2 Carton, 1 Paquet 1,500 Achat"));
+        CONTIENT(t, QStringLiteral("STOCK TOTAL 2 Carton, 1 Pièce"));
+        CONTIENT(t, QStringLiteral("Résumé:"));
+        CONTIENT(t, QStringLiteral("Total entrées: 30.00 Pièce"));
+        CONTIENT(t, QStringLiteral("Total sorties: 5.00 Pièce"));
+        CONTIENT(t, QStringLiteral("Mouvements: 3"));
+        CONTIENT(t, QStringLiteral("Stock actuel: 2 Carton, 1 Pièce"));
+
+        // No movement: still a document, the totals at zero.
+        const QString vide = chemin(QStringLiteral("vide.pdf"));
+        QCOMPARE(service.exporter_historique({}, p, QString(), QString(), QStringLiteral("SORTIE"), vide),
+                 ExportHistorique::Resultat::Ecrit);
+        const QString tv = texte(vide);
+        CONTIENT(tv, QStringLiteral("Mouvements: 0"));
+        CONTIENT(tv, QStringLiteral("Total entrées: 0.00 Pièce"));
+    }
+
+    void facture_simple()
+    {
+        const QString f = chemin(QStringLiteral("facture.pdf"));
+        DonneesFactureSimple d;
+        d.numero = QStringLiteral("42");
+        d.date = QStringLiteral("05/03/2025");
+        d.produits = {{QStringLiteral("Sac de riz"), 3, 1500}, {QStringLiteral("sel fin"), 2.5, 1000}};
+        QVERIFY(PDFExportService::export_invoice(d, f).ok);
+        garder(f);
+        const QString t = texte(f);
+        CONTIENT(t, QStringLiteral("FACTURE"));
+        CONTIENT(t, QStringLiteral("N° 42"));
+        CONTIENT(t, QStringLiteral("Client Client divers"));
+        CONTIENT(t, QStringLiteral("Date 05/03/2025"));
+        CONTIENT(t, QStringLiteral("Sac de riz 3 1,500 FCFA 4,500 FCFA"));
+        CONTIENT(t, QStringLiteral("sel fin 2 1,000 FCFA 2,500 FCFA"));
+        CONTIENT(t, QStringLiteral("TOTAL 7,000 FCFA"));
+
+        // Nothing given: the defaults, no product table.
+        const QString vide = chemin(QStringLiteral("facture_vide.pdf"));
+        QVERIFY(PDFExportService::export_invoice({}, vide).ok);
+        const QString tv = texte(vide);
+        CONTIENT(tv, QStringLiteral("N° 001"));
+        QVERIFY(!tv.contains(QStringLiteral("Prix unitaire")));
+    }
+
+    void rapport()
+    {
+        DonneesRapportStatistique d;
+        d.subtitle = QStringLiteral("Ventes du mois");
+        d.periode = {QDate(2025, 3, 1).toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("31/03/2025")};
+        d.data = {{{QStringLiteral("Produit"), QStringLiteral("Riz")}, {QStringLiteral("Ventes"), 12}},
+                  {{QStringLiteral("Ventes"), 3.5}, {QStringLiteral("Produit"), QStringLiteral("Sel")},
+                   {QStringLiteral("Marge"), 9}},
+                  {{QStringLiteral("Produit"), QStringLiteral("Huile")}}};
+        const QString f = chemin(QStringLiteral("rapport.pdf"));
+        QVERIFY(PDFExportService::export_report(d, f).ok);
+        garder(f);
+        const QString t = texte(f);
+        CONTIENT(t, QStringLiteral("Rapport"));
+        CONTIENT(t, QStringLiteral("Ventes du mois"));
+        CONTIENT(t, QStringLiteral("Période: 01/03/2025 au 31/03/2025"));
+        CONTIENT(t, QStringLiteral("Produit Ventes"));
+        CONTIENT(t, QStringLiteral("Riz 12"));
+        CONTIENT(t, QStringLiteral("Sel 3.5"));
+        QVERIFY(!t.contains(QStringLiteral("Marge")));
+        CONTIENT(t, QStringLiteral("Huile"));
+    }
+
+    // A target that cannot be written: false, the reason given, no throw, and
+    // the file already there kept.
+    void ecriture_refusee()
+    {
+        const QString bloque = chemin(QStringLiteral("un_fichier"));
+        QFile fb(bloque);
+        QVERIFY(fb.open(QIODevice::WriteOnly));
+        fb.close();
+        const docs::Resultat r =
+            PDFExportService::export_shopping_list({entree(1, QStringLiteral("Riz"), 1, 0, 10)}, bloque + QStringLiteral("/x.pdf"));
+        QVERIFY(!r.ok);
+        QVERIFY2(!r.message.isEmpty(), "a reason");
+        QCOMPARE(ExportPDFService().exporter_historique({}, avec_unites({}), QString(), QString(), QString(),
+                                                        bloque + QStringLiteral("/h.pdf")),
+                 ExportHistorique::Resultat::Echec);
+
+        const QString ro = chemin(QStringLiteral("lecture_seule"));
+        QVERIFY(QDir().mkpath(ro));
+        const QString ancien = ro + QStringLiteral("/rapport.pdf");
+        QFile fa(ancien);
+        QVERIFY(fa.open(QIODevice::WriteOnly));
+        fa.write("ancien contenu");
+        fa.close();
+        QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
+        const bool protege = !QFileInfo(ro).isWritable();
+        const docs::Resultat r2 = PDFExportService::export_report({}, ancien);
+        const auto r3 = ExportPDFService().exporter_historique({}, avec_unites({}), QString(), QString(), QString(), ancien);
+        QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!protege)
+            QSKIP("running as a user who writes everywhere");
+        QVERIFY(!r2.ok);
+        QCOMPARE(r3, ExportHistorique::Resultat::Echec);
+        QVERIFY(fa.open(QIODevice::ReadOnly));
+        QCOMPARE(fa.readAll(), QByteArray("ancien contenu"));
+    }
+};
+
+QTEST_MAIN(TestPdfExport)
+#include "tst_pdf_export.moc"
