@@ -14,6 +14,7 @@
 #include "core/db/erreurs_db.h"
 #include "core/db/session.h"
 #include "core/db/verification.h"
+#include "core/installation_manager.h"
 #include "core/platform/app_data.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
@@ -22,6 +23,7 @@
 #include "ui/theme/style_manager.h"
 #include "ui/views/login_view.h"
 #include "ui/views/main_window.h"
+#include "ui/views/premier_demarrage.h"
 #include "ui/views/vente_vendeur_widget.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMessageBox>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
@@ -314,6 +317,13 @@ bool AppContext::open_first_window()
     }
     m_window = creer_fenetre(choix);
     m_window->show();
+    if (choix.fenetre == ChoixFenetre::Fenetre::Principale) {
+        // Once the window is up, so the question sits over it.
+        QTimer::singleShot(0, m_window.get(), [fenetre = m_window.get(), role = choix.role_utilisateur] {
+            InstallationManager manager;
+            premier_demarrage::proposer_initialisation(fenetre, role, manager);
+        });
+    }
     return true;
 }
 
