@@ -123,6 +123,7 @@ void InstallationWidget::setup_ui()
 
 void InstallationWidget::bouton_reinitialiser()
 {
+    m_ouverture_en_place = true;
     btn_init->setText(QStringLiteral(" RÉINITIALISER"));
     btn_init->setIcon(theme::icone(QStringLiteral("fa5s.sync-alt"), QStringLiteral("white")));
 }
@@ -150,6 +151,13 @@ void InstallationWidget::check_installation_status()
 
 void InstallationWidget::lancer_initialisation()
 {
+    // Setting the books up again replaces the standing opening: asked first.
+    if (m_ouverture_en_place &&
+        QMessageBox::question(this, QStringLiteral("Réinitialiser"),
+                              QStringLiteral("Réinitialiser la comptabilité ?\nL'écriture d'ouverture actuelle sera "
+                                             "annulée et remplacée par la nouvelle."),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     try {
         InitialisationController controleur;
         InitialisationWizard assistant(&controleur, window());

@@ -33,4 +33,5 @@ signals:
 
 private:
     void bouton_reinitialiser();
+    bool m_ouverture_en_place = false;
 };
