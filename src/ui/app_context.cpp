@@ -4,6 +4,7 @@
 #include "comptabilite_pelvor/utils/console.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/app_startup.h"
+#include "core/controllers/auth_controller.h"
 #include "core/controllers/caisse_controller.h"
 #include "core/config/database.h"
 #include "core/db/models/client.h"
@@ -274,6 +275,8 @@ void AppContext::signaler_echec(const std::exception& e)
 AppContext::~AppContext()
 {
     m_window.reset();
+    AuthController::definir_session_courante(nullptr);
+    m_auth.reset();
     m_verification.reset();
     ComptabiliteIntegration::definir_instance(nullptr);
     m_comptabilite.reset();
@@ -310,6 +313,10 @@ bool AppContext::open_first_window()
     if (!utilisateur)
         return false;
 
+    // The session's accounts are changed through the service the user
+    // logged in with: it is kept for as long as the program runs.
+    m_auth = login.prendre_auth_controller();
+    AuthController::definir_session_courante(m_auth.get());
     const ChoixFenetre choix = choisir_fenetre(*utilisateur);
     if (choix.fenetre == ChoixFenetre::Fenetre::Aucune) {
         QMessageBox::critical(nullptr, QStringLiteral("Erreur"), choix.motif);
