@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <spdlog/logger.h>
 #include <sqlite3.h>
+#include <zip.h>
 
 #include <memory>
 
@@ -236,6 +238,116 @@ Resultat restaurer(const QString& base, const QString& fichier, const QString& d
         progres(100);
     journal()->info("✅ Restauration de {} (copie de secours {})", fichier.toStdString(), secours.chemin.toStdString());
     return {true, QStringLiteral("✅ Restauration réussie"), secours.chemin};
+}
+
+namespace {
+
+struct FermerZip {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+// The newest first, by modification time.
+QStringList archives_par_date(const QString& dossier)
+{
+    return QDir(dossier).entryList({QStringLiteral("backup_*.zip")}, QDir::Files, QDir::Time);
+}
+
+} // namespace
+
+Resultat archiver(const QString& base, const QString& dossier, int garder, const Progres& progres)
+{
+    if (!QFileInfo::exists(base))
+        return {false, QStringLiteral("Base introuvable"), {}};
+    QTemporaryDir travail;
+    if (!travail.isValid())
+        return {false, QStringLiteral("❌ Erreur: aucun dossier temporaire disponible"), {}};
+    // A consistent snapshot first, never the open file itself.
+    const Resultat copie = ecrire_copie(base, travail.path(), progres, QStringLiteral("backup_"), 5, 60);
+    if (!copie.ok)
+        return copie;
+    if (!QDir().mkpath(dossier))
+        return {false, QStringLiteral("❌ Erreur: le dossier %1 ne peut pas être créé").arg(dossier), {}};
+    const QString nom = QStringLiteral("backup_") + horodatage() + QStringLiteral(".zip");
+    const QString cible = QDir(dossier).filePath(nom);
+    const QString temporaire = QDir(dossier).filePath(QStringLiteral("en_cours_") + nom);
+    QFile::remove(temporaire);
+    int erreur = 0;
+    std::unique_ptr<zip_t, FermerZip> z(zip_open(QFile::encodeName(temporaire).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur));
+    if (!z)
+        return {false, QStringLiteral("❌ Erreur: l'archive ne peut pas être créée dans %1").arg(dossier), {}};
+    const QByteArray membre = QFileInfo(base).fileName().toUtf8();
+    zip_source_t* source = zip_source_file(z.get(), QFile::encodeName(copie.chemin).constData(), 0, -1);
+    const zip_int64_t index = source ? zip_file_add(z.get(), membre.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        if (source)
+            zip_source_free(source);
+        QFile::remove(temporaire);
+        return {false, QStringLiteral("❌ Erreur: la base n'a pas pu être ajoutée à l'archive"), {}};
+    }
+    zip_set_file_compression(z.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+    if (zip_close(z.get()) != 0) {
+        journal()->error("❌ Archive {} : {}", cible.toStdString(), zip_strerror(z.get()));
+        QFile::remove(temporaire);
+        return {false, QStringLiteral("❌ Erreur: l'archive n'a pas pu être écrite (disque plein ou dossier protégé)"), {}};
+    }
+    z.release();
+    QFile::remove(cible);
+    if (!QFile::rename(temporaire, cible)) {
+        QFile::remove(temporaire);
+        return {false, QStringLiteral("❌ Erreur: l'archive n'a pas pu être renommée"), {}};
+    }
+    if (progres)
+        progres(90);
+    const QStringList archives = archives_par_date(dossier);
+    for (qsizetype i = std::max(garder, 1); i < archives.size(); ++i)
+        QFile::remove(QDir(dossier).filePath(archives.at(i)));
+    if (progres)
+        progres(100);
+    journal()->info("✅ Archive de sauvegarde créée : {}", cible.toStdString());
+    return {true, QStringLiteral("Sauvegarde effectuée: ") + nom, cible};
+}
+
+Resultat restaurer_archive(const QString& base, const QString& archive, const QString& dossier_secours,
+                           const Progres& progres)
+{
+    if (archive.isEmpty())
+        return {false, QStringLiteral("❌ Aucune sélection"), {}};
+    if (!QFileInfo::exists(archive))
+        return {false, QStringLiteral("❌ Fichier introuvable"), {}};
+    int erreur = 0;
+    std::unique_ptr<zip_t, FermerZip> z(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &erreur));
+    if (!z)
+        return {false, QStringLiteral("❌ Erreur: le fichier n'est pas une archive ZIP lisible"), {}};
+    // Only the member named after the live file, at the archive's root: no
+    // name from the archive ever becomes a path here.
+    const QByteArray membre = QFileInfo(base).fileName().toUtf8();
+    const zip_int64_t index = zip_name_locate(z.get(), membre.constData(), 0);
+    if (index < 0)
+        return {false, QStringLiteral("❌ Erreur: l'archive ne contient pas %1").arg(QString::fromUtf8(membre)), {}};
+    QTemporaryDir travail;
+    if (!travail.isValid())
+        return {false, QStringLiteral("❌ Erreur: aucun dossier temporaire disponible"), {}};
+    const QString extrait = QDir(travail.path()).filePath(QStringLiteral("restauration.db"));
+    {
+        zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(index), 0);
+        QFile sortie(extrait);
+        if (!f || !sortie.open(QIODevice::WriteOnly)) {
+            if (f)
+                zip_fclose(f);
+            return {false, QStringLiteral("❌ Erreur: la base n'a pas pu être extraite de l'archive"), {}};
+        }
+        char tampon[65536];
+        zip_int64_t lus;
+        bool ok = true;
+        while ((lus = zip_fread(f, tampon, sizeof tampon)) > 0)
+            ok = ok && sortie.write(tampon, lus) == lus;
+        zip_fclose(f);
+        if (lus < 0 || !ok || !sortie.flush())
+            return {false, QStringLiteral("❌ Erreur: l'archive est endommagée"), {}};
+    }
+    if (progres)
+        progres(10);
+    return restaurer(base, extrait, dossier_secours, progres);
 }
 
 } // namespace sauvegarde

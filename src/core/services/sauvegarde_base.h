@@ -41,4 +41,14 @@ QString refus_restauration(const QString& fichier);
 Resultat restaurer(const QString& base, const QString& fichier, const QString& dossier_secours,
                    const Progres& progres = {});
 
+// A checked copy of `base` packed as `dossier`/backup_<stamp>.zip (Deflate),
+// one member named after the database file; then only the `garder` newest
+// "backup_*.zip" of the folder stay.
+Resultat archiver(const QString& base, const QString& dossier, int garder, const Progres& progres = {});
+
+// The member named after the live file, alone, taken out of `archive` to a
+// temporary file (no path of the archive is used), then restored as above.
+Resultat restaurer_archive(const QString& base, const QString& archive, const QString& dossier_secours,
+                           const Progres& progres = {});
+
 } // namespace sauvegarde

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <zip.h>
+
 #include <atomic>
 #include <thread>
 
@@ -52,6 +54,21 @@ void ajouter_depense(Session& s, int i)
 QStringList fichiers(const QString& dossier, const QString& prefixe)
 {
     return QDir(dossier).entryList({prefixe + QLatin1Char('*')}, QDir::Files);
+}
+
+// An archive holding the given members (name -> content).
+void ecrire_zip(const QString& chemin, const QList<QPair<QByteArray, QByteArray>>& membres)
+{
+    int e = 0;
+    zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+    QVERIFY(z);
+    for (const auto& [nom, contenu] : membres) {
+        void* copie = malloc(size_t(contenu.size()));
+        memcpy(copie, contenu.constData(), size_t(contenu.size()));
+        zip_source_t* src = zip_source_buffer(z, copie, zip_uint64_t(contenu.size()), 1);
+        QVERIFY(zip_file_add(z, nom.constData(), src, ZIP_FL_OVERWRITE) >= 0);
+    }
+    QCOMPARE(zip_close(z), 0);
 }
 
 } // namespace
@@ -187,6 +204,67 @@ private slots:
         // The program goes on writing to the restored file.
         session_scope([](Session& s) { ajouter_depense(s, 10000); });
         QCOMPARE(depenses_en_base(), dans_la_copie + 1);
+    }
+
+    void archive_aller_retour_et_rotation()
+    {
+        const QString dossier = QDir(m_db->folder()).filePath(QStringLiteral("zip"));
+        QDir().mkpath(dossier);
+        // Five older archives, the oldest first.
+        for (int i = 0; i < 5; ++i) {
+            const QString ancien = QDir(dossier).filePath(QStringLiteral("backup_2020010%1_000000.zip").arg(i));
+            QFile f(ancien);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-10 + i), QFileDevice::FileModificationTime));
+        }
+        const QString etranger = QDir(dossier).filePath(QStringLiteral("photos.zip"));
+        ecrire_zip(etranger, {{"a.txt", "a"}});
+
+        const int avant = depenses_en_base();
+        const auto r = sauvegarde::archiver(m_db->db_path(), dossier, 3);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(r.message.startsWith(QStringLiteral("Sauvegarde effectuée: backup_")));
+        const QStringList restantes = QDir(dossier).entryList({QStringLiteral("backup_*.zip")}, QDir::Files);
+        QCOMPARE(restantes.size(), 3);
+        QVERIFY(restantes.contains(QFileInfo(r.chemin).fileName()));
+        QVERIFY(restantes.contains(QStringLiteral("backup_20200104_000000.zip")));
+        QVERIFY(QFile::exists(etranger));
+
+        session_scope([](Session& s) { ajouter_depense(s, 424242); });
+        const auto retour = sauvegarde::restaurer_archive(m_db->db_path(), r.chemin, dossier);
+        QVERIFY2(retour.ok, qPrintable(retour.message));
+        QCOMPARE(depenses_en_base(), avant);
+    }
+
+    // Members whose names would lead anywhere are never written: only the
+    // member named after the database, at the root, is read.
+    void archive_piegee_data()
+    {
+        QTest::addColumn<QByteArray>("membre");
+        QTest::newRow("remonte") << QByteArray("../pelvorpos.db");
+        QTest::newRow("absolu") << QByteArray("/tmp/pelvorpos.db");
+        QTest::newRow("sous-dossier") << QByteArray("data/pelvorpos.db");
+    }
+
+    void archive_piegee()
+    {
+        QFETCH(QByteArray, membre);
+        const QString dossier = QDir(m_db->folder()).filePath(QStringLiteral("piege"));
+        QDir().mkpath(dossier);
+        const QString archive = QDir(dossier).filePath(QStringLiteral("backup_piege.zip"));
+        QFile source(m_db->db_path());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        ecrire_zip(archive, {{membre, source.readAll()}, {"../evasion.txt", "x"}});
+        const int avant = depenses_en_base();
+        const auto r = sauvegarde::restaurer_archive(m_db->db_path(), archive, dossier);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QStringLiteral("ne contient pas pelvorpos.db")), qPrintable(r.message));
+        QCOMPARE(depenses_en_base(), avant);
+        QVERIFY(!QFile::exists(QDir(m_db->folder()).filePath(QStringLiteral("evasion.txt"))));
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/pelvorpos.db")) || membre != "/tmp/pelvorpos.db");
     }
 };
 
