@@ -4,6 +4,7 @@
 #include "comptabilite_pelvor/utils/console.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/app_startup.h"
+#include "core/controllers/auth_controller.h"
 #include "core/controllers/caisse_controller.h"
 #include "core/config/database.h"
 #include "core/db/models/client.h"
@@ -14,6 +15,7 @@
 #include "core/db/erreurs_db.h"
 #include "core/db/session.h"
 #include "core/db/verification.h"
+#include "core/installation_manager.h"
 #include "core/platform/app_data.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
@@ -22,6 +24,7 @@
 #include "ui/theme/style_manager.h"
 #include "ui/views/login_view.h"
 #include "ui/views/main_window.h"
+#include "ui/views/premier_demarrage.h"
 #include "ui/views/vente_vendeur_widget.h"
 
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMessageBox>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
@@ -271,6 +275,8 @@ void AppContext::signaler_echec(const std::exception& e)
 AppContext::~AppContext()
 {
     m_window.reset();
+    AuthController::definir_session_courante(nullptr);
+    m_auth.reset();
     m_verification.reset();
     ComptabiliteIntegration::definir_instance(nullptr);
     m_comptabilite.reset();
@@ -307,6 +313,10 @@ bool AppContext::open_first_window()
     if (!utilisateur)
         return false;
 
+    // The session's accounts are changed through the service the user
+    // logged in with: it is kept for as long as the program runs.
+    m_auth = login.prendre_auth_controller();
+    AuthController::definir_session_courante(m_auth.get());
     const ChoixFenetre choix = choisir_fenetre(*utilisateur);
     if (choix.fenetre == ChoixFenetre::Fenetre::Aucune) {
         QMessageBox::critical(nullptr, QStringLiteral("Erreur"), choix.motif);
@@ -314,6 +324,13 @@ bool AppContext::open_first_window()
     }
     m_window = creer_fenetre(choix);
     m_window->show();
+    if (choix.fenetre == ChoixFenetre::Fenetre::Principale) {
+        // Once the window is up, so the question sits over it.
+        QTimer::singleShot(0, m_window.get(), [fenetre = m_window.get(), role = choix.role_utilisateur] {
+            InstallationManager manager;
+            premier_demarrage::proposer_initialisation(fenetre, role, manager);
+        });
+    }
     return true;
 }
 

@@ -56,6 +56,7 @@ private:
     std::unique_ptr<ProcessSignals> m_signals;
     std::unique_ptr<SoundManager> m_sounds;
     std::unique_ptr<ComptabiliteIntegration> m_comptabilite;
+    std::unique_ptr<class AuthController> m_auth;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<class VerificationDemarrage> m_verification;
 };

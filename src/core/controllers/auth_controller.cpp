@@ -88,3 +88,11 @@ QList<QVariantMap> AuthController::get_comptes_connexion()
 {
     return m_auth_service->lister_comptes_connexion();
 }
+
+namespace {
+AuthController* g_session_courante = nullptr;
+}
+
+AuthController* AuthController::session_courante() { return g_session_courante; }
+
+void AuthController::definir_session_courante(AuthController* controller) { g_session_courante = controller; }

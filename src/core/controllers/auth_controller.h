@@ -49,6 +49,12 @@ public:
 
     AuthService& auth_service() { return *m_auth_service; }
 
+    // The controller the user logged in with, kept by the application for
+    // the whole session: the account screens change accounts through its
+    // service, whose checks know who is logged in. Null when none.
+    static AuthController* session_courante();
+    static void definir_session_courante(AuthController* controller);
+
 signals:
     void user_connected(const QVariantMap& utilisateur);
     void user_disconnected();

@@ -396,7 +396,8 @@ ResultatAuth AuthService::supprimer_utilisateur(qint64 user_id)
     if (!est_admin())
         return refus(QStringLiteral("Permission refusée"));
     try {
-        return m_session_manager.session_scope([&](Session& s) {
+        std::optional<QVariantMap> supprime;
+        ResultatAuth r = m_session_manager.session_scope([&](Session& s) {
             const auto u = Utilisateur::mapper().get(s, user_id);
             if (!u)
                 return refus(QStringLiteral("Utilisateur non trouvé"));
@@ -405,8 +406,16 @@ ResultatAuth AuthService::supprimer_utilisateur(qint64 user_id)
             // The shop's invoices refer to accounts from the other file: the
             // login file's own copy of that table stays empty.
             Utilisateur::mapper().remove(s, user_id);
+            supprime = to_record(*u);
             return succes(QStringLiteral("Utilisateur supprimé"));
         });
+        // The shop file keeps its copy, so sales still name their seller,
+        // but inactive: a deleted account opens nothing.
+        if (r.success && supprime) {
+            supprime->insert(QStringLiteral("actif"), false);
+            synchroniser_compte_boutique(m_session_manager, succes(r.message, supprime));
+        }
+        return r;
     } catch (const std::exception& e) {
         return refus(erreur(e));
     }

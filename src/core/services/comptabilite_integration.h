@@ -136,6 +136,11 @@ public:
     // The posting procedure: year, engine checks, store unless the piece
     // exists (three tries on a locked store), then memory. Throws nothing.
     Resultat enregistrer(const Ecriture& ecriture);
+    // Several entries in one unit of work of the store, all or none, then in
+    // memory: the opening's replacement (its reversal and the new opening)
+    // never leaves the books with two openings or none. No piece check: the
+    // caller names pieces of its own. Throws nothing.
+    Resultat enregistrer_ensemble(const std::vector<Ecriture>& ecritures);
 
 public slots:
     void on_vente_validee(qint64 facture_id, const DonneesVente& vente);

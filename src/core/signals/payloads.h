@@ -160,20 +160,21 @@ struct Alerte {
 struct CompteOuverture {
     QString code;
     QString libelle;
-    double montant = 0.0;
+    qint64 montant = 0;
     QString sens = QStringLiteral("DEBIT");   // "DEBIT", otherwise a credit
 
     bool operator==(const CompteOuverture&) const = default;
 };
 
-// The opening balances the books are set up with; a balance not given is zero.
+// The opening balances the books are set up with, in whole FCFA; a balance
+// not given is zero.
 struct SoldesOuverture {
-    double capital = 0.0;
-    double caisse = 0.0;
-    double banque = 0.0;
-    double clients = 0.0;
-    double fournisseurs = 0.0;
-    double stocks = 0.0;
+    qint64 capital = 0;
+    qint64 caisse = 0;
+    qint64 banque = 0;
+    qint64 clients = 0;
+    qint64 fournisseurs = 0;
+    qint64 stocks = 0;
     QList<CompteOuverture> autres;
 
     bool operator==(const SoldesOuverture&) const = default;
@@ -183,8 +184,8 @@ struct SoldesOuverture {
 struct ResumeEcritureOuverture {
     QDate date;
     int nb_lignes = 0;
-    double total_debit = 0.0;
-    double total_credit = 0.0;
+    qint64 total_debit = 0;
+    qint64 total_credit = 0;
     bool est_equilibree = false;
 
     bool operator==(const ResumeEcritureOuverture&) const = default;
@@ -196,8 +197,8 @@ struct ResultatInitialisation {
     SoldesOuverture soldes;            // the balances the run received
     QString exercice;                  // the fiscal year's code
     int nb_lignes = 0;
-    double total_debit = 0.0;
-    double total_credit = 0.0;
+    qint64 total_debit = 0;
+    qint64 total_credit = 0;
     bool equilibre_avant_correction = true;
     bool a_ete_corrige = false;
 

@@ -364,3 +364,9 @@ void LoginView::mouseMoveEvent(QMouseEvent* event)
         event->accept();
     }
 }
+
+std::unique_ptr<AuthController> LoginView::prendre_auth_controller()
+{
+    disconnect(m_auth_controller.get(), nullptr, this, nullptr);
+    return std::move(m_auth_controller);
+}

@@ -34,6 +34,8 @@ public:
     static QString logo_path();
 
     AuthController& auth_controller() { return *m_auth_controller; }
+    // Hands the controller of the login over to who keeps the session.
+    std::unique_ptr<AuthController> prendre_auth_controller();
     QPropertyAnimation* animation() const { return m_animation; }
 
     // Widgets the window changes after it is built.

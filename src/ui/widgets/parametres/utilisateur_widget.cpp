@@ -1,0 +1,300 @@
+#include "ui/widgets/parametres/utilisateur_widget.h"
+
+#include "core/auth/autorisation.h"
+#include "core/controllers/comptes_utilisateurs_controller.h"
+#include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/inputs/search_input.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+UtilisateurWidget::UtilisateurWidget(AuthService* service, QWidget* parent)
+    : BaseWidget(parent)
+{
+    controller = new ComptesUtilisateursController(service, this);
+    _setup_ui();
+    refresh();
+    connect(controller, &ComptesUtilisateursController::data_changed, this, &UtilisateurWidget::refresh);
+    connect(controller, &ComptesUtilisateursController::error_occurred, this,
+            qOverload<const QString&>(&BaseWidget::show_error));
+}
+
+void UtilisateurWidget::remplir_roles(QComboBox* combo, const QString& role_actuel)
+{
+    combo->clear();
+    for (const auto& [libelle, code] : ComptesUtilisateursController::roles())
+        combo->addItem(libelle, code);
+    if (role_actuel.isEmpty())
+        return;
+    int index = combo->findData(role_actuel);
+    if (index < 0) {
+        combo->addItem(role_actuel, role_actuel);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
+void UtilisateurWidget::_setup_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* barre = new QHBoxLayout();
+    search_input = new SearchInput(QStringLiteral("Rechercher utilisateur..."), this);
+    btn_refresh = new RefreshIconButton(this, 24, QStringLiteral("Rafraîchir"));
+    btn_add = new AddIconButton(this, 24, QStringLiteral("Ajouter utilisateur"));
+    connect(search_input, &SearchInput::textChanged, this, &UtilisateurWidget::_rechercher);
+    connect(btn_refresh, &QPushButton::clicked, this, &UtilisateurWidget::refresh);
+    connect(btn_add, &QPushButton::clicked, this, &UtilisateurWidget::_ajouter_utilisateur);
+    barre->addWidget(search_input);
+    barre->addWidget(btn_refresh);
+    barre->addWidget(btn_add);
+    barre->addStretch();
+    layout->addLayout(barre);
+
+    table = new QTableWidget(0, 5, this);
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Login"), QStringLiteral("Nom"), QStringLiteral("Rôle"), QStringLiteral("Statut"),
+         QStringLiteral("Actions")});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setAlternatingRowColors(true);
+    // What is typed in a cell would change nothing stored: the table only shows.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(table);
+
+    info_label = new QLabel(this);
+    info_label->setStyleSheet(QStringLiteral("color: #64748b; padding: 5px;"));
+    layout->addWidget(info_label);
+}
+
+void UtilisateurWidget::remplir(const QList<QVariantMap>& comptes)
+{
+    table->setRowCount(int(comptes.size()));
+    for (int ligne = 0; ligne < comptes.size(); ++ligne) {
+        const QVariantMap& c = comptes.at(ligne);
+        const QString login = c.value(QStringLiteral("login")).toString();
+        const QString role = c.value(QStringLiteral("role"), QStringLiteral("user")).toString();
+        const bool actif = c.value(QStringLiteral("actif"), true).toBool();
+        table->setItem(ligne, 0, new QTableWidgetItem(login));
+        table->setItem(ligne, 1, new QTableWidgetItem(c.value(QStringLiteral("nom")).toString()));
+        table->setItem(ligne, 2, new QTableWidgetItem(role == Autorisation::ADMIN
+                                                          ? QStringLiteral("👑 Admin")
+                                                          : QStringLiteral("👤 ") +
+                                                                ComptesUtilisateursController::libelle_role(role)));
+        auto* statut = new QTableWidgetItem(actif ? QStringLiteral("✅ Actif") : QStringLiteral("❌ Inactif"));
+        if (!actif)
+            statut->setForeground(Qt::red);
+        table->setItem(ligne, 3, statut);
+
+        auto* actions = new QWidget();
+        auto* l = new QHBoxLayout(actions);
+        l->setContentsMargins(4, 2, 4, 2);
+        l->setSpacing(4);
+        auto* modifier = new EditIconButton(actions, 24, QStringLiteral("Modifier"));
+        connect(modifier, &QPushButton::clicked, this, [this, login] { _modifier_utilisateur(login); });
+        auto* cle = new QPushButton(QStringLiteral("🔑"), actions);
+        cle->setFixedSize(28, 28);
+        cle->setToolTip(QStringLiteral("Changer mot de passe"));
+        connect(cle, &QPushButton::clicked, this, [this, login] { _changer_mot_de_passe(login); });
+        auto* supprimer = new DeleteIconButton(actions, 24, QStringLiteral("Supprimer"));
+        connect(supprimer, &QPushButton::clicked, this, [this, login] { _supprimer_utilisateur(login); });
+        l->addWidget(modifier);
+        l->addWidget(cle);
+        l->addWidget(supprimer);
+        l->addStretch();
+        table->setCellWidget(ligne, 4, actions);
+    }
+    table->resizeColumnsToContents();
+}
+
+void UtilisateurWidget::refresh()
+{
+    const QList<QVariantMap> comptes = controller->get_all();
+    remplir(comptes);
+    info_label->setText(QStringLiteral("📊 Total: %1 utilisateurs").arg(comptes.size()));
+}
+
+void UtilisateurWidget::_rechercher(const QString& text)
+{
+    if (text.isEmpty()) {
+        refresh();
+        return;
+    }
+    const QString cherche = text.toLower();
+    QList<QVariantMap> trouves;
+    for (const QVariantMap& c : controller->get_all())
+        if (c.value(QStringLiteral("login")).toString().toLower().contains(cherche) ||
+            c.value(QStringLiteral("nom")).toString().toLower().contains(cherche))
+            trouves.append(c);
+    remplir(trouves);
+    info_label->setText(QStringLiteral("📊 Résultat: %1 utilisateurs trouvés").arg(trouves.size()));
+}
+
+namespace {
+
+struct Formulaire {
+    QDialog* dialog = nullptr;
+    QFormLayout* form = nullptr;
+    QPushButton* ok = nullptr;
+};
+
+Formulaire formulaire(QWidget* parent, const QString& titre)
+{
+    Formulaire f;
+    f.dialog = new QDialog(parent);
+    f.dialog->setAttribute(Qt::WA_DeleteOnClose);
+    f.dialog->setWindowTitle(titre);
+    f.dialog->setMinimumSize(400, 350);
+    auto* layout = new QVBoxLayout(f.dialog);
+    f.form = new QFormLayout();
+    layout->addLayout(f.form);
+    auto* boutons = new QHBoxLayout();
+    f.ok = new QPushButton(QStringLiteral("Enregistrer"), f.dialog);
+    auto* annuler = new QPushButton(QStringLiteral("Annuler"), f.dialog);
+    QObject::connect(annuler, &QPushButton::clicked, f.dialog, &QDialog::reject);
+    boutons->addWidget(f.ok);
+    boutons->addWidget(annuler);
+    layout->addLayout(boutons);
+    return f;
+}
+
+} // namespace
+
+void UtilisateurWidget::_ajouter_utilisateur()
+{
+    Formulaire f = formulaire(this, QStringLiteral("Ajouter un utilisateur"));
+    auto* login_edit = new QLineEdit(f.dialog);
+    login_edit->setObjectName(QStringLiteral("login_edit"));
+    auto* nom_edit = new QLineEdit(f.dialog);
+    nom_edit->setObjectName(QStringLiteral("nom_edit"));
+    auto* password_edit = new QLineEdit(f.dialog);
+    password_edit->setObjectName(QStringLiteral("password_edit"));
+    password_edit->setEchoMode(QLineEdit::Password);
+    auto* confirm_edit = new QLineEdit(f.dialog);
+    confirm_edit->setObjectName(QStringLiteral("confirm_edit"));
+    confirm_edit->setEchoMode(QLineEdit::Password);
+    auto* role_combo = new QComboBox(f.dialog);
+    role_combo->setObjectName(QStringLiteral("role_combo"));
+    remplir_roles(role_combo, QString());
+    auto* actif_check = new QCheckBox(QStringLiteral("Utilisateur actif"), f.dialog);
+    actif_check->setChecked(true);
+    f.form->addRow(QStringLiteral("Login:"), login_edit);
+    f.form->addRow(QStringLiteral("Nom complet:"), nom_edit);
+    f.form->addRow(QStringLiteral("Mot de passe:"), password_edit);
+    f.form->addRow(QStringLiteral("Confirmer:"), confirm_edit);
+    f.form->addRow(QStringLiteral("Rôle:"), role_combo);
+    f.form->addRow(QString(), actif_check);
+    QDialog* dialog = f.dialog;
+    connect(f.ok, &QPushButton::clicked, dialog, [=, this] {
+        _enregistrer_utilisateur(dialog, login_edit->text(), nom_edit->text(), password_edit->text(),
+                                 confirm_edit->text(), role_combo->currentData().toString(), actif_check->isChecked());
+    });
+    dialog->exec();
+}
+
+void UtilisateurWidget::_enregistrer_utilisateur(QDialog* dialog, const QString& login, const QString& nom,
+                                                 const QString& password, const QString& confirm, const QString& role,
+                                                 bool actif)
+{
+    if (login.isEmpty())
+        return show_error(QStringLiteral("Le login est requis"));
+    if (nom.isEmpty())
+        return show_error(QStringLiteral("Le nom est requis"));
+    if (password.isEmpty())
+        return show_error(QStringLiteral("Le mot de passe est requis"));
+    if (password != confirm)
+        return show_error(QStringLiteral("Les mots de passe ne correspondent pas"));
+    const QVariantMap compte{{QStringLiteral("login"), login},
+                             {QStringLiteral("nom"), nom},
+                             {QStringLiteral("password"), password},
+                             {QStringLiteral("role"), role},
+                             {QStringLiteral("actif"), actif}};
+    if (!controller->ajouter(compte))
+        return show_error(QStringLiteral("Erreur lors de l'ajout"));
+    if (dialog)
+        dialog->accept();
+    refresh();
+    show_success(QStringLiteral("Utilisateur %1 ajouté").arg(login));
+}
+
+void UtilisateurWidget::_modifier_utilisateur(const QString& login)
+{
+    const std::optional<QVariantMap> compte = controller->get_by_login(login);
+    if (!compte)
+        return;
+    Formulaire f = formulaire(this, QStringLiteral("Modifier ") + login);
+    auto* login_label = new QLabel(login, f.dialog);
+    login_label->setTextFormat(Qt::PlainText);
+    auto* nom_edit = new QLineEdit(compte->value(QStringLiteral("nom")).toString(), f.dialog);
+    nom_edit->setObjectName(QStringLiteral("nom_edit"));
+    auto* role_combo = new QComboBox(f.dialog);
+    role_combo->setObjectName(QStringLiteral("role_combo"));
+    remplir_roles(role_combo, compte->value(QStringLiteral("role")).toString());
+    auto* actif_check = new QCheckBox(QStringLiteral("Utilisateur actif"), f.dialog);
+    actif_check->setChecked(compte->value(QStringLiteral("actif"), true).toBool());
+    f.form->addRow(QStringLiteral("Login:"), login_label);
+    f.form->addRow(QStringLiteral("Nom complet:"), nom_edit);
+    f.form->addRow(QStringLiteral("Rôle:"), role_combo);
+    f.form->addRow(QString(), actif_check);
+    QDialog* dialog = f.dialog;
+    connect(f.ok, &QPushButton::clicked, dialog, [=, this] {
+        _sauvegarder_modification(dialog, login, nom_edit->text(), role_combo->currentData().toString(),
+                                  actif_check->isChecked());
+    });
+    dialog->exec();
+}
+
+void UtilisateurWidget::_sauvegarder_modification(QDialog* dialog, const QString& login, const QString& nom,
+                                                  const QString& role, bool actif)
+{
+    const QVariantMap modifications{
+        {QStringLiteral("nom"), nom}, {QStringLiteral("role"), role}, {QStringLiteral("actif"), actif}};
+    if (!controller->modifier(login, modifications))
+        return show_error(QStringLiteral("Erreur lors de la modification"));
+    if (dialog)
+        dialog->accept();
+    refresh();
+    show_success(QStringLiteral("Utilisateur %1 modifié").arg(login));
+}
+
+void UtilisateurWidget::_changer_mot_de_passe(const QString& login)
+{
+    bool ok = false;
+    const QString nouveau = QInputDialog::getText(this, QStringLiteral("Changer mot de passe - ") + login,
+                                                  QStringLiteral("Nouveau mot de passe:"), QLineEdit::Password,
+                                                  QString(), &ok);
+    if (!ok || nouveau.isEmpty())
+        return;
+    const QString confirmation = QInputDialog::getText(this, QStringLiteral("Confirmer mot de passe - ") + login,
+                                                       QStringLiteral("Confirmer le mot de passe:"),
+                                                       QLineEdit::Password, QString(), &ok);
+    if (!ok || confirmation != nouveau)
+        return show_error(QStringLiteral("Les mots de passe ne correspondent pas"));
+    if (!controller->modifier(login, {{QStringLiteral("password"), nouveau}}))
+        return show_error(QStringLiteral("Erreur lors du changement de mot de passe"));
+    show_success(QStringLiteral("Mot de passe de %1 modifié").arg(login));
+}
+
+void UtilisateurWidget::_supprimer_utilisateur(const QString& login)
+{
+    if (login == QStringLiteral("admin"))
+        return show_error(QStringLiteral("Impossible de supprimer l'administrateur principal"));
+    if (QMessageBox::question(this, QStringLiteral("Confirmation"),
+                              QStringLiteral("Voulez-vous vraiment supprimer l'utilisateur '%1' ?").arg(login),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (!controller->supprimer(login))
+        return show_error(QStringLiteral("Erreur lors de la suppression"));
+    refresh();
+    show_success(QStringLiteral("Utilisateur %1 supprimé").arg(login));
+}

@@ -1,0 +1,163 @@
+// The users page on the login file: an account added in its dialog is an
+// Argon2id row that logs in with its role, mirrored in the shop file; a
+// deleted one stays in the shop file as inactive; nobody but the logged-in
+// administrator changes anything.
+#include "core/controllers/comptes_utilisateurs_controller.h"
+#include "core/db/session.h"
+#include "core/services/auth_service.h"
+#include "support/pilote_modal.h"
+#include "support/test_support.h"
+#include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/inputs/search_input.h"
+#include "ui/widgets/parametres/utilisateur_widget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+const QString MDP_ADMIN = QStringLiteral("kelp7304");
+
+// Fills the add dialog and presses "Enregistrer".
+test_support::PiloteModal::Etape remplir_ajout(const QString& login, const QString& role)
+{
+    return [=](QWidget* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("login_edit"))->setText(login);
+        w->findChild<QLineEdit*>(QStringLiteral("nom_edit"))->setText(QStringLiteral("Awa Koné"));
+        w->findChild<QLineEdit*>(QStringLiteral("password_edit"))->setText(QStringLiteral("MotDePasse1"));
+        w->findChild<QLineEdit*>(QStringLiteral("confirm_edit"))->setText(QStringLiteral("MotDePasse1"));
+        auto* roles = w->findChild<QComboBox*>(QStringLiteral("role_combo"));
+        roles->setCurrentIndex(roles->findData(role));
+        for (auto* b : w->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Enregistrer"))
+                b->click();
+    };
+}
+
+QVariantMap copie_boutique(const QString& login)
+{
+    return session_scope([&](Session& s) {
+        QSqlQuery q = s.exec(QStringLiteral("SELECT role, actif, password_hash FROM utilisateurs WHERE login = ?"), {login});
+        QVariantMap m;
+        if (q.next())
+            m = {{QStringLiteral("role"), q.value(0)}, {QStringLiteral("actif"), q.value(1)}, {QStringLiteral("hash"), q.value(2)}};
+        return m;
+    });
+}
+
+} // namespace
+
+class TstUtilisateurWidget : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test_support::TempShopDatabase> m_shop;
+    QString m_url;
+    std::unique_ptr<AuthService> m_admin;
+
+private slots:
+    void initTestCase()
+    {
+        m_shop = std::make_unique<test_support::TempShopDatabase>();
+        m_url = QStringLiteral("sqlite:///") + QDir(m_shop->folder()).filePath(QStringLiteral("comptes.db"));
+        m_admin = std::make_unique<AuthService>(m_url, MDP_ADMIN);
+        QVERIFY(m_admin->login(QStringLiteral("admin"), MDP_ADMIN).success);
+    }
+
+    void compte_ajoute_se_connecte()
+    {
+        UtilisateurWidget page(m_admin.get());
+        QCOMPARE(page.info_label->text(), QStringLiteral("📊 Total: 1 utilisateurs"));
+        test_support::PiloteModal pilote({remplir_ajout(QStringLiteral("awa"), QStringLiteral("vendeur")),
+                                          test_support::ok});
+        QTest::mouseClick(page.btn_add, Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur awa ajouté"));
+        QCOMPARE(page.table->rowCount(), 2);
+
+        const QString hash = m_admin->session_manager().session_scope([](Session& s) {
+            QSqlQuery q = s.exec(QStringLiteral("SELECT password_hash FROM utilisateurs WHERE login = 'awa'"));
+            q.next();
+            return q.value(0).toString();
+        });
+        QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
+        QCOMPARE(copie_boutique(QStringLiteral("awa")).value(QStringLiteral("role")).toString(), QStringLiteral("vendeur"));
+
+        AuthService connexion(m_url);
+        const ResultatAuth r = connexion.login(QStringLiteral("awa"), QStringLiteral("MotDePasse1"));
+        QVERIFY2(r.success, qPrintable(r.message));
+        QCOMPARE(r.utilisateur->value(QStringLiteral("role")).toString(), QStringLiteral("vendeur"));
+
+        page.search_input->setText(QStringLiteral("KON"));
+        QCOMPARE(page.table->rowCount(), 1);
+        QCOMPARE(page.info_label->text(), QStringLiteral("📊 Résultat: 1 utilisateurs trouvés"));
+    }
+
+    void login_deja_utilise()
+    {
+        UtilisateurWidget page(m_admin.get());
+        test_support::PiloteModal pilote({remplir_ajout(QStringLiteral("admin"), QStringLiteral("comptable")),
+                                          test_support::ok, [](QWidget* w) {
+                                              // The dialog stays open with what was typed: closed by hand.
+                                              test_support::ok(w);
+                                              QTimer::singleShot(0, [] {
+                                                  if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                                                      d->reject();
+                                              });
+                                          }});
+        QTest::mouseClick(page.btn_add, Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|Login déjà utilisé"));
+        QCOMPARE(pilote.vus.value(2), QStringLiteral("Erreur|Erreur lors de l'ajout"));
+    }
+
+    // A role outside the table is shown and kept when the account is edited.
+    void role_inconnu_garde()
+    {
+        QComboBox roles;
+        UtilisateurWidget::remplir_roles(&roles, QStringLiteral("caissier_nuit"));
+        QCOMPARE(roles.currentData().toString(), QStringLiteral("caissier_nuit"));
+        QCOMPARE(roles.itemData(0).toString(), QStringLiteral("vendeur"));
+        QCOMPARE(roles.count(), 5);
+    }
+
+    void compte_supprime_inactif_dans_la_boutique()
+    {
+        UtilisateurWidget page(m_admin.get());
+        test_support::PiloteModal pilote({test_support::oui, test_support::ok});
+        page._supprimer_utilisateur(QStringLiteral("awa"));
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur awa supprimé"));
+        const QVariantMap copie = copie_boutique(QStringLiteral("awa"));
+        QVERIFY(!copie.isEmpty());
+        QCOMPARE(copie.value(QStringLiteral("actif")).toInt(), 0);
+        QVERIFY(!AuthService(m_url).login(QStringLiteral("awa"), QStringLiteral("MotDePasse1")).success);
+    }
+
+    void seul_l_administrateur_change_les_comptes()
+    {
+        QVERIFY(m_admin->creer_utilisateur({{QStringLiteral("login"), QStringLiteral("moussa")},
+                                            {QStringLiteral("email"), QStringLiteral("moussa@x")},
+                                            {QStringLiteral("password"), QStringLiteral("abc")},
+                                            {QStringLiteral("role"), QStringLiteral("vendeur")}})
+                    .success);
+        AuthService vendeur(m_url);
+        QVERIFY(vendeur.login(QStringLiteral("moussa"), QStringLiteral("abc")).success);
+        ComptesUtilisateursController c(&vendeur);
+        QSignalSpy erreurs(&c, &ComptesUtilisateursController::error_occurred);
+        QVERIFY(c.get_all().isEmpty());
+        QVERIFY(!c.ajouter({{QStringLiteral("login"), QStringLiteral("pirate")}, {QStringLiteral("password"), QStringLiteral("x")}}));
+        QCOMPARE(erreurs.value(0).value(0).toString(), QStringLiteral("Permission refusée"));
+        QCOMPARE(m_admin->lister_utilisateurs().size(), 2);
+    }
+};
+
+QTEST_MAIN(TstUtilisateurWidget)
+#include "tst_utilisateur_widget.moc"
