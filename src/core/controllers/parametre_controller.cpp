@@ -6,6 +6,7 @@
 #include "core/db/erreurs_db.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
+#include "core/platform/systeme.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -302,8 +303,8 @@ Parametres ParametreController::charger_parametres_installation()
         params.insert(QStringLiteral("date_installation"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         params.insert(QStringLiteral("premiere_connexion"),
                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        params.insert(QStringLiteral("systeme"), parametres::nom_systeme());
-        params.insert(QStringLiteral("utilisateur"), parametres::nom_connexion());
+        params.insert(QStringLiteral("systeme"), platform::nom_systeme());
+        params.insert(QStringLiteral("utilisateur"), platform::nom_connexion());
         _save_all(categorie, params);
     }
     emit installation_charges(params);

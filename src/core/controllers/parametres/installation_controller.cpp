@@ -1,36 +1,9 @@
 #include "core/controllers/parametres/installation_controller.h"
 
+#include "core/platform/systeme.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QSysInfo>
-
-#include <stdexcept>
-
-namespace parametres {
-
-QString nom_systeme()
-{
-    const QString noyau = QSysInfo::kernelType();
-    if (noyau == QLatin1String("winnt"))
-        return QStringLiteral("Windows");
-    if (noyau == QLatin1String("linux"))
-        return QStringLiteral("Linux");
-    if (noyau == QLatin1String("darwin"))
-        return QStringLiteral("Darwin");
-    return noyau;
-}
-
-QString nom_connexion()
-{
-    for (const char* variable : {"USER", "USERNAME", "LOGNAME"}) {
-        const QString nom = qEnvironmentVariable(variable);
-        if (!nom.isEmpty())
-            return nom;
-    }
-    throw std::runtime_error("Le nom de l'utilisateur de la session est introuvable.");
-}
-
-} // namespace parametres
 
 using parametres::Parametres;
 
@@ -57,8 +30,8 @@ Parametres InstallationController::charger()
     record.insert(QStringLiteral("date_installation"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     record.insert(QStringLiteral("premiere_connexion"),
                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    record.insert(QStringLiteral("systeme"), parametres::nom_systeme());
-    record.insert(QStringLiteral("utilisateur"), parametres::nom_connexion());
+    record.insert(QStringLiteral("systeme"), platform::nom_systeme());
+    record.insert(QStringLiteral("utilisateur"), platform::nom_connexion());
     record.insert(QStringLiteral("statut"), QStringLiteral("initialise"));
     _save_all(record);
     return record;

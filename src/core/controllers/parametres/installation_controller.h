@@ -4,16 +4,6 @@
 // by the first load that finds the category empty and kept afterwards.
 #include "core/controllers/parametres/base_controller.h"
 
-namespace parametres {
-
-// The operating system's name ("Windows", "Linux", "Darwin", ...).
-QString nom_systeme();
-// The login name of the user running the program; throws when the
-// environment gives none.
-QString nom_connexion();
-
-} // namespace parametres
-
 class InstallationController : public BaseParametreController {
     Q_OBJECT
 public:
