@@ -89,8 +89,10 @@ void ParametreDialog::setup_ui()
     main_layout->setSpacing(0);
 
     auto* menu = new QFrame;
+    menu->setObjectName(QStringLiteral("menu_parametres"));
     menu->setFixedWidth(220);
-    menu->setStyleSheet(QStringLiteral("QFrame { background: white; border-right: 1px solid #e2e8f0; }"));
+    // By name: a label is a frame too, and must not take the menu's border.
+    menu->setStyleSheet(QStringLiteral("QFrame#menu_parametres { background: white; border-right: 1px solid #e2e8f0; }"));
     auto* menu_layout = new QVBoxLayout(menu);
     menu_layout->setContentsMargins(0, 15, 0, 15);
     menu_layout->setSpacing(2);

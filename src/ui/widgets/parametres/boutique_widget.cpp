@@ -41,8 +41,11 @@ void BoutiqueWidget::init_ui()
     layout->setSpacing(25);
     layout->setContentsMargins(20, 20, 20, 20);
 
+    // Rules by name: a label is a frame too, and must not take the card's
+    // border and padding.
     auto* devise_card = new QFrame;
-    devise_card->setStyleSheet(QStringLiteral("QFrame { background: white; border: 2px solid #e2e8f0;"
+    devise_card->setObjectName(QStringLiteral("devise_card"));
+    devise_card->setStyleSheet(QStringLiteral("QFrame#devise_card { background: white; border: 2px solid #e2e8f0;"
                                               " border-radius: 20px; padding: 30px; }"));
     auto* card_layout = new QVBoxLayout(devise_card);
     card_layout->setSpacing(20);
@@ -72,7 +75,8 @@ void BoutiqueWidget::init_ui()
     card_layout->addWidget(devise_combo);
 
     auto* symbole_frame = new QFrame;
-    symbole_frame->setStyleSheet(QStringLiteral("QFrame { background: #f8fafc; border-radius: 10px; padding: 10px; }"));
+    symbole_frame->setObjectName(QStringLiteral("symbole_frame"));
+    symbole_frame->setStyleSheet(QStringLiteral("QFrame#symbole_frame { background: #f8fafc; border-radius: 10px; padding: 10px; }"));
     auto* symbole_layout = new QHBoxLayout(symbole_frame);
     symbole_label = new QLabel(QStringLiteral("Symbole: FCFA"));
     symbole_label->setStyleSheet(QStringLiteral("font-size: 14px; color: #475569;"));
