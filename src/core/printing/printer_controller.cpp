@@ -180,8 +180,10 @@ std::optional<QString> PrinterController::imprimer_facture(const QVariantMap& da
     }
 }
 
-QStringList PrinterController::get_imprimantes_disponibles()
+QStringList PrinterController::get_imprimantes_disponibles(bool* echec)
 {
+    if (echec)
+        *echec = false;
     static const QStringList virtuelles{QStringLiteral("Fax"), QStringLiteral("Microsoft"), QStringLiteral("OneNote"),
                                         QStringLiteral("Adobe"), QStringLiteral("PDF")};
     try {
@@ -197,6 +199,8 @@ QStringList PrinterController::get_imprimantes_disponibles()
         return noms;
     } catch (const std::exception& e) {
         console_erreur(QStringLiteral("Erreur liste imprimantes: "), e);
+        if (echec)
+            *echec = true;
         return {};
     }
 }

@@ -6,6 +6,9 @@
 #include "ui/theme/icone.h"
 #include "ui/widgets/parametres/boutique_widget.h"
 #include "ui/widgets/parametres/entreprise_widget.h"
+#include "ui/widgets/parametres/facturation_widget.h"
+#include "ui/widgets/parametres/imprimante_widget.h"
+#include "ui/widgets/parametres/mode_widget.h"
 #include "ui/widgets/parametres/page_parametres.h"
 
 #include <QFrame>
@@ -204,16 +207,25 @@ void ParametreDialog::setup_pages()
     boutique_widget->set_enregistreur(parametres_ui::enregistreur_pour(boutique_controller.get()));
     ajouter_page(boutique_widget, true);
 
-    // Invoicing, printer, backup, installation, users, products, chart of
-    // accounts and display mode come with their own modules.
-    ajouter_page(parametres_ui::page_bientot_disponible(), true);   // 2 Facturation
-    ajouter_page(parametres_ui::page_bientot_disponible(), true);   // 3 Imprimante
+    facturation_widget = new FacturationWidget;
+    facturation_widget->set_enregistreur(parametres_ui::enregistreur_pour(facturation_controller.get()));
+    ajouter_page(facturation_widget, true);
+
+    imprimante_widget = new ImprimanteWidget;
+    ajouter_page(imprimante_widget, true);
+
+    // Backup, installation, users, products and the chart of accounts come
+    // with their own modules.
     ajouter_page(parametres_ui::page_bientot_disponible(), true);   // 4 Sauvegarde
     ajouter_page(parametres_ui::page_bientot_disponible(), false);  // 5 Installation
     ajouter_page(parametres_ui::page_bientot_disponible(), false);  // 6 Utilisateurs
     ajouter_page(parametres_ui::page_bientot_disponible(), true);   // 7 Produits
     ajouter_page(parametres_ui::page_bientot_disponible(), false);  // 8 Plan Comptable
-    ajouter_page(parametres_ui::page_bientot_disponible(), false);  // 9 Mode d'affichage
+
+    mode_widget = new ModeWidget;
+    connect(mode_widget, &ModeWidget::mode_changed, this, &ParametreDialog::on_mode_changed);
+    pages << mode_widget;
+    stacked_pages->addWidget(mode_widget);
 }
 
 QList<ParametreDialog::PageDonnees> ParametreDialog::pages_donnees() const

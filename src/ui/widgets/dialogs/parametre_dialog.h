@@ -21,6 +21,9 @@ class QLabel;
 class QStackedWidget;
 class EntrepriseWidget;
 class BoutiqueWidget;
+class FacturationWidget;
+class ImprimanteWidget;
+class ModeWidget;
 
 class MenuItem : public QPushButton {
     Q_OBJECT
@@ -52,6 +55,9 @@ public:
 
     EntrepriseWidget* entreprise_widget = nullptr;
     BoutiqueWidget* boutique_widget = nullptr;
+    FacturationWidget* facturation_widget = nullptr;
+    ImprimanteWidget* imprimante_widget = nullptr;
+    ModeWidget* mode_widget = nullptr;
     // The widget shown at each position (a page, or the placeholder label).
     QList<QWidget*> pages;
 

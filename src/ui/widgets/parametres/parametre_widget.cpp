@@ -2,6 +2,7 @@
 
 #include "ui/widgets/parametres/entreprise_widget.h"
 #include "ui/widgets/parametres/page_parametres.h"
+#include "ui/widgets/parametres/theme_widget.h"
 
 #include <QMetaObject>
 #include <QTabWidget>
@@ -41,12 +42,12 @@ void Onglets::construire(QWidget* vue, ParametreController& controleur)
     });
     tabs->addTab(entreprise_widget, QStringLiteral("🏢 Entreprise"));
 
-    // The users, backup and theme pages come with their own modules.
+    // The users and backup pages come with their own modules.
     utilisateur_widget = page_bientot_disponible();
     tabs->addTab(utilisateur_widget, QStringLiteral("👥 Utilisateurs"));
     backup_widget = page_bientot_disponible();
     tabs->addTab(backup_widget, QStringLiteral("💾 Sauvegarde"));
-    theme_widget = page_bientot_disponible();
+    theme_widget = new ThemeWidget(&controleur);
     tabs->addTab(theme_widget, QStringLiteral("🎨 Thème"));
 
     layout->addWidget(tabs);
