@@ -97,7 +97,7 @@ private slots:
                 photo(d, QStringLiteral("parametres_devise"));
                 QTest::keyClick(d, Qt::Key_S, Qt::ControlModifier);   // the success box is answered by the next step
                 modifies = int(spy.size());
-                QTest::mouseClick(d->menu_items.at(3), Qt::LeftButton);
+                QTest::mouseClick(d->menu_items.at(4), Qt::LeftButton);
                 photo(d, QStringLiteral("parametres_bientot"));
                 d->reject();
             },
