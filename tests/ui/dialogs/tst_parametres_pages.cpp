@@ -12,6 +12,7 @@
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/widgets/dialogs/parametre_dialog.h"
+#include "ui/widgets/parametres/choix_modele_reportlab.h"
 #include "ui/widgets/parametres/facturation_widget.h"
 #include "ui/widgets/parametres/imprimante_widget.h"
 #include "ui/widgets/parametres/mode_widget.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +187,61 @@ private slots:
         QVERIFY2(vus.first().contains(QStringLiteral("Caractère interdit: '/'")), qPrintable(vus.first()));
         QVERIFY(!stocke(QStringLiteral("facturation"), QStringLiteral("prefixe_facture")));
         QVERIFY(!stocke(QStringLiteral("entreprise"), QStringLiteral("nom_entreprise")));
+    }
+
+    // ---- invoice models ----------------------------------------------------------------
+
+    void choix_modele()
+    {
+        session_scope([](Session& s) {
+            parametres::stockage::ecrire(s, QStringLiteral("facturation"), QStringLiteral("modele_facture"), QStringLiteral("moderne"));
+        });
+        QStringList ouverts;
+        {
+            ChoixModeleReportLabWidget c;
+            QVERIFY(c.card_moderne->is_selected && !c.card_classique->is_selected && !c.card_professionnel->is_selected);
+            QCOMPARE(c.get_modele(), QStringLiteral("moderne"));
+            c.ouvrir_fichier = [&](const QString& f) { ouverts << f; return true; };
+            QSignalSpy change(&c, &ChoixModeleReportLabWidget::modele_change);
+            QTest::mouseClick(c.card_professionnel, Qt::RightButton);
+            QVERIFY(c.card_professionnel->is_selected && !c.card_moderne->is_selected);
+            QCOMPARE(change.size(), 1);
+            QCOMPARE(*stocke(QStringLiteral("facturation"), QStringLiteral("modele_facture")), QStringLiteral("professionnel"));
+
+            // Unknown id: no card, the classic model renders.
+            c.set_modele(QStringLiteral("ancien"));
+            QVERIFY(!c.card_classique->is_selected && !c.card_moderne->is_selected && !c.card_professionnel->is_selected);
+            c.btn_apercu->click();
+            c.btn_apercu->click();
+            QCOMPARE(ouverts.size(), 2);
+            QCOMPARE(ouverts.at(0), ouverts.at(1));   // two previews, one file
+            QCOMPARE(QFileInfo(ouverts.at(0)).fileName(), QStringLiteral("apercu_classique.pdf"));
+            QVERIFY(texte_pdf(ouverts.at(0)).contains(QStringLiteral("APERÇU-001")));
+        }
+        // A refused store: the box, the cards back on the stored choice.
+        sql(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON parametres WHEN NEW.cle = 'modele_facture' "
+                           "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+        ChoixModeleReportLabWidget c;
+        QSignalSpy change(&c, &ChoixModeleReportLabWidget::modele_change);
+        const QStringList vus = boites_pendant([&] { QTest::mouseClick(c.card_classique, Qt::LeftButton); });
+        QCOMPARE(vus.size(), 1);
+        QVERIFY(vus.first().startsWith(QStringLiteral("Erreur|❌ ")));
+        QCOMPARE(c.get_modele(), QStringLiteral("ancien"));
+        QVERIFY(!c.card_classique->is_selected);
+        QVERIFY(change.isEmpty());
+    }
+
+    void apercu_de_la_page()
+    {
+        FacturationWidget page;
+        QStringList ouverts;
+        page.modele_widget->ouvrir_fichier = [&](const QString& f) { ouverts << f; return true; };
+        page.prefixe_facture->setText(QStringLiteral("  "));
+        QCOMPARE(boites_pendant([&] { page.afficher_apercu_facture(); }), QStringList{"Aperçu|✅ PDF généré"});
+        QCOMPARE(ouverts.size(), 1);
+        const QString t = texte_pdf(ouverts.first());
+        QVERIFY2(t.contains(QStringLiteral("FAC-0001")) && t.contains(QStringLiteral("Riz 5kg")), qPrintable(t));
+        QVERIFY(!stocke(QStringLiteral("facturation"), QStringLiteral("prefixe_facture")));
     }
 
     // ---- printer ---------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "ui/widgets/parametres/facturation_widget.h"
 
 #include "core/controllers/parametres/base_controller.h"
+#include "core/platform/console.h"
 #include "ui/theme/colors.h"
+#include "ui/widgets/parametres/choix_modele_reportlab.h"
 #include "ui/theme/icone.h"
 
 #include <QCheckBox>
@@ -67,8 +69,7 @@ void FacturationWidget::init_ui()
     layout->addLayout(entete);
 
     layout->addWidget(_create_numerotation_group());
-    if (QFrame* modele = _create_modele_group())
-        layout->addWidget(modele);
+    layout->addWidget(_create_modele_group());
     layout->addWidget(_create_info_group());
 
     auto* boutons = new QHBoxLayout;
@@ -162,7 +163,63 @@ QFrame* FacturationWidget::_create_numerotation_group()
 
 QFrame* FacturationWidget::_create_modele_group()
 {
-    return nullptr;
+    auto* group = new QFrame;
+    group->setObjectName(QStringLiteral("groupe_modele"));
+    group->setStyleSheet(QStringLiteral("QFrame#groupe_modele { background: #ffffff; border: 1px solid #e2e8f0; border-radius: 12px; }"));
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(15, 15, 15, 15);
+    layout->setSpacing(12);
+    auto* titre = new QLabel(QStringLiteral("🎨 Modèle de facture"));
+    titre->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(QString::fromLatin1(PELVOR_BLUE)));
+    layout->addWidget(titre);
+    modele_widget = new ChoixModeleReportLabWidget;
+    connect(modele_widget, &ChoixModeleReportLabWidget::modele_change, this, &FacturationWidget::on_modele_change);
+    layout->addWidget(modele_widget);
+    auto* rangee = new QHBoxLayout;
+    auto* bouton = new QPushButton(theme::icone(QStringLiteral("fa5s.eye"), QStringLiteral("white")), QStringLiteral("  Aperçu PDF"));
+    bouton->setObjectName(QStringLiteral("btn_apercu_facture"));
+    bouton->setFixedHeight(38);
+    bouton->setCursor(Qt::PointingHandCursor);
+    bouton->setStyleSheet(QStringLiteral("QPushButton { background: #9C27B0; color: white; border: none; border-radius: 6px;"
+                                         " padding: 0 15px; font-size: 12px; font-weight: 500; }"
+                                         "QPushButton:hover { background: #7B1FA2; }"));
+    connect(bouton, &QPushButton::clicked, this, &FacturationWidget::afficher_apercu_facture);
+    rangee->addWidget(bouton);
+    rangee->addStretch();
+    layout->addLayout(rangee);
+    return group;
+}
+
+void FacturationWidget::on_modele_change(const QString& modele_id)
+{
+    platform::console(QStringLiteral("✅ Modèle: ") + modele_id);
+}
+
+void FacturationWidget::afficher_apercu_facture()
+{
+    try {
+        QString p = prefixe_facture->text().trimmed();
+        if (p.isEmpty())
+            p = QStringLiteral("FAC");
+        DonneesModele d;
+        d.numero = regle_numero(p, prochain_numero_facture->value(), inclure_date_numero->isChecked(), QDate::currentDate());
+        d.date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        d.client_nom = QStringLiteral("Client Test");
+        d.client_tel = QStringLiteral("66 55 44 33");
+        d.total = 37500;
+        d.lignes = {{QStringLiteral("Riz 5kg"), 3, 5000, 15000},
+                    {QStringLiteral("Huile 2L"), 2, 7500, 15000},
+                    {QStringLiteral("Sucre 1kg"), 5, 1500, 7500}};
+        const QString chemin = apercus::generer(modele_widget->get_modele(), d);
+        if (chemin.isEmpty()) {
+            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec génération"));
+            return;
+        }
+        QMessageBox::information(this, QStringLiteral("Aperçu"), QStringLiteral("✅ PDF généré"));
+        modele_widget->ouvrir_fichier(chemin);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("Erreur"), QString::fromUtf8(e.what()));
+    }
 }
 
 QFrame* FacturationWidget::_create_info_group()

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QWidget>
 
+class ChoixModeleReportLabWidget;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -37,6 +38,7 @@ public:
     QSpinBox* prochain_numero_facture = nullptr;
     QCheckBox* inclure_date_numero = nullptr;
     QLabel* exemple_numero = nullptr;
+    ChoixModeleReportLabWidget* modele_widget = nullptr;
     QPushButton* btn_test = nullptr;
     QPushButton* btn_sauvegarder = nullptr;
 
@@ -44,15 +46,15 @@ public slots:
     void mettre_a_jour_exemple();
     void tester_numerotation();
     void sauvegarder_parametres();
+    void on_modele_change(const QString& modele_id);
+    // A sample invoice numbered as the fields show, in the chosen model.
+    void afficher_apercu_facture();
 
 signals:
     void parametres_sauvegardes(const QVariantMap& parametres);
 
-protected:
-    // The template group's place on the page (kept by the template chooser).
-    QFrame* _create_modele_group();
-
 private:
+    QFrame* _create_modele_group();
     void init_ui();
     QFrame* _create_numerotation_group();
     QFrame* _create_info_group();
