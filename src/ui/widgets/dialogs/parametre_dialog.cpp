@@ -114,14 +114,18 @@ void ParametreDialog::setup_ui()
     menu_layout->addStretch();
     main_layout->addWidget(menu);
 
+    // By name: a bare rule would reach every combo box of the pages and
+    // paint their lists black.
     auto* contenu = new QFrame;
-    contenu->setStyleSheet(QStringLiteral("background: #f8fafc;"));
+    contenu->setObjectName(QStringLiteral("contenu_parametres"));
+    contenu->setStyleSheet(QStringLiteral("QFrame#contenu_parametres, QStackedWidget#pages_parametres > QWidget"
+                                          " { background: #f8fafc; }"));
     auto* contenu_layout = new QVBoxLayout(contenu);
     contenu_layout->setContentsMargins(0, 0, 0, 0);
     contenu_layout->setSpacing(0);
     contenu_layout->addWidget(setup_header());
     stacked_pages = new QStackedWidget;
-    stacked_pages->setStyleSheet(QStringLiteral("background: transparent;"));
+    stacked_pages->setObjectName(QStringLiteral("pages_parametres"));
     setup_pages();
     contenu_layout->addWidget(stacked_pages, 1);
     contenu_layout->addWidget(setup_footer());
@@ -190,6 +194,9 @@ void ParametreDialog::ajouter_page(QWidget* widget, bool defilee, bool transpare
         if (transparente)
             defilement->setStyleSheet(QStringLiteral("QScrollArea { border: none; background: transparent; }"));
         defilement->setWidget(widget);
+        // The page shows the window's light background, not the palette's grey.
+        defilement->viewport()->setAutoFillBackground(false);
+        widget->setAutoFillBackground(false);
         layout->addWidget(defilement);
     } else {
         layout->addWidget(widget);

@@ -44,18 +44,19 @@ ModeleCard::ModeleCard(const QString& modele_id_, const QString& nom, const QStr
     : QFrame(parent), modele_id(modele_id_)
 {
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(250, 280);
+    // Three cards side by side must fit the settings window's page.
+    setFixedSize(190, 230);
     setStyleSheet(QStringLiteral("ModeleCard { background: white; border: 2px solid #e2e8f0; border-radius: 15px; padding: 15px; }"
                                  "ModeleCard:hover { border-color: #1E5AA8; }"
                                  "ModeleCard[selected=\"true\"] { border: 3px solid #1E5AA8; background: #f0f9ff; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(15);
     auto* icone = new QLabel;
-    icone->setPixmap(theme::icone(QStringLiteral("fa5s.file-pdf"), couleur).pixmap(64, 64));
+    icone->setPixmap(theme::icone(QStringLiteral("fa5s.file-pdf"), couleur).pixmap(56, 56));
     icone->setAlignment(Qt::AlignCenter);
     layout->addWidget(icone);
     auto* titre = new QLabel(nom);
-    titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(couleur));
+    titre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(couleur));
     titre->setAlignment(Qt::AlignCenter);
     layout->addWidget(titre);
     auto* texte = new QLabel(description);

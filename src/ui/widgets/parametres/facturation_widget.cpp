@@ -150,7 +150,10 @@ QFrame* FacturationWidget::_create_numerotation_group()
                                                           "QSpinBox:focus { border: 2px solid %1; }").arg(QString::fromLatin1(PELVOR_BLUE)));
     colonne(QStringLiteral("Début"), prochain_numero_facture);
     inclure_date_numero = new QCheckBox(QStringLiteral("Inclure date"));
-    inclure_date_numero->setStyleSheet(QStringLiteral("QCheckBox { color: #1e293b; font-size: 12px; } QCheckBox::indicator { width: 18px; height: 18px; }"));
+    inclure_date_numero->setStyleSheet(QStringLiteral("QCheckBox { color: #1e293b; font-size: 12px; }"
+                                                      "QCheckBox::indicator { width: 18px; height: 18px; border: 1px solid #cbd5e1;"
+                                                      " border-radius: 3px; background: white; }"
+                                                      "QCheckBox::indicator:checked { background: #004a8d; border-color: #004a8d; }"));
     colonne(QStringLiteral("Option"), inclure_date_numero);
     form_layout->addStretch();
     layout->addWidget(form);
