@@ -51,7 +51,8 @@ void ImprimanteWidget::setup_ui()
     type_group->setStyleSheet(style_groupe);
     auto* type_layout = new QFormLayout(type_group);
     type_imprimante = new QComboBox;
-    type_imprimante->addItems({THERMIQUE, CLASSIQUE});
+    type_imprimante->addItem(THERMIQUE, ImprimanteController::TYPE_THERMIQUE);
+    type_imprimante->addItem(CLASSIQUE, ImprimanteController::TYPE_CLASSIQUE);
     type_layout->addRow(QStringLiteral("Type d'imprimante:"), type_imprimante);
     connect(type_imprimante, &QComboBox::currentTextChanged, this, &ImprimanteWidget::on_type_changed);
 
@@ -59,7 +60,8 @@ void ImprimanteWidget::setup_ui()
     thermal_group->setStyleSheet(style_groupe);
     auto* thermal_layout = new QFormLayout(thermal_group);
     format_ticket = new QComboBox;
-    format_ticket->addItems({QStringLiteral("80mm"), QStringLiteral("58mm")});
+    format_ticket->addItem(QStringLiteral("80mm"), QStringLiteral("80mm"));
+    format_ticket->addItem(QStringLiteral("58mm"), QStringLiteral("58mm"));
     thermal_layout->addRow(QStringLiteral("Format ticket:"), format_ticket);
     auto* imprimante_layout = new QHBoxLayout;
     nom_imprimante = new QComboBox;
@@ -82,7 +84,8 @@ void ImprimanteWidget::setup_ui()
     classic_group->setStyleSheet(style_groupe);
     auto* classic_layout = new QFormLayout(classic_group);
     impression_auto = new QComboBox;
-    impression_auto->addItems({QStringLiteral("Manuelle (choisir dossier)"), QStringLiteral("Auto (dossier par défaut)")});
+    impression_auto->addItem(QStringLiteral("Manuelle (choisir dossier)"), QStringLiteral("non"));
+    impression_auto->addItem(QStringLiteral("Auto (dossier par défaut)"), QStringLiteral("oui"));
     classic_layout->addRow(QStringLiteral("Mode impression:"), impression_auto);
     dossier_pdf = new QComboBox;
     dossier_pdf->setEditable(true);
@@ -157,15 +160,15 @@ void ImprimanteWidget::set_parametres(const QVariantMap& params)
 {
     const auto texte = [&](const char* cle) { return params.value(QString::fromUtf8(cle)).toString(); };
     // The sale's rule: only "classic" or "pdf" prints on A4.
-    type_imprimante->setCurrentText(params.contains(QStringLiteral("type_impression"))
-                                            && ImprimanteController::est_a4(texte("type_impression"))
-                                        ? CLASSIQUE
-                                        : THERMIQUE);
-    format_ticket->setCurrentText(texte("format_ticket") == QLatin1String("58mm") ? QStringLiteral("58mm")
-                                                                                   : QStringLiteral("80mm"));
+    const bool a4 = params.contains(QStringLiteral("type_impression")) && ImprimanteController::est_a4(texte("type_impression"));
+    type_imprimante->setCurrentIndex(type_imprimante->findData(a4 ? ImprimanteController::TYPE_CLASSIQUE
+                                                                  : ImprimanteController::TYPE_THERMIQUE));
+    format_ticket->setCurrentIndex(format_ticket->findData(texte("format_ticket") == QLatin1String("58mm") ? QStringLiteral("58mm")
+                                                                                                          : QStringLiteral("80mm")));
     if (const QString nom = texte("nom_imprimante"); !nom.isEmpty())
         QTimer::singleShot(100, this, [this, nom] { nom_imprimante->setCurrentText(nom); });
-    impression_auto->setCurrentIndex(texte("impression_auto") == QLatin1String("oui") ? 1 : 0);
+    impression_auto->setCurrentIndex(impression_auto->findData(texte("impression_auto") == QLatin1String("oui") ? QStringLiteral("oui")
+                                                                                                              : QStringLiteral("non")));
     if (const QString dossier = texte("dossier_pdf"); !dossier.isEmpty())
         dossier_pdf->setCurrentText(dossier);
     on_type_changed(type_imprimante->currentText());
@@ -174,12 +177,10 @@ void ImprimanteWidget::set_parametres(const QVariantMap& params)
 QVariantMap ImprimanteWidget::get_parametres() const
 {
     return {
-        {QStringLiteral("type_impression"), type_imprimante->currentText() == THERMIQUE ? ImprimanteController::TYPE_THERMIQUE
-                                                                                         : ImprimanteController::TYPE_CLASSIQUE},
-        {QStringLiteral("format_ticket"), format_ticket->currentText() == QLatin1String("58mm") ? QStringLiteral("58mm")
-                                                                                               : QStringLiteral("80mm")},
+        {QStringLiteral("type_impression"), type_imprimante->currentData().toString()},
+        {QStringLiteral("format_ticket"), format_ticket->currentData().toString()},
         {QStringLiteral("nom_imprimante"), nom_imprimante->currentText()},
-        {QStringLiteral("impression_auto"), impression_auto->currentIndex() == 1 ? QStringLiteral("oui") : QStringLiteral("non")},
+        {QStringLiteral("impression_auto"), impression_auto->currentData().toString()},
         {QStringLiteral("dossier_pdf"), dossier_pdf->currentText()},
     };
 }
