@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPalette>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -114,12 +115,15 @@ void ParametreDialog::setup_ui()
     menu_layout->addStretch();
     main_layout->addWidget(menu);
 
-    // By name: a bare rule would reach every combo box of the pages and
-    // paint their lists black.
+    // The light background by palette: a stylesheet on this ancestor would
+    // reach every widget of the ten pages (black combo lists, and a third of
+    // the window's opening time spent matching its rules).
     auto* contenu = new QFrame;
     contenu->setObjectName(QStringLiteral("contenu_parametres"));
-    contenu->setStyleSheet(QStringLiteral("QFrame#contenu_parametres, QStackedWidget#pages_parametres > QWidget"
-                                          " { background: #f8fafc; }"));
+    QPalette fond = contenu->palette();
+    fond.setColor(QPalette::Window, QColor(0xf8, 0xfa, 0xfc));
+    contenu->setPalette(fond);
+    contenu->setAutoFillBackground(true);
     auto* contenu_layout = new QVBoxLayout(contenu);
     contenu_layout->setContentsMargins(0, 0, 0, 0);
     contenu_layout->setSpacing(0);
@@ -194,7 +198,7 @@ void ParametreDialog::ajouter_page(QWidget* widget, bool defilee, bool transpare
         if (transparente)
             defilement->setStyleSheet(QStringLiteral("QScrollArea { border: none; background: transparent; }"));
         defilement->setWidget(widget);
-        // The page shows the window's light background, not the palette's grey.
+        // The page shows the window's light background through its frames.
         defilement->viewport()->setAutoFillBackground(false);
         widget->setAutoFillBackground(false);
         layout->addWidget(defilement);
