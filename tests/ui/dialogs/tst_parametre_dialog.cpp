@@ -70,6 +70,7 @@ QStringList boites_pendant(const std::function<void()>& action, int nombre = 4)
 // A page that refuses to be stored, as the invoicing page does with a '/'.
 class PageQuiRefuse : public QWidget, public parametres_ui::DonneParametres {
 public:
+    using QWidget::QWidget;
     QVariantMap get_parametres() const override { return {{QStringLiteral("devise"), QStringLiteral("X")}}; }
     QString valider_parametres() const override { return QStringLiteral("caractère « / » interdit"); }
 };
@@ -167,7 +168,7 @@ private slots:
         QFETCH(int, modifies);
         ParametreDialog d;
         if (refusee == QLatin1String("page"))
-            d.pages[1] = new PageQuiRefuse;   // stands in for the currency page
+            d.pages[1] = new PageQuiRefuse(&d);   // stands in for the currency page
         else if (!refusee.isEmpty())
             for (const QString& c : refusee.split(QLatin1Char(',')))
                 refuser_categorie(c);
