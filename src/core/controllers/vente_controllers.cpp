@@ -1,6 +1,7 @@
 #include "core/controllers/vente_controllers.h"
 
 #include "core/config/paiement_config.h"
+#include "core/controllers/parametres/imprimante_controller.h"
 #include "core/db/base.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -631,30 +632,19 @@ std::optional<Facture> VenteController::get_facture(qint64 facture_id)
 
 void VenteController::_charger_parametres_impression()
 {
-    try {
-        QString type, auto_print, imprimante;
-        session_scope(
-            [&](Session& s) {
-                type = valeur_stockee(s, QStringLiteral("impression"), QStringLiteral("type_impression"));
-                auto_print = valeur_stockee(s, QStringLiteral("impression"), QStringLiteral("auto_print"));
-                imprimante = valeur_stockee(s, QStringLiteral("impression"), QStringLiteral("nom_imprimante"));
-            },
-            Verrou::Lecture);
-        // "impression_auto" is the printer page's PDF-folder choice; printing
-        // after a sale has its own key, on when it was never set.
-        type_impression = type == TYPE_CLASSIQUE ? TYPE_CLASSIQUE : TYPE_THERMIQUE;
-        impression_auto = auto_print.isNull()
-            || QStringList{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("oui"), QStringLiteral("yes")}
-                   .contains(auto_print.toLower());
-        nom_imprimante = imprimante;
-        info(QStringLiteral("📋 Paramètres impression: type=%1, auto=%2")
-                 .arg(type_impression, impression_auto ? QStringLiteral("oui") : QStringLiteral("non")));
-    } catch (const std::exception& e) {
-        avert(QStringLiteral("⚠️ Erreur chargement paramètres impression: ") + texte_erreur(e));
-        impression_auto = true;
-        type_impression = TYPE_THERMIQUE;
-        nom_imprimante = QString();
-    }
+    // One reader and one type rule for the sale and the printer: the
+    // printer settings controller never fails (three defaults at worst).
+    // "impression_auto" is the printer page's PDF-folder choice; printing
+    // after a sale is "auto_print", on when it was never set.
+    ImprimanteController reglages;
+    const QVariantMap p = reglages.charger();
+    type_impression = ImprimanteController::est_a4(p.value(QStringLiteral("type_impression")).toString())
+                          ? TYPE_CLASSIQUE
+                          : TYPE_THERMIQUE;
+    impression_auto = p.value(QStringLiteral("auto_print")).toBool();
+    nom_imprimante = p.value(QStringLiteral("nom_imprimante")).toString();
+    info(QStringLiteral("📋 Paramètres impression: type=%1, auto=%2")
+             .arg(type_impression, impression_auto ? QStringLiteral("oui") : QStringLiteral("non")));
 }
 
 void VenteController::recharger_parametres_impression()

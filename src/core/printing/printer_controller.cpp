@@ -1,5 +1,6 @@
 #include "core/printing/printer_controller.h"
 
+#include "core/controllers/parametres/imprimante_controller.h"
 #include "core/db/config.h"
 #include "core/db/models/parametre.h"
 #include "core/db/session.h"
@@ -16,13 +17,6 @@ namespace {
 void console_erreur(const QString& prefixe, const std::exception& e)
 {
     platform::console(prefixe + QString::fromUtf8(e.what()));
-}
-
-// The stored text of a key of the `impression` category; null when absent.
-QString stocke(Session& s, const QString& cle)
-{
-    const auto p = Parametre::trouver(s, QStringLiteral("impression"), cle);
-    return p ? p->valeur : QString();
 }
 
 // A number or other record text as one safe file-name piece.
@@ -103,29 +97,21 @@ void PrinterController::_charger_parametres()
 {
     if (m_options_du_appelant)
         return;
-    try {
-        QString type, format, imprimante, automatique, dossier;
-        session_scope(
-            [&](Session& s) {
-                type = stocke(s, QStringLiteral("type_impression"));
-                format = stocke(s, QStringLiteral("format_ticket"));
-                imprimante = stocke(s, QStringLiteral("nom_imprimante"));
-                automatique = stocke(s, QStringLiteral("impression_auto"));
-                dossier = stocke(s, QStringLiteral("dossier_pdf"));
-            },
-            Verrou::Lecture);
-        options->type_impression = (type.isNull() || type == QLatin1String("thermal")) ? TypeImpression::THERMIQUE
-                                                                                       : TypeImpression::PDF;
-        options->format_ticket = format == QLatin1String("58mm") ? FormatTicket::LARGEUR_58 : FormatTicket::LARGEUR_80;
-        if (!imprimante.isEmpty())
-            options->nom_imprimante = imprimante;
-        options->impression_auto = automatique == QLatin1String("oui");
-        if (!dossier.isEmpty())
-            options->dossier_pdf = dossier;
-        platform::console(QStringLiteral("✅ Paramètres impression chargés: ") + valeur_texte(options->type_impression));
-    } catch (const std::exception& e) {
-        console_erreur(QStringLiteral("⚠️ Erreur chargement paramètres impression: "), e);
-    }
+    // The sale's own reader and type rule ("classic" or "pdf": A4, any other
+    // word a ticket); it never fails.
+    ImprimanteController reglages;
+    const QVariantMap p = reglages.charger();
+    const auto texte = [&](const char* cle) { return p.value(QString::fromUtf8(cle)).toString(); };
+    options->type_impression = ImprimanteController::est_a4(texte("type_impression")) ? TypeImpression::PDF
+                                                                                       : TypeImpression::THERMIQUE;
+    options->format_ticket = texte("format_ticket") == QLatin1String("58mm") ? FormatTicket::LARGEUR_58
+                                                                              : FormatTicket::LARGEUR_80;
+    if (const QString imprimante = texte("nom_imprimante"); !imprimante.isEmpty())
+        options->nom_imprimante = imprimante;
+    options->impression_auto = texte("impression_auto") == QLatin1String("oui");
+    if (const QString dossier = texte("dossier_pdf"); !dossier.isEmpty())
+        options->dossier_pdf = dossier;
+    platform::console(QStringLiteral("✅ Paramètres impression chargés: ") + valeur_texte(options->type_impression));
 }
 
 void PrinterController::recharger_parametres()
@@ -194,8 +180,10 @@ std::optional<QString> PrinterController::imprimer_facture(const QVariantMap& da
     }
 }
 
-QStringList PrinterController::get_imprimantes_disponibles()
+QStringList PrinterController::get_imprimantes_disponibles(bool* echec)
 {
+    if (echec)
+        *echec = false;
     static const QStringList virtuelles{QStringLiteral("Fax"), QStringLiteral("Microsoft"), QStringLiteral("OneNote"),
                                         QStringLiteral("Adobe"), QStringLiteral("PDF")};
     try {
@@ -211,6 +199,8 @@ QStringList PrinterController::get_imprimantes_disponibles()
         return noms;
     } catch (const std::exception& e) {
         console_erreur(QStringLiteral("Erreur liste imprimantes: "), e);
+        if (echec)
+            *echec = true;
         return {};
     }
 }

@@ -35,8 +35,9 @@ public:
     // "facture_<numero>.pdf" (a time stamp without number) in the PDF folder
     // when automatic output is on, else below the program's own folder.
     std::optional<QString> imprimer_facture(const QVariantMap& data, const QString& fichier = QString());
-    // Installed printers, without the virtual ones (fax, PDF, OneNote…).
-    QStringList get_imprimantes_disponibles();
+    // Installed printers, without the virtual ones (fax, PDF, OneNote…);
+    // none when the spooler cannot be read, and then `echec` is set.
+    QStringList get_imprimantes_disponibles(bool* echec = nullptr);
     // A test ticket (thermal type) or a test PDF.
     bool imprimer_test(const QString& fichier_pdf = QString());
 

@@ -51,6 +51,10 @@ public:
     // name) before the first window; returns the theme applied.
     QString apply_saved_theme(QApplication& app);
 
+    // Sets the palette and stylesheet of current_theme without recording
+    // the choice: for a caller that has stored it already.
+    void apply_without_saving(QApplication& app);
+
     void _ensure_qss_files();
     static QString _get_base_qss();
     static QString _get_pelvor_qss();
@@ -58,8 +62,6 @@ public:
     static QString _get_dark_qss();
 
 private:
-    void apply_without_saving(QApplication& app);
-
     QString m_styles_dir;
     QSSLoader m_loader;
 };

@@ -6,6 +6,7 @@
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
+#include "ui/widgets/dialogs/parametre_dialog.h"
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
 #include "ui/widgets/notification/notification_dialog.h"
 #include "ui/widgets/produits/produit_dialog.h"
@@ -45,7 +46,12 @@ QHash<QString, FabriqueModule>& fabriques_modules()
          }},
         {QStringLiteral("dashboard"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<DashboardDialog>(&f); }},
-        {QStringLiteral("parametres"), nullptr},
+        {QStringLiteral("parametres"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             auto fenetre = std::make_unique<ParametreDialog>(&f);
+             QObject::connect(fenetre.get(), &ParametreDialog::parametres_modifies, &f, &MainWindow::rafraichir_parametres);
+             return fenetre;
+         }},
         {QStringLiteral("notifications"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              return std::make_unique<NotificationDialog>(&f, &f.gestionnaire());

@@ -101,7 +101,11 @@ private slots:
         QTest::newRow("classic: facture PDF") << "classic" << "<absent>" << "<absent>" << true << 0 << 0 << 1
                                               << false;
         QTest::newRow("texte vide: ticket") << "" << "<absent>" << "<absent>" << true << 1 << 1 << 0 << false;
-        QTest::newRow("autre mot: ticket") << "pdf" << "<absent>" << "<absent>" << true << 1 << 1 << 0 << false;
+        QTest::newRow("pdf: facture PDF") << "pdf" << "<absent>" << "<absent>" << true << 0 << 0 << 1 << false;
+        QTest::newRow("ancien mot thermique: ticket") << "thermique" << "<absent>" << "<absent>" << true << 1 << 1 << 0
+                                                      << false;
+        QTest::newRow("Thermal: ticket") << "Thermal" << "<absent>" << "<absent>" << true << 1 << 1 << 0 << false;
+        QTest::newRow("autre mot: ticket") << "58 mm" << "<absent>" << "<absent>" << true << 1 << 1 << 0 << false;
         QTest::newRow("impression après vente coupée") << "thermal" << "non" << "<absent>" << true << 0 << 0 << 0
                                                        << false;
         QTest::newRow("impression après vente en majuscules") << "classic" << "OUI" << "<absent>" << true << 0 << 0
@@ -139,7 +143,7 @@ private slots:
         QCOMPARE(temoin.factures.size(), pdf);
         QCOMPARE(!spy_avert.isEmpty(), avertissement);
         QCOMPARE(v.get_parametres_impression().type,
-                 type == "classic" ? VenteController::TYPE_CLASSIQUE : VenteController::TYPE_THERMIQUE);
+                 pdf ? VenteController::TYPE_CLASSIQUE : VenteController::TYPE_THERMIQUE);
         if (pdf)
             QCOMPARE(temoin.factures[0].second, QStringLiteral("/tmp/facture_VTE-%1.pdf").arg(id));
     }

@@ -383,7 +383,7 @@ private slots:
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("titre");
-        QTest::newRow("admin") << "admin" << "Info";
+        QTest::newRow("admin") << "admin" << "⚙️ Paramètres - PelvorPOS 360";
         QTest::newRow("gestion_stock") << "gestion_stock" << "Accès refusé";
         QTest::newRow("comptable") << "comptable" << "Accès refusé";
     }

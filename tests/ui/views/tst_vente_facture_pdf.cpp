@@ -2,6 +2,7 @@
 // dialog opens in the shop's "factures" folder with the sale's file name,
 // and the file holds the sale. With tickets chosen, no file: the ticket and
 // the drawer kick go to the spooler, and the cash enters the till.
+#include "core/controllers/parametres/imprimante_controller.h"
 #include "core/controllers/vente_controllers.h"
 #include "core/db/config.h"
 #include "core/db/models/parametre.h"
@@ -111,9 +112,11 @@ class TestVenteFacturePdf : public QObject {
         return vendu.isEmpty() ? 0 : vendu.at(0).at(0).toLongLong();
     }
 
+    // Stored as the printer page stores it, through its settings controller.
     static void type_impression(const QString& type)
     {
-        session_scope([&](Session& s) { Parametre::set(s, QStringLiteral("impression"), QStringLiteral("type_impression"), type); });
+        ImprimanteController c;
+        QVERIFY(c.sauvegarder({{QStringLiteral("type_impression"), type}}));
     }
 
 private slots:

@@ -1,0 +1,6 @@
+#include "core/controllers/parametres/boutique_controller.h"
+
+BoutiqueController::BoutiqueController()
+    : BaseParametreController(QStringLiteral("boutique"), QStringLiteral("BoutiqueController"))
+{
+}

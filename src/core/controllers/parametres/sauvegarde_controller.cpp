@@ -1,0 +1,6 @@
+#include "core/controllers/parametres/sauvegarde_controller.h"
+
+SauvegardeController::SauvegardeController()
+    : BaseParametreController(QStringLiteral("backup"), QStringLiteral("SauvegardeController"))
+{
+}

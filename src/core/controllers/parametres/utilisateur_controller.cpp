@@ -1,0 +1,10 @@
+#include "core/controllers/parametres/utilisateur_controller.h"
+
+namespace parametres {
+
+UtilisateurController::UtilisateurController()
+    : BaseParametreController(QStringLiteral("utilisateur"), QStringLiteral("UtilisateurController"))
+{
+}
+
+} // namespace parametres

@@ -1,0 +1,28 @@
+#pragma once
+// Restarting the program after a change that applies at start-up (the
+// display mode): the running executable is started again, detached and with
+// no argument, then this process leaves its event loop with status 0. Once
+// per process: a second request starts nothing, so two screens that both
+// ask cannot leave two programs on the shop's file.
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+struct Redemarreur {
+    // Starts `programme` detached; false when it could not be started.
+    std::function<bool(const QString& programme)> lancer;
+    // Ends the running program with `code`.
+    std::function<void(int code)> quitter;
+};
+
+// Replaces the launcher and the exit (tests); an empty member puts the real
+// one back. Also forgets an earlier restart, so each test starts afresh.
+void set_redemarreur(Redemarreur r);
+
+// True when a new program was started (and this one told to exit); false
+// when a restart was already made in this process or the start failed.
+bool redemarrer_application();
+
+} // namespace platform

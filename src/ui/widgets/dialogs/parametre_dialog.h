@@ -1,0 +1,94 @@
+#pragma once
+// The settings window: a side menu of ten pages, a header with the page's
+// title, and a footer whose button (or Ctrl+S) saves every data page. Each
+// data page is filled from its controller when the window opens and again
+// whenever it is shown; pages that are not in the program yet hold a
+// "Module bientôt disponible" label that the load and save skip.
+//
+// Save-all tells the truth: a page that refuses (a wrong field) stops the
+// whole save before anything is stored; each controller that fails gives
+// its French reason; the success box is shown only when every page was
+// stored, and parametres_modifies follows whenever at least one was.
+#include "core/controllers/parametres/parametres.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPushButton>
+
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+class EntrepriseWidget;
+class BoutiqueWidget;
+class FacturationWidget;
+class ImprimanteWidget;
+class ModeWidget;
+
+class MenuItem : public QPushButton {
+    Q_OBJECT
+public:
+    MenuItem(const QString& icon_name, const QString& text, int page_index, QWidget* parent = nullptr);
+    const int page_index;
+};
+
+class ParametreDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ParametreDialog(QWidget* parent = nullptr);
+    ~ParametreDialog() override;
+
+    std::unique_ptr<EntrepriseController> entreprise_controller;
+    std::unique_ptr<BoutiqueController> boutique_controller;
+    std::unique_ptr<FacturationController> facturation_controller;
+    std::unique_ptr<ImprimanteController> imprimante_controller;
+    std::unique_ptr<SauvegardeController> sauvegarde_controller;
+    std::unique_ptr<InstallationController> installation_controller;
+    std::unique_ptr<ProduitParamController> produit_controller;
+    std::unique_ptr<parametres::UtilisateurController> utilisateur_controller;
+
+    QList<MenuItem*> menu_items;
+    QStackedWidget* stacked_pages = nullptr;
+    QLabel* page_title = nullptr;
+    QPushButton* btn_fermer = nullptr;
+    QPushButton* btn_sauvegarder = nullptr;
+
+    EntrepriseWidget* entreprise_widget = nullptr;
+    BoutiqueWidget* boutique_widget = nullptr;
+    FacturationWidget* facturation_widget = nullptr;
+    ImprimanteWidget* imprimante_widget = nullptr;
+    ModeWidget* mode_widget = nullptr;
+    // The widget shown at each position (a page, or the placeholder label).
+    QList<QWidget*> pages;
+
+    // The data pages and their controllers, in load and save order:
+    // company, shop, invoicing, printer, backup, products.
+    struct PageDonnees {
+        int position;
+        BaseParametreController* controleur;
+    };
+    QList<PageDonnees> pages_donnees() const;
+
+    void charger_donnees();
+    void changer_page(int index);
+    void sauvegarder_tout();
+    void afficher_erreur(const QString& message);
+
+public slots:
+    void on_mode_changed(const QString& mode);
+    void on_installation_complete();
+
+signals:
+    void parametres_modifies();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void setup_ui();
+    QWidget* setup_header();
+    QWidget* setup_footer();
+    void setup_pages();
+    void ajouter_page(QWidget* widget, bool defilee, bool transparente = false);
+    void remplir(int position, BaseParametreController* controleur);
+};

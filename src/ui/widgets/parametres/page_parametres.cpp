@@ -1,0 +1,32 @@
+#include "ui/widgets/parametres/page_parametres.h"
+
+#include "core/controllers/parametres/base_controller.h"
+
+#include <QLabel>
+
+namespace parametres_ui {
+
+Enregistreur enregistreur_pour(BaseParametreController* controleur)
+{
+    return [controleur](const QVariantMap& params) -> std::pair<bool, QString> {
+        QString raison;
+        const auto c = QObject::connect(controleur, &BaseParametreController::erreur_signal,
+                                        [&raison](const QString& m) { raison = m; });
+        const bool ok = controleur->sauvegarder(params);
+        QObject::disconnect(c);
+        if (!ok && raison.isEmpty())
+            raison = QStringLiteral("Les paramètres n'ont pas été enregistrés.");
+        return {ok, raison};
+    };
+}
+
+QWidget* page_bientot_disponible()
+{
+    auto* l = new QLabel(QStringLiteral("Module bientôt disponible"));
+    l->setObjectName(QStringLiteral("page_bientot_disponible"));
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color: #64748b; font-size: 16px;"));
+    return l;
+}
+
+} // namespace parametres_ui
