@@ -1,5 +1,6 @@
 #include "ui/widgets/dialogs/parametre_dialog.h"
 
+#include "core/controllers/auth_controller.h"
 #include "core/db/erreurs_db.h"
 #include "core/platform/console.h"
 #include "core/platform/redemarrage.h"
@@ -9,7 +10,12 @@
 #include "ui/widgets/parametres/facturation_widget.h"
 #include "ui/widgets/parametres/imprimante_widget.h"
 #include "ui/widgets/parametres/mode_widget.h"
+#include "ui/widgets/parametres/installation_widget.h"
 #include "ui/widgets/parametres/page_parametres.h"
+#include "ui/widgets/parametres/plan_comptable_param_widget.h"
+#include "ui/widgets/parametres/produit_widget.h"
+#include "ui/widgets/parametres/sauvegarde_widget.h"
+#include "ui/widgets/parametres/utilisateur_widget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -225,13 +231,33 @@ void ParametreDialog::setup_pages()
     imprimante_widget = new ImprimanteWidget;
     ajouter_page(imprimante_widget, true);
 
-    // Backup, installation, users, products and the chart of accounts come
-    // with their own modules.
-    ajouter_page(parametres_ui::page_bientot_disponible(), true);   // 4 Sauvegarde
-    ajouter_page(parametres_ui::page_bientot_disponible(), false);  // 5 Installation
-    ajouter_page(parametres_ui::page_bientot_disponible(), false);  // 6 Utilisateurs
-    ajouter_page(parametres_ui::page_bientot_disponible(), true);   // 7 Produits
-    ajouter_page(parametres_ui::page_bientot_disponible(), false);  // 8 Plan Comptable
+    sauvegarde_widget = new SauvegardeWidget;
+    // A restored file is read by every screen only after a new start.
+    sauvegarde_widget->redemarrer = [] { platform::redemarrer_application(); };
+    ajouter_page(sauvegarde_widget, true);
+
+    installation_widget = new InstallationWidget;
+    connect(installation_widget, &InstallationWidget::installation_complete, this,
+            &ParametreDialog::on_installation_complete);
+    ajouter_page(installation_widget, false);
+
+    // The accounts are changed through the service the administrator logged
+    // in with, whose checks know who is logged in.
+    AuthController* session = AuthController::session_courante();
+    utilisateurs_widget = new UtilisateurWidget(session ? &session->auth_service() : nullptr);
+    ajouter_page(utilisateurs_widget, false);
+
+    produit_widget = new ProduitWidget;
+    connect(produit_widget, &ProduitWidget::parametres_modifies, this, &ParametreDialog::parametres_modifies);
+    ajouter_page(produit_widget, true);
+
+    try {
+        plan_comptable_widget = new PlanComptableParamWidget;
+        ajouter_page(plan_comptable_widget, false);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("⚠️ Plan comptable indisponible : ") + QString::fromUtf8(e.what()));
+        ajouter_page(parametres_ui::page_bientot_disponible(), false);
+    }
 
     mode_widget = new ModeWidget;
     connect(mode_widget, &ModeWidget::mode_changed, this, &ParametreDialog::on_mode_changed);

@@ -24,6 +24,11 @@ class BoutiqueWidget;
 class FacturationWidget;
 class ImprimanteWidget;
 class ModeWidget;
+class SauvegardeWidget;
+class InstallationWidget;
+class UtilisateurWidget;
+class ProduitWidget;
+class PlanComptableParamWidget;
 
 class MenuItem : public QPushButton {
     Q_OBJECT
@@ -58,6 +63,11 @@ public:
     FacturationWidget* facturation_widget = nullptr;
     ImprimanteWidget* imprimante_widget = nullptr;
     ModeWidget* mode_widget = nullptr;
+    SauvegardeWidget* sauvegarde_widget = nullptr;
+    InstallationWidget* installation_widget = nullptr;
+    UtilisateurWidget* utilisateurs_widget = nullptr;
+    ProduitWidget* produit_widget = nullptr;
+    PlanComptableParamWidget* plan_comptable_widget = nullptr;
     // The widget shown at each position (a page, or the placeholder label).
     QList<QWidget*> pages;
 

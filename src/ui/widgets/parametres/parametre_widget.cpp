@@ -1,5 +1,10 @@
 #include "ui/widgets/parametres/parametre_widget.h"
 
+#include "core/controllers/auth_controller.h"
+#include "core/platform/redemarrage.h"
+#include "ui/widgets/parametres/backup_widget.h"
+#include "ui/widgets/parametres/utilisateur_widget.h"
+
 #include "ui/widgets/parametres/entreprise_widget.h"
 #include "ui/widgets/parametres/page_parametres.h"
 #include "ui/widgets/parametres/theme_widget.h"
@@ -42,10 +47,12 @@ void Onglets::construire(QWidget* vue, ParametreController& controleur)
     });
     tabs->addTab(entreprise_widget, QStringLiteral("🏢 Entreprise"));
 
-    // The users and backup pages come with their own modules.
-    utilisateur_widget = page_bientot_disponible();
+    AuthController* session = AuthController::session_courante();
+    utilisateur_widget = new UtilisateurWidget(session ? &session->auth_service() : nullptr);
     tabs->addTab(utilisateur_widget, QStringLiteral("👥 Utilisateurs"));
-    backup_widget = page_bientot_disponible();
+    auto* archives = new BackupWidget(&controleur);
+    archives->redemarrer = [] { platform::redemarrer_application(); };
+    backup_widget = archives;
     tabs->addTab(backup_widget, QStringLiteral("💾 Sauvegarde"));
     theme_widget = new ThemeWidget(&controleur);
     tabs->addTab(theme_widget, QStringLiteral("🎨 Thème"));

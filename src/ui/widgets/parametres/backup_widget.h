@@ -1,0 +1,57 @@
+#pragma once
+// The tabbed views' ZIP backup tab: archives of a checked snapshot of the
+// shop's database, the newest of the folder listed, and a restore from an
+// archive the user picks. Both run on a worker; the tab says what happened.
+#include "ui/widgets/base_widget.h"
+
+#include <functional>
+
+class DangerButton;
+class ParametreController;
+class PrimaryButton;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QSpinBox;
+
+class BackupWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    explicit BackupWidget(ParametreController* controller, QWidget* parent = nullptr);
+
+    // The archives' folder and the database file, as the settings name them
+    // (relative paths below the shop's folder; no database path: the shop's).
+    QString dossier_sauvegarde() const;
+    QString chemin_base() const;
+    bool operation_en_cours() const { return m_en_cours; }
+
+    ParametreController* controller = nullptr;
+    QCheckBox* backup_auto = nullptr;
+    QSpinBox* backup_interval = nullptr;
+    QSpinBox* backup_max = nullptr;
+    PrimaryButton* btn_backup = nullptr;
+    DangerButton* btn_restaurer = nullptr;
+    QProgressBar* progress = nullptr;
+    QLabel* liste_label = nullptr;
+
+    // The archive picker (tests answer it); empty: cancelled.
+    std::function<QString(QWidget*)> choisir_archive;
+    // Started once a restore is told, so every screen reads the restored file.
+    std::function<void()> redemarrer;
+
+public slots:
+    void refresh() override;
+    void _mettre_a_jour_liste();
+    void _effectuer_sauvegarde();
+    void _restaurer();
+
+signals:
+    // An operation ended (its message box closed).
+    void operation_terminee(bool succes);
+
+private:
+    void _setup_ui();
+    void occuper(bool occupe);
+
+    bool m_en_cours = false;
+};

@@ -1,0 +1,100 @@
+// The ZIP backup tab: an archive of the shop file lands in the settings'
+// folder below the shop's folder, only the newest stay, and a restore from
+// an archive puts its rows back (the program then starts again).
+#include "core/controllers/parametre_controller.h"
+#include "core/db/config.h"
+#include "core/db/session.h"
+#include "support/pilote_modal.h"
+#include "support/test_support.h"
+#include "ui/widgets/buttons/danger_button.h"
+#include "ui/widgets/buttons/primary_button.h"
+#include "ui/widgets/parametres/backup_widget.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+int depenses()
+{
+    return session_scope([](Session& s) {
+        QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM depenses"));
+        q.next();
+        return q.value(0).toInt();
+    });
+}
+
+void depenser()
+{
+    session_scope([](Session& s) {
+        s.exec(QStringLiteral("INSERT INTO depenses (categorie, montant, description, date_depense) "
+                              "VALUES ('Transport', 500, 'taxi', '2026-01-01 10:00:00')"));
+    });
+}
+
+} // namespace
+
+class TstBackupWidget : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test_support::TempShopDatabase> m_db;
+
+private slots:
+    void initTestCase() { m_db = std::make_unique<test_support::TempShopDatabase>(); }
+
+    void archive_puis_restauration()
+    {
+        ParametreController controleur;
+        BackupWidget onglet(&controleur);
+        QCOMPARE(onglet.dossier_sauvegarde(), QDir(get_app_base_dir()).filePath(QStringLiteral("backups")));
+        QCOMPARE(onglet.chemin_base(), get_db_path());
+        QCOMPARE(onglet.liste_label->text(), QStringLiteral("Aucune sauvegarde trouvée"));
+        depenser();
+        const int avant = depenses();
+
+        QSignalSpy fin(&onglet, &BackupWidget::operation_terminee);
+        test_support::PiloteModal pilote({test_support::ok});
+        onglet.btn_backup->click();
+        QVERIFY(!onglet.btn_restaurer->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
+        QVERIFY(pilote.vus.value(0).startsWith(QStringLiteral("Succès|Sauvegarde effectuée: backup_")));
+        QTRY_COMPARE(fin.size(), 1);
+        QVERIFY(onglet.liste_label->text().startsWith(QStringLiteral("📁 backup_")));
+        const QStringList archives = QDir(onglet.dossier_sauvegarde()).entryList({QStringLiteral("*.zip")});
+        QCOMPARE(archives.size(), 1);
+
+        depenser();
+        int redemarrages = 0;
+        onglet.redemarrer = [&] { ++redemarrages; };
+        onglet.choisir_archive = [&](QWidget*) { return QDir(onglet.dossier_sauvegarde()).filePath(archives.first()); };
+        test_support::PiloteModal restauration({test_support::oui, test_support::ok});
+        onglet.btn_restaurer->click();
+        QTRY_VERIFY_WITH_TIMEOUT(restauration.fini(), 20000);
+        QVERIFY(restauration.vus.value(1).startsWith(QStringLiteral("Succès|Restauration effectuée avec succès")));
+        QTRY_COMPARE(redemarrages, 1);
+        QCOMPARE(depenses(), avant);
+    }
+
+    void archive_illisible()
+    {
+        ParametreController controleur;
+        BackupWidget onglet(&controleur);
+        const QString faux = QDir(m_db->folder()).filePath(QStringLiteral("faux.zip"));
+        QFile f(faux);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("pas une archive");
+        f.close();
+        const int avant = depenses();
+        onglet.choisir_archive = [&](QWidget*) { return faux; };
+        test_support::PiloteModal pilote({test_support::oui, test_support::ok});
+        onglet.btn_restaurer->click();
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
+        QVERIFY(pilote.vus.value(1).startsWith(QStringLiteral("Erreur|Erreur lors de la restauration: ❌ Erreur: ")));
+        QCOMPARE(depenses(), avant);
+    }
+};
+
+QTEST_MAIN(TstBackupWidget)
+#include "tst_backup_widget.moc"
