@@ -156,7 +156,7 @@ private slots:
         QTest::newRow("tout passe") << "" << true << true << "Succès|✅ Paramètres sauvegardés" << 1;
         QTest::newRow("entreprise refusée") << "entreprise" << false << true << "Erreur|❌ " << 1;
         QTest::newRow("devise refusée") << "boutique" << true << false << "Erreur|❌ " << 1;
-        QTest::newRow("tout refusé") << "entreprise,boutique,facturation,impression" << false << false << "Erreur|❌ " << 0;
+        QTest::newRow("tout refusé") << "entreprise,boutique,facturation,impression,produits" << false << false << "Erreur|❌ " << 0;
         QTest::newRow("une page refuse: rien") << "page" << false << false << "Erreur|❌ Rien n'a été enregistré." << 0;
     }
     void sauvegarder_tout()
