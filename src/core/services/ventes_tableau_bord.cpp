@@ -25,9 +25,14 @@ QString debut_jour(const QDate& d)
 
 Somme somme_ventes(Session& s, std::optional<QDate> debut, std::optional<QDate> fin)
 {
+    return somme_factures(s, QStringLiteral("VENTE"), debut, fin);
+}
+
+Somme somme_factures(Session& s, const QString& type_facture, std::optional<QDate> debut, std::optional<QDate> fin)
+{
     QString sql = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Total_Montant\"), 0) FROM \"Factures\" "
-                                 "WHERE \"Type_Facture\" = 'VENTE'");
-    QVariantList binds;
+                                 "WHERE \"Type_Facture\" = ?");
+    QVariantList binds{type_facture};
     if (debut) {
         sql += QStringLiteral(" AND \"Date_Facture\" >= ?");
         binds << debut_jour(*debut);
@@ -39,7 +44,8 @@ Somme somme_ventes(Session& s, std::optional<QDate> debut, std::optional<QDate> 
     QSqlQuery q = s.exec(sql, binds);
     Somme somme;
     if (q.next()) {
-        somme.vide = q.value(0).toLongLong() == 0;
+        somme.nombre = q.value(0).toLongLong();
+        somme.vide = somme.nombre == 0;
         somme.valeur = q.value(1).toDouble();
     }
     return somme;
