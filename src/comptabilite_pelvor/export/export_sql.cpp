@@ -117,6 +117,10 @@ bool executer(QSqlQuery &q, const QString &sql, const QVariantMap &valeurs, QStr
     return true;
 }
 
+// A required text: an empty one is sent as '' (a null QString binds NULL,
+// which the NOT NULL columns refuse).
+QVariant texte_requis(const QString &t) { return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t); }
+
 QVariant texte_ou_null(const std::optional<QString> &t) {
     return t ? QVariant(*t) : QVariant(QMetaType(QMetaType::QString));
 }
@@ -363,15 +367,15 @@ bool ExportSQL::exporter_connexion_directe(QSqlDatabase connexion, const std::op
     for (const auto &ref : moteur.comptes_index) {
         const modeles::Compte &c = *ref;
         if (!executer(q, sql_compte,
-                      {{QStringLiteral("code"), c.code},
-                       {QStringLiteral("libelle"), c.libelle},
-                       {QStringLiteral("nature"), c.nature},
-                       {QStringLiteral("sens"), c.sens},
+                      {{QStringLiteral("code"), texte_requis(c.code)},
+                       {QStringLiteral("libelle"), texte_requis(c.libelle)},
+                       {QStringLiteral("nature"), texte_requis(c.nature)},
+                       {QStringLiteral("sens"), texte_requis(c.sens)},
                        {QStringLiteral("parent"), texte_ou_null(c.parent)},
                        {QStringLiteral("niveau"), c.niveau},
-                       {QStringLiteral("type"), c.type},
+                       {QStringLiteral("type"), texte_requis(c.type)},
                        {QStringLiteral("est_mouvement"), c.est_mouvement},
-                       {QStringLiteral("categorie"), c.categorie},
+                       {QStringLiteral("categorie"), texte_requis(c.categorie)},
                        {QStringLiteral("actif"), c.actif}},
                       erreur))
             return annuler(erreur);
@@ -387,19 +391,19 @@ bool ExportSQL::exporter_connexion_directe(QSqlDatabase connexion, const std::op
         "VALUES (:ecriture_id, :compte, :debit, :credit, :libelle)");
     for (const Ecriture *e : ecritures_choisies(date_debut, date_fin)) {
         if (!executer(q, sql_ecriture,
-                      {{QStringLiteral("id"), e->id},
+                      {{QStringLiteral("id"), texte_requis(e->id)},
                        {QStringLiteral("date_ecriture"), e->date},
-                       {QStringLiteral("libelle"), e->libelle},
-                       {QStringLiteral("journal"), e->journal},
+                       {QStringLiteral("libelle"), texte_requis(e->libelle)},
+                       {QStringLiteral("journal"), texte_requis(e->journal)},
                        {QStringLiteral("piece"), texte_ou_null(e->piece)},
                        {QStringLiteral("date_creation"), e->date_creation}},
                       erreur))
             return annuler(erreur);
-        if (!executer(q, sql_effacer, {{QStringLiteral("ecriture_id"), e->id}}, erreur)) return annuler(erreur);
+        if (!executer(q, sql_effacer, {{QStringLiteral("ecriture_id"), texte_requis(e->id)}}, erreur)) return annuler(erreur);
         for (const LigneEcriture &l : e->lignes) {
             if (!executer(q, sql_ligne,
-                          {{QStringLiteral("ecriture_id"), e->id},
-                           {QStringLiteral("compte"), l.compte},
+                          {{QStringLiteral("ecriture_id"), texte_requis(e->id)},
+                           {QStringLiteral("compte"), texte_requis(l.compte)},
                            {QStringLiteral("debit"), double(l.debit)},
                            {QStringLiteral("credit"), double(l.credit)},
                            {QStringLiteral("libelle"), texte_ou_null(l.libelle)}},
