@@ -1,6 +1,7 @@
 #include "core/services/ventes_tableau_bord.h"
 
 #include "core/controllers/produit_controllers.h"
+#include "core/db/models/formats.h"
 #include "core/db/session.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <QVariantList>
 #include <QSqlQuery>
 
-#include <cstdio>
 
 namespace tableau_bord {
 
@@ -114,9 +114,7 @@ Comparaison comparer_a_hier(double aujourdhui, double hier)
     else
         var = aujourdhui > 0 ? 100.0 : 0.0;
 
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", var);
-    const QString pourcent = QString::fromLatin1(buf);
+    const QString pourcent = une_decimale(var);
     if (var > 0)
         return {QStringLiteral("↑ +") + pourcent + QStringLiteral("% vs hier"), 1};
     if (var < 0)
