@@ -137,15 +137,18 @@ int main(int argc, char** argv)
     const Mesure caisse = mesurer(kFois, [&] { facade->get_grand_livre(QStringLiteral("571"), janvier, aujourdhui); },
                                   bench::a_chaud);
     const Mesure caisse_base = mesurer(kFois, [&] {
-        std::vector<std::pair<QDate, qint64>> mouvements;
-        qint64 solde = 0;
+        // The same ledger by the shortest road: the account's lines, sorted
+        // by date, then the running balance.
+        std::vector<noyau::MouvementGrandLivre> mouvements;
         for (const auto& e : livres.ecritures)
             if (e->date >= janvier && e->date <= aujourdhui)
                 for (const auto& l : e->lignes)
-                    if (l.compte == QLatin1String("571")) {
-                        solde += l.debit - l.credit;
-                        mouvements.emplace_back(e->date, solde);
-                    }
+                    if (l.compte == QLatin1String("571"))
+                        mouvements.push_back({e->date, e->journal, e->piece, e->libelle, l.debit, l.credit, 0});
+        std::stable_sort(mouvements.begin(), mouvements.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+        qint64 solde = 0;
+        for (auto& m : mouvements)
+            m.solde = solde += m.debit - m.credit;
         puits = solde + qint64(mouvements.size());
     }, bench::a_chaud);
     ratio("571 sur l'année / boucle", caisse, caisse_base, "< 1,5");
@@ -209,16 +212,18 @@ int main(int argc, char** argv)
     const Mesure top = mesurer(kFois, [&] { analytique.get_top_produits(); }, bench::a_chaud);
     const Mesure top_base = mesurer(kFois, [&] {
         session_scope([&](Session& s) {
-            QSqlQuery q = s.exec(QStringLiteral("SELECT l.id_produit, SUM(l.quantite), SUM(l.total) FROM \"Lignes_Facture\" l "
-                                                "JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture WHERE "
-                                                "f.\"Type_Facture\" = 'VENTE' AND f.\"Date_Facture\" >= ? "
-                                                "GROUP BY l.id_produit ORDER BY 3 DESC LIMIT 10"),
-                                 {aujourdhui.addDays(-30).toString(Qt::ISODate)});
+            // One query per side, units converted by a join on the sub-units.
+            const QString somme = QStringLiteral(
+                "SELECT p.id, p.nom, p.categorie, SUM(l.quantite * COALESCE(su.facteur, 1)), SUM(l.total) "
+                "FROM \"Lignes_Facture\" l JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture "
+                "JOIN produit p ON p.id = l.id_produit "
+                "LEFT JOIN sous_unite su ON su.produit_id = p.id AND su.nom = l.\"Type_unite\" "
+                "WHERE f.\"Type_Facture\" = ? AND f.\"Date_Facture\" >= ? GROUP BY p.id ");
+            QSqlQuery q = s.exec(somme + QStringLiteral("ORDER BY 5 DESC LIMIT 10"),
+                                 {QStringLiteral("VENTE"), aujourdhui.addDays(-30).toString(Qt::ISODate)});
             while (q.next()) {
             }
-            QSqlQuery a = s.exec(QStringLiteral("SELECT l.id_produit, AVG(l.prix_unitaire) FROM \"Lignes_Facture\" l JOIN "
-                                                "\"Factures\" f ON f.\"ID_Facture\" = l.id_facture WHERE "
-                                                "f.\"Type_Facture\" = 'ACHAT' GROUP BY l.id_produit"));
+            QSqlQuery a = s.exec(somme, {QStringLiteral("ACHAT"), QStringLiteral("0000-00-00")});
             while (a.next()) {
             }
         }, Verrou::Lecture);

@@ -232,11 +232,22 @@ std::vector<TopProduit> AnalytiqueService::get_top_produits(const std::optional<
                 for (const MeilleureVente& a : produit_controllers::lignes_par_produit_en_base(s, QStringLiteral("ACHAT")))
                     if (a.quantite_vendue > 0 && a.montant_total > 0)
                         cout_unitaire.insert(a.id, a.montant_total / a.quantite_vendue);
+                // The categories of the few products listed, in one read.
                 QHash<qint64, std::optional<QString>> categories;
-                for (const MeilleureVente& v : ventes) {
-                    QSqlQuery q = s.exec(QStringLiteral("SELECT categorie FROM produit WHERE id = ?"), {v.id});
-                    categories.insert(v.id, q.next() && !q.value(0).isNull() ? std::optional<QString>(q.value(0).toString())
-                                                                             : std::nullopt);
+                if (!ventes.empty()) {
+                    QStringList marques;
+                    QVariantList ids;
+                    for (const MeilleureVente& v : ventes) {
+                        marques << QStringLiteral("?");
+                        ids << v.id;
+                    }
+                    QSqlQuery q = s.exec(QStringLiteral("SELECT id, categorie FROM produit WHERE id IN (%1)")
+                                             .arg(marques.join(QLatin1Char(','))),
+                                         ids);
+                    while (q.next())
+                        categories.insert(q.value(0).toLongLong(), q.value(1).isNull()
+                                                                       ? std::nullopt
+                                                                       : std::optional<QString>(q.value(1).toString()));
                 }
                 std::vector<TopProduit> out;
                 for (const MeilleureVente& v : ventes) {
