@@ -214,11 +214,11 @@ int main(int argc, char** argv)
         session_scope([&](Session& s) {
             // One query per side, units converted by a join on the sub-units.
             const QString somme = QStringLiteral(
-                "SELECT p.id, p.nom, p.categorie, SUM(l.quantite * COALESCE(su.facteur, 1)), SUM(l.total) "
-                "FROM \"Lignes_Facture\" l JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture "
+                "SELECT l.id_produit, p.nom, p.categorie, SUM(l.quantite * COALESCE(su.facteur, 1)), SUM(l.total) "
+                "FROM \"Factures\" f CROSS JOIN \"Lignes_Facture\" l ON l.id_facture = f.\"ID_Facture\" "
                 "JOIN produit p ON p.id = l.id_produit "
-                "LEFT JOIN sous_unite su ON su.produit_id = p.id AND su.nom = l.\"Type_unite\" "
-                "WHERE f.\"Type_Facture\" = ? AND f.\"Date_Facture\" >= ? GROUP BY p.id ");
+                "LEFT JOIN sous_unite su ON su.produit_id = l.id_produit AND su.nom = l.\"Type_unite\" "
+                "WHERE f.\"Type_Facture\" = ? AND f.\"Date_Facture\" >= ? GROUP BY l.id_produit ");
             QSqlQuery q = s.exec(somme + QStringLiteral("ORDER BY 5 DESC LIMIT 10"),
                                  {QStringLiteral("VENTE"), aujourdhui.addDays(-30).toString(Qt::ISODate)});
             while (q.next()) {
