@@ -35,21 +35,20 @@ QString texte_date(const QDate& d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// The reference window of the ratios and the break-even point.
-struct Fenetre {
+// Two calendar days, both included.
+struct Periode {
     QDate debut;
     QDate fin;
 };
-Fenetre fenetre_annuelle()
+
+// The reference window of the ratios and the break-even point: the 365 days
+// before today and today.
+Periode fenetre_annuelle()
 {
     const QDate aujourdhui = QDate::currentDate();
     return {aujourdhui.addDays(-365), aujourdhui};
 }
 
-struct Periode {
-    QDate debut;
-    QDate fin;
-};
 Periode periode_produits(const std::optional<QDate>& date_debut, const std::optional<QDate>& date_fin)
 {
     const QDate fin = date_fin.value_or(QDate::currentDate());
@@ -337,7 +336,7 @@ std::vector<AnalyseCategorie> AnalytiqueService::get_analyse_categories(const st
 
 RatiosFinanciers AnalytiqueService::get_ratios_financiers() const
 {
-    const Fenetre w = fenetre_annuelle();
+    const Periode w = fenetre_annuelle();
     try {
         return session_scope(
             [&](Session& s) {
@@ -402,7 +401,7 @@ SeuilRentabilite AnalytiqueService::seuil(qint64 ca, qint64 achats, qint64 charg
 
 SeuilRentabilite AnalytiqueService::calculer_seuil_rentabilite() const
 {
-    const Fenetre w = fenetre_annuelle();
+    const Periode w = fenetre_annuelle();
     try {
         return session_scope(
             [&](Session& s) {
