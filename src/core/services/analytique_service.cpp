@@ -72,6 +72,17 @@ double somme_depenses(Session& s, const QDate& debut, const QDate& fin, const QS
     return q.next() ? q.value(0).toDouble() : 0.0;
 }
 
+// The purchase price per base unit of every product bought, weighted by the
+// quantities bought, over every purchase ever recorded (one grouped read).
+QHash<qint64, double> couts_unitaires(Session& s)
+{
+    QHash<qint64, double> couts;
+    for (const auto& a : produit_controllers::lignes_par_produit_en_base(s, QStringLiteral("ACHAT")))
+        if (a.quantite_vendue > 0 && a.montant_total > 0)
+            couts.insert(a.id, a.montant_total / a.quantite_vendue);
+    return couts;
+}
+
 double ratio(double numerateur, double diviseur, double facteur = 1.0)
 {
     return diviseur > 0 ? arrondi_dixieme(numerateur / diviseur * facteur) : 0.0;
@@ -210,6 +221,16 @@ QString AnalytiqueService::_evaluer_performance(double taux_marge)
     return QStringLiteral("⚠️ Faible");
 }
 
+double AnalytiqueService::_get_prix_achat_moyen(qint64 produit_id, Session& session) const
+{
+    try {
+        return unit_of_work(session, [&](Session& s) { return couts_unitaires(s).value(produit_id, 0.0); },
+                            Verrou::Lecture);
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
 std::vector<TopProduit> AnalytiqueService::get_top_produits(const std::optional<QDate>& date_debut,
                                                             const std::optional<QDate>& date_fin, int limit) const
 {
@@ -225,12 +246,7 @@ std::vector<TopProduit> AnalytiqueService::get_top_produits(const std::optional<
                 });
                 if (limit >= 0 && ventes.size() > size_t(limit))
                     ventes.resize(size_t(limit));
-                // The purchase price per base unit, weighted by the quantities
-                // bought, over every purchase ever recorded.
-                QHash<qint64, double> cout_unitaire;
-                for (const MeilleureVente& a : produit_controllers::lignes_par_produit_en_base(s, QStringLiteral("ACHAT")))
-                    if (a.quantite_vendue > 0 && a.montant_total > 0)
-                        cout_unitaire.insert(a.id, a.montant_total / a.quantite_vendue);
+                const QHash<qint64, double> cout_unitaire = couts_unitaires(s);
                 // The categories of the few products listed, in one read.
                 QHash<qint64, std::optional<QString>> categories;
                 if (!ventes.empty()) {

@@ -163,6 +163,9 @@ public:
     std::vector<Recommandation> get_recommandations() const;
     RapportAnalytique get_rapport_analytique_complet() const;
 
+    // The product's purchase price per base unit (0 when never bought at a
+    // price), in the caller's unit of work; a failure gives 0.
+    double _get_prix_achat_moyen(qint64 produit_id, Session& session) const;
     // In the caller's unit of work; a failure gives the zero record.
     StatsPeriode _get_stats_periode(Session& session, const QDate& debut, const QDate& fin) const;
     // From `val1` (the base) to `val2`; a negative base divides by its size,

@@ -195,6 +195,10 @@ private slots:
         QCOMPARE(top[1].taux_marge, 0.0);
         QCOMPARE(top[1].performance, QStringLiteral("⚠️ Faible"));
         QCOMPARE(m_service->get_top_produits(std::nullopt, std::nullopt, 1).size(), size_t(1));
+        session_scope([&](Session& s) {
+            QCOMPARE(m_service->_get_prix_achat_moyen(riz.id, s), 3840.0 / 36.0);
+            QCOMPARE(m_service->_get_prix_achat_moyen(jamais_achete, s), 0.0);
+        });
     }
 
     void categories_et_parts()
