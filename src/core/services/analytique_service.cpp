@@ -14,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -181,22 +182,18 @@ std::vector<EvolutionVentesMois> AnalytiqueService::get_evolution_ventes(int ann
         return session_scope(
             [&](Session& s) {
                 // One grouped read over the year's stamps (the type and date index).
-                QSqlQuery q = s.exec(QStringLiteral("SELECT CAST(substr(\"Date_Facture\", 6, 2) AS INTEGER) AS m, "
-                                                    "COALESCE(SUM(\"Total_Montant\"), 0), COUNT(*) FROM \"Factures\" "
-                                                    "WHERE \"Type_Facture\" = 'VENTE' AND \"Date_Facture\" >= ? "
-                                                    "AND \"Date_Facture\" < ? GROUP BY m ORDER BY m"),
-                                     {jour(QDate(annee, 1, 1)), jour(QDate(annee + 1, 1, 1))});
+                const std::array<tableau_bord::Somme, 12> mois = tableau_bord::sommes_mensuelles(s, annee);
                 std::vector<EvolutionVentesMois> out;
-                while (q.next()) {
-                    const int m = q.value(0).toInt();
-                    if (m < 1 || m > 12)
+                for (int m = 1; m <= 12; ++m) {
+                    const tableau_bord::Somme& somme = mois[size_t(m - 1)];
+                    if (somme.vide)
                         continue;
                     EvolutionVentesMois e;
                     e.mois = m;
                     e.periode = comptabilite::nom_mois_court(m);
-                    e.montant = arrondir_montant(q.value(1).toDouble());
-                    e.nb_ventes = q.value(2).toLongLong();
-                    e.ticket_moyen = e.nb_ventes > 0 ? double(e.montant) / double(e.nb_ventes) : 0.0;
+                    e.montant = arrondir_montant(somme.valeur);
+                    e.nb_ventes = somme.nombre;
+                    e.ticket_moyen = double(e.montant) / double(e.nb_ventes);
                     out.push_back(e);
                 }
                 return out;

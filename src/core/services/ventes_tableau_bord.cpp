@@ -54,8 +54,17 @@ Somme somme_factures(Session& s, const QString& type_facture, std::optional<QDat
 std::array<double, 12> ventes_mensuelles(Session& s, int annee)
 {
     std::array<double, 12> mois{};
+    const std::array<Somme, 12> sommes = sommes_mensuelles(s, annee);
+    for (size_t i = 0; i < mois.size(); ++i)
+        mois[i] = sommes[i].valeur;
+    return mois;
+}
+
+std::array<Somme, 12> sommes_mensuelles(Session& s, int annee)
+{
+    std::array<Somme, 12> mois{};
     QSqlQuery q = s.exec(QStringLiteral("SELECT CAST(strftime('%m', \"Date_Facture\") AS INTEGER) AS month, "
-                                        "COALESCE(SUM(\"Total_Montant\"), 0) AS total FROM \"Factures\" "
+                                        "COALESCE(SUM(\"Total_Montant\"), 0) AS total, COUNT(*) FROM \"Factures\" "
                                         "WHERE \"Type_Facture\" = 'VENTE' AND \"Date_Facture\" >= ? "
                                         "AND \"Date_Facture\" < ? GROUP BY month ORDER BY month"),
                          {debut_jour(QDate(annee, 1, 1)), debut_jour(QDate(annee + 1, 1, 1))});
@@ -64,8 +73,12 @@ std::array<double, 12> ventes_mensuelles(Session& s, int annee)
         if (q.value(0).isNull())
             continue;
         const int m = q.value(0).toInt();
-        if (m >= 1 && m <= 12)
-            mois[static_cast<size_t>(m - 1)] = q.value(1).toDouble();
+        if (m >= 1 && m <= 12) {
+            Somme& somme = mois[static_cast<size_t>(m - 1)];
+            somme.valeur = q.value(1).toDouble();
+            somme.nombre = q.value(2).toLongLong();
+            somme.vide = somme.nombre == 0;
+        }
     }
     return mois;
 }

@@ -35,6 +35,8 @@ Somme somme_factures(Session& s, const QString& type_facture, std::optional<QDat
 // The sales of each month of `annee`, January first; months without a sale
 // hold 0.
 std::array<double, 12> ventes_mensuelles(Session& s, int annee);
+// The same months with their number of sales.
+std::array<Somme, 12> sommes_mensuelles(Session& s, int annee);
 
 // One best-selling product over every sale ever recorded.
 struct MeilleurProduit {
