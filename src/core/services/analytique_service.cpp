@@ -56,23 +56,6 @@ Periode periode_produits(const std::optional<QDate>& date_debut, const std::opti
     return {date_debut.value_or(fin.addDays(-30)), fin};
 }
 
-// Expenses dated from `debut` to `fin`, optionally of the given categories.
-double somme_depenses(Session& s, const QDate& debut, const QDate& fin, const QStringList& categories = {})
-{
-    QString sql = QStringLiteral("SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE date_depense >= ? AND date_depense <= ?");
-    QVariantList binds{jour(debut), jour(fin)};
-    if (!categories.isEmpty()) {
-        QStringList marques;
-        for (const QString& c : categories) {
-            marques << QStringLiteral("?");
-            binds << c;
-        }
-        sql += QStringLiteral(" AND categorie IN (%1)").arg(marques.join(QLatin1Char(',')));
-    }
-    QSqlQuery q = s.exec(sql, binds);
-    return q.next() ? q.value(0).toDouble() : 0.0;
-}
-
 // The purchase price per base unit of every product bought, weighted by the
 // quantities bought, over every purchase ever recorded (one grouped read).
 QHash<qint64, double> couts_unitaires(Session& s)
@@ -120,7 +103,7 @@ StatsPeriode AnalytiqueService::_get_stats_periode(Session& session, const QDate
                 st.ca = arrondir_montant(ventes.valeur);
                 st.nb_ventes = ventes.nombre;
                 st.achats = arrondir_montant(achats.valeur);
-                st.depenses = arrondir_montant(somme_depenses(s, debut, fin));
+                st.depenses = arrondir_montant(comptabilite::somme_depenses(s, debut, fin));
                 st.benefice = st.ca - st.achats - st.depenses;
                 st.ticket_moyen = st.nb_ventes > 0 ? double(st.ca) / double(st.nb_ventes) : 0.0;
                 return st;
@@ -418,7 +401,7 @@ SeuilRentabilite AnalytiqueService::calculer_seuil_rentabilite() const
     try {
         return session_scope(
             [&](Session& s) {
-                const qint64 fixes = arrondir_montant(somme_depenses(s, w.debut, w.fin, categories_charges_fixes()));
+                const qint64 fixes = arrondir_montant(comptabilite::somme_depenses(s, w.debut, w.fin, categories_charges_fixes()));
                 const qint64 ca = arrondir_montant(tableau_bord::somme_ventes(s, w.debut, w.fin).valeur);
                 const qint64 achats =
                     arrondir_montant(tableau_bord::somme_factures(s, QStringLiteral("ACHAT"), w.debut, w.fin).valeur);

@@ -36,6 +36,22 @@ QString jour(const QDate& d)
 
 } // namespace
 
+double somme_depenses(Session& s, const QDate& debut, const QDate& fin, const QStringList& categories)
+{
+    QString sql = QStringLiteral("SELECT COALESCE(SUM(montant), 0) FROM depenses WHERE date_depense >= ? AND date_depense <= ?");
+    QVariantList binds{jour(debut), jour(fin)};
+    if (!categories.isEmpty()) {
+        QStringList marques;
+        for (const QString& c : categories) {
+            marques << QStringLiteral("?");
+            binds << c;
+        }
+        sql += QStringLiteral(" AND categorie IN (%1)").arg(marques.join(QLatin1Char(',')));
+    }
+    QSqlQuery q = s.exec(sql, binds);
+    return q.next() ? q.value(0).toDouble() : 0.0;
+}
+
 const QString& nom_mois_court(int mois)
 {
     static const std::array<QString, 12> noms{
@@ -75,11 +91,8 @@ qint64 DashboardService::get_total_depenses(const std::optional<QDate>& date_deb
     try {
         return session_scope(
             [&](Session& s) {
-                QSqlQuery q = s.exec(QStringLiteral("SELECT COALESCE(SUM(montant), 0) FROM depenses "
-                                                    "WHERE date_depense >= ? AND date_depense <= ?"),
-                                     {jour(date_debut.value_or(premier_du_mois(aujourdhui))),
-                                      jour(date_fin.value_or(aujourdhui))});
-                return q.next() ? arrondir_montant(q.value(0).toDouble()) : qint64(0);
+                return arrondir_montant(somme_depenses(s, date_debut.value_or(premier_du_mois(aujourdhui)),
+                                                       date_fin.value_or(aujourdhui)));
             },
             Verrou::Lecture);
     } catch (const std::exception& e) {

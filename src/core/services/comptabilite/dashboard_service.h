@@ -11,8 +11,11 @@
 // ("Erreur chiffre d'affaires: ...") and answered by 0.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
+
+class Session;
 
 namespace comptabilite {
 
@@ -42,6 +45,11 @@ public:
     // months to come included.
     std::vector<MoisTableauBord> get_evolution_mensuelle(std::optional<int> annee = std::nullopt) const;
 };
+
+// Expenses dated from `debut` to `fin` (both included), of the given
+// categories only when some are given (exact match), in the caller's unit of
+// work. Database errors reach the caller.
+double somme_depenses(Session& s, const QDate& debut, const QDate& fin, const QStringList& categories = {});
 
 // "Jan", "Fév", "Mar", "Avr", "Mai", "Juin", "Juil", "Aoû", "Sep", "Oct", "Nov", "Déc".
 const QString& nom_mois_court(int mois);
