@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -15,6 +16,18 @@
 #include <vector>
 
 namespace bench {
+
+// The resident memory of this process in MB (Linux; 0 elsewhere).
+inline double rss_mo()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 // Mean and worst of a series of rounds, in milliseconds.
 struct Mesure {

@@ -105,18 +105,32 @@ QHash<qint64, std::vector<SousUnite>> sous_unites_de(Session& s, const QList<qin
 
 // ---- best sellers -----------------------------------------------------------------
 
-std::vector<MeilleureVente> ventes_par_produit_en_base(Session& s, int limit, ClassementVentes classement)
+std::vector<MeilleureVente> lignes_par_produit_en_base(Session& s, const QString& type_facture,
+                                                       const std::optional<QDate>& debut,
+                                                       const std::optional<QDate>& fin)
 {
     // The database sums per product and unit; the few rows left are converted
     // here by each unit's factor (one lookup per product and unit, not per line).
-    QSqlQuery q = s.exec(QStringLiteral(
+    // Periods are ranges on the stored local stamp, from the first day's
+    // start to before the day after the last.
+    QString sql = QStringLiteral(
         "SELECT p.id, p.nom, p.chemin_image, p.prix_unitaire, p.unite_base, l.\"Type_unite\", "
         "SUM(l.quantite), SUM(l.total) "
         "FROM \"Lignes_Facture\" l "
         "JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture "
         "JOIN produit p ON p.id = l.id_produit "
-        "WHERE f.\"Type_Facture\" = 'VENTE' "
-        "GROUP BY l.id_produit, l.\"Type_unite\""));   // the order of the lines' index: no sort
+        "WHERE f.\"Type_Facture\" = ?");
+    QVariantList binds{type_facture};
+    if (debut) {
+        sql += QStringLiteral(" AND f.\"Date_Facture\" >= ?");
+        binds << debut->toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (fin) {
+        sql += QStringLiteral(" AND f.\"Date_Facture\" < ?");
+        binds << fin->addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    sql += QStringLiteral(" GROUP BY l.id_produit, l.\"Type_unite\"");   // the order of the lines' index: no sort
+    QSqlQuery q = s.exec(sql, binds);
 
     struct Somme {
         qint64 produit_id;
@@ -167,6 +181,12 @@ std::vector<MeilleureVente> ventes_par_produit_en_base(Session& s, int limit, Cl
     out.reserve(size_t(totaux.size()));
     for (const auto& mv : totaux)
         out.push_back(mv);
+    return out;
+}
+
+std::vector<MeilleureVente> ventes_par_produit_en_base(Session& s, int limit, ClassementVentes classement)
+{
+    std::vector<MeilleureVente> out = lignes_par_produit_en_base(s, QStringLiteral("VENTE"));
     const bool par_montant = classement == ClassementVentes::Montant;
     std::sort(out.begin(), out.end(), [par_montant](const MeilleureVente& a, const MeilleureVente& b) {
         const double va = par_montant ? a.montant_total : a.quantite_vendue;

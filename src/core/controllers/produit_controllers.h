@@ -16,6 +16,7 @@
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/models/produit.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -53,6 +54,13 @@ enum class ClassementVentes {
 // `classement`, ties by product id. Database errors reach the caller.
 std::vector<MeilleureVente> ventes_par_produit_en_base(Session& s, int limit = -1,
                                                        ClassementVentes classement = ClassementVentes::Quantite);
+
+// The same sums, unranked, over the lines of `type_facture` ("VENTE" or
+// "ACHAT") invoices stamped from `debut` to `fin`, both days included (an
+// absent bound is not applied).
+std::vector<MeilleureVente> lignes_par_produit_en_base(Session& s, const QString& type_facture,
+                                                       const std::optional<QDate>& debut = std::nullopt,
+                                                       const std::optional<QDate>& fin = std::nullopt);
 
 namespace produit_commun {
 

@@ -1,6 +1,7 @@
 #include "core/services/ventes_tableau_bord.h"
 
 #include "core/controllers/produit_controllers.h"
+#include "core/db/models/formats.h"
 #include "core/db/session.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <QVariantList>
 #include <QSqlQuery>
 
-#include <cstdio>
 
 namespace tableau_bord {
 
@@ -25,9 +25,14 @@ QString debut_jour(const QDate& d)
 
 Somme somme_ventes(Session& s, std::optional<QDate> debut, std::optional<QDate> fin)
 {
+    return somme_factures(s, QStringLiteral("VENTE"), debut, fin);
+}
+
+Somme somme_factures(Session& s, const QString& type_facture, std::optional<QDate> debut, std::optional<QDate> fin)
+{
     QString sql = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"Total_Montant\"), 0) FROM \"Factures\" "
-                                 "WHERE \"Type_Facture\" = 'VENTE'");
-    QVariantList binds;
+                                 "WHERE \"Type_Facture\" = ?");
+    QVariantList binds{type_facture};
     if (debut) {
         sql += QStringLiteral(" AND \"Date_Facture\" >= ?");
         binds << debut_jour(*debut);
@@ -39,7 +44,8 @@ Somme somme_ventes(Session& s, std::optional<QDate> debut, std::optional<QDate> 
     QSqlQuery q = s.exec(sql, binds);
     Somme somme;
     if (q.next()) {
-        somme.vide = q.value(0).toLongLong() == 0;
+        somme.nombre = q.value(0).toLongLong();
+        somme.vide = somme.nombre == 0;
         somme.valeur = q.value(1).toDouble();
     }
     return somme;
@@ -48,8 +54,17 @@ Somme somme_ventes(Session& s, std::optional<QDate> debut, std::optional<QDate> 
 std::array<double, 12> ventes_mensuelles(Session& s, int annee)
 {
     std::array<double, 12> mois{};
+    const std::array<Somme, 12> sommes = sommes_mensuelles(s, annee);
+    for (size_t i = 0; i < mois.size(); ++i)
+        mois[i] = sommes[i].valeur;
+    return mois;
+}
+
+std::array<Somme, 12> sommes_mensuelles(Session& s, int annee)
+{
+    std::array<Somme, 12> mois{};
     QSqlQuery q = s.exec(QStringLiteral("SELECT CAST(strftime('%m', \"Date_Facture\") AS INTEGER) AS month, "
-                                        "COALESCE(SUM(\"Total_Montant\"), 0) AS total FROM \"Factures\" "
+                                        "COALESCE(SUM(\"Total_Montant\"), 0) AS total, COUNT(*) FROM \"Factures\" "
                                         "WHERE \"Type_Facture\" = 'VENTE' AND \"Date_Facture\" >= ? "
                                         "AND \"Date_Facture\" < ? GROUP BY month ORDER BY month"),
                          {debut_jour(QDate(annee, 1, 1)), debut_jour(QDate(annee + 1, 1, 1))});
@@ -58,8 +73,12 @@ std::array<double, 12> ventes_mensuelles(Session& s, int annee)
         if (q.value(0).isNull())
             continue;
         const int m = q.value(0).toInt();
-        if (m >= 1 && m <= 12)
-            mois[static_cast<size_t>(m - 1)] = q.value(1).toDouble();
+        if (m >= 1 && m <= 12) {
+            Somme& somme = mois[static_cast<size_t>(m - 1)];
+            somme.valeur = q.value(1).toDouble();
+            somme.nombre = q.value(2).toLongLong();
+            somme.vide = somme.nombre == 0;
+        }
     }
     return mois;
 }
@@ -108,9 +127,7 @@ Comparaison comparer_a_hier(double aujourdhui, double hier)
     else
         var = aujourdhui > 0 ? 100.0 : 0.0;
 
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", var);
-    const QString pourcent = QString::fromLatin1(buf);
+    const QString pourcent = une_decimale(var);
     if (var > 0)
         return {QStringLiteral("↑ +") + pourcent + QStringLiteral("% vs hier"), 1};
     if (var < 0)

@@ -23,15 +23,20 @@ namespace tableau_bord {
 struct Somme {
     double valeur = 0.0;
     bool vide = true;
+    qint64 nombre = 0;   // invoices counted
 };
 
 // Sales stamped from `debut` to `fin` (both days included). No `debut`: from
 // the first sale; no `fin`: up to the last one, future stamps included.
 Somme somme_ventes(Session& s, std::optional<QDate> debut, std::optional<QDate> fin);
+// The same over the invoices of `type_facture` ("VENTE" or "ACHAT").
+Somme somme_factures(Session& s, const QString& type_facture, std::optional<QDate> debut, std::optional<QDate> fin);
 
 // The sales of each month of `annee`, January first; months without a sale
 // hold 0.
 std::array<double, 12> ventes_mensuelles(Session& s, int annee);
+// The same months with their number of sales.
+std::array<Somme, 12> sommes_mensuelles(Session& s, int annee);
 
 // One best-selling product over every sale ever recorded.
 struct MeilleurProduit {

@@ -47,6 +47,28 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(::grouped_comma(value), text);
     }
+
+    // One decimal on the exact binary value, an exact half to the even digit.
+    void une_decimale_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("up") << 7.46 << "7.5" << 7.5;
+        QTest::newRow("whole") << 5.0 << "5.0" << 5.0;
+        QTest::newRow("exact half to even") << 0.25 << "0.2" << 0.2;
+        QTest::newRow("below the half in binary") << 0.35 << "0.3" << 0.3;
+        QTest::newRow("negative third") << -100.0 / 3.0 << "-33.3" << -33.3;
+        QTest::newRow("29.96") << 29.96 << "30.0" << 30.0;
+    }
+    void une_decimale()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QFETCH(double, rounded);
+        QCOMPARE(::une_decimale(value), text);
+        QCOMPARE(::arrondi_dixieme(value), rounded);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFormats)

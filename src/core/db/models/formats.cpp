@@ -125,3 +125,19 @@ QString grouped_comma_2(double value)
     std::snprintf(buf, sizeof buf, "%.2f", value);
     return grouper(buf);
 }
+
+QString une_decimale(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", value);
+    return QString::fromLatin1(buf);
+}
+
+double arrondi_dixieme(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.1f", value);
+    return std::strtod(buf, nullptr);
+}

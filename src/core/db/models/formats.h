@@ -23,3 +23,10 @@ QString deux_decimales(double value);
 
 // The same with two decimals after a point ("1,234.50", "-4.00", "0.12" for 0.125).
 QString grouped_comma_2(double value);
+
+// The nearest tenth of the exact value, an exact half to the even tenth
+// (7.46 -> 7.5, 0.25 -> 0.2): what ".1f" shows, as a number.
+double arrondi_dixieme(double value);
+
+// One digit after a point, rounded as arrondi_dixieme ("7.5", "5.0", "-33.3").
+QString une_decimale(double value);
