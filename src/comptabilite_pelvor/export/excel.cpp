@@ -120,8 +120,13 @@ public:
     void nombre(qint64 ligne, int colonne, qint64 montant, lxw_format *f = nullptr) {
         verifier(worksheet_write_number(ws_, lxw_row_t(ligne - 1), lxw_col_t(colonne - 1), double(montant), f));
     }
-    void largeur(int premiere, int derniere, double l) {
-        verifier(worksheet_set_column(ws_, lxw_col_t(premiere - 1), lxw_col_t(derniere - 1), l, nullptr));
+    // One width per column from A.
+    void largeurs(std::initializer_list<double> l) {
+        lxw_col_t colonne = 0;
+        for (double x : l) {
+            verifier(worksheet_set_column(ws_, colonne, colonne, x, nullptr));
+            ++colonne;
+        }
     }
     void entetes(qint64 ligne, const QStringList &titres) {
         for (int i = 0; i < titres.size(); ++i) texte(ligne, i + 1, titres[i], classeur.entete);
@@ -226,7 +231,7 @@ void onglet_balance(Classeur &c, Avancement &a, const MoteurComptable &moteur, c
     f.texte(ligne, 2, QStringLiteral("TOTAUX"), c.gras);
     f.nombre(ligne, 3, debit);
     f.nombre(ligne, 4, credit);
-    f.largeur(1, 6, 20);
+    f.largeurs({20, 20, 20, 20, 20, 20});
 }
 
 void onglet_grand_livre(Classeur &c, Avancement &a, const Lignes &l) {
@@ -255,8 +260,7 @@ void onglet_grand_livre(Classeur &c, Avancement &a, const Lignes &l) {
         }
         ++ligne;
     }
-    f.largeur(1, 9, 15);
-    f.largeur(6, 6, 30);
+    f.largeurs({15, 15, 15, 15, 15, 30, 15, 15, 15});
 }
 
 void onglet_journal(Classeur &c, Avancement &a, const Lignes &l, const std::optional<QDate> &debut,
@@ -291,8 +295,7 @@ void onglet_journal(Classeur &c, Avancement &a, const Lignes &l, const std::opti
     f.texte(ligne, 5, QStringLiteral("TOTAUX"), c.gras);
     f.nombre(ligne, 6, debit);
     f.nombre(ligne, 7, credit);
-    f.largeur(1, 7, 15);
-    f.largeur(4, 4, 30);
+    f.largeurs({15, 15, 15, 30, 15, 15, 15});
 }
 
 template <class Ligne, class Montant>
@@ -325,9 +328,7 @@ void onglet_bilan(Classeur &c, Avancement &a, const MoteurComptable &moteur, con
     ligne = lignes_comptes(f, ligne, b.passif.dettes.sections, solde);
     f.texte(ligne, 2, QStringLiteral("TOTAL PASSIF"), c.gras);
     f.nombre(ligne, 3, b.totaux.total_passif);
-    f.largeur(1, 1, 15);
-    f.largeur(2, 2, 40);
-    f.largeur(3, 3, 15);
+    f.largeurs({15, 40, 15});
 }
 
 void onglet_compte_resultat(Classeur &c, Avancement &a, const MoteurComptable &moteur,
@@ -353,9 +354,7 @@ void onglet_compte_resultat(Classeur &c, Avancement &a, const MoteurComptable &m
     f.texte(ligne, 2, QStringLiteral("RÉSULTAT"), c.gras12);
     f.nombre(ligne, 3, cr.resultat.resultat);
     f.texte(ligne + 1, 2, cr.resultat.resultat >= 0 ? QStringLiteral("BÉNÉFICE") : QStringLiteral("PERTE"));
-    f.largeur(1, 1, 15);
-    f.largeur(2, 2, 40);
-    f.largeur(3, 3, 15);
+    f.largeurs({15, 40, 15});
 }
 
 // A hidden name beside the target, so the rename stays on one disk.
