@@ -82,6 +82,9 @@ void exiger_periode(const QDate &debut, const QDate &fin) {
         throw ErreurValeur(QStringLiteral("la période demande une date de début et une date de fin"));
 }
 
+// Column widths, in centimetres. The layer wraps a cell that its column
+// cannot hold on one line, so the date, journal, label and amount columns
+// are a little wider than a report that lets text run over would need.
 std::vector<double> largeurs_cm(std::initializer_list<double> cm) {
     std::vector<double> l;
     for (double c : cm) l.push_back(c * CM);
@@ -268,7 +271,7 @@ docs::Resultat ExportPDF::ecrire_balance(const QString &fichier, const std::opti
         style.marge_entete = 8;
         style.fin_grille = {-1, -2};
         style.grille = 0.5;
-        d.ajouter(tableau(std::move(t), largeurs_cm({2.5, 7, 2.5, 2.5, 2.5, 2.5}), style));
+        d.ajouter(tableau(std::move(t), largeurs_cm({2.5, 7, 3, 3, 3, 3}), style));
         espace(d, 0.5);
         paragraphe(d, verdict(QStringLiteral("BALANCE"), QStringLiteral("ÉQUILIBRÉE"), QStringLiteral("DÉSÉQUILIBRÉE"),
                               debit, credit),
@@ -315,7 +318,7 @@ docs::Resultat ExportPDF::ecrire_journal(const QString &fichier, const std::opti
         style.marge_entete = 8;
         style.fin_grille = {-1, -2};
         style.grille = 0.5;
-        d.ajouter(tableau(std::move(t), largeurs_cm({2, 1.5, 2, 6, 2, 2.5, 2.5}), style));
+        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7.5, 2, 2.5, 2.5}), style));
         espace(d, 0.5);
         paragraphe(d, verdict(QStringLiteral("JOURNAL"), QStringLiteral("ÉQUILIBRÉ"), QStringLiteral("DÉSÉQUILIBRÉ"),
                               debit, credit),
@@ -357,7 +360,7 @@ docs::Resultat ExportPDF::ecrire_grand_livre(const QString &fichier, const QStri
         style.marge_entete = 8;
         style.fin_grille = {-1, -2};
         style.grille = 0.5;
-        d.ajouter(tableau(std::move(t), largeurs_cm({2, 1.5, 2, 7, 2.5, 2.5, 2.5}), style));
+        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7, 2.5, 2.5, 2.5}), style));
         enregistrer(d, fichier, avancement);
         return fichier;
     });
