@@ -6,6 +6,9 @@
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/services/logger_service.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <spdlog/spdlog.h>
 
 namespace comptabilite {
@@ -19,9 +22,12 @@ std::shared_ptr<spdlog::logger> journal()
     return get_logger(QStringLiteral("core.services.comptabilite.export"));
 }
 
-// A store connection is tied to the thread that opened it.
+// A store connection is tied to the thread that opened it: a job that ran
+// on a worker closes the worker's; the GUI thread keeps its own.
 void fermer_connexion(ComptabiliteIntegration& integration)
 {
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        return;
     if (auto* sql = dynamic_cast<comptabilite_pelvor::stockage::StockageSQLAlchemy*>(&integration.stockage()))
         sql->fermer_connexion_du_fil();
 }
