@@ -11,12 +11,13 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <atomic>
 #include <memory>
 
-class QProgressDialog;
+
 class QWidget;
 
 class LanceurExport : public QObject {
@@ -54,7 +55,8 @@ private:
     QPointer<QWidget> m_parent;
     std::shared_ptr<Etat> m_etat = std::make_shared<Etat>();
     QFutureWatcher<docs::Resultat> m_veilleur;
-    QProgressDialog* m_dialogue = nullptr;
+    // Owned by the parent window too, which may go first.
+    QPointer<QProgressDialog> m_dialogue;
     QTimer m_minuterie;
     docs::Resultat m_resultat;
 };
