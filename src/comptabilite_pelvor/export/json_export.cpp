@@ -46,12 +46,18 @@ JsonValue periode(const std::optional<QDate> &debut, const std::optional<QDate> 
     return Objet()("debut", date(debut))("fin", date(fin));
 }
 
-QByteArray texte_document(const JsonValue &doc) {
-    QByteArray octets = doc.dump(2);
+// Text files end their lines as the platform does.
+QByteArray fins_de_ligne(QByteArray octets) {
 #ifdef Q_OS_WIN
     octets.replace("\n", "\r\n");
 #endif
     return octets;
+}
+
+QByteArray texte_document(const JsonValue &doc) { return fins_de_ligne(doc.dump(2)); }
+
+QByteArray indenter(QByteArray texte, int espaces) {
+    return texte.replace("\n", "\n" + QByteArray(espaces, ' '));
 }
 
 QByteArray statement(const QDate &aujourdhui, const char *type, const std::vector<std::pair<const char *, JsonValue>> &membres,
@@ -83,8 +89,8 @@ void exiger_periode(const QDate &debut, const QDate &fin) {
 
 }  // namespace
 
-QByteArray ExportJSON::document(const std::optional<QDate> &date_debut, const std::optional<QDate> &date_fin,
-                                const QDate &aujourdhui) const {
+void ExportJSON::ecrire_document(const std::optional<QDate> &date_debut, const std::optional<QDate> &date_fin,
+                                 const QDate &aujourdhui, const Sortie &sortie) const {
     if (!moteur.exercice) throw ErreurValeur(QStringLiteral("le moteur comptable n'a pas d'exercice courant"));
     std::vector<const modeles::Ecriture *> choisies;
     for (const modeles::EcritureRef &e : moteur.ecritures)
@@ -95,14 +101,6 @@ QByteArray ExportJSON::document(const std::optional<QDate> &date_debut, const st
             "sens", texte(c->sens))("parent", texte(c->parent))("niveau", entier(c->niveau))("type", texte(c->type))(
             "est_mouvement", JsonValue::boolean(c->est_mouvement))("categorie", texte(c->categorie))(
             "actif", JsonValue::boolean(c->actif)));
-    JsonValue ecritures = liste(choisies, [](const modeles::Ecriture *e) {
-        return JsonValue(Objet()("id", texte(e->id))("date", date(e->date))("libelle", texte(e->libelle))(
-            "journal", texte(e->journal))("piece", texte(e->piece))(
-            "lignes", liste(e->lignes, [](const modeles::LigneEcriture &l) {
-                return JsonValue(Objet()("compte", texte(l.compte))("debit", montant(l.debit))(
-                    "credit", montant(l.credit))("libelle", texte(l.libelle)));
-            }))("date_creation", date(e->date_creation)));
-    });
     JsonValue exercices = JsonValue::array();
     for (const modeles::Exercice &ex : moteur.chargeur->obtenir_tous_exercices())
         exercices.append(Objet()("code", texte(ex.code))("date_debut", date(ex.date_debut))(
@@ -111,7 +109,30 @@ QByteArray ExportJSON::document(const std::optional<QDate> &date_debut, const st
     Objet meta;
     meta("date_export", date(aujourdhui))("exercice_courant", texte(moteur.exercice->code))(
         "total_ecritures", entier(qint64(choisies.size())))("periode", periode(date_debut, date_fin));
-    return texte_document(Objet()("metadata", meta)("comptes", comptes)("ecritures", ecritures)("exercices", exercices));
+
+    // The layout of one document dumped whole: a member's value at depth n
+    // is its own dump with every line after the first indented by 2n.
+    sortie(fins_de_ligne(QByteArray("{\n  \"metadata\": ") + indenter(JsonValue(meta).dump(2), 2) +
+                          ",\n  \"comptes\": " + indenter(comptes.dump(2), 2) + ",\n  \"ecritures\": " +
+                          (choisies.empty() ? "[]" : "[\n")));
+    for (size_t i = 0; i < choisies.size(); ++i) {
+        const modeles::Ecriture *e = choisies[i];
+        const JsonValue entree = Objet()("id", texte(e->id))("date", date(e->date))("libelle", texte(e->libelle))(
+            "journal", texte(e->journal))("piece", texte(e->piece))(
+            "lignes", liste(e->lignes, [](const modeles::LigneEcriture &l) {
+                return JsonValue(Objet()("compte", texte(l.compte))("debit", montant(l.debit))(
+                    "credit", montant(l.credit))("libelle", texte(l.libelle)));
+            }))("date_creation", date(e->date_creation));
+        sortie(fins_de_ligne("    " + indenter(entree.dump(2), 4) + (i + 1 < choisies.size() ? ",\n" : "\n  ]")));
+    }
+    sortie(fins_de_ligne(",\n  \"exercices\": " + indenter(exercices.dump(2), 2) + "\n}"));
+}
+
+QByteArray ExportJSON::document(const std::optional<QDate> &date_debut, const std::optional<QDate> &date_fin,
+                                const QDate &aujourdhui) const {
+    QByteArray tout;
+    ecrire_document(date_debut, date_fin, aujourdhui, [&](const QByteArray &morceau) { tout += morceau; });
+    return tout;
 }
 
 QByteArray ExportJSON::document_balance(const std::optional<QDate> &date_debut, const std::optional<QDate> &date_fin,
@@ -179,22 +200,40 @@ QByteArray ExportJSON::document_journal(const std::optional<QDate> &date_debut, 
 
 docs::Resultat ExportJSON::ecrire(const QString &genre, const QString &fichier,
                                   const std::function<QByteArray()> &contenu) {
+    // The whole document first: a refused statement leaves the old file.
+    return ecrire_flux(genre, fichier, [&](const Sortie &sortie) { sortie(contenu()); });
+}
+
+docs::Resultat ExportJSON::ecrire_flux(const QString &genre, const QString &fichier,
+                                       const std::function<void(const Sortie &)> &contenu) {
     const QString chemin = avec_suffixe(fichier, QStringLiteral(".json"));
     return garder(genre, [&] {
-        // The whole document first: a refused statement leaves the old file.
-        const QByteArray octets = contenu();
-        QSaveFile f(chemin);
-        if (!f.open(QIODevice::WriteOnly))
-            throw ErreurFichier(QStringLiteral("le fichier n'a pas pu être créé (dossier absent ou protégé en écriture)"));
-        if (f.write(octets) != octets.size() || !f.commit())
-            throw ErreurFichier(QStringLiteral("le fichier n'a pas pu être écrit (disque plein ou protégé en écriture)"));
+        std::unique_ptr<QSaveFile> f;
+        const auto ouvrir = [&] {
+            f = std::make_unique<QSaveFile>(chemin);
+            if (!f->open(QIODevice::WriteOnly))
+                throw ErreurFichier(
+                    QStringLiteral("le fichier n'a pas pu être créé (dossier absent ou protégé en écriture)"));
+        };
+        const auto refus_ecriture = [] {
+            return ErreurFichier(QStringLiteral("le fichier n'a pas pu être écrit (disque plein ou protégé en écriture)"));
+        };
+        // Opened at the first piece, once the document's refusals are past.
+        contenu([&](const QByteArray &morceau) {
+            if (!f) ouvrir();
+            if (f->write(morceau) != morceau.size()) throw refus_ecriture();
+        });
+        if (!f) ouvrir();
+        if (!f->commit()) throw refus_ecriture();
         return chemin;
     });
 }
 
 bool ExportJSON::exporter(const QString &fichier, const std::optional<QDate> &date_debut,
                           const std::optional<QDate> &date_fin) const {
-    return ecrire(QStringLiteral("JSON"), fichier, [&] { return document(date_debut, date_fin); }).ok;
+    return ecrire_flux(QStringLiteral("JSON"), fichier, [&](const Sortie &sortie) {
+               ecrire_document(date_debut, date_fin, QDate::currentDate(), sortie);
+           }).ok;
 }
 
 bool ExportJSON::exporter_balance(const QString &fichier, const std::optional<QDate> &date_debut,

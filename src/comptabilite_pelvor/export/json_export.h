@@ -49,10 +49,20 @@ public:
                                 const std::optional<QString> &journal,
                                 const QDate &aujourdhui = QDate::currentDate()) const;
 
+    // The whole books' document piece by piece, so a year of entries never
+    // stands in memory as one text: `sortie` receives the bytes in order.
+    using Sortie = std::function<void(const QByteArray &)>;
+    void ecrire_document(const std::optional<QDate> &date_debut, const std::optional<QDate> &date_fin,
+                         const QDate &aujourdhui, const Sortie &sortie) const;
+
     // Writes `contenu` to `fichier` + ".json" as the job `genre` ("JSON",
     // "JSON balance", …): the result and its console line.
     static docs::Resultat ecrire(const QString &genre, const QString &fichier,
                                  const std::function<QByteArray()> &contenu);
+    // The same for a document written piece by piece (the old file stays
+    // until the last piece is written).
+    static docs::Resultat ecrire_flux(const QString &genre, const QString &fichier,
+                                      const std::function<void(const Sortie &)> &contenu);
 };
 
 }  // namespace comptabilite_pelvor::exports

@@ -64,8 +64,22 @@ private slots:
             "          \"compte\": \"701\",\n          \"debit\": 0.0,\n          \"credit\": 1500.0,\n"
             "          \"libelle\": \"ligne\"\n        }\n      ],\n      \"date_creation\": \"2026-02-03\"\n"
             "    }\n  ],\n  \"exercices\": []\n}";
-        QCOMPARE(QString::fromUtf8(ExportJSON(p.moteur).document(QDate(2026, 2, 1), QDate(2026, 2, 28), QDate(2026, 3, 10))),
+        const ExportJSON e(p.moteur);
+        QCOMPARE(QString::fromUtf8(e.document(QDate(2026, 2, 1), QDate(2026, 2, 28), QDate(2026, 3, 10))),
                  QString::fromUtf8(attendu));
+        // Written piece by piece into the file, the same bytes.
+        QTemporaryDir d;
+        const docs::Resultat r = ExportJSON::ecrire_flux(QStringLiteral("JSON"), d.filePath(QStringLiteral("livres")),
+                                                         [&](const ExportJSON::Sortie &s) {
+                                                             e.ecrire_document(QDate(2026, 2, 1), QDate(2026, 2, 28),
+                                                                               QDate(2026, 3, 10), s);
+                                                         });
+        QVERIFY(r.ok);
+        QCOMPARE(contenu(d.filePath(QStringLiteral("livres.json"))), attendu);
+        // A period without entries.
+        const QByteArray vide = e.document(QDate(2027, 1, 1), std::nullopt, QDate(2026, 3, 10));
+        QVERIFY(vide.contains("\"total_ecritures\": 0,"));
+        QVERIFY(vide.endsWith("\n  ],\n  \"ecritures\": [],\n  \"exercices\": []\n}"));
     }
 
     void balance() {

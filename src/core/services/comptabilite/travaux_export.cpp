@@ -34,7 +34,8 @@ void fermer_connexion(ComptabiliteIntegration& integration)
 
 } // namespace
 
-TravailExport TravauxExport::sur_livres(const std::optional<QDate>& debut, const QString& genre, Ecrire ecrire)
+TravailExport TravauxExport::sur_livres(const std::optional<QDate>& debut, const std::optional<QDate>& fin,
+                                        const QString& genre, Ecrire ecrire)
 {
     MoteurComptable& livres = integration.moteur();
     if (!livres.debut_memoire || (debut && *debut >= *livres.debut_memoire)) {
@@ -42,10 +43,10 @@ TravailExport TravauxExport::sur_livres(const std::optional<QDate>& debut, const
         return [copie, ecrire](const Progression& p) { return ecrire(*copie, p); };
     }
     ComptabiliteIntegration* source = &integration;
-    return [source, debut, genre, ecrire](const Progression& p) {
+    return [source, debut, fin, genre, ecrire](const Progression& p) {
         docs::Resultat r;
         try {
-            const std::unique_ptr<MoteurComptable> anciens = source->moteur_depuis(debut);
+            const std::unique_ptr<MoteurComptable> anciens = source->moteur_depuis(debut, fin);
             r = ecrire(*anciens, p);
         } catch (const std::exception& e) {
             journal()->error("❌ Lecture des écritures pour l'export {} : {}", genre.toStdString(), e.what());
@@ -62,7 +63,7 @@ TravailExport TravauxExport::classeur(const QString& fichier, const std::optiona
     const auto exercice = integration.moteur().exercice;
     const std::optional<QDate> debut = date_debut ? date_debut : std::optional<QDate>(exercice->date_debut);
     const std::optional<QDate> fin = date_fin ? date_fin : std::optional<QDate>(exercice->date_fin);
-    return sur_livres(debut, QStringLiteral("Excel"), [=](const MoteurComptable& m, const Progression& p) {
+    return sur_livres(debut, fin, QStringLiteral("Excel"), [=](const MoteurComptable& m, const Progression& p) {
         return ex::ExportExcel(m).ecrire(fichier, debut, fin, inclure_soldes_nuls, p);
     });
 }
@@ -71,7 +72,7 @@ TravailExport TravauxExport::bilan_pdf(const QString& fichier, const std::option
 {
     // The balance sheet needs the movements of its calendar year.
     const QDate date = date_bilan.value_or(QDate::currentDate());
-    return sur_livres(QDate(date.year(), 1, 1), QStringLiteral("PDF bilan"),
+    return sur_livres(QDate(date.year(), 1, 1), date, QStringLiteral("PDF bilan"),
                       [=](const MoteurComptable& m, const Progression& p) {
                           return ex::ExportPDF(m).ecrire_bilan(fichier, date_bilan, p);
                       });
@@ -79,7 +80,7 @@ TravailExport TravauxExport::bilan_pdf(const QString& fichier, const std::option
 
 TravailExport TravauxExport::compte_resultat_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin)
 {
-    return sur_livres(date_ou_rien(date_debut), QStringLiteral("PDF compte de résultat"),
+    return sur_livres(date_ou_rien(date_debut), date_ou_rien(date_fin), QStringLiteral("PDF compte de résultat"),
                       [=](const MoteurComptable& m, const Progression& p) {
                           return ex::ExportPDF(m).ecrire_compte_resultat(fichier, date_debut, date_fin, p);
                       });
@@ -89,7 +90,7 @@ TravailExport TravauxExport::banana(const QString& fichier)
 {
     const auto exercice = integration.moteur().exercice;
     const comptabilite_pelvor::modeles::Exercice annee = *exercice;
-    return sur_livres(annee.date_debut, QStringLiteral("Banana"), [=](const MoteurComptable& m, const Progression& p) {
+    return sur_livres(annee.date_debut, annee.date_fin, QStringLiteral("Banana"), [=](const MoteurComptable& m, const Progression& p) {
         return ex::ExportBanana(m).ecrire(fichier, annee, p);
     });
 }

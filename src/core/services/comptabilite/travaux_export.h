@@ -36,9 +36,11 @@ public:
     // The engine's fiscal year: its dates and its entries.
     TravailExport banana(const QString& fichier);
 
-    // Runs `ecrire` over books that hold the movements from `debut`.
+    // Runs `ecrire` over books that hold the movements from `debut` up to
+    // `fin` (the store is read no further than `fin`).
     using Ecrire = std::function<docs::Resultat(const MoteurComptable&, const Progression&)>;
-    TravailExport sur_livres(const std::optional<QDate>& debut, const QString& genre, Ecrire ecrire);
+    TravailExport sur_livres(const std::optional<QDate>& debut, const std::optional<QDate>& fin, const QString& genre,
+                             Ecrire ecrire);
 };
 
 // A valid date, or none (the screens pass a null QDate for "no bound").

@@ -1,0 +1,97 @@
+// Five years of books in a shop file (500 000 sales entries of three lines,
+// 1 500 000 lines, spread evenly up to today, one stored year per calendar
+// year), and the process's memory, for the accounting benchmarks.
+#pragma once
+
+#include "comptabilite_pelvor/comptabilite_pelvor.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <memory>
+#include <utility>
+
+namespace bench {
+
+constexpr int kEcritures = 500'000;
+
+// The resident memory (VmRSS) or its peak (VmHWM) of the process, in MB.
+inline double memoire_mo(const char* cle = "VmRSS:")
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(cle))
+            return l.mid(int(qstrlen(cle))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+inline QString hex(const QUuid& u)
+{
+    return QString::fromLatin1(u.toRfc4122().toHex());
+}
+
+inline std::shared_ptr<comptabilite_pelvor::ChargeurPlanComptable> plan()
+{
+    auto c = std::make_shared<comptabilite_pelvor::ChargeurPlanComptable>();
+    c->charger();
+    return c;
+}
+
+// Writes the five years into the initialised store at `chemin`.
+inline void remplir_cinq_ans(const QString& chemin)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("remplissage"));
+    db.setDatabaseName(chemin);
+    db.open();
+    QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+    QSqlQuery e(db), l(db), x(db);
+    e.prepare(QStringLiteral("INSERT INTO ecritures VALUES (?, ?, ?, ?, ?, ?)"));
+    l.prepare(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"));
+    const QDate debut(QDate::currentDate().year() - 4, 1, 1);
+    const int jours = int(debut.daysTo(QDate::currentDate()));
+    for (int annee = debut.year(); annee <= QDate::currentDate().year(); ++annee) {
+        x.prepare(QStringLiteral("INSERT INTO exercices VALUES (?, ?, ?, 0, NULL)"));
+        x.addBindValue(QString::number(annee));
+        x.addBindValue(QDate(annee, 1, 1).toString(Qt::ISODate));
+        x.addBindValue(QDate(annee, 12, 31).toString(Qt::ISODate));
+        x.exec();
+    }
+    QRandomGenerator rng(7);
+    for (int i = 0; i < kEcritures; ++i) {
+        QString id;
+        do
+            id = hex(QUuid::createUuid());
+        while (comptabilite_pelvor::modeles::identifiant_lu_comme_nombre(id));
+        const QString date = debut.addDays(qint64(i) * jours / kEcritures).toString(Qt::ISODate);
+        e.addBindValue(id);
+        e.addBindValue(date);
+        e.addBindValue(QStringLiteral("Vente"));
+        e.addBindValue(QStringLiteral("VT"));
+        e.addBindValue(QStringLiteral("ANC-%1").arg(i));
+        e.addBindValue(date);
+        e.exec();
+        const qint64 total = 1000 + rng.bounded(100'000), paye = total / 2;
+        const std::pair<const char*, std::pair<qint64, qint64>> lignes[3] = {
+            {"701", {0, total}}, {"571", {paye, 0}}, {"411", {total - paye, 0}}};
+        for (const auto& [compte, montants] : lignes) {
+            l.addBindValue(id);
+            l.addBindValue(QString::fromLatin1(compte));
+            l.addBindValue(montants.first);
+            l.addBindValue(montants.second);
+            l.addBindValue(QVariant(QMetaType(QMetaType::QString)));
+            l.exec();
+        }
+    }
+    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("remplissage"));
+}
+
+} // namespace bench
