@@ -24,6 +24,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -103,6 +105,7 @@ void ligne(const char* nom, const Mesure& a, const Mesure& b, const char* object
 template <class F>
 double ajout_memoire(F&& f)
 {
+    malloc_trim(0);  // what earlier runs freed goes back first
     const double avant = bench::memoire_mo();
     std::atomic<bool> fini{false};
     std::atomic<double> pic{avant};

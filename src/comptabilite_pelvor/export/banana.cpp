@@ -38,53 +38,50 @@ Noeud noeud(const QString &nom, std::vector<std::pair<QString, QString>> attribu
     return Noeud{nom, std::move(attributs), texte, {}};
 }
 
-void echapper_texte(QString &sortie, const QString &t) {
+// The escapes of element text, and the further ones of attribute values.
+void echapper(QByteArray &sortie, const QString &t, bool attribut) {
+    QString e;
+    e.reserve(t.size());
     for (const QChar c : t) {
         switch (c.unicode()) {
-        case '&': sortie += QStringLiteral("&amp;"); break;
-        case '<': sortie += QStringLiteral("&lt;"); break;
-        case '>': sortie += QStringLiteral("&gt;"); break;
-        default: sortie += c;
+        case '&': e += QStringLiteral("&amp;"); break;
+        case '<': e += QStringLiteral("&lt;"); break;
+        case '>': e += QStringLiteral("&gt;"); break;
+        case '"': e += attribut ? QStringLiteral("&quot;") : QStringLiteral("\""); break;
+        case '\r': e += attribut ? QStringLiteral("&#13;") : QStringLiteral("\r"); break;
+        case '\n': e += attribut ? QStringLiteral("&#10;") : QStringLiteral("\n"); break;
+        case '\t': e += attribut ? QStringLiteral("&#09;") : QStringLiteral("\t"); break;
+        default: e += c;
         }
     }
+    sortie += e.toUtf8();
 }
 
-void echapper_attribut(QString &sortie, const QString &t) {
-    for (const QChar c : t) {
-        switch (c.unicode()) {
-        case '&': sortie += QStringLiteral("&amp;"); break;
-        case '<': sortie += QStringLiteral("&lt;"); break;
-        case '>': sortie += QStringLiteral("&gt;"); break;
-        case '"': sortie += QStringLiteral("&quot;"); break;
-        case '\r': sortie += QStringLiteral("&#13;"); break;
-        case '\n': sortie += QStringLiteral("&#10;"); break;
-        case '\t': sortie += QStringLiteral("&#09;"); break;
-        default: sortie += c;
-        }
-    }
-}
-
-void serialiser(QString &sortie, const Noeud &n) {
-    sortie += QLatin1Char('<') + n.nom;
-    for (const auto &[nom, valeur] : n.attributs) {
-        sortie += QLatin1Char(' ') + nom + QStringLiteral("=\"");
-        echapper_attribut(sortie, valeur);
-        sortie += QLatin1Char('"');
+// Straight into UTF-8: a year of entry lines is tens of megabytes of text.
+void serialiser(QByteArray &sortie, const Noeud &n) {
+    const QByteArray nom = n.nom.toUtf8();
+    sortie += '<' + nom;
+    for (const auto &[cle, valeur] : n.attributs) {
+        sortie += ' ' + cle.toUtf8() + "=\"";
+        echapper(sortie, valeur, true);
+        sortie += '"';
     }
     if (n.enfants.empty() && n.texte.isEmpty()) {
-        sortie += QStringLiteral(" />");
+        sortie += " />";
         return;
     }
-    sortie += QLatin1Char('>');
-    echapper_texte(sortie, n.texte);
+    sortie += '>';
+    echapper(sortie, n.texte, false);
     for (const Noeud &e : n.enfants) serialiser(sortie, e);
-    sortie += QStringLiteral("</") + n.nom + QLatin1Char('>');
+    sortie += "</" + nom + '>';
 }
 
+const QByteArray DECLARATION = "<?xml version='1.0' encoding='UTF-8'?>\n";
+
 QByteArray document(const Noeud &racine) {
-    QString s = QStringLiteral("<?xml version='1.0' encoding='UTF-8'?>\n");
+    QByteArray s = DECLARATION;
     serialiser(s, racine);
-    return s.toUtf8();
+    return s;
 }
 
 // A table document whose rows are serialised as they come, so a book of a
@@ -97,18 +94,25 @@ public:
         serialiser(lignes_, ligne);
         vide_ = false;
     }
-    QByteArray document() const {
-        QString s = QStringLiteral("<?xml version='1.0' encoding='UTF-8'?>\n");
+    QByteArray document() {
+        QByteArray s = DECLARATION;
         serialiser(s, racine_);
-        s.chop(QStringLiteral("</table>").size());
-        s += vide_ ? QStringLiteral("<rows />") : QStringLiteral("<rows>") + lignes_ + QStringLiteral("</rows>");
-        s += QStringLiteral("</table>");
-        return s.toUtf8();
+        s.chop(int(qstrlen("</table>")));
+        if (vide_) {
+            s += "<rows /></table>";
+            return s;
+        }
+        s.reserve(s.size() + lignes_.size() + 32);
+        s += "<rows>";
+        s += lignes_;
+        lignes_.clear();
+        s += "</rows></table>";
+        return s;
     }
 
 private:
     Noeud racine_;
-    QString lignes_;
+    QByteArray lignes_;
     bool vide_ = true;
 };
 
