@@ -84,35 +84,29 @@ QByteArray document(const Noeud &racine) {
     return s;
 }
 
-// A table document whose rows are serialised as they come, so a book of a
-// million lines never stands as a tree: `racine` holds its columns, the
-// rows follow as the last child.
+// A table document whose rows are serialised as they come into one buffer,
+// so a book of a million lines never stands as a tree nor as two copies of
+// its text: `racine` holds the columns, the rows follow as its last child.
 class Table {
 public:
-    explicit Table(Noeud racine) : racine_(std::move(racine)) {}
-    void ajouter(const Noeud &ligne) {
-        serialiser(lignes_, ligne);
-        vide_ = false;
+    Table(const Noeud &racine, qint64 lignes_prevues) {
+        texte_.reserve(qsizetype(std::min<qint64>(lignes_prevues, 20'000'000) * 220 + 4096));
+        texte_.append(DECLARATION);
+        serialiser(texte_, racine);
+        texte_.chop(qsizetype(qstrlen("</table>")));
     }
-    QByteArray document() {
-        QByteArray s = DECLARATION;
-        serialiser(s, racine_);
-        s.chop(int(qstrlen("</table>")));
-        if (vide_) {
-            s += "<rows /></table>";
-            return s;
-        }
-        s.reserve(s.size() + lignes_.size() + 32);
-        s += "<rows>";
-        s += lignes_;
-        lignes_.clear();
-        s += "</rows></table>";
-        return s;
+    void ajouter(const Noeud &ligne) {
+        if (vide_) texte_ += "<rows>";
+        vide_ = false;
+        serialiser(texte_, ligne);
+    }
+    QByteArray document() && {
+        texte_ += vide_ ? "<rows /></table>" : "</rows></table>";
+        return std::move(texte_);
     }
 
 private:
-    Noeud racine_;
-    QByteArray lignes_;
+    QByteArray texte_;
     bool vide_ = true;
 };
 
@@ -196,7 +190,7 @@ QByteArray ExportBanana::generer_table0_xml() const {
                              {"AccountType", "string"},
                              {"VatCode", "string"},
                              {"Rac", "string"}}));
-    Table table(std::move(racine));
+    Table table(racine, moteur.comptes_index.size());
     int position = 0;
     for (const modeles::CompteRef &c : moteur.comptes_index) {
         table.ajouter(ligne({QString::number(++position), c->code, c->libelle,
@@ -205,7 +199,7 @@ QByteArray ExportBanana::generer_table0_xml() const {
                             c->categorie == QLatin1String("bilan") ? QStringLiteral("BILAN") : QStringLiteral("GESTION"),
                             QString(), debit(c->nature) ? QStringLiteral("D") : QStringLiteral("C")}));
     }
-    return table.document();
+    return std::move(table).document();
 }
 
 QByteArray ExportBanana::generer_table1_xml(const std::optional<Exercice> &exercice, Avancement *avancement) const {
@@ -218,7 +212,10 @@ QByteArray ExportBanana::generer_table1_xml(const std::optional<Exercice> &exerc
                              {"Account", "string"},
                              {"Debit", "float"},
                              {"Credit", "float"}}));
-    Table table(std::move(racine));
+    qint64 lignes = 0;
+    for (const modeles::EcritureRef &e : moteur.ecritures)
+        if (!ex || ex->contient_date(e->date)) lignes += qint64(e->lignes.size());
+    Table table(racine, lignes);
     for (const Ecriture *e : etats::ecritures_par_date(moteur)) {
         if (ex && !ex->contient_date(e->date)) continue;
         const QString date = e->date.toString(Qt::ISODate);
@@ -228,7 +225,7 @@ QByteArray ExportBanana::generer_table1_xml(const std::optional<Exercice> &exerc
             if (avancement) avancement->avancer();
         }
     }
-    return table.document();
+    return std::move(table).document();
 }
 
 QByteArray ExportBanana::generer_databaseproperties_xml(std::optional<Instant> cree) {
