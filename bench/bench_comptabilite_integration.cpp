@@ -28,7 +28,10 @@ using namespace comptabilite_pelvor;
 
 namespace {
 
-constexpr int kEcritures = 500'000;
+using bench::kEcritures;
+using bench::plan;
+
+double rss_mo() { return bench::memoire_mo(); }
 
 using bench::Mesure;
 using bench::mesurer;
@@ -36,13 +39,6 @@ using bench::mesurer;
 void ratio(const char* nom, const Mesure& a, const Mesure& b, const char* objectif)
 {
     bench::ligne_objectif(nom, 44, a, b, objectif);
-}
-
-std::shared_ptr<ChargeurPlanComptable> plan()
-{
-    auto c = std::make_shared<ChargeurPlanComptable>();
-    c->charger();
-    return c;
 }
 
 // The GUI thread's share of the start-up: chart, store, years, worker
@@ -83,7 +79,7 @@ int main(int argc, char** argv)
     stockage::StockageSQLAlchemy(vide).initialiser();
     stockage::StockageSQLAlchemy(gros).initialiser();
     std::printf("Remplissage : %d écritures, %d lignes...\n", kEcritures, 3 * kEcritures);
-    bench::remplir_livres(gros, kEcritures);
+    bench::remplir_cinq_ans(gros);
 
     std::printf("Démarrage (part du fil de l'interface)\n");
     std::unique_ptr<ComptabiliteIntegration> integration;
@@ -92,7 +88,7 @@ int main(int argc, char** argv)
     ratio("livres de 5 ans / livres vides", m_gros, m_vide, "< 1 000 ms et ratio < 1,2");
 
     integration.reset();
-    const double rss0 = bench::rss_mo();
+    const double rss0 = rss_mo();
     QElapsedTimer chrono;
     chrono.start();
     integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(gros), plan());
@@ -102,7 +98,7 @@ int main(int argc, char** argv)
     std::printf("  travail du chargement (rattrapage, année en cours, reports) : %lld ms, %zu écritures en mémoire\n",
                 chrono.elapsed(), integration->moteur().ecritures.size());
     std::printf("  mémoire du processus après le chargement : %.0f Mo (ajout %.0f Mo)   objectif : < 300 Mo\n",
-                bench::rss_mo(), bench::rss_mo() - rss0);
+                rss_mo(), rss_mo() - rss0);
 
     // A sale through its slot, against the bare transaction of its rows.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("brute"));

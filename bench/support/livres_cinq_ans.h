@@ -1,11 +1,13 @@
-// Five years of stored books for the accounting benches: one sale entry a
-// few hours apart (701 against 571 and 411), written straight into the
-// accounting tables of an initialised store, and the calendar years.
+// Five years of books in a shop file (500 000 sales entries of three lines,
+// 1 500 000 lines, spread evenly up to today, one stored year per calendar
+// year), written straight into the accounting tables of an initialised
+// store, and the process's memory, for the accounting benchmarks.
 #pragma once
 
-#include "comptabilite_pelvor/modeles/ecriture.h"
+#include "comptabilite_pelvor/comptabilite_pelvor.h"
 
 #include <QDate>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,18 +15,40 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <memory>
 #include <utility>
 
 namespace bench {
 
-using namespace comptabilite_pelvor;
+constexpr int kEcritures = 500'000;
+
+// The resident memory (VmRSS) or its peak (VmHWM) of the process, in MB.
+inline double memoire_mo(const char* cle = "VmRSS:")
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(cle))
+            return l.mid(int(qstrlen(cle))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 inline QString hex(const QUuid& u)
 {
     return QString::fromLatin1(u.toRfc4122().toHex());
 }
 
-inline void remplir_livres(const QString& chemin, int kEcritures)
+inline std::shared_ptr<comptabilite_pelvor::ChargeurPlanComptable> plan()
+{
+    auto c = std::make_shared<comptabilite_pelvor::ChargeurPlanComptable>();
+    c->charger();
+    return c;
+}
+
+// Writes `nombre` sale entries over the five years into the initialised
+// store at `chemin`.
+inline void remplir_livres(const QString& chemin, int nombre)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("remplissage"));
     db.setDatabaseName(chemin);
@@ -43,12 +67,12 @@ inline void remplir_livres(const QString& chemin, int kEcritures)
         x.exec();
     }
     QRandomGenerator rng(7);
-    for (int i = 0; i < kEcritures; ++i) {
+    for (int i = 0; i < nombre; ++i) {
         QString id;
         do
             id = hex(QUuid::createUuid());
-        while (modeles::identifiant_lu_comme_nombre(id));
-        const QString date = debut.addDays(qint64(i) * jours / kEcritures).toString(Qt::ISODate);
+        while (comptabilite_pelvor::modeles::identifiant_lu_comme_nombre(id));
+        const QString date = debut.addDays(qint64(i) * jours / nombre).toString(Qt::ISODate);
         e.addBindValue(id);
         e.addBindValue(date);
         e.addBindValue(QStringLiteral("Vente"));
@@ -72,6 +96,11 @@ inline void remplir_livres(const QString& chemin, int kEcritures)
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("remplissage"));
+}
+
+inline void remplir_cinq_ans(const QString& chemin)
+{
+    remplir_livres(chemin, kEcritures);
 }
 
 } // namespace bench

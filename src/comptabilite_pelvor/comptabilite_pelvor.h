@@ -6,6 +6,7 @@
 // ErrCompteNonImputable.
 
 #include "comptabilite_pelvor/etats/etats.h"
+#include "comptabilite_pelvor/export/export.h"
 #include "comptabilite_pelvor/modeles/modeles.h"
 #include "comptabilite_pelvor/noyau/noyau.h"
 #include "comptabilite_pelvor/paiement/paiement.h"
@@ -63,5 +64,10 @@ using paiement::PaiementCaisse;
 using paiement::PaiementFactory;
 using paiement::PaiementMobileMoney;
 using paiement::VirementInterne;
+
+using exports::ExportBanana;
+using exports::ExportExcel;
+using exports::ExportJSON;
+using exports::ExportPDF;
 
 }  // namespace comptabilite_pelvor

@@ -414,9 +414,9 @@ void write_string(QByteArray& out, const QString& text)
     out.append('"');
 }
 
-// Shortest text that reads back as the same double, in the usual JSON form
-// (1.0, 0.1, 1e+16): fixed notation for exponents from -4 to 15.
-QByteArray write_double(double d)
+} // namespace
+
+QByteArray texte_double(double d)
 {
     if (!std::isfinite(d))
         throw std::invalid_argument("nombre non fini");
@@ -439,6 +439,8 @@ QByteArray write_double(double d)
     return fixed;
 }
 
+namespace {
+QByteArray write_double(double d) { return texte_double(d); }
 } // namespace
 
 JsonValue JsonValue::parse(const QByteArray& utf8, QString* error)

@@ -13,6 +13,11 @@
 
 namespace comptabilite_pelvor::utils {
 
+// The shortest text that reads back as the same double, always with a
+// fraction or an exponent (1500.0, 0.1, 1e+16, 1e-05): fixed notation for
+// exponents from -4 to 15. Throws std::invalid_argument for a non-finite one.
+QByteArray texte_double(double d);
+
 class JsonValue {
 public:
     enum class Type { Null, Bool, Integer, Double, String, Array, Object };

@@ -1,6 +1,7 @@
 #include "core/controllers/comptabilite_controller.h"
 
 #include "comptabilite_pelvor/utils/erreurs.h"
+#include "core/services/comptabilite/travaux_export.h"
 
 using namespace comptabilite_pelvor;
 
@@ -72,19 +73,21 @@ StatistiquesComptables ComptabiliteController::get_statistiques()
     return service.get_statistiques();
 }
 
-bool ComptabiliteController::exporter_balance_excel(const QString& fichier, const QDate&, const QDate&, bool)
+bool ComptabiliteController::exporter_balance_excel(const QString& fichier, const QDate& date_debut,
+                                                    const QDate& date_fin, bool include_nuls)
 {
-    return service.exporter_excel(fichier);
+    return service.exporter_excel(fichier, comptabilite::date_ou_rien(date_debut), comptabilite::date_ou_rien(date_fin),
+                                  include_nuls);
 }
 
 bool ComptabiliteController::exporter_bilan_pdf(const QString& fichier, const QDate& date_bilan)
 {
-    return service.exporter_pdf(fichier, date_bilan);
+    return service.exporter_pdf(fichier, comptabilite::date_ou_rien(date_bilan));
 }
 
-bool ComptabiliteController::exporter_cr_pdf(const QString& fichier, const QDate&, const QDate&)
+bool ComptabiliteController::exporter_cr_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin)
 {
-    return export_indisponible(QStringLiteral("PDF du compte de résultat"), fichier);
+    return comptabilite::TravauxExport(service.integration()).compte_resultat_pdf(fichier, date_debut, date_fin)({}).ok;
 }
 
 bool ComptabiliteController::exporter_banana(const QString& fichier)

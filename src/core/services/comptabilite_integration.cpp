@@ -585,7 +585,7 @@ std::vector<ComptabiliteIntegration::Exercice> ComptabiliteIntegration::exercice
 }
 
 std::unique_ptr<ComptabiliteIntegration::MoteurComptable>
-ComptabiliteIntegration::moteur_depuis(const std::optional<QDate>& debut)
+ComptabiliteIntegration::moteur_depuis(const std::optional<QDate>& debut, const std::optional<QDate>& fin)
 {
     auto moteur = std::make_unique<MoteurComptable>(m_chargeur, m_exercice_courant);
     if (!debut) {
@@ -599,7 +599,7 @@ ComptabiliteIntegration::moteur_depuis(const std::optional<QDate>& debut)
     }
     moteur->debut_memoire = *debut;
     moteur->totaux_reportes = m_stockage->obtenir_totaux_avant(*debut);
-    for (auto& e : m_stockage->obtenir_ecritures_par_periode(*debut, FIN_DES_TEMPS))
+    for (auto& e : m_stockage->obtenir_ecritures_par_periode(*debut, fin.value_or(FIN_DES_TEMPS)))
         moteur->ecritures.push_back(std::make_shared<Ecriture>(std::move(e)));
     return moteur;
 }

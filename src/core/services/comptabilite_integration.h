@@ -110,8 +110,11 @@ public:
     std::vector<Exercice> exercices() const;
     // An engine over the stored entries from `debut` on (carried totals before
     // it; without a start, every stored entry), for a period the loaded books
-    // do not hold.
-    std::unique_ptr<MoteurComptable> moteur_depuis(const std::optional<QDate>& debut);
+    // do not hold. With a start, `fin` stops it at that day: what is asked
+    // up to `fin` only (an export of an earlier year need not load the years
+    // after it).
+    std::unique_ptr<MoteurComptable> moteur_depuis(const std::optional<QDate>& debut,
+                                                   const std::optional<QDate>& fin = std::nullopt);
     // The loaded books when they hold the movements from `debut` on, else
     // an engine from the store kept in `tampon`.
     MoteurComptable& moteur_pour(const std::optional<QDate>& debut, std::unique_ptr<MoteurComptable>& tampon);

@@ -1,6 +1,7 @@
 #include "core/services/comptabilite_service.h"
 
 #include "comptabilite_pelvor/utils/erreurs.h"
+#include "core/services/comptabilite/travaux_export.h"
 #include "core/services/logger_service.h"
 
 #include <spdlog/spdlog.h>
@@ -161,17 +162,18 @@ StatistiquesComptables ComptabiliteService::get_statistiques()
     return s;
 }
 
-bool ComptabiliteService::exporter_excel(const QString& fichier)
+bool ComptabiliteService::exporter_excel(const QString& fichier, const std::optional<QDate>& date_debut,
+                                         const std::optional<QDate>& date_fin, bool inclure_soldes_nuls)
 {
-    return export_indisponible(QStringLiteral("Excel"), fichier);
+    return comptabilite::TravauxExport(m_integration).classeur(fichier, date_debut, date_fin, inclure_soldes_nuls)({}).ok;
 }
 
-bool ComptabiliteService::exporter_pdf(const QString& fichier, const std::optional<QDate>&)
+bool ComptabiliteService::exporter_pdf(const QString& fichier, const std::optional<QDate>& date_bilan)
 {
-    return export_indisponible(QStringLiteral("PDF du bilan"), fichier);
+    return comptabilite::TravauxExport(m_integration).bilan_pdf(fichier, date_bilan)({}).ok;
 }
 
 bool ComptabiliteService::exporter_banana(const QString& fichier)
 {
-    return export_indisponible(QStringLiteral("Banana"), fichier);
+    return comptabilite::TravauxExport(m_integration).banana(fichier)({}).ok;
 }

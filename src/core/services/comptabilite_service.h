@@ -83,8 +83,11 @@ public:
                                                                  const std::optional<QDate>& date_fin = std::nullopt);
     StatistiquesComptables get_statistiques();
 
-    // The exports arrive with their own module; until then they refuse.
-    bool exporter_excel(const QString& fichier);
+    // The exports, written before they return (a copy of the books, or the
+    // store for a period before them); each logs its ✅ or ❌ line. The
+    // workbook covers the period asked, else the engine's fiscal year.
+    bool exporter_excel(const QString& fichier, const std::optional<QDate>& date_debut = std::nullopt,
+                        const std::optional<QDate>& date_fin = std::nullopt, bool inclure_soldes_nuls = false);
     bool exporter_pdf(const QString& fichier, const std::optional<QDate>& date_bilan = std::nullopt);
     bool exporter_banana(const QString& fichier);
 

@@ -9,7 +9,9 @@
 #include "core/signals/global_signals.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <spdlog/spdlog.h>
@@ -204,16 +206,22 @@ private slots:
         QCOMPARE(m_stockage->obtenir_exercice(QString::number(ANNEE))->date_debut, QDate(ANNEE, 1, 1));
     }
 
-    void exports_indisponibles()
+    // Each export of the controller and of the export manager writes its
+    // file (the names they end with); a folder that cannot be made refuses.
+    void exports_ecrits()
     {
+        QTemporaryDir d;
         ComptabiliteController c;
-        QVERIFY(!c.exporter_balance_excel(QStringLiteral("b.xlsx"), AUJOURDHUI, AUJOURDHUI));
-        QVERIFY(!c.exporter_bilan_pdf(QStringLiteral("b.pdf"), AUJOURDHUI));
-        QVERIFY(!c.exporter_cr_pdf(QStringLiteral("c.pdf"), AUJOURDHUI, AUJOURDHUI));
-        QVERIFY(!c.exporter_banana(QStringLiteral("b.ac2")));
+        QVERIFY(c.exporter_balance_excel(d.filePath(QStringLiteral("b")), AUJOURDHUI, AUJOURDHUI));
+        QVERIFY(c.exporter_bilan_pdf(d.filePath(QStringLiteral("b.pdf")), AUJOURDHUI));
+        QVERIFY(c.exporter_cr_pdf(d.filePath(QStringLiteral("c.pdf")), AUJOURDHUI, AUJOURDHUI));
+        QVERIFY(c.exporter_banana(d.filePath(QStringLiteral("b"))));
         auto service = comptabilite::ComptabiliteService::get_instance();
-        QVERIFY(!service->export_manager->exporter_balance_excel(QStringLiteral("b.xlsx")));
-        QVERIFY(!service->export_manager->exporter_bilan_pdf(QStringLiteral("b.pdf"), AUJOURDHUI));
+        QVERIFY(service->export_manager->exporter_balance_excel(d.filePath(QStringLiteral("m.xlsx"))));
+        QVERIFY(service->export_manager->exporter_bilan_pdf(d.filePath(QStringLiteral("m.pdf")), QDate()));
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files),
+                 (QStringList{"b.ac2", "b.pdf", "b.xlsx", "c.pdf", "m.pdf", "m.xlsx"}));
+        QVERIFY(!c.exporter_balance_excel(d.filePath(QStringLiteral("absent/b.xlsx")), QDate(), QDate()));
     }
 
     void singleton_du_paquet()
@@ -249,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstComptabiliteController)
+QTEST_MAIN(TstComptabiliteController)
 #include "tst_comptabilite_controller.moc"

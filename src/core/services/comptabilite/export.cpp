@@ -1,17 +1,18 @@
 #include "core/services/comptabilite/export.h"
 
-#include "core/services/comptabilite_service.h"
+#include "core/services/comptabilite/travaux_export.h"
 
 namespace comptabilite {
 
 bool ExportManager::exporter_balance_excel(const QString& fichier)
 {
-    return export_indisponible(QStringLiteral("Excel"), fichier);
+    const auto& exercice = *moteur.exercice;
+    return excel.exporter(fichier, exercice.date_debut, exercice.date_fin);
 }
 
-bool ExportManager::exporter_bilan_pdf(const QString& fichier, const QDate&)
+bool ExportManager::exporter_bilan_pdf(const QString& fichier, const QDate& date_bilan)
 {
-    return export_indisponible(QStringLiteral("PDF du bilan"), fichier);
+    return pdf.exporter_bilan(fichier, date_ou_rien(date_bilan));
 }
 
 } // namespace comptabilite

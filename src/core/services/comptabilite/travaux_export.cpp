@@ -1,0 +1,98 @@
+#include "core/services/comptabilite/travaux_export.h"
+
+#include "comptabilite_pelvor/export/banana.h"
+#include "comptabilite_pelvor/export/excel.h"
+#include "comptabilite_pelvor/export/pdf.h"
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
+#include "core/services/logger_service.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <spdlog/spdlog.h>
+
+namespace comptabilite {
+
+namespace ex = comptabilite_pelvor::exports;
+
+namespace {
+
+std::shared_ptr<spdlog::logger> journal()
+{
+    return get_logger(QStringLiteral("core.services.comptabilite.export"));
+}
+
+// A store connection is tied to the thread that opened it: a job that ran
+// on a worker closes the worker's; the GUI thread keeps its own.
+void fermer_connexion(ComptabiliteIntegration& integration)
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        return;
+    if (auto* sql = dynamic_cast<comptabilite_pelvor::stockage::StockageSQLAlchemy*>(&integration.stockage()))
+        sql->fermer_connexion_du_fil();
+}
+
+} // namespace
+
+TravailExport TravauxExport::sur_livres(const std::optional<QDate>& debut, const std::optional<QDate>& fin,
+                                        const QString& genre, Ecrire ecrire)
+{
+    MoteurComptable& livres = integration.moteur();
+    if (!livres.debut_memoire || (debut && *debut >= *livres.debut_memoire)) {
+        std::shared_ptr<const MoteurComptable> copie = ex::instantane(livres);
+        return [copie, ecrire](const Progression& p) { return ecrire(*copie, p); };
+    }
+    ComptabiliteIntegration* source = &integration;
+    return [source, debut, fin, genre, ecrire](const Progression& p) {
+        docs::Resultat r;
+        try {
+            const std::unique_ptr<MoteurComptable> anciens = source->moteur_depuis(debut, fin);
+            r = ecrire(*anciens, p);
+        } catch (const std::exception& e) {
+            journal()->error("❌ Lecture des écritures pour l'export {} : {}", genre.toStdString(), e.what());
+            r = ex::echec(genre, QStringLiteral("les écritures de la période n'ont pas pu être lues"));
+        }
+        fermer_connexion(*source);
+        return r;
+    };
+}
+
+TravailExport TravauxExport::classeur(const QString& fichier, const std::optional<QDate>& date_debut,
+                                      const std::optional<QDate>& date_fin, bool inclure_soldes_nuls)
+{
+    const auto exercice = integration.moteur().exercice;
+    const std::optional<QDate> debut = date_debut ? date_debut : std::optional<QDate>(exercice->date_debut);
+    const std::optional<QDate> fin = date_fin ? date_fin : std::optional<QDate>(exercice->date_fin);
+    return sur_livres(debut, fin, QStringLiteral("Excel"), [=](const MoteurComptable& m, const Progression& p) {
+        return ex::ExportExcel(m).ecrire(fichier, debut, fin, inclure_soldes_nuls, p);
+    });
+}
+
+TravailExport TravauxExport::bilan_pdf(const QString& fichier, const std::optional<QDate>& date_bilan)
+{
+    // The balance sheet needs the movements of its calendar year.
+    const QDate date = date_bilan.value_or(QDate::currentDate());
+    return sur_livres(QDate(date.year(), 1, 1), date, QStringLiteral("PDF bilan"),
+                      [=](const MoteurComptable& m, const Progression& p) {
+                          return ex::ExportPDF(m).ecrire_bilan(fichier, date_bilan, p);
+                      });
+}
+
+TravailExport TravauxExport::compte_resultat_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin)
+{
+    return sur_livres(date_ou_rien(date_debut), date_ou_rien(date_fin), QStringLiteral("PDF compte de résultat"),
+                      [=](const MoteurComptable& m, const Progression& p) {
+                          return ex::ExportPDF(m).ecrire_compte_resultat(fichier, date_debut, date_fin, p);
+                      });
+}
+
+TravailExport TravauxExport::banana(const QString& fichier)
+{
+    const auto exercice = integration.moteur().exercice;
+    const comptabilite_pelvor::modeles::Exercice annee = *exercice;
+    return sur_livres(annee.date_debut, annee.date_fin, QStringLiteral("Banana"), [=](const MoteurComptable& m, const Progression& p) {
+        return ex::ExportBanana(m).ecrire(fichier, annee, p);
+    });
+}
+
+} // namespace comptabilite

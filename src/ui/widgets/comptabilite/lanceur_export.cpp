@@ -1,0 +1,86 @@
+#include "ui/widgets/comptabilite/lanceur_export.h"
+
+#include <QProgressDialog>
+#include <QtConcurrent>
+
+LanceurExport::LanceurExport(comptabilite::TravailExport travail, QWidget* parent)
+    : QObject(parent), m_travail(std::move(travail)), m_parent(parent)
+{
+    connect(&m_veilleur, &QFutureWatcher<docs::Resultat>::finished, this, &LanceurExport::finir);
+    m_minuterie.setInterval(100);
+    connect(&m_minuterie, &QTimer::timeout, this, &LanceurExport::actualiser);
+}
+
+LanceurExport::~LanceurExport()
+{
+    m_etat->arret = true;
+    m_veilleur.waitForFinished();
+    delete m_dialogue;
+}
+
+void LanceurExport::demarrer()
+{
+    if (m_veilleur.isRunning() || !m_travail)
+        return;
+    m_dialogue = new QProgressDialog(TEXTE, QStringLiteral("Annuler"), 0, 0, m_parent);
+    m_dialogue->setWindowTitle(QStringLiteral("Export"));
+    m_dialogue->setWindowModality(Qt::WindowModal);
+    m_dialogue->setAutoClose(false);
+    m_dialogue->setAutoReset(false);
+    m_dialogue->setMinimumDuration(DELAI_MS);
+    m_dialogue->setMinimumWidth(360);
+    connect(m_dialogue, &QProgressDialog::canceled, this, &LanceurExport::annuler);
+    QTimer::singleShot(DELAI_MS, this, [this] {
+        if (m_veilleur.isRunning() && m_dialogue)
+            m_dialogue->show();
+    });
+
+    std::shared_ptr<Etat> etat = m_etat;
+    comptabilite::TravailExport travail = std::move(m_travail);
+    m_veilleur.setFuture(QtConcurrent::run([etat, travail]() -> docs::Resultat {
+        try {
+            return travail([etat](qint64 fait, qint64 total) {
+                etat->fait = fait;
+                etat->total = total;
+                return !etat->arret.load();
+            });
+        } catch (...) {
+            // A job reports its failures itself; this is the last guard.
+            docs::Resultat r;
+            r.message = QStringLiteral("L'export a échoué de façon inattendue.");
+            return r;
+        }
+    }));
+    m_minuterie.start();
+}
+
+void LanceurExport::annuler()
+{
+    m_etat->arret = true;
+    if (m_dialogue)
+        m_dialogue->setLabelText(QStringLiteral("Annulation…"));
+}
+
+void LanceurExport::actualiser()
+{
+    if (!m_dialogue)
+        return;
+    const qint64 total = m_etat->total;
+    if (total <= 0)
+        return;
+    // The dialog counts in int: a share of a thousand says enough.
+    m_dialogue->setMaximum(1000);
+    m_dialogue->setValue(int(std::min<qint64>(1000, m_etat->fait * 1000 / total)));
+}
+
+void LanceurExport::finir()
+{
+    m_minuterie.stop();
+    m_resultat = m_veilleur.result();
+    if (m_dialogue) {
+        m_dialogue->hide();
+        m_dialogue->deleteLater();
+        m_dialogue = nullptr;
+    }
+    emit termine(m_resultat);
+}
