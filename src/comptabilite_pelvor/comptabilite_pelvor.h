@@ -69,5 +69,6 @@ using exports::ExportBanana;
 using exports::ExportExcel;
 using exports::ExportJSON;
 using exports::ExportPDF;
+using exports::ExportSQL;
 
 }  // namespace comptabilite_pelvor

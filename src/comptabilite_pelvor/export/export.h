@@ -4,6 +4,6 @@
 // as a job, a docs::Resultat.
 #include "comptabilite_pelvor/export/banana.h"
 #include "comptabilite_pelvor/export/excel.h"
+#include "comptabilite_pelvor/export/export_sql.h"
 #include "comptabilite_pelvor/export/json_export.h"
 #include "comptabilite_pelvor/export/pdf.h"
-// The SQL script exporter joins the list here.

@@ -123,4 +123,10 @@ bool ComptabiliteService::exporter_banana(const QString& fichier)
     return livres().exporter_banana(fichier);
 }
 
+bool ComptabiliteService::exporter_compte_resultat_pdf(const QString& fichier, const QDate& date_debut,
+                                                      const QDate& date_fin)
+{
+    return ComptabiliteController().exporter_cr_pdf(fichier, date_debut, date_fin);
+}
+
 } // namespace comptabilite

@@ -71,6 +71,8 @@ public:
     bool exporter_excel(const QString& fichier);
     bool exporter_pdf(const QString& fichier, const std::optional<QDate>& date_bilan = std::nullopt);
     bool exporter_banana(const QString& fichier);
+    // The income statement of the period as a PDF (the statement page's export).
+    bool exporter_compte_resultat_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
 
 protected:
     friend class ComptabiliteBase<ComptabiliteService>;
