@@ -5,6 +5,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 namespace comptabilite {
 
 void ComptabiliteService::initialiser()
@@ -25,6 +27,95 @@ void ComptabiliteService::initialiser()
     export_manager = std::make_unique<ExportManager>(*moteur);
     _initialized = true;
     journal->info("✅ Service comptable initialisé");
+}
+
+} // namespace comptabilite
+
+// ---- The ledger tabs' queries -------------------------------------------
+
+namespace comptabilite {
+
+namespace {
+
+using comptabilite_pelvor::modeles::Ecriture;
+
+const QDate TOUT_DEBUT(1, 1, 1);
+const QDate FIN_DES_TEMPS(9999, 12, 31);
+
+// Calls `visiter` on every entry dated from `debut` to `fin` (both included),
+// oldest first, entries of one date in the books' order. The loaded books
+// answer when they hold the period; else the store, which keeps every year.
+template <class Visiteur>
+void parcourir_periode(ComptabiliteIntegration& integration, const std::optional<QDate>& debut,
+                       const std::optional<QDate>& fin, Visiteur&& visiter)
+{
+    comptabilite_pelvor::noyau::MoteurComptable& livres = integration.moteur();
+    if (debut && fin && *debut > *fin)
+        return;
+    auto par_date = [](const Ecriture* a, const Ecriture* b) { return a->date < b->date; };
+    std::vector<const Ecriture*> choisies;
+    if (!livres.debut_memoire || (debut && *debut >= *livres.debut_memoire)) {
+        choisies.reserve(livres.ecritures.size());
+        for (const auto& e : livres.ecritures)
+            if ((!debut || e->date >= *debut) && (!fin || e->date <= *fin))
+                choisies.push_back(e.get());
+        std::stable_sort(choisies.begin(), choisies.end(), par_date);
+        for (const Ecriture* e : choisies)
+            visiter(*e);
+        return;
+    }
+    const std::vector<Ecriture> lues =
+        integration.stockage().obtenir_ecritures_par_periode(debut.value_or(TOUT_DEBUT), fin.value_or(FIN_DES_TEMPS));
+    choisies.reserve(lues.size());
+    for (const Ecriture& e : lues)
+        choisies.push_back(&e);
+    std::stable_sort(choisies.begin(), choisies.end(), par_date);
+    for (const Ecriture* e : choisies)
+        visiter(*e);
+}
+
+ComptabiliteIntegration& integration_de(ComptabiliteIntegration* integration)
+{
+    if (!integration)
+        throw comptabilite_pelvor::ErreurValeur(QStringLiteral("Comptabilité non disponible"));
+    return *integration;
+}
+
+} // namespace
+
+std::vector<comptabilite_pelvor::noyau::LigneJournal>
+ComptabiliteService::get_journal(const std::optional<QDate>& date_debut, const std::optional<QDate>& date_fin,
+                                 const std::optional<QString>& journal)
+{
+    const bool filtre = journal && !journal->isEmpty();
+    std::vector<comptabilite_pelvor::noyau::LigneJournal> lignes;
+    parcourir_periode(integration_de(integration), date_debut, date_fin, [&](const Ecriture& e) {
+        if (filtre && e.journal != *journal)
+            return;
+        for (const auto& l : e.lignes)
+            lignes.push_back({e.date, e.journal, e.piece, e.libelle, l.compte, l.debit, l.credit});
+    });
+    return lignes;
+}
+
+std::vector<MouvementCompteResume>
+ComptabiliteService::get_grand_livre_mouvements(const QString& code_compte, const std::optional<QDate>& date_debut,
+                                                const std::optional<QDate>& date_fin)
+{
+    const QDate aujourd_hui = QDate::currentDate();
+    const QDate debut = date_debut.value_or(QDate(aujourd_hui.year(), 1, 1));
+    const QDate fin = date_fin.value_or(aujourd_hui);
+    std::vector<MouvementCompteResume> mouvements;
+    parcourir_periode(integration_de(integration), debut, fin, [&](const Ecriture& e) {
+        for (const auto& l : e.lignes) {
+            if (l.compte != code_compte)
+                continue;
+            const QString libelle = l.libelle && !l.libelle->isEmpty() ? *l.libelle : e.libelle;
+            mouvements.push_back({e.date.toString(QStringLiteral("dd/MM/yyyy")), e.date, e.journal, e.piece, libelle,
+                                  l.debit, l.credit});
+        }
+    });
+    return mouvements;
 }
 
 } // namespace comptabilite

@@ -8,9 +8,27 @@
 #include "core/services/comptabilite/export.h"
 #include "core/services/comptabilite_integration.h"
 
+#include <QDate>
+#include <QString>
+
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace comptabilite {
+
+// One line posted on an account, as the general ledger lists it.
+struct MouvementCompteResume {
+    QString date;        // "dd/MM/yyyy"
+    QDate date_ecriture; // the same date, for sorting
+    QString journal;
+    std::optional<QString> piece;
+    QString libelle;     // the line's own label, else the entry's
+    qint64 debit = 0;
+    qint64 credit = 0;
+
+    bool operator==(const MouvementCompteResume&) const = default;
+};
 
 class ComptabiliteService : public ComptabiliteBase<ComptabiliteService> {
 public:
@@ -21,6 +39,26 @@ public:
     std::unique_ptr<comptabilite_pelvor::etats::BilanGenerator> bilan_gen;
     std::unique_ptr<comptabilite_pelvor::etats::CompteResultatGenerator> cr_gen;
     std::unique_ptr<ExportManager> export_manager;
+
+    // ---- The ledger tabs' queries -------------------------------------
+    // Both bounds are included; a start after the end gives an empty list.
+    // A period reaching before the loaded books is read from the store, so
+    // an earlier month lists exactly what the whole book holds. Errors of
+    // the engine or the store reach the caller.
+
+    // Every line of the entries of the period (no bound when none is given),
+    // oldest entry first (one date in the books' order), each entry's lines
+    // in their order; only journal `journal` when given and not empty.
+    std::vector<comptabilite_pelvor::noyau::LigneJournal>
+    get_journal(const std::optional<QDate>& date_debut = std::nullopt,
+                const std::optional<QDate>& date_fin = std::nullopt,
+                const std::optional<QString>& journal = std::nullopt);
+    // The lines posted on exactly `code_compte` (no sub-account), from
+    // `date_debut` (none: 1 January of this year) to `date_fin` (none: today),
+    // oldest first. An unknown code gives an empty list.
+    std::vector<MouvementCompteResume>
+    get_grand_livre_mouvements(const QString& code_compte, const std::optional<QDate>& date_debut = std::nullopt,
+                               const std::optional<QDate>& date_fin = std::nullopt);
 
 protected:
     friend class ComptabiliteBase<ComptabiliteService>;
