@@ -103,6 +103,7 @@ void ComptaDialog::_setup_ui()
 void ComptaDialog::_setup_header(QVBoxLayout* layout)
 {
     auto* header = new QFrame;
+    header->setObjectName(QStringLiteral("compta_header"));
     header->setFixedHeight(70);
     header->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-top-left-radius: 10px; "
                                          "border-top-right-radius: 10px; }")
