@@ -63,7 +63,7 @@ void ComptaDialog::_setup_ui()
     _setup_header(layout);
 
     auto* corps = new QFrame;
-    corps->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-bottom-left-radius: 10px; "
+    corps->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-bottom-left-radius: 10px; "
                                         "border-bottom-right-radius: 10px; }")
                              .arg(couleur(theme::BG_PRIMARY)));
     m_corps = new QVBoxLayout(corps);
@@ -105,7 +105,7 @@ void ComptaDialog::_setup_header(QVBoxLayout* layout)
     auto* header = new QFrame;
     header->setObjectName(QStringLiteral("compta_header"));
     header->setFixedHeight(70);
-    header->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-top-left-radius: 10px; "
+    header->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-top-left-radius: 10px; "
                                          "border-top-right-radius: 10px; }")
                               .arg(couleur(theme::PELVOR_BLUE)));
     glisseur = new GlisseurFenetre(this, {header, this});

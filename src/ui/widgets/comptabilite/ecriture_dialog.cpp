@@ -49,6 +49,7 @@ void EcritureDialog::_setup_ui()
     auto* form = new QFormLayout;
     date_edit = new QDateEdit(QDate::currentDate());
     date_edit->setCalendarPopup(true);
+    date_edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     form->addRow(QStringLiteral("Date:"), date_edit);
     journal_combo = new QComboBox;
     for (const char* code : {"VN", "AC", "BQ", "CA", "OD"})

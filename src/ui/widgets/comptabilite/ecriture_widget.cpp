@@ -95,10 +95,10 @@ void EcritureWidget::refresh()
         for (int c = 0; c < 4; ++c)
             table->setItem(i, c, new QTableWidgetItem(textes[c]));
         auto* debit = new QTableWidgetItem(grouped_comma(e.total_debit));
-        debit->setTextAlignment(Qt::AlignRight);
+        debit->setTextAlignment(ALIGNEMENT_MONTANT);
         table->setItem(i, 4, debit);
         auto* credit = new QTableWidgetItem(grouped_comma(e.total_credit));
-        credit->setTextAlignment(Qt::AlignRight);
+        credit->setTextAlignment(ALIGNEMENT_MONTANT);
         table->setItem(i, 5, credit);
     }
     table->resizeColumnsToContents();

@@ -33,8 +33,10 @@ void ExerciceDialog::_setup_ui()
     form->addRow(QStringLiteral("Code:"), code_edit);
     const int annee = QDate::currentDate().year();
     date_debut = new QDateEdit(QDate(annee, 1, 1));
+    date_debut->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     form->addRow(QStringLiteral("Début:"), date_debut);
     date_fin = new QDateEdit(QDate(annee, 12, 31));
+    date_fin->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     form->addRow(QStringLiteral("Fin:"), date_fin);
     layout->addLayout(form);
 

@@ -111,7 +111,7 @@ void GrandLivreWidget::_setup_ui()
 
     auto* title_card = new QFrame;
     title_card->setFixedHeight(60);
-    title_card->setStyleSheet(QStringLiteral("QFrame { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+    title_card->setStyleSheet(QStringLiteral(".QFrame { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                                              "stop:0 %1, stop:1 %2); border-radius: 12px; }")
                                   .arg(BLUE, ORANGE));
     auto* title_layout = new QHBoxLayout(title_card);
@@ -131,7 +131,7 @@ void GrandLivreWidget::_setup_ui()
 
     auto* select_card = new QFrame;
     select_card->setStyleSheet(
-        QStringLiteral("QFrame { background-color: %1; border: 1px solid %2; border-radius: 12px; }").arg(WHITE, BORDER));
+        QStringLiteral(".QFrame { background-color: %1; border: 1px solid %2; border-radius: 12px; }").arg(WHITE, BORDER));
     auto* select_layout = new QVBoxLayout(select_card);
     select_layout->setContentsMargins(20, 15, 20, 15);
     select_layout->setSpacing(12);
@@ -189,7 +189,7 @@ void GrandLivreWidget::_setup_ui()
 
     auto* table_card = new QFrame;
     table_card->setStyleSheet(
-        QStringLiteral("QFrame { background-color: %1; border: 1px solid %2; border-radius: 12px; }").arg(WHITE, BORDER));
+        QStringLiteral(".QFrame { background-color: %1; border: 1px solid %2; border-radius: 12px; }").arg(WHITE, BORDER));
     auto* table_layout = new QVBoxLayout(table_card);
     table_layout->setContentsMargins(0, 0, 0, 0);
     table = new QTableWidget;
@@ -218,7 +218,7 @@ void GrandLivreWidget::_setup_ui()
     layout->addWidget(table_card, 1);
 
     auto* synth_card = new QFrame;
-    synth_card->setStyleSheet(QStringLiteral("QFrame { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+    synth_card->setStyleSheet(QStringLiteral(".QFrame { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                                              "stop:0 %1, stop:1 %2); border-radius: 12px; }")
                                   .arg(DARK, GRAY));
     auto* synth_layout = new QHBoxLayout(synth_card);
@@ -241,16 +241,16 @@ void GrandLivreWidget::_setup_ui()
     total_credit_label = etiquette(QStringLiteral("0 FCFA"), style_montant);
     solde_label = etiquette(QStringLiteral("0 FCFA"), QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
     const QString style_legende_boite = QStringLiteral("color: %1; font-size: 10px; font-weight: bold; letter-spacing: 1px;");
-    synth_layout->addWidget(boite(QStringLiteral("background-color: rgba(220,53,69,0.15); border-radius: 10px;"), 15,
+    synth_layout->addWidget(boite(QStringLiteral(".QFrame { background-color: rgba(220,53,69,0.15); border-radius: 10px; }"), 15,
                                   QStringLiteral("📉"),
                                   etiquette(QStringLiteral("TOTAL DÉBITS"), style_legende_boite.arg(RED)),
                                   total_debit_label));
-    synth_layout->addWidget(boite(QStringLiteral("background-color: rgba(16,185,129,0.15); border-radius: 10px;"), 15,
+    synth_layout->addWidget(boite(QStringLiteral(".QFrame { background-color: rgba(16,185,129,0.15); border-radius: 10px; }"), 15,
                                   QStringLiteral("📈"),
                                   etiquette(QStringLiteral("TOTAL CRÉDITS"), style_legende_boite.arg(GREEN)),
                                   total_credit_label));
     synth_layout->addStretch();
-    synth_layout->addWidget(boite(QStringLiteral("background-color: %1; border-radius: 10px;").arg(ORANGE), 20,
+    synth_layout->addWidget(boite(QStringLiteral(".QFrame { background-color: %1; border-radius: 10px; }").arg(ORANGE), 20,
                                   QStringLiteral("⚖️"),
                                   etiquette(QStringLiteral("SOLDE"), style_legende_boite.arg(QStringLiteral("white"))),
                                   solde_label));

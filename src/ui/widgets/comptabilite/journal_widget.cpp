@@ -145,10 +145,10 @@ void JournalWidget::refresh()
         for (int c = 0; c < 5; ++c)
             table->setItem(i, c, new QTableWidgetItem(textes[c]));
         auto* debit = new QTableWidgetItem(grouped_comma(double(l.debit)));
-        debit->setTextAlignment(Qt::AlignRight);
+        debit->setTextAlignment(ALIGNEMENT_MONTANT);
         table->setItem(i, 5, debit);
         auto* credit = new QTableWidgetItem(grouped_comma(double(l.credit)));
-        credit->setTextAlignment(Qt::AlignRight);
+        credit->setTextAlignment(ALIGNEMENT_MONTANT);
         table->setItem(i, 6, credit);
     }
     // The totals row: columns 0, 1, 2 and 4 stay empty.
@@ -162,7 +162,7 @@ void JournalWidget::refresh()
         item->setFont(_get_bold_font());
         item->setBackground(QColor(Qt::lightGray));
         if (colonne != 3)
-            item->setTextAlignment(Qt::AlignRight);
+            item->setTextAlignment(ALIGNEMENT_MONTANT);
         table->setItem(n, colonne, item);
     }
     table->resizeColumnsToContents();

@@ -54,3 +54,10 @@ std::optional<QString> journal_filtre(const QComboBox* combo);
 QString style_entetes_tableau();
 
 } // namespace compta_ui
+
+// Amounts of the accounting tables: at the right, in the middle of the row.
+inline constexpr Qt::Alignment ALIGNEMENT_MONTANT = Qt::AlignRight | Qt::AlignVCenter;
+
+namespace compta_ui {
+
+} // namespace compta_ui

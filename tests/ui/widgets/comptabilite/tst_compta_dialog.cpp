@@ -287,7 +287,7 @@ private slots:
                               cellule(w.table, r, 5)}),
                  cellules);
         QCOMPARE(w.table->item(r, 5)->foreground().color(), couleur);
-        QCOMPARE(w.table->item(r, 3)->textAlignment(), int(Qt::AlignRight));
+        QCOMPARE(w.table->item(r, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
         // Fewer rows at the next reload: none left over.
         livres(true);
         w.service = comptabilite::ComptabiliteService::get_instance();

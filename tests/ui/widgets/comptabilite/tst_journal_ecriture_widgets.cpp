@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(cellule(w.table, 0, 0), j10.toString(QStringLiteral("dd/MM/yyyy")));
         QCOMPARE(cellule(w.table, 0, 5), QStringLiteral("1,500,000"));
         QCOMPARE(cellule(w.table, 0, 6), QStringLiteral("0"));
-        QCOMPARE(w.table->item(0, 5)->textAlignment(), int(Qt::AlignRight));
+        QCOMPARE(w.table->item(0, 5)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(cellule(w.table, 5, 2), QString());
         QCOMPARE(cellule(w.table, 7, 3), QStringLiteral("TOTAUX"));
         QCOMPARE(cellule(w.table, 7, 5), QStringLiteral("1,501,430"));
