@@ -41,6 +41,11 @@ void PlanComptableWidget::_setup_ui()
     tree->header()->setStretchLastSection(true);
     tree->setAlternatingRowColors(true);
     tree->setStyleSheet(compta_ui::style_entetes_tableau());
+    // Room for the deepest codes and the long labels of the chart, set once:
+    // sizing to the contents at every keystroke of the search would cost.
+    tree->setColumnWidth(0, 170);
+    tree->setColumnWidth(1, 480);
+    tree->setColumnWidth(2, 90);
     layout->addWidget(tree);
 }
 

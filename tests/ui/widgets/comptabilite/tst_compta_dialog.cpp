@@ -20,6 +20,7 @@
 #include "ui/widgets/glisseur_fenetre.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -330,6 +331,14 @@ private slots:
         QCOMPARE(toutes_lignes(w.tree), 7);
         QCOMPARE(w.search_input->text(), texte);
         facade->chargeur = chart;
+        const QString captures = qEnvironmentVariable("PELVOR_CAPTURES");
+        if (!captures.isEmpty() && texte.isEmpty()) {
+            w.refresh();
+            w.resize(900, 600);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(w.grab().save(QDir(captures).filePath(QStringLiteral("compta_plan.png"))));
+        }
     }
 };
 

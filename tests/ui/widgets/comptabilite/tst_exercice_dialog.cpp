@@ -13,6 +13,7 @@
 #include "ui/widgets/comptabilite/exercice_dialog.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -171,6 +172,12 @@ private slots:
         ExerciceController controleur(m_integration.get());
         ExerciceDialog d(&controleur);
         QCOMPARE(lignes(d.list_widget), (QStringList{ligne_annee(ANNEE, false), ligne_annee(ANNEE - 1, true)}));
+        const QString captures = qEnvironmentVariable("PELVOR_CAPTURES");
+        if (!captures.isEmpty()) {
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QVERIFY(d.grab().save(QDir(captures).filePath(QStringLiteral("compta_exercices.png"))));
+        }
         QVERIFY(!m_integration
                      ->enregistrer(Ecriture(QDate(ANNEE - 1, 7, 1), QStringLiteral("Encore"),
                                             {D("571", 100), C("701", 100)}))
