@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/livres_cinq_ans.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
 
@@ -27,7 +28,6 @@ using namespace comptabilite_pelvor;
 
 namespace {
 
-constexpr int kEcritures = 500'000;
 
 double rss_mo()
 {
@@ -46,61 +46,6 @@ using bench::mesurer;
 void ratio(const char* nom, const Mesure& a, const Mesure& b, const char* objectif)
 {
     bench::ligne_objectif(nom, 44, a, b, objectif);
-}
-
-QString hex(const QUuid& u)
-{
-    return QString::fromLatin1(u.toRfc4122().toHex());
-}
-
-void remplir(const QString& chemin)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("remplissage"));
-    db.setDatabaseName(chemin);
-    db.open();
-    QSqlQuery(db).exec(QStringLiteral("BEGIN"));
-    QSqlQuery e(db), l(db), x(db);
-    e.prepare(QStringLiteral("INSERT INTO ecritures VALUES (?, ?, ?, ?, ?, ?)"));
-    l.prepare(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"));
-    const QDate debut(QDate::currentDate().year() - 4, 1, 1);
-    const int jours = int(debut.daysTo(QDate::currentDate()));
-    for (int annee = debut.year(); annee <= QDate::currentDate().year(); ++annee) {
-        x.prepare(QStringLiteral("INSERT INTO exercices VALUES (?, ?, ?, 0, NULL)"));
-        x.addBindValue(QString::number(annee));
-        x.addBindValue(QDate(annee, 1, 1).toString(Qt::ISODate));
-        x.addBindValue(QDate(annee, 12, 31).toString(Qt::ISODate));
-        x.exec();
-    }
-    QRandomGenerator rng(7);
-    for (int i = 0; i < kEcritures; ++i) {
-        QString id;
-        do
-            id = hex(QUuid::createUuid());
-        while (modeles::identifiant_lu_comme_nombre(id));
-        const QString date = debut.addDays(qint64(i) * jours / kEcritures).toString(Qt::ISODate);
-        e.addBindValue(id);
-        e.addBindValue(date);
-        e.addBindValue(QStringLiteral("Vente"));
-        e.addBindValue(QStringLiteral("VT"));
-        e.addBindValue(QStringLiteral("ANC-%1").arg(i));
-        e.addBindValue(date);
-        e.exec();
-        const qint64 total = 1000 + rng.bounded(100'000), paye = total / 2;
-        const std::pair<const char*, std::pair<qint64, qint64>> lignes[3] = {
-            {"701", {0, total}}, {"571", {paye, 0}}, {"411", {total - paye, 0}}};
-        for (const auto& [compte, montants] : lignes) {
-            l.addBindValue(id);
-            l.addBindValue(QString::fromLatin1(compte));
-            l.addBindValue(montants.first);
-            l.addBindValue(montants.second);
-            l.addBindValue(QVariant(QMetaType(QMetaType::QString)));
-            l.exec();
-        }
-    }
-    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("remplissage"));
 }
 
 std::shared_ptr<ChargeurPlanComptable> plan()
@@ -147,8 +92,8 @@ int main(int argc, char** argv)
     const QString gros = boutique.db_path();
     stockage::StockageSQLAlchemy(vide).initialiser();
     stockage::StockageSQLAlchemy(gros).initialiser();
-    std::printf("Remplissage : %d écritures, %d lignes...\n", kEcritures, 3 * kEcritures);
-    remplir(gros);
+    std::printf("Remplissage : %d écritures, %d lignes...\n", bench::kEcritures, 3 * bench::kEcritures);
+    bench::remplir_cinq_ans(gros);
 
     std::printf("Démarrage (part du fil de l'interface)\n");
     std::unique_ptr<ComptabiliteIntegration> integration;
@@ -186,7 +131,7 @@ int main(int argc, char** argv)
         existe.exec();
         existe.next();
         existe.finish();
-        const QString id = hex(QUuid::createUuid());
+        const QString id = bench::hex(QUuid::createUuid());
         const QString jour = QDate::currentDate().toString(Qt::ISODate);
         for (const QVariant& v : QVariantList{id, jour, QStringLiteral("Vente"), QStringLiteral("VT"),
                                               QStringLiteral("BRU-%1").arg(i), jour})
