@@ -82,7 +82,7 @@ int main(int argc, char** argv)
         const Mesure m = mesurer(kFois, [&] { journal.refresh(); }, bench::a_chaud);
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_journal(janvier, aujourdhui, std::nullopt); },
                                   bench::a_chaud);
-        std::printf("  (%d lignes)\n", journal.table->rowCount() - 1);
+        std::printf("  (%d lignes)\n", int(journal.lignes.size()));
         ligne("journal depuis le 1er janvier", m, nu, avant);
     }
     {
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
         const Mesure nu = mesurer(
             kFois, [&] { (void)ComptabiliteService::get_instance().get_ecritures(janvier, aujourdhui, std::nullopt); },
             bench::a_chaud);
-        std::printf("  (%d écritures)\n", ecritures.table->rowCount());
+        std::printf("  (%d écritures)\n", int(ecritures.ecritures.size()));
         ligne("écritures depuis le 1er janvier", m, nu, avant);
     }
     const double avant = rss_mo();

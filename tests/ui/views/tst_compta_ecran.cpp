@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QScopeGuard>
 #include <QtTest>
@@ -40,11 +41,11 @@
 
 namespace {
 
-QStringList colonne(const QTableWidget* t, int c)
+QStringList colonne(const QTableView* t, int c)
 {
     QStringList v;
-    for (int r = 0; r < t->rowCount(); ++r)
-        v << (t->item(r, c) ? t->item(r, c)->text() : QString());
+    for (int r = 0; r < t->model()->rowCount(); ++r)
+        v << t->model()->index(r, c).data().toString();
     return v;
 }
 

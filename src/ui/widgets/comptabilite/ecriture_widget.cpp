@@ -6,6 +6,7 @@
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/ecriture_dialog.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QComboBox>
@@ -13,7 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,10 +68,11 @@ void EcritureWidget::_setup_ui()
     filtres->addWidget(btn_add);
     layout->addLayout(filtres);
 
-    table = new QTableWidget;
-    table->setColumnCount(6);
-    table->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Journal"), QStringLiteral("Pièce"),
-                                      QStringLiteral("Libellé"), QStringLiteral("Débit"), QStringLiteral("Crédit")});
+    modele = new ModeleLignes({QStringLiteral("Date"), QStringLiteral("Journal"), QStringLiteral("Pièce"),
+                               QStringLiteral("Libellé"), QStringLiteral("Débit"), QStringLiteral("Crédit")},
+                              this);
+    table = new QTableView;
+    table->setModel(modele);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setAlternatingRowColors(true);
     table->setStyleSheet(compta_ui::style_entetes_tableau());
@@ -79,30 +81,43 @@ void EcritureWidget::_setup_ui()
 
 void EcritureWidget::refresh()
 {
-    std::vector<LigneEcritureResume> ecritures;
+    std::vector<LigneEcritureResume> lues;
     try {
-        ecritures = ComptabiliteService::get_instance().get_ecritures(date_debut->get_date(), date_fin->get_date(),
-                                                                      compta_ui::journal_filtre(journal_combo));
+        lues = ComptabiliteService::get_instance().get_ecritures(date_debut->get_date(), date_fin->get_date(),
+                                                                 compta_ui::journal_filtre(journal_combo));
     } catch (const std::exception& e) {
         show_error(traduire_erreur_db(e, QStringLiteral("la liste des écritures n'a pas été actualisée"), kContexte));
         return;
     }
-    table->setUpdatesEnabled(false);
-    table->setRowCount(int(ecritures.size()));
-    for (int i = 0; i < int(ecritures.size()); ++i) {
-        const LigneEcritureResume& e = ecritures[size_t(i)];
-        const QString textes[] = {e.date, e.journal, e.piece.value_or(QString()), e.libelle};
-        for (int c = 0; c < 4; ++c)
-            table->setItem(i, c, new QTableWidgetItem(textes[c]));
-        auto* debit = new QTableWidgetItem(grouped_comma(e.total_debit));
-        debit->setTextAlignment(ALIGNEMENT_MONTANT);
-        table->setItem(i, 4, debit);
-        auto* credit = new QTableWidgetItem(grouped_comma(e.total_credit));
-        credit->setTextAlignment(ALIGNEMENT_MONTANT);
-        table->setItem(i, 5, credit);
-    }
+    ecritures = std::move(lues);
+    modele->remplacer(int(ecritures.size()),
+                      [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
     table->resizeColumnsToContents();
-    table->setUpdatesEnabled(true);
+}
+
+QVariant EcritureWidget::cellule(int ligne, int colonne, int role) const
+{
+    if (role == Qt::TextAlignmentRole)
+        return colonne >= 4 ? QVariant(int(ALIGNEMENT_MONTANT)) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    const LigneEcritureResume& e = ecritures[size_t(ligne)];
+    switch (colonne) {
+    case 0:
+        return e.date;
+    case 1:
+        return e.journal;
+    case 2:
+        return e.piece.value_or(QString());
+    case 3:
+        return e.libelle;
+    case 4:
+        return grouped_comma(e.total_debit);
+    case 5:
+        return grouped_comma(e.total_credit);
+    default:
+        return {};
+    }
 }
 
 void EcritureWidget::_nouvelle_ecriture()

@@ -12,9 +12,10 @@
 
 class AddIconButton;
 class DateInput;
+class ModeleLignes;
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 class RefreshIconButton;
 
 /// Widget affichant la liste des écritures comptables
@@ -34,8 +35,12 @@ public:
     QComboBox* journal_combo = nullptr;
     RefreshIconButton* btn_refresh = nullptr;
     AddIconButton* btn_add = nullptr;
-    QTableWidget* table = nullptr;
+    // One row per entry; the cells come from `ecritures`.
+    QTableView* table = nullptr;
+    ModeleLignes* modele = nullptr;
+    std::vector<LigneEcritureResume> ecritures;
 
 private:
     void _setup_ui();
+    QVariant cellule(int ligne, int colonne, int role) const;
 };

@@ -4,6 +4,7 @@
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QComboBox>
@@ -12,7 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,11 +111,12 @@ void JournalWidget::_setup_ui()
     filter_layout->addWidget(btn_export);
     layout->addLayout(filter_layout);
 
-    table = new QTableWidget;
-    table->setColumnCount(7);
-    table->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Journal"), QStringLiteral("Pièce"),
-                                      QStringLiteral("Libellé"), QStringLiteral("Compte"), QStringLiteral("Débit"),
-                                      QStringLiteral("Crédit")});
+    modele = new ModeleLignes({QStringLiteral("Date"), QStringLiteral("Journal"), QStringLiteral("Pièce"),
+                               QStringLiteral("Libellé"), QStringLiteral("Compte"), QStringLiteral("Débit"),
+                               QStringLiteral("Crédit")},
+                              this);
+    table = new QTableView;
+    table->setModel(modele);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setAlternatingRowColors(true);
     table->setStyleSheet(compta_ui::style_entetes_tableau());
@@ -123,48 +125,67 @@ void JournalWidget::_setup_ui()
 
 void JournalWidget::refresh()
 {
-    std::vector<comptabilite_pelvor::noyau::LigneJournal> lignes;
+    std::vector<comptabilite_pelvor::noyau::LigneJournal> lues;
     try {
-        lignes = service->get_journal(date_debut->get_date(), date_fin->get_date(), journal_choisi());
+        lues = service->get_journal(date_debut->get_date(), date_fin->get_date(), journal_choisi());
     } catch (const std::exception& e) {
         // Kept as shown: never an old period's lines under new dates without a word.
         show_error(traduire_erreur_db(e, QStringLiteral("le journal n'a pas été actualisé"), kContexte));
         return;
     }
-    const int n = int(lignes.size());
-    qint64 total_debit = 0;
-    qint64 total_credit = 0;
-    table->setUpdatesEnabled(false);
-    table->setRowCount(n + 1);
-    for (int i = 0; i < n; ++i) {
-        const auto& l = lignes[size_t(i)];
+    lignes = std::move(lues);
+    total_debit = 0;
+    total_credit = 0;
+    for (const auto& l : lignes) {
         total_debit += l.debit;
         total_credit += l.credit;
-        const QString textes[] = {l.date.toString(QStringLiteral("dd/MM/yyyy")), l.journal, l.piece.value_or(QString()),
-                                  l.libelle, l.compte};
-        for (int c = 0; c < 5; ++c)
-            table->setItem(i, c, new QTableWidgetItem(textes[c]));
-        auto* debit = new QTableWidgetItem(grouped_comma(double(l.debit)));
-        debit->setTextAlignment(ALIGNEMENT_MONTANT);
-        table->setItem(i, 5, debit);
-        auto* credit = new QTableWidgetItem(grouped_comma(double(l.credit)));
-        credit->setTextAlignment(ALIGNEMENT_MONTANT);
-        table->setItem(i, 6, credit);
     }
-    // The totals row: columns 0, 1, 2 and 4 stay empty.
-    for (int c : {0, 1, 2, 4})
-        delete table->takeItem(n, c);
-    const std::pair<int, QString> totaux[] = {{3, QStringLiteral("TOTAUX")},
-                                              {5, grouped_comma(double(total_debit))},
-                                              {6, grouped_comma(double(total_credit))}};
-    for (const auto& [colonne, texte] : totaux) {
-        auto* item = new QTableWidgetItem(texte);
-        item->setFont(_get_bold_font());
-        item->setBackground(QColor(Qt::lightGray));
-        if (colonne != 3)
-            item->setTextAlignment(ALIGNEMENT_MONTANT);
-        table->setItem(n, colonne, item);
-    }
+    modele->remplacer(int(lignes.size()) + 1,
+                      [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
     table->resizeColumnsToContents();
-    table->setUpdatesEnabled(true);
+}
+
+QVariant JournalWidget::cellule(int ligne, int colonne, int role) const
+{
+    const bool totaux = ligne == int(lignes.size());
+    if (role == Qt::TextAlignmentRole)
+        return colonne >= 5 ? QVariant(int(ALIGNEMENT_MONTANT)) : QVariant();
+    if (totaux) {
+        // The totals row: "TOTAUX" and the two sums, bold on grey; the rest empty.
+        const bool tenue = colonne == 3 || colonne >= 5;
+        switch (role) {
+        case Qt::DisplayRole:
+            return colonne == 3   ? QVariant(QStringLiteral("TOTAUX"))
+                   : colonne == 5 ? QVariant(grouped_comma(double(total_debit)))
+                   : colonne == 6 ? QVariant(grouped_comma(double(total_credit)))
+                                  : QVariant();
+        case Qt::FontRole:
+            return tenue ? QVariant(_get_bold_font()) : QVariant();
+        case Qt::BackgroundRole:
+            return tenue ? QVariant(QColor(Qt::lightGray)) : QVariant();
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    const auto& l = lignes[size_t(ligne)];
+    switch (colonne) {
+    case 0:
+        return l.date.toString(QStringLiteral("dd/MM/yyyy"));
+    case 1:
+        return l.journal;
+    case 2:
+        return l.piece.value_or(QString());
+    case 3:
+        return l.libelle;
+    case 4:
+        return l.compte;
+    case 5:
+        return grouped_comma(double(l.debit));
+    case 6:
+        return grouped_comma(double(l.credit));
+    default:
+        return {};
+    }
 }

@@ -3,6 +3,7 @@
 // entries of a period (from 1 January to today at first), of all journals
 // or of one, then the period's totals. Each filter change reloads at once.
 // A reload that fails keeps the lines shown, logs and says why ("Erreur").
+#include "comptabilite_pelvor/noyau/moteur.h"
 #include "core/services/comptabilite/service.h"
 #include "ui/widgets/base_widget.h"
 
@@ -14,9 +15,10 @@
 
 class DateInput;
 class ExportIconButton;
+class ModeleLignes;
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 class RefreshIconButton;
 
 class JournalWidget : public BaseWidget {
@@ -37,10 +39,16 @@ public:
     QComboBox* journal_combo = nullptr;
     RefreshIconButton* btn_refresh = nullptr;
     ExportIconButton* btn_export = nullptr;
-    QTableWidget* table = nullptr;
+    // One row per line, then "TOTAUX"; the cells come from `lignes`.
+    QTableView* table = nullptr;
+    ModeleLignes* modele = nullptr;
+    std::vector<comptabilite_pelvor::noyau::LigneJournal> lignes;
+    qint64 total_debit = 0;
+    qint64 total_credit = 0;
 
 private:
     void _setup_ui();
+    QVariant cellule(int ligne, int colonne, int role) const;
 };
 
 namespace compta_ui {

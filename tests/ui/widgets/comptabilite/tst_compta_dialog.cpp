@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -43,15 +44,19 @@ namespace {
 
 const QDate AUJOURDHUI = QDate::currentDate();
 
-QString cellule(const QTableWidget* t, int r, int c)
+QString cellule(const QTableView* t, int r, int c)
 {
-    const QTableWidgetItem* item = t->item(r, c);
-    return item ? item->text() : QString();
+    return t->model()->index(r, c).data().toString();
 }
 
-int ligne_du_compte(const QTableWidget* t, const QString& code)
+int lignes(const QTableView* t)
 {
-    for (int r = 0; r < t->rowCount(); ++r)
+    return t->model()->rowCount();
+}
+
+int ligne_du_compte(const QTableView* t, const QString& code)
+{
+    for (int r = 0; r < lignes(t); ++r)
         if (cellule(t, r, 0) == code)
             return r;
     return -1;
@@ -174,14 +179,14 @@ private slots:
     {
         ComptaDialog d;
         d.resize(1200, 800);
-        QCOMPARE(d.ecriture_widget->table->rowCount(), 0);
+        QCOMPARE(lignes(d.ecriture_widget->table), 0);
         poster({D("571", 5000), C("701", 5000)});
         QVERIFY(d.refresh_all());
         QVERIFY(d.refresh_label);
         QCOMPARE(d.refresh_label->text(), QStringLiteral("✓ Données mises à jour"));
         QCOMPARE(d.refresh_label->x(), d.width() - d.refresh_label->width() - 20);
-        QCOMPARE(d.ecriture_widget->table->rowCount(), 1);
-        QCOMPARE(d.journal_widget->table->rowCount(), 3);
+        QCOMPARE(lignes(d.ecriture_widget->table), 1);
+        QCOMPARE(lignes(d.journal_widget->table), 3);
         QVERIFY(ligne_du_compte(d.balance_widget->table, QStringLiteral("701")) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(!d.refresh_label, 4000);
     }
@@ -202,8 +207,8 @@ private slots:
         QVERIFY2(pilote.vus.at(0).startsWith(QStringLiteral("Erreur|Comptabilité non disponible : le journal")),
                  qPrintable(pilote.vus.at(0)));
         QVERIFY(!d.refresh_label);
-        QCOMPARE(d.journal_widget->table->rowCount(), 1);
-        QCOMPARE(d.ecriture_widget->table->rowCount(), 1);
+        QCOMPARE(lignes(d.journal_widget->table), 1);
+        QCOMPARE(lignes(d.ecriture_widget->table), 1);
         QVERIFY(ligne_du_compte(d.balance_widget->table, QStringLiteral("571")) >= 0);
     }
 

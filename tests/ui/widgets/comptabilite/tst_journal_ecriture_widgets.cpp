@@ -14,7 +14,7 @@
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QComboBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include <spdlog/spdlog.h>
@@ -28,16 +28,25 @@ namespace {
 const QDate AUJOURDHUI = QDate::currentDate();
 const int ANNEE = AUJOURDHUI.year();
 
-QString cellule(const QTableWidget* t, int r, int c)
+QVariant role(const QTableView* t, int r, int c, int role)
 {
-    const QTableWidgetItem* item = t->item(r, c);
-    return item ? item->text() : QString();
+    return t->model()->index(r, c).data(role);
 }
 
-QStringList colonne(const QTableWidget* t, int c, int lignes = -1)
+QString cellule(const QTableView* t, int r, int c)
+{
+    return role(t, r, c, Qt::DisplayRole).toString();
+}
+
+int lignes(const QTableView* t)
+{
+    return t->model()->rowCount();
+}
+
+QStringList colonne(const QTableView* t, int c, int n = -1)
 {
     QStringList v;
-    for (int r = 0; r < (lignes < 0 ? t->rowCount() : lignes); ++r)
+    for (int r = 0; r < (n < 0 ? lignes(t) : n); ++r)
         v << cellule(t, r, c);
     return v;
 }
@@ -99,13 +108,17 @@ private slots:
             filtres << w.journal_combo->itemText(i);
         QCOMPARE(filtres, (QStringList{"Tous", "VN", "VT", "AC", "BQ", "CA", "OD"}));
         // Filled once built: seven lines, then the totals.
-        QCOMPARE(w.table->rowCount(), 8);
+        QCOMPARE(lignes(w.table), 8);
         QCOMPARE(colonne(w.table, 4, 7), (QStringList{"571", "701", "601", "4452", "401", "521", "571"}));
         QCOMPARE(colonne(w.table, 3, 3), (QStringList{"Écriture VTE-1", "Écriture VTE-1", "Écriture ACH-1"}));
         QCOMPARE(cellule(w.table, 0, 0), j10.toString(QStringLiteral("dd/MM/yyyy")));
         QCOMPARE(cellule(w.table, 0, 5), QStringLiteral("1,500,000"));
         QCOMPARE(cellule(w.table, 0, 6), QStringLiteral("0"));
-        QCOMPARE(w.table->item(0, 5)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(role(w.table, 0, 5, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!role(w.table, 0, 4, Qt::TextAlignmentRole).isValid());
+        QVERIFY(role(w.table, 7, 3, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(role(w.table, 7, 5, Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+        QVERIFY(!role(w.table, 7, 4, Qt::BackgroundRole).isValid());
         QCOMPARE(cellule(w.table, 5, 2), QString());
         QCOMPARE(cellule(w.table, 7, 3), QStringLiteral("TOTAUX"));
         QCOMPARE(cellule(w.table, 7, 5), QStringLiteral("1,501,430"));
@@ -138,7 +151,7 @@ private slots:
         w.date_debut->set_date(debut);
         w.journal_combo->setCurrentIndex(journal);
         const int n = int(comptes.size());
-        QCOMPARE(w.table->rowCount(), n + 1);
+        QCOMPARE(lignes(w.table), n + 1);
         QCOMPARE(colonne(w.table, 4, n), comptes);
         QCOMPARE(cellule(w.table, n, 3), QStringLiteral("TOTAUX"));
         QCOMPARE(cellule(w.table, n, 4), QString());
@@ -165,7 +178,7 @@ private slots:
         QFETCH(int, journal);
         QFETCH(QStringList, pieces);
         EcritureWidget w;
-        QCOMPARE(w.table->rowCount(), 3);
+        QCOMPARE(lignes(w.table), 3);
         w.date_fin->set_date(fin);
         w.date_debut->set_date(debut);
         w.journal_combo->setCurrentIndex(journal);
@@ -182,8 +195,8 @@ private slots:
     {
         JournalWidget journal;
         EcritureWidget ecritures;
-        QCOMPARE(journal.table->rowCount(), 8);
-        QCOMPARE(ecritures.table->rowCount(), 3);
+        QCOMPARE(lignes(journal.table), 8);
+        QCOMPARE(lignes(ecritures.table), 3);
         // The books become unreachable: both reloads fail.
         ComptabiliteIntegration* livres = journal.service->integration;
         journal.service->integration = nullptr;
@@ -199,11 +212,11 @@ private slots:
                  qPrintable(pilote.vus.at(0)));
         QVERIFY2(pilote.vus.at(1).startsWith(QStringLiteral("Erreur|Comptabilité non disponible : la liste")),
                  qPrintable(pilote.vus.at(1)));
-        QCOMPARE(journal.table->rowCount(), 8);
-        QCOMPARE(ecritures.table->rowCount(), 3);
+        QCOMPARE(lignes(journal.table), 8);
+        QCOMPARE(lignes(ecritures.table), 3);
         // The next reload reads again.
         journal.btn_refresh->click();
-        QCOMPARE(journal.table->rowCount(), 3);
+        QCOMPARE(lignes(journal.table), 3);
     }
 };
 
