@@ -19,7 +19,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 
 #include <spdlog/spdlog.h>
 
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
     const Mesure nu = mesurer(
         kFois, [&] { (void)facade->get_grand_livre_mouvements(QStringLiteral("571"), il_y_a_un_an, aujourdhui); },
         bench::a_chaud);
-    std::printf("  (%d mouvements)\n", grand_livre.table->rowCount() - 2);
+    std::printf("  (%d mouvements)\n", grand_livre.table->model()->rowCount() - 2);
     ligne("grand livre 571 sur un an", m, nu, avant);
     ComptabiliteIntegration::definir_instance(nullptr);
     return 0;

@@ -5,6 +5,7 @@
 #include "core/services/logger_service.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -60,16 +61,6 @@ const Classe* classe_de(const QString& classe)
 QString texte_fcfa(qint64 montant)
 {
     return grouped_comma(double(montant)) + QStringLiteral(" FCFA");
-}
-
-QTableWidgetItem* cellule(const QString& texte, Qt::Alignment alignement = {}, const QColor& couleur = {})
-{
-    auto* item = new QTableWidgetItem(texte);
-    if (alignement)
-        item->setTextAlignment(alignement);
-    if (couleur.isValid())
-        item->setForeground(couleur);
-    return item;
 }
 
 QColor couleur_journal(const QString& journal)
@@ -192,17 +183,17 @@ void GrandLivreWidget::_setup_ui()
         QStringLiteral(".QFrame { background-color: %1; border: 1px solid %2; border-radius: 12px; }").arg(WHITE, BORDER));
     auto* table_layout = new QVBoxLayout(table_card);
     table_layout->setContentsMargins(0, 0, 0, 0);
-    table = new QTableWidget;
-    table->setColumnCount(6);
-    table->setHorizontalHeaderLabels({QStringLiteral("📅 DATE"), QStringLiteral("📓 JOURNAL"), QStringLiteral("📄 PIÈCE"),
-                                      QStringLiteral("📝 LIBELLÉ"), QStringLiteral("💳 DÉBIT"),
-                                      QStringLiteral("💰 CRÉDIT")});
+    modele = new ModeleLignes({QStringLiteral("📅 DATE"), QStringLiteral("📓 JOURNAL"), QStringLiteral("📄 PIÈCE"),
+                               QStringLiteral("📝 LIBELLÉ"), QStringLiteral("💳 DÉBIT"), QStringLiteral("💰 CRÉDIT")},
+                              this);
+    table = new QTableView;
+    table->setModel(modele);
     // The selected row is a light wash of the brand blue (its colour with the
     // alpha 0x20), so the row's own colours stay readable.
-    table->setStyleSheet(QStringLiteral("QTableWidget { border: none; border-radius: 10px; font-size: 12px; "
+    table->setStyleSheet(QStringLiteral("QTableView { border: none; border-radius: 10px; font-size: 12px; "
                                         "alternate-background-color: %1; gridline-color: %2; }\n"
-                                        "QTableWidget::item { padding: 12px 8px; }\n"
-                                        "QTableWidget::item:selected { background-color: %3; color: %4; }\n"
+                                        "QTableView::item { padding: 12px 8px; }\n"
+                                        "QTableView::item:selected { background-color: %3; color: %4; }\n"
                                         "QHeaderView::section { background-color: %5; color: white; padding: 12px; "
                                         "font-weight: bold; font-size: 11px; letter-spacing: 0.5px; border: none; }")
                              .arg(LIGHT, BORDER, theme::teinte(BLUE, QStringLiteral("20")), DARK, BLUE));
@@ -319,16 +310,11 @@ void GrandLivreWidget::_on_compte_change(int index)
 
 void GrandLivreWidget::_show_empty_message(const QString& message)
 {
+    m_message = message;
+    m_mouvements.clear();
+    modele->remplacer(1, [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
     table->clearSpans();
-    table->setRowCount(1);
     table->setSpan(0, 0, 1, 6);
-    auto* item = new QTableWidgetItem(message);
-    item->setTextAlignment(Qt::AlignCenter);
-    QFont police = item->font();
-    police.setPointSize(12);
-    item->setFont(police);
-    item->setForeground(QColor(GRAY));
-    table->setItem(0, 0, item);
     for (QLabel* label : {total_debit_label, total_credit_label, solde_label})
         label->setText(QStringLiteral("0 FCFA"));
 }
@@ -370,70 +356,117 @@ void GrandLivreWidget::refresh()
         show_error(traduire_erreur_db(e, QStringLiteral("le grand livre n'a pas été actualisé"), kContexte));
         return;
     }
-    const int n = int(mouvements.size());
-    if (n == 0) {
+    if (mouvements.empty()) {
         _show_empty_message(QStringLiteral("📭 Aucun mouvement pour le compte ") + *current_compte);
         return;
     }
     const bool sens_debiteur = current_nature == QLatin1String("ACTIF") || current_nature == QLatin1String("CHARGE");
-    const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
-    qint64 total_debit = 0;
-    qint64 total_credit = 0;
-    table->setUpdatesEnabled(false);
-    table->clearSpans();
-    table->setRowCount(n + 2);
-    for (int i = 0; i < n; ++i) {
-        const comptabilite::MouvementCompteResume& m = mouvements[size_t(i)];
-        total_debit += m.debit;
-        total_credit += m.credit;
-        table->setItem(i, 0, cellule(m.date, Qt::AlignCenter));
-        table->setItem(i, 1, cellule(m.journal, Qt::AlignCenter, couleur_journal(m.journal)));
-        table->setItem(i, 2, cellule(m.piece.value_or(QString()), Qt::AlignCenter));
-        table->setItem(i, 3, cellule(m.libelle));
-        table->setItem(i, 4, cellule(grouped_comma(double(m.debit)), droite, QColor(Qt::darkRed)));
-        table->setItem(i, 5, cellule(grouped_comma(double(m.credit)), droite, QColor(Qt::darkGreen)));
+    m_message.clear();
+    m_mouvements = std::move(mouvements);
+    m_total_debit = 0;
+    m_total_credit = 0;
+    for (const auto& m : m_mouvements) {
+        m_total_debit += m.debit;
+        m_total_credit += m.credit;
     }
     // The balance in the account's own direction; its side decides the text.
-    const qint64 solde = sens_debiteur ? total_debit - total_credit : total_credit - total_debit;
-    const bool au_debit = solde == 0 ? sens_debiteur : (total_debit > total_credit);
-
-    const QColor fond_total(LIGHT);
-    const QStringList textes_total = {QString(), QString(), QStringLiteral("TOTAL"), QString(),
-                                      grouped_comma(double(total_debit)), grouped_comma(double(total_credit))};
-    for (int c = 0; c < 6; ++c) {
-        QTableWidgetItem* item = cellule(textes_total[c]);
-        item->setBackground(fond_total);
-        if (c == 2) {
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setFont(_bold_font());
-        } else if (c >= 4) {
-            item->setTextAlignment(droite);
-            item->setFont(_bold_font());
-            item->setForeground(QColor(c == 4 ? Qt::darkRed : Qt::darkGreen));
-        }
-        table->setItem(n, c, item);
-    }
-    // A translucent wash of orange (its colour with the alpha 0x20).
-    const QColor fond_solde = theme::to_qcolor(ORANGE + QStringLiteral("20"));
-    const QString cote = au_debit ? QStringLiteral("SOLDE DÉBITEUR") : QStringLiteral("SOLDE CRÉDITEUR");
-    const QStringList textes_solde = {QString(), QString(), cote, QString(), grouped_comma(double(qAbs(solde))), QString()};
-    for (int c = 0; c < 6; ++c) {
-        QTableWidgetItem* item = cellule(textes_solde[c]);
-        item->setBackground(fond_solde);
-        if (c == 2 || c == 4) {
-            item->setTextAlignment(c == 2 ? Qt::Alignment(Qt::AlignCenter) : droite);
-            item->setFont(_bold_font());
-            item->setForeground(QColor(ORANGE));
-        }
-        table->setItem(n + 1, c, item);
-    }
+    m_solde = sens_debiteur ? m_total_debit - m_total_credit : m_total_credit - m_total_debit;
+    m_au_debit = m_solde == 0 ? sens_debiteur : (m_total_debit > m_total_credit);
+    const int n = int(m_mouvements.size());
+    modele->remplacer(n + 2, [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
+    table->clearSpans();
     table->setSpan(n + 1, 0, 1, 2);
 
-    total_debit_label->setText(texte_fcfa(total_debit));
-    total_credit_label->setText(texte_fcfa(total_credit));
-    solde_label->setText(grouped_comma(double(qAbs(solde)))
-                         + (au_debit ? QStringLiteral(" FCFA (Débiteur)") : QStringLiteral(" FCFA (Créditeur)")));
+    total_debit_label->setText(texte_fcfa(m_total_debit));
+    total_credit_label->setText(texte_fcfa(m_total_credit));
+    solde_label->setText(grouped_comma(double(qAbs(m_solde)))
+                         + (m_au_debit ? QStringLiteral(" FCFA (Débiteur)") : QStringLiteral(" FCFA (Créditeur)")));
     table->resizeColumnsToContents();
     table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    table->setUpdatesEnabled(true);
+}
+
+QVariant GrandLivreWidget::cellule(int ligne, int colonne, int role) const
+{
+    const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
+    if (!m_message.isEmpty()) {
+        if (ligne != 0 || colonne != 0)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_message;
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        case Qt::ForegroundRole:
+            return QColor(GRAY);
+        case Qt::FontRole: {
+            QFont police = table->font();
+            police.setPointSize(12);
+            return police;
+        }
+        default:
+            return {};
+        }
+    }
+    const int n = int(m_mouvements.size());
+    if (ligne < n) {
+        const comptabilite::MouvementCompteResume& m = m_mouvements[size_t(ligne)];
+        switch (role) {
+        case Qt::DisplayRole:
+            switch (colonne) {
+            case 0:
+                return m.date;
+            case 1:
+                return m.journal;
+            case 2:
+                return m.piece.value_or(QString());
+            case 3:
+                return m.libelle;
+            case 4:
+                return grouped_comma(double(m.debit));
+            case 5:
+                return grouped_comma(double(m.credit));
+            default:
+                return {};
+            }
+        case Qt::TextAlignmentRole:
+            return colonne <= 2 ? QVariant(int(Qt::AlignCenter)) : colonne >= 4 ? QVariant(int(droite)) : QVariant();
+        case Qt::ForegroundRole: {
+            if (colonne == 1) {
+                const QColor c = couleur_journal(m.journal);
+                return c.isValid() ? QVariant(c) : QVariant();
+            }
+            if (colonne == 4)
+                return QColor(Qt::darkRed);
+            if (colonne == 5)
+                return QColor(Qt::darkGreen);
+            return {};
+        }
+        default:
+            return {};
+        }
+    }
+    const bool totaux = ligne == n;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (colonne == 2)
+            return totaux ? QStringLiteral("TOTAL") : m_au_debit ? QStringLiteral("SOLDE DÉBITEUR") : QStringLiteral("SOLDE CRÉDITEUR");
+        if (colonne == 4)
+            return grouped_comma(double(totaux ? m_total_debit : qAbs(m_solde)));
+        if (colonne == 5 && totaux)
+            return grouped_comma(double(m_total_credit));
+        return QString();
+    case Qt::BackgroundRole:
+        // The balance row: a translucent wash of orange (its colour with the alpha 0x20).
+        return totaux ? QColor(LIGHT) : theme::to_qcolor(ORANGE + QStringLiteral("20"));
+    case Qt::TextAlignmentRole:
+        return colonne == 2 ? QVariant(int(Qt::AlignCenter)) : colonne >= 4 ? QVariant(int(droite)) : QVariant();
+    case Qt::FontRole:
+        return (colonne == 2 || colonne == 4 || (totaux && colonne == 5)) ? QVariant(_bold_font()) : QVariant();
+    case Qt::ForegroundRole:
+        if (!totaux)
+            return (colonne == 2 || colonne == 4) ? QVariant(QColor(ORANGE)) : QVariant();
+        return colonne == 4 ? QVariant(QColor(Qt::darkRed)) : colonne == 5 ? QVariant(QColor(Qt::darkGreen)) : QVariant();
+    default:
+        return {};
+    }
 }

@@ -14,12 +14,14 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DateInput;
 class ExportIconButton;
+class ModeleLignes;
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 class RefreshIconButton;
 
 class GrandLivreWidget : public BaseWidget {
@@ -61,11 +63,22 @@ public:
     DateInput* date_fin = nullptr;
     RefreshIconButton* btn_refresh = nullptr;
     ExportIconButton* btn_export = nullptr;
-    QTableWidget* table = nullptr;
+    // The movements, then "TOTAL" and the balance row; or one message row.
+    QTableView* table = nullptr;
+    ModeleLignes* modele = nullptr;
     QLabel* total_debit_label = nullptr;
     QLabel* total_credit_label = nullptr;
     QLabel* solde_label = nullptr;
 
 private:
     void _setup_ui();
+    QVariant cellule(int ligne, int colonne, int role) const;
+
+    // What the table shows: a message, or the movements with their figures.
+    QString m_message;
+    std::vector<comptabilite::MouvementCompteResume> m_mouvements;
+    qint64 m_total_debit = 0;
+    qint64 m_total_credit = 0;
+    qint64 m_solde = 0;
+    bool m_au_debit = true;
 };

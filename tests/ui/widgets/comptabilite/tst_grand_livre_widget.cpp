@@ -14,7 +14,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include <spdlog/spdlog.h>
@@ -44,10 +44,19 @@ void periode(GrandLivreWidget& w, const QDate& jour)
     w.date_fin->set_date(jour);
 }
 
-QString cellule(const QTableWidget* t, int r, int c)
+QVariant role(const QTableView* t, int r, int c, int role)
 {
-    const QTableWidgetItem* item = t->item(r, c);
-    return item ? item->text() : QString();
+    return t->model()->index(r, c).data(role);
+}
+
+QString cellule(const QTableView* t, int r, int c)
+{
+    return role(t, r, c, Qt::DisplayRole).toString();
+}
+
+int lignes(const QTableView* t)
+{
+    return t->model()->rowCount();
 }
 
 } // namespace
@@ -97,7 +106,7 @@ private slots:
         QCOMPARE(w.date_fin->get_date(), QDate::currentDate());
         QCOMPARE(w.combo_compte->currentIndex(), 0);
         QCOMPARE(w.title_label->text(), QStringLiteral("GRAND LIVRE"));
-        QCOMPARE(w.table->rowCount(), 1);
+        QCOMPARE(lignes(w.table), 1);
         QCOMPARE(w.table->columnSpan(0, 0), 6);
         QCOMPARE(cellule(w.table, 0, 0), QStringLiteral("🔍 Veuillez sélectionner un compte"));
         // 29 February: the day before, a year back, exists every year.
@@ -147,7 +156,7 @@ private slots:
         QCOMPARE(w.title_label->text(), QStringLiteral("GRAND LIVRE • 571"));
         QVERIFY(w.compte_info_label->text().startsWith(QStringLiteral("💰 571 - ")));
         QVERIFY(w.compte_info_label->text().endsWith(QStringLiteral("...")));
-        QCOMPARE(w.table->rowCount(), 3);
+        QCOMPARE(lignes(w.table), 3);
         // A header, then a separator: the account stays.
         for (const QString& type : {GrandLivreWidget::ITEM_ENTETE, GrandLivreWidget::ITEM_SEPARATEUR}) {
             int i = 1;
@@ -156,12 +165,12 @@ private slots:
             w.combo_compte->setCurrentIndex(i);
             QCOMPARE(w.current_compte, std::optional(QStringLiteral("571")));
             QCOMPARE(w.title_label->text(), QStringLiteral("GRAND LIVRE • 571"));
-            QCOMPARE(w.table->rowCount(), 3);
+            QCOMPARE(lignes(w.table), 3);
         }
         w.combo_compte->setCurrentIndex(0);
         QVERIFY(!w.current_compte);
         QCOMPARE(w.current_nature, std::optional(QStringLiteral("ACTIF")));
-        QCOMPARE(w.table->rowCount(), 1);
+        QCOMPARE(lignes(w.table), 1);
         QCOMPARE(w.solde_label->text(), QStringLiteral("0 FCFA"));
     }
 
@@ -203,20 +212,22 @@ private slots:
         GrandLivreWidget w;
         periode(w, jour);
         choisir(w, compte);
-        QTableWidget* t = w.table;
-        QCOMPARE(t->rowCount(), 4);
+        QTableView* t = w.table;
+        QCOMPARE(lignes(t), 4);
         QCOMPARE(cellule(t, 0, 0), jour.toString(QStringLiteral("dd/MM/yyyy")));
         QCOMPARE(cellule(t, 0, 4), debits_texte);
         QCOMPARE(cellule(t, 0, 5), QStringLiteral("0"));
-        QCOMPARE(t->item(0, 1)->foreground().color(), QColor(Qt::darkBlue));
-        QCOMPARE(t->item(1, 1)->foreground().color(), QColor(Qt::darkGreen));
+        QCOMPARE(role(t, 0, 1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkBlue));
+        QCOMPARE(role(t, 1, 1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGreen));
+        QCOMPARE(role(t, 0, 4, Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkRed));
+        QVERIFY(role(t, 3, 2, Qt::FontRole).value<QFont>().bold());
         QCOMPARE(cellule(t, 2, 2), QStringLiteral("TOTAL"));
         QCOMPARE(cellule(t, 3, 2), cote);
         QCOMPARE(cellule(t, 3, 4), montant);
         QCOMPARE(w.solde_label->text(), solde_label);
         QCOMPARE(w.total_debit_label->text(), debits_texte + QStringLiteral(" FCFA"));
         // The balance row is a translucent orange, not an opaque dark red.
-        const QColor fond = t->item(3, 0)->background().color();
+        const QColor fond = role(t, 3, 0, Qt::BackgroundRole).value<QColor>();
         QCOMPARE(fond.alpha(), 0x20);
         QCOMPARE(fond.rgb() & 0xffffff, QColor(0xff, 0x99, 0x00).rgb() & 0xffffff);
     }
@@ -231,9 +242,9 @@ private slots:
         GrandLivreWidget w;
         periode(w, jour);
         choisir(w, QStringLiteral("521"));
-        QCOMPARE(w.table->rowCount(), 12);
+        QCOMPARE(lignes(w.table), 12);
         choisir(w, QStringLiteral("411"));
-        QCOMPARE(w.table->rowCount(), 5);
+        QCOMPARE(lignes(w.table), 5);
         // Only the balance row is merged, its first two cells.
         for (int r = 0; r < 4; ++r)
             QCOMPARE(w.table->columnSpan(r, 0), 1);
@@ -243,7 +254,7 @@ private slots:
         // A period without movement: the message, the figures at zero.
         w.date_debut->set_date(jour.addDays(-400));
         w.date_fin->set_date(jour.addDays(-390));
-        QCOMPARE(w.table->rowCount(), 1);
+        QCOMPARE(lignes(w.table), 1);
         QCOMPARE(cellule(w.table, 0, 0), QStringLiteral("📭 Aucun mouvement pour le compte 411"));
         QCOMPARE(w.total_debit_label->text(), QStringLiteral("0 FCFA"));
     }
@@ -255,7 +266,7 @@ private slots:
         GrandLivreWidget w;
         periode(w, jour);
         choisir(w, QStringLiteral("571"));
-        QCOMPARE(w.table->rowCount(), 3);
+        QCOMPARE(lignes(w.table), 3);
         ComptabiliteIntegration* livres = w.service->integration;
         w.service->integration = nullptr;
         test_support::PiloteModal pilote({test_support::ok});
@@ -264,7 +275,7 @@ private slots:
         QTRY_VERIFY(pilote.fini());
         QCOMPARE(pilote.vus, QStringList{QStringLiteral("Erreur|Comptabilité non disponible : le grand livre n'a pas été "
                                                         "actualisé.")});
-        QCOMPARE(w.table->rowCount(), 3);
+        QCOMPARE(lignes(w.table), 3);
         QCOMPARE(cellule(w.table, 0, 4), QStringLiteral("2,500"));
         QCOMPARE(w.total_debit_label->text(), QStringLiteral("2,500 FCFA"));
     }
