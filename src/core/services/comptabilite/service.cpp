@@ -40,11 +40,12 @@ namespace {
 using comptabilite_pelvor::modeles::Ecriture;
 
 const QDate TOUT_DEBUT(1, 1, 1);
-const QDate FIN_DES_TEMPS(9999, 12, 31);
 
 // Calls `visiter` on every entry dated from `debut` to `fin` (both included),
 // oldest first, entries of one date in the books' order. The loaded books
-// answer when they hold the period; else the store, which keeps every year.
+// answer for the days they hold; the store, which keeps every year, for the
+// days before them. Every stored entry is dated before the loaded books' first
+// day or held by them, so the two parts join in date order.
 template <class Visiteur>
 void parcourir_periode(ComptabiliteIntegration& integration, const std::optional<QDate>& debut,
                        const std::optional<QDate>& fin, Visiteur&& visiter)
@@ -54,21 +55,26 @@ void parcourir_periode(ComptabiliteIntegration& integration, const std::optional
         return;
     auto par_date = [](const Ecriture* a, const Ecriture* b) { return a->date < b->date; };
     std::vector<const Ecriture*> choisies;
-    if (!livres.debut_memoire || (debut && *debut >= *livres.debut_memoire)) {
-        choisies.reserve(livres.ecritures.size());
-        for (const auto& e : livres.ecritures)
-            if ((!debut || e->date >= *debut) && (!fin || e->date <= *fin))
-                choisies.push_back(e.get());
+    const std::optional<QDate>& premier_jour = livres.debut_memoire;
+    if (premier_jour && (!debut || *debut < *premier_jour)) {
+        const QDate veille = premier_jour->addDays(-1);
+        const QDate fin_stockee = fin && *fin < veille ? *fin : veille;
+        const std::vector<Ecriture> lues =
+            integration.stockage().obtenir_ecritures_par_periode(debut.value_or(TOUT_DEBUT), fin_stockee);
+        choisies.reserve(lues.size());
+        for (const Ecriture& e : lues)
+            choisies.push_back(&e);
         std::stable_sort(choisies.begin(), choisies.end(), par_date);
         for (const Ecriture* e : choisies)
             visiter(*e);
-        return;
+        if (fin && *fin < *premier_jour)
+            return;
+        choisies.clear();
     }
-    const std::vector<Ecriture> lues =
-        integration.stockage().obtenir_ecritures_par_periode(debut.value_or(TOUT_DEBUT), fin.value_or(FIN_DES_TEMPS));
-    choisies.reserve(lues.size());
-    for (const Ecriture& e : lues)
-        choisies.push_back(&e);
+    choisies.reserve(livres.ecritures.size());
+    for (const auto& e : livres.ecritures)
+        if ((!debut || e->date >= *debut) && (!fin || e->date <= *fin))
+            choisies.push_back(e.get());
     std::stable_sort(choisies.begin(), choisies.end(), par_date);
     for (const Ecriture* e : choisies)
         visiter(*e);

@@ -42,9 +42,9 @@ public:
 
     // ---- The ledger tabs' queries -------------------------------------
     // Both bounds are included; a start after the end gives an empty list.
-    // A period reaching before the loaded books is read from the store, so
-    // an earlier month lists exactly what the whole book holds. Errors of
-    // the engine or the store reach the caller.
+    // The days before the loaded books are read from the store, so an
+    // earlier month lists exactly what the whole book holds. Errors of the
+    // engine or the store reach the caller.
 
     // Every line of the entries of the period (no bound when none is given),
     // oldest entry first (one date in the books' order), each entry's lines
