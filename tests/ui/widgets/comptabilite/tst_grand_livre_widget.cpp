@@ -9,6 +9,7 @@
 #include "core/signals/global_signals.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/inputs/date_input.h"
 
@@ -257,6 +258,28 @@ private slots:
         QCOMPARE(lignes(w.table), 1);
         QCOMPARE(cellule(w.table, 0, 0), QStringLiteral("📭 Aucun mouvement pour le compte 411"));
         QCOMPARE(w.total_debit_label->text(), QStringLiteral("0 FCFA"));
+    }
+
+    void export_et_bouton_actualiser()
+    {
+        GrandLivreWidget w;
+        {
+            test_support::PiloteModal pilote({test_support::ok});
+            w._exporter();
+            QTRY_VERIFY(pilote.fini());
+            QCOMPARE(pilote.vus, QStringList{QStringLiteral("Attention|Aucun compte sélectionné")});
+        }
+        choisir(w, QStringLiteral("571"));
+        {
+            test_support::PiloteModal pilote({test_support::ok});
+            w._exporter();
+            QTRY_VERIFY(pilote.fini());
+            QCOMPARE(pilote.vus, QStringList{QStringLiteral("Export|📎 Export Excel/PDF - Fonctionnalité à venir")});
+        }
+        // A double click reloads once: the button rests for half a second.
+        w._refresh_with_animation();
+        QVERIFY(!w.btn_refresh->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(w.btn_refresh->isEnabled(), 2000);
     }
 
     void echec_garde_l_affichage()
