@@ -124,11 +124,15 @@ bool ComptabiliteController::enregistrer_ecriture(const FormulaireEcriture& data
         emit error_occurred(QString::fromUtf8(e.what()));
         return false;
     }
-    if (reponse) {
-        emit data_changed();
-        emit status_message(QStringLiteral("Écriture enregistrée"), 3000);
+    if (!reponse) {
+        // The books' reason (unbalanced, closed year, unknown account), for
+        // the screen to show: a refusal never passes silently.
+        emit error_occurred(service.derniere_erreur());
+        return false;
     }
-    return reponse;
+    emit data_changed();
+    emit status_message(QStringLiteral("Écriture enregistrée"), 3000);
+    return true;
 }
 
 qint64 ComptabiliteController::calculer_solde_compte(const QString& code_compte)

@@ -647,6 +647,25 @@ ComptabiliteIntegration::ExerciceRef ComptabiliteIntegration::creer_exercice(con
     return ref;
 }
 
+ComptabiliteIntegration::ExerciceRef ComptabiliteIntegration::cloturer_exercice(const QString& code)
+{
+    ExerciceRef cible;
+    for (const auto& ex : m_exercices)
+        if (ex->code == code)
+            cible = ex;
+    if (!cible)
+        throw ErreurValeur(QStringLiteral("L'exercice %1 n'existe pas").arg(code));
+    if (cible->cloture)
+        throw ErreurValeur(QStringLiteral("L'exercice %1 est déjà clôturé").arg(code));
+    const std::optional<Exercice> stocke = m_stockage->cloturer_exercice(code);
+    if (!stocke)
+        throw ErreurValeur(QStringLiteral("L'exercice %1 n'existe pas").arg(code));
+    // The very object the engine and the postings test: closed for all of them.
+    cible->cloturer(stocke->date_cloture);
+    journal()->info("🔒 Exercice {} clôturé", u8(code));
+    return cible;
+}
+
 void ComptabiliteIntegration::ajouter_en_memoire(const EcritureRef& ecriture)
 {
     if (!m_charge) {

@@ -135,6 +135,10 @@ public:
     ExerciceChoisi exercice_pour_date(const QDate& date) const;
     // Stores a new year (its code must be free: nothing is overwritten).
     ExerciceRef creer_exercice(const Exercice& exercice);
+    // Closes a stored open year, in the store and here: from then on no
+    // entry dated in it is accepted. Nothing reopens a year. Throws
+    // ErreurValeur for an unknown or an already closed year.
+    ExerciceRef cloturer_exercice(const QString& code);
 
     // The posting procedure: year, engine checks, store unless the piece
     // exists (three tries on a locked store), then memory. Throws nothing.

@@ -4,6 +4,7 @@
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/achats/achat_dialog.h"
 #include "ui/widgets/client/client_dialog.h"
+#include "ui/widgets/comptabilite/compta_dialog.h"
 #include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
 #include "ui/widgets/dialogs/parametre_dialog.h"
@@ -31,7 +32,8 @@ QHash<QString, FabriqueModule>& fabriques_modules()
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              return std::make_unique<ProduitDialog>(&f, f.nom_utilisateur());
          }},
-        {QStringLiteral("compta"), nullptr},
+        {QStringLiteral("compta"),
+         [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ComptaDialog>(&f); }},
         {QStringLiteral("client"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              return std::make_unique<ClientDialog>(&f, f.id_utilisateur());

@@ -107,7 +107,8 @@ private slots:
         QTest::addColumn<QString>("erreur");
         QTest::newRow("une ligne") << false << 1 << false << "Une écriture doit avoir au moins 2 lignes";
         QTest::newRow("sans date") << true << 2 << false << "Champ manquant : date";
-        QTest::newRow("déséquilibrée") << false << 2 << true << "";
+        // The books' refusal is reported too, with their reason.
+        QTest::newRow("déséquilibrée") << false << 2 << true << "Écriture déséquilibrée : Débit = 100, Crédit = 90";
     }
     void ecriture_manuelle_refusee()
     {

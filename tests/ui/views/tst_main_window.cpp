@@ -290,14 +290,15 @@ private slots:
         QTest::addColumn<QString>("titre");
         QTest::addColumn<QString>("texte");
         const QString refus = QStringLiteral("Vous n'avez pas les droits");
-        const QString bientot = QStringLiteral("Module bientôt disponible");
         const QString construction = QStringLiteral("Module en construction");
         QTest::newRow("compta en standard") << "admin" << "standard" << "compta" << "Mode limité" << TEXTE_COMPTA;
         QTest::newRow("dépense en standard") << "admin" << "standard" << "depense" << "Mode limité" << TEXTE_DEPENSE;
         QTest::newRow("mode avant droits") << "vendeur" << "standard" << "compta" << "Mode limité" << TEXTE_COMPTA;
         QTest::newRow("rôle inconnu, mode d'abord") << "" << "standard" << "depense" << "Mode limité"
                                                     << TEXTE_DEPENSE;
-        QTest::newRow("compta en expert") << "admin" << "expert" << "compta" << "Info" << bientot;
+        // Without books the accounting window cannot be built, and says so.
+        const QString sans_livres = QStringLiteral("Erreur: Comptabilité non disponible");
+        QTest::newRow("compta en expert") << "admin" << "expert" << "compta" << "Erreur" << sans_livres;
         QTest::newRow("dépense en expert") << "admin" << "expert" << "depense"
                                            << "💰 Gestion des Dépenses - PelvorPOS 360" << QString();
         QTest::newRow("stock: ventes refusées") << "gestion_stock" << "standard" << "vente" << "Accès refusé" << refus;
@@ -307,7 +308,7 @@ private slots:
                                       << "📦 Gestion des Produits - PelvorPOS 360" << "";
         QTest::newRow("stock: dépenses refusées") << "gestion_stock" << "expert" << "depense" << "Accès refusé"
                                                   << refus;
-        QTest::newRow("comptable: compta") << "comptable" << "expert" << "compta" << "Info" << bientot;
+        QTest::newRow("comptable: compta") << "comptable" << "expert" << "compta" << "Erreur" << sans_livres;
         QTest::newRow("comptable: ventes refusées") << "comptable" << "expert" << "vente" << "Accès refusé" << refus;
         QTest::newRow("rôle inconnu") << "caissier" << "expert" << "dashboard" << "Accès refusé" << refus;
         QTest::newRow("rôle vide") << "" << "standard" << "stock" << "Accès refusé" << refus;

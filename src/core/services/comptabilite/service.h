@@ -31,6 +31,19 @@ struct LigneCompteRecherche;
 
 namespace comptabilite {
 
+// One line posted on an account, as the general ledger lists it.
+struct MouvementCompteResume {
+    QString date;        // "dd/MM/yyyy"
+    QDate date_ecriture; // the same date, for sorting
+    QString journal;
+    std::optional<QString> piece;
+    QString libelle;     // the line's own label, else the entry's
+    qint64 debit = 0;
+    qint64 credit = 0;
+
+    bool operator==(const MouvementCompteResume&) const = default;
+};
+
 class ComptabiliteService : public ComptabiliteBase<ComptabiliteService> {
 public:
     using Ecriture = comptabilite_pelvor::modeles::Ecriture;
@@ -73,6 +86,25 @@ public:
     bool exporter_banana(const QString& fichier);
     // The income statement of the period as a PDF (the statement page's export).
     bool exporter_compte_resultat_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
+    // ---- The ledger tabs' queries -------------------------------------
+    // Both bounds are included; a start after the end gives an empty list.
+    // The days before the loaded books are read from the store, so an
+    // earlier month lists exactly what the whole book holds. Errors of the
+    // engine or the store reach the caller.
+
+    // Every line of the entries of the period (no bound when none is given),
+    // oldest entry first (one date in the books' order), each entry's lines
+    // in their order; only journal `journal` when given and not empty.
+    std::vector<comptabilite_pelvor::noyau::LigneJournal>
+    get_journal(const std::optional<QDate>& date_debut = std::nullopt,
+                const std::optional<QDate>& date_fin = std::nullopt,
+                const std::optional<QString>& journal = std::nullopt);
+    // The lines posted on exactly `code_compte` (no sub-account), from
+    // `date_debut` (none: 1 January of this year) to `date_fin` (none: today),
+    // oldest first. An unknown code gives an empty list.
+    std::vector<MouvementCompteResume>
+    get_grand_livre_mouvements(const QString& code_compte, const std::optional<QDate>& date_debut = std::nullopt,
+                               const std::optional<QDate>& date_fin = std::nullopt);
 
 protected:
     friend class ComptabiliteBase<ComptabiliteService>;

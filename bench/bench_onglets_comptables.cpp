@@ -1,0 +1,111 @@
+// The ledger tabs on five years of books (500 000 entries, 1 500 000 lines;
+// this year about 100 000 entries): each tab's refresh on its default view
+// (journal and entries from 1 January, 571's ledger from a year back, read
+// from the store) beside the bare facade call it makes, and the memory the
+// filled tabs keep. Mean and worst of a few runs, each beside its goal.
+#include "comptabilite_pelvor/comptabilite_pelvor.h"
+#include "core/services/comptabilite/service.h"
+#include "core/services/comptabilite_integration.h"
+#include "core/services/comptabilite_service.h"
+#include "core/signals/global_signals.h"
+#include "support/livres_cinq_ans.h"
+#include "support/mesure.h"
+#include "support/test_support.h"
+#include "ui/widgets/comptabilite/ecriture_widget.h"
+#include "ui/widgets/comptabilite/grand_livre_widget.h"
+#include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/inputs/date_input.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QAbstractItemModel>
+#include <QTableView>
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+
+using namespace comptabilite_pelvor;
+using bench::Mesure;
+using bench::mesurer;
+
+namespace {
+
+double rss_mo()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void ligne(const char* nom, const Mesure& a, const Mesure& b, double avant_mo)
+{
+    bench::ligne_objectif(nom, 30, a, b, "< 1 000 ms et ratio < 1,5");
+    std::printf("  %s mémoire ajoutée : %.0f Mo   objectif : < 100 Mo\n", bench::libelle("", 30).c_str(),
+                rss_mo() - avant_mo);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    spdlog::set_level(spdlog::level::err);
+    test_support::TempShopDatabase boutique;
+    ProcessSignals signaux;
+    const QString chemin = boutique.db_path();
+    stockage::StockageSQLAlchemy(chemin).initialiser();
+    std::printf("Remplissage : %d écritures, %d lignes...\n", bench::kEcritures, 3 * bench::kEcritures);
+    bench::remplir_cinq_ans(chemin);
+
+    auto chargeur = std::make_shared<ChargeurPlanComptable>();
+    chargeur->charger();
+    ComptabiliteIntegration livres(std::make_shared<stockage::StockageSQLAlchemy>(chemin), chargeur);
+    ComptabiliteIntegration::definir_instance(&livres);
+    livres.demarrer(true);
+    livres.attendre_chargement();
+    auto facade = comptabilite::ComptabiliteService::get_instance();
+    const QDate aujourdhui = QDate::currentDate();
+    const QDate janvier(aujourdhui.year(), 1, 1);
+    const QDate il_y_a_un_an = aujourdhui.addYears(-1);
+    constexpr int kFois = 5;
+
+    std::printf("Actualisation des onglets (vue par défaut) / appel nu de la façade\n");
+    {
+        const double avant = rss_mo();
+        JournalWidget journal;
+        const Mesure m = mesurer(kFois, [&] { journal.refresh(); }, bench::a_chaud);
+        const Mesure nu = mesurer(kFois, [&] { (void)facade->get_journal(janvier, aujourdhui, std::nullopt); },
+                                  bench::a_chaud);
+        std::printf("  (%d lignes)\n", int(journal.lignes.size()));
+        ligne("journal depuis le 1er janvier", m, nu, avant);
+    }
+    {
+        const double avant = rss_mo();
+        EcritureWidget ecritures;
+        const Mesure m = mesurer(kFois, [&] { ecritures.refresh(); }, bench::a_chaud);
+        const Mesure nu = mesurer(
+            kFois, [&] { (void)ComptabiliteService::get_instance().get_ecritures(janvier, aujourdhui, std::nullopt); },
+            bench::a_chaud);
+        std::printf("  (%d écritures)\n", int(ecritures.ecritures.size()));
+        ligne("écritures depuis le 1er janvier", m, nu, avant);
+    }
+    const double avant = rss_mo();
+    GrandLivreWidget grand_livre;
+    grand_livre.combo_compte->setCurrentIndex(
+        grand_livre.combo_compte->findText(QStringLiteral("   571 - "), Qt::MatchStartsWith));
+    const Mesure m = mesurer(kFois, [&] { grand_livre.refresh(); }, bench::a_chaud);
+    const Mesure nu = mesurer(
+        kFois, [&] { (void)facade->get_grand_livre_mouvements(QStringLiteral("571"), il_y_a_un_an, aujourdhui); },
+        bench::a_chaud);
+    std::printf("  (%d mouvements)\n", grand_livre.table->model()->rowCount() - 2);
+    ligne("grand livre 571 sur un an", m, nu, avant);
+    ComptabiliteIntegration::definir_instance(nullptr);
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include "ui/widgets/comptabilite/balance_widget.h"
+
+#include "comptabilite_pelvor/etats/balance.h"
+#include "core/db/erreurs_db.h"
+#include "core/db/models/formats.h"
+#include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/journal_widget.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kContexte = QStringLiteral("ui.widgets.comptabilite.balance_widget");
+
+QTableWidgetItem* montant(qint64 valeur)
+{
+    auto* item = new QTableWidgetItem(grouped_comma(double(valeur)));
+    item->setTextAlignment(ALIGNEMENT_MONTANT);
+    return item;
+}
+
+} // namespace
+
+BalanceWidget::BalanceWidget(QWidget* parent)
+    : BaseWidget(parent), service(comptabilite::ComptabiliteService::get_instance())
+{
+    _setup_ui();
+    refresh();
+}
+
+void BalanceWidget::_setup_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* barre = new QHBoxLayout;
+    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
+    connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    barre->addWidget(btn_refresh);
+    btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
+    connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
+    barre->addWidget(btn_export);
+    barre->addStretch();
+    layout->addLayout(barre);
+
+    table = new QTableWidget;
+    table->setColumnCount(6);
+    table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Nature"),
+                                      QStringLiteral("Débit"), QStringLiteral("Crédit"), QStringLiteral("Solde")});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setAlternatingRowColors(true);
+    table->setStyleSheet(compta_ui::style_entetes_tableau());
+    layout->addWidget(table);
+}
+
+void BalanceWidget::refresh()
+{
+    std::vector<comptabilite_pelvor::etats::LigneBalanceGenerale> lignes;
+    try {
+        lignes = service->balance_gen->generer();
+    } catch (const std::exception& e) {
+        show_error(traduire_erreur_db(e, QStringLiteral("la balance n'a pas été actualisée"), kContexte));
+        return;
+    }
+    table->setUpdatesEnabled(false);
+    table->setRowCount(int(lignes.size()));
+    for (int i = 0; i < int(lignes.size()); ++i) {
+        const auto& l = lignes[size_t(i)];
+        table->setItem(i, 0, new QTableWidgetItem(l.code));
+        table->setItem(i, 1, new QTableWidgetItem(l.libelle));
+        table->setItem(i, 2, new QTableWidgetItem(l.nature));
+        // The side columns hold the balance as it stands, unsigned; only
+        // "Solde" carries the sign of the account's nature.
+        table->setItem(i, 3, montant(l.solde_debiteur));
+        table->setItem(i, 4, montant(l.solde_crediteur));
+        QTableWidgetItem* solde = montant(l.solde);
+        if (l.solde < 0)
+            solde->setForeground(QColor(Qt::red));
+        else if (l.solde > 0)
+            solde->setForeground(QColor(Qt::darkGreen));
+        table->setItem(i, 5, solde);
+    }
+    table->resizeColumnsToContents();
+    table->setUpdatesEnabled(true);
+}
+
+void BalanceWidget::_exporter()
+{
+    const QString fichier = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter la balance"), QString(),
+                                                         QStringLiteral("Excel (*.xlsx)"));
+    if (fichier.isEmpty())
+        return;
+    if (service->export_manager->exporter_balance_excel(fichier))
+        QMessageBox::information(this, QStringLiteral("Export"), QStringLiteral("Exporté vers ") + fichier);
+    else
+        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur lors de l'export"));
+}

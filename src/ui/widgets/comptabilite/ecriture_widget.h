@@ -1,0 +1,46 @@
+#pragma once
+// The entries tab of the accounting window: one row per entry of a period
+// (from 1 January to today at first), of all journals or of one, newest
+// first, with its debit and credit totals; its add button opens the manual
+// entry dialog, and an entry recorded there is listed at once.
+// A reload that fails keeps the rows shown, logs and says why ("Erreur").
+#include "core/services/comptabilite_service.h"
+#include "ui/widgets/base_widget.h"
+
+#include <optional>
+#include <vector>
+
+class AddIconButton;
+class DateInput;
+class ModeleLignes;
+class QComboBox;
+class QLabel;
+class QTableView;
+class RefreshIconButton;
+
+/// Widget affichant la liste des écritures comptables
+class EcritureWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    explicit EcritureWidget(QWidget* parent = nullptr);
+
+    void refresh() override;
+
+    QLabel* _create_label(const QString& text) const;
+    // Opens the manual entry dialog over this tab; reloads when it is accepted.
+    void _nouvelle_ecriture();
+
+    DateInput* date_debut = nullptr;
+    DateInput* date_fin = nullptr;
+    QComboBox* journal_combo = nullptr;
+    RefreshIconButton* btn_refresh = nullptr;
+    AddIconButton* btn_add = nullptr;
+    // One row per entry; the cells come from `ecritures`.
+    QTableView* table = nullptr;
+    ModeleLignes* modele = nullptr;
+    std::vector<LigneEcritureResume> ecritures;
+
+private:
+    void _setup_ui();
+    QVariant cellule(int ligne, int colonne, int role) const;
+};

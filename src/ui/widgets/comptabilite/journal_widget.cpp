@@ -1,0 +1,191 @@
+#include "ui/widgets/comptabilite/journal_widget.h"
+
+#include "core/db/erreurs_db.h"
+#include "core/db/models/formats.h"
+#include "ui/theme/colors.h"
+#include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
+#include "ui/widgets/inputs/date_input.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kContexte = QStringLiteral("ui.widgets.comptabilite.journal_widget");
+
+} // namespace
+
+namespace compta_ui {
+
+void remplir_filtre_journaux(QComboBox* combo)
+{
+    combo->addItem(QStringLiteral("Tous"));
+    for (const char* code : {"VN", "VT", "AC", "BQ", "CA", "OD"})
+        combo->addItem(QLatin1String(code), QString::fromLatin1(code));
+}
+
+std::optional<QString> journal_filtre(const QComboBox* combo)
+{
+    const QVariant code = combo->currentData();
+    if (!code.isValid() || code.toString().isEmpty())
+        return std::nullopt;
+    return code.toString();
+}
+
+QString style_entetes_tableau()
+{
+    return QStringLiteral("QHeaderView::section {\n"
+                          "    background-color: %1;\n"
+                          "    color: white;\n"
+                          "    padding: 8px;\n"
+                          "    font-weight: bold;\n"
+                          "}")
+        .arg(QLatin1String(theme::PELVOR_BLUE));
+}
+
+} // namespace compta_ui
+
+JournalWidget::JournalWidget(QWidget* parent)
+    : BaseWidget(parent), service(comptabilite::ComptabiliteService::get_instance())
+{
+    _setup_ui();
+    refresh();
+}
+
+QLabel* JournalWidget::_create_label(const QString& text) const
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
+    return label;
+}
+
+QFont JournalWidget::_get_bold_font()
+{
+    QFont police;
+    police.setBold(true);
+    return police;
+}
+
+std::optional<QString> JournalWidget::journal_choisi() const
+{
+    return compta_ui::journal_filtre(journal_combo);
+}
+
+void JournalWidget::_setup_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* filter_layout = new QHBoxLayout;
+    filter_layout->addWidget(_create_label(QStringLiteral("Du:")));
+    date_debut = new DateInput;
+    date_debut->set_date(QDate(QDate::currentDate().year(), 1, 1));
+    connect(date_debut, &DateInput::dateChanged, this, [this] { refresh(); });
+    filter_layout->addWidget(date_debut);
+    filter_layout->addWidget(_create_label(QStringLiteral("Au:")));
+    date_fin = new DateInput;
+    date_fin->set_date(QDate::currentDate());
+    connect(date_fin, &DateInput::dateChanged, this, [this] { refresh(); });
+    filter_layout->addWidget(date_fin);
+    filter_layout->addWidget(_create_label(QStringLiteral("Journal:")));
+    journal_combo = new QComboBox;
+    compta_ui::remplir_filtre_journaux(journal_combo);
+    connect(journal_combo, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    filter_layout->addWidget(journal_combo);
+    filter_layout->addStretch();
+    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
+    connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    filter_layout->addWidget(btn_refresh);
+    btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
+    // The accounting export dialog takes this button once it is in the program.
+    connect(btn_export, &QPushButton::clicked, this, [this] {
+        QMessageBox::information(this, QStringLiteral("Export"), QStringLiteral("Fonctionnalité à venir"));
+    });
+    filter_layout->addWidget(btn_export);
+    layout->addLayout(filter_layout);
+
+    modele = new ModeleLignes({QStringLiteral("Date"), QStringLiteral("Journal"), QStringLiteral("Pièce"),
+                               QStringLiteral("Libellé"), QStringLiteral("Compte"), QStringLiteral("Débit"),
+                               QStringLiteral("Crédit")},
+                              this);
+    table = new QTableView;
+    table->setModel(modele);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setAlternatingRowColors(true);
+    table->setStyleSheet(compta_ui::style_entetes_tableau());
+    layout->addWidget(table);
+}
+
+void JournalWidget::refresh()
+{
+    std::vector<comptabilite_pelvor::noyau::LigneJournal> lues;
+    try {
+        lues = service->get_journal(date_debut->get_date(), date_fin->get_date(), journal_choisi());
+    } catch (const std::exception& e) {
+        // Kept as shown: never an old period's lines under new dates without a word.
+        show_error(traduire_erreur_db(e, QStringLiteral("le journal n'a pas été actualisé"), kContexte));
+        return;
+    }
+    lignes = std::move(lues);
+    total_debit = 0;
+    total_credit = 0;
+    for (const auto& l : lignes) {
+        total_debit += l.debit;
+        total_credit += l.credit;
+    }
+    modele->remplacer(int(lignes.size()) + 1,
+                      [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
+    table->resizeColumnsToContents();
+}
+
+QVariant JournalWidget::cellule(int ligne, int colonne, int role) const
+{
+    const bool totaux = ligne == int(lignes.size());
+    if (role == Qt::TextAlignmentRole)
+        return colonne >= 5 ? QVariant(int(ALIGNEMENT_MONTANT)) : QVariant();
+    if (totaux) {
+        // The totals row: "TOTAUX" and the two sums, bold on grey; the rest empty.
+        const bool tenue = colonne == 3 || colonne >= 5;
+        switch (role) {
+        case Qt::DisplayRole:
+            return colonne == 3   ? QVariant(QStringLiteral("TOTAUX"))
+                   : colonne == 5 ? QVariant(grouped_comma(double(total_debit)))
+                   : colonne == 6 ? QVariant(grouped_comma(double(total_credit)))
+                                  : QVariant();
+        case Qt::FontRole:
+            return tenue ? QVariant(_get_bold_font()) : QVariant();
+        case Qt::BackgroundRole:
+            return tenue ? QVariant(QColor(Qt::lightGray)) : QVariant();
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    const auto& l = lignes[size_t(ligne)];
+    switch (colonne) {
+    case 0:
+        return l.date.toString(QStringLiteral("dd/MM/yyyy"));
+    case 1:
+        return l.journal;
+    case 2:
+        return l.piece.value_or(QString());
+    case 3:
+        return l.libelle;
+    case 4:
+        return l.compte;
+    case 5:
+        return grouped_comma(double(l.debit));
+    case 6:
+        return grouped_comma(double(l.credit));
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The general journal tab of the accounting window: every line of the
+// entries of a period (from 1 January to today at first), of all journals
+// or of one, then the period's totals. Each filter change reloads at once.
+// A reload that fails keeps the lines shown, logs and says why ("Erreur").
+#include "comptabilite_pelvor/noyau/moteur.h"
+#include "core/services/comptabilite/service.h"
+#include "ui/widgets/base_widget.h"
+
+#include <QFont>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class DateInput;
+class ExportIconButton;
+class ModeleLignes;
+class QComboBox;
+class QLabel;
+class QTableView;
+class RefreshIconButton;
+
+class JournalWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    explicit JournalWidget(QWidget* parent = nullptr);
+
+    void refresh() override;
+
+    QLabel* _create_label(const QString& text) const;
+    static QFont _get_bold_font();
+    // The journal chosen in `journal_combo`: none for "Tous".
+    std::optional<QString> journal_choisi() const;
+
+    std::shared_ptr<comptabilite::ComptabiliteService> service;
+    DateInput* date_debut = nullptr;
+    DateInput* date_fin = nullptr;
+    QComboBox* journal_combo = nullptr;
+    RefreshIconButton* btn_refresh = nullptr;
+    ExportIconButton* btn_export = nullptr;
+    // One row per line, then "TOTAUX"; the cells come from `lignes`.
+    QTableView* table = nullptr;
+    ModeleLignes* modele = nullptr;
+    std::vector<comptabilite_pelvor::noyau::LigneJournal> lignes;
+    qint64 total_debit = 0;
+    qint64 total_credit = 0;
+
+private:
+    void _setup_ui();
+    QVariant cellule(int ligne, int colonne, int role) const;
+};
+
+namespace compta_ui {
+
+// The journal filters of the ledger tabs, label and code: "Tous" (no code),
+// then the standard journals and "VT", the journal of the sales postings.
+void remplir_filtre_journaux(QComboBox* combo);
+// The code of the filter's current item; none for "Tous".
+std::optional<QString> journal_filtre(const QComboBox* combo);
+// The style of the ledger tables' header sections.
+QString style_entetes_tableau();
+
+} // namespace compta_ui
+
+// Amounts of the accounting tables: at the right, in the middle of the row.
+inline constexpr Qt::Alignment ALIGNEMENT_MONTANT = Qt::AlignRight | Qt::AlignVCenter;
+
+namespace compta_ui {
+
+} // namespace compta_ui

@@ -1,0 +1,351 @@
+// The accounting window and its statement pages: the tabs, a reload of all
+// pages (a failing page says why, the others reload, no notice), opening
+// while the books load, dragging by the header; the trial balance's cells;
+// the chart of accounts' search.
+#include "comptabilite_pelvor/livres_test.h"
+#include "comptabilite_pelvor/plan_test.h"
+#include "comptabilite_pelvor/stockage/memoire.h"
+#include "core/services/comptabilite/service.h"
+#include "core/services/comptabilite_integration.h"
+#include "core/signals/global_signals.h"
+#include "support/pilote_modal.h"
+#include "support/test_support.h"
+#include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/balance_widget.h"
+#include "ui/widgets/comptabilite/compta_dialog.h"
+#include "ui/widgets/comptabilite/ecriture_widget.h"
+#include "ui/widgets/comptabilite/grand_livre_widget.h"
+#include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/comptabilite/plan_comptable_widget.h"
+#include "ui/widgets/glisseur_fenetre.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <spdlog/spdlog.h>
+
+using namespace comptabilite_pelvor;
+using livres_test::C;
+using livres_test::D;
+
+namespace {
+
+const QDate AUJOURDHUI = QDate::currentDate();
+
+QString cellule(const QTableView* t, int r, int c)
+{
+    return t->model()->index(r, c).data().toString();
+}
+
+int lignes(const QTableView* t)
+{
+    return t->model()->rowCount();
+}
+
+int ligne_du_compte(const QTableView* t, const QString& code)
+{
+    for (int r = 0; r < lignes(t); ++r)
+        if (cellule(t, r, 0) == code)
+            return r;
+    return -1;
+}
+
+void presser(QWidget* cible, QEvent::Type type, const QPoint& global, Qt::MouseButton bouton, Qt::MouseButtons tenus)
+{
+    QMouseEvent ev(type, cible->mapFromGlobal(global), cible->mapFromGlobal(global), global, bouton, tenus,
+                   Qt::NoModifier);
+    QApplication::sendEvent(cible, &ev);
+}
+
+// A small chart with labels in capitals, accents and blanks.
+std::shared_ptr<syscohada::ChargeurPlanComptable> petit_plan()
+{
+    struct L {
+        const char *code, *libelle, *parent, *type;
+    };
+    const L lignes[] = {{"5", "Trésorerie", nullptr, "classe"},    {"57", "Caisse", "5", "groupe"},
+                        {"571", "Caisse espèces", "57", "compte"}, {"52", "Banques", "5", "groupe"},
+                        {"521", "Banques locales", "52", "compte"}, {"7", "Produits", nullptr, "classe"},
+                        {"701", "Ventes de marchandises", "7", "compte"}};
+    QJsonArray comptes;
+    for (const L& l : lignes) {
+        QJsonObject o{{"code", l.code},   {"libelle", QString::fromUtf8(l.libelle)},
+                      {"nature", "ACTIF"}, {"sens", "DEBIT"},
+                      {"type", l.type},   {"niveau", int(qstrlen(l.code))},
+                      {"est_mouvement", qstrlen(l.code) == 3}};
+        o.insert("parent", l.parent ? QJsonValue(QString::fromLatin1(l.parent)) : QJsonValue());
+        comptes.append(o);
+    }
+    QTemporaryDir dir;
+    auto chargeur = std::make_shared<syscohada::ChargeurPlanComptable>(plan_test::ecrire(
+        dir, QJsonDocument(QJsonObject{{"metadata", QJsonObject{{"nom", "petit"}}}, {"comptes", comptes}}).toJson()));
+    chargeur->charger();
+    return chargeur;
+}
+
+QStringList premiers_niveaux(const QTreeWidget* arbre)
+{
+    QStringList codes;
+    for (int i = 0; i < arbre->topLevelItemCount(); ++i)
+        codes << arbre->topLevelItem(i)->text(0);
+    return codes;
+}
+
+int toutes_lignes(const QTreeWidget* arbre)
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(arbre)); *it; ++it)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+class TstComptaDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_support::TempAppFolder> m_dossier;
+    std::unique_ptr<ProcessSignals> m_signaux;
+    std::unique_ptr<ComptabiliteIntegration> m_integration;
+
+    void poster(std::vector<LigneEcriture> lignes, const QString& libelle = QStringLiteral("Opération"))
+    {
+        const auto r = m_integration->enregistrer(Ecriture(AUJOURDHUI, libelle, std::move(lignes)));
+        QVERIFY2(r.succes(), qPrintable(r.message));
+    }
+
+    void livres(bool demarrer)
+    {
+        comptabilite::ComptabiliteService::reset_instance();
+        ComptabiliteIntegration::definir_instance(nullptr);
+        m_integration.reset();
+        ComptabiliteIntegration::Options o;
+        o.rattrapage = false;
+        m_integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageMemoire>(),
+                                                                  livres_test::plan_livre(), o);
+        ComptabiliteIntegration::definir_instance(m_integration.get());
+        if (demarrer)
+            m_integration->demarrer(false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        spdlog::set_level(spdlog::level::warn);
+        m_dossier = std::make_unique<test_support::TempAppFolder>();
+        m_signaux = std::make_unique<ProcessSignals>();
+    }
+    void init() { livres(true); }
+    void cleanupTestCase()
+    {
+        comptabilite::ComptabiliteService::reset_instance();
+        ComptabiliteIntegration::definir_instance(nullptr);
+        m_integration.reset();
+    }
+
+    void onglets()
+    {
+        ComptaDialog d;
+        QStringList titres;
+        for (int i = 0; i < d.tabs->count(); ++i)
+            titres << d.tabs->tabText(i);
+        QCOMPARE(titres, (QStringList{"📊 Tableau de Bord", "📝 Écritures", "📔 Journal", "📚 Grand Livre",
+                                      "⚖️ Balance", "📊 Bilan", "📈 Compte de Résultat"}));
+        QCOMPARE(d.tabs->widget(1), d.ecriture_widget);
+        QCOMPARE(d.tabs->widget(3), d.grand_livre_widget);
+        QCOMPARE(d.tabs->currentIndex(), 0);
+        QVERIFY(d.dashboard_widget->findChild<QLabel*>()->text() == QStringLiteral("Module bientôt disponible"));
+        d.set_current_tab(4);
+        QCOMPARE(d.tabs->currentWidget(), d.balance_widget);
+        d.set_current_tab(7);
+        QCOMPARE(d.tabs->currentIndex(), 4);
+        QVERIFY(d.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(d.minimumSize(), QSize(1100, 750));
+    }
+
+    void tout_actualiser()
+    {
+        ComptaDialog d;
+        d.resize(1200, 800);
+        QCOMPARE(lignes(d.ecriture_widget->table), 0);
+        poster({D("571", 5000), C("701", 5000)});
+        QVERIFY(d.refresh_all());
+        QVERIFY(d.refresh_label);
+        QCOMPARE(d.refresh_label->text(), QStringLiteral("✓ Données mises à jour"));
+        QCOMPARE(d.refresh_label->x(), d.width() - d.refresh_label->width() - 20);
+        QCOMPARE(lignes(d.ecriture_widget->table), 1);
+        QCOMPARE(lignes(d.journal_widget->table), 3);
+        QVERIFY(ligne_du_compte(d.balance_widget->table, QStringLiteral("701")) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.refresh_label, 4000);
+    }
+
+    void une_page_en_echec()
+    {
+        ComptaDialog d;
+        poster({D("571", 800), C("701", 800)});
+        // The journal cannot read the books; the other pages still reload.
+        auto facade = comptabilite::ComptabiliteService::get_instance();
+        ComptabiliteIntegration* source = facade->integration;
+        facade->integration = nullptr;
+        test_support::PiloteModal pilote({test_support::ok});
+        const bool reussi = d.refresh_all();
+        facade->integration = source;
+        QVERIFY(!reussi);
+        QTRY_VERIFY(pilote.fini());
+        QVERIFY2(pilote.vus.at(0).startsWith(QStringLiteral("Erreur|Comptabilité non disponible : le journal")),
+                 qPrintable(pilote.vus.at(0)));
+        QVERIFY(!d.refresh_label);
+        QCOMPARE(lignes(d.journal_widget->table), 1);
+        QCOMPARE(lignes(d.ecriture_widget->table), 1);
+        QVERIFY(ligne_du_compte(d.balance_widget->table, QStringLiteral("571")) >= 0);
+    }
+
+    void ouverte_pendant_le_chargement()
+    {
+        livres(false);
+        ComptaDialog d;
+        QVERIFY(!d.pages_construites());
+        QVERIFY(d.chargement_label);
+        QCOMPARE(d.chargement_label->text(), ComptabiliteIntegration::MESSAGE_CHARGEMENT);
+        QVERIFY(!d.refresh_all());
+        m_integration->demarrer(false);
+        QVERIFY(d.pages_construites());
+        QVERIFY(!d.chargement_label);
+        QCOMPARE(d.tabs->count(), 7);
+        QVERIFY(d.refresh_all());
+    }
+
+    void glisser()
+    {
+        ComptaDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.move(100, 80);
+        auto* entete = d.findChild<QWidget*>(QStringLiteral("compta_header"));
+        QVERIFY(entete);
+        const QPoint depart = d.frameGeometry().topLeft();
+        const QPoint p = entete->mapToGlobal(QPoint(400, 30));
+        presser(entete, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        presser(entete, QEvent::MouseMove, p + QPoint(40, 25), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(d.frameGeometry().topLeft(), depart + QPoint(40, 25));
+        presser(entete, QEvent::MouseMove, p + QPoint(90, 90), Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+        QCOMPARE(d.frameGeometry().topLeft(), depart + QPoint(40, 25));
+        presser(entete, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        presser(entete, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
+        presser(entete, QEvent::MouseMove, p + QPoint(7, 7), Qt::NoButton, Qt::RightButton);
+        QCOMPARE(d.frameGeometry().topLeft(), depart + QPoint(40, 25));
+        QVERIFY(!d.glisseur->en_cours());
+        // A header button keeps its press: no drag, the window closes.
+        QTest::mousePress(d.btn_close, Qt::LeftButton);
+        QVERIFY(!d.glisseur->en_cours());
+        QTest::mouseRelease(d.btn_close, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    // (account, debits, credits) -> the side columns unsigned, "Solde" signed.
+    void balance_data()
+    {
+        QTest::addColumn<QString>("compte");
+        QTest::addColumn<qint64>("debits");
+        QTest::addColumn<qint64>("credits");
+        QTest::addColumn<QStringList>("cellules");
+        QTest::addColumn<QColor>("couleur");
+        QTest::newRow("produit créditeur") << "701" << qint64(0) << qint64(250000)
+                                           << QStringList{"PRODUIT", "0", "250,000", "250,000"} << QColor(Qt::darkGreen);
+        QTest::newRow("actif débiteur") << "571" << qint64(75000) << qint64(0)
+                                        << QStringList{"ACTIF", "75,000", "0", "75,000"} << QColor(Qt::darkGreen);
+        QTest::newRow("actif créditeur") << "521" << qint64(1000) << qint64(6000)
+                                         << QStringList{"ACTIF", "0", "5,000", "-5,000"} << QColor(Qt::red);
+        QTest::newRow("passif débiteur") << "401" << qint64(10000) << qint64(0)
+                                         << QStringList{"PASSIF", "10,000", "0", "-10,000"} << QColor(Qt::red);
+        QTest::newRow("un million") << "411" << qint64(1000000) << qint64(0)
+                                    << QStringList{"ACTIF", "1,000,000", "0", "1,000,000"} << QColor(Qt::darkGreen);
+    }
+    void balance()
+    {
+        QFETCH(QString, compte);
+        QFETCH(qint64, debits);
+        QFETCH(qint64, credits);
+        QFETCH(QStringList, cellules);
+        QFETCH(QColor, couleur);
+        const QByteArray c = compte.toLatin1();
+        if (debits)
+            poster({D(c.constData(), debits), C("4711", debits)});
+        if (credits)
+            poster({D("4711", credits), C(c.constData(), credits)});
+        BalanceWidget w;
+        const int r = ligne_du_compte(w.table, compte);
+        QVERIFY(r >= 0);
+        QCOMPARE((QStringList{cellule(w.table, r, 2), cellule(w.table, r, 3), cellule(w.table, r, 4),
+                              cellule(w.table, r, 5)}),
+                 cellules);
+        QCOMPARE(w.table->item(r, 5)->foreground().color(), couleur);
+        QCOMPARE(w.table->item(r, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        // Fewer rows at the next reload: none left over.
+        livres(true);
+        w.service = comptabilite::ComptabiliteService::get_instance();
+        w.refresh();
+        QCOMPARE(w.table->rowCount(), 0);
+    }
+
+    // Search text -> top-level codes, number of rows in the tree.
+    void recherche_plan_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QStringList>("premiers");
+        QTest::addColumn<int>("lignes");
+        QTest::newRow("un chiffre dans les codes") << "1" << QStringList{"571", "521", "701"} << 3;
+        QTest::newRow("capitales, parent et enfant") << "CAISSE" << QStringList{"57", "571"} << 3;
+        QTest::newRow("sans accent") << "especes" << QStringList{} << 0;
+        QTest::newRow("avec accent") << "espèces" << QStringList{"571"} << 1;
+        QTest::newRow("un blanc") << " " << QStringList{"571", "521", "701"} << 3;
+        QTest::newRow("classe entière") << "trésorerie" << QStringList{"5"} << 5;
+        QTest::newRow("vide: tout le plan") << "" << QStringList{"5", "7"} << 7;
+    }
+    void recherche_plan()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QStringList, premiers);
+        QFETCH(int, lignes);
+        auto facade = comptabilite::ComptabiliteService::get_instance();
+        const auto chart = facade->chargeur;
+        facade->chargeur = petit_plan();
+        PlanComptableWidget w;
+        QCOMPARE(premiers_niveaux(w.tree), (QStringList{"5", "7"}));
+        QVERIFY(w.tree->topLevelItem(0)->isExpanded());
+        QVERIFY(!w.tree->topLevelItem(0)->child(0)->child(0) || !w.tree->topLevelItem(0)->child(0)->child(0)->isExpanded());
+        w.search_input->setText(QStringLiteral("x"));
+        w.search_input->setText(texte);
+        QCOMPARE(premiers_niveaux(w.tree), premiers);
+        QCOMPARE(toutes_lignes(w.tree), lignes);
+        // The refresh button shows the whole chart, the text stays.
+        QTest::mouseClick(w.btn_refresh, Qt::LeftButton);
+        QCOMPARE(toutes_lignes(w.tree), 7);
+        QCOMPARE(w.search_input->text(), texte);
+        facade->chargeur = chart;
+        const QString captures = qEnvironmentVariable("PELVOR_CAPTURES");
+        if (!captures.isEmpty() && texte.isEmpty()) {
+            w.refresh();
+            w.resize(900, 600);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(w.grab().save(QDir(captures).filePath(QStringLiteral("compta_plan.png"))));
+        }
+    }
+};
+
+QTEST_MAIN(TstComptaDialog)
+#include "tst_compta_dialog.moc"

@@ -1,0 +1,224 @@
+// The general journal and entries tabs: their period (both days included),
+// their journal filter, a reload that leaves no old row behind, and one
+// that fails, which keeps the rows and says why.
+#include "comptabilite_pelvor/livres_test.h"
+#include "comptabilite_pelvor/stockage/memoire.h"
+#include "core/services/comptabilite/service.h"
+#include "core/services/comptabilite_integration.h"
+#include "core/signals/global_signals.h"
+#include "support/pilote_modal.h"
+#include "support/test_support.h"
+#include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/ecriture_widget.h"
+#include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/inputs/date_input.h"
+
+#include <QComboBox>
+#include <QTableView>
+#include <QtTest>
+
+#include <spdlog/spdlog.h>
+
+using namespace comptabilite_pelvor;
+using livres_test::C;
+using livres_test::D;
+
+namespace {
+
+const QDate AUJOURDHUI = QDate::currentDate();
+const int ANNEE = AUJOURDHUI.year();
+
+QVariant role(const QTableView* t, int r, int c, int role)
+{
+    return t->model()->index(r, c).data(role);
+}
+
+QString cellule(const QTableView* t, int r, int c)
+{
+    return role(t, r, c, Qt::DisplayRole).toString();
+}
+
+int lignes(const QTableView* t)
+{
+    return t->model()->rowCount();
+}
+
+QStringList colonne(const QTableView* t, int c, int n = -1)
+{
+    QStringList v;
+    for (int r = 0; r < (n < 0 ? lignes(t) : n); ++r)
+        v << cellule(t, r, c);
+    return v;
+}
+
+} // namespace
+
+class TstJournalEcritureWidgets : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test_support::TempAppFolder> m_dossier;
+    std::unique_ptr<ProcessSignals> m_signaux;
+    std::unique_ptr<ComptabiliteIntegration> m_integration;
+
+    // 10, 11 and 12 January: a sale, a purchase of three lines, a deposit.
+    const QDate j10{ANNEE, 1, 10};
+    const QDate j11{ANNEE, 1, 11};
+    const QDate j12{ANNEE, 1, 12};
+
+    void poster(const QDate& jour, const QString& journal, const QString& piece, std::vector<LigneEcriture> lignes)
+    {
+        const auto r = m_integration->enregistrer(
+            Ecriture(jour, QStringLiteral("Écriture ") + piece, std::move(lignes), journal,
+                     piece.isEmpty() ? std::nullopt : std::optional(piece)));
+        QVERIFY2(r.succes(), qPrintable(r.message));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        spdlog::set_level(spdlog::level::warn);
+        m_dossier = std::make_unique<test_support::TempAppFolder>();
+        m_signaux = std::make_unique<ProcessSignals>();
+        ComptabiliteIntegration::Options o;
+        o.rattrapage = false;
+        m_integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageMemoire>(),
+                                                                  livres_test::plan_livre(), o);
+        m_integration->demarrer(false);
+        ComptabiliteIntegration::definir_instance(m_integration.get());
+        comptabilite::ComptabiliteService::reset_instance();
+        poster(j10, QStringLiteral("VT"), QStringLiteral("VTE-1"), {D("571", 1500000), C("701", 1500000)});
+        poster(j11, QStringLiteral("AC"), QStringLiteral("ACH-1"), {D("601", 1000), D("4452", 180), C("401", 1180)});
+        poster(j12, QStringLiteral("BQ"), QString(), {D("521", 250), C("571", 250)});
+    }
+    void cleanupTestCase()
+    {
+        comptabilite::ComptabiliteService::reset_instance();
+        ComptabiliteIntegration::definir_instance(nullptr);
+        m_integration.reset();
+    }
+
+    void journal_a_l_ouverture()
+    {
+        JournalWidget w;
+        QCOMPARE(w.date_debut->get_date(), QDate(ANNEE, 1, 1));
+        QCOMPARE(w.date_fin->get_date(), AUJOURDHUI);
+        QCOMPARE(w.journal_combo->currentText(), QStringLiteral("Tous"));
+        QStringList filtres;
+        for (int i = 0; i < w.journal_combo->count(); ++i)
+            filtres << w.journal_combo->itemText(i);
+        QCOMPARE(filtres, (QStringList{"Tous", "VN", "VT", "AC", "BQ", "CA", "OD"}));
+        // Filled once built: seven lines, then the totals.
+        QCOMPARE(lignes(w.table), 8);
+        QCOMPARE(colonne(w.table, 4, 7), (QStringList{"571", "701", "601", "4452", "401", "521", "571"}));
+        QCOMPARE(colonne(w.table, 3, 3), (QStringList{"Écriture VTE-1", "Écriture VTE-1", "Écriture ACH-1"}));
+        QCOMPARE(cellule(w.table, 0, 0), j10.toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(cellule(w.table, 0, 5), QStringLiteral("1,500,000"));
+        QCOMPARE(cellule(w.table, 0, 6), QStringLiteral("0"));
+        QCOMPARE(role(w.table, 0, 5, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!role(w.table, 0, 4, Qt::TextAlignmentRole).isValid());
+        QVERIFY(role(w.table, 7, 3, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(role(w.table, 7, 5, Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+        QVERIFY(!role(w.table, 7, 4, Qt::BackgroundRole).isValid());
+        QCOMPARE(cellule(w.table, 5, 2), QString());
+        QCOMPARE(cellule(w.table, 7, 3), QStringLiteral("TOTAUX"));
+        QCOMPARE(cellule(w.table, 7, 5), QStringLiteral("1,501,430"));
+        QCOMPARE(cellule(w.table, 7, 6), QStringLiteral("1,501,430"));
+    }
+
+    // (start, end, journal) -> the accounts listed, the totals row last.
+    void journal_filtres_data()
+    {
+        QTest::addColumn<QDate>("debut");
+        QTest::addColumn<QDate>("fin");
+        QTest::addColumn<int>("journal");
+        QTest::addColumn<QStringList>("comptes");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("bornes comprises") << j11 << j12 << 0 << QStringList{"601", "4452", "401", "521", "571"} << "1,430";
+        QTest::newRow("un seul jour") << j12 << j12 << 0 << QStringList{"521", "571"} << "250";
+        QTest::newRow("début après fin") << j12 << j10 << 0 << QStringList{} << "0";
+        QTest::newRow("VT, les ventes") << j10 << j12 << 2 << QStringList{"571", "701"} << "1,500,000";
+        QTest::newRow("VN, rien") << j10 << j12 << 1 << QStringList{} << "0";
+    }
+    void journal_filtres()
+    {
+        QFETCH(QDate, debut);
+        QFETCH(QDate, fin);
+        QFETCH(int, journal);
+        QFETCH(QStringList, comptes);
+        QFETCH(QString, total);
+        JournalWidget w;
+        w.date_fin->set_date(fin);
+        w.date_debut->set_date(debut);
+        w.journal_combo->setCurrentIndex(journal);
+        const int n = int(comptes.size());
+        QCOMPARE(lignes(w.table), n + 1);
+        QCOMPARE(colonne(w.table, 4, n), comptes);
+        QCOMPARE(cellule(w.table, n, 3), QStringLiteral("TOTAUX"));
+        QCOMPARE(cellule(w.table, n, 4), QString());
+        QCOMPARE(cellule(w.table, n, 5), total);
+        QCOMPARE(cellule(w.table, n, 6), total);
+    }
+
+    void ecritures_filtres_data()
+    {
+        QTest::addColumn<QDate>("debut");
+        QTest::addColumn<QDate>("fin");
+        QTest::addColumn<int>("journal");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("tout, le plus récent d'abord") << j10 << j12 << 0 << QStringList{"", "ACH-1", "VTE-1"};
+        QTest::newRow("bornes comprises") << j10 << j11 << 0 << QStringList{"ACH-1", "VTE-1"};
+        QTest::newRow("début après fin") << j12 << j10 << 0 << QStringList{};
+        QTest::newRow("VT") << j10 << j12 << 2 << QStringList{"VTE-1"};
+        QTest::newRow("AC") << j10 << j12 << 3 << QStringList{"ACH-1"};
+    }
+    void ecritures_filtres()
+    {
+        QFETCH(QDate, debut);
+        QFETCH(QDate, fin);
+        QFETCH(int, journal);
+        QFETCH(QStringList, pieces);
+        EcritureWidget w;
+        QCOMPARE(lignes(w.table), 3);
+        w.date_fin->set_date(fin);
+        w.date_debut->set_date(debut);
+        w.journal_combo->setCurrentIndex(journal);
+        QCOMPARE(colonne(w.table, 2), pieces);
+        if (pieces.contains(QStringLiteral("VTE-1"))) {
+            const int r = int(pieces.indexOf(QStringLiteral("VTE-1")));
+            QCOMPARE(cellule(w.table, r, 4), QStringLiteral("1,500,000"));
+            QCOMPARE(cellule(w.table, r, 5), QStringLiteral("1,500,000"));
+            QCOMPARE(cellule(w.table, r, 1), QStringLiteral("VT"));
+        }
+    }
+
+    void echec_garde_les_lignes()
+    {
+        JournalWidget journal;
+        EcritureWidget ecritures;
+        QCOMPARE(lignes(journal.table), 8);
+        QCOMPARE(lignes(ecritures.table), 3);
+        // The books become unreachable: both reloads fail.
+        ComptabiliteIntegration* livres = journal.service->integration;
+        journal.service->integration = nullptr;
+        ComptabiliteIntegration::definir_instance(nullptr);
+        test_support::PiloteModal pilote({test_support::ok, test_support::ok});
+        journal.date_debut->set_date(j12);
+        ecritures.date_debut->set_date(j12);
+        journal.service->integration = livres;
+        ComptabiliteIntegration::definir_instance(livres);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.size(), 2);
+        QVERIFY2(pilote.vus.at(0).startsWith(QStringLiteral("Erreur|Comptabilité non disponible : le journal")),
+                 qPrintable(pilote.vus.at(0)));
+        QVERIFY2(pilote.vus.at(1).startsWith(QStringLiteral("Erreur|Comptabilité non disponible : la liste")),
+                 qPrintable(pilote.vus.at(1)));
+        QCOMPARE(lignes(journal.table), 8);
+        QCOMPARE(lignes(ecritures.table), 3);
+        // The next reload reads again.
+        journal.btn_refresh->click();
+        QCOMPARE(lignes(journal.table), 3);
+    }
+};
+
+QTEST_MAIN(TstJournalEcritureWidgets)
+#include "tst_journal_ecriture_widgets.moc"
