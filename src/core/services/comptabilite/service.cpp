@@ -13,6 +13,17 @@ namespace comptabilite {
 
 namespace {
 
+ComptabiliteIntegration& integration_de(ComptabiliteIntegration* integration)
+{
+    if (!integration)
+        throw comptabilite_pelvor::ErreurValeur(QStringLiteral("Comptabilité non disponible"));
+    return *integration;
+}
+
+} // namespace
+
+namespace {
+
 std::shared_ptr<spdlog::logger> journal()
 {
     return get_logger(QStringLiteral("core.services.comptabilite.service"));
@@ -81,14 +92,14 @@ Bilan ComptabiliteService::get_bilan(const std::optional<QDate>& date_bilan)
     // they hold them, else an engine from the store cut at that year's start.
     const QDate date = date_bilan.value_or(QDate::currentDate());
     std::unique_ptr<MoteurComptable> tampon;
-    MoteurComptable& m = integration->moteur_pour(QDate(date.year(), 1, 1), tampon);
+    MoteurComptable& m = integration_de(integration).moteur_pour(QDate(date.year(), 1, 1), tampon);
     return &m == moteur ? bilan_gen->generer(date) : BilanGenerator(m).generer(date);
 }
 
 CompteResultat ComptabiliteService::get_compte_resultat(const QDate& date_debut, const QDate& date_fin)
 {
     std::unique_ptr<MoteurComptable> tampon;
-    MoteurComptable& m = integration->moteur_pour(date_debut, tampon);
+    MoteurComptable& m = integration_de(integration).moteur_pour(date_debut, tampon);
     return &m == moteur ? cr_gen->generer(date_debut, date_fin) : CompteResultatGenerator(m).generer(date_debut, date_fin);
 }
 
@@ -97,7 +108,7 @@ comptabilite_pelvor::noyau::GrandLivre ComptabiliteService::get_grand_livre(cons
                                                                             const std::optional<QDate>& date_fin)
 {
     std::unique_ptr<MoteurComptable> tampon;
-    return integration->moteur_pour(date_debut, tampon).grand_livre(code_compte, date_debut, date_fin);
+    return integration_de(integration).moteur_pour(date_debut, tampon).grand_livre(code_compte, date_debut, date_fin);
 }
 
 StatistiquesComptables ComptabiliteService::get_statistiques()
@@ -180,13 +191,6 @@ void parcourir_periode(ComptabiliteIntegration& integration, const std::optional
     std::stable_sort(choisies.begin(), choisies.end(), par_date);
     for (const Ecriture* e : choisies)
         visiter(*e);
-}
-
-ComptabiliteIntegration& integration_de(ComptabiliteIntegration* integration)
-{
-    if (!integration)
-        throw comptabilite_pelvor::ErreurValeur(QStringLiteral("Comptabilité non disponible"));
-    return *integration;
 }
 
 } // namespace

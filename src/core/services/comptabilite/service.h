@@ -111,8 +111,11 @@ protected:
     ComptabiliteService() = default;
     void initialiser() override;
 
-private:
+public:
+    // The books every query reads; null (tests) makes every query throw.
     ComptabiliteIntegration* integration = nullptr;
+
+private:
     // The older service over the same books: entry lists, balances, postings.
     ::ComptabiliteService& livres() const;
 };

@@ -59,9 +59,9 @@ void BalanceWidget::_setup_ui()
 
 void BalanceWidget::refresh()
 {
-    std::vector<comptabilite_pelvor::etats::LigneBalanceGenerale> lignes;
+    std::vector<comptabilite_pelvor::noyau::LigneBalance> lignes;
     try {
-        lignes = service->balance_gen->generer();
+        lignes = service->get_balance();
     } catch (const std::exception& e) {
         show_error(traduire_erreur_db(e, QStringLiteral("la balance n'a pas été actualisée"), kContexte));
         return;
@@ -75,8 +75,9 @@ void BalanceWidget::refresh()
         table->setItem(i, 2, new QTableWidgetItem(l.nature));
         // The side columns hold the balance as it stands, unsigned; only
         // "Solde" carries the sign of the account's nature.
-        table->setItem(i, 3, montant(l.solde_debiteur));
-        table->setItem(i, 4, montant(l.solde_crediteur));
+        const qint64 absolu = l.solde < 0 ? -l.solde : l.solde;
+        table->setItem(i, 3, montant(l.sens_solde == QStringLiteral("DEBIT") ? absolu : 0));
+        table->setItem(i, 4, montant(l.sens_solde == QStringLiteral("CREDIT") ? absolu : 0));
         QTableWidgetItem* solde = montant(l.solde);
         if (l.solde < 0)
             solde->setForeground(QColor(Qt::red));
