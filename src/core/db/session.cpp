@@ -23,6 +23,9 @@ std::atomic<quint64> next_engine_id{1};
 struct ConnectionState {
     int depth = 0;
     int next_savepoint = 1;
+    // Statements prepared once on this connection, by SQL text. Cleared
+    // before the connection closes.
+    std::unordered_map<QString, QSqlQuery> prepared;
 };
 
 // False once this thread's bookkeeping is gone (the main thread's goes
@@ -36,6 +39,7 @@ struct ThreadConnections {
     {
         t_connections_alive = false;
         for (auto& [name, state] : states) {
+            state.prepared.clear();
             const QString qname = QString::fromStdString(name);
             {
                 QSqlDatabase db = QSqlDatabase::database(qname, false);
@@ -113,6 +117,7 @@ Engine::~Engine()
     const auto it = states.find(name.toStdString());
     if (it == states.end())
         return;
+    it->second.prepared.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen())
@@ -185,6 +190,20 @@ QSqlQuery Session::prepare(const QString& sql) const
     if (!q.prepare(sql))
         throw_driver_error(q.lastError(), sql);
     return q;
+}
+
+QSqlQuery& Session::preparee(const QString& sql) const
+{
+    auto& prepared = state_of(m_connection).prepared;
+    auto it = prepared.find(sql);
+    if (it == prepared.end()) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw_driver_error(q.lastError(), sql);
+        it = prepared.emplace(sql, std::move(q)).first;
+    }
+    return it->second;
 }
 
 QSqlQuery Session::exec(const QString& sql, const QVariantList& binds) const

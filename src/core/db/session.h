@@ -74,6 +74,10 @@ public:
 
     // Prepares `sql`; throws DbError when it does not compile.
     QSqlQuery prepare(const QString& sql) const;
+    // The statement for `sql` prepared once on this connection and kept until
+    // it closes (a hot path's statements: the posting of a shop event). Bind,
+    // run with exec(QSqlQuery&), and finish() it once read.
+    QSqlQuery& preparee(const QString& sql) const;
     // Prepares, binds the values in order and runs; throws DbError on failure.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
     // Runs an already prepared and bound query; throws DbError on failure.
