@@ -23,9 +23,11 @@ std::atomic<quint64> next_engine_id{1};
 struct ConnectionState {
     int depth = 0;
     int next_savepoint = 1;
-    // Statements prepared once on this connection, by SQL text. Cleared
-    // before the connection closes.
+    // Statements prepared once on this connection, by SQL text, for the
+    // SQLite handle they were prepared on (a file reopened under the same
+    // name drops them). Cleared before the connection closes.
     std::unordered_map<QString, QSqlQuery> prepared;
+    const void* prepared_handle = nullptr;
 };
 
 // False once this thread's bookkeeping is gone (the main thread's goes
@@ -194,10 +196,18 @@ QSqlQuery Session::prepare(const QString& sql) const
 
 QSqlQuery& Session::preparee(const QString& sql) const
 {
-    auto& prepared = state_of(m_connection).prepared;
+    ConnectionState& st = state_of(m_connection);
+    QSqlDatabase db = database();
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    const void* handle = h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
+    if (handle != st.prepared_handle) {
+        st.prepared.clear();
+        st.prepared_handle = handle;
+    }
+    auto& prepared = st.prepared;
     auto it = prepared.find(sql);
     if (it == prepared.end()) {
-        QSqlQuery q(database());
+        QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
             throw_driver_error(q.lastError(), sql);
