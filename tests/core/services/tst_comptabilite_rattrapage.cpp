@@ -192,24 +192,29 @@ private slots:
 
     void deux_programmes_a_la_fois()
     {
-        const int ventes = 300;
-        for (int i = 0; i < ventes; ++i)
-            QVERIFY(m_boutique.vendre(100 + i, QStringLiteral("ESPECES")));
-        // Both walk the same events in small batches, on their own workers.
+        // The chart and the year already stored: both go straight to the
+        // same events, in small batches, on their own workers. A few rounds,
+        // as the two programs do not always meet.
+        Livres(false, false);
         auto livres = [&] {
             ComptabiliteIntegration::Options o;
             o.taille_lot = 10;
             return std::make_unique<ComptabiliteIntegration>(
                 std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path()), plan(), o);
         };
-        auto premier = livres();
-        auto second = livres();
-        premier->demarrer(true);
-        second->demarrer(true);
-        premier->attendre_chargement();
-        second->attendre_chargement();
-        QCOMPARE(premier->bilan_rattrapage().postees + second->bilan_rattrapage().postees, ventes);
-        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        for (int tour = 0; tour < 3; ++tour) {
+            const int ventes = 150;
+            for (int i = 0; i < ventes; ++i)
+                QVERIFY(m_boutique.vendre(100 + i, QStringLiteral("ESPECES")));
+            auto premier = livres();
+            auto second = livres();
+            premier->demarrer(true);
+            second->demarrer(true);
+            premier->attendre_chargement();
+            second->attendre_chargement();
+            QCOMPARE(premier->bilan_rattrapage().postees + second->bilan_rattrapage().postees, ventes);
+            QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        }
     }
 
     // ---- a rough history across a year end ---------------------------------------
