@@ -31,6 +31,24 @@ Boutique Boutique::preparer()
     return b;
 }
 
+Boutique Boutique::existante()
+{
+    Boutique b;
+    installer_ecrivain_caisse();
+    session_scope(
+        [&](Session& s) {
+            auto premier = [&](const QString& sql) {
+                QSqlQuery q = s.exec(sql);
+                return q.next() ? q.value(0).toLongLong() : 0;
+            };
+            b.produit = premier(QStringLiteral("SELECT MIN(id) FROM produit"));
+            b.client = premier(QStringLiteral("SELECT MAX(ID_Client) FROM Clients"));
+            b.fournisseur = premier(QStringLiteral("SELECT MIN(ID_Fournisseur) FROM Fournisseurs"));
+        },
+        Verrou::Lecture);
+    return b;
+}
+
 qint64 Boutique::vendre(qint64 total, const QString& mode, std::optional<double> paye) const
 {
     VenteController vente(1);

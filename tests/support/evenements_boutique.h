@@ -15,6 +15,8 @@ public:
     // A product with a large stock, a customer and a supplier, stored on the
     // process-wide database.
     static Boutique preparer();
+    // The ones `preparer` stored earlier in the same file (another process).
+    static Boutique existante();
 
     qint64 produit = 0;
     qint64 client = 0;
