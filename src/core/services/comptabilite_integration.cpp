@@ -975,7 +975,9 @@ void ComptabiliteIntegration::poster_dans_transaction(Session& s, const QString&
 void ComptabiliteIntegration::poster_en_transaction(Session& s, const QString& evenement,
                                                     const Construction& construire)
 {
-    if (!sur_le_fichier_de(s))
+    // The books' memory and the waiting postings belong to their thread; an
+    // event written elsewhere is posted by its slot, after its commit.
+    if (QThread::currentThread() != thread() || !sur_le_fichier_de(s))
         return;
     EnTransaction t;
     try {
