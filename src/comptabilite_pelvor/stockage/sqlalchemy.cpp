@@ -50,23 +50,24 @@ const char *const TABLES[][2] = {
 const char *const INDEX[] = {
     "CREATE INDEX IF NOT EXISTS ix_lignes_ecriture_ecriture_id ON lignes_ecriture (ecriture_id)",
     "CREATE INDEX IF NOT EXISTS ix_ecritures_piece ON ecritures (piece)",
-    "CREATE INDEX IF NOT EXISTS ix_ecritures_date ON ecritures (date)",
+    "CREATE INDEX IF NOT EXISTS ix_ecritures_date ON ecritures (date, id)",
 };
 
-// What the entry read refuses, written once for the SQL that must skip the
-// same entries without reading them (the carried totals): a header whose id
-// or dates cannot be read, fewer than two lines, a line with an amount that
-// is no number, negative, or on both sides.
-// Used as the HAVING of a query grouped by entry over `e` LEFT JOIN `l`.
-const char *const ENTREE_ILLISIBLE =
-    "typeof(e.id) <> 'text' OR length(e.id) <> 32"
+// What the entry read refuses, in SQL for the reads that must skip the same
+// entries without reading them (the carried totals), each a cheap pass of its
+// own: a line whose amount is no number, negative or on both sides; an entry
+// with a single line (one without lines adds nothing); a header whose id or
+// date cannot be read. `?` is the date the totals stop at.
+const char *const ENTREES_ILLISIBLES[] = {
+    "SELECT DISTINCT l.ecriture_id FROM lignes_ecriture l WHERE typeof(l.debit) NOT IN ('integer', 'real', 'null')"
+    " OR typeof(l.credit) NOT IN ('integer', 'real', 'null') OR l.debit < 0 OR l.credit < 0"
+    " OR (ROUND(COALESCE(l.debit, 0)) <> 0 AND ROUND(COALESCE(l.credit, 0)) <> 0)",
+    "SELECT l.ecriture_id FROM lignes_ecriture l GROUP BY l.ecriture_id HAVING COUNT(*) < 2",
+    "SELECT e.id FROM ecritures e WHERE e.date < ? AND (typeof(e.id) <> 'text' OR length(e.id) <> 32"
     " OR length(e.date) < 10 OR date(substr(e.date, 1, 10)) IS NOT substr(e.date, 1, 10)"
     " OR length(e.date_creation) < 10"
-    " OR date(substr(e.date_creation, 1, 10)) IS NOT substr(e.date_creation, 1, 10)"
-    " OR COUNT(l.id) < 2"
-    " OR SUM(CASE WHEN typeof(l.debit) NOT IN ('integer', 'real', 'null')"
-    " OR typeof(l.credit) NOT IN ('integer', 'real', 'null') OR l.debit < 0 OR l.credit < 0"
-    " OR (ROUND(COALESCE(l.debit, 0)) <> 0 AND ROUND(COALESCE(l.credit, 0)) <> 0) THEN 1 ELSE 0 END) > 0";
+    " OR date(substr(e.date_creation, 1, 10)) IS NOT substr(e.date_creation, 1, 10))",
+};
 
 [[noreturn]] void echec(const QSqlError &erreur, const QString &quoi) {
     const QString natif = erreur.nativeErrorCode();
@@ -822,17 +823,19 @@ QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &dat
     QHash<QString, Totaux> totaux;
     std::vector<EcritureIllisible> illisibles;
     unite(false, [&](QSqlDatabase &db) {
-        // The entries the normal read would skip, grouped by entry; a healthy
-        // file gives none, so the list kept out below stays short.
-        QSqlQuery m = preparer(db, QStringLiteral("SELECT e.id FROM ecritures e LEFT JOIN lignes_ecriture l ON "
-                                                  "l.ecriture_id = e.id WHERE e.date < ? GROUP BY e.id HAVING ") +
-                                       QString::fromLatin1(ENTREE_ILLISIBLE));
-        m.addBindValue(date_sql(date));
-        executer(m, QStringLiteral("totaux"));
+        // The entries the normal read would skip; a healthy file gives none,
+        // so the list kept out below stays short.
         QVariantList exclues;
-        while (m.next()) {
-            exclues << m.value(0);
-            illisibles.push_back({m.value(0).toString(), QStringLiteral("écriture illisible, hors des reports")});
+        for (const char *requete : ENTREES_ILLISIBLES) {
+            const QString texte = QString::fromLatin1(requete);
+            QSqlQuery m = preparer(db, texte);
+            if (texte.contains(QLatin1Char('?'))) m.addBindValue(date_sql(date));
+            executer(m, QStringLiteral("totaux"));
+            while (m.next()) {
+                if (exclues.contains(m.value(0))) continue;
+                exclues << m.value(0);
+                illisibles.push_back({m.value(0).toString(), QStringLiteral("écriture illisible, hors des reports")});
+            }
         }
         // Summed as stored; an older file's fractional amounts round per total.
         QString sql = QStringLiteral("SELECT l.compte, SUM(l.debit), SUM(l.credit) FROM lignes_ecriture l JOIN "

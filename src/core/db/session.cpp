@@ -16,6 +16,7 @@
 namespace {
 
 std::atomic<quint64> next_engine_id{1};
+std::atomic<int> g_ecrivains_en_attente{0};
 
 // Per-thread bookkeeping of the connections this thread opened. The holder's
 // destructor runs when the thread ends (before Qt's own statics for the main
@@ -164,6 +165,11 @@ QString Engine::connection_for_this_thread()
     return name;
 }
 
+int ecrivains_en_attente()
+{
+    return g_ecrivains_en_attente.load();
+}
+
 // ---- Session --------------------------------------------------------------
 
 Session::Session(std::shared_ptr<Engine> engine)
@@ -246,7 +252,15 @@ void Session::begin(bool immediate)
     ConnectionState& st = state_of(m_connection);
     if (st.depth > 0)
         throw DbError(QStringLiteral("Une transaction est déjà ouverte sur cette connexion"));
-    run_plain(database(), immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    if (immediate) {
+        ++g_ecrivains_en_attente;
+        struct Fin {
+            ~Fin() { --g_ecrivains_en_attente; }
+        } fin;
+        run_plain(database(), QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        run_plain(database(), QStringLiteral("BEGIN"));
+    }
     st.depth = 1;
 }
 

@@ -106,6 +106,11 @@ private:
     QString m_connection;
 };
 
+// How many units of work of this process wait right now for the file's write
+// lock (BEGIN IMMEDIATE): a long run of background write transactions (the
+// books' catch-up) lets them in between two of its transactions.
+int ecrivains_en_attente();
+
 // How a unit of work takes the database: writers take the write lock at
 // BEGIN (BEGIN IMMEDIATE) so that two writers wait for each other instead of
 // failing on a stale snapshot; readers begin deferred.

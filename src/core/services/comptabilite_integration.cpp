@@ -297,14 +297,18 @@ std::shared_ptr<ComptabiliteIntegration::Chargement> ComptabiliteIntegration::ch
             journal()->error("❌ Écriture comptable illisible ignorée ({}) : {}", u8(illisible.id),
                              u8(illisible.raison));
     };
+    const qint64 apres_rattrapage = chrono.elapsed();
     if (sql) {
         resultat->totaux = sql->obtenir_totaux_avant(debut, &resultat->rang_max);
         signaler_illisibles();
     } else {
         resultat->totaux = m_stockage->obtenir_totaux_avant(debut);
     }
+    const qint64 apres_reports = chrono.elapsed();
     std::vector<Ecriture> lues = m_stockage->obtenir_ecritures_par_periode(debut, FIN_DES_TEMPS);
     signaler_illisibles();
+    journal()->info("📊 Chargement comptable : rattrapage {} ms, reports {} ms, année en cours {} ms",
+                    apres_rattrapage, apres_reports - apres_rattrapage, chrono.elapsed() - apres_reports);
     resultat->ecritures.reserve(lues.size());
     for (auto& e : lues)
         resultat->ecritures.push_back(std::make_shared<Ecriture>(std::move(e)));
@@ -416,6 +420,10 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     auto ecrire_lot = [&] {
         if (lot.empty())
             return;
+        // A sale of this process waiting for the write lock goes first (at
+        // most a moment: the catch-up must end too).
+        for (int attente = 0; ecrivains_en_attente() > 0 && attente < 100; ++attente)
+            QThread::msleep(1);
         for (int essai = 1;; ++essai) {
             try {
                 // The check of each piece and the save in one write
