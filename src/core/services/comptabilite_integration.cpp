@@ -970,7 +970,12 @@ bool ComptabiliteIntegration::sur_le_fichier_de(const Session& s)
 {
     if (!m_demarre || m_fichier_livres.isEmpty() || !s.is_valid())
         return false;
-    return QFileInfo(s.engine()->file_path()).canonicalFilePath() == m_fichier_livres;
+    // Once per file: resolving a path costs the sale a system call.
+    const QString& chemin = s.engine()->file_path();
+    auto it = m_fichiers_verifies.find(chemin);
+    if (it == m_fichiers_verifies.end())
+        it = m_fichiers_verifies.insert(chemin, QFileInfo(chemin).canonicalFilePath() == m_fichier_livres);
+    return *it;
 }
 
 void ComptabiliteIntegration::poster_dans_transaction(Session& s, const QString& evenement,

@@ -232,4 +232,5 @@ private:
     std::shared_future<void> m_plan;
     QHash<QString, EnTransaction> m_en_transaction;
     QString m_fichier_livres;          // the SQL store's file, canonical; empty for another store
+    QHash<QString, bool> m_fichiers_verifies;   // a session's file path: is it the books' file
 };
