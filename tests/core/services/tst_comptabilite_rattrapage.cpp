@@ -7,6 +7,7 @@
 #include "core/controllers/depense_controller.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
+#include "core/services/comptabilite_service.h"
 #include "core/signals/depense_controller_signals.h"
 #include "core/signals/global_signals.h"
 #include "core/signals/notification_signals.h"
@@ -429,6 +430,31 @@ private slots:
         QVERIFY2(message.contains(refus), qPrintable(message));
         QCOMPARE(etat(), avant);
         QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+    }
+
+    // ---- the last entries: a bounded read ---------------------------------------------
+
+    void dernieres_ecritures()
+    {
+        {
+            // Last year's entries, and one this year (January's case).
+            auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path());
+            s->initialiser();
+            s->sauvegarder_exercice(modeles::Exercice::annee_civile(ANNEE - 1));
+            for (int mois = 1; mois <= 12; ++mois)
+                s->sauvegarder_ecriture(modeles::Ecriture(
+                    QDate(ANNEE - 1, mois, 5), QStringLiteral("Mois %1").arg(mois),
+                    {modeles::LigneEcriture::au_debit(QStringLiteral("571"), 10 * mois),
+                     modeles::LigneEcriture::au_credit(QStringLiteral("701"), 10 * mois)}));
+        }
+        Livres livres(false);
+        QVERIFY(m_boutique.vendre(300, QStringLiteral("ESPECES")));
+        ComptabiliteService service(*livres.integration);
+        const auto lignes = service.get_dernieres_ecritures(3);
+        QCOMPARE(lignes.size(), size_t(3));
+        QCOMPARE(lignes.at(0).date_ecriture, AUJOURDHUI);
+        QCOMPARE(lignes.at(1).libelle, QStringLiteral("Mois 12"));
+        QCOMPARE(lignes.at(2).libelle, QStringLiteral("Mois 11"));
     }
 
     // ---- the chart reaches the store once ----------------------------------------------
