@@ -6,6 +6,7 @@
 #include "core/config/paiement_config.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/session.h"
+#include "core/services/comptabilisation.h"
 #include "core/services/ecritures_automatiques.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
@@ -357,7 +358,7 @@ ReglementLu reglement_lu(qint64 total, qint64 paye_actuel, const QVariant& mode_
 struct SorteEvenement {
     QString table;           // the key of `bornes`
     QString prefixe;         // piece prefix
-    QString quoi;            // "la vente #%1"
+    QString (*nom)(qint64);  // the event's name ("la vente #12")
     // Columns first the id; `?` for the last id seen, the bound, the page.
     // %1 stands for the "no entry yet" condition on the id column `%2`.
     QString sql;
@@ -553,13 +554,13 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             .arg(type, reference, paiements);
     };
     const std::vector<SorteEvenement> sortes = {
-        {QStringLiteral("Factures"), ea::PREFIXE_VENTE, QStringLiteral("la vente #%1"),
+        {QStringLiteral("Factures"), ea::PREFIXE_VENTE, comptabilisation::nom_vente,
          sql_facture(QStringLiteral("VENTE"), QStringLiteral("VTE-"), QStringLiteral("paiements_clients")),
          QStringLiteral("f.ID_Facture"), facture(true)},
-        {QStringLiteral("Factures"), ea::PREFIXE_ACHAT, QStringLiteral("l'achat #%1"),
+        {QStringLiteral("Factures"), ea::PREFIXE_ACHAT, comptabilisation::nom_achat,
          sql_facture(QStringLiteral("ACHAT"), QStringLiteral("ACH-"), QStringLiteral("paiements_fournisseurs")),
          QStringLiteral("f.ID_Facture"), facture(false)},
-        {QStringLiteral("depenses"), ea::PREFIXE_DEPENSE, QStringLiteral("la dépense #%1"),
+        {QStringLiteral("depenses"), ea::PREFIXE_DEPENSE, comptabilisation::nom_depense,
          QStringLiteral("SELECT d.id, d.montant, d.categorie, d.mode_paiement, d.date_depense FROM depenses d "
                         "WHERE d.id > ? AND d.id <= ? %4 ORDER BY d.id LIMIT ?"),
          QStringLiteral("d.id"),
@@ -572,7 +573,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
              d.date = date_texte(l[4]);
              return ea::ecriture_depense(d.depense_id, d, remarques);
          }},
-        {QStringLiteral("paiements_clients"), ea::PREFIXE_PAIEMENT_CLIENT, QStringLiteral("le paiement client #%1"),
+        {QStringLiteral("paiements_clients"), ea::PREFIXE_PAIEMENT_CLIENT, comptabilisation::nom_paiement_client,
          QStringLiteral("SELECT p.id, p.client_id, p.montant, p.mode_paiement, p.date_paiement FROM paiements_clients p "
                         "WHERE p.id > ? AND p.id <= ? %4 ORDER BY p.id LIMIT ?"),
          QStringLiteral("p.id"),
@@ -586,7 +587,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
              return ea::ecriture_paiement_client(p.paiement_id, p, remarques);
          }},
         {QStringLiteral("paiements_fournisseurs"), ea::PREFIXE_PAIEMENT_FOURNISSEUR,
-         QStringLiteral("le paiement fournisseur #%1"),
+         comptabilisation::nom_paiement_fournisseur,
          QStringLiteral("SELECT p.id, p.fournisseur_id, p.montant, p.mode_paiement, p.date_paiement FROM "
                         "paiements_fournisseurs p WHERE p.id > ? AND p.id <= ? %4 ORDER BY p.id LIMIT ?"),
          QStringLiteral("p.id"),
@@ -638,7 +639,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                     apres = id;
                     if (!anti_jointure && pieces(sorte.prefixe).contains(sorte.prefixe + QString::number(id)))
                         continue;
-                    const QString quoi = sorte.quoi.arg(id);
+                    const QString quoi = sorte.nom(id);
                     QStringList remarques;
                     std::optional<Ecriture> e;
                     try {
@@ -685,7 +686,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                 std::optional<Ecriture> e = annulation_depense(id, date_suppression_depense(id), &remarques);
                 for (const QString& r : remarques)
                     journal()->warn("⚠️ {}", u8(r));
-                traiter(QStringLiteral("la suppression de la dépense #%1").arg(id), e);
+                traiter(comptabilisation::nom_suppression_depense(id), e);
             }
         }
         {
@@ -1148,32 +1149,32 @@ void ComptabiliteIntegration::poster(const QString& evenement, const Constructio
 
 void ComptabiliteIntegration::on_vente_validee(qint64 facture_id, const DonneesVente& vente)
 {
-    poster(QStringLiteral("la vente #%1").arg(facture_id),
+    poster(comptabilisation::nom_vente(facture_id),
            [&](QStringList* r) { return ea::ecriture_vente(facture_id, vente, r); });
 }
 
 void ComptabiliteIntegration::on_achat_valide(qint64 facture_id, const DonneesAchat& achat)
 {
-    poster(QStringLiteral("l'achat #%1").arg(facture_id),
+    poster(comptabilisation::nom_achat(facture_id),
            [&](QStringList* r) { return ea::ecriture_achat(facture_id, achat, r); });
 }
 
 void ComptabiliteIntegration::on_depense_ajoutee(qint64 depense_id, const DonneesDepense& depense)
 {
-    poster(QStringLiteral("la dépense #%1").arg(depense_id),
+    poster(comptabilisation::nom_depense(depense_id),
            [&](QStringList* r) { return ea::ecriture_depense(depense_id, depense, r); });
 }
 
 void ComptabiliteIntegration::on_paiement_client_effectue(qint64 paiement_id, const DonneesPaiementClient& paiement)
 {
-    poster(QStringLiteral("le paiement client #%1").arg(paiement_id),
+    poster(comptabilisation::nom_paiement_client(paiement_id),
            [&](QStringList* r) { return ea::ecriture_paiement_client(paiement_id, paiement, r); });
 }
 
 void ComptabiliteIntegration::on_paiement_fournisseur_effectue(qint64 paiement_id,
                                                                const DonneesPaiementFournisseur& paiement)
 {
-    poster(QStringLiteral("le paiement fournisseur #%1").arg(paiement_id),
+    poster(comptabilisation::nom_paiement_fournisseur(paiement_id),
            [&](QStringList* r) { return ea::ecriture_paiement_fournisseur(paiement_id, paiement, r); });
 }
 
@@ -1261,7 +1262,7 @@ QDate ComptabiliteIntegration::date_suppression_depense(qint64 depense_id) const
 
 void ComptabiliteIntegration::on_depense_supprimee(qint64 depense_id)
 {
-    poster(QStringLiteral("la suppression de la dépense #%1").arg(depense_id),
+    poster(comptabilisation::nom_suppression_depense(depense_id),
            [&](QStringList* r) { return annulation_depense(depense_id, date_suppression_depense(depense_id), r); });
 }
 
