@@ -721,7 +721,7 @@ std::vector<Journal> StockageSQLAlchemy::obtenir_tous_journaux() {
 
 bool StockageSQLAlchemy::initialiser() { return initialiser(nullptr); }
 
-bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *chargeur) {
+bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *chargeur, bool index) {
     unite(true, [&](QSqlDatabase &db) {
         for (const auto &[nom, ddl] : TABLES) {
             QSqlQuery q = preparer(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
@@ -729,7 +729,8 @@ bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *cha
             executer(q, QStringLiteral("schéma"));
             if (!q.next()) executer(db, QString::fromLatin1(ddl));
         }
-        for (const char *index : INDEX) executer(db, QString::fromLatin1(index));
+        if (index)
+            for (const char *ddl : INDEX) executer(db, QString::fromLatin1(ddl));
         inserer_journaux_standards(db);
         if (!chargeur) return;
         QSqlQuery n = preparer(db, QStringLiteral("SELECT COUNT(*) FROM comptes"));

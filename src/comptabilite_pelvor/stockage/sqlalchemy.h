@@ -78,7 +78,9 @@ public:
     // Creates the missing tables and indexes and the missing standard
     // journals; with a loader, imports its chart while `comptes` is empty.
     bool initialiser() override;
-    bool initialiser(const syscohada::ChargeurPlanComptable *chargeur_plan_comptable);
+    // `index` false leaves the indexes to a later call (a worker's): on a
+    // large file, building one takes seconds.
+    bool initialiser(const syscohada::ChargeurPlanComptable *chargeur_plan_comptable, bool index = true);
     // Empties the six tables in one transaction; the standard journals return.
     bool vider() override;
     bool sauvegarder(const QString &fichier) override;

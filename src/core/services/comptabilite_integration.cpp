@@ -161,8 +161,13 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
 {
     if (m_demarre)
         return;
-    m_stockage->initialiser();
     auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
+    // The tables now; their indexes (seconds on an upgraded file) and the
+    // chart with the worker.
+    if (sql)
+        sql->initialiser(nullptr, false);
+    else
+        m_stockage->initialiser();
     if (sql)
         m_fichier_livres = QFileInfo(sql->chemin_base).canonicalFilePath();
     m_exercices = en_references(m_stockage->obtenir_tous_exercices());
@@ -212,7 +217,7 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
             try {
                 sql->initialiser(m_chargeur.get());
             } catch (const std::exception& e) {
-                journal()->error("❌ Plan comptable non importé dans la base : {}", e.what());
+                journal()->error("❌ Index ou plan comptable non créés dans la base : {}", e.what());
             }
         }
     };
