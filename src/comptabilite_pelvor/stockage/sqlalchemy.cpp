@@ -54,19 +54,22 @@ const char *const INDEX[] = {
 };
 
 // What the entry read refuses, in SQL for the reads that must skip the same
-// entries without reading them (the carried totals), each a cheap pass of its
-// own: a line whose amount is no number, negative or on both sides; an entry
-// with a single line (one without lines adds nothing); a header whose id or
-// date cannot be read. `?` is the date the totals stop at.
+// entries without reading them (the carried totals): a line whose amount is no
+// number, negative or on both sides (an expression on `l`, summed by the
+// grouped totals themselves: a healthy file pays no pass of its own); an
+// entry with a single line (one without lines adds nothing) and a header
+// whose id or dates cannot be read, each a cheap pass (a "+0 days" makes
+// SQLite carry 31 February over, so only a real day reads back the same).
+// `?` is the date the totals stop at.
+const char *const LIGNE_ILLISIBLE =
+    "(typeof(l.debit) NOT IN ('integer', 'real', 'null') OR typeof(l.credit) NOT IN ('integer', 'real', 'null')"
+    " OR l.debit < 0 OR l.credit < 0 OR (ROUND(COALESCE(l.debit, 0)) <> 0 AND ROUND(COALESCE(l.credit, 0)) <> 0))";
 const char *const ENTREES_ILLISIBLES[] = {
-    "SELECT DISTINCT l.ecriture_id FROM lignes_ecriture l WHERE typeof(l.debit) NOT IN ('integer', 'real', 'null')"
-    " OR typeof(l.credit) NOT IN ('integer', 'real', 'null') OR l.debit < 0 OR l.credit < 0"
-    " OR (ROUND(COALESCE(l.debit, 0)) <> 0 AND ROUND(COALESCE(l.credit, 0)) <> 0)",
     "SELECT l.ecriture_id FROM lignes_ecriture l GROUP BY l.ecriture_id HAVING COUNT(*) < 2",
     "SELECT e.id FROM ecritures e WHERE e.date < ? AND (typeof(e.id) <> 'text' OR length(e.id) <> 32"
-    " OR length(e.date) < 10 OR date(substr(e.date, 1, 10)) IS NOT substr(e.date, 1, 10)"
+    " OR length(e.date) < 10 OR date(substr(e.date, 1, 10), '+0 days') IS NOT substr(e.date, 1, 10)"
     " OR length(e.date_creation) < 10"
-    " OR date(substr(e.date_creation, 1, 10)) IS NOT substr(e.date_creation, 1, 10))",
+    " OR date(substr(e.date_creation, 1, 10), '+0 days') IS NOT substr(e.date_creation, 1, 10))",
 };
 
 [[noreturn]] void echec(const QSqlError &erreur, const QString &quoi) {
@@ -827,30 +830,53 @@ QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &dat
         // The entries the normal read would skip; a healthy file gives none,
         // so the list kept out below stays short.
         QVariantList exclues;
-        for (const char *requete : ENTREES_ILLISIBLES) {
-            const QString texte = QString::fromLatin1(requete);
-            QSqlQuery m = preparer(db, texte);
-            if (texte.contains(QLatin1Char('?'))) m.addBindValue(date_sql(date));
-            executer(m, QStringLiteral("totaux"));
+        auto exclure = [&](QSqlQuery &m) {
             while (m.next()) {
                 if (exclues.contains(m.value(0))) continue;
                 exclues << m.value(0);
                 illisibles.push_back({m.value(0).toString(), QStringLiteral("écriture illisible, hors des reports")});
             }
+        };
+        for (const char *requete : ENTREES_ILLISIBLES) {
+            const QString texte = QString::fromLatin1(requete);
+            QSqlQuery m = preparer(db, texte);
+            if (texte.contains(QLatin1Char('?'))) m.addBindValue(date_sql(date));
+            executer(m, QStringLiteral("totaux"));
+            exclure(m);
         }
         // Summed as stored; an older file's fractional amounts round per total.
-        QString sql = QStringLiteral("SELECT l.compte, SUM(l.debit), SUM(l.credit) FROM lignes_ecriture l JOIN "
-                                     "ecritures e ON e.id = l.ecriture_id WHERE e.date < ?");
-        if (!exclues.isEmpty()) {
-            QStringList marques;
-            for (qsizetype i = 0; i < exclues.size(); ++i) marques << QStringLiteral("?");
-            sql += QStringLiteral(" AND e.id NOT IN (") + marques.join(QLatin1Char(',')) + QLatin1Char(')');
+        auto sommer = [&] {
+            totaux.clear();
+            QString sql = QStringLiteral("SELECT l.compte, SUM(l.debit), SUM(l.credit), SUM(") +
+                          QString::fromLatin1(LIGNE_ILLISIBLE) +
+                          QStringLiteral(") FROM lignes_ecriture l JOIN ecritures e ON e.id = l.ecriture_id "
+                                         "WHERE e.date < ?");
+            if (!exclues.isEmpty()) {
+                QStringList marques;
+                for (qsizetype i = 0; i < exclues.size(); ++i) marques << QStringLiteral("?");
+                sql += QStringLiteral(" AND e.id NOT IN (") + marques.join(QLatin1Char(',')) + QLatin1Char(')');
+            }
+            QSqlQuery q = preparer(db, sql + QStringLiteral(" GROUP BY l.compte"));
+            q.addBindValue(date_sql(date));
+            for (const QVariant &id : std::as_const(exclues)) q.addBindValue(id);
+            executer(q, QStringLiteral("totaux"));
+            qint64 lignes_illisibles = 0;
+            while (q.next()) {
+                lignes_illisibles += q.value(3).toLongLong();
+                totaux.insert(q.value(0).toString(), {montant_lu(q.value(1)), montant_lu(q.value(2))});
+            }
+            return lignes_illisibles;
+        };
+        if (sommer() > 0) {
+            // Rare: find the entries with such a line, then sum again without them.
+            QSqlQuery m = preparer(db, QStringLiteral("SELECT DISTINCT l.ecriture_id FROM lignes_ecriture l JOIN "
+                                                      "ecritures e ON e.id = l.ecriture_id WHERE e.date < ? AND ") +
+                                           QString::fromLatin1(LIGNE_ILLISIBLE));
+            m.addBindValue(date_sql(date));
+            executer(m, QStringLiteral("totaux"));
+            exclure(m);
+            sommer();
         }
-        QSqlQuery q = preparer(db, sql + QStringLiteral(" GROUP BY l.compte"));
-        q.addBindValue(date_sql(date));
-        for (const QVariant &id : std::as_const(exclues)) q.addBindValue(id);
-        executer(q, QStringLiteral("totaux"));
-        while (q.next()) totaux.insert(q.value(0).toString(), {montant_lu(q.value(1)), montant_lu(q.value(2))});
         if (rang_max) {
             // In the same snapshot: an entry stored later has a higher rowid.
             QSqlQuery r = preparer(db, QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ecritures"));

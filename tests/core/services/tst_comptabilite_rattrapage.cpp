@@ -303,6 +303,46 @@ private slots:
         }
     }
 
+    // ---- carried totals keep out what the entry read refuses ------------------------
+
+    void reports_sans_ecriture_abimee_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("lignes");   // the damaged entry's lines, as SQL values
+        const QString an_passe = QDate(ANNEE - 1, 6, 1).toString(Qt::ISODate);
+        QTest::newRow("une seule ligne") << an_passe << QStringLiteral("('571', 999, 0)");
+        QTest::newRow("débit et crédit sur une ligne") << an_passe << QStringLiteral("('571', 999, 5), ('701', 0, 5)");
+        QTest::newRow("montant négatif") << an_passe << QStringLiteral("('571', -999, 0), ('701', 0, -999)");
+        QTest::newRow("montant illisible") << an_passe << QStringLiteral("('571', 'beaucoup', 0), ('701', 0, 999)");
+        QTest::newRow("date illisible") << QStringLiteral("%1-02-31").arg(ANNEE - 1)
+                                        << QStringLiteral("('571', 999, 0), ('701', 0, 999)");
+    }
+
+    void reports_sans_ecriture_abimee()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, lignes);
+        comptabilite_pelvor::stockage::StockageSQLAlchemy s(m_base->db_path());
+        s.initialiser();
+        s.sauvegarder_ecriture(modeles::Ecriture(QDate(ANNEE - 1, 3, 1), QStringLiteral("Saine"),
+                                                 {modeles::LigneEcriture::au_debit(QStringLiteral("571"), 100),
+                                                  modeles::LigneEcriture::au_credit(QStringLiteral("701"), 100)}));
+        const QString abimee = QStringLiteral("0123456789abcdef0123456789abcdef");
+        executer(QStringLiteral("INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) "
+                                "VALUES (?, ?, 'Abîmée', 'OD', NULL, ?)"),
+                 {abimee, date, AUJOURDHUI.toString(Qt::ISODate)});
+        QString valeurs = lignes;
+        valeurs.replace(QStringLiteral("('"), QStringLiteral("('%1', '").arg(abimee));
+        executer(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit) VALUES ") + valeurs);
+        const auto totaux = s.obtenir_totaux_avant(QDate(ANNEE, 1, 1));
+        QCOMPARE(totaux.value(QStringLiteral("571")).debit, qint64(100));
+        QCOMPARE(totaux.value(QStringLiteral("571")).credit, qint64(0));
+        QCOMPARE(totaux.value(QStringLiteral("701")).credit, qint64(100));
+        const auto illisibles = s.illisibles_derniere_lecture();
+        QCOMPARE(illisibles.size(), size_t(1));
+        QCOMPARE(illisibles.front().id, abimee);
+    }
+
     // ---- the catch-up over a file with gaps ---------------------------------------
 
     void fichier_troue()
