@@ -494,7 +494,9 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
     QSqlQuery l = preparer(db, condition.isEmpty()
                                    ? colonnes + QStringLiteral("ORDER BY l.id")
                                    : colonnes + QStringLiteral("WHERE l.ecriture_id IN (SELECT e.id FROM ecritures e "
-                                                               "WHERE ") + condition + QStringLiteral(") ORDER BY l.id"));
+                                                               "WHERE ") + condition +
+                                         // The entry index's own order: each entry's lines still by id, no sort.
+                                         QStringLiteral(") ORDER BY l.ecriture_id, l.id"));
     if (!condition.isEmpty())
         for (const QVariant &v : valeurs) l.addBindValue(v);
     executer(l, QStringLiteral("lignes"));
