@@ -1,10 +1,17 @@
 // The automatic posting service on five years of books (500 000 entries,
 // 1 500 000 lines): the GUI thread's share of the start-up against an empty
-// book, the worker's loading and the memory it leaves, and a sale posted
-// through its slot against a bare transaction writing the same rows. Mean and
-// worst of several runs, each beside its baseline and goal.
+// book, the worker's loading and the process's peak memory (VmHWM), a sale
+// posted through its slot against a bare transaction writing the same rows;
+// then a shop upgrading with empty books (BENCH_RATTRAPAGE sales, 100 000 by
+// default): the catch-up against a bare program inserting the same entries,
+// and meanwhile the worst sale at the counter and the worst GUI-thread stall.
+// Mean and worst of several runs, each beside its baseline and goal.
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
+#include "core/controllers/vente_controllers.h"
+#include "core/db/models/parametre.h"
+#include "core/db/models/produit.h"
 #include "core/db/session.h"
+#include "core/services/logger_service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 #include "support/livres_cinq_ans.h"
@@ -18,10 +25,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace comptabilite_pelvor;
@@ -31,7 +40,23 @@ namespace {
 using bench::kEcritures;
 using bench::plan;
 
-double rss_mo() { return bench::memoire_mo(); }
+// A figure of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statut_mo(const char* champ)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray cle = QByteArray(champ) + ':';
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(cle))
+            return l.mid(cle.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+double rss_mo()
+{
+    return statut_mo("VmRSS");
+}
 
 using bench::Mesure;
 using bench::mesurer;
@@ -65,6 +90,130 @@ Mesure demarrage(const QString& chemin, std::unique_ptr<ComptabiliteIntegration>
     return m;
 }
 
+// The same entries as the catch-up's, by the shortest road: prepared
+// inserts in write transactions of the catch-up's size.
+double insertion_brute(const QString& chemin, int ventes, int par_transaction)
+{
+    stockage::StockageSQLAlchemy(chemin).initialiser();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("insertion"));
+    db.setDatabaseName(chemin);
+    db.open();
+    for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+        QSqlQuery(db).exec(QString::fromLatin1(p));
+    QSqlQuery e(db), l(db);
+    e.prepare(QStringLiteral("INSERT INTO ecritures VALUES (?, ?, ?, ?, ?, ?)"));
+    l.prepare(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"));
+    const QString jour = QDate::currentDate().toString(Qt::ISODate);
+    QElapsedTimer chrono;
+    chrono.start();
+    for (int i = 1; i <= ventes; ++i) {
+        if (i % par_transaction == 1)
+            QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+        const QString id = hex(QUuid::createUuid());
+        for (const QVariant& v : QVariantList{id, jour, QStringLiteral("Vente"), QStringLiteral("VT"),
+                                              QStringLiteral("VTE-%1").arg(i), jour})
+            e.addBindValue(v);
+        e.exec();
+        for (const auto& [compte, d, c] : {std::tuple{"701", 0, 100 + i % 900}, std::tuple{"571", 100 + i % 900, 0}}) {
+            l.addBindValue(id);
+            l.addBindValue(QString::fromLatin1(compte));
+            l.addBindValue(d);
+            l.addBindValue(c);
+            l.addBindValue(QStringLiteral("Vente"));
+            l.exec();
+        }
+        if (i % par_transaction == 0 || i == ventes)
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    }
+    const double ms = double(chrono.nsecsElapsed()) / 1e6;
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("insertion"));
+    return ms;
+}
+
+// A shop upgrading: years of cash sales with their till movements, empty
+// books. The catch-up on the worker while the GUI thread sells every 20 ms.
+void mise_a_jour(const QTemporaryDir& dir)
+{
+    const int ventes = qEnvironmentVariableIntValue("BENCH_RATTRAPAGE") > 0 ? qEnvironmentVariableIntValue("BENCH_RATTRAPAGE")
+                                                                          : 100'000;
+    const QString chemin = dir.filePath(QStringLiteral("mise_a_jour.db"));
+    init_db(chemin);
+    qint64 produit = 0;
+    session_scope([&](Session& s) {
+        Parametre::set(s, QStringLiteral("impression"), QStringLiteral("auto_print"), QStringLiteral("non"));
+        Produit p;
+        p.nom = QStringLiteral("Ciment");
+        p.prix_unitaire = 150;
+        p.quantite_base = 1.0e9;
+        Produit::mapper().insert(s, p);
+        produit = p.id;
+        const QDate debut(QDate::currentDate().year() - 4, 1, 1);
+        const int jours = int(debut.daysTo(QDate::currentDate()));
+        QSqlQuery f = s.prepare(QStringLiteral("INSERT INTO Factures (ID_Facture, Type_Facture, ID_Client, Date_Facture, "
+                                               "Total_Montant, Montant_Paye) VALUES (?, 'VENTE', 1, ?, ?, ?)"));
+        QSqlQuery m = s.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, "
+                                               "mode_paiement, reference, fond_initial) VALUES ('ENTREE', ?, ?, 'ESPECES', ?, 0)"));
+        for (int i = 1; i <= ventes; ++i) {
+            const QString date = debut.addDays(qint64(i) * jours / ventes).toString(Qt::ISODate) + QStringLiteral(" 10:00:00");
+            const double montant = 100 + i % 900;
+            for (const QVariant& v : QVariantList{i, date, montant, montant})
+                f.addBindValue(v);
+            Session::exec(f);
+            for (const QVariant& v : QVariantList{date, montant, QStringLiteral("VTE-%1").arg(i)})
+                m.addBindValue(v);
+            Session::exec(m);
+        }
+    });
+    std::printf("Mise à jour : %d ventes sans écriture\n", ventes);
+
+    VenteController vente(1);
+    ComptabiliteIntegration::Options o;
+    if (qEnvironmentVariableIntValue("BENCH_LOT") > 0)
+        o.taille_lot = qEnvironmentVariableIntValue("BENCH_LOT");
+    auto integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(chemin),
+                                                                 std::make_shared<ChargeurPlanComptable>(), o);
+    ComptabiliteIntegration::definir_instance(integration.get());
+    QElapsedTimer chrono;
+    chrono.start();
+    integration->demarrer(true);
+    integration->connecter_signaux(global_signals());
+    std::vector<double> ventes_ms, pas_ms, instants;
+    QElapsedTimer depuis_vente;
+    depuis_vente.start();
+    while (!integration->est_charge()) {
+        if (depuis_vente.elapsed() >= 20) {
+            depuis_vente.restart();
+            instants.push_back(double(chrono.nsecsElapsed()) / 1e6);
+            ventes_ms.push_back(bench::chrono_ms([&] {
+                vente.reinitialiser_vente();
+                vente.ajouter_produit(produit, QStringLiteral("Ciment"), QString(), 1, QStringLiteral("Unité"), 150);
+                vente.valider_vente();
+            }));
+        }
+        pas_ms.push_back(bench::chrono_ms([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
+        QThread::msleep(1);
+    }
+    const double rattrapage_ms = double(chrono.nsecsElapsed()) / 1e6;
+    const Mesure m_ventes = bench::resumer(ventes_ms);
+    const Mesure m_pas = bench::resumer(pas_ms);
+    if (!ventes_ms.empty()) {
+        const size_t i = size_t(std::max_element(ventes_ms.begin(), ventes_ms.end()) - ventes_ms.begin());
+        std::printf("  (la pire vente : %.0f ms après le démarrage)\n", instants[i]);
+    }
+    const double brute_ms = insertion_brute(dir.filePath(QStringLiteral("brute.db")), ventes, o.taille_lot);
+    std::printf("  rattrapage : %.0f ms, %d écritures / insertion brute des mêmes écritures : %.0f ms = %.2f   "
+                "objectif : < 1,2\n",
+                rattrapage_ms, integration->bilan_rattrapage().postees, brute_ms,
+                brute_ms > 0 ? rattrapage_ms / brute_ms : 0.0);
+    std::printf("  %zu ventes au comptoir pendant le rattrapage : %s   objectif : pire < 50 ms\n", ventes_ms.size(),
+                bench::texte(m_ventes).c_str());
+    std::printf("  fil de l'interface pendant le rattrapage, hors ventes : %s   objectif : pire < 16 ms\n",
+                bench::texte(m_pas).c_str());
+    ComptabiliteIntegration::definir_instance(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,6 +227,13 @@ int main(int argc, char** argv)
     const QString gros = boutique.db_path();
     stockage::StockageSQLAlchemy(vide).initialiser();
     stockage::StockageSQLAlchemy(gros).initialiser();
+    // The loggers are made at debug level when first asked for: silence them all.
+    get_logger(QStringLiteral("core.services.comptabilite_integration"));
+    get_logger(QStringLiteral("core.controllers.vente_controllers"));
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->set_level(spdlog::level::err); });
+    // BENCH_DETAIL=1: the books' own lines (their loading's steps) stay.
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        get_logger(QStringLiteral("core.services.comptabilite_integration"))->set_level(spdlog::level::info);
     std::printf("Remplissage : %d écritures, %d lignes...\n", kEcritures, 3 * kEcritures);
     bench::remplir_cinq_ans(gros);
 
@@ -97,8 +253,10 @@ int main(int argc, char** argv)
     integration->attendre_chargement();
     std::printf("  travail du chargement (rattrapage, année en cours, reports) : %lld ms, %zu écritures en mémoire\n",
                 chrono.elapsed(), integration->moteur().ecritures.size());
-    std::printf("  mémoire du processus après le chargement : %.0f Mo (ajout %.0f Mo)   objectif : < 300 Mo\n",
-                rss_mo(), rss_mo() - rss0);
+    std::printf("  livres chargés en %lld ms   objectif : < 1 500 ms\n", chrono.elapsed());
+    std::printf("  mémoire du processus après le chargement : %.0f Mo (ajout %.0f Mo), pic (VmHWM) %.0f Mo   "
+                "objectif : pic < 250 Mo\n",
+                rss_mo(), rss_mo() - rss0, statut_mo("VmHWM"));
 
     // A sale through its slot, against the bare transaction of its rows.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("brute"));
@@ -143,5 +301,12 @@ int main(int argc, char** argv)
     });
     std::printf("Vente comptabilisée (%d ventes, 1 500 000 lignes stockées)\n", kVentes);
     ratio("par son slot / transaction brute", slot, brute, "ratio < 1,5");
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("brute"));
+    ComptabiliteIntegration::definir_instance(nullptr);
+    integration.reset();
+
+    mise_a_jour(dir);
     return 0;
 }

@@ -1,12 +1,17 @@
-// Cost of validating a 10-line sale through the sales controller, against a
-// bare SQLite transaction that writes the same rows on the same file (WAL,
-// synchronous FULL), in interleaved runs; both write the cash sale's till
-// entry. Prints both (mean, CPU, slowest sale) and their ratios, the
-// wall-time one last ("rapport : N").
+// Cost of validating a 10-line sale through the sales controller, the books
+// running (its entry is written in its transaction), against a bare SQLite
+// transaction that writes the same rows on the same file (WAL, synchronous
+// FULL), in interleaved runs; both write the cash sale's till entry, its
+// mode and paid part, the check of its piece and its entry. Prints both
+// (mean, CPU, slowest sale) and their ratios, the wall-time one last
+// ("rapport : N"). BENCH_SANS_JOURNAL=1 silences every logger.
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
+#include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/controllers/vente_controllers.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
+#include "core/services/comptabilite_integration.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "support/test_support.h"
@@ -16,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 #include <QElapsedTimer>
 
@@ -111,6 +117,32 @@ public:
         r.caisse.bindValue(2, QStringLiteral("Vente VTE-%1").arg(id));
         r.caisse.bindValue(3, QStringLiteral("VTE-%1").arg(id));
         verifier(r.caisse);
+        r.reglement.bindValue(0, id);
+        r.reglement.bindValue(1, 2100.0 * LIGNES);
+        verifier(r.reglement);
+        // The entry, behind its savepoint, once no entry holds its piece.
+        const QString piece = QStringLiteral("VTE-%1").arg(id);
+        if (!r.begin.exec(QStringLiteral("SAVEPOINT ecriture")))
+            throw std::runtime_error("SAVEPOINT");
+        r.piece.bindValue(0, piece);
+        verifier(r.piece);
+        r.piece.next();
+        r.piece.finish();
+        const QString cle = QUuid::createUuid().toString(QUuid::Id128);
+        const QString jour = maintenant.left(10);
+        for (const QVariant& v : QVariantList{cle, jour, QStringLiteral("Vente"), QStringLiteral("VT"), piece, jour})
+            r.ecriture.addBindValue(v);
+        verifier(r.ecriture);
+        for (const auto& [compte, d, c] : {std::tuple{"571", 2100 * LIGNES, 0}, std::tuple{"701", 0, 2100 * LIGNES}}) {
+            r.ligne_ecriture.addBindValue(cle);
+            r.ligne_ecriture.addBindValue(QString::fromLatin1(compte));
+            r.ligne_ecriture.addBindValue(d);
+            r.ligne_ecriture.addBindValue(c);
+            r.ligne_ecriture.addBindValue(QStringLiteral("Vente"));
+            verifier(r.ligne_ecriture);
+        }
+        if (!r.begin.exec(QStringLiteral("RELEASE SAVEPOINT ecriture")))
+            throw std::runtime_error("RELEASE");
         if (!r.commit.exec(QStringLiteral("COMMIT")))
             throw std::runtime_error("COMMIT");
     }
@@ -118,8 +150,16 @@ public:
 private:
     struct Requetes {
         explicit Requetes(QSqlDatabase& db)
-            : begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db), caisse(db)
+            : begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db), caisse(db),
+              reglement(db), piece(db), ecriture(db), ligne_ecriture(db)
         {
+            reglement.prepare(QStringLiteral("INSERT OR REPLACE INTO reglements_factures (facture_id, mode_paiement, "
+                                             "montant_paye) VALUES (?, 'ESPECES', ?)"));
+            piece.prepare(QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));
+            ecriture.prepare(QStringLiteral("INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) "
+                                            "VALUES (?, ?, ?, ?, ?, ?)"));
+            ligne_ecriture.prepare(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, "
+                                                  "libelle) VALUES (?, ?, ?, ?, ?)"));
             facture.prepare(QStringLiteral("INSERT INTO Factures (ID_Client, utilisateur_id, Type_Facture, "
                                            "Date_Facture, Total_Montant, Montant_Paye) VALUES (1, 1, 'VENTE', ?, ?, ?)"));
             stock.prepare(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"));
@@ -136,7 +176,7 @@ private:
                                           "mode_paiement, reference, utilisateur_id, fond_initial) "
                                           "VALUES ('ENTREE', ?, ?, ?, 'ESPECES', ?, 1, 0)"));
         }
-        QSqlQuery begin, commit, facture, stock, maj, mouvement, ligne, caisse;
+        QSqlQuery begin, commit, facture, stock, maj, mouvement, ligne, caisse, reglement, piece, ecriture, ligne_ecriture;
     };
     QSqlDatabase m_db;
     std::unique_ptr<Requetes> q;
@@ -202,10 +242,17 @@ int main(int argc, char** argv)
             g_produits << p.id;
         }
     });
+    // The books run, as in the program: every sale posts.
+    auto chargeur = std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>();
+    chargeur->charger();
+    ComptabiliteIntegration livres(
+        std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(get_manager().engine()->file_path()),
+        chargeur);
+    ComptabiliteIntegration::definir_instance(&livres);
+    livres.demarrer(false);
+    livres.connecter_signaux(global_signals());
     VenteController vente(1);
     g_vente = &vente;
-    if (qEnvironmentVariableIsSet("BENCH_SANS_JOURNAL"))
-        get_logger(QStringLiteral("core.controllers.vente_controllers"))->set_level(spdlog::level::off);
 
     // Interleaved runs, so that the disk's and the machine's moods weigh on
     // both alike; warm-up first.
@@ -215,6 +262,9 @@ int main(int argc, char** argv)
     const int tours = 7;
     mesurer(5, vente_controleur);
     mesurer(5, [&] { brute.une_vente(); });
+    // Every logger exists once a sale has run: silence them all.
+    if (qEnvironmentVariableIsSet("BENCH_SANS_JOURNAL"))
+        spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->set_level(spdlog::level::off); });
     Mesure c, b;
     for (int t = 0; t < tours; ++t) {
         c.ajouter(mesurer(par_tour, vente_controleur));
@@ -225,5 +275,8 @@ int main(int argc, char** argv)
     std::printf("Transaction brute       : %.1f us (CPU %.1f us), pire : %.1f us\n", b.mur / b.n, b.cpu / b.n, b.pire);
     std::printf("rapport CPU : %.2f\n", c.cpu / b.cpu);
     std::printf("rapport : %.2f\n", c.mur / b.mur);
+    std::printf("objectif : < 1,3 en CPU comme en temps réel ; écritures des ventes : %lld\n",
+                qint64(livres.moteur().ecritures.size()));
+    ComptabiliteIntegration::definir_instance(nullptr);
     return 0;
 }

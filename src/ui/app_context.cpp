@@ -245,8 +245,8 @@ void AppContext::demarrer_comptabilite()
             get_logger(QStringLiteral("comptabilite_pelvor"))->info(ligne.toStdString());
     });
     try {
+        // Read by the books' worker, off the GUI thread, while the login shows.
         auto chargeur = std::make_shared<syscohada::ChargeurPlanComptable>();
-        chargeur->charger();
         auto stockage = std::make_shared<stockage::StockageSQLAlchemy>(get_db_path());
         m_comptabilite = std::make_unique<ComptabiliteIntegration>(stockage, chargeur);
         ComptabiliteIntegration::definir_instance(m_comptabilite.get());

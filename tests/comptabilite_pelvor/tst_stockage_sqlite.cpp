@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(b.valeur("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND sql LIKE '%DEFAULT%'").toInt(), 0);
         QCOMPARE(b.valeur("SELECT group_concat(name, ',') FROM sqlite_master WHERE type = 'index' AND name LIKE 'ix_%'")
                      .toString(),
-                 QString("ix_lignes_ecriture_ecriture_id,ix_ecritures_piece"));
+                 QString("ix_lignes_ecriture_ecriture_id,ix_ecritures_piece,ix_ecritures_date"));
         const QString avant = b.valeur("SELECT group_concat(sql, ';') FROM sqlite_master").toString();
         QVERIFY(f.store->initialiser());
         QCOMPARE(b.valeur("SELECT group_concat(sql, ';') FROM sqlite_master").toString(), avant);

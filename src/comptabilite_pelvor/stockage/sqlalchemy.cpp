@@ -44,10 +44,32 @@ const char *const TABLES[][2] = {
      "(id), \n\tFOREIGN KEY(ecriture_id) REFERENCES ecritures (id) ON DELETE CASCADE\n)"},
 };
 
-// Beside the tables: an entry's lines and the lookup by piece (start-up catch-up).
+// Beside the tables: an entry's lines, the lookup by piece (start-up
+// catch-up) and by date (the current year's read, the carried totals, the
+// last entries).
 const char *const INDEX[] = {
     "CREATE INDEX IF NOT EXISTS ix_lignes_ecriture_ecriture_id ON lignes_ecriture (ecriture_id)",
     "CREATE INDEX IF NOT EXISTS ix_ecritures_piece ON ecritures (piece)",
+    "CREATE INDEX IF NOT EXISTS ix_ecritures_date ON ecritures (date, id)",
+};
+
+// What the entry read refuses, in SQL for the reads that must skip the same
+// entries without reading them (the carried totals): a line whose amount is no
+// number, negative or on both sides (an expression on `l`, summed by the
+// grouped totals themselves: a healthy file pays no pass of its own); an
+// entry with a single line (one without lines adds nothing) and a header
+// whose id or dates cannot be read, each a cheap pass (a "+0 days" makes
+// SQLite carry 31 February over, so only a real day reads back the same).
+// `?` is the date the totals stop at.
+const char *const LIGNE_ILLISIBLE =
+    "(typeof(l.debit) NOT IN ('integer', 'real', 'null') OR typeof(l.credit) NOT IN ('integer', 'real', 'null')"
+    " OR l.debit < 0 OR l.credit < 0 OR (ROUND(COALESCE(l.debit, 0)) <> 0 AND ROUND(COALESCE(l.credit, 0)) <> 0))";
+const char *const ENTREES_ILLISIBLES[] = {
+    "SELECT l.ecriture_id FROM lignes_ecriture l GROUP BY l.ecriture_id HAVING COUNT(*) < 2",
+    "SELECT e.id FROM ecritures e WHERE e.date < ? AND (typeof(e.id) <> 'text' OR length(e.id) <> 32"
+    " OR length(e.date) < 10 OR date(substr(e.date, 1, 10), '+0 days') IS NOT substr(e.date, 1, 10)"
+    " OR length(e.date_creation) < 10"
+    " OR date(substr(e.date_creation, 1, 10), '+0 days') IS NOT substr(e.date_creation, 1, 10))",
 };
 
 [[noreturn]] void echec(const QSqlError &erreur, const QString &quoi) {
@@ -232,8 +254,6 @@ void inserer_journal(QSqlDatabase &db, const Journal &j, bool remplacer) {
 void inserer_journaux_standards(QSqlDatabase &db) {
     for (const Journal &j : modeles::JOURNAUX_STANDARDS()) inserer_journal(db, j, false);
 }
-
-using Requete = std::function<QSqlQuery &(const QString &)>;
 
 // The replaced lines go first (none for a new entry), then the header, then
 // the new lines in their order.
@@ -474,7 +494,9 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
     QSqlQuery l = preparer(db, condition.isEmpty()
                                    ? colonnes + QStringLiteral("ORDER BY l.id")
                                    : colonnes + QStringLiteral("WHERE l.ecriture_id IN (SELECT e.id FROM ecritures e "
-                                                               "WHERE ") + condition + QStringLiteral(") ORDER BY l.id"));
+                                                               "WHERE ") + condition +
+                                         // The entry index's own order: each entry's lines still by id, no sort.
+                                         QStringLiteral(") ORDER BY l.ecriture_id, l.id"));
     if (!condition.isEmpty())
         for (const QVariant &v : valeurs) l.addBindValue(v);
     executer(l, QStringLiteral("lignes"));
@@ -704,7 +726,7 @@ std::vector<Journal> StockageSQLAlchemy::obtenir_tous_journaux() {
 
 bool StockageSQLAlchemy::initialiser() { return initialiser(nullptr); }
 
-bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *chargeur) {
+bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *chargeur, bool index) {
     unite(true, [&](QSqlDatabase &db) {
         for (const auto &[nom, ddl] : TABLES) {
             QSqlQuery q = preparer(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
@@ -712,7 +734,8 @@ bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *cha
             executer(q, QStringLiteral("schéma"));
             if (!q.next()) executer(db, QString::fromLatin1(ddl));
         }
-        for (const char *index : INDEX) executer(db, QString::fromLatin1(index));
+        if (index)
+            for (const char *ddl : INDEX) executer(db, QString::fromLatin1(ddl));
         inserer_journaux_standards(db);
         if (!chargeur) return;
         QSqlQuery n = preparer(db, QStringLiteral("SELECT COUNT(*) FROM comptes"));
@@ -799,17 +822,109 @@ StatistiquesStockage StockageSQLAlchemy::get_statistiques() {
 }
 
 QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &date) {
+    return obtenir_totaux_avant(date, nullptr);
+}
+
+QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &date, qint64 *rang_max) {
     QHash<QString, Totaux> totaux;
+    std::vector<EcritureIllisible> illisibles;
     unite(false, [&](QSqlDatabase &db) {
+        // The entries the normal read would skip; a healthy file gives none,
+        // so the list kept out below stays short.
+        QVariantList exclues;
+        auto exclure = [&](QSqlQuery &m) {
+            while (m.next()) {
+                if (exclues.contains(m.value(0))) continue;
+                exclues << m.value(0);
+                illisibles.push_back({m.value(0).toString(), QStringLiteral("écriture illisible, hors des reports")});
+            }
+        };
+        for (const char *requete : ENTREES_ILLISIBLES) {
+            const QString texte = QString::fromLatin1(requete);
+            QSqlQuery m = preparer(db, texte);
+            if (texte.contains(QLatin1Char('?'))) m.addBindValue(date_sql(date));
+            executer(m, QStringLiteral("totaux"));
+            exclure(m);
+        }
         // Summed as stored; an older file's fractional amounts round per total.
-        QSqlQuery q = preparer(db, QStringLiteral("SELECT l.compte, SUM(l.debit), SUM(l.credit) FROM lignes_ecriture "
-                                                  "l JOIN ecritures e ON e.id = l.ecriture_id WHERE e.date < ? "
-                                                  "GROUP BY l.compte"));
-        q.addBindValue(date_sql(date));
-        executer(q, QStringLiteral("totaux"));
-        while (q.next()) totaux.insert(q.value(0).toString(), {montant_lu(q.value(1)), montant_lu(q.value(2))});
+        auto sommer = [&] {
+            totaux.clear();
+            QString sql = QStringLiteral("SELECT l.compte, SUM(l.debit), SUM(l.credit), SUM(") +
+                          QString::fromLatin1(LIGNE_ILLISIBLE) +
+                          QStringLiteral(") FROM lignes_ecriture l JOIN ecritures e ON e.id = l.ecriture_id "
+                                         "WHERE e.date < ?");
+            if (!exclues.isEmpty()) {
+                QStringList marques;
+                for (qsizetype i = 0; i < exclues.size(); ++i) marques << QStringLiteral("?");
+                sql += QStringLiteral(" AND e.id NOT IN (") + marques.join(QLatin1Char(',')) + QLatin1Char(')');
+            }
+            QSqlQuery q = preparer(db, sql + QStringLiteral(" GROUP BY l.compte"));
+            q.addBindValue(date_sql(date));
+            for (const QVariant &id : std::as_const(exclues)) q.addBindValue(id);
+            executer(q, QStringLiteral("totaux"));
+            qint64 lignes_illisibles = 0;
+            while (q.next()) {
+                lignes_illisibles += q.value(3).toLongLong();
+                totaux.insert(q.value(0).toString(), {montant_lu(q.value(1)), montant_lu(q.value(2))});
+            }
+            return lignes_illisibles;
+        };
+        if (sommer() > 0) {
+            // Rare: find the entries with such a line, then sum again without them.
+            QSqlQuery m = preparer(db, QStringLiteral("SELECT DISTINCT l.ecriture_id FROM lignes_ecriture l JOIN "
+                                                      "ecritures e ON e.id = l.ecriture_id WHERE e.date < ? AND ") +
+                                           QString::fromLatin1(LIGNE_ILLISIBLE));
+            m.addBindValue(date_sql(date));
+            executer(m, QStringLiteral("totaux"));
+            exclure(m);
+            sommer();
+        }
+        if (rang_max) {
+            // In the same snapshot: an entry stored later has a higher rowid.
+            QSqlQuery r = preparer(db, QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ecritures"));
+            executer(r, QStringLiteral("totaux"));
+            *rang_max = r.next() ? r.value(0).toLongLong() : 0;
+        }
     });
+    QMutexLocker verrou(&verrou_);
+    illisibles_ = std::move(illisibles);
     return totaux;
+}
+
+qint64 StockageSQLAlchemy::rang_ecriture(const QString &id_ecriture) {
+    QString cle;
+    try {
+        cle = cle_ecriture(id_ecriture);
+    } catch (const ErreurValeur &) {
+        return 0;
+    }
+    qint64 rang = 0;
+    unite(false, [&](QSqlDatabase &db) {
+        QSqlQuery q = preparer(db, QStringLiteral("SELECT rowid FROM ecritures WHERE id = ?"));
+        q.addBindValue(cle);
+        executer(q, QStringLiteral("rang"));
+        rang = q.next() ? q.value(0).toLongLong() : 0;
+    });
+    return rang;
+}
+
+std::vector<Ecriture> StockageSQLAlchemy::obtenir_dernieres_ecritures(int nombre) {
+    std::vector<Ecriture> r;
+    if (nombre <= 0) return r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lire_ecritures(db,
+                           QStringLiteral("e.id IN (SELECT id FROM ecritures ORDER BY date DESC, rowid DESC LIMIT ?)"),
+                           {nombre});
+    });
+    return r;
+}
+
+void StockageSQLAlchemy::differer_points_de_controle(bool differer) {
+    QSqlDatabase db = connexion();
+    // A long run of short write transactions would otherwise checkpoint the
+    // WAL after nearly each commit; once over, one passive checkpoint.
+    executer(db, differer ? QStringLiteral("PRAGMA wal_autocheckpoint=0") : QStringLiteral("PRAGMA wal_autocheckpoint=1000"));
+    if (!differer) executer(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
 QStringList StockageSQLAlchemy::obtenir_pieces_commencant_par(const QString &prefixe) {
@@ -842,21 +957,55 @@ std::vector<Ecriture> StockageSQLAlchemy::obtenir_ecritures_par_piece(const QStr
     return r;
 }
 
+namespace {
+
+// Whether a stored entry carries the piece, on the caller's transaction.
+bool piece_stockee(const Requete &requete, const QString &piece) {
+    QSqlQuery &q = requete(QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));
+    q.addBindValue(piece);
+    executer(q, QStringLiteral("pièce"));
+    const bool existe = q.next();
+    q.finish();
+    return existe;
+}
+
+}  // namespace
+
 bool StockageSQLAlchemy::sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) {
     bool sauvee = false;
     unite(true, [&](QSqlDatabase &db) {
-        if (ecriture.piece) {
-            QSqlQuery &q = requete(db, QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));
-            q.addBindValue(*ecriture.piece);
-            executer(q, QStringLiteral("pièce"));
-            const bool existe = q.next();
-            q.finish();
-            if (existe) return;
-        }
-        inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, ecriture);
-        sauvee = true;
+        sauvee = ecrire_si_piece_absente([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); },
+                                         ecriture);
     });
     return sauvee;
+}
+
+int StockageSQLAlchemy::sauvegarder_ecritures_si_pieces_absentes(const std::vector<Ecriture> &ecritures) {
+    int sauvees = 0;
+    if (ecritures.empty()) return 0;
+    // One write transaction: no other program can post a piece between the
+    // check and the save, however many run on the file.
+    unite(true, [&](QSqlDatabase &db) {
+        const Requete r = [&](const QString &sql) -> QSqlQuery & { return requete(db, sql); };
+        sauvees = 0;
+        for (const Ecriture &e : ecritures) sauvees += ecrire_si_piece_absente(r, e) ? 1 : 0;
+    });
+    return sauvees;
+}
+
+bool StockageSQLAlchemy::ecrire_si_piece_absente(const Requete &requete, const Ecriture &ecriture) {
+    if (ecriture.piece && piece_stockee(requete, *ecriture.piece)) return false;
+    inserer_ecriture(requete, ecriture);
+    return true;
+}
+
+void StockageSQLAlchemy::ecrire_exercice(const Requete &requete, const Exercice &x) {
+    QSqlQuery &q = requete(QStringLiteral("INSERT INTO exercices (") + COLONNES_EXERCICE +
+                           QStringLiteral(") VALUES (?, ?, ?, ?, ?) ON CONFLICT(code) DO NOTHING"));
+    for (const QVariant &v : {QVariant(x.code), date_sql(x.date_debut), date_sql(x.date_fin),
+                              QVariant(x.cloture ? 1 : 0), date_ou_null(x.date_cloture)})
+        q.addBindValue(v);
+    executer(q, QStringLiteral("exercice"));
 }
 
 }  // namespace comptabilite_pelvor::stockage

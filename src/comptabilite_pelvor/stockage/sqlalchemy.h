@@ -26,6 +26,10 @@ namespace comptabilite_pelvor::stockage {
 // number under the column's numeric affinity.
 QString cle_ecriture(const QString &id_ecriture);
 
+// A statement of the caller's connection for a SQL text, prepared once and
+// kept by the caller (the shop's session, or the store's own cache).
+using Requete = std::function<QSqlQuery &(const QString &)>;
+
 class StockageSQLAlchemy : public StockageInterface {
 public:
     // Opens nothing yet: the first operation opens this thread's connection.
@@ -74,7 +78,9 @@ public:
     // Creates the missing tables and indexes and the missing standard
     // journals; with a loader, imports its chart while `comptes` is empty.
     bool initialiser() override;
-    bool initialiser(const syscohada::ChargeurPlanComptable *chargeur_plan_comptable);
+    // `index` false leaves the indexes to a later call (a worker's): on a
+    // large file, building one takes seconds.
+    bool initialiser(const syscohada::ChargeurPlanComptable *chargeur_plan_comptable, bool index = true);
     // Empties the six tables in one transaction; the standard journals return.
     bool vider() override;
     bool sauvegarder(const QString &fichier) override;
@@ -82,7 +88,29 @@ public:
     bool charger(const QString &fichier) override;
     StatistiquesStockage get_statistiques() override;
 
+    // Entries the normal read would skip are kept out of the totals, in the
+    // grouped query itself, and listed by `illisibles_derniere_lecture`.
     QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date) override;
+    // The same, with the highest entry rowid of the same snapshot: an entry
+    // whose rowid is higher was stored after the totals were read.
+    QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date, qint64 *rang_max);
+    // The stored entry's rowid; 0 when none.
+    qint64 rang_ecriture(const QString &id_ecriture);
+    // The `nombre` latest entries by date (then by order of storage), read
+    // through the date index: never the whole store.
+    std::vector<Ecriture> obtenir_dernieres_ecritures(int nombre);
+    // Saves each entry of the list whose piece no stored entry carries, the
+    // checks and the saves in one write transaction; how many were saved.
+    int sauvegarder_ecritures_si_pieces_absentes(const std::vector<Ecriture> &ecritures);
+    // Holds off this thread's automatic WAL checkpoints during a long run of
+    // writes; releasing runs one passive checkpoint.
+    void differer_points_de_controle(bool differer);
+
+    // Inside a transaction the caller holds on its own connection to the same
+    // file (a shop event's): the check of the piece and the save, or the year
+    // (kept as stored when its code exists). Nothing is committed here.
+    static bool ecrire_si_piece_absente(const Requete &requete, const Ecriture &ecriture);
+    static void ecrire_exercice(const Requete &requete, const Exercice &exercice);
     QStringList obtenir_pieces_commencant_par(const QString &prefixe) override;
     std::vector<Ecriture> obtenir_ecritures_par_piece(const QString &piece) override;
     bool sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) override;

@@ -1,3 +1,4 @@
+#include "core/services/comptabilisation.h"
 #include "core/controllers/achat_controllers.h"
 
 #include "core/config/paiement_config.h"
@@ -365,6 +366,7 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
             d.date_facture = QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             d.mode_paiement = mode_paiement;
             d.numero_facture_fournisseur = numero_facture_fournisseur;
+            comptabilisation::achat(s, d);
             return d;
         });
 

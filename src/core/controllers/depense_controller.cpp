@@ -4,6 +4,7 @@
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
+#include "core/services/comptabilisation.h"
 #include "core/services/ecriture_caisse.h"
 #include "core/services/logger_service.h"
 #include "core/signals/depense_controller_signals.h"
@@ -153,12 +154,18 @@ QDate lire_date(const QString& texte)
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
+DonneesDepense donnees_annonce(const Depense& d);
+
 void ecrire_depense(Session& s, Depense& depense, std::optional<qint64> utilisateur_id)
 {
     // Neither the till nor the books take an expense of nothing or less.
     if (!(depense.montant > 0) || !std::isfinite(depense.montant))
         throw DbError(QStringLiteral("Le montant doit être supérieur à 0"));
+    // Nor a date the books cannot take (a closed year, outside their years).
+    if (const QString refus = comptabilisation::refus_date_depense(depense.date_depense); !refus.isEmpty())
+        throw DbError(refus);
     Depense::mapper().insert(s, depense);
+    comptabilisation::depense(s, donnees_annonce(depense));
     if (!ModesPaiement::impacte_caisse(depense.mode_paiement))
         return;
     caisse::MouvementCaisse m;
@@ -177,6 +184,7 @@ std::optional<Depense> effacer_depense(Session& s, qint64 depense_id, std::optio
     if (!d)
         return std::nullopt;
     Depense::mapper().remove(s, depense_id);
+    comptabilisation::suppression_depense(s, depense_id);
     if (ModesPaiement::impacte_caisse(d->mode_paiement)) {
         caisse::MouvementCaisse m;
         m.type = QStringLiteral("ENTREE");
@@ -284,6 +292,7 @@ std::optional<Depense> DepenseController::modifier_depense(qint64 depense_id, co
             if (data.contains(QStringLiteral("beneficiaire")))
                 d->beneficiaire = absent(data, QStringLiteral("beneficiaire")) ? QString(QLatin1String(""))
                                                                                : texte(QStringLiteral("beneficiaire"));
+            const Depense avant = *d;
             if (data.contains(QStringLiteral("categorie"))) {
                 if (texte(QStringLiteral("categorie")).isEmpty()) {
                     refus = QStringLiteral("La catégorie de la dépense est obligatoire");
@@ -297,6 +306,16 @@ std::optional<Depense> DepenseController::modifier_depense(qint64 depense_id, co
                 refus = lire_date_donnees(data, d->date_depense);
                 if (!refus.isEmpty())
                     return std::nullopt;
+                refus = comptabilisation::refus_date_depense(d->date_depense);
+                if (!refus.isEmpty())
+                    return std::nullopt;
+            }
+            // Its entry names its account and its day: a new category or
+            // date would leave the books on the old ones.
+            if (d->categorie != avant.categorie || d->date_depense != avant.date_depense) {
+                refus = QStringLiteral("La catégorie et la date d'une dépense enregistrée ne se modifient pas "
+                                       ": supprimez-la et saisissez-la de nouveau");
+                return std::nullopt;
             }
             bool change_argent = false;
             if (data.contains(QStringLiteral("montant"))) {

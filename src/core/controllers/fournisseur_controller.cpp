@@ -1,3 +1,4 @@
+#include "core/services/comptabilisation.h"
 #include "core/controllers/fournisseur_controller.h"
 
 #include "core/config/paiement_config.h"
@@ -116,6 +117,7 @@ void enregistrer(Session& s, const Fournisseur& f, std::optional<qint64> facture
     d.montant = montant;
     d.mode_paiement = mode;
     d.date = QDateTime::currentDateTime();
+    comptabilisation::paiement_fournisseur(s, d);
 }
 
 void annoncer(const PaiementFait& r, spdlog::logger& logger)

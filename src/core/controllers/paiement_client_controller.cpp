@@ -1,3 +1,4 @@
+#include "core/services/comptabilisation.h"
 #include "core/controllers/paiement_client_controller.h"
 
 #include "core/config/paiement_config.h"
@@ -198,6 +199,7 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
             d.facture_id = facture_id;
             d.reference = reference;
             d.nouveau_solde = nouveau_solde;
+            comptabilisation::paiement_client(s, d);
             r.enregistre = true;
             return r;
         });

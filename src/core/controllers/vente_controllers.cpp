@@ -1,3 +1,4 @@
+#include "core/services/comptabilisation.h"
 #include "core/controllers/vente_controllers.h"
 
 #include "core/config/paiement_config.h"
@@ -556,6 +557,9 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             vente_data.client_id = id_client;
             vente_data.utilisateur_id = id_utilisateur;
             vente_data.date = QDateTime::currentDateTime();
+            // Its entry commits with it, behind a savepoint: a refused
+            // posting leaves the sale whole.
+            comptabilisation::vente(s, vente_data);
 
             facture_data.id = facture_id;
             facture_data.numero = rq.reference;

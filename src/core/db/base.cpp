@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
+#include <QTimeZone>
 
 #include <exception>
 
@@ -37,6 +38,18 @@ QString datetime_to_db(const QDateTime& dt)
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
 }
 
+namespace {
+
+// The system's zone, looked up once per process: a lookup per stamp read
+// dominated long listings. Each stamp still gets its own day's offset.
+const QTimeZone& zone_locale()
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
+} // namespace
+
 QDateTime datetime_from_db(const QVariant& v)
 {
     if (v.isNull())
@@ -48,7 +61,7 @@ QDateTime datetime_from_db(const QVariant& v)
         text[10] = QLatin1Char(' ');
     if (text.size() == 10) {
         const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        return d.isValid() ? d.startOfDay() : QDateTime();
+        return d.isValid() ? d.startOfDay(zone_locale()) : QDateTime();
     }
     // The program's own stamps ("yyyy-MM-dd HH:mm:ss[.zzz…]") are read
     // digit by digit: a format parse per row dominates long listings.
@@ -81,7 +94,7 @@ QDateTime datetime_from_db(const QVariant& v)
         const QDate d(an, mois, jour);
         const QTime t(h, mi, sec, ms);
         if (d.isValid() && t.isValid())
-            return QDateTime(d, t);
+            return QDateTime(d, t, zone_locale());
     }
     QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())

@@ -16,6 +16,7 @@
 namespace {
 
 std::atomic<quint64> next_engine_id{1};
+std::atomic<int> g_ecrivains_en_attente{0};
 
 // Per-thread bookkeeping of the connections this thread opened. The holder's
 // destructor runs when the thread ends (before Qt's own statics for the main
@@ -23,6 +24,11 @@ std::atomic<quint64> next_engine_id{1};
 struct ConnectionState {
     int depth = 0;
     int next_savepoint = 1;
+    // Statements prepared once on this connection, by SQL text, for the
+    // SQLite handle they were prepared on (a file reopened under the same
+    // name drops them). Cleared before the connection closes.
+    std::unordered_map<QString, QSqlQuery> prepared;
+    const void* prepared_handle = nullptr;
 };
 
 // False once this thread's bookkeeping is gone (the main thread's goes
@@ -36,6 +42,7 @@ struct ThreadConnections {
     {
         t_connections_alive = false;
         for (auto& [name, state] : states) {
+            state.prepared.clear();
             const QString qname = QString::fromStdString(name);
             {
                 QSqlDatabase db = QSqlDatabase::database(qname, false);
@@ -113,6 +120,7 @@ Engine::~Engine()
     const auto it = states.find(name.toStdString());
     if (it == states.end())
         return;
+    it->second.prepared.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen())
@@ -157,6 +165,11 @@ QString Engine::connection_for_this_thread()
     return name;
 }
 
+int ecrivains_en_attente()
+{
+    return g_ecrivains_en_attente.load();
+}
+
 // ---- Session --------------------------------------------------------------
 
 Session::Session(std::shared_ptr<Engine> engine)
@@ -185,6 +198,28 @@ QSqlQuery Session::prepare(const QString& sql) const
     if (!q.prepare(sql))
         throw_driver_error(q.lastError(), sql);
     return q;
+}
+
+QSqlQuery& Session::preparee(const QString& sql) const
+{
+    ConnectionState& st = state_of(m_connection);
+    QSqlDatabase db = database();
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    const void* handle = h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
+    if (handle != st.prepared_handle) {
+        st.prepared.clear();
+        st.prepared_handle = handle;
+    }
+    auto& prepared = st.prepared;
+    auto it = prepared.find(sql);
+    if (it == prepared.end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw_driver_error(q.lastError(), sql);
+        it = prepared.emplace(sql, std::move(q)).first;
+    }
+    return it->second;
 }
 
 QSqlQuery Session::exec(const QString& sql, const QVariantList& binds) const
@@ -217,7 +252,15 @@ void Session::begin(bool immediate)
     ConnectionState& st = state_of(m_connection);
     if (st.depth > 0)
         throw DbError(QStringLiteral("Une transaction est déjà ouverte sur cette connexion"));
-    run_plain(database(), immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    if (immediate) {
+        ++g_ecrivains_en_attente;
+        struct Fin {
+            ~Fin() { --g_ecrivains_en_attente; }
+        } fin;
+        run_plain(database(), QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        run_plain(database(), QStringLiteral("BEGIN"));
+    }
     st.depth = 1;
 }
 

@@ -74,6 +74,10 @@ public:
 
     // Prepares `sql`; throws DbError when it does not compile.
     QSqlQuery prepare(const QString& sql) const;
+    // The statement for `sql` prepared once on this connection and kept until
+    // it closes (a hot path's statements: the posting of a shop event). Bind,
+    // run with exec(QSqlQuery&), and finish() it once read.
+    QSqlQuery& preparee(const QString& sql) const;
     // Prepares, binds the values in order and runs; throws DbError on failure.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
     // Runs an already prepared and bound query; throws DbError on failure.
@@ -101,6 +105,11 @@ private:
     std::shared_ptr<Engine> m_engine;
     QString m_connection;
 };
+
+// How many units of work of this process wait right now for the file's write
+// lock (BEGIN IMMEDIATE): a long run of background write transactions (the
+// books' catch-up) lets them in between two of its transactions.
+int ecrivains_en_attente();
 
 // How a unit of work takes the database: writers take the write lock at
 // BEGIN (BEGIN IMMEDIATE) so that two writers wait for each other instead of

@@ -6,6 +6,7 @@
 #include "core/config/paiement_config.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/session.h"
+#include "core/services/comptabilisation.h"
 #include "core/services/ecritures_automatiques.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
@@ -13,8 +14,8 @@
 #include "core/utils/devise_utils.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlRecord>
-#include <QMutexLocker>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -102,7 +103,9 @@ QDate date_texte(const QVariant& valeur)
 struct ComptabiliteIntegration::Chargement {
     std::vector<EcritureRef> ecritures;
     QHash<QString, modeles::Totaux> totaux;
-    QSet<QString> ids_dans_totaux;     // postings of the meantime already in `totaux`
+    // The highest entry rowid the carried totals saw; -1 when the store
+    // cannot tell (a store outside the shop's file).
+    qint64 rang_max = -1;
     BilanRattrapage bilan;
     qint64 duree_ms = 0;
 };
@@ -139,11 +142,34 @@ void ComptabiliteIntegration::definir_instance(ComptabiliteIntegration* integrat
     g_instance = integration;
 }
 
+std::shared_ptr<ComptabiliteIntegration::ChargeurPlanComptable> ComptabiliteIntegration::chargeur() const
+{
+    if (m_plan.valid())
+        m_plan.wait();
+    return m_chargeur;
+}
+
+void ComptabiliteIntegration::attendre_plan()
+{
+    if (m_plan.valid())
+        m_plan.wait();
+    if (!m_moteur && m_exercice_courant)
+        m_moteur = std::make_unique<MoteurComptable>(m_chargeur, m_exercice_courant);
+}
+
 void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
 {
     if (m_demarre)
         return;
-    m_stockage->initialiser();
+    auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
+    // The tables now; their indexes (seconds on an upgraded file) and the
+    // chart with the worker.
+    if (sql)
+        sql->initialiser(nullptr, false);
+    else
+        m_stockage->initialiser();
+    if (sql)
+        m_fichier_livres = QFileInfo(sql->chemin_base).canonicalFilePath();
     m_exercices = en_references(m_stockage->obtenir_tous_exercices());
 
     const QDate aujourdhui = QDate::currentDate();
@@ -167,25 +193,53 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
         if (!m_exercice_courant)
             m_exercice_courant = std::make_shared<Exercice>(Exercice::annee_civile(aujourdhui.year()));
     }
-    m_moteur = std::make_unique<MoteurComptable>(m_chargeur, m_exercice_courant);
     m_demarre = true;
+
+    // The chart: read by the worker when the caller left it unread, then
+    // imported once into the store's `comptes`.
+    auto plan = std::make_shared<std::promise<void>>();
+    const bool plan_a_lire = m_chargeur->comptes.isEmpty();
+    if (plan_a_lire)
+        m_plan = plan->get_future().share();
+    else
+        m_moteur = std::make_unique<MoteurComptable>(m_chargeur, m_exercice_courant);
+    auto preparer_plan = [this, plan, plan_a_lire, sql] {
+        if (plan_a_lire) {
+            try {
+                m_chargeur->charger();
+                plan->set_value();
+            } catch (...) {
+                plan->set_exception(std::current_exception());
+                throw;
+            }
+        }
+        if (sql) {
+            try {
+                sql->initialiser(m_chargeur.get());
+            } catch (const std::exception& e) {
+                journal()->error("❌ Index ou plan comptable non créés dans la base : {}", e.what());
+            }
+        }
+    };
 
     const QHash<QString, qint64> bornes = m_options.rattrapage ? bornes_rattrapage() : QHash<QString, qint64>{};
     if (en_arriere_plan) {
-        m_chargement = std::async(std::launch::async, [this, bornes] {
+        m_chargement = std::async(std::launch::async, [this, bornes, preparer_plan] {
             // The worker's connection to the books closes with the worker.
             const auto fermer = qScopeGuard([this] {
-                if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
-                    sql->fermer_connexion_du_fil();
+                if (auto* s = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
+                    s->fermer_connexion_du_fil();
             });
-            std::shared_ptr<Chargement> resultat = charger(bornes);
-            QMetaObject::invokeMethod(this, [this] { installer(); }, Qt::QueuedConnection);
-            return resultat;
+            const auto annoncer = qScopeGuard(
+                [this] { QMetaObject::invokeMethod(this, [this] { installer(); }, Qt::QueuedConnection); });
+            preparer_plan();
+            return charger(bornes);
         });
     } else {
         std::promise<std::shared_ptr<Chargement>> promesse;
         m_chargement = promesse.get_future();
         try {
+            preparer_plan();
             promesse.set_value(charger(bornes));
         } catch (...) {
             promesse.set_exception(std::current_exception());
@@ -238,19 +292,29 @@ std::shared_ptr<ComptabiliteIntegration::Chargement> ComptabiliteIntegration::ch
     if (!bornes.isEmpty())
         resultat->bilan = rattraper(bornes);
 
+    // No lock here: a posting of the meantime never waits for these reads
+    // (the rowid the totals saw sorts it out in `installer`).
     const QDate debut = m_exercice_courant->date_debut;
-    {
-        QMutexLocker verrou(&m_verrou_attente);
-        resultat->totaux = m_stockage->obtenir_totaux_avant(debut);
-        for (const auto& e : m_en_attente)
-            resultat->ids_dans_totaux.insert(e->id);
-    }
-    std::vector<Ecriture> lues = m_stockage->obtenir_ecritures_par_periode(debut, FIN_DES_TEMPS);
-    if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get())) {
+    auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
+    auto signaler_illisibles = [&] {
+        if (!sql)
+            return;
         for (const auto& illisible : sql->illisibles_derniere_lecture())
             journal()->error("❌ Écriture comptable illisible ignorée ({}) : {}", u8(illisible.id),
                              u8(illisible.raison));
+    };
+    const qint64 apres_rattrapage = chrono.elapsed();
+    if (sql) {
+        resultat->totaux = sql->obtenir_totaux_avant(debut, &resultat->rang_max);
+        signaler_illisibles();
+    } else {
+        resultat->totaux = m_stockage->obtenir_totaux_avant(debut);
     }
+    const qint64 apres_reports = chrono.elapsed();
+    std::vector<Ecriture> lues = m_stockage->obtenir_ecritures_par_periode(debut, FIN_DES_TEMPS);
+    signaler_illisibles();
+    journal()->info("📊 Chargement comptable : rattrapage {} ms, reports {} ms, année en cours {} ms",
+                    apres_rattrapage, apres_reports - apres_rattrapage, chrono.elapsed() - apres_reports);
     resultat->ecritures.reserve(lues.size());
     for (auto& e : lues)
         resultat->ecritures.push_back(std::make_shared<Ecriture>(std::move(e)));
@@ -258,20 +322,124 @@ std::shared_ptr<ComptabiliteIntegration::Chargement> ComptabiliteIntegration::ch
     return resultat;
 }
 
+namespace {
+
+// What an invoice's entry needs that its row does not say: its mode and the
+// part paid when it was recorded, from the best source the file holds.
+struct ReglementLu {
+    QString mode;
+    qint64 paye = 0;
+    bool regle_du_jour = false;   // neither recorded nor in the till: today's rule
+};
+
+ReglementLu reglement_lu(qint64 total, qint64 paye_actuel, const QVariant& mode_enregistre,
+                         const QVariant& paye_enregistre, const QVariant& mode_caisse, const QVariant& montant_caisse,
+                         const QVariant& paiements_ulterieurs)
+{
+    ReglementLu r;
+    if (!mode_enregistre.isNull()) {
+        r.mode = mode_enregistre.toString();
+        r.paye = arrondir_montant(paye_enregistre.toDouble());
+        return r;
+    }
+    if (!mode_caisse.isNull()) {
+        // Written for the drawer modes only, with what entered (or left) it.
+        r.mode = mode_caisse.toString();
+        r.paye = std::min(total, arrondir_montant(montant_caisse.toDouble()));
+        return r;
+    }
+    // A missing till movement proves nothing (older files took no sale in
+    // the till): the paid part less what later payments on the invoice added.
+    r.paye = std::clamp(paye_actuel - arrondir_montant(paiements_ulterieurs.toDouble()), qint64(0), total);
+    r.mode = r.paye >= total ? ModesPaiement::ESPECES
+             : r.paye > 0    ? ModesPaiement::CREDIT_PARTIEL
+                             : ModesPaiement::CREDIT;
+    r.regle_du_jour = true;
+    return r;
+}
+
+// One kind of event the catch-up walks: its rows in pages of ids, those
+// without an entry only, each turned into its entry.
+struct SorteEvenement {
+    QString table;           // the key of `bornes`
+    QString prefixe;         // piece prefix
+    QString (*nom)(qint64);  // the event's name ("la vente #12")
+    // Columns first the id; `?` for the last id seen, the bound, the page.
+    // %1 stands for the "no entry yet" condition on the id column `%2`.
+    QString sql;
+    QString colonne_id;
+    std::function<std::optional<modeles::Ecriture>(const QVariantList&, QStringList*)> construire;
+};
+
+} // namespace
+
 ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(const QHash<QString, qint64>& bornes)
 {
     BilanRattrapage bilan;
     std::vector<ExerciceRef> exercices = en_references(m_stockage->obtenir_tous_exercices());
     std::map<QString, std::unique_ptr<MoteurComptable>> verificateurs;
     std::vector<Ecriture> lot;
+    auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
+    // The books in the shop's own file: the events without an entry are found
+    // by an indexed anti-join, never by holding every piece.
+    bool anti_jointure = false;
+    if (sql) {
+        try {
+            anti_jointure = session_scope(
+                [&](Session& s) {
+                    return QFileInfo(s.engine()->file_path()).canonicalFilePath() ==
+                           QFileInfo(sql->chemin_base).canonicalFilePath();
+                },
+                Verrou::Lecture);
+        } catch (const std::exception&) {
+            anti_jointure = false;
+        }
+        // Hold off the WAL's automatic checkpoints during the batches.
+        try {
+            sql->differer_points_de_controle(true);
+        } catch (const std::exception& e) {
+            journal()->warn("⚠️ {}", e.what());
+        }
+    }
+    const auto relacher = qScopeGuard([sql] {
+        if (!sql)
+            return;
+        try {
+            sql->differer_points_de_controle(false);
+        } catch (const std::exception& e) {
+            journal()->warn("⚠️ {}", e.what());
+        }
+    });
+
+    // The lookups the own-day figures need (files made before them lack them).
+    try {
+        session_scope([](Session& s) {
+            s.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mouvements_caisse_reference ON mouvements_caisse (reference)"));
+            s.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_paiements_clients_facture_id ON paiements_clients (facture_id)"));
+            s.exec(QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS ix_paiements_fournisseurs_facture_id ON paiements_fournisseurs (facture_id)"));
+        });
+    } catch (const std::exception& e) {
+        journal()->warn("⚠️ Index du rattrapage non créés : {}", e.what());
+    }
 
     auto ecrire_lot = [&] {
         if (lot.empty())
             return;
+        // A sale of this process waiting for the write lock goes first (at
+        // most a moment: the catch-up must end too).
+        for (int attente = 0; ecrivains_en_attente() > 0 && attente < 100; ++attente)
+            QThread::msleep(1);
         for (int essai = 1;; ++essai) {
             try {
-                m_stockage->sauvegarder_ecritures(lot);
-                bilan.postees += int(lot.size());
+                // The check of each piece and the save in one write
+                // transaction: another program posting meanwhile is seen.
+                if (sql) {
+                    bilan.postees += sql->sauvegarder_ecritures_si_pieces_absentes(lot);
+                } else {
+                    for (const Ecriture& e : lot)
+                        bilan.postees += m_stockage->sauvegarder_ecriture_si_piece_absente(e) ? 1 : 0;
+                }
                 break;
             } catch (const stockage::ErreurBaseVerrouillee& e) {
                 if (essai >= m_options.essais_verrou) {
@@ -289,8 +457,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
         lot.clear();
     };
 
-    // `seule`: stored at once, unless its piece is stored meanwhile.
-    auto traiter = [&](const QString& quoi, const std::optional<Ecriture>& e, bool seule = false) {
+    auto traiter = [&](const QString& quoi, const std::optional<Ecriture>& e) {
         if (!e)
             return;
         try {
@@ -304,32 +471,30 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             if (!verif)
                 verif = std::make_unique<MoteurComptable>(m_chargeur, choix.exercice);
             verif->verifier_ecriture(*e);
-            if (seule) {
-                ecrire_lot();
-                bilan.postees += m_stockage->sauvegarder_ecriture_si_piece_absente(*e) ? 1 : 0;
-                return;
-            }
             lot.push_back(*e);
             if (int(lot.size()) >= m_options.taille_lot)
                 ecrire_lot();
         } catch (const noyau::ErreurExerciceCloture&) {
             ++bilan.annee_close;
+            journal()->warn("⚠️ Rattrapage comptable : {} tombe dans un exercice clôturé, elle n'y sera pas passée",
+                            u8(quoi));
         } catch (const std::exception& ex) {
             ++bilan.refusees;
             journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi), ex.what());
         }
     };
 
-    // The rows of one kind of event up to its bound, read in one unit of
-    // work and closed before the store is written.
-    auto lire = [&](const QString& sql, qint64 borne) {
+    // Rows of the shop's file, read in one unit of work closed before the
+    // store is written.
+    auto lire = [&](const QString& requete, const QVariantList& valeurs) {
         std::vector<QVariantList> lignes;
         session_scope(
             [&](Session& s) {
-                QSqlQuery q = s.exec(sql, {borne});
+                QSqlQuery q = s.exec(requete, valeurs);
                 const int n = q.record().count();
                 while (q.next()) {
                     QVariantList l;
+                    l.reserve(n);
                     for (int i = 0; i < n; ++i)
                         l << q.value(i);
                     lignes.push_back(std::move(l));
@@ -338,79 +503,183 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             Verrou::Lecture);
         return lignes;
     };
-    auto pieces = [&](const QString& prefixe) {
-        const QStringList liste = m_stockage->obtenir_pieces_commencant_par(prefixe);
-        return QSet<QString>(liste.begin(), liste.end());
+    // Without the anti-join (a store elsewhere): the pieces of one prefix.
+    QHash<QString, QSet<QString>> pieces_lues;
+    auto pieces = [&](const QString& prefixe) -> const QSet<QString>& {
+        auto it = pieces_lues.find(prefixe);
+        if (it == pieces_lues.end()) {
+            const QStringList liste = m_stockage->obtenir_pieces_commencant_par(prefixe);
+            it = pieces_lues.insert(prefixe, QSet<QString>(liste.begin(), liste.end()));
+        }
+        return *it;
     };
 
-    int sans_mode = 0;
+    int regles_du_jour = 0;
+    auto facture = [&](bool vente) {
+        return [&, vente](const QVariantList& l, QStringList* remarques) -> std::optional<Ecriture> {
+            const qint64 id = l[0].toLongLong();
+            const qint64 total = arrondir_montant(l[1].toDouble());
+            const ReglementLu r = reglement_lu(total, arrondir_montant(l[2].toDouble()), l[4], l[5], l[6], l[7], l[8]);
+            const QDate date = date_texte(l[3]);
+            if (r.regle_du_jour) {
+                ++regles_du_jour;
+                journal()->info("ℹ️ Rattrapage comptable : {} #{} sans mode enregistré ni mouvement de caisse, "
+                                "part payée à l'enregistrement {} (en caisse 571)",
+                                vente ? "vente" : "achat", id, r.paye);
+            }
+            if (vente) {
+                DonneesVente v;
+                v.facture_id = id;
+                v.montant = total;
+                v.montant_paye = r.paye;
+                v.mode_paiement = r.mode;
+                v.date = QDateTime(date, QTime(0, 0));
+                return ea::ecriture_vente(id, v, remarques);
+            }
+            DonneesAchat a;
+            a.id = id;
+            a.total_montant = double(total);
+            a.montant_paye = double(r.paye);
+            a.mode_paiement = r.mode;
+            a.date_facture = QDateTime(date, QTime(0, 0));
+            return ea::ecriture_achat(id, a, remarques);
+        };
+    };
+    auto sql_facture = [](const QString& type, const QString& reference, const QString& paiements) {
+        return QStringLiteral("SELECT f.ID_Facture, f.Total_Montant, f.Montant_Paye, f.Date_Facture, "
+                              "r.mode_paiement, r.montant_paye, "
+                              "(SELECT m.mode_paiement FROM mouvements_caisse m WHERE m.reference = '%2' || f.ID_Facture "
+                              "ORDER BY m.id LIMIT 1), "
+                              "(SELECT m.montant FROM mouvements_caisse m WHERE m.reference = '%2' || f.ID_Facture "
+                              "ORDER BY m.id LIMIT 1), "
+                              "(SELECT SUM(p.montant) FROM %3 p WHERE p.facture_id = f.ID_Facture) "
+                              "FROM Factures f LEFT JOIN reglements_factures r ON r.facture_id = f.ID_Facture "
+                              "WHERE f.ID_Facture > ? AND f.ID_Facture <= ? AND f.Type_Facture = '%1' %4 "
+                              "ORDER BY f.ID_Facture LIMIT ?")
+            .arg(type, reference, paiements);
+    };
+    const std::vector<SorteEvenement> sortes = {
+        {QStringLiteral("Factures"), ea::PREFIXE_VENTE, comptabilisation::nom_vente,
+         sql_facture(QStringLiteral("VENTE"), QStringLiteral("VTE-"), QStringLiteral("paiements_clients")),
+         QStringLiteral("f.ID_Facture"), facture(true)},
+        {QStringLiteral("Factures"), ea::PREFIXE_ACHAT, comptabilisation::nom_achat,
+         sql_facture(QStringLiteral("ACHAT"), QStringLiteral("ACH-"), QStringLiteral("paiements_fournisseurs")),
+         QStringLiteral("f.ID_Facture"), facture(false)},
+        {QStringLiteral("depenses"), ea::PREFIXE_DEPENSE, comptabilisation::nom_depense,
+         QStringLiteral("SELECT d.id, d.montant, d.categorie, d.mode_paiement, d.date_depense FROM depenses d "
+                        "WHERE d.id > ? AND d.id <= ? %4 ORDER BY d.id LIMIT ?"),
+         QStringLiteral("d.id"),
+         [](const QVariantList& l, QStringList* remarques) {
+             DonneesDepense d;
+             d.depense_id = l[0].toLongLong();
+             d.montant = arrondir_montant(l[1].toDouble());
+             d.categorie = l[2].toString();
+             d.mode_paiement = l[3].isNull() ? ModesPaiement::ESPECES : l[3].toString();
+             d.date = date_texte(l[4]);
+             return ea::ecriture_depense(d.depense_id, d, remarques);
+         }},
+        {QStringLiteral("paiements_clients"), ea::PREFIXE_PAIEMENT_CLIENT, comptabilisation::nom_paiement_client,
+         QStringLiteral("SELECT p.id, p.client_id, p.montant, p.mode_paiement, p.date_paiement FROM paiements_clients p "
+                        "WHERE p.id > ? AND p.id <= ? %4 ORDER BY p.id LIMIT ?"),
+         QStringLiteral("p.id"),
+         [](const QVariantList& l, QStringList* remarques) {
+             DonneesPaiementClient p;
+             p.paiement_id = l[0].toLongLong();
+             p.client_id = l[1].toLongLong();
+             p.montant = l[2].toDouble();
+             p.mode_paiement = l[3].isNull() ? ModesPaiement::ESPECES : l[3].toString();
+             p.date_paiement = date_texte(l[4]);
+             return ea::ecriture_paiement_client(p.paiement_id, p, remarques);
+         }},
+        {QStringLiteral("paiements_fournisseurs"), ea::PREFIXE_PAIEMENT_FOURNISSEUR,
+         comptabilisation::nom_paiement_fournisseur,
+         QStringLiteral("SELECT p.id, p.fournisseur_id, p.montant, p.mode_paiement, p.date_paiement FROM "
+                        "paiements_fournisseurs p WHERE p.id > ? AND p.id <= ? %4 ORDER BY p.id LIMIT ?"),
+         QStringLiteral("p.id"),
+         [](const QVariantList& l, QStringList* remarques) {
+             DonneesPaiementFournisseur p;
+             p.paiement_id = l[0].toLongLong();
+             p.fournisseur_id = l[1].toLongLong();
+             p.montant = l[2].toDouble();
+             p.mode_paiement = l[3].isNull() ? ModesPaiement::ESPECES : l[3].toString();
+             p.date = QDateTime(date_texte(l[4]), QTime(0, 0));
+             return ea::ecriture_paiement_fournisseur(p.paiement_id, p, remarques);
+         }},
+    };
+
+    // Progress: the ids walked over the ids to walk, every kind together.
+    qint64 a_parcourir = 0;
+    for (const SorteEvenement& sorte : sortes)
+        a_parcourir += std::max<qint64>(0, bornes.value(sorte.table));
+    qint64 parcourus = 0;
+    int pourcent = -1;
+    auto avancer = [&](qint64 pas) {
+        parcourus += pas;
+        const int p = a_parcourir > 0 ? int(std::min<qint64>(100, parcourus * 100 / a_parcourir)) : 100;
+        if (p != pourcent) {
+            pourcent = p;
+            emit progression_rattrapage(p);
+        }
+    };
+    avancer(0);
+
     try {
-        // Sales and purchases: the invoice keeps no mode, so the paid part is
-        // taken as cash (571) and the rest as owed.
-        {
-            const bool rien = bornes.value(QStringLiteral("Factures")) <= 0;
-            const QSet<QString> ventes = rien ? QSet<QString>{} : pieces(ea::PREFIXE_VENTE);
-            const QSet<QString> achats = rien ? QSet<QString>{} : pieces(ea::PREFIXE_ACHAT);
-            for (const auto& l : lire(QStringLiteral("SELECT ID_Facture, Type_Facture, Total_Montant, Montant_Paye, "
-                                                     "Date_Facture FROM Factures WHERE ID_Facture <= ? "
-                                                     "ORDER BY ID_Facture"),
-                                      bornes.value(QStringLiteral("Factures")))) {
-                const qint64 id = l[0].toLongLong();
-                const qint64 total = arrondir_montant(l[2].toDouble());
-                const qint64 paye = arrondir_montant(l[3].toDouble());
-                const QDate date = date_texte(l[4]);
-                if (l[1].toString() == QStringLiteral("VENTE")) {
-                    if (ventes.contains(ea::PREFIXE_VENTE + QString::number(id)))
+        for (const SorteEvenement& sorte : sortes) {
+            const qint64 borne = bornes.value(sorte.table);
+            if (borne <= 0)
+                continue;
+            // With a suffix for the piece: the prefix and the id, as the
+            // builders write it ("VTE-12").
+            const QString sans_ecriture =
+                anti_jointure ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = '%1' || %2)")
+                                    .arg(sorte.prefixe, sorte.colonne_id)
+                              : QString();
+            const QString requete = QString(sorte.sql).replace(QStringLiteral("%4"), sans_ecriture);
+            qint64 apres = 0;
+            qint64 fait = 0;
+            for (;;) {
+                const std::vector<QVariantList> page = lire(requete, {apres, borne, m_options.taille_page});
+                for (const QVariantList& l : page) {
+                    const qint64 id = l[0].toLongLong();
+                    apres = id;
+                    if (!anti_jointure && pieces(sorte.prefixe).contains(sorte.prefixe + QString::number(id)))
                         continue;
-                    DonneesVente v;
-                    v.facture_id = id;
-                    v.montant = total;
-                    v.montant_paye = paye;
-                    v.mode_paiement = paye >= total ? ModesPaiement::ESPECES
-                                      : paye > 0    ? ModesPaiement::CREDIT_PARTIEL
-                                                    : ModesPaiement::CREDIT;
-                    v.date = QDateTime(date, QTime(0, 0));
-                    ++sans_mode;
-                    traiter(QStringLiteral("la vente #%1").arg(id), ea::ecriture_vente(id, v));
-                } else if (l[1].toString() == QStringLiteral("ACHAT")) {
-                    if (achats.contains(ea::PREFIXE_ACHAT + QString::number(id)))
-                        continue;
-                    DonneesAchat a;
-                    a.id = id;
-                    a.total_montant = double(total);
-                    a.montant_paye = double(paye);
-                    a.mode_paiement = ModesPaiement::ESPECES;
-                    a.date_facture = QDateTime(date, QTime(0, 0));
-                    ++sans_mode;
-                    traiter(QStringLiteral("l'achat #%1").arg(id), ea::ecriture_achat(id, a));
+                    const QString quoi = sorte.nom(id);
+                    QStringList remarques;
+                    std::optional<Ecriture> e;
+                    try {
+                        e = sorte.construire(l, &remarques);
+                    } catch (const std::exception& ex) {
+                        ++bilan.refusees;
+                        journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi), ex.what());
+                    }
+                    for (const QString& r : remarques)
+                        journal()->warn("⚠️ {}", u8(r));
+                    traiter(quoi, e);
                 }
+                const bool fin = int(page.size()) < m_options.taille_page;
+                const qint64 atteint = fin ? borne : apres;
+                avancer(atteint - fait);
+                fait = atteint;
+                if (fin)
+                    break;
             }
         }
+        // A reversal reads its event's stored entry: the events go first.
+        ecrire_lot();
         {
-            const qint64 attribuees = bornes.value(QStringLiteral("depenses_attribuees"));
-            const QSet<QString> faites = attribuees <= 0 ? QSet<QString>{} : pieces(ea::PREFIXE_DEPENSE);
-            for (const auto& l : lire(QStringLiteral("SELECT id, montant, categorie, mode_paiement, date_depense "
-                                                     "FROM depenses WHERE id <= ? ORDER BY id"),
-                                      bornes.value(QStringLiteral("depenses")))) {
-                const qint64 id = l[0].toLongLong();
-                if (faites.contains(ea::PREFIXE_DEPENSE + QString::number(id)))
-                    continue;
-                DonneesDepense d;
-                d.depense_id = id;
-                d.montant = arrondir_montant(l[1].toDouble());
-                d.categorie = l[2].toString();
-                d.mode_paiement = l[3].isNull() ? ModesPaiement::ESPECES : l[3].toString();
-                d.date = date_texte(l[4]);
-                traiter(QStringLiteral("la dépense #%1").arg(id), ea::ecriture_depense(id, d));
-            }
-
             // Deleted expenses whose entry remains without its reversal (the
             // deletion's posting failed, or the program stopped before it).
             // Only ids given before this start count: a later expense is
-            // posted, and deleted, by the signals.
+            // posted, and deleted, by the signals. Expenses are few: their
+            // pieces are read whole.
+            const qint64 attribuees = bornes.value(QStringLiteral("depenses_attribuees"));
+            const QStringList liste = attribuees <= 0 ? QStringList{}
+                                                      : m_stockage->obtenir_pieces_commencant_par(ea::PREFIXE_DEPENSE);
+            const QSet<QString> faites(liste.begin(), liste.end());
             QSet<qint64> restantes;
             if (!faites.isEmpty())
-                for (const auto& l : lire(QStringLiteral("SELECT id FROM depenses WHERE id <= ?"), attribuees))
+                for (const auto& l : lire(QStringLiteral("SELECT id FROM depenses WHERE id <= ?"), {attribuees}))
                     restantes.insert(l[0].toLongLong());
             for (const QString& piece : faites) {
                 bool ok = false;
@@ -419,75 +688,34 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                     faites.contains(ea::piece_annulation_depense(id)))
                     continue;
                 QStringList remarques;
-                std::optional<Ecriture> e = annulation_depense(id, QDate::currentDate(), &remarques);
+                std::optional<Ecriture> e = annulation_depense(id, date_suppression_depense(id), &remarques);
                 for (const QString& r : remarques)
                     journal()->warn("⚠️ {}", u8(r));
-                // One by one and only when absent: the deletion's own posting
-                // may land meanwhile.
-                traiter(QStringLiteral("la suppression de la dépense #%1").arg(id), e, true);
+                traiter(comptabilisation::nom_suppression_depense(id), e);
             }
         }
         {
-            const QSet<QString> faits = bornes.value(QStringLiteral("paiements_clients")) <= 0
-                                            ? QSet<QString>{}
-                                            : pieces(ea::PREFIXE_PAIEMENT_CLIENT);
-            for (const auto& l : lire(QStringLiteral("SELECT id, client_id, montant, mode_paiement, date_paiement "
-                                                     "FROM paiements_clients WHERE id <= ? ORDER BY id"),
-                                      bornes.value(QStringLiteral("paiements_clients")))) {
-                const qint64 id = l[0].toLongLong();
-                if (faits.contains(ea::PREFIXE_PAIEMENT_CLIENT + QString::number(id)))
-                    continue;
-                DonneesPaiementClient p;
-                p.paiement_id = id;
-                p.client_id = l[1].toLongLong();
-                p.montant = l[2].toDouble();
-                p.mode_paiement = l[3].isNull() ? ModesPaiement::ESPECES : l[3].toString();
-                p.date_paiement = date_texte(l[4]);
-                traiter(QStringLiteral("le paiement client #%1").arg(id), ea::ecriture_paiement_client(id, p));
-            }
-        }
-        {
-            const QSet<QString> faits = bornes.value(QStringLiteral("paiements_fournisseurs")) <= 0
-                                            ? QSet<QString>{}
-                                            : pieces(ea::PREFIXE_PAIEMENT_FOURNISSEUR);
-            for (const auto& l : lire(QStringLiteral("SELECT id, fournisseur_id, montant, mode_paiement, date_paiement "
-                                                     "FROM paiements_fournisseurs WHERE id <= ? ORDER BY id"),
-                                      bornes.value(QStringLiteral("paiements_fournisseurs")))) {
-                const qint64 id = l[0].toLongLong();
-                if (faits.contains(ea::PREFIXE_PAIEMENT_FOURNISSEUR + QString::number(id)))
-                    continue;
-                DonneesPaiementFournisseur p;
-                p.paiement_id = id;
-                p.fournisseur_id = l[1].toLongLong();
-                p.montant = l[2].toDouble();
-                p.mode_paiement = l[3].isNull() ? ModesPaiement::ESPECES : l[3].toString();
-                p.date = QDateTime(date_texte(l[4]), QTime(0, 0));
-                traiter(QStringLiteral("le paiement fournisseur #%1").arg(id),
-                        ea::ecriture_paiement_fournisseur(id, p));
-            }
-        }
-        {
-            // Cancelled customer payments: a reversal reads its payment's
-            // stored entry, so the payments above are stored first.
-            ecrire_lot();
+            // Cancelled customer payments not yet reversed.
             const qint64 borne = bornes.value(QStringLiteral("annulations_paiements_clients"));
-            const QSet<QString> faits = borne <= 0 ? QSet<QString>{} : pieces(ea::PREFIXE_PAIEMENT_CLIENT);
-            for (const auto& l : lire(QStringLiteral("SELECT paiement_id, date_annulation FROM "
-                                                     "annulations_paiements_clients WHERE id <= ? ORDER BY id"),
-                                      borne)) {
+            QSet<QString> faits;
+            if (borne > 0 && !anti_jointure) {
+                const QStringList liste = m_stockage->obtenir_pieces_commencant_par(ea::PREFIXE_PAIEMENT_CLIENT);
+                faits = QSet<QString>(liste.begin(), liste.end());
+            }
+            const QString requete =
+                QStringLiteral("SELECT a.paiement_id, a.date_annulation FROM annulations_paiements_clients a "
+                               "WHERE a.id <= ? %1 ORDER BY a.id")
+                    .arg(anti_jointure ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = "
+                                                        "'PCL-' || a.paiement_id || '-A')")
+                                       : QString());
+            for (const auto& l : borne <= 0 ? std::vector<QVariantList>{} : lire(requete, {borne})) {
                 const qint64 id = l[0].toLongLong();
                 if (faits.contains(ea::piece_annulation_paiement_client(id)))
                     continue;
-                if (!faits.contains(ea::piece_paiement_client(id))) {
-                    journal()->info("ℹ️ Annulation du paiement client #{} : le paiement n'a pas d'écriture {}, "
-                                    "rien à contre-passer",
-                                    id, u8(ea::piece_paiement_client(id)));
-                    continue;
-                }
                 QStringList remarques;
                 std::optional<Ecriture> e = annulation_paiement_client(id, date_texte(l[1]), &remarques);
                 for (const QString& r : remarques)
-                    journal()->warn("⚠️ {}", u8(r));
+                    journal()->info("ℹ️ {}", u8(r));
                 traiter(QStringLiteral("l'annulation du paiement client #%1").arg(id), e);
             }
         }
@@ -497,11 +725,11 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
         lot.clear();
         journal()->error("❌ Rattrapage comptable interrompu : {}", e.what());
     }
-    if (bilan.postees > 0 || bilan.refusees > 0)
-        journal()->info("📊 Rattrapage comptable : {} écriture(s) passée(s), {} en échec, {} en exercice clôturé "
-                        "(factures sans mode de paiement : part payée en caisse 571)",
-                        bilan.postees, bilan.refusees, bilan.annee_close);
-    (void)sans_mode;
+    avancer(a_parcourir);
+    // Said at every start, so a refused or closed-year event never passes unseen.
+    journal()->info("📊 Rattrapage comptable : {} écriture(s) passée(s), {} en échec, {} en exercice clôturé "
+                    "(jamais passées), {} facture(s) réglée(s) selon la règle du jour (part payée en caisse 571)",
+                    bilan.postees, bilan.refusees, bilan.annee_close, regles_du_jour);
     return bilan;
 }
 
@@ -517,6 +745,7 @@ void ComptabiliteIntegration::installer()
         signaler_echec(QStringLiteral("La comptabilité n'a pas pu être chargée : %1").arg(phrase_stockage(e)));
         journal()->error("❌ Chargement comptable : {}", e.what());
     }
+    attendre_plan();
     m_bilan = resultat->bilan;
     try {
         // Years the catch-up created are stored; the engine keeps its own year.
@@ -534,18 +763,29 @@ void ComptabiliteIntegration::installer()
     moteur->totaux_reportes = std::move(resultat->totaux);
     moteur->ecritures = std::move(resultat->ecritures);
     {
-        QMutexLocker verrou(&m_verrou_attente);
         QSet<QString> ids;
         ids.reserve(int(moteur->ecritures.size()));
         for (const auto& e : moteur->ecritures)
             ids.insert(e->id);
+        auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
         for (const auto& e : m_en_attente) {
             if (e->date >= *moteur->debut_memoire) {
                 if (!ids.contains(e->id))
                     moteur->ecritures.push_back(e);
-            } else if (!resultat->ids_dans_totaux.contains(e->id)) {
-                ajouter_totaux(moteur->totaux_reportes, *e);
+                continue;
             }
+            // Stored after the worker summed the earlier years: not in them yet.
+            bool dans_les_totaux = false;
+            if (sql && resultat->rang_max >= 0) {
+                try {
+                    const qint64 rang = sql->rang_ecriture(e->id);
+                    dans_les_totaux = rang > 0 && rang <= resultat->rang_max;
+                } catch (const std::exception& ex) {
+                    journal()->error("❌ {}", ex.what());
+                }
+            }
+            if (!dans_les_totaux)
+                ajouter_totaux(moteur->totaux_reportes, *e);
         }
         m_en_attente.clear();
         m_moteur = std::move(moteur);
@@ -556,6 +796,10 @@ void ComptabiliteIntegration::installer()
         signaler_echec(QStringLiteral("%1 opération(s) n'ont pas pu être comptabilisées au démarrage ; "
                                       "elles seront reprises au prochain démarrage.")
                            .arg(m_bilan.refusees));
+    if (m_bilan.annee_close > 0)
+        signaler_echec(QStringLiteral("%1 opération(s) datées d'un exercice clôturé ne sont pas comptabilisées : "
+                                      "un exercice clôturé ne reçoit plus d'écriture.")
+                           .arg(m_bilan.annee_close));
     emit chargement_termine();
 }
 
@@ -678,32 +922,38 @@ void ComptabiliteIntegration::ajouter_en_memoire(const EcritureRef& ecriture)
         m_moteur->ecritures.push_back(ecriture);
 }
 
+ComptabiliteIntegration::ExerciceChoisi ComptabiliteIntegration::verifier(const Ecriture& ecriture)
+{
+    attendre_plan();
+    if (!m_moteur)
+        throw ErreurValeur(QStringLiteral("La comptabilité n'est pas démarrée"));
+    ExerciceChoisi choix = exercice_pour_date(ecriture.date);
+    // The engine checks the entry against the year of its date.
+    const ExerciceRef annee_moteur = m_moteur->exercice;
+    m_moteur->exercice = choix.exercice;
+    try {
+        m_moteur->verifier_ecriture(ecriture);
+    } catch (...) {
+        m_moteur->exercice = annee_moteur;
+        throw;
+    }
+    m_moteur->exercice = annee_moteur;
+    return choix;
+}
+
 ComptabiliteIntegration::Resultat ComptabiliteIntegration::enregistrer(const Ecriture& ecriture)
 {
-    if (!m_moteur)
+    if (!m_demarre)
         return {Etat::NonEnregistree, QStringLiteral("La comptabilité n'est pas démarrée")};
     ExerciceChoisi choix;
     try {
-        choix = exercice_pour_date(ecriture.date);
-        // The engine checks the entry against the year of its date.
-        const ExerciceRef annee_moteur = m_moteur->exercice;
-        m_moteur->exercice = choix.exercice;
-        try {
-            m_moteur->verifier_ecriture(ecriture);
-        } catch (...) {
-            m_moteur->exercice = annee_moteur;
-            throw;
-        }
-        m_moteur->exercice = annee_moteur;
+        choix = verifier(ecriture);
     } catch (const std::exception& e) {
         return {Etat::Refusee, QString::fromUtf8(e.what())};
     }
 
-    // Stored first; memory only once stored. While the worker loads, the
-    // lock orders this with its read of the carried totals.
-    std::unique_ptr<QMutexLocker<QMutex>> verrou;
-    if (!m_charge)
-        verrou = std::make_unique<QMutexLocker<QMutex>>(&m_verrou_attente);
+    // Stored first; memory only once stored. No lock: the worker's reads
+    // never hold one a posting would wait on.
     for (int essai = 1;; ++essai) {
         try {
             if (choix.a_creer) {
@@ -730,7 +980,6 @@ ComptabiliteIntegration::Resultat ComptabiliteIntegration::enregistrer(const Ecr
     }
     auto ref = std::make_shared<Ecriture>(ecriture);
     ajouter_en_memoire(ref);
-    verrou.reset();
     emit ecriture_enregistree(ref->id);
     return {Etat::Enregistree, QString()};
 }
@@ -798,10 +1047,141 @@ void ComptabiliteIntegration::signaler_echec(const QString& message)
         emit notification_signals().show_popup(message, QStringLiteral("warning"));
 }
 
-void ComptabiliteIntegration::poster(const QString& evenement,
-                                     const std::function<std::optional<Ecriture>(QStringList*)>& construire)
+bool ComptabiliteIntegration::sur_le_fichier_de(const Session& s)
+{
+    if (!m_demarre || m_fichier_livres.isEmpty() || !s.is_valid())
+        return false;
+    // Once per file: resolving a path costs the sale a system call.
+    const QString& chemin = s.engine()->file_path();
+    auto it = m_fichiers_verifies.find(chemin);
+    if (it == m_fichiers_verifies.end())
+        it = m_fichiers_verifies.insert(chemin, QFileInfo(chemin).canonicalFilePath() == m_fichier_livres);
+    return *it;
+}
+
+void ComptabiliteIntegration::poster_dans_transaction(Session& s, const QString& evenement,
+                                                      const Construction& construire)
+{
+    if (ComptabiliteIntegration* livres = instance())
+        livres->poster_en_transaction(s, evenement, construire);
+}
+
+void ComptabiliteIntegration::poster_en_transaction(Session& s, const QString& evenement,
+                                                    const Construction& construire)
+{
+    // The books' memory and the waiting postings belong to their thread; an
+    // event written elsewhere is posted by its slot, after its commit.
+    if (QThread::currentThread() != thread() || !sur_le_fichier_de(s))
+        return;
+    EnTransaction t;
+    try {
+        t.ecriture = construire(&t.remarques);
+    } catch (const std::exception& e) {
+        t.resultat = {Etat::Refusee, QString::fromUtf8(e.what())};
+        m_en_transaction.insert(evenement, std::move(t));
+        return;
+    }
+    if (!t.ecriture) {
+        m_en_transaction.insert(evenement, std::move(t));
+        return;
+    }
+    ExerciceChoisi choix;
+    try {
+        choix = verifier(*t.ecriture);
+    } catch (const noyau::ErreurExerciceCloture& e) {
+        t.resultat = {Etat::Refusee, QString::fromUtf8(e.what())};
+        t.annee_close = true;
+        m_en_transaction.insert(evenement, std::move(t));
+        return;
+    } catch (const std::exception& e) {
+        t.resultat = {Etat::Refusee, QString::fromUtf8(e.what())};
+        m_en_transaction.insert(evenement, std::move(t));
+        return;
+    }
+    try {
+        // Behind a savepoint on the event's connection: the event's write
+        // transaction already holds the file's one write lock, so no other
+        // program can post this piece between the check and the save.
+        const stockage::Requete requete = [&s](const QString& texte) -> QSqlQuery& { return s.preparee(texte); };
+        const bool ecrite = unit_of_work(s, [&] {
+            if (choix.a_creer)
+                stockage::StockageSQLAlchemy::ecrire_exercice(requete, *choix.exercice);
+            return stockage::StockageSQLAlchemy::ecrire_si_piece_absente(requete, *t.ecriture);
+        });
+        if (ecrite) {
+            t.resultat = {Etat::Enregistree, QString()};
+            if (choix.a_creer)
+                t.exercice_cree = choix.exercice;
+        } else {
+            t.resultat = {Etat::DejaPresente, QStringLiteral("La pièce %1 est déjà comptabilisée")
+                                                  .arg(t.ecriture->piece.value_or(QString()))};
+        }
+    } catch (const std::exception& e) {
+        journal()->error("❌ Erreur écriture comptable ({}): {}", u8(evenement), e.what());
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        t.resultat = {Etat::NonEnregistree,
+                      db ? phrase_erreur_db(nature_erreur_db(db->code_sqlite(), db->message())) : phrase_stockage(e)};
+    }
+    // A rolled-back event leaves its record here until the next posting of
+    // the same name replaces it (an id given again after a rollback).
+    m_en_transaction.insert(evenement, std::move(t));
+}
+
+void ComptabiliteIntegration::finaliser(const QString& evenement, EnTransaction t)
+{
+    for (const QString& r : t.remarques)
+        journal()->warn("⚠️ {}", u8(r));
+    switch (t.resultat.etat) {
+    case Etat::Enregistree: {
+        if (t.exercice_cree) {
+            bool connu = false;
+            for (const auto& ex : m_exercices)
+                connu = connu || ex->code == (*t.exercice_cree)->code;
+            if (!connu) {
+                m_exercices.push_back(*t.exercice_cree);
+                journal()->info("✅ Nouvel exercice {} créé", u8((*t.exercice_cree)->code));
+            }
+        }
+        auto ref = std::make_shared<Ecriture>(*t.ecriture);
+        ajouter_en_memoire(ref);
+        QStringList lignes;
+        for (const auto& l : ref->lignes)
+            lignes << QStringLiteral("%1 %2 %3").arg(l.debit ? QStringLiteral("D") : QStringLiteral("C"), l.compte,
+                                                     QString::number(l.montant()));
+        journal()->info("✅ Écriture enregistrée pour {} ({}) : {}", u8(evenement), u8(ref->piece.value_or(QString())),
+                        u8(lignes.join(QStringLiteral(", "))));
+        emit ecriture_enregistree(ref->id);
+        break;
+    }
+    case Etat::DejaPresente:
+        journal()->info("ℹ️ {} : {}", u8(evenement), u8(t.resultat.message));
+        break;
+    case Etat::RienAPoster:
+        break;
+    case Etat::Refusee:
+    case Etat::NonEnregistree:
+        if (t.annee_close)
+            signaler_echec(QStringLiteral("Écriture comptable non enregistrée pour %1 : %2 "
+                                          "Elle ne sera pas comptabilisée.")
+                               .arg(evenement, t.resultat.message));
+        else
+            signaler_echec(QStringLiteral("Écriture comptable non enregistrée pour %1 : %2. "
+                                          "Elle sera reprise au prochain démarrage.")
+                               .arg(evenement, t.resultat.message));
+        break;
+    }
+}
+
+void ComptabiliteIntegration::poster(const QString& evenement, const Construction& construire)
 {
     try {
+        // Written in the event's own transaction: only its memory and its word remain.
+        if (auto it = m_en_transaction.find(evenement); it != m_en_transaction.end()) {
+            EnTransaction t = std::move(*it);
+            m_en_transaction.erase(it);
+            finaliser(evenement, std::move(t));
+            return;
+        }
         journal()->info("📊 Création écriture pour {}", u8(evenement));
         QStringList remarques;
         std::optional<Ecriture> ecriture;
@@ -818,29 +1198,29 @@ void ComptabiliteIntegration::poster(const QString& evenement,
             journal()->warn("⚠️ {}", u8(r));
         if (!ecriture)
             return;
+        bool annee_close = false;
+        try {
+            (void)exercice_pour_date(ecriture->date);
+        } catch (const noyau::ErreurExerciceCloture&) {
+            annee_close = true;
+        } catch (const std::exception&) {
+        }
+        EnTransaction t;
+        t.ecriture = *ecriture;
+        t.annee_close = annee_close;
         const Resultat r = enregistrer(*ecriture);
-        switch (r.etat) {
-        case Etat::Enregistree: {
+        if (r.etat == Etat::Enregistree) {
             QStringList lignes;
             for (const auto& l : ecriture->lignes)
                 lignes << QStringLiteral("%1 %2 %3").arg(l.debit ? QStringLiteral("D") : QStringLiteral("C"), l.compte,
                                                          QString::number(l.montant()));
             journal()->info("✅ Écriture enregistrée pour {} ({}) : {}", u8(evenement),
                             u8(ecriture->piece.value_or(QString())), u8(lignes.join(QStringLiteral(", "))));
-            break;
+            return;
         }
-        case Etat::DejaPresente:
-            journal()->info("ℹ️ {} : {}", u8(evenement), u8(r.message));
-            break;
-        case Etat::RienAPoster:
-            break;
-        case Etat::Refusee:
-        case Etat::NonEnregistree:
-            signaler_echec(QStringLiteral("Écriture comptable non enregistrée pour %1 : %2. "
-                                          "Elle sera reprise au prochain démarrage.")
-                               .arg(evenement, r.message));
-            break;
-        }
+        t.resultat = r;
+        t.ecriture.reset();
+        finaliser(evenement, std::move(t));
     } catch (const std::exception& e) {
         // Nothing leaves a slot.
         journal()->error("❌ Erreur écriture comptable ({}): {}", u8(evenement), e.what());
@@ -849,32 +1229,32 @@ void ComptabiliteIntegration::poster(const QString& evenement,
 
 void ComptabiliteIntegration::on_vente_validee(qint64 facture_id, const DonneesVente& vente)
 {
-    poster(QStringLiteral("la vente #%1").arg(facture_id),
+    poster(comptabilisation::nom_vente(facture_id),
            [&](QStringList* r) { return ea::ecriture_vente(facture_id, vente, r); });
 }
 
 void ComptabiliteIntegration::on_achat_valide(qint64 facture_id, const DonneesAchat& achat)
 {
-    poster(QStringLiteral("l'achat #%1").arg(facture_id),
+    poster(comptabilisation::nom_achat(facture_id),
            [&](QStringList* r) { return ea::ecriture_achat(facture_id, achat, r); });
 }
 
 void ComptabiliteIntegration::on_depense_ajoutee(qint64 depense_id, const DonneesDepense& depense)
 {
-    poster(QStringLiteral("la dépense #%1").arg(depense_id),
+    poster(comptabilisation::nom_depense(depense_id),
            [&](QStringList* r) { return ea::ecriture_depense(depense_id, depense, r); });
 }
 
 void ComptabiliteIntegration::on_paiement_client_effectue(qint64 paiement_id, const DonneesPaiementClient& paiement)
 {
-    poster(QStringLiteral("le paiement client #%1").arg(paiement_id),
+    poster(comptabilisation::nom_paiement_client(paiement_id),
            [&](QStringList* r) { return ea::ecriture_paiement_client(paiement_id, paiement, r); });
 }
 
 void ComptabiliteIntegration::on_paiement_fournisseur_effectue(qint64 paiement_id,
                                                                const DonneesPaiementFournisseur& paiement)
 {
-    poster(QStringLiteral("le paiement fournisseur #%1").arg(paiement_id),
+    poster(comptabilisation::nom_paiement_fournisseur(paiement_id),
            [&](QStringList* r) { return ea::ecriture_paiement_fournisseur(paiement_id, paiement, r); });
 }
 
@@ -929,11 +1309,41 @@ ComptabiliteIntegration::annulation_depense(qint64 depense_id, const QDate& date
     return ea::ecriture_annulation_depense(depense_id, depenses.front(), date, remarques);
 }
 
+QDate ComptabiliteIntegration::date_suppression_depense(qint64 depense_id) const
+{
+    // The deletion's own trace, else the till's correction of a drawer-mode
+    // expense, else (an older deletion that left neither) today.
+    QDate date;
+    try {
+        session_scope(
+            [&](Session& s) {
+                QSqlQuery q = s.exec(QStringLiteral("SELECT date_suppression FROM suppressions_depenses WHERE depense_id = ?"),
+                                     {depense_id});
+                if (q.next())
+                    date = date_texte(q.value(0));
+                if (date.isValid())
+                    return;
+                q = s.exec(QStringLiteral("SELECT date FROM mouvements_caisse WHERE reference = ? ORDER BY id LIMIT 1"),
+                           {ea::piece_annulation_depense(depense_id)});
+                if (q.next())
+                    date = date_texte(q.value(0));
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        journal()->error("❌ Date de suppression de la dépense #{} illisible : {}", depense_id, e.what());
+    }
+    if (!date.isValid()) {
+        date = QDate::currentDate();
+        journal()->warn("⚠️ Suppression de la dépense #{} sans date enregistrée : contre-passée au {}", depense_id,
+                        u8(date.toString(QStringLiteral("dd/MM/yyyy"))));
+    }
+    return date;
+}
+
 void ComptabiliteIntegration::on_depense_supprimee(qint64 depense_id)
 {
-    // The hub announces a deletion right after its commit: its day is today.
-    poster(QStringLiteral("la suppression de la dépense #%1").arg(depense_id),
-           [&](QStringList* r) { return annulation_depense(depense_id, QDate::currentDate(), r); });
+    poster(comptabilisation::nom_suppression_depense(depense_id),
+           [&](QStringList* r) { return annulation_depense(depense_id, date_suppression_depense(depense_id), r); });
 }
 
 void ComptabiliteIntegration::on_paiement_effectue(const QVariantMap&)

@@ -5,20 +5,26 @@
 // then added to the engine's memory, so every screen sees it at once.
 //
 // Start-up keeps the GUI thread free of entry lines: `demarrer` reads the
-// fiscal years only and hands a worker (its own connections) the catch-up of
-// events without an entry, then the current year's entries and the carried
-// totals of the earlier years. Postings made meanwhile are stored at once and
-// join the loaded books by id. A reader of the books (`moteur`) waits for the
-// worker.
+// fiscal years only and hands a worker (its own connections) the chart of
+// accounts (read, and imported once into the store), the catch-up of events
+// without an entry, then the current year's entries and the carried totals of
+// the earlier years. Postings made meanwhile are stored at once and join the
+// loaded books by id; none of them waits for the worker. A reader of the
+// books (`moteur`) waits for the worker.
 //
 // Fiscal years: a posting goes to the stored year containing its date, else
 // to the calendar year of the date, stored with the first entry it takes; a
 // closed year refuses. Nothing here closes, reopens or overwrites a year.
 //
 // Every event is its piece ("VTE-12"): an entry is stored only when no stored
-// entry has that piece, so an event announced twice is posted once. A posting
-// that fails is logged, shown (notification popup) and posted by the next
-// start's catch-up.
+// entry has that piece, the check and the save in one write transaction, so an
+// event is posted once whatever the number of programs on the file. A shop
+// event's entry is written inside the event's own transaction
+// (`poster_dans_transaction`, behind a savepoint: a refused posting leaves
+// the event whole); it enters the books' memory when the event's signal
+// arrives after the commit. A posting that fails is logged and shown
+// (notification popup); the next start's catch-up posts it with the event's
+// own-day figures, except in a closed year, which is said as such.
 #include "comptabilite_pelvor/etats/bilan.h"
 #include "comptabilite_pelvor/etats/compte_resultat.h"
 #include "comptabilite_pelvor/modeles/ecriture.h"
@@ -30,7 +36,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -43,6 +48,7 @@
 #include <vector>
 
 class GlobalSignals;
+class Session;
 
 class ComptabiliteIntegration : public QObject {
     Q_OBJECT
@@ -60,7 +66,8 @@ public:
     struct Options {
         int attente_verrou_ms = 300;   // between two tries of a locked store
         int essais_verrou = 3;
-        int taille_lot = 500;          // entries per unit of work of the catch-up
+        int taille_lot = 1000;         // entries per write transaction of the catch-up
+        int taille_page = 5000;        // events read at once by the catch-up
         bool rattrapage = true;        // post the shop's events without an entry
     };
 
@@ -78,7 +85,8 @@ public:
         int annee_close = 0;
     };
 
-    // The chart must be loaded. Nothing is read until `demarrer`.
+    // Nothing is read until `demarrer`; a chart given unread is read by the
+    // worker (postings wait for it, never for the rest of the loading).
     ComptabiliteIntegration(std::shared_ptr<StockageInterface> stockage,
                             std::shared_ptr<ChargeurPlanComptable> chargeur, Options options,
                             QObject* parent = nullptr);
@@ -103,7 +111,8 @@ public:
 
     // The books: waits for the loading first.
     MoteurComptable& moteur();
-    std::shared_ptr<ChargeurPlanComptable> chargeur() const { return m_chargeur; }
+    // The chart (waits for the worker when it reads it).
+    std::shared_ptr<ChargeurPlanComptable> chargeur() const;
     StockageInterface& stockage() { return *m_stockage; }
     // The year of the engine (the one containing today at start-up).
     ExerciceRef exercice_courant() const { return m_exercice_courant; }
@@ -149,6 +158,17 @@ public:
     // caller names pieces of its own. Throws nothing.
     Resultat enregistrer_ensemble(const std::vector<Ecriture>& ecritures);
 
+    using Construction = std::function<std::optional<Ecriture>(QStringList*)>;
+    // Inside a shop event's open unit of work on `s`, once its rows are
+    // written: year, engine checks, then behind a savepoint the check of the
+    // piece and the save, on the event's own connection. A refusal rolls back
+    // to the savepoint only and never reaches the caller: the event commits
+    // without its entry. The event's slot (after the commit) puts the entry in
+    // memory or shows the refusal. `evenement` is the slot's own name of the
+    // event ("la vente #12"). Nothing when the process has no books on the
+    // event's file: the slot then posts as before.
+    static void poster_dans_transaction(Session& s, const QString& evenement, const Construction& construire);
+
 public slots:
     void on_vente_validee(qint64 facture_id, const DonneesVente& vente);
     void on_achat_valide(qint64 facture_id, const DonneesAchat& achat);
@@ -159,11 +179,14 @@ public slots:
     // cancellation's trace row; nothing when the payment was never posted.
     void on_paiement_client_annule(qint64 paiement_id);
     // Reverses the stored "DEP-<id>" entry of a deleted expense ("DEP-<id>-A"),
-    // dated today; nothing when the expense was never posted.
+    // dated as the deletion's trace row; nothing when the expense was never
+    // posted.
     void on_depense_supprimee(qint64 depense_id);
     void on_paiement_effectue(const QVariantMap& paiement);
 
 signals:
+    // The catch-up's progress, 0 to 100 (from the worker: connect queued).
+    void progression_rattrapage(int pourcent);
     // The books are loaded (after the catch-up).
     void chargement_termine();
     // An entry entered the books.
@@ -171,15 +194,33 @@ signals:
 
 private:
     struct Chargement;
+    // A posting written in an event's transaction, waiting for its slot.
+    struct EnTransaction {
+        std::optional<Ecriture> ecriture;
+        Resultat resultat;
+        bool annee_close = false;
+        std::optional<ExerciceRef> exercice_cree;
+        QStringList remarques;
+    };
+    void poster_en_transaction(Session& s, const QString& evenement, const Construction& construire);
+    // Whether the books are stored in the file of `s` (an event's entry then
+    // goes in the event's own transaction).
+    bool sur_le_fichier_de(const Session& s);
+    void finaliser(const QString& evenement, EnTransaction en_transaction);
+    // The year of the entry, checked by the engine; throws the refusal.
+    ExerciceChoisi verifier(const Ecriture& ecriture);
+    void attendre_plan();
     std::shared_ptr<Chargement> charger(const QHash<QString, qint64>& bornes);
     BilanRattrapage rattraper(const QHash<QString, qint64>& bornes);
     void installer();
-    void poster(const QString& evenement, const std::function<std::optional<Ecriture>(QStringList*)>& construire);
+    void poster(const QString& evenement, const Construction& construire);
     // The reversal of a cancelled customer payment, from the stored payment
     // entry; none (a remark) when that entry is not stored.
     std::optional<Ecriture> annulation_paiement_client(qint64 paiement_id, const QDate& date, QStringList* remarques);
     // The same for a deleted expense, from its stored "DEP-<id>" entry.
     std::optional<Ecriture> annulation_depense(qint64 depense_id, const QDate& date, QStringList* remarques);
+    // The day an expense was deleted, from what its deletion left in the file.
+    QDate date_suppression_depense(qint64 depense_id) const;
     void ajouter_en_memoire(const EcritureRef& ecriture);
     void signaler_echec(const QString& message);
     QHash<QString, qint64> bornes_rattrapage() const;
@@ -194,9 +235,14 @@ private:
     bool m_demarre = false;
     BilanRattrapage m_bilan;
 
-    // Postings stored while the worker loads; the lock orders them with the
-    // worker's read of the carried totals.
-    QMutex m_verrou_attente;
+    // Postings stored while the worker loads (GUI thread only); those dated
+    // before the loaded year join the carried totals unless the worker's
+    // read of them already held them (rowid at most the one it saw).
     std::vector<EcritureRef> m_en_attente;
     std::future<std::shared_ptr<Chargement>> m_chargement;
+    // The chart, read by the worker when the caller gave it unread.
+    std::shared_future<void> m_plan;
+    QHash<QString, EnTransaction> m_en_transaction;
+    QString m_fichier_livres;          // the SQL store's file, canonical; empty for another store
+    QHash<QString, bool> m_fichiers_verifies;   // a session's file path: is it the books' file
 };

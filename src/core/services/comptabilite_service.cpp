@@ -1,5 +1,6 @@
 #include "core/services/comptabilite_service.h"
 
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/utils/erreurs.h"
 #include "core/services/comptabilite/travaux_export.h"
 #include "core/services/logger_service.h"
@@ -117,8 +118,17 @@ std::vector<LigneEcritureResume> ComptabiliteService::get_dernieres_ecritures(in
     std::vector<LigneEcritureResume> lignes;
     for (const auto& e : moteur().ecritures)
         lignes.push_back(resume(*e));
-    if (int(lignes.size()) < limit && moteur().debut_memoire)
-        lignes = get_ecritures();
+    if (int(lignes.size()) < limit && moteur().debut_memoire) {
+        // Few this year (January): the last ones of the store, through its
+        // date index, never the whole store.
+        if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(&m_integration.stockage())) {
+            lignes.clear();
+            for (const auto& e : sql->obtenir_dernieres_ecritures(limit))
+                lignes.push_back(resume(e));
+        } else {
+            lignes = get_ecritures();
+        }
+    }
     trier(lignes);
     if (int(lignes.size()) > limit)
         lignes.resize(size_t(limit));

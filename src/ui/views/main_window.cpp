@@ -1,6 +1,7 @@
 #include "ui/views/main_window.h"
 
 #include "core/db/erreurs_db.h"
+#include "core/services/comptabilite_integration.h"
 
 #include "core/signals/global_signals.h"
 #include "ui/views/cards_grid.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -111,6 +113,24 @@ MainWindow::MainWindow(qint64 id_utilisateur, const QString& nom_utilisateur, co
 
     setup_shortcuts();
     setup_notifications();
+    suivre_comptabilite();
+}
+
+QString MainWindow::texte_rattrapage(int pourcent)
+{
+    return QStringLiteral("Rattrapage des écritures : %1 %").arg(pourcent);
+}
+
+void MainWindow::suivre_comptabilite()
+{
+    ComptabiliteIntegration* livres = ComptabiliteIntegration::instance();
+    if (!livres || livres->est_charge())
+        return;
+    statusBar()->showMessage(ComptabiliteIntegration::MESSAGE_CHARGEMENT);
+    connect(livres, &ComptabiliteIntegration::progression_rattrapage, this,
+            [this](int pourcent) { statusBar()->showMessage(texte_rattrapage(pourcent)); });
+    connect(livres, &ComptabiliteIntegration::chargement_termine, this,
+            [this] { statusBar()->showMessage(TEXTE_COMPTABILITE_PRETE, 8000); });
 }
 
 MainWindow::~MainWindow()

@@ -45,6 +45,9 @@ public:
     static QString texte_fil_ariane(const QString& role, const QString& mode);
     // "Mode Expert" for "expert", "Mode Standard" otherwise.
     static QString nom_mode(const QString& mode);
+    // The status bar's texts while the books load.
+    static QString texte_rattrapage(int pourcent);
+    inline static const QString TEXTE_COMPTABILITE_PRETE = QStringLiteral("Comptabilité prête");
 
 public slots:
     void show_toast(const QString& message);
@@ -74,6 +77,9 @@ protected:
 private:
     void setup_shortcuts();
     void setup_notifications();
+    // The books' loading in the status bar: the catch-up's progress, then a
+    // word when they are ready.
+    void suivre_comptabilite();
     void arreter_notifications();
     void ouvrir_ventes();
     void module_bientot_disponible();

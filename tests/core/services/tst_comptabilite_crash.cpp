@@ -1,24 +1,26 @@
-// A till killed while selling never leaves a sale without its entry, nor a
-// sale with two: the next start's catch-up posts what the kill interrupted.
+// A program killed while it records the shop's money events, or while its
+// books catch up, never leaves an event without its entry once the books
+// have started again, nor an event with two, and the books still agree with
+// the till and the debts.
 //
-// The test executable, started with "--vendeur <file>", starts the books on
-// the file (with their catch-up) and sells in a loop through the sales
-// controller, every sale posted by the integration; the test kills it
-// (SIGKILL) at varied moments.
+// The test executable, started with "--boutique <file>", runs the books on
+// the file and records sales, purchases, expenses and both payments in a
+// loop through the controllers; started with "--rattrapage <file>", it starts
+// the books (their catch-up) and stops. The test kills it (SIGKILL) at varied
+// moments.
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/syscohada/chargeur.h"
-#include "core/controllers/vente_controllers.h"
-#include "core/db/models/produit.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
-#include "support/fixtures_produit.h"
+#include "support/evenements_boutique.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 
@@ -41,33 +43,67 @@ std::unique_ptr<ComptabiliteIntegration> livres(const QString& fichier)
     return integration;
 }
 
-int vendeur(const QString& fichier)
+void pret()
+{
+    std::fputs("PRET\n", stderr);
+    std::fflush(stderr);
+}
+
+int boutique(const QString& fichier)
 {
     spdlog::set_level(spdlog::level::off);
     init_db(fichier);
     ProcessSignals signaux;
     auto compta = livres(fichier);
+    ComptabiliteIntegration::definir_instance(compta.get());
     compta->connecter_signaux(global_signals());
-    VenteController vente(1);
-    QList<qint64> produits;
-    session_scope([&](Session& s) {
-        QSqlQuery q = s.exec(QStringLiteral("SELECT id FROM produit ORDER BY id"));
-        while (q.next())
-            produits << q.value(0).toLongLong();
-    });
+    const Boutique b = Boutique::existante();
     auto* hasard = QRandomGenerator::global();
+    qint64 achat_a_credit = 0;
     bool annonce = false;
     for (;;) {
-        vente.reinitialiser_vente();
-        const qint64 id = produits.at(int(hasard->bounded(produits.size())));
-        vente.ajouter_produit(id, QStringLiteral("P"), QString(), 1 + hasard->bounded(3), QStringLiteral("Unité"), 100);
-        vente.valider_vente();
+        const qint64 montant = 100 * (1 + hasard->bounded(20));
+        switch (hasard->bounded(7)) {
+        case 0:
+            b.vendre(montant, QStringLiteral("ESPECES"));
+            break;
+        case 1:
+            b.vendre(montant, QStringLiteral("CREDIT_PARTIEL"), double(montant / 2));
+            break;
+        case 2:
+            b.acheter(montant, QStringLiteral("ESPECES"));
+            break;
+        case 3:
+            achat_a_credit = b.acheter(montant, QStringLiteral("CREDIT"), 0);
+            break;
+        case 4: {
+            const qint64 d = b.depenser(montant, hasard->bounded(2) ? QStringLiteral("ESPECES") : QStringLiteral("BANQUE"));
+            if (d && hasard->bounded(3) == 0)
+                b.supprimer_depense(d);
+            break;
+        }
+        case 5:
+            b.payer_client(100, std::nullopt);
+            break;
+        default:
+            if (achat_a_credit)
+                b.payer_fournisseur(achat_a_credit, 100);
+            break;
+        }
         if (!annonce) {
-            std::fputs("PRET\n", stderr);
-            std::fflush(stderr);
+            pret();
             annonce = true;
         }
     }
+}
+
+int rattrapage(const QString& fichier)
+{
+    spdlog::set_level(spdlog::level::off);
+    init_db(fichier);
+    pret();
+    auto compta = livres(fichier);
+    return 0;
 }
 
 qint64 compter(const QString& fichier, const QString& sql)
@@ -78,74 +114,116 @@ qint64 compter(const QString& fichier, const QString& sql)
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
+// Runs the child in `mode` and kills it once ready, after a random pause;
+// false when it never got ready.
+bool tuer(const QString& mode, const QString& fichier, int pause_min, int pause_max)
+{
+    QProcess enfant;
+    enfant.setStandardOutputFile(QProcess::nullDevice());
+    enfant.start(QCoreApplication::applicationFilePath(), {mode, fichier});
+    if (!enfant.waitForStarted(5000))
+        return false;
+    QElapsedTimer attente;
+    attente.start();
+    while (!enfant.readAllStandardError().contains("PRET") && attente.elapsed() < 15000)
+        enfant.waitForReadyRead(100);
+    if (attente.elapsed() >= 15000)
+        return false;
+    QThread::msleep(QRandomGenerator::global()->bounded(pause_min, pause_max));
+    enfant.kill();
+    enfant.waitForFinished(5000);
+    return true;
+}
+
+const QString DOUBLONS = QStringLiteral(
+    "SELECT COUNT(*) FROM (SELECT piece FROM ecritures WHERE piece IS NOT NULL GROUP BY piece HAVING COUNT(*) > 1)");
+
 } // namespace
 
 class TstComptabiliteCrash : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempShopDatabase> m_base;
+    std::unique_ptr<ProcessSignals> m_signaux;
     QString m_fichier;
 
 private slots:
-    void initTestCase()
+    void initTestCase() { m_signaux = std::make_unique<ProcessSignals>(); }
+
+    void init()
     {
+        m_base.reset();
         m_base = std::make_unique<TempShopDatabase>();
         m_fichier = m_base->db_path();
-        session_scope([](Session& s) {
-            for (int i = 0; i < 3; ++i)
-                creer_produit_avec_sous_unites(s, 1.0e7, QStringLiteral("Produit %1").arg(i));
-        });
+        Boutique::preparer();
     }
 
-    void tue_en_pleine_vente()
+    void tue_en_pleine_boutique()
     {
         QElapsedTimer chrono;
         chrono.start();
         int tours = 0;
-        const QString doublons = QStringLiteral(
-            "SELECT COUNT(*) FROM (SELECT piece FROM ecritures WHERE piece LIKE 'VTE-%' GROUP BY piece HAVING COUNT(*) > 1)");
-        while (tours < 25 && chrono.elapsed() < 20000) {
-            QProcess enfant;
-            enfant.setStandardOutputFile(QProcess::nullDevice());
-            enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--vendeur"), m_fichier});
-            QVERIFY(enfant.waitForStarted(5000));
-            QElapsedTimer attente;
-            attente.start();
-            while (!enfant.readAllStandardError().contains("PRET") && attente.elapsed() < 15000)
-                enfant.waitForReadyRead(100);
-            QVERIFY2(attente.elapsed() < 15000, "le vendeur n'a enregistré aucune vente");
-            QThread::msleep(QRandomGenerator::global()->bounded(5, 200));
-            enfant.kill();
-            QVERIFY(enfant.waitForFinished(5000));
+        while (tours < 25 && chrono.elapsed() < 25000) {
+            QVERIFY2(tuer(QStringLiteral("--boutique"), m_fichier, 5, 250), "la boutique n'a rien enregistré");
             ++tours;
-            QCOMPARE(compter(m_fichier, doublons), qint64(0));
+            // Each event's entry commits with it: nothing waits for a restart.
+            QCOMPARE(ecarts_livres(m_fichier), QStringList{});
         }
         QVERIFY2(tours >= 5, "trop peu d'interruptions dans le temps imparti");
-
-        // The next start: every sale has exactly one entry.
         spdlog::set_level(spdlog::level::warn);
         auto compta = livres(m_fichier);
-        const qint64 ventes = compter(m_fichier, QStringLiteral("SELECT COUNT(*) FROM Factures WHERE Type_Facture = 'VENTE'"));
-        QVERIFY(ventes > tours);
-        QCOMPARE(compter(m_fichier, QStringLiteral("SELECT COUNT(*) FROM Factures f WHERE f.Type_Facture = 'VENTE' AND "
-                                                   "(SELECT COUNT(*) FROM ecritures e WHERE e.piece = 'VTE-' || f.ID_Facture) <> 1")),
-                 qint64(0));
-        QCOMPARE(compter(m_fichier, doublons), qint64(0));
-        // The books match the till: every sale's total is on 701.
-        const qint64 total = compter(m_fichier, QStringLiteral("SELECT CAST(SUM(Total_Montant) AS INTEGER) FROM Factures"));
-        QCOMPARE(compta->moteur().calculer_solde_compte(QStringLiteral("701")), total);
-        qInfo("%d interruptions, %lld ventes, %d rattrapées au dernier démarrage", tours, ventes,
-              compta->bilan_rattrapage().postees);
+        QCOMPARE(compta->bilan_rattrapage().postees, 0);
+        QCOMPARE(ecarts_livres(m_fichier), QStringList{});
+        qInfo("%d interruptions, %lld écritures", tours, compter(m_fichier, QStringLiteral("SELECT COUNT(*) FROM ecritures")));
+    }
+
+    void tue_pendant_le_rattrapage()
+    {
+        // An upgraded shop: cash sales and their till movements, none in the
+        // books; more of them before each start, so each kill lands while
+        // the catch-up writes.
+        qint64 derniere = 0;
+        auto ajouter_ventes = [&](int n) {
+            session_scope([&](Session& s) {
+                const QString jour = QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 09:00:00");
+                for (int k = 0; k < n; ++k) {
+                    const qint64 i = ++derniere;
+                    s.exec(QStringLiteral("INSERT INTO Factures (ID_Facture, Type_Facture, ID_Client, Date_Facture, "
+                                          "Total_Montant, Montant_Paye) VALUES (?, 'VENTE', 1, ?, ?, ?)"),
+                           {i, jour, 100 + i % 900, 100 + i % 900});
+                    s.exec(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, mode_paiement, "
+                                          "reference, fond_initial) VALUES ('ENTREE', ?, ?, 'ESPECES', ?, 0)"),
+                           {jour, 100 + i % 900, QStringLiteral("VTE-%1").arg(i)});
+                }
+            });
+        };
+        int tours = 0;
+        QElapsedTimer chrono;
+        chrono.start();
+        while (tours < 12 && chrono.elapsed() < 20000) {
+            ajouter_ventes(3000);
+            QVERIFY2(tuer(QStringLiteral("--rattrapage"), m_fichier, 20, 300), "le rattrapage n'a pas démarré");
+            ++tours;
+            QCOMPARE(compter(m_fichier, DOUBLONS), qint64(0));
+        }
+        const qint64 avant = compter(m_fichier, QStringLiteral("SELECT COUNT(*) FROM ecritures"));
+        spdlog::set_level(spdlog::level::warn);
+        auto compta = livres(m_fichier);
+        QCOMPARE(ecarts_livres(m_fichier), QStringList{});
+        QCOMPARE(compta->moteur().calculer_solde_compte(QStringLiteral("701")),
+                 compter(m_fichier, QStringLiteral("SELECT CAST(SUM(Total_Montant) AS INTEGER) FROM Factures")));
+        qInfo("%d interruptions, %lld ventes, %lld écritures avant le dernier démarrage, %d rattrapées", tours, derniere,
+              avant, compta->bilan_rattrapage().postees);
     }
 };
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && QByteArray(argv[1]) == "--vendeur") {
-        QCoreApplication app(argc, argv);
-        return vendeur(QString::fromLocal8Bit(argv[2]));
-    }
     QCoreApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--boutique")
+        return boutique(QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && QByteArray(argv[1]) == "--rattrapage")
+        return rattrapage(QString::fromLocal8Bit(argv[2]));
     TstComptabiliteCrash t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/models/sous_unite.h"
+#include "core/db/models/trace_comptable.h"
 #include "core/db/models/transaction.h"
 #include "core/db/models/utilisateur.h"
 
@@ -37,6 +38,8 @@ void register_models(Registry& registry)
     registry.add(AnnulationPaiementClient::mapper().table());
     registry.add(MouvementCaisse::mapper().table());
     registry.add(Transaction::mapper().table());
+    registry.add(ReglementFacture::mapper().table());
+    registry.add(SuppressionDepense::mapper().table());
 }
 
 QStringList tables_boutique()

@@ -1,3 +1,4 @@
+#include "core/services/comptabilisation.h"
 #include "core/services/facture_service/paiement_service.h"
 
 #include "core/config/paiement_config.h"
@@ -113,6 +114,8 @@ struct CoteClient {
         ecrire_caisse(s, QStringLiteral("ENTREE"), p, numero, QStringLiteral("Paiement client %1 facture %2").arg(t.Nom, numero));
     }
 
+    static void comptabiliser(Session& s, const Donnees& d) { comptabilisation::paiement_client(s, d); }
+
     static void annoncer(const Donnees& d, double nouvelle_dette)
     {
         GlobalSignals& hub = global_signals();
@@ -149,6 +152,8 @@ struct CoteFournisseur {
         ecrire_caisse(s, QStringLiteral("SORTIE"), p, QStringLiteral("FOUR-%1").arg(t.ID_Fournisseur),
                       QStringLiteral("Paiement fournisseur ") + t.Nom_Fournisseur);
     }
+
+    static void comptabiliser(Session& s, const Donnees& d) { comptabilisation::paiement_fournisseur(s, d); }
 
     static void annoncer(const Donnees& d, double)
     {
@@ -216,6 +221,7 @@ ResultatPaiementFacture payer_facture(spdlog::logger& logger, qint64 facture_id,
             d.mode_paiement = mode_paiement;
             d.date = QDateTime::currentDateTime();
             Cote::decrire(d, *tiers, facture_id, mode_paiement, reference, description);
+            Cote::comptabiliser(s, d);
             return r;
         });
     } catch (const std::exception& e) {

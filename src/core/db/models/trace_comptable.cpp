@@ -1,0 +1,48 @@
+#include "core/db/models/trace_comptable.h"
+
+#include "core/db/session.h"
+
+const Mapper<ReglementFacture>& ReglementFacture::mapper()
+{
+    static const Mapper<ReglementFacture> m = [] {
+        Mapper<ReglementFacture> m(QStringLiteral("reglements_factures"));
+        m.column(QStringLiteral("facture_id"), &ReglementFacture::facture_id, SqlType::Integer).primary_key();
+        m.column(QStringLiteral("mode_paiement"), &ReglementFacture::mode_paiement, SqlType::Varchar)
+            .varchar(50)
+            .not_null();
+        m.column(QStringLiteral("montant_paye"), &ReglementFacture::montant_paye, SqlType::Float).not_null();
+        m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));
+        return m;
+    }();
+    return m;
+}
+
+void ReglementFacture::enregistrer(Session& s, qint64 facture_id, const QString& mode_paiement, double montant_paye)
+{
+    // Once per sale: the statement stays prepared on the connection.
+    QSqlQuery& q = s.preparee(QStringLiteral(
+        "INSERT OR REPLACE INTO reglements_factures (facture_id, mode_paiement, montant_paye) VALUES (?, ?, ?)"));
+    q.bindValue(0, facture_id);
+    q.bindValue(1, mode_paiement);
+    q.bindValue(2, montant_paye);
+    Session::exec(q);
+}
+
+const Mapper<SuppressionDepense>& SuppressionDepense::mapper()
+{
+    static const Mapper<SuppressionDepense> m = [] {
+        Mapper<SuppressionDepense> m(QStringLiteral("suppressions_depenses"));
+        m.column(QStringLiteral("id"), &SuppressionDepense::id, SqlType::Integer).primary_key().autoincrement();
+        m.column(QStringLiteral("depense_id"), &SuppressionDepense::depense_id, SqlType::Integer).not_null().unique();
+        m.column(QStringLiteral("date_suppression"), &SuppressionDepense::date_suppression, SqlType::Varchar)
+            .not_null();
+        return m;
+    }();
+    return m;
+}
+
+void SuppressionDepense::enregistrer(Session& s, qint64 depense_id)
+{
+    s.exec(QStringLiteral("INSERT OR REPLACE INTO suppressions_depenses (depense_id, date_suppression) VALUES (?, ?)"),
+           {depense_id, now_for_db()});
+}

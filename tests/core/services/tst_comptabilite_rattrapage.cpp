@@ -1,0 +1,528 @@
+// The books' road around the live postings: the start-up catch-up posts each
+// event with its own day's figures and once whatever the number of programs,
+// an event's entry commits with the event (or, refused, never fails it), and
+// the books agree with the till and the debts after a rough history.
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
+#include "comptabilite_pelvor/syscohada/chargeur.h"
+#include "core/controllers/depense_controller.h"
+#include "core/db/session.h"
+#include "core/services/comptabilite_integration.h"
+#include "core/services/comptabilite_service.h"
+#include "core/signals/depense_controller_signals.h"
+#include "core/signals/global_signals.h"
+#include "core/signals/notification_signals.h"
+#include "support/evenements_boutique.h"
+#include "support/journal_capture.h"
+#include "support/test_support.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <spdlog/spdlog.h>
+
+#include <functional>
+#include <memory>
+
+using namespace test_support;
+namespace modeles = comptabilite_pelvor::modeles;
+
+namespace {
+
+const QDate AUJOURDHUI = QDate::currentDate();
+const int ANNEE = AUJOURDHUI.year();
+
+std::shared_ptr<comptabilite_pelvor::syscohada::ChargeurPlanComptable> plan()
+{
+    static const auto lu = [] {
+        auto c = std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>();
+        c->charger();
+        return c;
+    }();
+    return lu;
+}
+
+// The program's books on the test file: `en_direct` posts the events as
+// they happen (the program's one instance), else they only read.
+struct Livres {
+    std::unique_ptr<ComptabiliteIntegration> integration;
+
+    explicit Livres(bool rattrapage, bool en_direct = true, int taille_lot = 1000, int taille_page = 5000)
+    {
+        ComptabiliteIntegration::Options o;
+        o.rattrapage = rattrapage;
+        o.taille_lot = taille_lot;
+        o.taille_page = taille_page;
+        integration = std::make_unique<ComptabiliteIntegration>(
+            std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(get_manager().engine()->file_path()),
+            plan(), o);
+        if (en_direct)
+            ComptabiliteIntegration::definir_instance(integration.get());
+        integration->demarrer(false);
+        if (en_direct)
+            integration->connecter_signaux(global_signals());
+    }
+    ~Livres()
+    {
+        if (ComptabiliteIntegration::instance() == integration.get())
+            ComptabiliteIntegration::definir_instance(nullptr);
+    }
+    qint64 solde(const char* compte) { return integration->moteur().calculer_solde_compte(QString::fromLatin1(compte)); }
+};
+
+qint64 nombre(const QString& sql, const QVariantList& valeurs = {})
+{
+    return session_scope(
+        [&](Session& s) {
+            QSqlQuery q = s.exec(sql, valeurs);
+            return q.next() ? q.value(0).toLongLong() : -1;
+        },
+        Verrou::Lecture);
+}
+
+void executer(const QString& sql, const QVariantList& valeurs = {})
+{
+    session_scope([&](Session& s) { s.exec(sql, valeurs); });
+}
+
+qint64 ecritures(const QString& piece)
+{
+    return nombre(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE piece = ?"), {piece});
+}
+
+// An older file: the invoice's mode and paid part were never recorded.
+void oublier_reglement(qint64 facture_id)
+{
+    executer(QStringLiteral("DELETE FROM reglements_factures WHERE facture_id = ?"), {facture_id});
+}
+
+// One history of a case: the events, some with the books off (as after a
+// kill before their posting), some with the books running.
+struct Cas {
+    const char* nom;
+    std::function<void(const Boutique&)> histoire;
+    qint64 caisse, banque, mobile, clients, fournisseurs;   // 571, 581, 582, 411, 401 (owed)
+};
+
+const std::vector<Cas>& cas_reglements()
+{
+    static const std::vector<Cas> cas = {
+        {"achat à crédit manqué, puis 400 payés en espèces",
+         [](const Boutique& b) {
+             const qint64 achat = b.acheter(1000, QStringLiteral("CREDIT"), 0);
+             Livres en_direct(false);
+             QVERIFY(b.payer_fournisseur(achat, 400));
+         },
+         -400, 0, 0, 0, 600},
+        {"vente à crédit soldée le jour même, fichier sans trace",
+         [](const Boutique& b) {
+             const qint64 vente = b.vendre(3600, QStringLiteral("CREDIT"), 0);
+             QVERIFY(b.payer_client(3600, vente));
+             oublier_reglement(vente);
+         },
+         3600, 0, 0, 0, 0},
+        {"vente en espèces d'un fichier ancien : son mouvement de caisse",
+         [](const Boutique& b) { oublier_reglement(b.vendre(1000, QStringLiteral("ESPECES"))); }, 1000, 0, 0, 0, 0},
+        {"crédit partiel d'un fichier ancien, puis paiement en direct",
+         [](const Boutique& b) {
+             const qint64 vente = b.vendre(2000, QStringLiteral("CREDIT_PARTIEL"), 500);
+             oublier_reglement(vente);
+             Livres en_direct(false);
+             QVERIFY(b.payer_client(1500, vente));
+         },
+         2000, 0, 0, 0, 0},
+        {"vente par banque", [](const Boutique& b) { QVERIFY(b.vendre(1500, QStringLiteral("BANQUE"))); }, 0, 1500, 0,
+         0, 0},
+        {"achat par mobile money", [](const Boutique& b) { QVERIFY(b.acheter(700, QStringLiteral("MOBILE_MONEY"))); },
+         0, 0, -700, 0, 0},
+    };
+    return cas;
+}
+
+} // namespace
+
+class TstComptabiliteRattrapage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempShopDatabase> m_base;
+    std::unique_ptr<ProcessSignals> m_signaux;
+    Boutique m_boutique;
+
+private slots:
+    void initTestCase()
+    {
+        spdlog::set_level(spdlog::level::warn);
+        m_signaux = std::make_unique<ProcessSignals>();
+    }
+
+    void init()
+    {
+        ComptabiliteIntegration::definir_instance(nullptr);
+        m_base.reset();
+        m_base = std::make_unique<TempShopDatabase>();
+        m_boutique = Boutique::preparer();
+    }
+
+    // ---- the catch-up's own-day figures -----------------------------------------
+
+    void reglement_du_jour_data()
+    {
+        QTest::addColumn<int>("cas");
+        for (size_t i = 0; i < cas_reglements().size(); ++i)
+            QTest::newRow(cas_reglements()[i].nom) << int(i);
+    }
+
+    void reglement_du_jour()
+    {
+        QFETCH(int, cas);
+        const Cas& c = cas_reglements()[size_t(cas)];
+        c.histoire(m_boutique);
+        Livres livres(true, false);
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        QCOMPARE(livres.solde("571"), c.caisse);
+        QCOMPARE(livres.solde("581"), c.banque);
+        QCOMPARE(livres.solde("582"), c.mobile);
+        QCOMPARE(livres.solde("411"), c.clients);
+        QCOMPARE(livres.solde("401"), c.fournisseurs);
+        // The next start finds nothing more to post.
+        Livres encore(true, false);
+        QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
+    }
+
+    // ---- one entry per event, whatever the number of programs --------------------
+
+    void deux_programmes_a_la_fois()
+    {
+        // The chart and the year already stored: both go straight to the
+        // same events, in small batches, on their own workers. A few rounds,
+        // as the two programs do not always meet.
+        Livres(false, false);
+        auto livres = [&] {
+            ComptabiliteIntegration::Options o;
+            o.taille_lot = 10;
+            return std::make_unique<ComptabiliteIntegration>(
+                std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path()), plan(), o);
+        };
+        for (int tour = 0; tour < 3; ++tour) {
+            const int ventes = 150;
+            for (int i = 0; i < ventes; ++i)
+                QVERIFY(m_boutique.vendre(100 + i, QStringLiteral("ESPECES")));
+            auto premier = livres();
+            auto second = livres();
+            premier->demarrer(true);
+            second->demarrer(true);
+            premier->attendre_chargement();
+            second->attendre_chargement();
+            QCOMPARE(premier->bilan_rattrapage().postees + second->bilan_rattrapage().postees, ventes);
+            QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        }
+    }
+
+    // ---- a rough history across a year end ---------------------------------------
+
+    void historique_rugueux()
+    {
+        JournalCapture journal(QStringLiteral("core.services.comptabilite_integration"));
+        const Boutique& b = m_boutique;
+        // Missed postings, as after a kill: the books are off.
+        const qint64 credit = b.vendre(3600, QStringLiteral("CREDIT"), 0);
+        const qint64 partiel = b.vendre(2000, QStringLiteral("CREDIT_PARTIEL"), 500);
+        QVERIFY(b.vendre(1000, QStringLiteral("ESPECES")));
+        QVERIFY(b.vendre(1500, QStringLiteral("BANQUE")));
+        const qint64 achat = b.acheter(1000, QStringLiteral("CREDIT"), 0);
+        QVERIFY(b.acheter(800, QStringLiteral("ESPECES")));
+        const QDate noel(ANNEE - 1, 12, 27);
+        qint64 ancienne = 0;
+        {
+            // Posted last year...
+            Livres en_direct(false);
+            ancienne = b.depenser(300, QStringLiteral("ESPECES"), noel);
+        }
+        QVERIFY(ancienne);
+        QCOMPARE(ecritures(QStringLiteral("DEP-%1").arg(ancienne)), qint64(1));
+        // ...and deleted with the books off.
+        QVERIFY(b.supprimer_depense(ancienne));
+        // Deleted on 27 December, the books off: its trace and the till's
+        // correction carry that day.
+        const QString le_27 = noel.toString(Qt::ISODate) + QStringLiteral(" 18:00:00");
+        executer(QStringLiteral("UPDATE suppressions_depenses SET date_suppression = ? WHERE depense_id = ?"),
+                 {le_27, ancienne});
+        executer(QStringLiteral("UPDATE mouvements_caisse SET date = ? WHERE reference = ?"),
+                 {le_27, QStringLiteral("DEP-%1-A").arg(ancienne)});
+        QVERIFY(b.depenser(200, QStringLiteral("BANQUE")));
+        oublier_reglement(credit);   // an older file's sale: no trace of its mode
+        {
+            // Then payments on those invoices, posted live.
+            Livres en_direct(false);
+            QVERIFY(b.payer_client(3600, credit));
+            QVERIFY(b.payer_client(700, partiel));
+            QVERIFY(b.payer_fournisseur(achat, 400));
+        }
+        QVERIFY(b.payer_client(300, std::nullopt));   // and one missed
+        // An entry of last year damaged on disk: one line left.
+        const QString abimee = QStringLiteral("0123456789abcdef0123456789abcdef");
+        executer(QStringLiteral("INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) "
+                                "VALUES (?, ?, 'Abîmée', 'OD', NULL, ?)"),
+                 {abimee, QDate(ANNEE - 1, 6, 1).toString(Qt::ISODate), AUJOURDHUI.toString(Qt::ISODate)});
+        executer(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit) VALUES (?, '571', 999, 0)"),
+                 {abimee});
+
+        // Two programs start at once on the file.
+        auto livres = [&] {
+            ComptabiliteIntegration::Options o;
+            o.taille_lot = 2;
+            return std::make_unique<ComptabiliteIntegration>(
+                std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path()), plan(), o);
+        };
+        auto premier = livres();
+        auto second = livres();
+        premier->demarrer(true);
+        second->demarrer(true);
+        premier->attendre_chargement();
+        second->attendre_chargement();
+
+        QCOMPARE(ecarts_livres(m_base->db_path(), {abimee}), QStringList{});
+        // The reversal stays in the deletion's own year.
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE piece = ? AND date = ?"),
+                        {QStringLiteral("DEP-%1-A").arg(ancienne), noel.toString(Qt::ISODate)}),
+                 qint64(1));
+        // The damaged entry is logged and kept out of the carried totals: the
+        // loaded books agree with the file's sound entries.
+        QVERIFY(journal.lignes().join(QLatin1Char('\n')).contains(abimee));
+        for (ComptabiliteIntegration* l : {premier.get(), second.get()}) {
+            qint64 debits = 0, credits = 0;
+            for (const auto& t : l->moteur().totaux_reportes) {
+                debits += t.debit;
+                credits += t.credit;
+            }
+            QCOMPARE(debits, credits);
+            QCOMPARE(l->moteur().calculer_solde_compte(QStringLiteral("571")),
+                     nombre(QStringLiteral("SELECT SUM(COALESCE(debit, 0) - COALESCE(credit, 0)) FROM lignes_ecriture "
+                                           "WHERE compte = '571' AND ecriture_id <> ?"),
+                            {abimee}));
+        }
+    }
+
+    // ---- carried totals keep out what the entry read refuses ------------------------
+
+    void reports_sans_ecriture_abimee_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("lignes");   // the damaged entry's lines, as SQL values
+        const QString an_passe = QDate(ANNEE - 1, 6, 1).toString(Qt::ISODate);
+        QTest::newRow("une seule ligne") << an_passe << QStringLiteral("('571', 999, 0)");
+        QTest::newRow("débit et crédit sur une ligne") << an_passe << QStringLiteral("('571', 999, 5), ('701', 0, 5)");
+        QTest::newRow("montant négatif") << an_passe << QStringLiteral("('571', -999, 0), ('701', 0, -999)");
+        QTest::newRow("montant illisible") << an_passe << QStringLiteral("('571', 'beaucoup', 0), ('701', 0, 999)");
+        QTest::newRow("date illisible") << QStringLiteral("%1-02-31").arg(ANNEE - 1)
+                                        << QStringLiteral("('571', 999, 0), ('701', 0, 999)");
+    }
+
+    void reports_sans_ecriture_abimee()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, lignes);
+        comptabilite_pelvor::stockage::StockageSQLAlchemy s(m_base->db_path());
+        s.initialiser();
+        s.sauvegarder_ecriture(modeles::Ecriture(QDate(ANNEE - 1, 3, 1), QStringLiteral("Saine"),
+                                                 {modeles::LigneEcriture::au_debit(QStringLiteral("571"), 100),
+                                                  modeles::LigneEcriture::au_credit(QStringLiteral("701"), 100)}));
+        const QString abimee = QStringLiteral("0123456789abcdef0123456789abcdef");
+        executer(QStringLiteral("INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) "
+                                "VALUES (?, ?, 'Abîmée', 'OD', NULL, ?)"),
+                 {abimee, date, AUJOURDHUI.toString(Qt::ISODate)});
+        QString valeurs = lignes;
+        valeurs.replace(QStringLiteral("('"), QStringLiteral("('%1', '").arg(abimee));
+        executer(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit) VALUES ") + valeurs);
+        const auto totaux = s.obtenir_totaux_avant(QDate(ANNEE, 1, 1));
+        QCOMPARE(totaux.value(QStringLiteral("571")).debit, qint64(100));
+        QCOMPARE(totaux.value(QStringLiteral("571")).credit, qint64(0));
+        QCOMPARE(totaux.value(QStringLiteral("701")).credit, qint64(100));
+        const auto illisibles = s.illisibles_derniere_lecture();
+        QCOMPARE(illisibles.size(), size_t(1));
+        QCOMPARE(illisibles.front().id, abimee);
+    }
+
+    // ---- the catch-up over a file with gaps ---------------------------------------
+
+    void fichier_troue()
+    {
+        std::vector<qint64> ventes;
+        {
+            Livres en_direct(false);
+            for (int i = 0; i < 12; ++i)
+                ventes.push_back(m_boutique.vendre(100 * (i + 1), QStringLiteral("ESPECES")));
+        }
+        // Gaps at both ends and inside, across the catch-up's pages.
+        for (const size_t i : {0, 1, 5, 6, 7, 10, 11})
+            executer(QStringLiteral("DELETE FROM ecritures WHERE piece = ?"), {QStringLiteral("VTE-%1").arg(ventes[i])});
+        executer(QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id NOT IN (SELECT id FROM ecritures)"));
+        Livres livres(true, false, 2, 3);
+        QCOMPARE(livres.integration->bilan_rattrapage().postees, 7);
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        QCOMPARE(livres.solde("701"), qint64(100 * 78));
+    }
+
+    // ---- the entry in the event's own transaction ------------------------------------
+
+    void vente_en_exercice_clos()
+    {
+        {
+            auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path());
+            s->initialiser();
+            modeles::Exercice clos = modeles::Exercice::annee_civile(ANNEE);
+            clos.cloturer();
+            s->sauvegarder_exercice(clos);
+        }
+        Livres livres(true);
+        QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+        const qint64 vente = m_boutique.vendre(1200, QStringLiteral("ESPECES"));
+        QVERIFY(vente > 0);
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM Factures WHERE ID_Facture = ?"), {vente}), qint64(1));
+        QCOMPARE(ecritures(QStringLiteral("VTE-%1").arg(vente)), qint64(0));
+        QCOMPARE(avis.count(), 1);
+        const QString message = avis.at(0).at(0).toString();
+        QVERIFY2(message.contains(QStringLiteral("clôturé")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("reprise")), qPrintable(message));
+        // The next start's catch-up says it, and posts nothing there.
+        Livres suivant(true, false);
+        QCOMPARE(suivant.integration->bilan_rattrapage().annee_close, 1);
+        QCOMPARE(suivant.integration->bilan_rattrapage().postees, 0);
+        QCOMPARE(ecritures(QStringLiteral("VTE-%1").arg(vente)), qint64(0));
+    }
+
+    void ecriture_defaite_avec_sa_vente()
+    {
+        Livres livres(false);
+        qint64 vente = 0;
+        // A failure after the sale's own writes undoes the sale and its entry.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, session_scope([&](Session&) {
+                                     vente = m_boutique.vendre(900, QStringLiteral("ESPECES"));
+                                     QVERIFY(ecritures(QStringLiteral("VTE-%1").arg(vente)) == 1);
+                                     throw std::runtime_error("panne après la vente");
+                                 }));
+        QVERIFY(vente > 0);
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM Factures")), qint64(0));
+        QCOMPARE(ecritures(QStringLiteral("VTE-%1").arg(vente)), qint64(0));
+        // The id comes back to the next sale, which gets its own entry.
+        const qint64 suivante = m_boutique.vendre(400, QStringLiteral("ESPECES"));
+        QCOMPARE(suivante, vente);
+        QCOMPARE(ecritures(QStringLiteral("VTE-%1").arg(suivante)), qint64(1));
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+    }
+
+    // ---- expenses the books cannot take -----------------------------------------------
+
+    void depense_refusee_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QVariantMap>("changement");   // a change of a posted expense
+        QTest::addColumn<QString>("refus");
+        const QVariantMap rien;
+        QTest::newRow("exercice clos") << QStringLiteral("%1-06-01").arg(ANNEE - 1) << rien << QStringLiteral("clôturé");
+        QTest::newRow("1970") << QStringLiteral("1970-01-01") << rien << QStringLiteral("entre 2000 et");
+        QTest::newRow("9999") << QStringLiteral("9999-12-31") << rien << QStringLiteral("entre 2000 et");
+        QTest::newRow("catégorie d'une dépense comptabilisée")
+            << QString() << QVariantMap{{QStringLiteral("categorie"), QStringLiteral("Loyer")}}
+            << QStringLiteral("ne se modifient pas");
+        QTest::newRow("date d'une dépense comptabilisée")
+            << QString() << QVariantMap{{QStringLiteral("date"), AUJOURDHUI.addDays(-1).toString(Qt::ISODate)}}
+            << QStringLiteral("ne se modifient pas");
+    }
+
+    void depense_refusee()
+    {
+        QFETCH(QString, date);
+        QFETCH(QVariantMap, changement);
+        QFETCH(QString, refus);
+        {
+            auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path());
+            s->initialiser();
+            modeles::Exercice clos = modeles::Exercice::annee_civile(ANNEE - 1);
+            clos.cloturer();
+            s->sauvegarder_exercice(clos);
+        }
+        Livres livres(true);
+        const qint64 posee = m_boutique.depenser(500, QStringLiteral("ESPECES"));
+        QVERIFY(posee);
+        auto etat = [] {
+            return QStringList{QString::number(nombre(QStringLiteral("SELECT COUNT(*) FROM depenses"))),
+                               QString::number(nombre(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse"))),
+                               QString::number(nombre(QStringLiteral("SELECT COUNT(*) FROM ecritures"))),
+                               QString::number(nombre(QStringLiteral("SELECT COUNT(*) FROM depenses WHERE categorie = "
+                                                                     "'Transport' AND date_depense = ?"),
+                                                      {AUJOURDHUI.toString(Qt::ISODate)}))};
+        };
+        const QStringList avant = etat();
+        QSignalSpy erreurs(&depense_signals(), &depense_controller::DepenseSignals::erreur);
+        DepenseController depenses(1);
+        if (changement.isEmpty()) {
+            QVERIFY(!depenses.ajouter_depense({{QStringLiteral("categorie"), QStringLiteral("Transport")},
+                                               {QStringLiteral("description"), QStringLiteral("Taxi")},
+                                               {QStringLiteral("montant"), 700},
+                                               {QStringLiteral("mode_paiement"), QStringLiteral("ESPECES")},
+                                               {QStringLiteral("date"), date}}));
+        } else {
+            QVERIFY(!depenses.modifier_depense(posee, changement));
+        }
+        QCOMPARE(erreurs.count(), 1);
+        const QString message = erreurs.at(0).at(0).toString();
+        QVERIFY2(message.contains(refus), qPrintable(message));
+        QCOMPARE(etat(), avant);
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+    }
+
+    // ---- the last entries: a bounded read ---------------------------------------------
+
+    void dernieres_ecritures()
+    {
+        {
+            // Last year's entries, and one this year (January's case).
+            auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path());
+            s->initialiser();
+            s->sauvegarder_exercice(modeles::Exercice::annee_civile(ANNEE - 1));
+            for (int mois = 1; mois <= 12; ++mois)
+                s->sauvegarder_ecriture(modeles::Ecriture(
+                    QDate(ANNEE - 1, mois, 5), QStringLiteral("Mois %1").arg(mois),
+                    {modeles::LigneEcriture::au_debit(QStringLiteral("571"), 10 * mois),
+                     modeles::LigneEcriture::au_credit(QStringLiteral("701"), 10 * mois)}));
+        }
+        Livres livres(false);
+        QVERIFY(m_boutique.vendre(300, QStringLiteral("ESPECES")));
+        ComptabiliteService service(*livres.integration);
+        const auto lignes = service.get_dernieres_ecritures(3);
+        QCOMPARE(lignes.size(), size_t(3));
+        QCOMPARE(lignes.at(0).date_ecriture, AUJOURDHUI);
+        QCOMPARE(lignes.at(1).libelle, QStringLiteral("Mois 12"));
+        QCOMPARE(lignes.at(2).libelle, QStringLiteral("Mois 11"));
+    }
+
+    // ---- the chart reaches the store once ----------------------------------------------
+
+    void plan_importe_au_premier_demarrage()
+    {
+        auto integration = [&] {
+            return std::make_unique<ComptabiliteIntegration>(
+                std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path()),
+                std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>());
+        };
+        auto premier = integration();
+        premier->demarrer(true);
+        premier->attendre_chargement();
+        const qint64 comptes = nombre(QStringLiteral("SELECT COUNT(*) FROM comptes"));
+        QVERIFY(comptes > 1000);
+        QCOMPARE(comptes, qint64(premier->chargeur()->comptes.size()));
+        // Read on the worker, and posting with it.
+        ComptabiliteIntegration::definir_instance(premier.get());
+        premier->connecter_signaux(global_signals());
+        QVERIFY(m_boutique.vendre(500, QStringLiteral("ESPECES")));
+        QCOMPARE(premier->moteur().calculer_solde_compte(QStringLiteral("701")), qint64(500));
+        ComptabiliteIntegration::definir_instance(nullptr);
+        auto second = integration();
+        second->demarrer(false);
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM comptes")), comptes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstComptabiliteRattrapage)
+#include "tst_comptabilite_rattrapage.moc"
