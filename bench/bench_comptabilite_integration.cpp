@@ -109,7 +109,7 @@ double insertion_brute(const QString& chemin, int ventes, int par_transaction)
     for (int i = 1; i <= ventes; ++i) {
         if (i % par_transaction == 1)
             QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
-        const QString id = hex(QUuid::createUuid());
+        const QString id = bench::hex(QUuid::createUuid());
         for (const QVariant& v : QVariantList{id, jour, QStringLiteral("Vente"), QStringLiteral("VT"),
                                               QStringLiteral("VTE-%1").arg(i), jour})
             e.addBindValue(v);

@@ -986,37 +986,25 @@ ComptabiliteIntegration::Resultat ComptabiliteIntegration::enregistrer(const Ecr
 
 ComptabiliteIntegration::Resultat ComptabiliteIntegration::enregistrer_ensemble(const std::vector<Ecriture>& ecritures)
 {
-    if (!m_moteur)
+    if (!m_demarre)
         return {Etat::NonEnregistree, QStringLiteral("La comptabilité n'est pas démarrée")};
     if (ecritures.empty())
         return {Etat::RienAPoster, QString()};
     std::vector<ExerciceRef> a_creer;
     try {
-        const ExerciceRef annee_moteur = m_moteur->exercice;
         for (const Ecriture& ecriture : ecritures) {
-            ExerciceChoisi choix = exercice_pour_date(ecriture.date);
+            const ExerciceChoisi choix = verifier(ecriture);
             // Two entries of one new year create it once.
-            for (const ExerciceRef& deja : a_creer)
-                if (deja->code == choix.exercice->code)
-                    choix = {deja, false};
-            m_moteur->exercice = choix.exercice;
-            try {
-                m_moteur->verifier_ecriture(ecriture);
-            } catch (...) {
-                m_moteur->exercice = annee_moteur;
-                throw;
-            }
-            m_moteur->exercice = annee_moteur;
-            if (choix.a_creer)
+            bool deja = !choix.a_creer;
+            for (const ExerciceRef& annee : a_creer)
+                deja = deja || annee->code == choix.exercice->code;
+            if (!deja)
                 a_creer.push_back(choix.exercice);
         }
     } catch (const std::exception& e) {
         return {Etat::Refusee, QString::fromUtf8(e.what())};
     }
 
-    std::unique_ptr<QMutexLocker<QMutex>> verrou;
-    if (!m_charge)
-        verrou = std::make_unique<QMutexLocker<QMutex>>(&m_verrou_attente);
     try {
         for (const ExerciceRef& annee : a_creer) {
             m_stockage->sauvegarder_exercice(*annee);
@@ -1034,7 +1022,6 @@ ComptabiliteIntegration::Resultat ComptabiliteIntegration::enregistrer_ensemble(
         ajouter_en_memoire(ref);
         ids.append(ref->id);
     }
-    verrou.reset();
     for (const QString& id : ids)
         emit ecriture_enregistree(id);
     return {Etat::Enregistree, QString()};
