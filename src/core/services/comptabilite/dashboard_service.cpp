@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <exception>
 
 namespace comptabilite {
@@ -55,6 +56,15 @@ Lecture<T> lire(const char* contexte, F&& corps)
         journal()->error("{}{}", contexte, e.what());
         return {T{}, phrase_pour_exception(e)};
     }
+}
+
+// The nearest whole number, an exact half to the even one, no groups: the C
+// library's "%.0f" on the exact value (Qt's own formatting rounds a half up).
+QString entier_sans_groupes(double valeur)
+{
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "%.0f", valeur);
+    return QString::fromLatin1(texte);
 }
 
 AlerteTableauBord alerte_dette(const QString& type, const QString& nom, double dette)
@@ -341,8 +351,7 @@ Lecture<std::vector<AlerteTableauBord>> DashboardService::lire_alertes_stock() c
             a.nom = q.value(0).toString();
             a.stock = q.value(1).toDouble();
             a.seuil = q.value(2).toDouble();
-            // "%.0f": the nearest whole number, a half to the even one.
-            a.message = QStringLiteral("Stock faible: ") + a.nom + QStringLiteral(" (") + QString::asprintf("%.0f", a.stock)
+            a.message = QStringLiteral("Stock faible: ") + a.nom + QStringLiteral(" (") + entier_sans_groupes(a.stock)
                         + QLatin1Char(' ') + q.value(3).toString() + QLatin1Char(')');
             liste.push_back(a);
         }
