@@ -192,7 +192,7 @@ private slots:
         const QList<double> avant = points(*page->evolution_chart, 0);
         QCOMPARE(avant.size(), 12);
         QCOMPARE(mois_affiches(*page->evolution_chart).last(), comptabilite::nom_mois_court(AUJOURDHUI.month()));
-        capture(hote, QStringLiteral("tableau_bord_12_mois.png"));
+        capture(*page->content_widget, QStringLiteral("tableau_bord_12_mois.png"));
 
         // A cash sale at the till, then the refresh button.
         const qint64 especes_avant = comptabilite_pelvor::paiement::solde_tresorerie(livres.moteur(), QStringLiteral("571"));
@@ -221,7 +221,7 @@ private slots:
             QCOMPARE(mois_affiches(*page->evolution_chart).size(), mois);
             QCOMPARE(mois_affiches(*page->evolution_chart).last(), comptabilite::nom_mois_court(AUJOURDHUI.month()));
             QCOMPARE(points(*page->evolution_chart, 0).last(), apres.last());
-            capture(hote, QStringLiteral("tableau_bord_%1_mois.png").arg(mois));
+            capture(*page->content_widget, QStringLiteral("tableau_bord_%1_mois.png").arg(mois));
         }
         // The chart's x range puts each month's name under its point.
         const auto axes = page->evolution_chart->chart_view->chart()->axes(Qt::Horizontal);
