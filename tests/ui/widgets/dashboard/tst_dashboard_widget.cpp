@@ -286,6 +286,30 @@ private slots:
         QCOMPARE(page.resultat_value->text(), QStringLiteral("130,000 FCFA"));
     }
 
+    // The expenses' table cannot be read: "—" and the French reason on the
+    // page and under the chart; the turnover read beside it stays.
+    void table_illisible()
+    {
+        test_support::vider_tables({"Lignes_Facture", "Factures", "depenses", "produit", "Clients", "Fournisseurs"});
+        test_support::inserer_facture(QStringLiteral("VENTE"), 2500, 2500, stamp(AUJOURDHUI));
+        test_support::executer_sql(QStringLiteral("ALTER TABLE depenses RENAME TO depenses_cachees"));
+        const auto remettre = qScopeGuard(
+            [] { test_support::executer_sql(QStringLiteral("ALTER TABLE depenses_cachees RENAME TO depenses")); });
+        DashboardWidget page;
+        QCOMPARE(page.ca_value->text(), QStringLiteral("2,500 FCFA"));
+        QCOMPARE(page.depense_value->text(), QStringLiteral("—"));
+        QCOMPARE(page.resultat_value->text(), QStringLiteral("—"));
+        const QString avertissement = page.avertissement_label->text();
+        QVERIFY(!page.avertissement_label->isHidden());
+        QVERIFY(avertissement.startsWith(QStringLiteral("⚠️ Données indisponibles : ")));
+        QVERIFY2(!avertissement.contains(QStringLiteral("no such table")), qPrintable(avertissement));
+        QCOMPARE(lignes_alertes(page), QStringList{"✅ Tout va bien !"});   // the alert lists were read
+        const EvolutionChartWidget& graphique = *page.evolution_chart;
+        QVERIFY(graphique.chart_view->chart()->title().startsWith(QStringLiteral("⚠️ Données indisponibles : ")));
+        QVERIFY(graphique.chart_view->chart()->series().isEmpty());
+        QCOMPARE(graphique.total_charges_label->text(), QStringLiteral("Charges: —"));
+    }
+
     // Books still loading: the page opens at once with "—" on the cards,
     // and fills them when the books are loaded.
     void livres_en_chargement()
