@@ -189,6 +189,8 @@ private slots:
         QCOMPARE(page->timer->parent(), page);
         QCOMPARE(page->timer->interval(), 300000);
         QVERIFY(page->timer->isActive());
+        QFrame* emplacement = page->evolution_frame;   // the year's months made the page's slot, once
+        QVERIFY(emplacement);
         const QList<double> avant = points(*page->evolution_chart, 0);
         QCOMPARE(avant.size(), 12);
         QCOMPARE(mois_affiches(*page->evolution_chart).last(), comptabilite::nom_mois_court(AUJOURDHUI.month()));
@@ -212,6 +214,7 @@ private slots:
         QCOMPARE(apres.last(), avant.last() + 3000);
         QCOMPARE(page->tresorerie_grid->count(), 3);
         QVERIFY(page->alerts_layout->count() <= 4);
+        QCOMPARE(page->evolution_frame, emplacement);
 
         // The three views, each ending with this month.
         for (const auto& [bouton, mois] : {std::pair{page->evolution_chart->period_btn_3m, 3},
