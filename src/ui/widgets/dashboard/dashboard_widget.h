@@ -1,0 +1,74 @@
+#pragma once
+// The plain-language dashboard of the accounting window: what money the shop
+// has (cash, bank, mobile money), what came in and went out this month and
+// what remains, the months' evolution and the first alerts. Loads when
+// built, on its refresh button, every five minutes and on load_data() (the
+// window's refresh-all); the evolution chart reloads with it.
+//
+// A figure that could not be read shows "—", never "0 FCFA", and the page
+// says why ("⚠️ Données indisponibles : ..."). The cash cards never wait for
+// the books: until they are loaded the cards show "—", then the page reloads.
+#include "core/services/comptabilite/dashboard_service.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include <vector>
+
+class EvolutionChartWidget;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLayout;
+class QTimer;
+class QVBoxLayout;
+
+class DashboardWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit DashboardWidget(QWidget* parent = nullptr);
+
+    // Reads the page's record and shows it; the chart reloads too.
+    void load_data();
+    // Shows a record read elsewhere.
+    void afficher(const comptabilite::TableauBord& donnees);
+
+    // "Mercredi 05 mars 2025".
+    static QString date_du_jour(const QDate& date);
+
+    comptabilite::DashboardService service;
+    QTimer* timer = nullptr;
+    QFrame* evolution_frame = nullptr;
+    QWidget* content_widget = nullptr;
+    QVBoxLayout* content_layout = nullptr;
+    QLabel* date_label = nullptr;
+    QLabel* avertissement_label = nullptr;   // what could not be read
+    QGridLayout* tresorerie_grid = nullptr;
+    QFrame* ca_card = nullptr;
+    QFrame* depense_card = nullptr;
+    QFrame* resultat_card = nullptr;
+    QLabel* ca_value = nullptr;
+    QLabel* depense_value = nullptr;
+    QLabel* resultat_value = nullptr;
+    EvolutionChartWidget* evolution_chart = nullptr;
+    QFrame* alerts_frame = nullptr;
+    QWidget* alerts_container = nullptr;
+    QVBoxLayout* alerts_layout = nullptr;
+
+private:
+    void setup_ui();
+    QFrame* _create_header();
+    std::pair<QFrame*, QLabel*> _create_tresorerie_card(const QString& title, const QString& value, const QString& icon,
+                                                       const QString& color);
+    QFrame* _create_activity_card(const QString& title, const QString& value, const QString& color, const QString& icon);
+    QFrame* _create_alerts_frame();
+    void _update_alerts(const std::vector<comptabilite::AlerteTableauBord>& alertes, const QStringList& erreurs);
+    QFrame* _create_alert_item(const comptabilite::AlerteTableauBord& alerte);
+    void _draw_evolution(const std::vector<comptabilite::MoisTableauBord>& evolution_data);
+    static void _clear_layout(QLayout* layout);
+    // Reloads once when the books have finished loading.
+    void _attendre_livres();
+
+    bool m_graphique_a_jour = true;   // the chart has just loaded itself
+    QMetaObject::Connection m_attente_livres;
+};
