@@ -8,6 +8,7 @@
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
 #include <QFrame>
@@ -157,7 +158,7 @@ void ComptaDialog::_setup_tabs()
                  couleur(theme::BORDER_LIGHT), couleur(theme::PELVOR_BLUE)));
     // Built in tab order; a page that cannot be built leaves no half window.
     std::unique_ptr<QTabWidget> garde(onglets);
-    QWidget* tableau_de_bord = page_a_venir();
+    auto* tableau_de_bord = new DashboardWidget;
     onglets->addTab(tableau_de_bord, QStringLiteral("📊 Tableau de Bord"));
     auto* ecritures = new EcritureWidget;
     onglets->addTab(ecritures, QStringLiteral("📝 Écritures"));
@@ -204,6 +205,9 @@ bool ComptaDialog::refresh_all()
     if (!tabs)
         return false;
     bool echec = false;
+    // The dashboard marks what it could not read on its own cards.
+    if (auto* tableau = qobject_cast<DashboardWidget*>(dashboard_widget))
+        tableau->load_data();
     // Each page says why it failed (its box "Erreur") and keeps what it
     // showed; the others are reloaded all the same.
     const QList<BaseWidget*> pages = {balance_widget, journal_widget, grand_livre_widget, ecriture_widget};

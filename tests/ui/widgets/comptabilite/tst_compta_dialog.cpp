@@ -11,6 +11,7 @@
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
 #include "ui/widgets/comptabilite/compta_dialog.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
@@ -166,7 +167,7 @@ private slots:
         QCOMPARE(d.tabs->widget(1), d.ecriture_widget);
         QCOMPARE(d.tabs->widget(3), d.grand_livre_widget);
         QCOMPARE(d.tabs->currentIndex(), 0);
-        QVERIFY(d.dashboard_widget->findChild<QLabel*>()->text() == QStringLiteral("Module bientôt disponible"));
+        QVERIFY(qobject_cast<DashboardWidget*>(d.dashboard_widget));
         d.set_current_tab(4);
         QCOMPARE(d.tabs->currentWidget(), d.balance_widget);
         d.set_current_tab(7);
