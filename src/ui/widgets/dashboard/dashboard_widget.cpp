@@ -33,10 +33,11 @@ QString c(const char* couleur)
     return QString::fromLatin1(couleur);
 }
 
-// The card look; the type selector also reaches the labels inside.
+// The card look, on the card's frame alone: a bare "QFrame" rule would
+// also frame every label inside it (a label is a frame).
 QString style_carte(int rayon = 16)
 {
-    return QStringLiteral("QFrame { background-color: %1; border-radius: %2px; border: 1px solid %3; }")
+    return QStringLiteral(".QFrame { background-color: %1; border-radius: %2px; border: 1px solid %3; }")
         .arg(c(theme::SURFACE_WHITE))
         .arg(rayon)
         .arg(c(theme::BORDER_LIGHT));
@@ -365,7 +366,7 @@ QFrame* DashboardWidget::_create_alert_item(const AlerteTableauBord& alerte)
     const bool stock = alerte.type == QLatin1String("stock");
     const QString couleur = c(stock ? theme::PELVOR_ORANGE : theme::PELVOR_RED);
     auto* row = new QFrame;
-    row->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 12px; border: 1px solid %2; }")
+    row->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-radius: 12px; border: 1px solid %2; }")
                            .arg(theme::teinte(couleur, QStringLiteral("10")), theme::teinte(couleur, QStringLiteral("30"))));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -388,8 +389,12 @@ void DashboardWidget::_draw_evolution(const std::vector<comptabilite::MoisTablea
 void DashboardWidget::_clear_layout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            // Hidden at once: the new cards take the same cells before the
+            // old ones are deleted.
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
 }

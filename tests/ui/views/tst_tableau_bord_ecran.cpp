@@ -1,0 +1,125 @@
+// The accounting dashboard reached as a shop owner reaches it: the main
+// window's "Comptabilité" card (administrator, expert mode) opens the window
+// on "📊 Tableau de Bord"; a cash sale, then the window's refresh, moves the
+// month's turnover and the cash card.
+#include "core/controllers/parametres/mode_controller.h"
+#include "core/controllers/vente_controllers.h"
+#include "core/db/session.h"
+#include "core/services/comptabilite/service.h"
+#include "core/services/comptabilite_integration.h"
+#include "core/signals/global_signals.h"
+#include "support/fixtures_commerce.h"
+#include "support/fixtures_produit.h"
+#include "support/livres_boutique.h"
+#include "support/pilote_modal.h"
+#include "support/test_support.h"
+#include "ui/views/cards_grid.h"
+#include "ui/views/main_window.h"
+#include "ui/widgets/comptabilite/compta_dialog.h"
+#include "ui/widgets/dashboard/dashboard_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <spdlog/spdlog.h>
+
+namespace {
+
+// The texts of every label below `w`.
+QStringList textes(QWidget* w)
+{
+    QStringList t;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        t << l->text();
+    return t;
+}
+
+} // namespace
+
+class TstTableauBordEcran : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test_support::TempShopDatabase> m_db;
+    std::unique_ptr<ProcessSignals> m_signaux;
+    std::unique_ptr<test_support::LivresBoutique> m_livres;
+
+private slots:
+    void initTestCase()
+    {
+        spdlog::set_level(spdlog::level::warn);
+        QApplication::setQuitOnLastWindowClosed(false);
+        test_support::enregistrer_tables_commerce();
+        test_support::enregistrer_tables_produit();
+        m_db = std::make_unique<test_support::TempShopDatabase>();
+        m_signaux = std::make_unique<ProcessSignals>();
+        m_livres = std::make_unique<test_support::LivresBoutique>();
+        m_livres->integration().attendre_chargement();
+        comptabilite::ComptabiliteService::reset_instance();
+        session_scope([](Session& s) {
+            s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"solde_dette\") VALUES (1, "
+                                  "'Client divers', 0)"));
+        });
+        QVERIFY(ModeController().set_mode(ModeController::MODE_EXPERT));
+    }
+    void cleanupTestCase()
+    {
+        comptabilite::ComptabiliteService::reset_instance();
+        m_livres.reset();
+    }
+
+    void vente_puis_actualisation()
+    {
+        qint64 admin = 0;
+        Produit riz;
+        session_scope([&](Session& s) {
+            admin = test_support::creer_utilisateur(s, QStringLiteral("gerant"), QStringLiteral("admin")).id;
+            riz = test_support::creer_produit_avec_sous_unites(s, 30.0);
+        });
+        MainWindow fenetre(admin, QStringLiteral("Gérant"), QStringLiteral("admin"));
+        fenetre.resize(1366, 768);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        DashboardCard* carte = nullptr;
+        for (DashboardCard* c : fenetre.cards_grid()->cards())
+            if (c->dialog_type() == QLatin1String("compta"))
+                carte = c;
+        QVERIFY(carte);
+
+        bool fini = false;
+        test_support::PiloteModal pilote({[&](QWidget* w) {
+            auto* d = qobject_cast<ComptaDialog*>(w);
+            QVERIFY(d);
+            const auto fermer = qScopeGuard([d] { d->reject(); });
+            QCOMPARE(d->tabs->currentIndex(), 0);
+            auto* page = qobject_cast<DashboardWidget*>(d->dashboard_widget);
+            QVERIFY(page);
+            QCOMPARE(page->ca_value->text(), QStringLiteral("0 FCFA"));
+
+            VenteController vente(admin);
+            vente.ajouter_produit(riz.id, riz.nom, QString(), 4, QStringLiteral("Unité"), 1250);
+            QVERIFY(vente.valider_vente(InfosPaiement{}));
+            QTest::mouseClick(d->btn_refresh, Qt::LeftButton);
+            QTRY_COMPARE(page->ca_value->text(), QStringLiteral("5,000 FCFA"));
+            QTRY_VERIFY2(textes(page).contains(QStringLiteral("5,000 FCFA")), qPrintable(textes(page).join(" | ")));
+            const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+            if (!dossier.isEmpty()) {
+                d->move(0, 0);
+                d->resize(1366, 768);
+                QApplication::processEvents();
+                d->grab().save(QDir(dossier).filePath(QStringLiteral("compta_tableau_de_bord.png")));
+            }
+            fini = true;
+        }});
+        QTest::mouseClick(carte, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
+        QVERIFY(fini);
+    }
+};
+
+QTEST_MAIN(TstTableauBordEcran)
+#include "tst_tableau_bord_ecran.moc"
