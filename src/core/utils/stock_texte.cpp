@@ -1,7 +1,9 @@
 #include "core/utils/stock_texte.h"
 
-#include "core/db/models/formats.h"
 #include "core/db/models/produit.h"
+
+#include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -9,42 +11,85 @@
 
 namespace {
 
-// Floor division and remainder taken as one pair, the remainder with the
-// sign of the divisor.
-void divmod(double x, double f, double& compte, double& reste)
+// Quantities and factors counted in millionths of the base unit: 0.02 and
+// 18.9 are then exact integers, and a division leaves no residue. Stocks
+// beyond 9e12 base units are no shop's.
+constexpr double ECHELLE = 1'000'000.0;
+
+qint64 en_millioniemes(double x)
 {
-    double r = std::fmod(x, f);
-    if (r != 0.0 && ((r < 0) != (f < 0)))
-        r += f;
-    reste = r;
-    compte = std::round((x - r) / f);
+    return qint64(std::llround(x * ECHELLE));
 }
 
 } // namespace
 
+QString texte_quantite(double quantite)
+{
+    if (!std::isfinite(quantite))
+        return QString();
+    // Rounded to the millionth first: 0.1 + 0.2 reads 0.3, not 0.30000000000000004.
+    const double q = std::round(quantite * ECHELLE) / ECHELLE;
+    if (q == std::trunc(q) && std::fabs(q) < 1e15)
+        return QString::number(static_cast<qint64>(q));
+    return QLocale::c().toString(q, 'g', QLocale::FloatingPointShortest);
+}
+
+QString texte_quantite_unite(double quantite, const QString& unite)
+{
+    const QString n = texte_quantite(quantite);
+    return unite.trimmed().isEmpty() ? n : n + QLatin1Char(' ') + unite.trimmed();
+}
+
+QString formater_stock(double quantite_base, const QString& unite_base, const QList<UniteStock>& sous_unites)
+{
+    const QString base = unite_base.isEmpty() ? QStringLiteral("Unité") : unite_base;
+    if (!std::isfinite(quantite_base))
+        return QStringLiteral("0 ") + base;
+    if (quantite_base <= 0)
+        return texte_quantite(quantite_base) + QLatin1Char(' ') + base;
+
+    struct Pas {
+        QString nom;
+        qint64 taille;
+    };
+    // The base unit is one of the packagings: a factor below 1 is a
+    // sub-unit smaller than it, and comes after it.
+    std::vector<Pas> pas{{base, en_millioniemes(1.0)}};
+    for (const UniteStock& u : sous_unites) {
+        const qint64 t = std::isfinite(u.facteur) && u.facteur > 0 ? en_millioniemes(u.facteur) : 0;
+        if (t <= 0)
+            continue;
+        // Two names for one size: the first one kept (the base unit first).
+        if (std::none_of(pas.begin(), pas.end(), [t](const Pas& p) { return p.taille == t; }))
+            pas.push_back({u.nom, t});
+    }
+    std::stable_sort(pas.begin(), pas.end(), [](const Pas& a, const Pas& b) { return a.taille > b.taille; });
+
+    QStringList morceaux;
+    qint64 reste = en_millioniemes(quantite_base);
+    for (const Pas& p : pas) {
+        const qint64 n = reste / p.taille;
+        if (n > 0) {
+            morceaux << QStringLiteral("%1 %2").arg(n).arg(p.nom);
+            reste -= n * p.taille;
+        }
+    }
+    if (reste > 0) {
+        // What no whole unit holds, with its decimals in the smallest unit.
+        const Pas& petit = pas.back();
+        morceaux << texte_quantite(double(reste) / double(petit.taille)) + QLatin1Char(' ') + petit.nom;
+    }
+    if (morceaux.isEmpty())
+        morceaux << QStringLiteral("0 ") + base;
+    return morceaux.join(QStringLiteral(", "));
+}
+
 QString formater_stock(double quantite_base, const Produit* produit)
 {
     if (!produit)
-        return grouped_comma_2(quantite_base) + QStringLiteral(" Unité");
-    std::vector<const SousUnite*> unites;
+        return formater_stock(quantite_base, QString(), {});
+    QList<UniteStock> unites;
     for (const auto& su : produit->sous_unites)
-        if (su.facteur > 0)
-            unites.push_back(&su);
-    if (unites.empty() || quantite_base == 0.0)
-        return grouped_comma_2(quantite_base) + QLatin1Char(' ') + produit->unite_base;
-    std::stable_sort(unites.begin(), unites.end(),
-                     [](const SousUnite* a, const SousUnite* b) { return a->facteur > b->facteur; });
-    QStringList morceaux;
-    double reste = quantite_base;
-    for (const SousUnite* su : unites) {
-        double compte = 0, r = 0;
-        divmod(reste, su->facteur, compte, r);
-        if (compte > 0) {
-            morceaux << QStringLiteral("%1 %2").arg(qint64(compte)).arg(su->nom);
-            reste = r;
-        }
-    }
-    if (reste > 0 || morceaux.isEmpty())
-        morceaux << grouped_comma_2(reste) + QLatin1Char(' ') + produit->unite_base;
-    return morceaux.join(QStringLiteral(", "));
+        unites.append({su.nom, su.facteur});
+    return formater_stock(quantite_base, produit->unite_base, unites);
 }

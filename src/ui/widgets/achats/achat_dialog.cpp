@@ -17,6 +17,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -299,19 +301,18 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     label_nom_produit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_nom_produit->setStyleSheet(
         QStringLiteral("font-weight: bold; color: %1; min-width: 120px; max-width: 150px;").arg(PELVOR_BLUE));
-    quantite_input = new QDoubleSpinBox(ligne);
+    quantite_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, ligne);
     quantite_input->setRange(0.001, 1000000);
     quantite_input->setDecimals(3);
     quantite_input->setMinimumHeight(32);
     quantite_input->setMaximumWidth(80);
     quantite_input->setStyleSheet(style_petit);
-    inputs::preparer_spin_montant(quantite_input);
     combo_unite = new QComboBox(ligne);
     combo_unite->setMinimumHeight(32);
     combo_unite->setMinimumWidth(100);
     combo_unite->setMaximumWidth(150);
     combo_unite->setStyleSheet(style_petit);
-    prix_input = new QDoubleSpinBox(ligne);
+    prix_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, ligne);
     prix_input->setRange(0, 10000000);
     prix_input->setDecimals(2);
     prix_input->setSuffix(QStringLiteral(" F"));
@@ -319,7 +320,6 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     prix_input->setMinimumWidth(100);
     prix_input->setMaximumWidth(120);
     prix_input->setStyleSheet(style_petit);
-    inputs::preparer_spin_montant(prix_input);
     btn_ajouter_produit = new QPushButton(QStringLiteral("➕"), ligne);
     btn_ajouter_produit->setMinimumHeight(32);
     btn_ajouter_produit->setFixedWidth(40);
@@ -592,6 +592,8 @@ void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
 
 void AchatDialog::ajouter_produit_panier()
 {
+    if (!inputs::champs_lisibles(this, {quantite_input, prix_input}))
+        return;
     if (!produit_courant_id || *produit_courant_id == 0) {
         QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez d'abord sélectionner un produit"));
         return;

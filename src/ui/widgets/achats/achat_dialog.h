@@ -15,7 +15,9 @@
 
 class QComboBox;
 class QCompleter;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -100,9 +102,9 @@ public:
     QLineEdit* recherche_input = nullptr;
     QPushButton* btn_recherche = nullptr;
     QLabel* label_nom_produit = nullptr;
-    QDoubleSpinBox* quantite_input = nullptr;
+    inputs::SpinNombre* quantite_input = nullptr;
     QComboBox* combo_unite = nullptr;
-    QDoubleSpinBox* prix_input = nullptr;
+    inputs::SpinNombre* prix_input = nullptr;
     QPushButton* btn_ajouter_produit = nullptr;
 
     QLabel* label_total_facture = nullptr;

@@ -7,6 +7,8 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -100,9 +102,8 @@ void PaiementDialog::setup_ui()
     // label may take two lines, the rest sits under its caption.
     acompte_label->setWordWrap(true);
     acompte_layout->addWidget(acompte_label);
-    acompte_input = new QDoubleSpinBox(acompte_frame);
+    acompte_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant, acompte_frame);
     // Digits read the same under every system locale.
-    inputs::preparer_spin_montant(acompte_input);
     acompte_input->setDecimals(0);
     acompte_input->setRange(0, std::max(0.0, total));
     acompte_input->setValue(total);
@@ -211,6 +212,8 @@ void PaiementDialog::calculer_reste(double valeur)
 
 void PaiementDialog::confirmer()
 {
+    if (!inputs::champs_lisibles(this, {acompte_input}))
+        return;
     const QString mode_label = combo_mode->currentText();
     const QString mode = combo_mode->currentData().toString();
     if (mode == ModesPaiement::CREDIT) {

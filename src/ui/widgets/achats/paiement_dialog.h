@@ -7,7 +7,9 @@
 #include <QString>
 
 class QComboBox;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -26,7 +28,7 @@ public:
     QLabel* total_value = nullptr;
     QComboBox* combo_mode = nullptr;        // labels, codes as item data
     QFrame* acompte_frame = nullptr;
-    QDoubleSpinBox* acompte_input = nullptr;
+    inputs::SpinNombre* acompte_input = nullptr;
     QLabel* reste_value = nullptr;
     QLabel* info_label = nullptr;
     QPushButton* btn_annuler = nullptr;

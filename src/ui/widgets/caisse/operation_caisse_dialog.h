@@ -8,7 +8,9 @@
 
 class GlisseurFenetre;
 class QComboBox;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QPushButton;
 class QTextEdit;
 
@@ -20,7 +22,7 @@ public:
 
     const bool mode_initiale;
     QComboBox* type_combo = nullptr;        // ordinary mode only
-    QDoubleSpinBox* montant_input = nullptr;
+    inputs::SpinNombre* montant_input = nullptr;
     QComboBox* mode_combo = nullptr;        // ordinary mode only
     QTextEdit* motif_input = nullptr;
     QPushButton* btn_close = nullptr;

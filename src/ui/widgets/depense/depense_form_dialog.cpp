@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -139,8 +141,7 @@ void DepenseFormDialog::setup_ui()
     categorie_input->setEditable(false);
     ligne(QStringLiteral("🏷️ Catégorie"), categorie_input);
 
-    montant_input = new QDoubleSpinBox;
-    inputs::preparer_spin_montant(montant_input);
+    montant_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant);
     montant_input->setRange(0, 100'000'000);
     montant_input->setPrefix(QStringLiteral("FCFA "));
     montant_input->setDecimals(0);
@@ -260,6 +261,8 @@ void DepenseFormDialog::show_error(const QString& title, const QString& message)
 
 void DepenseFormDialog::accept()
 {
+    if (!inputs::champs_lisibles(this, {montant_input}))
+        return;
     if (!validate())
         return;
     _pending_data = get_depense_data();

@@ -12,7 +12,9 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QPropertyAnimation;
 class QPushButton;
 
@@ -33,7 +35,7 @@ public:
 
     QPushButton* btn_close = nullptr;
     QComboBox* categorie_input = nullptr;
-    QDoubleSpinBox* montant_input = nullptr;
+    inputs::SpinNombre* montant_input = nullptr;
     QDateEdit* date_input = nullptr;
     QComboBox* mode_input = nullptr;
     QPushButton* btn_annuler = nullptr;

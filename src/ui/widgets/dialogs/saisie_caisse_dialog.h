@@ -11,7 +11,9 @@
 #include <functional>
 
 class QComboBox;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QTextEdit;
 
 // What tells one dialog from the other.
@@ -30,7 +32,7 @@ class DialogueSaisieCaisse : public QDialog {
     Q_OBJECT
 public:
     QComboBox* input_categorie = nullptr;
-    QDoubleSpinBox* input_montant = nullptr;
+    inputs::SpinNombre* input_montant = nullptr;
     QComboBox* input_mode = nullptr;
 
     virtual void valider() = 0;

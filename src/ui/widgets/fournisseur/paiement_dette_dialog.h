@@ -18,7 +18,9 @@
 
 class GlisseurFenetre;
 class QComboBox;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -79,7 +81,7 @@ public:
     QLabel* lbl_total = nullptr;
     QLabel* lbl_paye = nullptr;
     QLabel* lbl_reste = nullptr;
-    QDoubleSpinBox* montant_input = nullptr;
+    inputs::SpinNombre* montant_input = nullptr;
     QComboBox* mode_combo = nullptr;
     QTextEdit* motif_input = nullptr;
     QPushButton* btn_annuler = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
+#include "core/utils/stock_texte.h"
 #include "ui/theme/icone.h"
 
 #include <QAction>
@@ -218,7 +219,7 @@ void ProductTableWidget::afficher_produits(const std::vector<Produit>& produits)
             const QString categorie = p.categorie.isEmpty() ? QStringLiteral("Non classé") : p.categorie;
             table->setItem(row, 1, cellule(categorie, false, etat.ligne));
             m_categories[size_t(row)] = categorie.toLower();
-            auto* stock = cellule(p.stock_par_unites(), true, etat.ligne);
+            auto* stock = cellule(formater_stock(p.quantite_base, &p), true, etat.ligne);
             stock->setForeground(QColor(etat.stock));
             stock->setToolTip(etat.info);
             table->setItem(row, 2, stock);

@@ -8,7 +8,9 @@
 
 #include <optional>
 
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -30,8 +32,8 @@ public:
 
     QHBoxLayout* main_layout = nullptr;
     QLineEdit* nom = nullptr;
-    QDoubleSpinBox* facteur = nullptr;
-    QDoubleSpinBox* prix = nullptr;
+    inputs::SpinNombre* facteur = nullptr;
+    inputs::SpinNombre* prix = nullptr;
     QPushButton* btn_delete = nullptr;
 
 private:

@@ -14,7 +14,9 @@
 #include <vector>
 
 class QComboBox;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -33,8 +35,8 @@ public:
     struct Ligne {
         QWidget* widget = nullptr;
         QComboBox* combo = nullptr;
-        QDoubleSpinBox* quantite = nullptr;
-        QDoubleSpinBox* prix = nullptr;
+        inputs::SpinNombre* quantite = nullptr;
+        inputs::SpinNombre* prix = nullptr;
         QLabel* total = nullptr;
     };
 

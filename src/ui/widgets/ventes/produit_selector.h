@@ -9,7 +9,9 @@
 #include <optional>
 
 class QComboBox;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QLabel;
 class QPushButton;
 
@@ -23,7 +25,7 @@ public:
     std::optional<ChoixProduit> produit_courant;
 
     QLabel* selected_product_label = nullptr;
-    QDoubleSpinBox* qte_input = nullptr;
+    inputs::SpinNombre* qte_input = nullptr;
     QLabel* price_display = nullptr;
     QComboBox* unite_combo = nullptr;
     QPushButton* add_btn = nullptr;

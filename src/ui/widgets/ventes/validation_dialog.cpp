@@ -6,6 +6,8 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -144,7 +146,7 @@ void ValidationDialog::setup_ui()
     // On two lines when needed: the deposit of a large total must stay readable.
     acompte_label->setWordWrap(true);
     acompte_layout->addWidget(acompte_label);
-    acompte_input = new QDoubleSpinBox(acompte_frame);
+    acompte_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant, acompte_frame);
     acompte_input->setRange(0, std::max(0.0, total_a_payer));
     acompte_input->setValue(0);
     acompte_input->setPrefix(QStringLiteral("FCFA "));
@@ -311,6 +313,8 @@ void ValidationDialog::on_acompte_change(double valeur)
 
 void ValidationDialog::valider_paiement()
 {
+    if (!inputs::champs_lisibles(this, {acompte_input}))
+        return;
     PaiementVendeur p;
     p.mode_label = mode_combo->currentText();
     p.mode = ModesPaiement::mode_from_label(p.mode_label);

@@ -10,7 +10,9 @@
 #include <optional>
 
 class QComboBox;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -42,7 +44,7 @@ public:
     QFrame* paye_frame = nullptr;
     QLineEdit* paye_input = nullptr;
     QFrame* acompte_frame = nullptr;
-    QDoubleSpinBox* acompte_input = nullptr;
+    inputs::SpinNombre* acompte_input = nullptr;
     QLabel* reste_value = nullptr;
     QFrame* monnaie_frame = nullptr;
     QLabel* monnaie_value = nullptr;

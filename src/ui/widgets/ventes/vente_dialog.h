@@ -15,7 +15,9 @@
 class JournalVenteWidget;
 class QComboBox;
 class QCompleter;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -94,8 +96,8 @@ public:
 
     QLabel* label_image = nullptr;
     QLabel* label_nom_produit = nullptr;
-    QDoubleSpinBox* prix_input = nullptr;
-    QDoubleSpinBox* qte_input = nullptr;
+    inputs::SpinNombre* prix_input = nullptr;
+    inputs::SpinNombre* qte_input = nullptr;
     QComboBox* combo_unite = nullptr;
     QLabel* stock_label = nullptr;
     QPushButton* btn_ajouter = nullptr;

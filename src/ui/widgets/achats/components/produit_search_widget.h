@@ -13,7 +13,9 @@
 
 class QComboBox;
 class QCompleter;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -45,9 +47,9 @@ public:
     QLineEdit* recherche_input = nullptr;
     QPushButton* btn_recherche = nullptr;
     QLabel* label_nom_produit = nullptr;
-    QDoubleSpinBox* quantite_input = nullptr;
+    inputs::SpinNombre* quantite_input = nullptr;
     QComboBox* combo_unite = nullptr;
-    QDoubleSpinBox* prix_input = nullptr;
+    inputs::SpinNombre* prix_input = nullptr;
     QPushButton* btn_ajouter = nullptr;
 
     // One row per suggested product, its name with the suggestion roles.

@@ -177,7 +177,7 @@ void HistoriqueWidget::charger_donnees()
             auto* type_item = new QTableWidgetItem(m.type);
             type_item->setForeground(QColor(couleur_type(m.type)));
             table->setItem(r, 1, type_item);
-            table->setItem(r, 2, new QTableWidgetItem(grouped_comma(m.quantite) + QLatin1Char(' ') + m.unite));
+            table->setItem(r, 2, new QTableWidgetItem(texte_quantite_unite(m.quantite, m.unite)));
             auto* avant = new QTableWidgetItem(formater_stock(m.stock_avant));
             avant->setToolTip(QStringLiteral("Valeur brute: ") + grouped_comma_2(m.stock_avant) + QLatin1Char(' ') +
                               unite);

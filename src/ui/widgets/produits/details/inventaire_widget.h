@@ -10,7 +10,9 @@
 #include <optional>
 
 class QComboBox;
-class QDoubleSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -37,18 +39,18 @@ public:
     QLabel* stock_status = nullptr;
     QLabel* stock_finance = nullptr;
     QGroupBox* ajout_card = nullptr;
-    QDoubleSpinBox* ajout_quantite = nullptr;
+    inputs::SpinNombre* ajout_quantite = nullptr;
     QComboBox* ajout_unite = nullptr;
-    QDoubleSpinBox* ajout_prix = nullptr;
+    inputs::SpinNombre* ajout_prix = nullptr;
     QLineEdit* ajout_motif = nullptr;
     QPushButton* btn_ajouter = nullptr;
     QGroupBox* sortie_card = nullptr;
-    QDoubleSpinBox* sortie_quantite = nullptr;
+    inputs::SpinNombre* sortie_quantite = nullptr;
     QComboBox* sortie_unite = nullptr;
     QLineEdit* sortie_motif = nullptr;
     QPushButton* btn_sortir = nullptr;
     QGroupBox* ajustement_card = nullptr;
-    QDoubleSpinBox* ajust_quantite = nullptr;
+    inputs::SpinNombre* ajust_quantite = nullptr;
     QComboBox* ajust_unite = nullptr;
     QLineEdit* ajust_motif = nullptr;
     QPushButton* btn_ajuster = nullptr;
