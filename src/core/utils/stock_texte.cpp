@@ -67,18 +67,16 @@ QString formater_stock(double quantite_base, const QString& unite_base, const QL
 
     QStringList morceaux;
     qint64 reste = en_millioniemes(quantite_base);
-    for (const Pas& p : pas) {
-        const qint64 n = reste / p.taille;
+    for (size_t i = 0; i + 1 < pas.size(); ++i) {
+        const qint64 n = reste / pas[i].taille;
         if (n > 0) {
-            morceaux << QStringLiteral("%1 %2").arg(n).arg(p.nom);
-            reste -= n * p.taille;
+            morceaux << QStringLiteral("%1 %2").arg(n).arg(pas[i].nom);
+            reste -= n * pas[i].taille;
         }
     }
-    if (reste > 0) {
-        // What no whole unit holds, with its decimals in the smallest unit.
-        const Pas& petit = pas.back();
-        morceaux << texte_quantite(double(reste) / double(petit.taille)) + QLatin1Char(' ') + petit.nom;
-    }
+    // The smallest unit takes the rest with its decimals: "2.5 kg".
+    if (reste > 0)
+        morceaux << texte_quantite(double(reste) / double(pas.back().taille)) + QLatin1Char(' ') + pas.back().nom;
     if (morceaux.isEmpty())
         morceaux << QStringLiteral("0 ") + base;
     return morceaux.join(QStringLiteral(", "));

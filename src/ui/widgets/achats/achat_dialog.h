@@ -3,6 +3,7 @@
 // supplier invoice number and its lines, paid through the payment dialog and
 // recorded by the window's own purchase controller; the second tab lists the
 // past purchases. It ends accepted only after a recorded purchase.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/achat_controllers.h"
 
 #include <QDialog>
@@ -15,9 +16,6 @@
 
 class QComboBox;
 class QCompleter;
-namespace inputs {
-class SpinNombre;
-}
 class QLabel;
 class QLineEdit;
 class QModelIndex;

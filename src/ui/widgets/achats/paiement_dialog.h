@@ -3,13 +3,11 @@
 // of it today. It stores nothing; on confirmation it hands the mode code, its
 // label, the amount paid now and the amount left due through
 // paiement_confirme, then closes as accepted. Cancelling emits nothing.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QString>
 
 class QComboBox;
-namespace inputs {
-class SpinNombre;
-}
 class QFrame;
 class QLabel;
 class QPushButton;

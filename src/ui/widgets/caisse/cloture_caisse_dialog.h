@@ -5,6 +5,7 @@
 // first): the page's `enregistreur` keeps the closing, and only a kept
 // closing is announced through cloture_effectuee (a refusal leaves the
 // dialog open, nothing typed lost).
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/caisse_controller.h"
 #include "core/db/models/mouvement_caisse.h"
 #include "core/pdf/pdf_cloture_caisse.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 class GlisseurFenetre;
-namespace inputs {
-class SpinNombre;
-}
 class QLabel;
 class QPushButton;
 class QTextEdit;

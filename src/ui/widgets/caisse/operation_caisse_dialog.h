@@ -3,14 +3,12 @@
 // amount and the reason and hands the operation to the page as one map
 // (type, montant, motif, mode, mode_label) through operation_validee, then
 // closes. It records nothing itself.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QVariantMap>
 
 class GlisseurFenetre;
 class QComboBox;
-namespace inputs {
-class SpinNombre;
-}
 class QPushButton;
 class QTextEdit;
 

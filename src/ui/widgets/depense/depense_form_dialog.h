@@ -3,6 +3,7 @@
 // nothing: a valid entry fades the form out and is handed over once, on
 // depense_ajoutee, just before the form closes. Cancelling (Esc, "Annuler",
 // the cross) at any moment, the fade-out included, hands nothing over.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -12,9 +13,6 @@
 
 class QComboBox;
 class QDateEdit;
-namespace inputs {
-class SpinNombre;
-}
 class QPropertyAnimation;
 class QPushButton;
 

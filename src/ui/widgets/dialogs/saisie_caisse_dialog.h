@@ -3,6 +3,7 @@
 // (category, amount, a text, a payment code). They store nothing themselves:
 // a subclass hands the four values to its controller; the answer is shown and
 // the dialog closes once it is a success.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/saisie_caisse.h"
 
 #include <QDialog>
@@ -11,9 +12,6 @@
 #include <functional>
 
 class QComboBox;
-namespace inputs {
-class SpinNombre;
-}
 class QTextEdit;
 
 // What tells one dialog from the other.

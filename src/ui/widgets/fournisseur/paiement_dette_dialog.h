@@ -7,6 +7,7 @@
 // the supplier controller alone, which writes the payment, the till exit of
 // a cash payment and the debt in one unit of work and announces them; once
 // it has answered success the payment is reported as made, whatever follows.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/fournisseur_controller.h"
 #include "core/db/models/fournisseur.h"
 
@@ -18,9 +19,6 @@
 
 class GlisseurFenetre;
 class QComboBox;
-namespace inputs {
-class SpinNombre;
-}
 class QFrame;
 class QLabel;
 class QPushButton;

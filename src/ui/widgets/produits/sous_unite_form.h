@@ -2,15 +2,13 @@
 // One sub-unit of a product in the product form (a carton, a pack): its
 // name, how many base units it holds, its own price, and a delete button
 // that the sub-unit list handles.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QFrame>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
 
-namespace inputs {
-class SpinNombre;
-}
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;

@@ -4,6 +4,7 @@
 // first), an add button and the total value of all lines. The product form
 // shows it under its "stock initial" box and reads get_stock_data() when the
 // product is saved.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QFrame>
 #include <QList>
 #include <QString>
@@ -14,9 +15,6 @@
 #include <vector>
 
 class QComboBox;
-namespace inputs {
-class SpinNombre;
-}
 class QLabel;
 class QPushButton;
 class QVBoxLayout;

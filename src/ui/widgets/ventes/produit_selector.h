@@ -2,6 +2,7 @@
 // The strip through which a picked product enters the seller's cart: the
 // product's name, a whole quantity from 1 to 1000, the price of one chosen
 // unit, the unit (base unit first, then the sub-units) and the add button.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/ventes/produit_card.h"
 
 #include <QWidget>
@@ -9,9 +10,6 @@
 #include <optional>
 
 class QComboBox;
-namespace inputs {
-class SpinNombre;
-}
 class QLabel;
 class QPushButton;
 

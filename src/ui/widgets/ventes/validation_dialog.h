@@ -3,6 +3,7 @@
 // (the deposit for a partial credit), the change or the rest that goes to the
 // customer's debt. On confirmation it hands the payment on through
 // paiement_valide, then closes; the seller screen records the sale.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QMetaType>
 #include <QString>
@@ -10,9 +11,6 @@
 #include <optional>
 
 class QComboBox;
-namespace inputs {
-class SpinNombre;
-}
 class QFrame;
 class QLabel;
 class QLineEdit;

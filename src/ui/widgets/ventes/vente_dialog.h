@@ -3,6 +3,7 @@
 // product entry in any of its units, the cart with its discount and totals,
 // and the validation through the sales controller; a second tab shows the
 // sales journal.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QStyledItemDelegate>
 
@@ -15,9 +16,6 @@
 class JournalVenteWidget;
 class QComboBox;
 class QCompleter;
-namespace inputs {
-class SpinNombre;
-}
 class QFrame;
 class QLabel;
 class QLineEdit;

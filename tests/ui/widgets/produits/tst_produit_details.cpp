@@ -7,6 +7,7 @@
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/widgets/inputs/input_support.h"
 #include "core/db/session.h"
 #include "core/db/models/formats.h"
 #include "core/signals/global_signals.h"
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(page.table->item(99, 6)->text(), QStringLiteral("-"));
         QCOMPARE(page.table->item(100, 0)->text(), QStringLiteral("📦 TOTAL STOCK"));
         QCOMPARE(page.table->columnSpan(100, 0), 3);
-        QCOMPARE(page.table->item(100, 3)->text(), QStringLiteral("4 Carton, 5.00 Unité"));
+        QCOMPARE(page.table->item(100, 3)->text(), QStringLiteral("4 Carton, 5 Unité"));
 
         // The type filter reads exits only; a reload leaves only the new last row merged.
         page.type_filter->setCurrentText(QStringLiteral("SORTIE"));
@@ -343,7 +344,7 @@ private slots:
         auto* prix = static_cast<QLineEdit*>(info->fields.value(QStringLiteral("prix")));
         auto* categorie = static_cast<QComboBox*>(info->fields.value(QStringLiteral("categorie")));
         QCOMPARE(categorie->currentText(), QStringLiteral("Papeterie"));
-        QCOMPARE(prix->text(), QStringLiteral("150.0"));
+        QCOMPARE(prix->text(), QStringLiteral("150"));
         QVERIFY(!prix->isEnabled());
         QVERIFY(!info->table_subunits->cellWidget(0, 3)->isEnabled());
         QSignalSpy modifie(info, &InfoWidget::produit_modifie);
@@ -354,15 +355,17 @@ private slots:
         prix->setText(QStringLiteral("999"));
         info->supprimer_sous_unite(0);
         info->btn_edit->click();
-        QCOMPARE(prix->text(), QStringLiteral("150.0"));
+        QCOMPARE(prix->text(), QStringLiteral("150"));
         QCOMPARE(info->table_subunits->rowCount(), 3);
 
         info->btn_edit->click();
         prix->setText(QStringLiteral("175"));
         qobject_cast<QPushButton*>(info->table_subunits->cellWidget(0, 3))->click();  // A
         qobject_cast<QPushButton*>(info->table_subunits->cellWidget(1, 3))->click();  // C, now second
-        // A factor "2,5" refuses the save, storing nothing.
-        info->table_subunits->item(0, 1)->setText(QStringLiteral("2,5"));
+        // An unreadable factor refuses the save, storing nothing ("2,5" is
+        // two and a half, as in every number field).
+        QCOMPARE(inputs::lire_cellule(QStringLiteral("2,5")).valeur, std::optional<double>(2.5));
+        info->table_subunits->item(0, 1)->setText(QStringLiteral("2 1/2"));
         PiloteModal refus({ok});
         info->btn_save->click();
         QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Erreur|Sous-unité « B » (ligne 1)")));

@@ -3,6 +3,7 @@
 // suggestions and a search button above the chosen product's row (name,
 // quantity, unit, unit price, add button). It writes nothing: each accepted
 // line leaves through produit_added, with its quantity in base units too.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/achat_controllers.h"
 #include "ui/widgets/achats/produit_table_widget.h"
 
@@ -13,9 +14,6 @@
 
 class QComboBox;
 class QCompleter;
-namespace inputs {
-class SpinNombre;
-}
 class QLabel;
 class QLineEdit;
 class QModelIndex;

@@ -3,6 +3,7 @@
 // packagings with a status and its value, and three cards that add, remove
 // or set the stock in a unit the user picks. Every change is one movement
 // through MouvementService, naming the logged-in user.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/db/models/produit.h"
 
 #include <QWidget>
@@ -10,9 +11,6 @@
 #include <optional>
 
 class QComboBox;
-namespace inputs {
-class SpinNombre;
-}
 class QFrame;
 class QGroupBox;
 class QLabel;
