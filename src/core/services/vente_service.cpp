@@ -1,5 +1,7 @@
 #include "core/services/vente_service.h"
 
+#include <QRegularExpression>
+
 #include "core/platform/console.h"
 
 #include "core/db/base.h"
@@ -134,6 +136,30 @@ VentesPeriode periode(const QDate& debut, const QDate& fin, const VenteService& 
 QString VenteService::numero_facture(qint64 id)
 {
     return QStringLiteral("FAC-%1").arg(id, 4, 10, QLatin1Char('0'));
+}
+
+QString VenteService::numero_ticket(qint64 id)
+{
+    return QStringLiteral("VTE-%1").arg(id);
+}
+
+bool VenteService::correspond_a_la_recherche(const FicheVente& v, const QString& recherche)
+{
+    const QString r = recherche.trimmed();
+    if (r.isEmpty())
+        return true;
+    // "VTE-1" is not VTE-12; "FAC-0" while typing is still a part of a number.
+    static const QRegularExpression numero(QStringLiteral("^(?:VTE-(\\d+)|FAC-(\\d{4,}))$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = numero.match(r);
+    if (m.hasMatch()) {
+        const QString chiffres = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        bool ok = false;
+        const qint64 id = chiffres.toLongLong(&ok);
+        return ok && id == v.id;
+    }
+    return v.invoice.contains(r, Qt::CaseInsensitive) || numero_ticket(v.id).contains(r, Qt::CaseInsensitive)
+           || v.client.contains(r, Qt::CaseInsensitive) || (!v.client_phone.isEmpty() && v.client_phone.contains(r));
 }
 
 QString VenteService::statut(double total, double paye)

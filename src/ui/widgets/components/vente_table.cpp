@@ -1,5 +1,9 @@
 #include "ui/widgets/components/vente_table.h"
 
+#include "ui/widgets/dialogs/choix_imprimante.h"
+
+#include <QPrinter>
+
 #include "core/db/config.h"
 #include "docs/document_texte.h"
 #include "docs/police.h"
@@ -166,14 +170,23 @@ void preparer_document(QTextDocument& doc, const FicheVente& vente)
 
 } // namespace
 
-SortieFacture imprimer_facture(const FicheVente& vente)
+SortieFacture imprimer_facture(const FicheVente& vente, QPrinter& imprimante)
 {
     QTextDocument doc;
     preparer_document(doc, vente);
-    const docs::Resultat r = docs::imprimer_document_texte(doc, QStringLiteral("Facture ") + vente.invoice);
+    const docs::Resultat r = docs::imprimer_document_texte(doc, imprimante, QStringLiteral("Facture ") + vente.invoice);
     if (!r.ok)
         return {false, {}, r.message};
-    return {true, r.chemin, {}};
+    return {true, imprimante.printerName(), {}};
+}
+
+SortieFacture imprimer_facture(const FicheVente& vente, QWidget* parent)
+{
+    QPrinter imprimante(QPrinter::HighResolution);
+    const impression_a4::Choix choix = impression_a4::choisir_imprimante(parent, imprimante);
+    if (!choix.ok)
+        return {false, {}, choix.message};
+    return imprimer_facture(vente, imprimante);
 }
 
 SortieFacture exporter_facture_pdf(const FicheVente& vente)
@@ -693,6 +706,8 @@ void VenteDetailsDialog::setup_ui()
 
 void VenteDetailsDialog::annoncer(const SortieFacture& sortie, const QString& succes)
 {
+    if (!sortie.ok && sortie.message.isEmpty())
+        return;   // the user closed the print dialog: nothing to say
     if (m_message)
         m_message->close();
     auto* box = sortie.ok
@@ -707,7 +722,7 @@ void VenteDetailsDialog::_print_invoice()
 {
     SortieFacture s;
     try {
-        s = imprimer_facture(m_vente);
+        s = imprimer_facture(m_vente, this);
     } catch (const std::exception& e) {
         s = {false, {}, QStringLiteral("Impression impossible : ") + QString::fromUtf8(e.what())};
     }

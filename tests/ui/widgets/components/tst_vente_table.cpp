@@ -5,12 +5,14 @@
 #include "ui/theme/colors.h"
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/components/vente_table.h"
+#include "ui/widgets/dialogs/choix_imprimante.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -299,14 +301,20 @@ private slots:
             QVERIFY2(texte.contains(attendu), qPrintable(attendu + QStringLiteral(" absent de:\n") + texte));
         d.dernier_message()->close();
 
-        // Printing without any printer says so; it never claims success.
-        if (QPrinterInfo::defaultPrinter().isNull()) {
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btn_print")), Qt::LeftButton);
-            QVERIFY(d.dernier_message());
-            QCOMPARE(d.dernier_message()->icon(), QMessageBox::Warning);
-            QVERIFY(d.dernier_message()->text().contains(QStringLiteral("Aucune imprimante")));
-            d.dernier_message()->close();
-        }
+        // Printing goes to the printer picked in the print dialog (a PDF
+        // file here), never to the default queue.
+        const QString imprime = m_dossier.path() + QStringLiteral("/imprime.pdf");
+        impression_a4::dialogue() = [&](QWidget*, QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(imprime);
+            return true;
+        };
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btn_print")), Qt::LeftButton);
+        QVERIFY(d.dernier_message());
+        QCOMPARE(d.dernier_message()->icon(), QMessageBox::Information);
+        QVERIFY(test_support::texte_pdf(imprime).contains(QStringLiteral("FAC-0012")));
+        d.dernier_message()->close();
+        impression_a4::dialogue() = [](QWidget*, QPrinter&) { return false; };
         QVERIFY(d.isVisible());
         QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btn_fermer")), Qt::LeftButton);
         QCOMPARE(rejete.size(), 1);
