@@ -87,7 +87,7 @@ std::vector<FicheVente> charger_fiches(Session& s, const Requete& r)
         return fiches;
 
     QSqlQuery l = s.exec(QStringLiteral("SELECT l.\"id_facture\", l.\"id_produit\", l.\"quantite\","
-                                        " l.\"prix_unitaire\", l.\"total\", p.\"id\", p.\"nom\""
+                                        " l.\"prix_unitaire\", l.\"total\", p.\"id\", p.\"nom\", l.\"Type_unite\""
                                         " FROM \"Lignes_Facture\" l"
                                         " LEFT JOIN \"produit\" p ON p.\"id\" = l.\"id_produit\""
                                         " WHERE l.\"id_facture\" IN (SELECT f.\"ID_Facture\"")
@@ -103,6 +103,7 @@ std::vector<FicheVente> charger_fiches(Session& s, const Requete& r)
         a.qty = l.value(2).toDouble();
         a.price = l.value(3).isNull() ? 0.0 : l.value(3).toDouble();
         a.total = l.value(4).toDouble();
+        a.unite = l.value(7).isNull() ? QString() : l.value(7).toString();
         fiches[*it].items.push_back(std::move(a));
     }
     return fiches;

@@ -18,6 +18,7 @@ struct ArticleFicheVente {
     double qty = 0.0;
     double price = 0.0;   // 0 when the line has no (or a zero) unit price
     double total = 0.0;   // as stored on the line
+    QString unite{};      // the unit sold (a sub-unit reads "5 kg"), empty when not stored
 };
 
 // One recorded sale as it travels to the screens (sales journal, tables,

@@ -1,5 +1,7 @@
 #include "ui/widgets/components/vente_table.h"
 
+#include "core/printing/pdf/facture_pdf.h"
+#include "core/utils/stock_texte.h"
 #include "ui/widgets/dialogs/choix_imprimante.h"
 
 #include <QPrinter>
@@ -93,7 +95,7 @@ QString generer_facture_html(const FicheVente& v)
                                  "<td align=\"center\" style=\"padding:10px; border:1px solid #e5e7eb;\">%2</td>"
                                  "<td align=\"right\" style=\"padding:10px; border:1px solid #e5e7eb;\">%3</td>"
                                  "<td align=\"right\" style=\"padding:10px; border:1px solid #e5e7eb;\">%4</td></tr>")
-                      .arg(esc(it.product), esc(float_text(it.qty)), esc(VenteTable::_format_money(it.price)),
+                      .arg(esc(it.product), esc(texte_quantite_unite(it.qty, it.unite)), esc(VenteTable::_format_money(it.price)),
                            esc(VenteTable::_format_money(it.total)));
 
     QString badge_html;
@@ -112,9 +114,17 @@ QString generer_facture_html(const FicheVente& v)
     QString html;
     html += QStringLiteral("<html><body style=\"font-family:'Segoe UI', sans-serif;\">");
     // Title
-    html += QStringLiteral("<div align=\"center\"><h1 style=\"color:#004a8d; margin:0;\">PELVORPOS</h1>"
-                           "<p style=\"color:#666; margin:5px 0;\">Système de Gestion Commerciale</p></div>"
-                           "<hr style=\"background-color:#004a8d; height:2px; border:none;\"/>");
+    // The shop's identity, read by the one loader the seller screen's A4
+    // invoice uses, so both invoices carry the same name and contacts.
+    const EntreprisePdf boutique = FacturePDFGenerator::_load_entreprise_info();
+    QStringList contacts;
+    for (const QString& t : {boutique.adresse, boutique.ville, boutique.telephone, boutique.email})
+        if (!t.trimmed().isEmpty())
+            contacts << esc(t);
+    html += QStringLiteral("<div align=\"center\"><h1 style=\"color:#004a8d; margin:0;\">%1</h1>"
+                           "<p style=\"color:#666; margin:5px 0;\">%2</p></div>"
+                           "<hr style=\"background-color:#004a8d; height:2px; border:none;\"/>")
+                .arg(esc(boutique.nom), contacts.join(QStringLiteral(" · ")));
     // The two party blocks side by side (rich text has no flex box: a two-cell table).
     html += QStringLiteral(
                 "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:20px; margin-bottom:30px;\">"

@@ -194,6 +194,23 @@ private slots:
         QCOMPARE(j.dernier_message(), QStringLiteral("💰 Paiement de 1,500,000 FCFA enregistré"));
     }
 
+    // The journal's invoice carries the shop's identity, read by the loader
+    // the seller screen's A4 invoice uses (it once read "PELVORPOS" and the
+    // software's slogan).
+    void facture_avec_identite()
+    {
+        session_scope([](Session& s) {
+            Parametre::set(s, QStringLiteral("entreprise"), QStringLiteral("nom_entreprise"), QStringLiteral("Quincaillerie Awa"));
+            Parametre::set(s, QStringLiteral("entreprise"), QStringLiteral("telephone"), QStringLiteral("70 00 11 22"));
+        });
+        JournalVenteDialog j;
+        QVERIFY(!j.filtered_ventes.empty());
+        const QString html = generer_facture_html(j.filtered_ventes.at(0));
+        QVERIFY(html.contains(QStringLiteral("Quincaillerie Awa")));
+        QVERIFY(html.contains(QStringLiteral("70 00 11 22")));
+        QVERIFY(!html.contains(QStringLiteral("Système de Gestion Commerciale")));
+    }
+
     void details_et_sorties()
     {
         JournalVenteDialog j;
