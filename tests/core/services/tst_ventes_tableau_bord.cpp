@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<double>("jour");
         QTest::addColumn<QString>("texte");
         QTest::addColumn<int>("sens");
-        QTest::newRow("0 puis 1500") << 0.0 << 1500.0 << "↑ +100.0% vs hier" << 1;
+        QTest::newRow("0 puis 1500") << 0.0 << 1500.0 << "Aucune vente hier" << 0;
         QTest::newRow("3000 puis 0") << 3000.0 << 0.0 << "↓ -100.0% vs hier" << -1;
         QTest::newRow("2000 puis 2500") << 2000.0 << 2500.0 << "↑ +25.0% vs hier" << 1;
         QTest::newRow("3000 puis 1000") << 3000.0 << 1000.0 << "↓ -66.7% vs hier" << -1;

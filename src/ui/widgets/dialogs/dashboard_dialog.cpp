@@ -1,5 +1,7 @@
 #include "ui/widgets/dialogs/dashboard_dialog.h"
 
+#include "core/utils/stock_texte.h"
+
 #include "ui/widgets/glisseur_fenetre.h"
 
 #include "core/db/models/formats.h"
@@ -533,7 +535,8 @@ void DashboardDialog::load_top_products(Session& session)
             categorie->setFont(QFont(QStringLiteral("Segoe UI"), 10));
             table->setItem(i, 1, categorie);
 
-            auto* quantite = new QTableWidgetItem(grouped_comma(p.quantite_base));
+            // In base units with their decimals: 1 sack + 5 kg + 2 sacks is 3.1 Sac, not "3".
+            auto* quantite = new QTableWidgetItem(texte_quantite_unite(p.quantite_base, p.unite_base));
             quantite->setFont(QFont(QStringLiteral("Segoe UI"), 10));
             quantite->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(i, 2, quantite);
