@@ -627,8 +627,7 @@ private slots:
                 dlg->btn_payer->click();
             },
             oui,
-            fermer,   // the window's success box
-            fermer,   // the dialog's success box
+            fermer,   // the dialog's success box: the window adds none
         });
         for (DashboardCard* c : principale.cards_grid()->cards())
             if (c->dialog_type() == QLatin1String("fournisseur"))
@@ -636,9 +635,8 @@ private slots:
         QTRY_VERIFY2(p.fini(), qPrintable(p.vus.join(QLatin1Char('/'))));
         QCOMPARE(p.vus.at(1), QStringLiteral("📁 Détail - Fournisseur A"));
         QCOMPARE(p.vus.at(4), QStringLiteral("Succès|✅ Paiement effectué avec succès !\nDette restante: 494,000 FCFA"));
-        QCOMPARE(p.vus.at(7), QStringLiteral("Succès|✅ Paiement de 1,000 FCFA effectué"));
-        QCOMPARE(p.vus.at(8), QStringLiteral("Succès|✅ Paiement effectué avec succès !\nDette restante: 1,500 FCFA"));
-        QCOMPARE(p.vus.size(), 9);   // the file's payment drew no box from the window
+        QCOMPARE(p.vus.at(7), QStringLiteral("Succès|✅ Paiement effectué avec succès !\nDette restante: 1,500 FCFA"));
+        QCOMPARE(p.vus.size(), 8);   // one success box per payment, none from the window
         QCOMPARE(reste_apres, QStringLiteral("0 FCFA"));
         QVERIFY(paye_sans_bouton);
         QCOMPARE(total_apres, QStringLiteral("Dette totale: 10,000 FCFA"));

@@ -235,9 +235,16 @@ private slots:
         QCOMPARE(w.fournisseur_table->get_fournisseur_count(), 2);
         QTest::qWait(120);
         {
+            // The payment dialog has its own success box: the window adds none.
             Pilote p({fermer});
             w._on_paiement_effectue({{QStringLiteral("montant"), 25000.0}});
-            QCOMPARE(p.vus, QStringList{QStringLiteral("Succès|✅ Paiement de 25,000 FCFA effectué")});
+            QCOMPARE(w.nombre_chargements, 4);
+            QVERIFY(p.vus.isEmpty());
+        }
+        {
+            Pilote p({fermer});
+            w._filtrer_dettes();
+            QCOMPARE(p.vus.size(), 1);
         }
         // Within 500 ms of a success box the next one is dropped.
         Pilote rien({fermer});

@@ -738,15 +738,17 @@ private slots:
         QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {riz.id}), 14.0);
         QCOMPARE(valeur(QStringLiteral("SELECT solde_dette FROM Clients WHERE ID_Client = ?"), {client}), 1300.0);
 
-        // The cart is empty, the customer stays chosen, the card shows the new stock.
+        // The cart is empty, the counter is back to the walk-in customer (the
+        // credit customer once stayed chosen for the next sale), the card
+        // shows the new stock.
         QVERIFY(panier->panier.empty());
         QVERIFY(ecran.controller->lignes().empty());
-        QCOMPARE(panier->combo_client->currentData().toLongLong(), client);
+        QCOMPARE(panier->combo_client->currentIndex(), 0);
+        QVERIFY(!panier->combo_client->currentData().isValid());
         QCOMPARE(carte->stock_base, 14.0);
         QCOMPARE(carte->texte_stock(), QStringLiteral("📦 1 Carton, 2 Unité"));
 
         // A cash sale next, with change.
-        panier->combo_client->setCurrentIndex(0);
         presser(carte);
         ajouter(panier, QStringLiteral("Unité"), 3);
         guichet.payer = [](ValidationDialog& d) {

@@ -512,9 +512,9 @@ void ClientDialog::payer_dette(const Client& client)
 
 void ClientDialog::on_paiement_effectue(const PaiementEffectue& paiement)
 {
+    Q_UNUSED(paiement);
+    // The payment dialog says it succeeded: one box per payment, not two.
     load_clients();
-    show_success_message(QStringLiteral("✅ Paiement de ") + grouped_comma(paiement.montant) +
-                         QStringLiteral(" FCFA effectué"));
 }
 
 void ClientDialog::show_success_message(const QString& message)

@@ -485,6 +485,9 @@ void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
                                      .arg(*facture)
                                      .arg(vente_vendeur::texte_fcfa(paiement.monnaie)));
         panier.clear();
+        // The next customer is a walk-in one until the seller picks another:
+        // a credit sale's customer must not carry over to the next sale.
+        combo_client->setCurrentIndex(0);
         mettre_a_jour_affichage();
         controller.reinitialiser_vente();
         emit vente_validee(*facture);
