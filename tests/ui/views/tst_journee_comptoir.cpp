@@ -13,6 +13,7 @@
 #include "support/fixtures_commerce.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
+#include "ui/theme/style_manager.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
@@ -121,6 +122,9 @@ private slots:
         m_signaux = std::make_unique<ProcessSignals>();
         installer_ecrivain_caisse();
         m_livres = std::make_unique<LivresBoutique>();
+        // The program's own look: the pictures and the cut-text check see
+        // what the shop keeper sees.
+        theme::StyleManager().apply_saved_theme(*qApp);
         QVERIFY(ModeController().set_mode(ModeController::MODE_STANDARD));
         m_admin = session_scope([](Session& s) { return creer_utilisateur(s, QStringLiteral("admin"), QStringLiteral("admin")).id; });
         // A sack of rice (the base unit) also sold by the kilo: 0.02 sack.
@@ -146,7 +150,8 @@ private slots:
     {
         MainWindow principale(m_admin, QStringLiteral("Admin"), QStringLiteral("admin"));
         principale.show();
-        QVERIFY(QTest::qWaitForWindowActive(&principale));
+        principale.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
 
         qint64 vente = 0;
         QStringList coupes;

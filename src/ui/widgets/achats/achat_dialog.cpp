@@ -1,4 +1,5 @@
 #include "ui/widgets/achats/achat_dialog.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -572,7 +573,6 @@ void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
                                    .arg(TEXT_PRIMARY, BORDER_LIGHT, BG_PRIMARY));
     btn_valider = new QPushButton(QStringLiteral(" Valider l'achat"));
     btn_valider->setIcon(theme::icone(QStringLiteral("fa5s.check"), QStringLiteral("white")));
-    btn_valider->setFixedSize(150, 40);
     btn_valider->setCursor(Qt::PointingHandCursor);
     btn_valider->setAutoDefault(false);
     btn_valider->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
@@ -580,6 +580,7 @@ void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
                                               "QPushButton:hover { background-color: #5aa884; }"
                                               "QPushButton:disabled { background-color: %2; color: %3; }")
                                    .arg(PELVOR_GREEN, BORDER_LIGHT, TEXT_SECONDARY));
+    fixer_taille_bouton(btn_valider, {150, 40});
     btn_valider->setEnabled(false);
     lb->addWidget(btn_annuler);
     lb->addStretch();

@@ -215,8 +215,8 @@ void CaisseWidget::charger_stats_jour()
     try {
         const QDate aujourdhui = QDate::currentDate();
         const ResumeCaisseJour jour = lectures.mouvements_par_jour(aujourdhui.toString(Qt::ISODate));
-        val_entrees->setText(QStringLiteral("+") + montant(jour.total_entrees));
-        val_sorties->setText(QStringLiteral("-") + montant(jour.total_sorties));
+        val_entrees->setText((jour.total_entrees > 0 ? QStringLiteral("+") : QString()) + montant(jour.total_entrees));
+        val_sorties->setText((jour.total_sorties > 0 ? QStringLiteral("-") : QString()) + montant(jour.total_sorties));
         sub_entrees->setText(QString::number(jour.nb_entrees) + QStringLiteral(" opérations"));
         sub_sorties->setText(QString::number(jour.nb_sorties) + QStringLiteral(" opérations"));
         // The change since the till stood at the end of yesterday (a failed

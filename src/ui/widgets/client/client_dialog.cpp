@@ -1,4 +1,5 @@
 #include "ui/widgets/client/client_dialog.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -106,13 +107,13 @@ void ClientDialog::setup_header()
 
     btn_ajouter = new QPushButton(QStringLiteral("  NOUVEAU CLIENT  "), h);
     btn_ajouter->setIcon(icone(QStringLiteral("fa5s.user-plus"), QStringLiteral("white")));
-    btn_ajouter->setFixedSize(150, 40);
     btn_ajouter->setCursor(Qt::PointingHandCursor);
     btn_ajouter->setAutoDefault(false);
     btn_ajouter->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
                                               " border-radius: 10px; font-size: 12px; font-weight: 600; }"
                                               "QPushButton:hover { background-color: #e68a00; }")
                                    .arg(L(PELVOR_ORANGE)));
+    fixer_taille_bouton(btn_ajouter, {150, 40});
     connect(btn_ajouter, &QPushButton::clicked, this, &ClientDialog::ajouter_client);
 
     btn_fermer = new QPushButton(h);

@@ -1,4 +1,5 @@
 #include "ui/widgets/dialogs/dashboard_dialog.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/utils/stock_texte.h"
 
@@ -225,12 +226,12 @@ void DashboardDialog::setup_header()
 
     btn_journal = new QPushButton(QStringLiteral("  Journal des ventes"));
     btn_journal->setIcon(icone(QStringLiteral("fa5s.receipt"), QStringLiteral("white")));
-    btn_journal->setFixedSize(150, 40);
     btn_journal->setCursor(Qt::PointingHandCursor);
     btn_journal->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.2); color: white; "
                                               "border: none; border-radius: 10px; font-size: 12px; "
                                               "font-weight: 500; }"
                                               "QPushButton:hover { background-color: rgba(255, 255, 255, 0.3); }"));
+    fixer_taille_bouton(btn_journal, {150, 40});
     layout->addWidget(btn_journal);
 
     const QString style_icone = QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.1); "

@@ -276,7 +276,7 @@ void ProductTableWidget::update_statistics(qint64 count, double total_value, dou
 {
     label_count->setText(QStringLiteral("%1 produit%2").arg(count).arg(count > 1 ? QStringLiteral("s") : QString()));
     label_total_value->setText(QStringLiteral("Valeur totale: ") + montant(total_value));
-    label_total_stock->setText(QStringLiteral("Stock total: ") + grouped_comma(total_stock) + QStringLiteral(" unités"));
+    label_total_stock->setText(QStringLiteral("Stock total: ") + texte_quantite(total_stock) + QStringLiteral(" unités"));
 }
 
 void ProductTableWidget::filter_products(const QString& search_term)

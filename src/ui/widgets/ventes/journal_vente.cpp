@@ -1,4 +1,5 @@
 #include "ui/widgets/ventes/journal_vente.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -124,15 +125,17 @@ void JournalVenteDialog::setup_header(QVBoxLayout* layout)
 
     btn_print = new QPushButton(QStringLiteral("  Imprimer"));
     btn_print->setIcon(icone(QStringLiteral("fa5s.print"), QStringLiteral("white")));
-    btn_print->setFixedSize(110, 40);
+
     btn_export = new QPushButton(QStringLiteral("  Exporter tout"));
     btn_export->setIcon(icone(QStringLiteral("fa5s.file-pdf"), QStringLiteral("white")));
-    btn_export->setFixedSize(120, 40);
+
     btn_fermer = new QPushButton;
     btn_fermer->setIcon(icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));
     btn_fermer->setFixedSize(36, 36);
     btn_print->setStyleSheet(kBoutonLot);
     btn_export->setStyleSheet(kBoutonLot);
+    fixer_taille_bouton(btn_print, {110, 40});
+    fixer_taille_bouton(btn_export, {120, 40});
     btn_fermer->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: rgba(255, 255, 255, 0.1); border: none; border-radius: 8px; }"
         "QPushButton:hover { background-color: rgba(255, 255, 255, 0.2); }"));

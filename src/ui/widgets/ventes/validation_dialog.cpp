@@ -75,11 +75,12 @@ void ValidationDialog::setup_ui()
         QStringLiteral("QFrame#total_frame { background: #1E5AA8; border: none; border-radius: 12px; padding: 8px; }"));
     auto* total_layout = new QHBoxLayout(total_frame);
     auto* total_label = new QLabel(QStringLiteral("💰 TOTAL À PAYER:"), total_frame);
-    total_label->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
+    // Transparent: white on the default label face is unreadable.
+    total_label->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold; background: transparent;"));
     total_layout->addWidget(total_label);
     total_value = new QLabel(groupe_blancs(total_a_payer) + QStringLiteral(" F"), total_frame);
     total_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    total_value->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: bold;"));
+    total_value->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: bold; background: transparent;"));
     total_layout->addWidget(total_value);
     layout->addWidget(total_frame);
 

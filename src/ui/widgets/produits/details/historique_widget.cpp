@@ -1,4 +1,5 @@
 #include "ui/widgets/produits/details/historique_widget.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -115,9 +116,9 @@ void HistoriqueWidget::setup_ui()
 
     btn_export = new QPushButton(QStringLiteral(" Export PDF"), barre);
     btn_export->setIcon(theme::icone(QStringLiteral("fa5s.file-pdf"), QStringLiteral("white")));
-    btn_export->setFixedSize(120, 32);
     btn_export->setCursor(Qt::PointingHandCursor);
     btn_export->setStyleSheet(style_bouton("#DC2626", "#B91C1C"));
+    fixer_taille_bouton(btn_export, {120, 32});
     connect(btn_export, &QPushButton::clicked, this, &HistoriqueWidget::exporter_pdf);
     filtres->addWidget(btn_export);
     layout->addWidget(barre);
