@@ -1,4 +1,5 @@
 #include "ui/widgets/depense/depense_form_dialog.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/config/categories_depense.h"
 #include "core/config/paiement_config.h"
@@ -181,9 +182,9 @@ void DepenseFormDialog::setup_ui()
     buttons->addWidget(btn_annuler);
     btn_enregistrer = new QPushButton(QStringLiteral(" Enregistrer"));
     btn_enregistrer->setIcon(icone(QStringLiteral("fa5s.check"), QStringLiteral("white")));
-    btn_enregistrer->setFixedSize(150, 45);
     btn_enregistrer->setCursor(Qt::PointingHandCursor);
     btn_enregistrer->setStyleSheet(primary_button_style());
+    fixer_taille_bouton(btn_enregistrer, {150, 45});
     btn_enregistrer->setAutoDefault(false);
     connect(btn_enregistrer, &QPushButton::clicked, this, &DepenseFormDialog::accept);
     buttons->addWidget(btn_enregistrer);

@@ -6,6 +6,7 @@
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/components/vente_table.h"
 #include "ui/widgets/dialogs/choix_imprimante.h"
+#include "support/captures.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
 
@@ -321,8 +322,7 @@ private slots:
     }
 
     // The journal's arrangement (cards above the table) and the details
-    // dialog at 1366 x 768; with PELVOR_CAPTURES_DIR set, their pictures and
-    // the invoice PDF are saved there for a look.
+    // dialog at 1366 x 768: every row has its actions and no text is cut.
     void fenetre_de_test()
     {
         QWidget fenetre;
@@ -363,15 +363,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QTest::qWait(50);
 
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES_DIR");
-        if (!dossier.isEmpty()) {
-            QDir().mkpath(dossier);
-            fenetre.grab().save(dossier + QStringLiteral("/journal_cartes_table.png"));
-            d.grab().save(dossier + QStringLiteral("/details_vente.png"));
-            QVERIFY(exporter_facture_pdf(v).ok);
-            QFile::remove(dossier + QStringLiteral("/facture_FAC-0012.pdf"));
-            QFile::copy(chemin_pdf_facture(v), dossier + QStringLiteral("/facture_FAC-0012.pdf"));
-        }
+        // What the pictures show (saved when PELVOR_CAPTURES is set): no
+        // text of the journal or of the details cut at 1366 x 768.
+        QStringList coupes = test_support::capturer(fenetre, QStringLiteral("journal_cartes_table"));
+        coupes << test_support::capturer(d, QStringLiteral("details_vente"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join('\n')));
+        QVERIFY(exporter_facture_pdf(v).ok);
     }
 
     void document_data()

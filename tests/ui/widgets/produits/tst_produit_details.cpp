@@ -3,6 +3,7 @@
 // reload without a stale span, the export handing over the loaded filters
 // with every movement, the stock-change slot, and the road from the main
 // window's Stock card through the stock dialog's eye.
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
@@ -233,12 +234,10 @@ private slots:
         QCOMPARE(cartes_vivantes, 4);
     }
 
-    // Screenshots of the tabs for a look by eye: PELVOR_CAPTURES=<folder>.
-    void captures()
+    // Screenshots of the tabs for a look by eye: PELVOR_CAPTURES=<folder>; no text of them cut.
+    void textes_entiers()
     {
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-        if (dossier.isEmpty())
-            QSKIP("PELVOR_CAPTURES not set");
+        QStringList coupes;
         const qint64 id = stocker(53);
         mouvement(id, 3, QStringLiteral("08:00:00"), QStringLiteral("ENTREE_INITIALE"), 24, 0, 24, QStringLiteral("Stock initial"));
         mouvement(id, 2, QStringLiteral("10:15:00"), QStringLiteral("ENTREE"), 3, 24, 60, QStringLiteral("Livraison"));
@@ -258,11 +257,12 @@ private slots:
         for (int i = 0; i < d.tabs->count(); ++i) {
             d.tabs->setCurrentIndex(i);
             QTest::qWait(1200);
-            d.grab().save(dossier + QStringLiteral("/onglet_%1.png").arg(i));
+            coupes << test_support::capturer(d, QStringLiteral("onglet_%1").arg(i));
         }
         d.analyse_widget->findChild<QScrollArea*>()->verticalScrollBar()->setValue(10000);
         QTest::qWait(300);
-        d.grab().save(dossier + QStringLiteral("/onglet_3_bas.png"));
+        coupes << test_support::capturer(d, QStringLiteral("onglet_3_bas"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 
     void inventaire_cartons_et_refus()
