@@ -236,7 +236,10 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
                        "QComboBox::drop-down { border: none; width: 25px; }"
                        "QComboBox::down-arrow { image: url(:/pelvor/styles/fleche_bas.svg); width: 10px; height: 10px; }")
             .arg(SURFACE_WHITE, TEXT_PRIMARY, BORDER_LIGHT, PELVOR_BLUE, TEXT_SECONDARY));
-    btn_ajouter_fournisseur = new QPushButton(QStringLiteral("➕"), groupe_f);
+    // A drawn plus: the emoji "➕" came out as a dark bar on the coloured face.
+    btn_ajouter_fournisseur = new QPushButton(groupe_f);
+    btn_ajouter_fournisseur->setIcon(theme::icone(QStringLiteral("fa5s.plus"), QStringLiteral("white")));
+    btn_ajouter_fournisseur->setIconSize(QSize(14, 14));
     btn_ajouter_fournisseur->setFixedSize(38, 38);
     btn_ajouter_fournisseur->setToolTip(QStringLiteral("Ajouter un fournisseur"));
     btn_ajouter_fournisseur->setCursor(Qt::PointingHandCursor);
@@ -321,7 +324,10 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     prix_input->setMinimumWidth(100);
     prix_input->setMaximumWidth(120);
     prix_input->setStyleSheet(style_petit);
-    btn_ajouter_produit = new QPushButton(QStringLiteral("➕"), ligne);
+    // A drawn plus: the emoji "➕" came out as a dark bar on the coloured face.
+    btn_ajouter_produit = new QPushButton(ligne);
+    btn_ajouter_produit->setIcon(theme::icone(QStringLiteral("fa5s.plus"), QStringLiteral("white")));
+    btn_ajouter_produit->setIconSize(QSize(14, 14));
     btn_ajouter_produit->setMinimumHeight(32);
     btn_ajouter_produit->setFixedWidth(40);
     btn_ajouter_produit->setToolTip(QStringLiteral("Ajouter au panier"));

@@ -100,7 +100,10 @@ void ProduitSearchWidget::setup_ui()
     prix_input->setMinimumWidth(110);
     prix_input->setMaximumWidth(130);
     prix_input->setStyleSheet(champ);
-    btn_ajouter = new QPushButton(QStringLiteral("➕"), ligne);
+    // A drawn plus: the emoji "➕" came out as a dark bar on the coloured face.
+    btn_ajouter = new QPushButton(ligne);
+    btn_ajouter->setIcon(theme::icone(QStringLiteral("fa5s.plus"), QStringLiteral("white")));
+    btn_ajouter->setIconSize(QSize(14, 14));
     btn_ajouter->setToolTip(QStringLiteral("Ajouter au panier"));
     btn_ajouter->setFixedSize(40, 36);
     btn_ajouter->setCursor(Qt::PointingHandCursor);
