@@ -59,8 +59,8 @@ struct RegleSaisie {
     bool signe = false;            // a "-" may be typed
     bool entier = false;           // whole FCFA
     int decimales = -1;            // most digits after the comma (-1: any)
-    std::optional<double> minimum;
-    std::optional<double> maximum;
+    std::optional<double> minimum{};
+    std::optional<double> maximum{};
 };
 MontantLu lire_saisie(const QString& texte, RegleSaisie regle);
 

@@ -114,6 +114,7 @@ void StockInitialWidget::ajouter_ligne()
     l.prix = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, row);
     l.prix->setMinimumWidth(100);
     l.prix->setFixedHeight(36);
+    l.prix->setDecimals(2);
     l.prix->setRange(0, 9999999);
     l.prix->setSuffix(QStringLiteral(" FCFA"));
     l.prix->setButtonSymbols(QAbstractSpinBox::NoButtons);
