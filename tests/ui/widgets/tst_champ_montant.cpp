@@ -190,10 +190,10 @@ private slots:
         for (const char* locale : {"C", "fr_FR"})
             for (const Cas& c : CAS)
                 QTest::addRow("%s « %s »", locale, c.texte)
-                    << QString::fromLatin1(locale) << QString::fromUtf8(c.texte) << c.decimal;
+                    << QString::fromLatin1(locale) << QString::fromUtf8(c.texte) << c.entier;
     }
-    // The counter's payment step: what it reads, and whether it lets the
-    // sale go on.
+    // The counter's payment step, a whole-franc line edit: what it reads,
+    // and whether it lets the sale go on.
     void paiement()
     {
         QFETCH(QString, locale);

@@ -148,7 +148,8 @@ void ClotureCaisseDialog::setup_ui()
                                QStringLiteral("color: %1; font-weight: bold;").arg(c(theme::PELVOR_GREEN)), resume_frame);
     resume_layout->addWidget(lbl_total_entrees, 0, 1);
     resume_layout->addWidget(new QLabel(QStringLiteral("📉 Total sorties:"), resume_frame), 1, 0);
-    lbl_total_sorties = valeur(QStringLiteral("-") + montant(total_sorties) + QStringLiteral(" FCFA"),
+    // No sign on nothing: "-0 FCFA" reads as a debt.
+    lbl_total_sorties = valeur((total_sorties > 0 ? QStringLiteral("-") : QString()) + montant(total_sorties) + QStringLiteral(" FCFA"),
                                QStringLiteral("color: %1; font-weight: bold;").arg(c(theme::PELVOR_RED)), resume_frame);
     resume_layout->addWidget(lbl_total_sorties, 1, 1);
     resume_layout->addWidget(new QLabel(QStringLiteral("🔄 Nb opérations:"), resume_frame), 2, 0);

@@ -122,8 +122,9 @@ void ValidationDialog::setup_ui()
     paye_layout->addWidget(paye_label);
     paye_input = new QLineEdit(paye_frame);
     paye_input->setPlaceholderText(QStringLiteral("0"));
-    // No locale validator: the shared amount rule reads the text.
-    inputs::preparer_champ_montant(paye_input);
+    // No locale validator: the shared amount rule reads the text, in
+    // whole francs (cash handed over has no fraction of a franc).
+    inputs::preparer_champ_montant(paye_input, RegleSaisie{.entier = true});
     paye_input->setMinimumHeight(40);
     paye_input->setText(partie_entiere(total_a_payer));
     paye_input->setStyleSheet(QStringLiteral("QLineEdit { ")
