@@ -595,8 +595,9 @@ private slots:
         for (const char* locale : {"C", "fr_FR.UTF-8"}) {
             const QString l = QString::fromLatin1(locale);
             QTest::addRow("%s espèces", locale) << l << 0 << "2000" << "ESPECES" << 1500.0 << "500 FCFA";
-            QTest::addRow("%s décimale point", locale) << l << 0 << "1500.5" << "ESPECES" << 1500.0 << "0 FCFA";
-            QTest::addRow("%s décimale virgule", locale) << l << 0 << "2000,75" << "ESPECES" << 1500.0 << "501 FCFA";
+            // Cash is whole francs: a point or a comma before three digits groups thousands.
+            QTest::addRow("%s groupé point", locale) << l << 0 << "1.500" << "ESPECES" << 1500.0 << "0 FCFA";
+            QTest::addRow("%s groupé virgule", locale) << l << 0 << "2,000" << "ESPECES" << 1500.0 << "500 FCFA";
             QTest::addRow("%s groupé", locale) << l << 0 << "5 000" << "ESPECES" << 1500.0 << "3 500 FCFA";
             QTest::addRow("%s mobile", locale) << l << 2 << "1500" << "MOBILE_MONEY" << 1500.0 << "0 FCFA";
         }
