@@ -14,7 +14,7 @@ packages=(
   libxlsxwriter-dev libzip-dev libicu-dev libsodium-dev libspdlog-dev
   libcups2-dev cups-daemon cups-client libbenchmark-dev
   poppler-utils fonts-noto-color-emoji fonts-dejavu-core fonts-liberation2
-  xvfb xauth sqlite3 libsqlite3-dev postgresql python3-openpyxl
+  xvfb xauth sqlite3 libsqlite3-dev postgresql python3-openpyxl locales
 )
 
 missing=()
@@ -54,6 +54,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt_attendre update -qq
   apt_attendre install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The number-field tests also run under the French system locale.
+if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO localedef -i fr_FR -f UTF-8 fr_FR.UTF-8
 fi
 
 # Icon sets (Font Awesome 5 and 6 Free, Material Design Icons), pinned by the

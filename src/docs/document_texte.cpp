@@ -62,17 +62,15 @@ Resultat enregistrer_document_texte(const QTextDocument& doc, const QString& che
     return r;
 }
 
-Resultat imprimer_document_texte(const QTextDocument& doc, const QString& titre, double marges_mm)
+Resultat imprimer_document_texte(const QTextDocument& doc, QPrinter& imprimante, const QString& titre, double marges_mm)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return echec(QStringLiteral("Aucune imprimante par défaut n'est configurée sur cet ordinateur."));
-    QPrinter imprimante(info, QPrinter::HighResolution);
+    if (imprimante.outputFormat() == QPrinter::NativeFormat && imprimante.printerName().isEmpty())
+        return echec(QStringLiteral("Aucune imprimante n'est choisie : le document n'a pas été imprimé."));
     imprimante.setDocName(titre);
     imprimante.setPageLayout(page_a4(marges_mm));
     doc.print(&imprimante);
     if (imprimante.printerState() == QPrinter::Error || imprimante.printerState() == QPrinter::Aborted)
-        return echec(QStringLiteral("L'impression sur « %1 » a échoué.").arg(info.printerName()));
+        return echec(QStringLiteral("L'impression sur « %1 » a échoué.").arg(imprimante.printerName()));
     Resultat r;
     r.ok = true;
     r.pages = doc.pageCount();

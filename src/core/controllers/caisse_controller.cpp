@@ -184,6 +184,9 @@ ResultatCaisse CaisseController::ecrire(const QString& type, double montant, con
                     > 0)
                     return QStringLiteral("La caisse initiale du jour est déjà enregistrée.");
             }
+            if (type == MouvementCaisse::SORTIE)
+                if (auto refus = refus_sortie_au_dela_du_solde(s, arrondi, mode))
+                    return refus;
             MouvementCaisse::enregistrer(s, type, arrondi, motif, mode, reference, m_utilisateur_id, fond);
             return std::nullopt;
         });
@@ -192,6 +195,68 @@ ResultatCaisse CaisseController::ecrire(const QString& type, double montant, con
         return {true, succes.arg(texte_fcfa(arrondi))};
     } catch (const std::exception& e) {
         return {false, traduire_erreur_db(e, QStringLiteral("le mouvement de caisse n'a pas été enregistré"))};
+    }
+}
+
+std::optional<QString> CaisseController::refus_sortie_au_dela_du_solde(Session& s, double montant,
+                                                                      const QString& mode) const
+{
+    if (!ModesPaiement::impacte_caisse(mode))
+        return std::nullopt;   // a mobile-money or bank exit takes nothing from the drawer
+    QSqlQuery& q = requetes(s).solde;
+    q.bindValue(QStringLiteral(":moment"), datetime_to_db(QDateTime::currentDateTime()));
+    Session::exec(q);
+    const double solde = q.next() ? q.value(0).toDouble() : 0.0;
+    q.finish();
+    if (arrondir_montant(montant) <= arrondir_montant(solde))
+        return std::nullopt;
+    return QStringLiteral("La caisse ne contient que %1 : la sortie de %2 est refusée.")
+        .arg(texte_fcfa(solde), texte_fcfa(montant));
+}
+
+ResultatCaisse CaisseController::cloturer_caisse(const QDate& jour, double solde_theorique, double solde_reel,
+                                                 const QString& observations, const QString& operateur)
+{
+    if (!jour.isValid())
+        return {false, QStringLiteral("La date de la clôture est illisible.")};
+    if (!std::isfinite(solde_reel) || solde_reel < 0 || !montant_dans_limites(solde_reel)
+        || !montant_dans_limites(solde_theorique))
+        return {false, QStringLiteral("Le solde compté doit être un montant positif ou nul.")};
+    try {
+        session_scope([&](Session& s) {
+            ClotureCaisse c;
+            c.jour = jour;
+            c.date = QDateTime::currentDateTime();
+            c.solde_theorique = double(arrondir_montant(solde_theorique));
+            c.solde_reel = double(arrondir_montant(solde_reel));
+            c.ecart = c.solde_reel - c.solde_theorique;
+            c.observations = observations.trimmed();
+            c.operateur = operateur;
+            c.utilisateur_id = m_utilisateur_id;
+            ClotureCaisse::mapper().insert(s, c);
+        });
+        journal()->info("Clôture de caisse du {} enregistrée", jour.toString(Qt::ISODate).toStdString());
+        return {true, QStringLiteral("Caisse clôturée avec succès !")};
+    } catch (const std::exception& e) {
+        return {false, traduire_erreur_db(e, QStringLiteral("la clôture n'a pas été enregistrée"))};
+    }
+}
+
+std::optional<ClotureCaisse> CaisseController::get_cloture_du_jour(const QDate& jour) const
+{
+    try {
+        return session_scope(
+            [&](Session& s) -> std::optional<ClotureCaisse> {
+                auto lignes = ClotureCaisse::mapper().select(s, QStringLiteral("jour = ?"), {date_to_db(jour)},
+                                                             QStringLiteral("date DESC, id DESC"), 1);
+                if (lignes.empty())
+                    return std::nullopt;
+                return lignes.front();
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        journal()->error("Erreur lecture clôture du {}: {}", jour.toString(Qt::ISODate).toStdString(), e.what());
+        return std::nullopt;
     }
 }
 

@@ -4,6 +4,8 @@
 // answer with a (success, message) pair and never throw; reads never throw.
 // A failed balance read gives no value (never a 0 the page would show as the
 // drawer's content); the other reads give their neutral result.
+#include "core/db/models/cloture_caisse.h"
+
 #include "core/db/models/mouvement_caisse.h"
 
 #include <QDateTime>
@@ -63,13 +65,27 @@ public:
 
     // Amounts are taken in whole francs (12.5 is 13). Refused, nothing
     // stored: an amount that is not a number, beyond the program's limit or
-    // rounding to 0, an unknown or credit mode, a second fund on one day.
+    // rounding to 0, an unknown or credit mode, a second fund on one day, a
+    // cash exit above what the drawer holds ("La caisse ne contient que …").
     ResultatCaisse initialiser_caisse_jour(double montant, const QString& motif = MOTIF_FOND);
     ResultatCaisse entree_caisse(double montant, const QString& motif, const QString& mode_paiement = QStringLiteral("ESPECES"));
     ResultatCaisse sortie_caisse(double montant, const QString& motif, const QString& mode_paiement = QStringLiteral("ESPECES"),
                                  const QString& reference = QString());
 
+    // Keeps a validated closing of `jour` (the gap is counted less
+    // theoretical). Refused: a counted cash that is not a finite amount of
+    // at least 0.
+    ResultatCaisse cloturer_caisse(const QDate& jour, double solde_theorique, double solde_reel,
+                                   const QString& observations, const QString& operateur);
+    // The latest closing of `jour`; none when the day is not closed or the
+    // file cannot be read.
+    std::optional<ClotureCaisse> get_cloture_du_jour(const QDate& jour) const;
+
 private:
+    // The drawer cannot give more than it holds: the refusal of a cash exit
+    // above the balance, read in the exit's own unit of work.
+    std::optional<QString> refus_sortie_au_dela_du_solde(Session& s, double montant, const QString& mode) const;
+
     ResultatCaisse ecrire(const QString& type, double montant, const QString& motif, const QString& mode,
                           const QString& reference, bool fond, const QString& succes);
 

@@ -3,6 +3,7 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
+#include "core/utils/stock_texte.h"
 
 #include <stdexcept>
 
@@ -159,7 +160,7 @@ QString ProduitController::get_stock_info(qint64 produit_id)
     const auto p = get(produit_id);
     if (!p)
         return QStringLiteral("0");
-    return p->stock_par_unites();
+    return formater_stock(p->quantite_base, &*p);
 }
 
 ResultatStock ProduitController::mouvement(bool entree, qint64 produit_id, double quantite, const QString& unite,

@@ -54,6 +54,33 @@ QString sans_controles(const QString& texte)
     return propre;
 }
 
+QString sans_pictogrammes(const QString& texte)
+{
+    const QList<uint> points = texte.toUcs4();
+    QList<uint> gardes;
+    gardes.reserve(points.size());
+    bool apres_pictogramme = false;
+    for (const uint cp : points) {
+        const bool dans_la_page = (cp >= 0x20 && cp <= 0x7E) || octets_hauts().contains(char32_t(cp));
+        const auto categorie = QChar::category(char32_t(cp));
+        const bool pictogramme = !dans_la_page
+                                 && (cp >= 0x1F000 || (cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0xFE00 && cp <= 0xFE0F)
+                                     || cp == 0x200D || cp == 0x20E3 || categorie == QChar::Symbol_Other
+                                     || categorie == QChar::Symbol_Modifier);
+        if (pictogramme) {
+            apres_pictogramme = true;
+            continue;
+        }
+        if (apres_pictogramme && cp == ' ') {
+            apres_pictogramme = false;
+            continue;
+        }
+        apres_pictogramme = false;
+        gardes.append(cp);
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(gardes.constData()), gardes.size());
+}
+
 QByteArray encoder(const QString& texte, Mode mode)
 {
     QByteArray octets;

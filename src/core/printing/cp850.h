@@ -16,6 +16,12 @@ enum class Mode {
 // loses before it is laid out for a printer.
 QString sans_controles(const QString& texte);
 
+// `texte` without its pictograms (emoji, dingbats, their joiners and
+// variation selectors), which the code page has no byte for and a printer
+// would show as "?": "💵 Espèces" gives "Espèces". A pictogram's following
+// blank goes with it; the characters the code page holds stay.
+QString sans_pictogrammes(const QString& texte);
+
 // One byte per code point.
 QByteArray encoder(const QString& texte, Mode mode);
 

@@ -53,6 +53,7 @@ DonneesFacturePdf donnees_pdf(const QVariantMap& data)
         ligne.produit = texte_ou_rien(l, QStringLiteral("produit"));
         ligne.prix = l.value(QStringLiteral("prix"), 0.0).toDouble();
         ligne.quantite = l.value(QStringLiteral("quantite"), 1.0).toDouble();
+        ligne.unite = l.value(QStringLiteral("unite")).toString();
         ligne.total = l.value(QStringLiteral("total"), 0.0).toDouble();
         d.lignes.push_back(ligne);
     }

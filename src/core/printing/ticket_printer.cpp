@@ -3,6 +3,7 @@
 #include "core/platform/console.h"
 #include "core/platform/spooler.h"
 #include "core/printing/cp850.h"
+#include "core/utils/stock_texte.h"
 
 #include <cmath>
 
@@ -50,7 +51,7 @@ QString texte(const QVariantMap& m, const QString& cle, const QString& defaut)
     if (v.typeId() != QMetaType::QString)
         throw std::invalid_argument(
             QStringLiteral("La valeur « %1 » du ticket n'est pas un texte").arg(cle).toStdString());
-    return cp850::sans_controles(v.toString());
+    return cp850::sans_pictogrammes(cp850::sans_controles(v.toString())).trimmed();
 }
 
 // Any value in its text form (number, telephone).
@@ -72,9 +73,10 @@ QVariantMap dictionnaire(const QVariantMap& m, const QString& cle)
     return v.toMap();
 }
 
+// Printed texts carry no pictogram: code page 850 would print "?" for it.
 QByteArray octets(const QString& t)
 {
-    return cp850::encoder(t, cp850::Mode::Remplacer);
+    return cp850::encoder(cp850::sans_pictogrammes(t), cp850::Mode::Remplacer);
 }
 
 QString champ(double valeur, int largeur)
@@ -82,17 +84,20 @@ QString champ(double valeur, int largeur)
     return impression::aligner(impression::entier_pair(valeur), largeur, true);
 }
 
-// A quantity: whole numbers as digits, other ones with up to two decimals
-// ("1.5"), so a half carton never prints as a whole one.
-QString quantite(double q, int largeur)
+// One article in two lines that fit the paper's columns, so the printer
+// never wraps one: the name (cut, never wrapped), then the quantity with its
+// unit ("12.5 kg", so five kilos never read as five sacks), the unit price
+// and the line's total at the right edge.
+QByteArray article(const QString& nom, double qte, const QString& unite, double prix, double total, int largeur)
 {
-    const double centiemes = std::nearbyint(q * 100.0);
-    if (std::fmod(centiemes, 100.0) == 0.0)
-        return champ(centiemes / 100.0, largeur);
-    QString t = QString::number(centiemes / 100.0, 'f', 2);
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    return impression::aligner(t, largeur, true);
+    QByteArray s = octets(impression::couper(nom, largeur)) + TicketPrinter::LINE_FEED;
+    const QString fin = impression::entier_pair(total) + QLatin1Char('F');
+    const qsizetype place = std::max<qsizetype>(0, largeur - impression::longueur(fin) - 1);
+    const QString detail = impression::couper(QStringLiteral("  ") + texte_quantite_unite(qte, unite) + QStringLiteral(" x ")
+                                                  + impression::entier_pair(prix) + QLatin1Char('F'),
+                                              place);
+    s += octets(impression::aligner(detail, largeur - impression::longueur(fin), false) + fin) + TicketPrinter::LINE_FEED;
+    return s;
 }
 
 } // namespace
@@ -143,19 +148,19 @@ QByteArray TicketPrinter::_generer_ticket(const QVariantMap& data) const
 
     QByteArray s;
     s += INIT + ALIGN_CENTER + TEXT_DOUBLE;
-    s += octets(est_58mm ? coupe(nom, 20) : nom);
+    s += octets(coupe(nom, largeur / 2));   // double width: half the columns
     s += LINE_FEED + LINE_FEED;
     s += TEXT_NORMAL;
     if (!adresse.isEmpty())
-        s += octets(est_58mm ? coupe(adresse, 28) : adresse) + LINE_FEED;
-    s += octets(QStringLiteral("Tel:") + telephone) + LINE_FEED + LINE_FEED;
+        s += octets(coupe(adresse, est_58mm ? 28 : largeur)) + LINE_FEED;
+    s += octets(coupe(QStringLiteral("Tel:") + telephone, largeur)) + LINE_FEED + LINE_FEED;
 
     s += ALIGN_LEFT + BOLD_ON;
     const QString facture = QStringLiteral("FACTURE #") + forme_texte(data, QStringLiteral("numero"), QStringLiteral("N/A"));
-    s += octets(est_58mm ? coupe(facture, 24) : facture) + BOLD_OFF + LINE_FEED;
+    s += octets(coupe(facture, est_58mm ? 24 : largeur)) + BOLD_OFF + LINE_FEED;
     s += octets(horloge().toString(QStringLiteral("dd/MM/yyyy HH:mm"))) + LINE_FEED;
     const QString client = _clean_text(texte(data, QStringLiteral("client"), QStringLiteral("Client divers")));
-    s += octets(QStringLiteral("Client:") + (est_58mm ? coupe(client, 25) : client)) + LINE_FEED + LINE_FEED;
+    s += octets(QStringLiteral("Client:") + coupe(client, est_58mm ? 25 : largeur - 7)) + LINE_FEED + LINE_FEED;
 
     const QByteArray separateur = octets(_separateur());
     s += separateur + LINE_FEED;
@@ -178,17 +183,9 @@ QByteArray TicketPrinter::_generer_ticket(const QVariantMap& data) const
         const QString nom_ligne = _clean_text(designation);
         const double qte = nombre(l, QStringLiteral("quantite"), 1);
         const double prix = nombre(l, QStringLiteral("prix"), 0);
-        const double produit = qte * prix;
-        QString ligne;
-        if (est_58mm) {
-            ligne = quantite(qte, 2) + QStringLiteral("x ") + impression::aligner(coupe(nom_ligne, 12), 12, false)
-                    + QLatin1Char(' ') + champ(prix, 6) + QLatin1Char('F');
-        } else {
-            const double total = l.contains(QStringLiteral("total")) ? nombre(l, QStringLiteral("total"), 0) : produit;
-            ligne = quantite(qte, 3) + QStringLiteral("x ") + impression::aligner(coupe(nom_ligne, 18), 18, false)
-                    + QLatin1Char(' ') + champ(prix, 8) + QStringLiteral("F ") + champ(total, 8) + QLatin1Char('F');
-        }
-        s += octets(ligne) + LINE_FEED;
+        const double total = l.contains(QStringLiteral("total")) ? nombre(l, QStringLiteral("total"), 0) : qte * prix;
+        const QString unite = _clean_text(texte(l, QStringLiteral("unite"), QString()));
+        s += article(nom_ligne, qte, unite, prix, total, largeur);
     }
     s += separateur + LINE_FEED;
 
@@ -201,7 +198,7 @@ QByteArray TicketPrinter::_generer_ticket(const QVariantMap& data) const
                            : QStringLiteral("TOTAL: ") + champ(total, 30) + QLatin1Char('F'))
          + BOLD_OFF + LINE_FEED;
     s += LINE_FEED;
-    s += octets(QStringLiteral("Paiement:") + _clean_text(texte(data, QStringLiteral("mode_paiement"), QStringLiteral("Especes"))))
+    s += octets(coupe(QStringLiteral("Paiement: ") + _clean_text(texte(data, QStringLiteral("mode_paiement"), QStringLiteral("Especes"))), largeur))
          + LINE_FEED;
     s += octets(est_58mm ? QStringLiteral("Recu:") + champ(montant, 10) + QLatin1Char('F')
                          : QStringLiteral("Montant recu: ") + champ(montant, 20) + QLatin1Char('F'))

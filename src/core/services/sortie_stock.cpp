@@ -1,6 +1,8 @@
 #include "core/services/sortie_stock.h"
 
 #include "core/db/models/formats.h"
+#include "core/db/models/produit.h"
+#include "core/utils/stock_texte.h"
 
 namespace {
 
@@ -14,7 +16,8 @@ void lier(QSqlQuery& q, const QVariantList& valeurs)
 } // namespace
 
 SortieStockVente::SortieStockVente(Session& s)
-    : m_produit(s.prepare(QStringLiteral(
+    : m_session(&s),
+      m_produit(s.prepare(QStringLiteral(
           "SELECT nom, unite_base, quantite_base, gestion_stock FROM produit WHERE id = ?"))),
       m_sortie(s.prepare(QStringLiteral(
           "UPDATE produit SET quantite_base = quantite_base - ? WHERE id = ? AND quantite_base >= ?"))),
@@ -49,9 +52,13 @@ double SortieStockVente::sortir(const ProduitLu& produit, double quantite, const
     if (!produit.gestion_stock)
         return produit.quantite_base;
     lier(m_sortie, {quantite_base, produit.id, quantite_base});
-    if (m_sortie.numRowsAffected() != 1)
-        throw ErreurStock(QStringLiteral("Stock insuffisant pour %1. Dispo: %2 %3")
-                              .arg(produit.nom, float_text(produit.quantite_base), produit.unite_base));
+    if (m_sortie.numRowsAffected() != 1) {
+        // The refusal reads the stock in the product's packagings, as its card does.
+        const std::optional<Produit> complet = Produit::charger(*m_session, produit.id);
+        const QString dispo = complet ? formater_stock(produit.quantite_base, &*complet)
+                                      : formater_stock(produit.quantite_base, produit.unite_base, {});
+        throw ErreurStock(QStringLiteral("Stock insuffisant pour %1. Dispo: %2").arg(produit.nom, dispo));
+    }
     const double apres = produit.quantite_base - quantite_base;
     lier(m_mouvement, {produit.id, quantite, unite, quantite_base, produit.quantite_base, apres, prix, reference,
                        utilisateur, moment});

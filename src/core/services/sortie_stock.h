@@ -41,5 +41,6 @@ public:
                   const QString& reference, const QString& utilisateur, const QString& moment);
 
 private:
+    Session* m_session;   // the caller's, to read the packagings of a refusal
     QSqlQuery m_produit, m_sortie, m_mouvement;
 };

@@ -1,5 +1,7 @@
 #include "core/services/vente_service.h"
 
+#include <QRegularExpression>
+
 #include "core/platform/console.h"
 
 #include "core/db/base.h"
@@ -85,7 +87,7 @@ std::vector<FicheVente> charger_fiches(Session& s, const Requete& r)
         return fiches;
 
     QSqlQuery l = s.exec(QStringLiteral("SELECT l.\"id_facture\", l.\"id_produit\", l.\"quantite\","
-                                        " l.\"prix_unitaire\", l.\"total\", p.\"id\", p.\"nom\""
+                                        " l.\"prix_unitaire\", l.\"total\", p.\"id\", p.\"nom\", l.\"Type_unite\""
                                         " FROM \"Lignes_Facture\" l"
                                         " LEFT JOIN \"produit\" p ON p.\"id\" = l.\"id_produit\""
                                         " WHERE l.\"id_facture\" IN (SELECT f.\"ID_Facture\"")
@@ -101,6 +103,7 @@ std::vector<FicheVente> charger_fiches(Session& s, const Requete& r)
         a.qty = l.value(2).toDouble();
         a.price = l.value(3).isNull() ? 0.0 : l.value(3).toDouble();
         a.total = l.value(4).toDouble();
+        a.unite = l.value(7).isNull() ? QString() : l.value(7).toString();
         fiches[*it].items.push_back(std::move(a));
     }
     return fiches;
@@ -134,6 +137,30 @@ VentesPeriode periode(const QDate& debut, const QDate& fin, const VenteService& 
 QString VenteService::numero_facture(qint64 id)
 {
     return QStringLiteral("FAC-%1").arg(id, 4, 10, QLatin1Char('0'));
+}
+
+QString VenteService::numero_ticket(qint64 id)
+{
+    return QStringLiteral("VTE-%1").arg(id);
+}
+
+bool VenteService::correspond_a_la_recherche(const FicheVente& v, const QString& recherche)
+{
+    const QString r = recherche.trimmed();
+    if (r.isEmpty())
+        return true;
+    // "VTE-1" is not VTE-12; "FAC-0" while typing is still a part of a number.
+    static const QRegularExpression numero(QStringLiteral("^(?:VTE-(\\d+)|FAC-(\\d{4,}))$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = numero.match(r);
+    if (m.hasMatch()) {
+        const QString chiffres = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        bool ok = false;
+        const qint64 id = chiffres.toLongLong(&ok);
+        return ok && id == v.id;
+    }
+    return v.invoice.contains(r, Qt::CaseInsensitive) || numero_ticket(v.id).contains(r, Qt::CaseInsensitive)
+           || v.client.contains(r, Qt::CaseInsensitive) || (!v.client_phone.isEmpty() && v.client_phone.contains(r));
 }
 
 QString VenteService::statut(double total, double paye)

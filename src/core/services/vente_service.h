@@ -18,6 +18,7 @@ struct ArticleFicheVente {
     double qty = 0.0;
     double price = 0.0;   // 0 when the line has no (or a zero) unit price
     double total = 0.0;   // as stored on the line
+    QString unite{};      // the unit sold (a sub-unit reads "5 kg"), empty when not stored
 };
 
 // One recorded sale as it travels to the screens (sales journal, tables,
@@ -124,6 +125,13 @@ public:
 
     // "FAC-" + id padded to four digits.
     static QString numero_facture(qint64 id);
+    // The number the sale ticket prints: "VTE-<id>".
+    static QString numero_ticket(qint64 id);
+    // Whether a search text finds the sale: a whole sale number in either
+    // form ("VTE-1", "FAC-0001") names that sale alone; any other text is
+    // looked for, without case, in both numbers, the customer's name and
+    // phone.
+    static bool correspond_a_la_recherche(const FicheVente& vente, const QString& recherche);
     // "paid", "pending" or "partial" from an invoice's amounts.
     static QString statut(double total, double paye);
 };

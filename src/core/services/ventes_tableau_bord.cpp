@@ -121,11 +121,10 @@ std::vector<MeilleurProduit> meilleurs_produits(Session& s, int limite)
 
 Comparaison comparer_a_hier(double aujourdhui, double hier)
 {
-    double var = 0.0;
-    if (hier > 0)
-        var = (aujourdhui - hier) / hier * 100.0;
-    else
-        var = aujourdhui > 0 ? 100.0 : 0.0;
+    // A rise from nothing has no percentage: no comparison then.
+    if (!(hier > 0))
+        return aujourdhui > 0 ? Comparaison{QStringLiteral("Aucune vente hier"), 0} : Comparaison{QStringLiteral("→ Stable"), 0};
+    const double var = (aujourdhui - hier) / hier * 100.0;
 
     const QString pourcent = une_decimale(var);
     if (var > 0)

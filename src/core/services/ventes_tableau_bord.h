@@ -55,8 +55,9 @@ std::vector<MeilleurProduit> meilleurs_produits(Session& s, int limite = 5);
 
 // "↑ +25.0% vs hier", "↓ -66.7% vs hier" or "→ Stable": the change of
 // today's sum against yesterday's, its sign (`sens` 1, -1 or 0) taken before
-// rounding, so +0.04 % still rises. Yesterday at 0: +100 % when anything
-// was sold today.
+// rounding, so +0.04 % still rises. Yesterday at 0 gives no percentage (a
+// rise from nothing has none): "Aucune vente hier" when anything was sold
+// today.
 struct Comparaison {
     QString texte;
     int sens = 0;

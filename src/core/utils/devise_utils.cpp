@@ -173,6 +173,9 @@ bool lire_partie_entiere(const QString& texte, QChar marque, QString& chiffres)
         } else if (est_blanc_de_groupe(c) || (!marque.isNull() && c == marque)) {
             if (groupe == 0 || (!groupe_vu && groupe > 3) || (groupe_vu && groupe != 3))
                 return false;
+            // Nobody writes a thousand as "0 500": a lone 0 starts no group.
+            if (!groupe_vu && chiffres == QLatin1String("0"))
+                return false;
             groupe_vu = true;
             groupe = 0;
         } else {
@@ -222,8 +225,9 @@ MontantLu lire_montant(const QString& brut)
         const qsizetype pos = corps.indexOf(marque);
         const QString avant = corps.left(pos);
         const QString apres = corps.mid(pos + 1);
+        // "0,500" is half of one: a lone 0 starts no thousands group.
         bool groupage = apres.size() == 3 && std::all_of(apres.begin(), apres.end(), est_chiffre)
-                        && !avant.isEmpty() && avant.size() <= 3
+                        && !avant.isEmpty() && avant.size() <= 3 && avant != QLatin1String("0")
                         && std::all_of(avant.begin(), avant.end(), est_chiffre);
         if (groupage)
             groupe = marque;
@@ -264,6 +268,63 @@ MontantLu lire_montant(const QString& brut)
     }
     lu.valeur = negatif ? -valeur : valeur;
     return lu;
+}
+
+MontantLu lire_saisie(const QString& texte, RegleSaisie regle)
+{
+    MontantLu lu = lire_montant(texte);
+    if (!lu.ok())
+        return lu;
+    const double v = *lu.valeur;
+    const QString lisible = texte_saisie(v, 6);
+    auto refuser = [&lu](const QString& raison) {
+        lu.valeur.reset();
+        lu.erreur = raison;
+        return lu;
+    };
+    // A dropped sign would turn a refund into a payment: say it instead.
+    if (!regle.signe && texte.trimmed().startsWith(QLatin1Char('-')) && v != 0.0)
+        return refuser(QStringLiteral("Le signe « - » n'a pas de sens ici : saisissez %1.").arg(texte_saisie(-v, 6)));
+    if (regle.entier && v != std::trunc(v))
+        return refuser(QStringLiteral("Pas de fraction de franc : saisissez un montant entier, par exemple %1.")
+                           .arg(texte_saisie(std::round(v), 0)));
+    if (regle.minimum && v < *regle.minimum)
+        return refuser(QStringLiteral("%1 est trop petit : au moins %2.").arg(lisible, texte_saisie(*regle.minimum, 6)));
+    if (regle.maximum && v > *regle.maximum)
+        return refuser(QStringLiteral("%1 est trop grand : au plus %2.").arg(lisible, texte_saisie(*regle.maximum, 6)));
+    if (!regle.entier && regle.decimales >= 0) {
+        const double echelle = std::pow(10.0, regle.decimales);
+        if (std::abs(std::round(v * echelle) - v * echelle) > 1e-6)
+            return refuser(QStringLiteral("Au plus %1 chiffres après la virgule : %2 ne se lit pas ici.")
+                               .arg(regle.decimales)
+                               .arg(lisible));
+    }
+    return lu;
+}
+
+QString texte_saisie(double valeur, int decimales_max)
+{
+    if (!std::isfinite(valeur))
+        return QStringLiteral("0");
+    const int d = std::clamp(decimales_max, 0, 9);
+    QString forme = QString::number(std::abs(valeur), 'f', d);
+    QString entier = forme, fraction;
+    const qsizetype point = forme.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        entier = forme.left(point);
+        fraction = forme.mid(point + 1);
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+    }
+    QString groupe;
+    for (qsizetype i = 0; i < entier.size(); ++i) {
+        if (i > 0 && (entier.size() - i) % 3 == 0)
+            groupe.append(QLatin1Char(' '));
+        groupe.append(entier.at(i));
+    }
+    const bool negatif = valeur < 0 && (groupe != QLatin1String("0") || !fraction.isEmpty());
+    return (negatif ? QStringLiteral("-") : QString()) + groupe
+           + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
 }
 
 QString grouper_chiffres(qint64 valeur, QChar separateur)

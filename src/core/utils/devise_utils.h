@@ -63,6 +63,22 @@ struct MontantLu {
 // magnitude above MONTANT_MAXIMUM) gives no value and a reason.
 MontantLu lire_montant(const QString& texte);
 
+// What a field takes besides a readable number. A sign where none makes
+// sense and a fraction of a franc are refused with their reason, never
+// dropped or rounded away.
+struct RegleSaisie {
+    bool signe = false;            // a "-" may be typed
+    bool entier = false;           // whole FCFA
+    int decimales = -1;            // most digits after the comma (-1: any)
+    std::optional<double> minimum{};
+    std::optional<double> maximum{};
+};
+MontantLu lire_saisie(const QString& texte, RegleSaisie regle);
+
+// A number as the fields show it once read: blanks between groups of three,
+// a comma before the decimals, no trailing zero ("10 000", "12,5", "-3").
+QString texte_saisie(double valeur, int decimales_max);
+
 // Reads a plain decimal number (a factor, a price in a table cell): an
 // optional sign, digits with a point, an optional exponent, blanks around
 // ("5.", ".5", "1e3", " 12 "). Commas, groups, units, "inf", "nan" and

@@ -1,19 +1,37 @@
 #pragma once
-// A stock counted in base units, read in the product's packagings, largest
-// first ("2 Carton, 5.00 Unité"): the history and the inventory pages show
-// stocks this way, and the history PDF in its compact form.
+// Stocks and sale quantities as every screen and printout writes them.
+// A stock counted in base units reads in the product's packagings, the
+// largest unit first, the base unit among them ("18 Sac, 45 kg" for 18.9
+// sacks sold also by the kilo at 0.02 sack; "2 Carton, 6 Unité"), in exact
+// arithmetic: no float residue ever shows ("20 Sac", never "999 kg, 0.0199
+// Sac").
 #include <QString>
 
 struct Produit;
 
-// How the base-unit rest of a stock in packagings is written.
+// How the rest in the smallest unit is written.
 enum class FormeReste {
-    Decimales,   // always two decimals, grouped: "2 Carton, 5.00 Unité"
-    Compacte,    // rounded to two decimals, a whole rest without them: "2 Carton, 5 Unité", "1.50 Unité"
+    Exacte,      // its own decimals: "2 Carton, 5 Unité", "2.5 kg"
+    Compacte,    // two decimals when not whole (the history PDF): "5 Pièce", "1.50 Pièce"
 };
 
 // Without a product the unit reads "Unité". Sub-units whose factor is not
-// above 0 hold nothing and are skipped. A stock of 0, or one of a product
-// without packagings, is written with two decimals in either form; a
-// negative stock is written entirely in the base unit, its sign kept.
-QString formater_stock(double quantite_base, const Produit* produit, FormeReste forme = FormeReste::Decimales);
+// above 0 hold nothing and are skipped. What no whole unit holds is written
+// with its decimals in the smallest unit ("2.5 kg"); a negative stock reads
+// in the base unit ("-3 Sac").
+QString formater_stock(double quantite_base, const Produit* produit, FormeReste forme = FormeReste::Exacte);
+
+// The packagings themselves, for the callers that hold no Produit (a
+// product card, a refusal read from a few columns).
+struct UniteStock {
+    QString nom;
+    double facteur = 1.0;   // base units in one of it
+};
+QString formater_stock(double quantite_base, const QString& unite_base, const QList<UniteStock>& sous_unites,
+                       FormeReste forme = FormeReste::Exacte);
+
+// A quantity with its decimals and no float residue: "2", "12.5", "0.125".
+QString texte_quantite(double quantite);
+// A sale line's quantity with its unit: "5 kg", "2 Sac" (empty unit: the
+// number alone), so that 5 kilos never read as five sacks.
+QString texte_quantite_unite(double quantite, const QString& unite);

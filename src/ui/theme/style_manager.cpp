@@ -1,5 +1,7 @@
 #include "ui/theme/style_manager.h"
 
+#include "ui/theme/boites.h"
+
 #include "core/platform/app_data.h"
 #include "ui/theme/palette.h"
 
@@ -108,6 +110,7 @@ void StyleManager::apply_without_saving(QApplication& app)
     const QString qss = m_loader.load(current_theme);
     if (!qss.isEmpty())
         app.setStyleSheet(qss);
+    installer_style_des_boites(app);
 }
 
 void StyleManager::apply_theme(QApplication& app)

@@ -206,15 +206,20 @@ void LoginView::setup_ui()
     info_layout->addWidget(info_title);
 
     const QString texte_compte = QStringLiteral("color: %1; font-size: 9px;").arg(c(TEXT_SECONDARY));
+    // One row per default account, named "compte_<login>": the rows of
+    // accounts the login file does not hold are hidden once it is read.
     auto ligne_compte = [&](const QString& icon, const char* colour, const QString& login) {
-        auto* line = new QHBoxLayout;
+        auto* rangee = new QWidget(info_frame);
+        rangee->setObjectName(QStringLiteral("compte_") + login);
+        auto* line = new QHBoxLayout(rangee);
+        line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
         line->setAlignment(Qt::AlignCenter);
         line->addWidget(icon_label(icon, colour, 10));
         auto* text = new QLabel(login);
         text->setStyleSheet(texte_compte);
         line->addWidget(text);
-        info_layout->addLayout(line);
+        info_layout->addWidget(rangee);
     };
     ligne_compte(QStringLiteral("fa5s.user-shield"), PELVOR_BLUE, QStringLiteral("admin"));
     ligne_compte(QStringLiteral("fa5s.user"), PELVOR_ORANGE, QStringLiteral("vendeur"));
@@ -259,6 +264,18 @@ void LoginView::charger_utilisateurs()
             ajouter_entrees_fixes();
             return;
         }
+        // The default accounts named below the form: only those that exist.
+        QStringList logins;
+        for (const QVariantMap& compte : comptes)
+            logins << compte.value(QStringLiteral("login")).toString();
+        bool un_compte_par_defaut = false;
+        for (const QString& defaut : {QStringLiteral("admin"), QStringLiteral("vendeur")})
+            if (auto* rangee = findChild<QWidget*>(QStringLiteral("compte_") + defaut)) {
+                rangee->setVisible(logins.contains(defaut));
+                un_compte_par_defaut = un_compte_par_defaut || logins.contains(defaut);
+            }
+        if (auto* info = findChild<QFrame*>(QStringLiteral("info_comptes")))
+            info->setVisible(un_compte_par_defaut);
         for (const QVariantMap& compte : comptes) {
             const QString role = compte.value(QStringLiteral("role"), QStringLiteral("user")).toString();
             const IconeRole ic = icone_du_role(role);

@@ -167,7 +167,12 @@ QString VenteVendeurWidget::nom_du_vendeur(qint64 id)
 
 void VenteVendeurWidget::setup_ui(const QString& nom_vendeur)
 {
-    setStyleSheet(QStringLiteral("background: %1;").arg(c(theme::BG_PRIMARY)));
+    // The screen's face only: a sheet without a selector would paint every
+    // label and every message box button of the counter too (white text on
+    // a light face in the payment dialog, invisible button texts).
+    setObjectName(QStringLiteral("ecran_vendeur"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("QWidget#ecran_vendeur { background: %1; }").arg(c(theme::BG_PRIMARY)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -65,6 +65,58 @@ private slots:
         m_db.reset();
     }
 
+    // The drawer cannot give more than it holds: an exit of 999 999 with
+    // 60 000 in it was recorded and the balance read -939 999. Exits in a
+    // mode that does not touch the drawer are not bound by it.
+    void sortie_au_dela_du_solde_data()
+    {
+        QTest::addColumn<double>("sortie");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("acceptee");
+        QTest::newRow("tout le tiroir") << 60000.0 << "ESPECES" << true;
+        QTest::newRow("un franc de trop") << 60001.0 << "ESPECES" << false;
+        QTest::newRow("bien au-delà") << 999999.0 << "ESPECES" << false;
+        QTest::newRow("mobile money") << 999999.0 << "MOBILE_MONEY" << true;
+    }
+    void sortie_au_dela_du_solde()
+    {
+        QFETCH(double, sortie);
+        QFETCH(QString, mode);
+        QFETCH(bool, acceptee);
+        CaisseController c;
+        QVERIFY(c.initialiser_caisse_jour(60000).succes);
+        const ResultatCaisse r = c.sortie_caisse(sortie, QStringLiteral("Retrait"), mode);
+        QCOMPARE(r.succes, acceptee);
+        QCOMPARE(tous().size(), acceptee ? size_t(2) : size_t(1));
+        if (!acceptee) {
+            QVERIFY2(r.message.startsWith(QStringLiteral("La caisse ne contient que 60 000 FCFA")), qPrintable(r.message));
+            QCOMPARE(c.get_solde_actuel(), 60000.0);
+        }
+    }
+
+    // A validated closing is kept with its figures, observations and user,
+    // and read back as the day's closing; a counted cash below 0 is refused.
+    void cloture_gardee()
+    {
+        CaisseController c;
+        c.set_utilisateur_id(7);
+        const QDate jour = QDate::currentDate();
+        QVERIFY(!c.get_cloture_du_jour(jour));
+        QVERIFY(!c.cloturer_caisse(jour, 60000, -1, QString(), QStringLiteral("Awa")).succes);
+        const ResultatCaisse r = c.cloturer_caisse(jour, 60000, 59500, QStringLiteral("  Billet déchiré "), QStringLiteral("Awa"));
+        QVERIFY2(r.succes, qPrintable(r.message));
+        const std::optional<ClotureCaisse> cl = c.get_cloture_du_jour(jour);
+        QVERIFY(cl);
+        QCOMPARE(cl->solde_theorique, 60000.0);
+        QCOMPARE(cl->solde_reel, 59500.0);
+        QCOMPARE(cl->ecart, -500.0);
+        QCOMPARE(cl->observations, QStringLiteral("Billet déchiré"));
+        QCOMPARE(cl->operateur, QStringLiteral("Awa"));
+        QCOMPARE(cl->utilisateur_id, std::optional<qint64>(7));
+        QCOMPARE(cl->date.date(), jour);
+        QVERIFY(!c.get_cloture_du_jour(jour.addDays(-1)));
+    }
+
     void journee_de_la_caisse()
     {
         CaisseController c;

@@ -366,7 +366,7 @@ private slots:
 
         // The product holds 30 units; a Carton is 12 units.
         QTest::newRow("tout le stock") << "Unité" << 30.0 << "" << 30.0 << 0.0;
-        QTest::newRow("au-delà du stock") << "Unité" << 31.0 << "Stock insuffisant pour Riz parfumé 5 kg. Dispo: 30.0 Unité"
+        QTest::newRow("au-delà du stock") << "Unité" << 31.0 << "Stock insuffisant pour Riz parfumé 5 kg. Dispo: 2 Carton, 1 Paquet"
                                           << 0.0 << 30.0;
         QTest::newRow("sous-unité convertie") << "Carton" << 2.0 << "" << 24.0 << 6.0;
         QTest::newRow("sous-unité au-delà du stock") << "Carton" << 3.0 << "Stock insuffisant" << 0.0 << 30.0;

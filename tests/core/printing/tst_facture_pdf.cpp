@@ -129,12 +129,15 @@ private slots:
         v.facture.numero = QStringLiteral("VTE-7");
         v.facture.total = 12000;
         v.facture.reste = 8000;
-        v.facture.lignes = {LigneImprimee{QStringLiteral("Savon"), 3, QStringLiteral("Unité"), 4000, 12000}};
+        v.facture.lignes = {LigneImprimee{QStringLiteral("Savon"), 3, QStringLiteral("Unité"), 4000, 12000},
+                            LigneImprimee{QStringLiteral("Sac de riz 50 kg"), 5, QStringLiteral("kg"), 550, 2750}};
         v.client_nom = QStringLiteral("Ibrahim");
         v.payment_montant = v.facture.total - v.facture.reste;
         const QString t = plat(ecrire(DonneesFacturePdf::depuis_vente(v), QStringLiteral("credit.pdf")));
         QVERIFY2(t.contains(QStringLiteral("RESTE À PAYER: 8 000 FCFA")), qPrintable(t));
-        QVERIFY(t.contains(QStringLiteral("Savon 4 000 3 12 000 FCFA")));
+        QVERIFY2(t.contains(QStringLiteral("Savon 4 000 3 Unité 12 000 FCFA")), qPrintable(t));
+        // Five kilos of a sack product never read as five sacks.
+        QVERIFY2(t.contains(QStringLiteral("Sac de riz 50 kg 550 5 kg 2 750 FCFA")), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("Ibrahim")));
     }
 

@@ -48,20 +48,27 @@ QVariantMap exemple()
     };
 }
 
+// An article's two lines: its name, then the quantity with its unit and
+// the price on the left, the total against the right edge.
+QByteArray article(const QByteArray& nom, const QByteArray& detail, const QByteArray& total, int largeur)
+{
+    return nom + "\n  " + detail + sp(largeur - 2 - int(detail.size()) - int(total.size())) + total + "\n";
+}
+
 const QByteArray CENTRE("\x1b" "a\x01"), GAUCHE("\x1b" "a\x00", 3), DOUBLE("\x1b!0"), NORMAL("\x1b!\x00", 3),
     GRAS("\x1b" "E\x01"), MAIGRE("\x1b" "E\x00", 3), COUPE("\x1dV\x00", 3);
 
 QByteArray dore_58()
 {
     const QByteArray tirets(32, '-');
-    QByteArray s = "\x1b@" + CENTRE + DOUBLE + "Boutique \x90toile du F\n\n" + NORMAL;
+    QByteArray s = "\x1b@" + CENTRE + DOUBLE + "Boutique \x90toile \n\n" + NORMAL;
     s += "Rue 12, Quartier du Marche C\nTel:70 00 00 00\n\n";
     s += GAUCHE + GRAS + "FACTURE #VTE-42" + MAIGRE + "\n07/03/2025 09:05\nClient:Client divers\n\n";
     s += tirets + "\n" + GRAS + "ARTICLES" + MAIGRE + "\n";
-    s += " 2x Riz parfume    4500F\n";
-    s += "1.5x Huile" + sp(7) + " " + sp(2) + "1200F\n";
+    s += article("Riz parfume sac 5 kg", "2 Sac x 4500F", "9000F", 32);
+    s += article("Huile", "1.5 x 1200F", "1800F", 32);
     s += tirets + "\n" + GRAS + "TOTAL:     10800F" + MAIGRE + "\n\n";
-    s += "Paiement:Especes\nRecu:     15000F\nMonnaie:     4200F\n\n";
+    s += "Paiement: Especes\nRecu:     15000F\nMonnaie:     4200F\n\n";
     s += CENTRE + "MERCI\nA BIENTOT\n" + QByteArray(5, '\n') + COUPE;
     return s;
 }
@@ -69,14 +76,14 @@ QByteArray dore_58()
 QByteArray dore_80()
 {
     const QByteArray egal(42, '=');
-    QByteArray s = "\x1b@" + CENTRE + DOUBLE + "Boutique \x90toile du Fleuve\n\n" + NORMAL;
+    QByteArray s = "\x1b@" + CENTRE + DOUBLE + "Boutique \x90toile du Fl\n\n" + NORMAL;
     s += "Rue 12, Quartier du Marche Central\nTel:70 00 00 00\n\n";
     s += GAUCHE + GRAS + "FACTURE #VTE-42" + MAIGRE + "\n07/03/2025 09:05\nClient:Client divers\n\n";
     s += egal + "\n" + GRAS + "ARTICLES" + MAIGRE + "\n";
-    s += "  2x Riz parfume sac 5      4500F     9000F\n";
-    s += "1.5x Huile" + sp(13) + " " + sp(4) + "1200F " + sp(4) + "1800F\n";
+    s += article("Riz parfume sac 5 kg", "2 Sac x 4500F", "9000F", 42);
+    s += article("Huile", "1.5 x 1200F", "1800F", 42);
     s += egal + "\n" + GRAS + "TOTAL: " + sp(25) + "10800F" + MAIGRE + "\n\n";
-    s += "Paiement:Especes\nMontant recu: " + sp(15) + "15000F\nMonnaie: " + sp(22) + "4200F\n\n";
+    s += "Paiement: Especes\nMontant recu: " + sp(15) + "15000F\nMonnaie: " + sp(22) + "4200F\n\n";
     s += CENTRE + "Merci de votre visite !\nA bientot\n" + QByteArray(5, '\n') + COUPE;
     return s;
 }
@@ -128,10 +135,9 @@ private slots:
         QTest::newRow("numero non replie") << 42 << v << a;
 
         v = exemple();
+        // A pictogram has no byte in code page 850: it is left out, never a "?".
         v["mode_paiement"] = "💵 Espèces";
-        a = dore_80();
-        a.replace("Paiement:Especes", "Paiement:? Especes");
-        QTest::newRow("pictogramme un seul ?") << 42 << v << a;
+        QTest::newRow("pictogramme omis") << 42 << v << dore_80();
 
         // Printer commands and line breaks hidden in texts leave no trace.
         v = exemple();
@@ -149,8 +155,8 @@ private slots:
         a = dore_80();
         a.replace("Tel:70 00 00 00", "Tel:70 00V 00 00");
         a.replace("FACTURE #VTE-42", "FACTURE #VTE-@42");
-        a.replace("1.5x Huile" + sp(13), "1.5x Hup\xa3ile" + sp(11));
-        a.replace("Boutique \x90toile", "Boutique p\x90toile");
+        a.replace("Huile\n", "Hup\xa3ile\n");
+        a.replace("Boutique \x90toile du Fl", "Boutique p\x90toile du F");
         QTest::newRow("commandes cachees") << 42 << v << a;
     }
 
@@ -165,6 +171,42 @@ private slots:
         QCOMPARE(ticket, attendu);
         QVERIFY(!ticket.contains("\x1bp"));
         QCOMPARE(ticket.indexOf("\x1dV"), ticket.size() - 3);
+    }
+
+    void colonnes_data()
+    {
+        QTest::addColumn<int>("largeur");
+        QTest::newRow("58 mm") << 32;
+        QTest::newRow("80 mm") << 42;
+    }
+    // Every line fits the printer's columns (a longer one wraps on paper
+    // and shifts the whole ticket), and no pictogram becomes a "?".
+    void colonnes()
+    {
+        QFETCH(int, largeur);
+        QVariantMap v = exemple();
+        v["client"] = QString(60, QLatin1Char('C'));
+        v["mode_paiement"] = QStringLiteral("📱 Mobile Money ✅");
+        v["lignes"] = QVariantList{
+            QVariantMap{{"produit", QStringLiteral("⭐ Sac de riz parfumé long grain importé de Thaïlande 50 kg")},
+                        {"quantite", 12.5}, {"unite", "kg"}, {"prix", 9999999}, {"total", 124999988}},
+            QVariantMap{{"produit", "Riz"}, {"quantite", 1000.125}, {"unite", "Carton familial"}, {"prix", 550},
+                        {"total", 550069}},
+        };
+        TicketPrinter p(options_de(largeur <= 32 ? FormatTicket::LARGEUR_58 : FormatTicket::LARGEUR_80));
+        p.horloge = horloge_fixe;
+        QByteArray ticket = p._generer_ticket(v);
+        QVERIFY(!ticket.contains('?'));
+        for (const QByteArray& commande : {QByteArray("\x1b@"), CENTRE, GAUCHE, DOUBLE, NORMAL, GRAS, MAIGRE, COUPE})
+            ticket.replace(commande, "");
+        const bool double_largeur = true;   // the first line is the shop's name, printed twice as wide
+        int n = 0;
+        for (const QByteArray& ligne : ticket.split('\n')) {
+            const int colonnes = int(ligne.size()) * (n == 0 && double_largeur ? 2 : 1);
+            QVERIFY2(colonnes <= largeur, ligne.constData());
+            ++n;
+        }
+        QVERIFY(ticket.contains("12.5 kg x "));
     }
 
     void mise_en_page_refusee()
@@ -367,7 +409,9 @@ private slots:
         t.montant_paye = 15000;
         TicketPrinter p(options_de(FormatTicket::LARGEUR_80));
         p.horloge = horloge_fixe;
-        QCOMPARE(p._generer_ticket(PrinterController::donnees_ticket(t)), dore_80());
+        QByteArray attendu = dore_80();
+        attendu.replace(article("Huile", "1.5 x 1200F", "1800F", 42), article("Huile", "1.5 Litre x 1200F", "1800F", 42));
+        QCOMPARE(p._generer_ticket(PrinterController::donnees_ticket(t)), attendu);
     }
 
 private:

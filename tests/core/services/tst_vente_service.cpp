@@ -66,6 +66,41 @@ private:
     VenteService& service = get_vente_service();
 
 private slots:
+    // The ticket prints "VTE-1", the journal and the invoice "FAC-0001":
+    // the journal's search finds the sale by either, and a whole number
+    // names that sale alone.
+    void recherche_par_numero_data()
+    {
+        QTest::addColumn<QString>("recherche");
+        QTest::addColumn<bool>("un");      // sale 1 (VTE-1, FAC-0001) found
+        QTest::addColumn<bool>("douze");   // sale 12 (VTE-12, FAC-0012) found
+        QTest::newRow("numéro du ticket") << "VTE-1" << true << false;
+        QTest::newRow("minuscules") << "vte-1" << true << false;
+        QTest::newRow("numéro de facture") << "FAC-0001" << true << false;
+        QTest::newRow("début de numéro") << "FAC-00" << true << true;
+        QTest::newRow("autre ticket") << "VTE-12" << false << true;
+        QTest::newRow("autre facture") << "FAC-0012" << false << true;
+        QTest::newRow("client") << "awa" << true << true;
+        QTest::newRow("téléphone") << "70 11" << true << true;
+        QTest::newRow("rien") << "zzz" << false << false;
+    }
+    void recherche_par_numero()
+    {
+        QFETCH(QString, recherche);
+        QFETCH(bool, un);
+        QFETCH(bool, douze);
+        const auto vente = [](qint64 id) {
+            FicheVente v;
+            v.id = id;
+            v.invoice = VenteService::numero_facture(id);
+            v.client = QStringLiteral("Awa Traoré");
+            v.client_phone = QStringLiteral("70 11 22 33");
+            return v;
+        };
+        QCOMPARE(VenteService::correspond_a_la_recherche(vente(1), recherche), un);
+        QCOMPARE(VenteService::correspond_a_la_recherche(vente(12), recherche), douze);
+    }
+
     void initTestCase()
     {
         test_support::enregistrer_tables_commerce();

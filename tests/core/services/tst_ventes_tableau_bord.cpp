@@ -5,6 +5,7 @@
 #include "core/db/base.h"
 #include "core/db/session.h"
 #include "core/services/ventes_tableau_bord.h"
+#include "core/utils/stock_texte.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/test_support.h"
@@ -56,7 +57,7 @@ private slots:
         QTest::addColumn<double>("jour");
         QTest::addColumn<QString>("texte");
         QTest::addColumn<int>("sens");
-        QTest::newRow("0 puis 1500") << 0.0 << 1500.0 << "↑ +100.0% vs hier" << 1;
+        QTest::newRow("0 puis 1500") << 0.0 << 1500.0 << "Aucune vente hier" << 0;
         QTest::newRow("3000 puis 0") << 3000.0 << 0.0 << "↓ -100.0% vs hier" << -1;
         QTest::newRow("2000 puis 2500") << 2000.0 << 2500.0 << "↑ +25.0% vs hier" << 1;
         QTest::newRow("3000 puis 1000") << 3000.0 << 1000.0 << "↓ -66.7% vs hier" << -1;
@@ -157,6 +158,24 @@ private slots:
         QCOMPARE(top.front().quantite_base, 2.0);
         QVERIFY(top.front().categorie.isNull());
         QCOMPARE(top.at(1).categorie, QStringLiteral("Épicerie"));
+    }
+
+    // 1 sack + 5 kg + 2 sacks is 3.1 sacks, not "3": the sum keeps its
+    // decimals, and the dashboard writes it with its unit.
+    void sacs_et_kilos()
+    {
+        const qint64 riz = test_support::inserer_sql(
+            QStringLiteral("INSERT INTO produit (nom, prix_unitaire, unite_base) VALUES ('Riz', 25000, 'Sac')"), {});
+        test_support::executer_sql(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur, prix) VALUES (?, 'kg', 0.02, 550)"),
+                                   {riz});
+        const qint64 f = vente(0, QStringLiteral("2025-03-02 09:00:00"));
+        ligne(f, riz, QStringLiteral("Sac"), 1, 25000);
+        ligne(f, riz, QStringLiteral("kg"), 5, 2750);
+        ligne(f, riz, QStringLiteral("Sac"), 2, 50000);
+        const auto top = session_scope([](Session& s) { return meilleurs_produits(s); }, Verrou::Lecture);
+        QCOMPARE(top.size(), size_t(1));
+        QVERIFY(qAbs(top.front().quantite_base - 3.1) < 1e-9);
+        QCOMPARE(texte_quantite_unite(top.front().quantite_base, top.front().unite_base), QStringLiteral("3.1 Sac"));
     }
 
     void quantites_en_unite_de_base()

@@ -1,6 +1,6 @@
 // A stock in base units read in packagings: the breakdown table over
-// Carton 24 / Boîte 6, factors below one, factors that hold nothing, and the
-// two-decimal number text it uses.
+// Carton 24 / Boîte 6, a sack sold by the kilo, factors that hold nothing,
+// a sale line's quantity with its unit, and the number texts beside them.
 #include "core/db/models/formats.h"
 #include "core/db/models/produit.h"
 #include "core/utils/devise_utils.h"
@@ -32,14 +32,14 @@ private slots:
     {
         QTest::addColumn<double>("quantite");
         QTest::addColumn<QString>("texte");
-        QTest::newRow("zéro") << 0.0 << "0.00 Unité";
+        QTest::newRow("zéro") << 0.0 << "0 Unité";
         QTest::newRow("multiple exact") << 48.0 << "2 Carton";
-        QTest::newRow("reste") << 53.0 << "2 Carton, 5.00 Unité";
+        QTest::newRow("reste") << 53.0 << "2 Carton, 5 Unité";
         QTest::newRow("deux unités") << 30.0 << "1 Carton, 1 Boîte";
-        QTest::newRow("sous le plus petit") << 2.5 << "2.50 Unité";
-        QTest::newRow("négatif") << -4.0 << "-4.00 Unité";
+        QTest::newRow("sous le plus petit") << 2.5 << "2.5 Unité";
+        QTest::newRow("négatif") << -4.0 << "-4 Unité";
         QTest::newRow("grand") << 36007.25 << "1500 Carton, 1 Boîte, 1.25 Unité";
-        QTest::newRow("reste infime") << 24.001 << "1 Carton, 0.00 Unité";
+        QTest::newRow("reste infime") << 24.001 << "1 Carton, 0.001 Unité";
     }
     void decoupage()
     {
@@ -50,18 +50,62 @@ private slots:
         QCOMPARE(formater_stock(quantite, &p), texte);
     }
 
+    // A product sold by the sack (the base unit) and by the kilo (0.02 sack):
+    // the sub-unit below 1 comes after the base unit, and no float residue
+    // shows (20 sacks once read "999 kg, 0.019999999999999584 Sac").
+    void sac_et_kilo_data()
+    {
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("20 sacs") << 20.0 << "20 Sac";
+        QTest::newRow("18.9 sacs") << 18.9 << "18 Sac, 45 kg";
+        QTest::newRow("26.9 sacs") << 26.9 << "26 Sac, 45 kg";
+        QTest::newRow("un kilo") << 0.02 << "1 kg";
+        QTest::newRow("demi-kilos") << 0.05 << "2.5 kg";
+        QTest::newRow("après des ventes au kilo") << 20.0 - 12.5 * 0.02 << "19 Sac, 37.5 kg";
+    }
+    void sac_et_kilo()
+    {
+        QFETCH(double, quantite);
+        QFETCH(QString, texte);
+        const Produit p = avec_unites({{"kg", 0.02}}, QStringLiteral("Sac"));
+        QCOMPARE(formater_stock(quantite, &p), texte);
+    }
+
     void cas_particuliers()
     {
-        QCOMPARE(formater_stock(12, nullptr), QStringLiteral("12.00 Unité"));
+        QCOMPARE(formater_stock(12, nullptr), QStringLiteral("12 Unité"));
+        const Produit carton = avec_unites({{"Carton", 12}});
+        QCOMPARE(formater_stock(30, &carton), QStringLiteral("2 Carton, 6 Unité"));
         const Produit kg = avec_unites({}, QStringLiteral("Kg"));
-        QCOMPARE(formater_stock(1234567, &kg), QStringLiteral("1,234,567.00 Kg"));
+        QCOMPARE(formater_stock(2.5, &kg), QStringLiteral("2.5 Kg"));
+        QCOMPARE(formater_stock(1234567, &kg), QStringLiteral("1234567 Kg"));
         const Produit dixieme = avec_unites({{"Dixième", 0.1}});
-        QCOMPARE(formater_stock(1.0, &dixieme), QStringLiteral("9 Dixième, 0.10 Unité"));
+        QCOMPARE(formater_stock(1.0, &dixieme), QStringLiteral("1 Unité"));
+        QCOMPARE(formater_stock(2.5, &dixieme), QStringLiteral("2 Unité, 5 Dixième"));
         // A packaging holding nothing is skipped, not a division by zero.
         const Produit vide = avec_unites({{"Vide", 0}, {"Paquet", 6}});
-        QCOMPARE(formater_stock(13, &vide), QStringLiteral("2 Paquet, 1.00 Unité"));
+        QCOMPARE(formater_stock(13, &vide), QStringLiteral("2 Paquet, 1 Unité"));
         const Produit egaux = avec_unites({{"Sac", 6}, {"Lot", 6}});
         QCOMPARE(formater_stock(12, &egaux), QStringLiteral("2 Sac"));
+    }
+
+    void quantite_et_unite_data()
+    {
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<QString>("unite");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("entier") << 2.0 << "Sac" << "2 Sac";
+        QTest::newRow("décimales") << 12.5 << "kg" << "12.5 kg";
+        QTest::newRow("sans résidu") << 0.1 + 0.2 << "kg" << "0.3 kg";
+        QTest::newRow("sans unité") << 5.0 << "" << "5";
+    }
+    void quantite_et_unite()
+    {
+        QFETCH(double, quantite);
+        QFETCH(QString, unite);
+        QFETCH(QString, texte);
+        QCOMPARE(texte_quantite_unite(quantite, unite), texte);
     }
 
     void deux_decimales_data()

@@ -6,6 +6,7 @@
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_produit.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
@@ -272,12 +273,10 @@ private slots:
         QCOMPARE(cellule(w, 0, 5), QStringLiteral("Partiel (5,000 F)"));
     }
 
-    // Pictures for whoever checks its looks (PELVOR_CAPTURES=folder).
-    void capture()
+    // Pictures for whoever checks its looks (PELVOR_CAPTURES=folder); no text of it cut.
+    void textes_entiers()
     {
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-        if (dossier.isEmpty())
-            QSKIP("PELVOR_CAPTURES n'est pas défini");
+        QStringList coupes;
         const qint64 f = inserer_fournisseur(QStringLiteral("Grossiste Exemple"));
         const qint64 g = inserer_fournisseur(QStringLiteral("Boulangerie Modèle"));
         const QDate j = QDate::currentDate();
@@ -291,7 +290,8 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::qWait(200);
-        QVERIFY(w.grab().save(dossier + QStringLiteral("/historique_achats.png")));
+        coupes << test_support::capturer(w, QStringLiteral("historique_achats"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 };
 

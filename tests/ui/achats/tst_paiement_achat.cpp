@@ -1,8 +1,10 @@
 // The purchase payment dialog driven by the keyboard: the mode chosen in the
 // combo, the down payment typed, Return to confirm, the zero down-payment
 // question answered; what it emits and whether it closes.
+#include "support/captures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/achats/paiement_dialog.h"
 
 #include <QApplication>
@@ -94,9 +96,28 @@ private slots:
         QTest::newRow("partiel 4 000") << 4 << "4000" << 0 << "11,000 FCFA" << partiel
                                        << attendu("CREDIT_PARTIEL", "🔄 Crédit partiel", 4000, 11000);
         QTest::newRow("partiel au total") << 4 << "15000" << 0 << "0 FCFA" << partiel << especes;
-        // The field refuses the digit that would pass the total.
-        QTest::newRow("partiel au-delà du total") << 4 << "20000" << 0 << "13,000 FCFA" << partiel
-                                                  << attendu("CREDIT_PARTIEL", "🔄 Crédit partiel", 2000, 13000);
+    }
+
+    // A down-payment above the total is refused as typed, with its reason:
+    // the field once dropped the last digit and took 2 000 for 20 000.
+    void acompte_au_dela_du_total()
+    {
+        PaiementDialog d(TOTAL);
+        QSignalSpy spy(&d, &PaiementDialog::paiement_confirme);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.combo_mode->setCurrentIndex(d.combo_mode->findData(QStringLiteral("CREDIT_PARTIEL")));
+        d.acompte_input->setFocus();
+        QTest::keyClick(d.acompte_input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.acompte_input, QStringLiteral("20000"));
+        QVERIFY(d.acompte_input->text().startsWith(QStringLiteral("20000")));
+        QVERIFY(d.acompte_input->property(inputs::INVALID).toBool());
+        Pilote p({test_support::ok});
+        QTest::keyClick(d.acompte_input, Qt::Key_Return);
+        QTRY_VERIFY(p.fini());
+        QVERIFY2(p.vus.value(0).startsWith(QStringLiteral("Saisie invalide|20 000 est trop grand")), qPrintable(p.vus.value(0)));
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(d.isVisible());
     }
     void confirmation()
     {
@@ -195,21 +216,20 @@ private slots:
         QCOMPARE(d.reste_value->text(), QStringLiteral("0 FCFA"));
     }
 
-    // A picture of the dialog for whoever checks its looks (PELVOR_CAPTURES=folder).
-    void capture()
+    // A picture of the dialog for whoever checks its looks (PELVOR_CAPTURES=folder); no text of it cut.
+    void textes_entiers()
     {
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-        if (dossier.isEmpty())
-            QSKIP("PELVOR_CAPTURES n'est pas défini");
+        QStringList coupes;
         PaiementDialog d(1250000);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QTest::qWait(100);
-        QVERIFY(d.grab().save(dossier + QStringLiteral("/paiement_achat.png")));
+        coupes << test_support::capturer(d, QStringLiteral("paiement_achat"));
         d.combo_mode->setCurrentIndex(4);
         d.acompte_input->setValue(400000);
         QTest::qWait(100);
-        QVERIFY(d.grab().save(dossier + QStringLiteral("/paiement_achat_partiel.png")));
+        coupes << test_support::capturer(d, QStringLiteral("paiement_achat_partiel"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 };
 

@@ -1,5 +1,6 @@
 // The purchase's product-line panel: which adds merge, at what price, what
 // the rows, the badge and the announced totals read.
+#include "support/captures.h"
 #include "support/test_support.h"
 #include "ui/widgets/achats/produit_table_widget.h"
 
@@ -154,12 +155,10 @@ private slots:
         QCOMPARE(spy.size(), 0);
     }
 
-    // A picture of the panel for whoever checks its looks (PELVOR_CAPTURES=folder).
-    void capture()
+    // A picture of the panel for whoever checks its looks (PELVOR_CAPTURES=folder); no text of it cut.
+    void textes_entiers()
     {
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-        if (dossier.isEmpty())
-            QSKIP("PELVOR_CAPTURES n'est pas défini");
+        QStringList coupes;
         ProduitTableWidget w;
         w.ajouter_produit(ligne(1, "Unité", 12, 850));
         w.ajouter_produit(ligne(2, "Carton", 3, 10500));
@@ -169,7 +168,8 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::qWait(100);
-        QVERIFY(w.grab().save(dossier + QStringLiteral("/produits_achat.png")));
+        coupes << test_support::capturer(w, QStringLiteral("produits_achat"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 };
 

@@ -223,13 +223,12 @@ private slots:
                 d->btn_payer->click();
             },
             oui,
-            ok,   // the window's own success box, before the dialog's
-            ok,
+            ok,   // the dialog's success box: the window adds none
         });
         w.client_table->table->cellWidget(0, 3)->findChild<QPushButton*>(QStringLiteral("btn_pay"))->click();
         QTRY_VERIFY(p.fini());
-        QCOMPARE(p.vus.at(2), QStringLiteral("Succès|✅ Paiement de 2,000 FCFA effectué"));
-        QCOMPARE(p.vus.at(3), QStringLiteral("Succès|✅ 2,000 FCFA payé"));
+        QCOMPARE(p.vus.at(2), QStringLiteral("Succès|✅ 2,000 FCFA payé"));
+        QCOMPARE(p.vus.size(), 3);   // one success box for one payment
         QCOMPARE(dette(id), 3000.0);
         QCOMPARE(w.clients.front().solde_dette, 3000.0);
     }

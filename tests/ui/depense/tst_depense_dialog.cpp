@@ -11,6 +11,7 @@
 #include "core/signals/depense_controller_signals.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/page_caisse.h"
@@ -84,13 +85,6 @@ void inserer(const QString& categorie, double montant, const QDate& date)
                {categorie, categories_depense::description_auto(categorie), montant,
                 date.toString(QStringLiteral("yyyy-MM-dd"))});
     });
-}
-
-void capturer(QWidget* w, const QString& nom)
-{
-    const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-    if (!dossier.isEmpty())
-        w->grab().save(dossier + QLatin1Char('/') + nom);
 }
 
 } // namespace
@@ -302,11 +296,11 @@ private slots:
         QCOMPARE(valeur_carte(w, "💰 Total"), QStringLiteral("4,000 FCFA"));
     }
 
-    // Screenshots for a reviewer, when PELVOR_CAPTURES names a folder.
-    void captures()
+    // The list and the form filled in: no text cut (pictures saved when
+    // PELVOR_CAPTURES names a folder).
+    void textes_entiers()
     {
-        if (qEnvironmentVariable("PELVOR_CAPTURES").isEmpty())
-            QSKIP("PELVOR_CAPTURES non défini");
+        QStringList coupes;
         const QDate t = QDate::currentDate();
         const QStringList cats = DepenseFormDialog::CATEGORIES();
         for (int i = 0; i < 30; ++i)
@@ -314,14 +308,15 @@ private slots:
         DepenseDialog w;
         w.show();
         QTest::qWait(300);
-        capturer(&w, QStringLiteral("depense_dialog.png"));
+        coupes << test_support::capturer(w, QStringLiteral("depense_dialog"));
         DepenseFormDialog f;
         f.setWindowModality(Qt::NonModal);
         f.show();
         f.categorie_input->setCurrentText(QStringLiteral("Électricité"));
         f.montant_input->setValue(15000);
         QTest::qWait(400);
-        capturer(&f, QStringLiteral("depense_form.png"));
+        coupes << test_support::capturer(f, QStringLiteral("depense_form"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 
     // Done from the main window: the "Dépenses" card, F2, the form filled with

@@ -104,9 +104,11 @@ private slots:
         QCOMPARE(enregistrer(d), QStringList{QStringLiteral("Erreur|Catégorie requise!")});
         d.input_categorie->setEditText(QStringLiteral("  Gardiennage "));
         QCOMPARE(enregistrer(d), QStringList{QStringLiteral("Erreur|Montant invalide!")});
-        d.input_montant->setValue(0.01);
+        // Whole francs: half a franc is refused as typed, not rounded to 0 or 1.
+        d.input_montant->selectAll();
+        QTest::keyClicks(d.input_montant, QStringLiteral("0,5"));
         const QStringList vus = enregistrer(d);
-        QVERIFY2(vus.value(0).startsWith(QStringLiteral("Erreur|Le montant doit être supérieur à 0")), qPrintable(vus.join(';')));
+        QVERIFY2(vus.value(0).startsWith(QStringLiteral("Saisie invalide|Pas de fraction de franc")), qPrintable(vus.join(';')));
         QVERIFY(d.isVisible());
         QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM depenses")).toInt(), 0);
 

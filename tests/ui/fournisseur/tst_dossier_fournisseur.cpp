@@ -12,6 +12,7 @@
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/periodes.h"
+#include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
@@ -533,12 +534,11 @@ private slots:
         QCOMPARE(d.result(), int(QDialog::Rejected));
     }
 
-    // Pictures of both dialogs for whoever checks their looks (PELVOR_CAPTURES=folder).
-    void capture()
+    // Both dialogs as the program starts: no text cut (pictures saved when
+    // PELVOR_CAPTURES names a folder).
+    void textes_entiers()
     {
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-        if (dossier.isEmpty())
-            QSKIP("PELVOR_CAPTURES n'est pas défini");
+        QStringList coupes;
         theme::StyleManager().apply_theme(*qApp);   // as the program starts
         const qint64 id = test_support::inserer_sql(
             QStringLiteral("INSERT INTO \"Fournisseurs\" (\"Nom_Fournisseur\", \"Telephone\", \"Contact\", \"Email\","
@@ -555,14 +555,15 @@ private slots:
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QTest::qWait(150);
-            QVERIFY(w.grab().save(dossier + QLatin1Char('/') + QLatin1String(nom)));
+            coupes << test_support::capturer(w, QLatin1String(nom));
         };
         DetailsFournisseurDialog d(lire_fournisseur(id));
-        grab(d, "dossier_fournisseur.png");
+        grab(d, "dossier_fournisseur");
         PaiementDetteFournisseurDialog g(nullptr, id);
-        grab(g, "paiement_fournisseur.png");
+        grab(g, "paiement_fournisseur");
         PaiementDetteFournisseurDialog fa(nullptr, id, a_payer(42, f, 1500000, 0, QStringLiteral("F-17")));
-        grab(fa, "paiement_facture_fournisseur.png");
+        grab(fa, "paiement_facture_fournisseur");
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 
     // Done as admin from the main window: the card, the eye of a supplier
@@ -627,8 +628,7 @@ private slots:
                 dlg->btn_payer->click();
             },
             oui,
-            fermer,   // the window's success box
-            fermer,   // the dialog's success box
+            fermer,   // the dialog's success box: the window adds none
         });
         for (DashboardCard* c : principale.cards_grid()->cards())
             if (c->dialog_type() == QLatin1String("fournisseur"))
@@ -636,9 +636,8 @@ private slots:
         QTRY_VERIFY2(p.fini(), qPrintable(p.vus.join(QLatin1Char('/'))));
         QCOMPARE(p.vus.at(1), QStringLiteral("📁 Détail - Fournisseur A"));
         QCOMPARE(p.vus.at(4), QStringLiteral("Succès|✅ Paiement effectué avec succès !\nDette restante: 494,000 FCFA"));
-        QCOMPARE(p.vus.at(7), QStringLiteral("Succès|✅ Paiement de 1,000 FCFA effectué"));
-        QCOMPARE(p.vus.at(8), QStringLiteral("Succès|✅ Paiement effectué avec succès !\nDette restante: 1,500 FCFA"));
-        QCOMPARE(p.vus.size(), 9);   // the file's payment drew no box from the window
+        QCOMPARE(p.vus.at(7), QStringLiteral("Succès|✅ Paiement effectué avec succès !\nDette restante: 1,500 FCFA"));
+        QCOMPARE(p.vus.size(), 8);   // one success box per payment, none from the window
         QCOMPARE(reste_apres, QStringLiteral("0 FCFA"));
         QVERIFY(paye_sans_bouton);
         QCOMPARE(total_apres, QStringLiteral("Dette totale: 10,000 FCFA"));

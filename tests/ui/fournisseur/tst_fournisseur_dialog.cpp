@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -253,9 +254,16 @@ private slots:
         QCOMPARE(w.fournisseur_table->get_fournisseur_count(), 2);
         QTest::qWait(120);
         {
+            // The payment dialog has its own success box: the window adds none.
             Pilote p({fermer});
             w._on_paiement_effectue({{QStringLiteral("montant"), 25000.0}});
-            QCOMPARE(p.vus, QStringList{QStringLiteral("Succès|✅ Paiement de 25,000 FCFA effectué")});
+            QCOMPARE(w.nombre_chargements, 4);
+            QVERIFY(p.vus.isEmpty());
+        }
+        {
+            Pilote p({fermer});
+            w._filtrer_dettes();
+            QCOMPARE(p.vus.size(), 1);
         }
         // Within 500 ms of a success box the next one is dropped.
         Pilote rien({fermer});
@@ -341,12 +349,10 @@ private slots:
         QCOMPARE(FournisseurDialog::date_facture(QStringLiteral("2024")), QStringLiteral("2024"));
     }
 
-    // A picture of the window for whoever checks its looks (PELVOR_CAPTURES=folder).
-    void capture()
+    // A picture of the window for whoever checks its looks (PELVOR_CAPTURES=folder); no text of it cut.
+    void textes_entiers()
     {
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-        if (dossier.isEmpty())
-            QSKIP("PELVOR_CAPTURES n'est pas défini");
+        QStringList coupes;
         test_support::executer_sql(QStringLiteral(
             "INSERT INTO \"Fournisseurs\" (\"Nom_Fournisseur\", \"Telephone\", \"Contact\", \"Email\", \"Adresse\", solde_dette)"
             " VALUES ('Grossiste Exemple', '+223 70 00 00 00', 'Prénom Nom', 'contact@exemple.com', 'Zone industrielle', 1500000),"
@@ -356,12 +362,13 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::qWait(200);
-        QVERIFY(w.grab().save(dossier + QStringLiteral("/fournisseurs.png")));
+        coupes << test_support::capturer(w, QStringLiteral("fournisseurs"));
         FournisseurFormDialog f(nullptr, w.fournisseurs.front());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QTest::qWait(100);
-        QVERIFY(f.grab().save(dossier + QStringLiteral("/formulaire_fournisseur.png")));
+        coupes << test_support::capturer(f, QStringLiteral("formulaire_fournisseur"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 
     // Done as admin from the main window: the card opens the window, which

@@ -8,6 +8,7 @@
 #include "core/services/auth_service.h"
 #include "ui/app_context.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/test_support.h"
@@ -66,7 +67,6 @@ class TestEcrans : public QObject {
     void capturer(QWidget& w, const QString& nom, const QSize& ecran)
     {
         QString taille = QStringLiteral("%1x%2").arg(ecran.width()).arg(ecran.height());
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCoreApplication::processEvents();
@@ -74,10 +74,11 @@ class TestEcrans : public QObject {
             QEXPECT_FAIL("", "la grille du vendeur garde cinq colonnes et le panier 480 px : 1190 px au moins", Continue);
         QVERIFY2(w.width() <= ecran.width() && w.height() <= ecran.height(),
                  qPrintable(QStringLiteral("%1 : %2x%3 sur un écran %4").arg(nom).arg(w.width()).arg(w.height()).arg(taille)));
-        if (!dossier.isEmpty()) {
-            QDir().mkpath(dossier);
-            w.grab().save(QDir(dossier).filePath(nom + QLatin1Char('_') + taille + QStringLiteral(".png")));
-        }
+        // What the picture shows: on the shop's usual 1366 x 768 screen no
+        // text is cut (saved as a picture when PELVOR_CAPTURES is set).
+        const QStringList coupes = test_support::capturer(w, nom + QLatin1Char('_') + taille);
+        if (ecran == QSize(1366, 768))
+            QVERIFY2(coupes.isEmpty(), qPrintable(nom + QStringLiteral(" : ") + coupes.join(QLatin1Char('\n'))));
     }
 
 private slots:

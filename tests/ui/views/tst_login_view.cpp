@@ -311,6 +311,27 @@ private slots:
         envoyer(QEvent::MouseMove, p + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
         QCOMPARE(v.pos(), depart + QPoint(30, 20));
     }
+
+    // The box below the form names only default accounts the login file
+    // holds: with the seller gone it no longer invites to log in as
+    // "vendeur". Runs last: it removes that account.
+    void comptes_par_defaut_existants()
+    {
+        {
+            LoginView v;
+            QVERIFY(v.findChild<QWidget*>(QStringLiteral("compte_admin"))->isVisibleTo(&v));
+            QVERIFY(v.findChild<QWidget*>(QStringLiteral("compte_vendeur"))->isVisibleTo(&v));
+        }
+        AuthService service;
+        service.session_manager().session_scope([](Session& s) {
+            s.exec(QStringLiteral("DELETE FROM ") + Utilisateur::mapper().table().name + QStringLiteral(" WHERE login = ?"),
+                   {QStringLiteral("vendeur")});
+        });
+        LoginView v;
+        QVERIFY(v.findChild<QWidget*>(QStringLiteral("compte_admin"))->isVisibleTo(&v));
+        QVERIFY(!v.findChild<QWidget*>(QStringLiteral("compte_vendeur"))->isVisibleTo(&v));
+        QCOMPARE(v.user_combo->findData(QStringLiteral("vendeur")), -1);
+    }
 };
 
 QTEST_MAIN(TestLoginView)

@@ -3,6 +3,7 @@
 // changed.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/test_support.h"
 #include "ui/views/produits_views.h"
 #include "ui/widgets/produits/categorie_widget.h"
@@ -78,12 +79,10 @@ private slots:
     }
 
     // Pictures of the three tabs for whoever checks their looks
-    // (PELVOR_CAPTURES=folder).
-    void capture()
+    // (PELVOR_CAPTURES=folder); no text of it cut.
+    void textes_entiers()
     {
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-        if (dossier.isEmpty())
-            QSKIP("PELVOR_CAPTURES n'est pas défini");
+        QStringList coupes;
         session_scope([](Session& s) {
             s.exec(QStringLiteral(
                 "INSERT INTO produit (nom, categorie, code_barre, prix_achat, prix_unitaire, unite_base, quantite_base, "
@@ -101,8 +100,9 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             v.set_current_tab(i);
             QTest::qWait(100);
-            QVERIFY(v.grab().save(dossier + QStringLiteral("/produits_views_%1.png").arg(QLatin1String(noms[i]))));
+            coupes << test_support::capturer(v, QStringLiteral("produits_views_%1").arg(QLatin1String(noms[i])));
         }
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 };
 

@@ -196,9 +196,10 @@ private slots:
         attendu += "Abidjan, Cote d'Ivoire\n";   // the default address, folded
         attendu += "Tel:\n\n" + QByteArray("\x1b" "a\x00", 3) + gras + "FACTURE #VTE-" + QByteArray::number(id) + maigre
                    + "\nDATE\nClient:Client divers\n\n" + egal + "\n" + gras + "ARTICLES" + maigre + "\n";
-        attendu += "  4x Riz parfume 5 kg   " + sp.repeated(5) + "150F " + sp.repeated(5) + "600F\n";
+        // Two lines an article within 42 columns, the quantity with its unit.
+        attendu += "Riz parfume 5 kg\n  4 Unite x 150F" + sp.repeated(22) + "600F\n";
         attendu += egal + "\n" + gras + "TOTAL: " + sp.repeated(27) + "600F" + maigre + "\n\n";
-        attendu += "Paiement:? Especes\nMontant recu: " + sp.repeated(16) + "1000F\nMonnaie: " + sp.repeated(23)
+        attendu += "Paiement: Especes\nMontant recu: " + sp.repeated(16) + "1000F\nMonnaie: " + sp.repeated(23)
                    + "400F\n\n" + centre + "Merci de votre visite !\nA bientot\n" + QByteArray(5, '\n')
                    + QByteArray("\x1dV\x00", 3);
         QByteArray recu = spooler->jobs()[0].data;

@@ -162,13 +162,11 @@ private slots:
         QTest::newRow("53") << 53.0 << "2 Carton, 5 Bouteille" << "53 Bouteille";
         QTest::newRow("48") << 48.0 << "2 Carton" << "48 Bouteille";
         QTest::newRow("30") << 30.0 << "1 Carton, 1 Paquet" << "30 Bouteille";
-        QTest::newRow("26.5") << 26.5 << "1 Carton, 2.50 Bouteille" << "26.50 Bouteille";
+        QTest::newRow("26.5") << 26.5 << "1 Carton, 2.5 Bouteille" << "26.5 Bouteille";
         QTest::newRow("24.02") << 24.02 << "1 Carton, 0.02 Bouteille" << "24.02 Bouteille";
-        QTest::newRow("24.01") << 24.01 << "1 Carton" << "24.01 Bouteille";
-        QTest::newRow("35.999") << 35.999 << "1 Carton, 1 Paquet, 6 Bouteille" << "36.00 Bouteille";
-        QTest::newRow("0") << 0.0 << "0 Bouteille" << "0";
-        QTest::newRow("0.004") << 0.004 << "0 Bouteille" << "0";
-        QTest::newRow("-3") << -3.0 << "-3 Bouteille" << "0";
+        QTest::newRow("35.999") << 35.999 << "1 Carton, 1 Paquet, 5.999 Bouteille" << "35.999 Bouteille";
+        QTest::newRow("0") << 0.0 << "0 Bouteille" << "0 Bouteille";
+        QTest::newRow("-3") << -3.0 << "-3 Bouteille" << "-3 Bouteille";
     }
     void texte_stock()
     {
@@ -390,7 +388,7 @@ private slots:
         session_scope([&](Session& s) { s.exec(QStringLiteral("UPDATE produit SET quantite_base = 7.5 WHERE id = ?"), {id}); });
         emit global_signals().produits.stock_modifie(id, 7);
         QCOMPARE(carte->stock_base, 7.5); // the stored stock, fraction kept
-        QCOMPARE(carte->texte_stock(), QStringLiteral("📦 7.50 Unité"));
+        QCOMPARE(carte->texte_stock(), QStringLiteral("📦 7.5 Unité"));
         QCOMPARE(carte->couleur_affichee(), QStringLiteral("#ef4444"));
         // A product the grid does not know yet: the grid reloads.
         qint64 nouveau = 0;
@@ -446,7 +444,7 @@ private slots:
         presser(carte);
         ajouter(panier, QStringLiteral("Paquet"), 2); // 12 more: only 6 left
         QCOMPARE(int(panier->panier.size()), 1);
-        QCOMPARE(guichet.derniere(), QStringLiteral("Stock insuffisant|Stock disponible: 1.00 Paquet"));
+        QCOMPARE(guichet.derniere(), QStringLiteral("Stock insuffisant|Stock disponible: 1 Paquet"));
         QCOMPARE(panier->produit_selector->produit_courant.has_value(), true); // the pick stays
 
         ajouter(panier, QStringLiteral("Paquet"), 1);
@@ -597,8 +595,9 @@ private slots:
         for (const char* locale : {"C", "fr_FR.UTF-8"}) {
             const QString l = QString::fromLatin1(locale);
             QTest::addRow("%s espèces", locale) << l << 0 << "2000" << "ESPECES" << 1500.0 << "500 FCFA";
-            QTest::addRow("%s décimale point", locale) << l << 0 << "1500.5" << "ESPECES" << 1500.0 << "0 FCFA";
-            QTest::addRow("%s décimale virgule", locale) << l << 0 << "2000,75" << "ESPECES" << 1500.0 << "501 FCFA";
+            // Cash is whole francs: a point or a comma before three digits groups thousands.
+            QTest::addRow("%s groupé point", locale) << l << 0 << "1.500" << "ESPECES" << 1500.0 << "0 FCFA";
+            QTest::addRow("%s groupé virgule", locale) << l << 0 << "2,000" << "ESPECES" << 1500.0 << "500 FCFA";
             QTest::addRow("%s groupé", locale) << l << 0 << "5 000" << "ESPECES" << 1500.0 << "3 500 FCFA";
             QTest::addRow("%s mobile", locale) << l << 2 << "1500" << "MOBILE_MONEY" << 1500.0 << "0 FCFA";
         }
@@ -740,15 +739,17 @@ private slots:
         QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {riz.id}), 14.0);
         QCOMPARE(valeur(QStringLiteral("SELECT solde_dette FROM Clients WHERE ID_Client = ?"), {client}), 1300.0);
 
-        // The cart is empty, the customer stays chosen, the card shows the new stock.
+        // The cart is empty, the counter is back to the walk-in customer (the
+        // credit customer once stayed chosen for the next sale), the card
+        // shows the new stock.
         QVERIFY(panier->panier.empty());
         QVERIFY(ecran.controller->lignes().empty());
-        QCOMPARE(panier->combo_client->currentData().toLongLong(), client);
+        QCOMPARE(panier->combo_client->currentIndex(), 0);
+        QVERIFY(!panier->combo_client->currentData().isValid());
         QCOMPARE(carte->stock_base, 14.0);
         QCOMPARE(carte->texte_stock(), QStringLiteral("📦 1 Carton, 2 Unité"));
 
         // A cash sale next, with change.
-        panier->combo_client->setCurrentIndex(0);
         presser(carte);
         ajouter(panier, QStringLiteral("Unité"), 3);
         guichet.payer = [](ValidationDialog& d) {

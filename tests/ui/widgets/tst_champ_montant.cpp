@@ -4,77 +4,196 @@
 #include "support/test_support.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/inputs/money_input.h"
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/ventes/validation_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
+namespace {
+
+// One row: a text as typed, what a decimal field (a quantity, a price)
+// and a whole-FCFA field read from it (none: refused), and what the field
+// shows once left when it took the text.
+struct Cas {
+    const char* texte;
+    std::optional<double> decimal;
+    std::optional<double> entier;
+    const char* vu;
+};
+
+const std::optional<double> refuse;
+
+const Cas CAS[] = {
+    {"12,5", 12.5, refuse, "12,5"},          // the comma is the decimal mark
+    {"10,000", 10000.0, 10000.0, "10 000"},  // a group of three
+    {"1 500", 1500.0, 1500.0, "1 500"},
+    {"15000", 15000.0, 15000.0, "15 000"},
+    {"0,500", 0.5, refuse, "0,5"},           // a lone 0 starts no group
+    {"2000,75", 2000.75, refuse, "2 000,75"},
+    {"1.500,25", 1500.25, refuse, "1 500,25"},
+    {"1.500.000", 1500000.0, 1500000.0, "1 500 000"},
+    {"-5", refuse, refuse, ""},              // no sign where none makes sense
+    {"1e20", refuse, refuse, ""},            // no exponent
+    {"abc", refuse, refuse, ""},
+    {"1 5000", refuse, refuse, ""},
+    {"2000,", refuse, refuse, ""},
+};
+
+} // namespace
+
 class TestChampMontant : public QObject {
     Q_OBJECT
 
     test_support::TempAppFolder m_dossier;
 
-    static void ajouter_lignes(const char* locale)
+    // Every row under the C and the French locale: the program's default
+    // locale is the one Qt's own parsing would follow.
+    static void table_des_cas()
     {
-        const auto aucun = std::optional<double>();
-        struct Cas { const char* texte; std::optional<double> valeur; };
-        const Cas cas[] = {
-            {"2000,75", 2000.75}, {"1500.5", 1500.5}, {"1 500", 1500.0}, {"15000", 15000.0}, {"abc", aucun},
-            {"15,000", 15000.0},  {"1.500.000", 1500000.0}, {"1.500,25", 1500.25}, {"1 5000", aucun},
-            {"1e5", aucun},       {"", aucun},         {"2000,", aucun},
-        };
-        for (const Cas& c : cas)
-            QTest::addRow("%s « %s »", locale, c.texte) << QString::fromLatin1(locale) << QString::fromUtf8(c.texte)
-                                                          << c.valeur;
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<std::optional<double>>("decimal");
+        QTest::addColumn<std::optional<double>>("entier");
+        QTest::addColumn<QString>("vu");
+        for (const char* locale : {"C", "fr_FR"})
+            for (const Cas& c : CAS)
+                QTest::addRow("%s « %s »", locale, c.texte)
+                    << QString::fromLatin1(locale) << QString::fromUtf8(c.texte) << c.decimal << c.entier
+                    << QString::fromUtf8(c.vu);
+    }
+
+    // Types `texte` into `champ` after a first field took the focus, then
+    // leaves it for `autre`.
+    static void taper_puis_quitter(QWidget* champ, QLineEdit* edit, QWidget* autre, const QString& texte)
+    {
+        champ->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, texte);
+        autre->setFocus();
+        QCoreApplication::processEvents();
     }
 
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
-    void champ_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<std::optional<double>>("valeur");
-        ajouter_lignes("C");
-        ajouter_lignes("fr_FR");
-    }
-    // Typed, then left (where a locale validator used to rewrite it).
+    void champ_data() { table_des_cas(); }
+    // A line edit: typed, then left (where a locale validator used to
+    // rewrite it). It shows what it read, or keeps a refused text, marked.
     void champ()
     {
         QFETCH(QString, locale);
         QFETCH(QString, texte);
-        QFETCH(std::optional<double>, valeur);
+        QFETCH(std::optional<double>, decimal);
+        QFETCH(QString, vu);
         QLocale::setDefault(QLocale(locale));
 
         QWidget fenetre;
         auto* edit = new QLineEdit(&fenetre);
         auto* autre = new QLineEdit(&fenetre);
+        autre->move(0, 40);
         inputs::preparer_champ_montant(edit);
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
-        edit->setFocus();
-        QTest::keyClicks(edit, texte);
-        autre->setFocus();
-        QCOMPARE(edit->text(), texte);
+        taper_puis_quitter(edit, edit, autre, texte);
 
         const MontantLu lu = inputs::lire_montant_champ(edit);
-        QCOMPARE(lu.valeur, valeur);
-        QCOMPARE(lu.erreur.isEmpty(), valeur.has_value());
-        QCOMPARE(edit->property(inputs::INVALID).toBool(), !valeur.has_value());
+        QCOMPARE(lu.valeur, decimal);
+        QCOMPARE(edit->text(), decimal ? vu : texte);
+        QCOMPARE(lu.erreur.isEmpty(), decimal.has_value());
+        QCOMPARE(edit->property(inputs::INVALID).toBool(), !decimal.has_value());
         QCOMPARE(edit->toolTip(), lu.erreur);
     }
 
-    void paiement_data() { champ_data(); }
-    // The counter's payment step: what it reads, and whether it lets the
-    // sale go on.
+    void spin_data() { table_des_cas(); }
+    // Spin boxes of quantities and of whole FCFA: Qt's own parsing read
+    // "12,5" as 125 and "1e20" as 120, and put the last value back on a
+    // text it refused. Here the box takes what lire_montant() reads, or
+    // keeps the text marked, and lu() (what a dialog asks before it acts)
+    // refuses it.
+    void spin()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, texte);
+        QFETCH(std::optional<double>, decimal);
+        QFETCH(std::optional<double>, entier);
+        QFETCH(QString, vu);
+        QLocale::setDefault(QLocale(locale));
+
+        using Genre = inputs::SpinNombre::Genre;
+        for (const Genre genre : {Genre::Quantite, Genre::Montant}) {
+            const std::optional<double> attendu = genre == Genre::Quantite ? decimal : entier;
+            QWidget fenetre;
+            auto* spin = new inputs::SpinNombre(genre, &fenetre);
+            spin->setRange(0, 1e9);
+            spin->setValue(7);
+            auto* autre = new QLineEdit(&fenetre);
+            autre->move(0, 40);
+            fenetre.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+            taper_puis_quitter(spin, spin->findChild<QLineEdit*>(), autre, texte);
+
+            const MontantLu lu = spin->lu();
+            QCOMPARE(lu.valeur, attendu);
+            if (attendu)
+                QCOMPARE(spin->value(), *attendu);
+            QCOMPARE(spin->text(), attendu ? vu : texte);
+            QCOMPARE(spin->property(inputs::INVALID).toBool(), !attendu.has_value());
+            QCOMPARE(spin->toolTip().isEmpty(), attendu.has_value());
+        }
+    }
+
+    void cellule_data() { table_des_cas(); }
+    // A table cell edited through the table's own editor.
+    void cellule()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, texte);
+        QFETCH(std::optional<double>, decimal);
+        QFETCH(QString, vu);
+        QLocale::setDefault(QLocale(locale));
+
+        QTableWidget table(1, 2);
+        inputs::preparer_cellules_nombre(&table, {1});
+        table.setItem(0, 1, new QTableWidgetItem(QStringLiteral("1")));
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        table.setCurrentCell(0, 1);
+        table.editItem(table.item(0, 1));
+        auto* editeur = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editeur);
+        editeur->selectAll();
+        QTest::keyClicks(editeur, texte);
+        QTest::keyClick(editeur, Qt::Key_Return);
+        QCoreApplication::processEvents();   // the delegate commits on a queued call
+
+        const QTableWidgetItem* item = table.item(0, 1);
+        QCOMPARE(inputs::lire_cellule(item->text()).valeur, decimal);
+        QCOMPARE(item->text(), decimal ? vu : texte);
+        QCOMPARE(item->toolTip().isEmpty(), decimal.has_value());
+    }
+
+    void paiement_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<std::optional<double>>("valeur");
+        for (const char* locale : {"C", "fr_FR"})
+            for (const Cas& c : CAS)
+                QTest::addRow("%s « %s »", locale, c.texte)
+                    << QString::fromLatin1(locale) << QString::fromUtf8(c.texte) << c.entier;
+    }
+    // The counter's payment step, a whole-franc line edit: what it reads,
+    // and whether it lets the sale go on.
     void paiement()
     {
         QFETCH(QString, locale);

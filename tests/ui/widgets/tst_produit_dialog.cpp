@@ -254,7 +254,7 @@ private slots:
         liste[8].categorie = QStringLiteral("Boissons");
         t.afficher_produits(liste);
         QCOMPARE(t.label_count->text(), QStringLiteral("10 produits"));
-        QCOMPARE(t.label_total_stock->text(), QStringLiteral("Stock total: 12 unités"));
+        QCOMPARE(t.label_total_stock->text(), QStringLiteral("Stock total: 12.5 unités"));
         QCOMPARE(t.label_total_value->text(), QStringLiteral("Valeur totale: 1,250 FCFA"));
         t.filter_products(QStringLiteral(" RIZ "));
         QCOMPARE(t.label_count->text(), QStringLiteral("3/10 produits (filtre: 'riz')"));

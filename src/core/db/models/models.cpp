@@ -2,6 +2,7 @@
 
 #include "core/db/base.h"
 #include "core/db/models/client.h"
+#include "core/db/models/cloture_caisse.h"
 #include "core/db/models/depense.h"
 #include "core/db/models/facture.h"
 #include "core/db/models/fournisseur.h"
@@ -37,6 +38,7 @@ void register_models(Registry& registry)
     registry.add(PartPaiementClient::mapper().table());
     registry.add(AnnulationPaiementClient::mapper().table());
     registry.add(MouvementCaisse::mapper().table());
+    registry.add(ClotureCaisse::mapper().table());
     registry.add(Transaction::mapper().table());
     registry.add(ReglementFacture::mapper().table());
     registry.add(SuppressionDepense::mapper().table());

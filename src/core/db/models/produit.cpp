@@ -24,35 +24,6 @@ namespace {
 
 using platform::console;
 
-
-// Floor division and modulo of reals: the remainder is the exact remainder
-// with the divisor's sign, the quotient derived from it, so that
-// quotient * divisor + remainder gives back the dividend (2.5 by 0.1 gives
-// 24 and 0.09999999999999987).
-void division_entiere(double a, double b, double& quotient, double& reste)
-{
-    double mod = std::fmod(a, b);
-    double div = (a - mod) / b;
-    if (mod != 0.0) {
-        if ((b < 0) != (mod < 0)) {
-            mod += b;
-            div -= 1.0;
-        }
-    } else {
-        mod = std::copysign(0.0, b);
-    }
-    if (div != 0.0) {
-        double floordiv = std::floor(div);
-        if (div - floordiv > 0.5)
-            floordiv += 1.0;
-        div = floordiv;
-    } else {
-        div = std::copysign(0.0, a / b);
-    }
-    quotient = div;
-    reste = mod;
-}
-
 // The extension of a chosen picture, reduced to letters and digits so that a
 // name built from it stays a plain file name of the picture folder.
 QString extension_sure(const QString& extension)
@@ -193,50 +164,6 @@ double Produit::get_stock_en_unite(const QString& unite) const
     return convertir_depuis_base(quantite_base, unite);
 }
 
-QString Produit::stock_par_unites() const
-{
-    if (lc_produit().isDebugEnabled()) {
-        QStringList textes;
-        for (const auto& su : sous_unites)
-            textes << su.texte();
-        qCDebug(lc_produit).noquote() << QStringLiteral("🔍 Produit %1: sous_unites = [%2]")
-                                             .arg(nom, textes.join(QStringLiteral(", ")));
-    }
-    if (sous_unites.empty())
-        return float_text(quantite_base) + QLatin1Char(' ') + unite_base;
-
-    qCDebug(lc_produit).noquote() << QStringLiteral("🔧 Calcul pour %1: quantite_base=%2")
-                                         .arg(nom, float_text(quantite_base));
-
-    std::vector<const SousUnite*> ordre;
-    for (const auto& su : sous_unites)
-        if (su.facteur > 0) // a factor of 0 or less cannot hold anything
-            ordre.push_back(&su);
-    std::stable_sort(ordre.begin(), ordre.end(),
-                     [](const SousUnite* a, const SousUnite* b) { return a->facteur > b->facteur; });
-
-    QStringList parts;
-    double reste = quantite_base;
-    for (const SousUnite* su : ordre) {
-        double n = 0, r = 0;
-        division_entiere(reste, su->facteur, n, r);
-        n = std::trunc(n);
-        if (n > 0) {
-            parts << QString::number(n, 'f', 0) + QLatin1Char(' ') + su->nom;
-            reste = r;
-        }
-    }
-    if (reste > 0 || parts.isEmpty())
-        parts << float_text(reste) + QLatin1Char(' ') + unite_base;
-
-    if (lc_produit().isDebugEnabled()) {
-        QStringList cites;
-        for (const auto& p : parts)
-            cites << QLatin1Char('\'') + p + QLatin1Char('\'');
-        qCDebug(lc_produit).noquote() << QStringLiteral("resultat : [%1]").arg(cites.join(QStringLiteral(", ")));
-    }
-    return parts.join(QStringLiteral(", "));
-}
 
 QString Produit::texte() const
 {

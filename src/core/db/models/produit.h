@@ -105,10 +105,6 @@ struct Produit {
     double convertir_en_base(double quantite, const QString& unite) const;
     double convertir_depuis_base(double quantite_base, const QString& unite_cible) const;
 
-    // The stock broken down into whole sub-units, largest first, with the
-    // rest in the base unit: "2 Carton, 1 Paquet, 1.5 Unité".
-    QString stock_par_unites() const;
-
     // "<Produit Riz (Stock: 24.0 Unité)>"
     QString texte() const;
 

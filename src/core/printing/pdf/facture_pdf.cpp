@@ -1,6 +1,7 @@
 #include "core/printing/pdf/facture_pdf.h"
 
 #include "core/printing/pdf/identite.h"
+#include "core/utils/stock_texte.h"
 #include "core/services/logger_service.h"
 #include "core/utils/devise_utils.h"
 #include "core/utils/number_to_words.h"
@@ -45,6 +46,7 @@ DonneesFacturePdf DonneesFacturePdf::depuis_vente(const FacturePdfVente& vente)
         ligne.produit = l.produit;
         ligne.prix = l.prix;
         ligne.quantite = l.quantite;
+        ligne.unite = l.unite;
         ligne.total = l.total;
         d.lignes.push_back(ligne);
     }
@@ -77,11 +79,7 @@ void draw_footer(QPainter& painter, const InfoPage& page)
 
 QString texte_quantite(double quantite)
 {
-    if (!std::isfinite(quantite))
-        return QString();
-    if (quantite == std::trunc(quantite) && std::fabs(quantite) < 1e15)
-        return QString::number(static_cast<qint64>(quantite));
-    return QLocale::c().toString(quantite, 'g', QLocale::FloatingPointShortest);
+    return ::texte_quantite(quantite);
 }
 
 std::optional<QString> total_en_lettres(double total)
@@ -217,9 +215,11 @@ void FacturePDFGenerator::_add_products_table()
     rangs.reserve(data.lignes.size() + 1);
     for (const auto& l : data.lignes) {
         const QString designation = l.designation ? *l.designation : l.produit.value_or(QStringLiteral("Article"));
-        rangs.push_back({designation, prix_groupe(l.prix), facture_pdf::texte_quantite(l.quantite), formater_fcfa(l.total)});
+        rangs.push_back({designation, prix_groupe(l.prix), texte_quantite_unite(l.quantite, l.unite),
+                         formater_fcfa(l.total)});
     }
-    Tableau t(std::move(rangs), {9.5 * CM, 3 * CM, 1.5 * CM, 3 * CM}, 1);
+    // The quantity column holds its unit too ("12.5 kg").
+    Tableau t(std::move(rangs), {8.5 * CM, 3 * CM, 2.5 * CM, 3 * CM}, 1);
     using C = CommandeStyle;
     t.style(C::fond({0, 0}, {-1, 0}, QColor(QStringLiteral("#f8fafc"))));
     t.style(C::couleur_texte({0, 0}, {-1, 0}, BLEU));

@@ -21,6 +21,7 @@ struct LigneFacturePdf {
     double prix = 0.0;
     double quantite = 1.0;
     double total = 0.0;          // shown as given, never recomputed
+    QString unite{};             // printed with the quantity ("5 kg"); empty: the number alone
 };
 
 // What the invoice prints. Absent values take the invoice's defaults:

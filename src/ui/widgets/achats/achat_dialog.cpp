@@ -1,4 +1,5 @@
 #include "ui/widgets/achats/achat_dialog.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -17,6 +18,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -235,7 +238,10 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
                        "QComboBox::drop-down { border: none; width: 25px; }"
                        "QComboBox::down-arrow { image: url(:/pelvor/styles/fleche_bas.svg); width: 10px; height: 10px; }")
             .arg(SURFACE_WHITE, TEXT_PRIMARY, BORDER_LIGHT, PELVOR_BLUE, TEXT_SECONDARY));
-    btn_ajouter_fournisseur = new QPushButton(QStringLiteral("➕"), groupe_f);
+    // A drawn plus: the emoji "➕" came out as a dark bar on the coloured face.
+    btn_ajouter_fournisseur = new QPushButton(groupe_f);
+    btn_ajouter_fournisseur->setIcon(theme::icone(QStringLiteral("fa5s.plus"), QStringLiteral("white")));
+    btn_ajouter_fournisseur->setIconSize(QSize(14, 14));
     btn_ajouter_fournisseur->setFixedSize(38, 38);
     btn_ajouter_fournisseur->setToolTip(QStringLiteral("Ajouter un fournisseur"));
     btn_ajouter_fournisseur->setCursor(Qt::PointingHandCursor);
@@ -301,19 +307,18 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     label_nom_produit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_nom_produit->setStyleSheet(
         QStringLiteral("font-weight: bold; color: %1; min-width: 120px; max-width: 150px;").arg(PELVOR_BLUE));
-    quantite_input = new QDoubleSpinBox(ligne);
+    quantite_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, ligne);
     quantite_input->setRange(0.001, 1000000);
     quantite_input->setDecimals(3);
     quantite_input->setMinimumHeight(32);
     quantite_input->setMaximumWidth(80);
     quantite_input->setStyleSheet(style_petit);
-    inputs::preparer_spin_montant(quantite_input);
     combo_unite = new QComboBox(ligne);
     combo_unite->setMinimumHeight(32);
     combo_unite->setMinimumWidth(100);
     combo_unite->setMaximumWidth(150);
     combo_unite->setStyleSheet(style_petit);
-    prix_input = new QDoubleSpinBox(ligne);
+    prix_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, ligne);
     prix_input->setRange(0, 10000000);
     prix_input->setDecimals(2);
     prix_input->setSuffix(QStringLiteral(" F"));
@@ -321,8 +326,10 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     prix_input->setMinimumWidth(100);
     prix_input->setMaximumWidth(120);
     prix_input->setStyleSheet(style_petit);
-    inputs::preparer_spin_montant(prix_input);
-    btn_ajouter_produit = new QPushButton(QStringLiteral("➕"), ligne);
+    // A drawn plus: the emoji "➕" came out as a dark bar on the coloured face.
+    btn_ajouter_produit = new QPushButton(ligne);
+    btn_ajouter_produit->setIcon(theme::icone(QStringLiteral("fa5s.plus"), QStringLiteral("white")));
+    btn_ajouter_produit->setIconSize(QSize(14, 14));
     btn_ajouter_produit->setMinimumHeight(32);
     btn_ajouter_produit->setFixedWidth(40);
     btn_ajouter_produit->setToolTip(QStringLiteral("Ajouter au panier"));
@@ -579,7 +586,6 @@ void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
                                    .arg(TEXT_PRIMARY, BORDER_LIGHT, BG_PRIMARY));
     btn_valider = new QPushButton(QStringLiteral(" Valider l'achat"));
     btn_valider->setIcon(theme::icone(QStringLiteral("fa5s.check"), QStringLiteral("white")));
-    btn_valider->setFixedSize(150, 40);
     btn_valider->setCursor(Qt::PointingHandCursor);
     btn_valider->setAutoDefault(false);
     btn_valider->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
@@ -587,6 +593,7 @@ void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
                                               "QPushButton:hover { background-color: #5aa884; }"
                                               "QPushButton:disabled { background-color: %2; color: %3; }")
                                    .arg(PELVOR_GREEN, BORDER_LIGHT, TEXT_SECONDARY));
+    fixer_taille_bouton(btn_valider, {150, 40});
     btn_valider->setEnabled(false);
     lb->addWidget(btn_annuler);
     lb->addStretch();
@@ -599,6 +606,8 @@ void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
 
 void AchatDialog::ajouter_produit_panier()
 {
+    if (!inputs::champs_lisibles(this, {quantite_input, prix_input}))
+        return;
     if (!produit_courant_id || *produit_courant_id == 0) {
         QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez d'abord sélectionner un produit"));
         return;

@@ -3,6 +3,7 @@
 // supplier invoice number and its lines, paid through the payment dialog and
 // recorded by the window's own purchase controller; the second tab lists the
 // past purchases. It ends accepted only after a recorded purchase.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/achat_controllers.h"
 
 #include <QDialog>
@@ -15,7 +16,6 @@
 
 class QComboBox;
 class QCompleter;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -101,9 +101,9 @@ public:
     QLineEdit* recherche_input = nullptr;
     QPushButton* btn_recherche = nullptr;
     QLabel* label_nom_produit = nullptr;
-    QDoubleSpinBox* quantite_input = nullptr;
+    inputs::SpinNombre* quantite_input = nullptr;
     QComboBox* combo_unite = nullptr;
-    QDoubleSpinBox* prix_input = nullptr;
+    inputs::SpinNombre* prix_input = nullptr;
     QPushButton* btn_ajouter_produit = nullptr;
 
     QLabel* label_total_facture = nullptr;

@@ -7,6 +7,8 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -100,9 +102,8 @@ void PaiementDialog::setup_ui()
     // label may take two lines, the rest sits under its caption.
     acompte_label->setWordWrap(true);
     acompte_layout->addWidget(acompte_label);
-    acompte_input = new QDoubleSpinBox(acompte_frame);
+    acompte_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant, acompte_frame);
     // Digits read the same under every system locale.
-    inputs::preparer_spin_montant(acompte_input);
     acompte_input->setDecimals(0);
     acompte_input->setRange(0, std::max(0.0, total));
     acompte_input->setValue(total);
@@ -114,8 +115,11 @@ void PaiementDialog::setup_ui()
         QStringLiteral("QDoubleSpinBox { border: 1px solid %1; border-radius: 5px; padding: 5px; font-size: 14px;"
                        " font-weight: bold; background-color: white; }"
                        " QDoubleSpinBox:focus { border: 2px solid %2; }"
-                       " QDoubleSpinBox[verrouille=\"true\"] { background-color: %3; }")
-            .arg(c(theme::PELVOR_ORANGE), c(theme::PELVOR_BLUE), c(theme::BG_PRIMARY)));
+                       // Locked, it must not look like a field that takes typing.
+                       " QDoubleSpinBox[verrouille=\"true\"] { background-color: %3; color: %4; border: 1px solid %5;"
+                       " font-weight: normal; }")
+            .arg(c(theme::PELVOR_ORANGE), c(theme::PELVOR_BLUE), QStringLiteral("#e2e8f0"), QStringLiteral("#475569"),
+                 QStringLiteral("#cbd5e1")));
     connect(acompte_input, &QDoubleSpinBox::valueChanged, this, &PaiementDialog::calculer_reste);
     acompte_layout->addWidget(acompte_input, 1);
     auto* reste_label = new QLabel(QStringLiteral("Reste dû:"), acompte_frame);
@@ -169,6 +173,8 @@ void PaiementDialog::setup_ui()
 void PaiementDialog::verrouiller_acompte(bool verrouille)
 {
     acompte_input->setReadOnly(verrouille);
+    // No caret in a field that ignores typing.
+    acompte_input->setFocusPolicy(verrouille ? Qt::NoFocus : Qt::StrongFocus);
     inputs::set_style_flag(acompte_input, "verrouille", verrouille);
 }
 
@@ -211,6 +217,8 @@ void PaiementDialog::calculer_reste(double valeur)
 
 void PaiementDialog::confirmer()
 {
+    if (!inputs::champs_lisibles(this, {acompte_input}))
+        return;
     const QString mode_label = combo_mode->currentText();
     const QString mode = combo_mode->currentData().toString();
     if (mode == ModesPaiement::CREDIT) {

@@ -3,11 +3,11 @@
 // of it today. It stores nothing; on confirmation it hands the mode code, its
 // label, the amount paid now and the amount left due through
 // paiement_confirme, then closes as accepted. Cancelling emits nothing.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QString>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -26,7 +26,7 @@ public:
     QLabel* total_value = nullptr;
     QComboBox* combo_mode = nullptr;        // labels, codes as item data
     QFrame* acompte_frame = nullptr;
-    QDoubleSpinBox* acompte_input = nullptr;
+    inputs::SpinNombre* acompte_input = nullptr;
     QLabel* reste_value = nullptr;
     QLabel* info_label = nullptr;
     QPushButton* btn_annuler = nullptr;

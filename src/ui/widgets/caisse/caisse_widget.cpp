@@ -129,6 +129,15 @@ void CaisseWidget::setup_ui()
     connect(btn_cloture, &QPushButton::clicked, this, &CaisseWidget::ouvrir_dialog_cloture);
     layout->addWidget(btn_frame);
 
+    lbl_cloture = new QLabel(this);
+    lbl_cloture->setObjectName(QStringLiteral("cloture_du_jour"));
+    lbl_cloture->setWordWrap(true);
+    lbl_cloture->setStyleSheet(QStringLiteral("QLabel#cloture_du_jour { background: %1; color: %2; border: 1px solid %3;"
+                                              " border-radius: 8px; padding: 8px 12px; font-size: 12px; }")
+                                   .arg(c(theme::SURFACE_WHITE), c(theme::TEXT_PRIMARY), c(theme::BORDER_LIGHT)));
+    lbl_cloture->hide();
+    layout->addWidget(lbl_cloture);
+
     auto* hist_group = new QGroupBox(QStringLiteral("Derniers mouvements"), this);
     hist_group->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; border: 2px solid %1; border-radius: 8px; "
                                              "margin-top: 10px; background: %2; padding: 15px; } "
@@ -179,6 +188,7 @@ void CaisseWidget::charger_donnees()
     charger_solde();
     charger_stats_jour();
     charger_mouvements();
+    charger_cloture();
 }
 
 void CaisseWidget::rafraichir()
@@ -207,8 +217,13 @@ void CaisseWidget::charger_solde()
     } catch (const std::exception& e) {
         console("❌ Erreur chargement solde: ", e);
     }
-    if (solde)
+    if (solde) {
         val_solde->setText(montant(*solde));
+        // Older records or other exits may leave the drawer below zero:
+        // that must not read as money available.
+        val_solde->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;")
+                                     .arg(c(*solde < 0 ? theme::PELVOR_RED : theme::PELVOR_GREEN)));
+    }
     montrer_lecture_solde(sub_solde, solde.has_value());
 }
 
@@ -217,8 +232,8 @@ void CaisseWidget::charger_stats_jour()
     try {
         const QDate aujourdhui = QDate::currentDate();
         const ResumeCaisseJour jour = lectures.mouvements_par_jour(aujourdhui.toString(Qt::ISODate));
-        val_entrees->setText(QStringLiteral("+") + montant(jour.total_entrees));
-        val_sorties->setText(QStringLiteral("-") + montant(jour.total_sorties));
+        val_entrees->setText((jour.total_entrees > 0 ? QStringLiteral("+") : QString()) + montant(jour.total_entrees));
+        val_sorties->setText((jour.total_sorties > 0 ? QStringLiteral("-") : QString()) + montant(jour.total_sorties));
         sub_entrees->setText(QString::number(jour.nb_entrees) + QStringLiteral(" opérations"));
         sub_sorties->setText(QString::number(jour.nb_sorties) + QStringLiteral(" opérations"));
         // The change since the till stood at the end of yesterday (a failed
@@ -266,6 +281,24 @@ void CaisseWidget::charger_mouvements()
     } catch (const std::exception& e) {
         console("❌ Erreur chargement mouvements: ", e);
     }
+}
+
+void CaisseWidget::charger_cloture()
+{
+    const std::optional<ClotureCaisse> cl = controller->get_cloture_du_jour(QDate::currentDate());
+    if (!cl) {
+        lbl_cloture->hide();
+        return;
+    }
+    QString texte = QStringLiteral("Caisse clôturée aujourd'hui à %1 par %2 : solde théorique %3, compté %4, écart %5%6.")
+                        .arg(cl->date.toString(QStringLiteral("HH:mm")),
+                             cl->operateur.isEmpty() ? QStringLiteral("Système") : cl->operateur,
+                             montant(cl->solde_theorique), montant(cl->solde_reel),
+                             cl->ecart > 0 ? QStringLiteral("+") : QString(), montant(cl->ecart));
+    if (!cl->observations.isEmpty())
+        texte += QStringLiteral("\nObservations : ") + cl->observations;
+    lbl_cloture->setText(texte);
+    lbl_cloture->show();
 }
 
 void CaisseWidget::ouvrir_dialog_initial()
@@ -336,6 +369,10 @@ void CaisseWidget::ouvrir_dialog_cloture()
     const int nb = int(jour.mouvements.size());
     ClotureCaisseDialog dialog(this, aujourdhui, *solde_theorique, jour.total_entrees, jour.total_sorties, nb,
                                std::move(jour.mouvements), operateur);
+    dialog.enregistreur = [this](const DonneesCloture& d) {
+        return controller->cloturer_caisse(QDate::fromString(d.date, QStringLiteral("dd/MM/yyyy")), d.solde_theorique,
+                                           d.solde_reel, d.observations, d.operateur.value_or(QString()));
+    };
     connect(&dialog, &ClotureCaisseDialog::cloture_effectuee, this, &CaisseWidget::after_cloture);
     dialog.exec();
 }

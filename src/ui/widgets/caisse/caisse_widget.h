@@ -65,6 +65,8 @@ public:
     QPushButton* btn_nouvelle = nullptr;
     QPushButton* btn_cloture = nullptr;
     QTableWidget* table_mouvements = nullptr;
+    // The day's closing once made (hidden before).
+    QLabel* lbl_cloture = nullptr;
 
 public slots:
     void on_solde_modifie(double nouveau_solde);
@@ -77,6 +79,7 @@ public slots:
     void charger_solde();
     void charger_stats_jour();
     void charger_mouvements();
+    void charger_cloture();
     void rafraichir();
 
 signals:

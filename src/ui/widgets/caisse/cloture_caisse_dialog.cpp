@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -124,10 +126,9 @@ void ClotureCaisseDialog::setup_ui()
                            form_frame);
     form_layout->addWidget(lbl_theorique, 0, 1);
     form_layout->addWidget(new QLabel(QStringLiteral("💵 Solde réel:"), form_frame), 1, 0);
-    solde_reel_input = new QDoubleSpinBox(form_frame);
+    solde_reel_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant, form_frame);
     solde_reel_input->setRange(0, 100000000);
     solde_reel_input->setPrefix(QStringLiteral("FCFA "));
-    inputs::preparer_spin_montant(solde_reel_input);
     solde_reel_input->setValue(solde_theorique);
     solde_reel_input->setMinimumHeight(35);
     connect(solde_reel_input, &QDoubleSpinBox::valueChanged, this, &ClotureCaisseDialog::calculer_ecart);
@@ -147,7 +148,8 @@ void ClotureCaisseDialog::setup_ui()
                                QStringLiteral("color: %1; font-weight: bold;").arg(c(theme::PELVOR_GREEN)), resume_frame);
     resume_layout->addWidget(lbl_total_entrees, 0, 1);
     resume_layout->addWidget(new QLabel(QStringLiteral("📉 Total sorties:"), resume_frame), 1, 0);
-    lbl_total_sorties = valeur(QStringLiteral("-") + montant(total_sorties) + QStringLiteral(" FCFA"),
+    // No sign on nothing: "-0 FCFA" reads as a debt.
+    lbl_total_sorties = valeur((total_sorties > 0 ? QStringLiteral("-") : QString()) + montant(total_sorties) + QStringLiteral(" FCFA"),
                                QStringLiteral("color: %1; font-weight: bold;").arg(c(theme::PELVOR_RED)), resume_frame);
     resume_layout->addWidget(lbl_total_sorties, 1, 1);
     resume_layout->addWidget(new QLabel(QStringLiteral("🔄 Nb opérations:"), resume_frame), 2, 0);
@@ -205,6 +207,8 @@ void ClotureCaisseDialog::calculer_ecart()
 
 void ClotureCaisseDialog::valider_cloture()
 {
+    if (!inputs::champs_lisibles(this, {solde_reel_input}))
+        return;
     const double ecart = solde_reel_input->value() - solde_theorique;
     if (ecart != 0) {
         const auto reponse = QMessageBox::question(
@@ -214,6 +218,13 @@ void ClotureCaisseDialog::valider_cloture()
             QMessageBox::Yes | QMessageBox::No);
         if (reponse != QMessageBox::Yes)
             return;
+    }
+    if (enregistreur) {
+        const ResultatCaisse r = enregistreur(donnees());
+        if (!r.succes) {
+            QMessageBox::critical(this, QStringLiteral("Erreur"), r.message);
+            return;
+        }
     }
     emit cloture_effectuee();
     accept();

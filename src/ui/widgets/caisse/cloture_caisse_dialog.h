@@ -2,7 +2,11 @@
 // The evening closing of the till: the counted cash against the theoretical
 // balance with the gap shown as it is typed, free observations, the closing
 // report as a PDF in the "clotures" folder, and the validation (a gap asks
-// first) announced through cloture_effectuee. It records nothing itself.
+// first): the page's `enregistreur` keeps the closing, and only a kept
+// closing is announced through cloture_effectuee (a refusal leaves the
+// dialog open, nothing typed lost).
+#include "ui/widgets/inputs/spin_nombre.h"
+#include "core/controllers/caisse_controller.h"
 #include "core/db/models/mouvement_caisse.h"
 #include "core/pdf/pdf_cloture_caisse.h"
 
@@ -13,7 +17,6 @@
 #include <vector>
 
 class GlisseurFenetre;
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -26,6 +29,9 @@ public:
     explicit ClotureCaisseDialog(QWidget* parent = nullptr, QDate date = QDate(), double solde_theorique = 0,
                                  double total_entrees = 0, double total_sorties = 0, int nb_operations = 0,
                                  std::vector<MouvementCaisse> mouvements = {}, QString operateur = QString());
+
+    // Keeps the validated closing; none: nothing is kept.
+    std::function<ResultatCaisse(const DonneesCloture&)> enregistreur;
 
     // What opens the written report (tests put a recorder here).
     static std::function<bool(const QString&)>& ouvreur();
@@ -47,7 +53,7 @@ public:
     const QString operateur;            // empty: "Système"
 
     QLabel* lbl_theorique = nullptr;
-    QDoubleSpinBox* solde_reel_input = nullptr;
+    inputs::SpinNombre* solde_reel_input = nullptr;
     QLabel* lbl_ecart = nullptr;
     QLabel* lbl_total_entrees = nullptr;
     QLabel* lbl_total_sorties = nullptr;

@@ -8,6 +8,8 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -60,10 +62,9 @@ void OperationCaisseDialog::setup_ui()
     form->setVerticalSpacing(15);
     form->setHorizontalSpacing(10);
 
-    montant_input = new QDoubleSpinBox(body);
+    montant_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant, body);
     montant_input->setRange(0, 100000000);
     montant_input->setPrefix(QStringLiteral("FCFA "));
-    inputs::preparer_spin_montant(montant_input);
     montant_input->setValue(0);
     montant_input->setMinimumHeight(40);
     montant_input->setStyleSheet(QStringLiteral("QDoubleSpinBox { border: 1px solid %1; border-radius: 6px; "
@@ -142,6 +143,8 @@ void OperationCaisseDialog::setup_header(QVBoxLayout* main_layout)
 
 void OperationCaisseDialog::valider()
 {
+    if (!inputs::champs_lisibles(this, {montant_input}))
+        return;
     const double montant = montant_input->value();
     if (montant <= 0) {
         QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le montant doit être > 0"));

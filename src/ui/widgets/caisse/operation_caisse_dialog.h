@@ -3,12 +3,12 @@
 // amount and the reason and hands the operation to the page as one map
 // (type, montant, motif, mode, mode_label) through operation_validee, then
 // closes. It records nothing itself.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QVariantMap>
 
 class GlisseurFenetre;
 class QComboBox;
-class QDoubleSpinBox;
 class QPushButton;
 class QTextEdit;
 
@@ -20,7 +20,7 @@ public:
 
     const bool mode_initiale;
     QComboBox* type_combo = nullptr;        // ordinary mode only
-    QDoubleSpinBox* montant_input = nullptr;
+    inputs::SpinNombre* montant_input = nullptr;
     QComboBox* mode_combo = nullptr;        // ordinary mode only
     QTextEdit* motif_input = nullptr;
     QPushButton* btn_close = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/widgets/client/client_dialog.h"
 #include "core/db/erreurs_db.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -108,13 +109,13 @@ void ClientDialog::setup_header()
 
     btn_ajouter = new QPushButton(QStringLiteral("  NOUVEAU CLIENT  "), h);
     btn_ajouter->setIcon(icone(QStringLiteral("fa5s.user-plus"), QStringLiteral("white")));
-    btn_ajouter->setFixedSize(150, 40);
     btn_ajouter->setCursor(Qt::PointingHandCursor);
     btn_ajouter->setAutoDefault(false);
     btn_ajouter->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
                                               " border-radius: 10px; font-size: 12px; font-weight: 600; }"
                                               "QPushButton:hover { background-color: #e68a00; }")
                                    .arg(L(PELVOR_ORANGE)));
+    fixer_taille_bouton(btn_ajouter, {150, 40});
     connect(btn_ajouter, &QPushButton::clicked, this, &ClientDialog::ajouter_client);
 
     btn_fermer = new QPushButton(h);
@@ -517,9 +518,9 @@ void ClientDialog::payer_dette(const Client& client)
 
 void ClientDialog::on_paiement_effectue(const PaiementEffectue& paiement)
 {
+    Q_UNUSED(paiement);
+    // The payment dialog says it succeeded: one box per payment, not two.
     load_clients();
-    show_success_message(QStringLiteral("✅ Paiement de ") + grouped_comma(paiement.montant) +
-                         QStringLiteral(" FCFA effectué"));
 }
 
 void ClientDialog::show_success_message(const QString& message)

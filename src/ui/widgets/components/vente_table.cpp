@@ -1,5 +1,11 @@
 #include "ui/widgets/components/vente_table.h"
 
+#include "core/printing/pdf/facture_pdf.h"
+#include "core/utils/stock_texte.h"
+#include "ui/widgets/dialogs/choix_imprimante.h"
+
+#include <QPrinter>
+
 #include "core/db/config.h"
 #include "docs/document_texte.h"
 #include "docs/police.h"
@@ -89,7 +95,7 @@ QString generer_facture_html(const FicheVente& v)
                                  "<td align=\"center\" style=\"padding:10px; border:1px solid #e5e7eb;\">%2</td>"
                                  "<td align=\"right\" style=\"padding:10px; border:1px solid #e5e7eb;\">%3</td>"
                                  "<td align=\"right\" style=\"padding:10px; border:1px solid #e5e7eb;\">%4</td></tr>")
-                      .arg(esc(it.product), esc(float_text(it.qty)), esc(VenteTable::_format_money(it.price)),
+                      .arg(esc(it.product), esc(texte_quantite_unite(it.qty, it.unite)), esc(VenteTable::_format_money(it.price)),
                            esc(VenteTable::_format_money(it.total)));
 
     QString badge_html;
@@ -108,9 +114,17 @@ QString generer_facture_html(const FicheVente& v)
     QString html;
     html += QStringLiteral("<html><body style=\"font-family:'Segoe UI', sans-serif;\">");
     // Title
-    html += QStringLiteral("<div align=\"center\"><h1 style=\"color:#004a8d; margin:0;\">PELVORPOS</h1>"
-                           "<p style=\"color:#666; margin:5px 0;\">Système de Gestion Commerciale</p></div>"
-                           "<hr style=\"background-color:#004a8d; height:2px; border:none;\"/>");
+    // The shop's identity, read by the one loader the seller screen's A4
+    // invoice uses, so both invoices carry the same name and contacts.
+    const EntreprisePdf boutique = FacturePDFGenerator::_load_entreprise_info();
+    QStringList contacts;
+    for (const QString& t : {boutique.adresse, boutique.ville, boutique.telephone, boutique.email})
+        if (!t.trimmed().isEmpty())
+            contacts << esc(t);
+    html += QStringLiteral("<div align=\"center\"><h1 style=\"color:#004a8d; margin:0;\">%1</h1>"
+                           "<p style=\"color:#666; margin:5px 0;\">%2</p></div>"
+                           "<hr style=\"background-color:#004a8d; height:2px; border:none;\"/>")
+                .arg(esc(boutique.nom), contacts.join(QStringLiteral(" · ")));
     // The two party blocks side by side (rich text has no flex box: a two-cell table).
     html += QStringLiteral(
                 "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:20px; margin-bottom:30px;\">"
@@ -166,14 +180,23 @@ void preparer_document(QTextDocument& doc, const FicheVente& vente)
 
 } // namespace
 
-SortieFacture imprimer_facture(const FicheVente& vente)
+SortieFacture imprimer_facture(const FicheVente& vente, QPrinter& imprimante)
 {
     QTextDocument doc;
     preparer_document(doc, vente);
-    const docs::Resultat r = docs::imprimer_document_texte(doc, QStringLiteral("Facture ") + vente.invoice);
+    const docs::Resultat r = docs::imprimer_document_texte(doc, imprimante, QStringLiteral("Facture ") + vente.invoice);
     if (!r.ok)
         return {false, {}, r.message};
-    return {true, r.chemin, {}};
+    return {true, imprimante.printerName(), {}};
+}
+
+SortieFacture imprimer_facture(const FicheVente& vente, QWidget* parent)
+{
+    QPrinter imprimante(QPrinter::HighResolution);
+    const impression_a4::Choix choix = impression_a4::choisir_imprimante(parent, imprimante);
+    if (!choix.ok)
+        return {false, {}, choix.message};
+    return imprimer_facture(vente, imprimante);
 }
 
 SortieFacture exporter_facture_pdf(const FicheVente& vente)
@@ -693,6 +716,8 @@ void VenteDetailsDialog::setup_ui()
 
 void VenteDetailsDialog::annoncer(const SortieFacture& sortie, const QString& succes)
 {
+    if (!sortie.ok && sortie.message.isEmpty())
+        return;   // the user closed the print dialog: nothing to say
     if (m_message)
         m_message->close();
     auto* box = sortie.ok
@@ -707,7 +732,7 @@ void VenteDetailsDialog::_print_invoice()
 {
     SortieFacture s;
     try {
-        s = imprimer_facture(m_vente);
+        s = imprimer_facture(m_vente, this);
     } catch (const std::exception& e) {
         s = {false, {}, QStringLiteral("Impression impossible : ") + QString::fromUtf8(e.what())};
     }

@@ -22,7 +22,7 @@
 #include <vector>
 #include <memory>
 
-
+class QPrinter;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
@@ -40,11 +40,13 @@ QString generer_facture_html(const FicheVente& vente);
 struct SortieFacture {
     bool ok = false;
     QString chemin;     // the PDF written (printing: empty)
-    QString message;    // French failure message when !ok
+    QString message;    // French failure message when !ok; empty when the user cancelled
 };
 
-// Prints the invoice on the default printer (through the document layer).
-SortieFacture imprimer_facture(const FicheVente& vente);
+// Prints the invoice on a printer the user picks in the print dialog
+// over `parent` (never the ticket queue), or on `imprimante` already picked.
+SortieFacture imprimer_facture(const FicheVente& vente, QWidget* parent);
+SortieFacture imprimer_facture(const FicheVente& vente, QPrinter& imprimante);
 // Writes "factures/facture_<invoice>.pdf" below the application folder,
 // replacing an earlier file of that sale.
 SortieFacture exporter_facture_pdf(const FicheVente& vente);

@@ -1,4 +1,5 @@
 #include "ui/widgets/depense/depense_form_dialog.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/config/categories_depense.h"
 #include "core/config/paiement_config.h"
@@ -8,6 +9,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -139,8 +142,7 @@ void DepenseFormDialog::setup_ui()
     categorie_input->setEditable(false);
     ligne(QStringLiteral("🏷️ Catégorie"), categorie_input);
 
-    montant_input = new QDoubleSpinBox;
-    inputs::preparer_spin_montant(montant_input);
+    montant_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant);
     montant_input->setRange(0, 100'000'000);
     montant_input->setPrefix(QStringLiteral("FCFA "));
     montant_input->setDecimals(0);
@@ -180,9 +182,9 @@ void DepenseFormDialog::setup_ui()
     buttons->addWidget(btn_annuler);
     btn_enregistrer = new QPushButton(QStringLiteral(" Enregistrer"));
     btn_enregistrer->setIcon(icone(QStringLiteral("fa5s.check"), QStringLiteral("white")));
-    btn_enregistrer->setFixedSize(150, 45);
     btn_enregistrer->setCursor(Qt::PointingHandCursor);
     btn_enregistrer->setStyleSheet(primary_button_style());
+    fixer_taille_bouton(btn_enregistrer, {150, 45});
     btn_enregistrer->setAutoDefault(false);
     connect(btn_enregistrer, &QPushButton::clicked, this, &DepenseFormDialog::accept);
     buttons->addWidget(btn_enregistrer);
@@ -260,6 +262,8 @@ void DepenseFormDialog::show_error(const QString& title, const QString& message)
 
 void DepenseFormDialog::accept()
 {
+    if (!inputs::champs_lisibles(this, {montant_input}))
+        return;
     if (!validate())
         return;
     _pending_data = get_depense_data();

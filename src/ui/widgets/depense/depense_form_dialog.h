@@ -3,6 +3,7 @@
 // nothing: a valid entry fades the form out and is handed over once, on
 // depense_ajoutee, just before the form closes. Cancelling (Esc, "Annuler",
 // the cross) at any moment, the fade-out included, hands nothing over.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,6 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QPropertyAnimation;
 class QPushButton;
 
@@ -33,7 +33,7 @@ public:
 
     QPushButton* btn_close = nullptr;
     QComboBox* categorie_input = nullptr;
-    QDoubleSpinBox* montant_input = nullptr;
+    inputs::SpinNombre* montant_input = nullptr;
     QDateEdit* date_input = nullptr;
     QComboBox* mode_input = nullptr;
     QPushButton* btn_annuler = nullptr;

@@ -1,4 +1,7 @@
 #include "ui/widgets/dialogs/dashboard_dialog.h"
+#include "ui/widgets/buttons/taille_bouton.h"
+
+#include "core/utils/stock_texte.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -223,12 +226,12 @@ void DashboardDialog::setup_header()
 
     btn_journal = new QPushButton(QStringLiteral("  Journal des ventes"));
     btn_journal->setIcon(icone(QStringLiteral("fa5s.receipt"), QStringLiteral("white")));
-    btn_journal->setFixedSize(150, 40);
     btn_journal->setCursor(Qt::PointingHandCursor);
     btn_journal->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.2); color: white; "
                                               "border: none; border-radius: 10px; font-size: 12px; "
                                               "font-weight: 500; }"
                                               "QPushButton:hover { background-color: rgba(255, 255, 255, 0.3); }"));
+    fixer_taille_bouton(btn_journal, {150, 40});
     layout->addWidget(btn_journal);
 
     const QString style_icone = QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.1); "
@@ -533,7 +536,8 @@ void DashboardDialog::load_top_products(Session& session)
             categorie->setFont(QFont(QStringLiteral("Segoe UI"), 10));
             table->setItem(i, 1, categorie);
 
-            auto* quantite = new QTableWidgetItem(grouped_comma(p.quantite_base));
+            // In base units with their decimals: 1 sack + 5 kg + 2 sacks is 3.1 Sac, not "3".
+            auto* quantite = new QTableWidgetItem(texte_quantite_unite(p.quantite_base, p.unite_base));
             quantite->setFont(QFont(QStringLiteral("Segoe UI"), 10));
             quantite->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(i, 2, quantite);

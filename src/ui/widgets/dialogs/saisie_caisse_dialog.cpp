@@ -4,6 +4,8 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,8 +51,7 @@ void DialogueSaisieCaisse::setup_ui(const FormeSaisieCaisse& forme)
     layout->addWidget(input_categorie);
 
     layout->addWidget(new QLabel(QStringLiteral("Montant (FCFA):")));
-    input_montant = new QDoubleSpinBox;
-    inputs::preparer_spin_montant(input_montant);
+    input_montant = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant);
     input_montant->setRange(0, 10'000'000);
     input_montant->setValue(1000);
     input_montant->setSuffix(QStringLiteral(" FCFA"));
@@ -92,6 +93,8 @@ void DialogueSaisieCaisse::setup_ui(const FormeSaisieCaisse& forme)
 
 void DialogueSaisieCaisse::enregistrer(const QString& categorie, const Saisie& saisie)
 {
+    if (!inputs::champs_lisibles(this, {input_montant}))
+        return;
     const double montant = input_montant->value();
     if (montant <= 0) {
         QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Montant invalide!"));

@@ -3,6 +3,7 @@
 // (category, amount, a text, a payment code). They store nothing themselves:
 // a subclass hands the four values to its controller; the answer is shown and
 // the dialog closes once it is a success.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/saisie_caisse.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QTextEdit;
 
 // What tells one dialog from the other.
@@ -30,7 +30,7 @@ class DialogueSaisieCaisse : public QDialog {
     Q_OBJECT
 public:
     QComboBox* input_categorie = nullptr;
-    QDoubleSpinBox* input_montant = nullptr;
+    inputs::SpinNombre* input_montant = nullptr;
     QComboBox* input_mode = nullptr;
 
     virtual void valider() = 0;

@@ -489,9 +489,9 @@ void FournisseurDialog::_on_fournisseur_modifie(qint64, const QVariantMap&)
 
 void FournisseurDialog::_on_paiement_effectue(const QVariantMap& data)
 {
+    Q_UNUSED(data);
+    // The payment dialog says it succeeded: one box per payment, not two.
     load_fournisseurs();
-    _show_success_message(QStringLiteral("✅ Paiement de ") + grouped_comma(data.value(QStringLiteral("montant")).toDouble()) +
-                          QStringLiteral(" FCFA effectué"));
 }
 
 void FournisseurDialog::_supprimer_fournisseur(const Fournisseur& fournisseur_obj)

@@ -13,6 +13,8 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -201,8 +203,7 @@ void PaiementDetteFournisseurDialog::setup_ui()
             .arg(L(SURFACE_WHITE), L(PELVOR_GREEN))));
     auto* montant_layout = new QHBoxLayout(montant_frame);
     montant_layout->setContentsMargins(8, 2, 8, 2);
-    montant_input = new QDoubleSpinBox(montant_frame);
-    inputs::preparer_spin_montant(montant_input);
+    montant_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant, montant_frame);
     montant_input->setDecimals(0);
     montant_input->setRange(0, 100000000);
     montant_input->setPrefix(QStringLiteral("FCFA "));
@@ -416,6 +417,8 @@ QString PaiementDetteFournisseurDialog::motif_fournisseur(const QString& saisi, 
 
 void PaiementDetteFournisseurDialog::payer_dette()
 {
+    if (!inputs::champs_lisibles(this, {montant_input}))
+        return;
     if (!fournisseur)
         return;
     const double montant = montant_input->value();

@@ -7,6 +7,7 @@
 // the supplier controller alone, which writes the payment, the till exit of
 // a cash payment and the debt in one unit of work and announces them; once
 // it has answered success the payment is reported as made, whatever follows.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/fournisseur_controller.h"
 #include "core/db/models/fournisseur.h"
 
@@ -18,7 +19,6 @@
 
 class GlisseurFenetre;
 class QComboBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -79,7 +79,7 @@ public:
     QLabel* lbl_total = nullptr;
     QLabel* lbl_paye = nullptr;
     QLabel* lbl_reste = nullptr;
-    QDoubleSpinBox* montant_input = nullptr;
+    inputs::SpinNombre* montant_input = nullptr;
     QComboBox* mode_combo = nullptr;
     QTextEdit* motif_input = nullptr;
     QPushButton* btn_annuler = nullptr;

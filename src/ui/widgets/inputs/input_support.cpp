@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QStyle>
+#include <QTableWidget>
 
 FocusLineEdit::FocusLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
@@ -89,30 +90,76 @@ QString field_style(const QString& field_class, const QString& editor_class, con
            + extra_rules;
 }
 
-void preparer_spin_montant(QAbstractSpinBox* spin)
+namespace {
+
+// The rule of a prepared line edit, kept on the edit itself so that
+// lire_montant_champ() reads it the way the edit marks it.
+constexpr char REGLE_SIGNE[] = "regle_signe";
+constexpr char REGLE_ENTIER[] = "regle_entier";
+
+RegleSaisie regle_de(const QLineEdit* edit)
 {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    spin->setLocale(c);
+    RegleSaisie r;
+    r.signe = edit->property(REGLE_SIGNE).toBool();
+    r.entier = edit->property(REGLE_ENTIER).toBool();
+    return r;
 }
 
-void preparer_champ_montant(QLineEdit* edit)
+} // namespace
+
+void preparer_champ_montant(QLineEdit* edit, RegleSaisie regle)
 {
     edit->setValidator(nullptr);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->setProperty(REGLE_SIGNE, regle.signe);
+    edit->setProperty(REGLE_ENTIER, regle.entier);
     auto marquer = [edit] {
-        const MontantLu lu = lire_montant(edit->text());
+        const MontantLu lu = lire_montant_champ(edit);
         set_style_flag(edit, INVALID, !lu.ok());
         edit->setToolTip(lu.erreur);
     };
     QObject::connect(edit, &QLineEdit::textChanged, edit, marquer);
+    // On leaving, the field shows the number it read, so that no reading
+    // is silent ("10,000" becomes "10 000"); a refused text stays as typed.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        const MontantLu lu = lire_montant_champ(edit);
+        if (lu.ok()) {
+            const QString vu = texte_saisie(*lu.valeur, 9);
+            if (vu != edit->text())
+                edit->setText(vu);
+        }
+    });
     marquer();
 }
 
 MontantLu lire_montant_champ(const QLineEdit* edit)
 {
-    return lire_montant(edit->text());
+    return lire_saisie(edit->text(), regle_de(edit));
+}
+
+MontantLu lire_cellule(const QString& texte, RegleSaisie regle)
+{
+    return lire_saisie(texte, regle);
+}
+
+void preparer_cellules_nombre(QTableWidget* table, QList<int> colonnes, RegleSaisie regle)
+{
+    QObject::connect(table, &QTableWidget::itemChanged, table, [colonnes, regle](QTableWidgetItem* item) {
+        if (!item || !colonnes.contains(item->column()) || item->text().trimmed().isEmpty())
+            return;
+        const MontantLu lu = lire_cellule(item->text(), regle);
+        if (lu.ok()) {
+            const QString vu = texte_saisie(*lu.valeur, 9);
+            if (item->text() != vu)
+                item->setText(vu);   // comes back here once, then matches
+            item->setData(Qt::BackgroundRole, QVariant());
+            item->setToolTip(QString());
+        } else {
+            item->setBackground(QColor(0xFD, 0xE2, 0xE2));
+            item->setToolTip(lu.erreur);
+        }
+    });
 }
 
 void focus_entered(QWidget* field)

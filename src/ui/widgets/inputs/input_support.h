@@ -3,12 +3,13 @@
 #include "core/utils/devise_utils.h"
 
 #include <QLineEdit>
+#include <QList>
 #include <QString>
 
-class QAbstractSpinBox;
 class QEvent;
 class QHBoxLayout;
 class QLabel;
+class QTableWidget;
 
 // Line edit that tells its focus changes after its own handling of them, so
 // that a field can reformat its text once Qt is done with the event.
@@ -68,16 +69,20 @@ void follow_focus(QWidget* field, QEvent* event);
 // An amount typed in a plain line edit: the edit takes no locale validator
 // (a validator's fix-up under one locale turns "2000,75" into "200,075"),
 // aligns right and shows its text's problem as a tooltip and a red border
-// (property invalide). Every amount field reads its text with
-// lire_montant_champ(), the one rule of lire_montant(): the same text, the
-// same value, under every system locale.
-void preparer_champ_montant(QLineEdit* edit);
+// (property invalide); on leaving it shows the number it read. Every amount
+// field reads its text with lire_montant_champ(), the one rule of
+// lire_montant() with the field's `regle` (a sign, whole FCFA): the same
+// text, the same value, under every system locale. Spin boxes are
+// inputs::SpinNombre (spin_nombre.h).
+void preparer_champ_montant(QLineEdit* edit, RegleSaisie regle = {});
 MontantLu lire_montant_champ(const QLineEdit* edit);
 
-// An amount spin box reads and shows its digits the same way under every
-// system locale: "." before decimals, no group separator ("15000" is 15000
-// under C and fr_FR alike, never 15 or refused).
-void preparer_spin_montant(QAbstractSpinBox* spin);
+// The number cells of a table (a sub-unit's factor and price) follow the
+// same rule: a cell of one of `colonnes` shows the number it read once
+// edited, or keeps its text, tinted, with the reason as tooltip.
+// lire_cellule() is what the screen saves.
+void preparer_cellules_nombre(QTableWidget* table, QList<int> colonnes, RegleSaisie regle = {});
+MontantLu lire_cellule(const QString& texte, RegleSaisie regle = {});
 
 // A frameless line edit whose focus changes reach the field's handlers.
 template <typename Field>

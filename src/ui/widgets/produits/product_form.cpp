@@ -4,6 +4,7 @@
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/produits/categories.h"
 #include "ui/widgets/produits/sous_unite_container.h"
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/produits/sous_unite_form.h"
 #include "ui/widgets/stock/stock_initial_widget.h"
 
@@ -188,10 +189,10 @@ void ProductForm::setup_grid(QVBoxLayout* parent_layout)
     prix_input = new QLineEdit;
     prix_input->setPlaceholderText(QStringLiteral("Ex: 5000"));
     prix_input->setStyleSheet(input_style());
-    // The digits-only filter runs before the shared amount marking, so the
-    // marking reads the filtered text.
+    // Whole francs through the shared rule: "12,5" or "-5" are refused as
+    // typed, never filtered into 125 or 5.
     connect(prix_input, &QLineEdit::textChanged, this, &ProductForm::format_prix);
-    inputs::preparer_champ_montant(prix_input);
+    inputs::preparer_champ_montant(prix_input, RegleSaisie{.entier = true});
     grid->addWidget(prix_input, 3, 1);
 
     auto* l_cat = new QLabel(QStringLiteral("🏷️ Catégorie"));
@@ -242,14 +243,7 @@ void ProductForm::setup_buttons(QVBoxLayout* layout)
 
 void ProductForm::format_prix(const QString& text)
 {
-    QString chiffres;
-    for (const QChar ch : text)
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            chiffres.append(ch);
-    if (chiffres != text) {
-        const QSignalBlocker bloque(prix_input);
-        prix_input->setText(chiffres);
-    }
+    Q_UNUSED(text);
     // A typed price replaces the stored one.
     m_prix_stocke.reset();
 }
@@ -338,6 +332,16 @@ void ProductForm::submit_form()
         avertir(QStringLiteral("Le prix doit être supérieur à 0"));
         return;
     }
+
+    // A sub-unit's factor or price, a starting stock, typed but unreadable:
+    // refused here, never taken for the last number the box read.
+    for (const SousUniteForm* su : sous_unites_widget->sous_unites)
+        if (!inputs::champs_lisibles(this, {su->facteur, su->prix}))
+            return;
+    if (stock_widget->isVisibleTo(this))
+        for (const StockInitialWidget::Ligne& l : stock_widget->lignes)
+            if (!inputs::champs_lisibles(this, {l.quantite, l.prix}))
+                return;
 
     const QString unite_base = unite_combo->currentText();
     const QVariantList sous_unites = sous_unites_widget->get_sous_unites();

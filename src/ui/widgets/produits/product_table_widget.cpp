@@ -2,6 +2,7 @@
 
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
+#include "core/utils/stock_texte.h"
 #include "ui/theme/icone.h"
 
 #include <QAction>
@@ -218,7 +219,7 @@ void ProductTableWidget::afficher_produits(const std::vector<Produit>& produits)
             const QString categorie = p.categorie.isEmpty() ? QStringLiteral("Non classé") : p.categorie;
             table->setItem(row, 1, cellule(categorie, false, etat.ligne));
             m_categories[size_t(row)] = categorie.toLower();
-            auto* stock = cellule(p.stock_par_unites(), true, etat.ligne);
+            auto* stock = cellule(formater_stock(p.quantite_base, &p), true, etat.ligne);
             stock->setForeground(QColor(etat.stock));
             stock->setToolTip(etat.info);
             table->setItem(row, 2, stock);
@@ -275,7 +276,7 @@ void ProductTableWidget::update_statistics(qint64 count, double total_value, dou
 {
     label_count->setText(QStringLiteral("%1 produit%2").arg(count).arg(count > 1 ? QStringLiteral("s") : QString()));
     label_total_value->setText(QStringLiteral("Valeur totale: ") + montant(total_value));
-    label_total_stock->setText(QStringLiteral("Stock total: ") + grouped_comma(total_stock) + QStringLiteral(" unités"));
+    label_total_stock->setText(QStringLiteral("Stock total: ") + texte_quantite(total_stock) + QStringLiteral(" unités"));
 }
 
 void ProductTableWidget::filter_products(const QString& search_term)

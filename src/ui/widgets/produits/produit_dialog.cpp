@@ -1,4 +1,5 @@
 #include "ui/widgets/produits/produit_dialog.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -54,9 +55,9 @@ QPushButton* bouton_entete(QWidget* parent, const QString& texte, const QString&
 {
     auto* b = new QPushButton(texte, parent);
     b->setIcon(theme::icone(icone, QStringLiteral("white")));
-    b->setFixedSize(taille);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(style);
+    fixer_taille_bouton(b, taille);
     return b;
 }
 

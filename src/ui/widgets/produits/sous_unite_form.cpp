@@ -2,6 +2,8 @@
 
 #include "ui/theme/icone.h"
 
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -24,14 +26,14 @@ void SousUniteForm::setup_ui()
     nom->setPlaceholderText(QStringLiteral("Nom (ex: Carton, Pack)"));
     nom->setProperty("class", QStringLiteral("input-field"));
 
-    facteur = new QDoubleSpinBox(this);
+    facteur = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, this);
     facteur->setRange(0.01, 1000);
     facteur->setDecimals(2);
     facteur->setPrefix(QStringLiteral("× "));
     facteur->setProperty("class", QStringLiteral("input-field"));
     facteur->setValue(0.01);
 
-    prix = new QDoubleSpinBox(this);
+    prix = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant, this);
     prix->setRange(0, 1000000);
     prix->setDecimals(0);
     prix->setPrefix(QStringLiteral("Prix: "));

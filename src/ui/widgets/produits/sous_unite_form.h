@@ -2,13 +2,13 @@
 // One sub-unit of a product in the product form (a carton, a pack): its
 // name, how many base units it holds, its own price, and a delete button
 // that the sub-unit list handles.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QFrame>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
 
-class QDoubleSpinBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -30,8 +30,8 @@ public:
 
     QHBoxLayout* main_layout = nullptr;
     QLineEdit* nom = nullptr;
-    QDoubleSpinBox* facteur = nullptr;
-    QDoubleSpinBox* prix = nullptr;
+    inputs::SpinNombre* facteur = nullptr;
+    inputs::SpinNombre* prix = nullptr;
     QPushButton* btn_delete = nullptr;
 
 private:

@@ -56,7 +56,8 @@ void StockWidget::_setup_ui()
     form->addWidget(type_combo);
 
     form->addWidget(new QLabel(QStringLiteral("Quantité:"), this));
-    quantite_spin = new QSpinBox(this);
+    quantite_spin = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, this);
+    quantite_spin->setDecimals(0);
     quantite_spin->setMaximum(99999);
     quantite_spin->setMinimum(1);
     form->addWidget(quantite_spin);
@@ -133,7 +134,9 @@ void StockWidget::_valider_mouvement()
     }
     const qint64 produit_id = produit_combo->currentData(ROLE_ID).toLongLong();
     const QString type = type_combo->currentData().toString() == kEntree ? kEntree : kSortie;
-    const int quantite = quantite_spin->value();
+    if (!inputs::champs_lisibles(this, {quantite_spin}))
+        return;
+    const int quantite = int(quantite_spin->value());
     QString motif = motif_edit->text();
     if (motif.isEmpty())
         motif = type == kEntree ? QStringLiteral("Achat") : QStringLiteral("Vente");

@@ -7,6 +7,7 @@
 //
 // Self-contained: build it, put it in a layout or a tab, call refresh() to
 // reload the list and the products.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/produit_controller.h"
 #include "core/controllers/stock_controller.h"
 #include "ui/widgets/base_widget.h"
@@ -16,7 +17,6 @@
 class PrimaryButton;
 class QComboBox;
 class QLineEdit;
-class QSpinBox;
 class QTableWidget;
 
 class StockWidget : public BaseWidget {
@@ -40,7 +40,7 @@ public:
     stock_controller::StockController* stock_controller = nullptr;
     QComboBox* produit_combo = nullptr;
     QComboBox* type_combo = nullptr;
-    QSpinBox* quantite_spin = nullptr;
+    inputs::SpinNombre* quantite_spin = nullptr;   // whole counts, read by the shared rule
     QLineEdit* motif_edit = nullptr;
     PrimaryButton* btn_valider = nullptr;
     QTableWidget* table = nullptr;

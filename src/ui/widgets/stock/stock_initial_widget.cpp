@@ -4,6 +4,8 @@
 #include "ui/theme/icone.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,7 +102,7 @@ void StockInitialWidget::ajouter_ligne()
     connect(l.combo, &QComboBox::currentTextChanged, this, &StockInitialWidget::calculer_total);
     h->addWidget(l.combo);
 
-    l.quantite = new QDoubleSpinBox(row);
+    l.quantite = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, row);
     l.quantite->setMinimumWidth(80);
     l.quantite->setFixedHeight(36);
     l.quantite->setRange(0, 9999999);
@@ -109,9 +111,10 @@ void StockInitialWidget::ajouter_ligne()
     connect(l.quantite, &QDoubleSpinBox::valueChanged, this, &StockInitialWidget::calculer_total);
     h->addWidget(l.quantite);
 
-    l.prix = new QDoubleSpinBox(row);
+    l.prix = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, row);
     l.prix->setMinimumWidth(100);
     l.prix->setFixedHeight(36);
+    l.prix->setDecimals(2);
     l.prix->setRange(0, 9999999);
     l.prix->setSuffix(QStringLiteral(" FCFA"));
     l.prix->setButtonSymbols(QAbstractSpinBox::NoButtons);

@@ -4,6 +4,7 @@
 // first), an add button and the total value of all lines. The product form
 // shows it under its "stock initial" box and reads get_stock_data() when the
 // product is saved.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QFrame>
 #include <QList>
 #include <QString>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -33,8 +33,8 @@ public:
     struct Ligne {
         QWidget* widget = nullptr;
         QComboBox* combo = nullptr;
-        QDoubleSpinBox* quantite = nullptr;
-        QDoubleSpinBox* prix = nullptr;
+        inputs::SpinNombre* quantite = nullptr;
+        inputs::SpinNombre* prix = nullptr;
         QLabel* total = nullptr;
     };
 

@@ -1,4 +1,5 @@
 #include "ui/widgets/ventes/journal_vente.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -10,6 +11,7 @@
 #include "core/signals/journal_vente_signals.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/dialogs/choix_imprimante.h"
 #include "ui/views/toast.h"
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/components/vente_table.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QPrinter>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,15 +125,17 @@ void JournalVenteDialog::setup_header(QVBoxLayout* layout)
 
     btn_print = new QPushButton(QStringLiteral("  Imprimer"));
     btn_print->setIcon(icone(QStringLiteral("fa5s.print"), QStringLiteral("white")));
-    btn_print->setFixedSize(110, 40);
+
     btn_export = new QPushButton(QStringLiteral("  Exporter tout"));
     btn_export->setIcon(icone(QStringLiteral("fa5s.file-pdf"), QStringLiteral("white")));
-    btn_export->setFixedSize(120, 40);
+
     btn_fermer = new QPushButton;
     btn_fermer->setIcon(icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));
     btn_fermer->setFixedSize(36, 36);
     btn_print->setStyleSheet(kBoutonLot);
     btn_export->setStyleSheet(kBoutonLot);
+    fixer_taille_bouton(btn_print, {110, 40});
+    fixer_taille_bouton(btn_export, {120, 40});
     btn_fermer->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: rgba(255, 255, 255, 0.1); border: none; border-radius: 8px; }"
         "QPushButton:hover { background-color: rgba(255, 255, 255, 0.2); }"));
@@ -334,11 +339,9 @@ void JournalVenteDialog::filter_ventes()
         filtered_ventes[n++] = v;
     };
     // Compared without case: no lower-cased copy of every record at each
-    // keystroke (the search text itself is lower-cased as typed).
+    // keystroke. The ticket's "VTE-1" finds the sale as its "FAC-0001" does.
     for (const auto& v : ventes) {
-        if (!recherche.isEmpty() && !v.invoice.contains(recherche, Qt::CaseInsensitive)
-            && !v.client.contains(recherche, Qt::CaseInsensitive)
-            && (v.client_phone.isEmpty() || !v.client_phone.contains(recherche)))
+        if (!VenteService::correspond_a_la_recherche(v, recherche))
             continue;
         if (!statut.isEmpty() && v.status != statut)
             continue;
@@ -422,10 +425,10 @@ void JournalVenteDialog::show_toast(const QString& message, bool erreur)
 
 void JournalVenteDialog::print_invoice(const FicheVente& vente)
 {
-    const SortieFacture s = imprimer_facture(vente);
+    const SortieFacture s = imprimer_facture(vente, this);
     if (s.ok)
         show_toast(QStringLiteral("Facture %1 envoyée à l'imprimante").arg(vente.invoice));
-    else
+    else if (!s.message.isEmpty())   // empty: the user closed the print dialog
         show_toast(s.message, true);
 }
 
@@ -457,9 +460,17 @@ void JournalVenteDialog::print_all()
         return;
     }
     const std::vector<FicheVente> liste = filtered_ventes;
+    // One printer picked for the whole batch.
+    QPrinter imprimante(QPrinter::HighResolution);
+    const impression_a4::Choix choix = impression_a4::choisir_imprimante(this, imprimante);
+    if (!choix.ok) {
+        if (!choix.message.isEmpty())
+            show_toast(choix.message, true);
+        return;
+    }
     int faites = 0;
     for (const auto& v : liste) {
-        const SortieFacture s = imprimer_facture(v);
+        const SortieFacture s = imprimer_facture(v, imprimante);
         if (!s.ok) {
             show_toast(faites == 0 ? s.message
                                    : QStringLiteral("%1 facture(s) imprimée(s) sur %2 ; arrêt : %3")

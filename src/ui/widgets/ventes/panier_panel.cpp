@@ -1,5 +1,7 @@
 #include "ui/widgets/ventes/panier_panel.h"
 
+#include "core/utils/stock_texte.h"
+
 #include "core/config/paiement_config.h"
 #include "core/controllers/vente_controllers.h"
 #include "core/db/erreurs_db.h"
@@ -394,7 +396,7 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
         if (voulue > disponible + MARGE) {
             QMessageBox::warning(this, QStringLiteral("Stock insuffisant"),
                                  QStringLiteral("Stock disponible: %1 %2")
-                                     .arg(QString::number(std::max(0.0, disponible), 'f', 2), produit.unite));
+                                     .arg(texte_quantite(std::max(0.0, disponible)), produit.unite));
             return;
         }
 
@@ -483,6 +485,9 @@ void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
                                      .arg(*facture)
                                      .arg(vente_vendeur::texte_fcfa(paiement.monnaie)));
         panier.clear();
+        // The next customer is a walk-in one until the seller picks another:
+        // a credit sale's customer must not carry over to the next sale.
+        combo_client->setCurrentIndex(0);
         mettre_a_jour_affichage();
         controller.reinitialiser_vente();
         emit vente_validee(*facture);

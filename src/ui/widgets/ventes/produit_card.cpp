@@ -1,5 +1,7 @@
 #include "ui/widgets/ventes/produit_card.h"
 
+#include "core/utils/stock_texte.h"
+
 #include "core/db/models/produit.h"
 #include "core/utils/devise_utils.h"
 #include "ui/theme/colors.h"
@@ -31,23 +33,6 @@ QPixmap pixmap_icone(const QString& nom, const QString& couleur, int taille)
         QPixmapCache::insert(cle, p);
     }
     return p;
-}
-
-// Integer when whole, else two decimals (point, no grouping).
-QString quantite_texte(double v)
-{
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
-    return QString::number(v, 'f', 2);
-}
-
-// Floored modulo of reals, as the breakdown of a stock needs it.
-double modulo(double a, double b)
-{
-    double r = std::fmod(a, b);
-    if (r != 0 && ((r < 0) != (b < 0)))
-        r += b;
-    return r;
 }
 
 } // namespace
@@ -228,30 +213,10 @@ QString ProduitCard::icone_categorie(const QString& categorie, const QString& no
 
 QString ProduitCard::stock_formate(double stock, const QList<SousUniteEntree>& sous_unites, const QString& unite_base)
 {
-    if (sous_unites.isEmpty()) {
-        if (stock < 0.01)
-            return QStringLiteral("0");
-        return quantite_texte(stock) + QLatin1Char(' ') + unite_base;
-    }
-
-    QList<SousUniteEntree> ordre = sous_unites;
-    std::stable_sort(ordre.begin(), ordre.end(),
-                     [](const SousUniteEntree& a, const SousUniteEntree& b) { return a.facteur > b.facteur; });
-    QStringList parties;
-    double reste = stock;
-    for (const SousUniteEntree& s : ordre) {
-        if (!(s.facteur > 0))
-            continue; // the grid never hands such an entry on
-        const double nombre = std::floor(reste / s.facteur);
-        if (nombre > 0) {
-            parties << QStringLiteral("%1 %2").arg(qint64(nombre)).arg(s.nom);
-            reste = modulo(reste, s.facteur);
-        }
-    }
-    reste = std::round(reste * 100.0) / 100.0;
-    if (reste > 0.01 || parties.isEmpty())
-        parties << quantite_texte(reste) + QLatin1Char(' ') + unite_base;
-    return parties.join(QStringLiteral(", "));
+    QList<UniteStock> unites;
+    for (const SousUniteEntree& su : sous_unites)
+        unites.append({su.nom, su.facteur});
+    return formater_stock(stock, unite_base, unites);
 }
 
 QString ProduitCard::couleur_stock(double stock)

@@ -146,7 +146,9 @@ void ProduitSelectionWidget::setup_info_frame(QVBoxLayout* parent_layout)
     nom_input->setMaximumWidth(360);
     nom_input->setStyleSheet(get_line_edit_style());
     nom_input->setReadOnly(true);
-    quantite_spin = new QSpinBox;
+    quantite_spin = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite);
+    quantite_spin->setDecimals(0);
+    quantite_spin->setMinimum(0);
     quantite_spin->setMinimumHeight(38);
     quantite_spin->setMaximumWidth(356);
     quantite_spin->setMaximum(1000);
@@ -224,7 +226,7 @@ void ProduitSelectionWidget::setup_connections()
     connect(product_search_widget, &ProductSearchWidget::product_selected, this,
             &ProduitSelectionWidget::on_product_selected);
     connect(unite_combo, &QComboBox::currentTextChanged, this, &ProduitSelectionWidget::on_unite_change);
-    connect(quantite_spin, &QSpinBox::valueChanged, this, &ProduitSelectionWidget::on_quantite_change);
+    connect(quantite_spin, &QDoubleSpinBox::valueChanged, this, &ProduitSelectionWidget::on_quantite_change);
     connect(btn_ajouter, &QPushButton::clicked, this, &ProduitSelectionWidget::ajouter_au_facture);
     connect(btn_annuler, &QPushButton::clicked, this, &ProduitSelectionWidget::annuler_selection);
 }
@@ -316,7 +318,7 @@ void ProduitSelectionWidget::on_unite_change(const QString& unite)
     }
 }
 
-void ProduitSelectionWidget::on_quantite_change(int qte)
+void ProduitSelectionWidget::on_quantite_change(double qte)
 {
     if (!current_product)
         return;
@@ -347,7 +349,9 @@ void ProduitSelectionWidget::ajouter_au_facture()
         QMessageBox::warning(this, QStringLiteral("Attention"), QStringLiteral("Veuillez sélectionner une unité"));
         return;
     }
-    const int qte = quantite_spin->value();
+    if (!inputs::champs_lisibles(this, {quantite_spin}))
+        return;
+    const int qte = int(quantite_spin->value());
     if (qte <= 0) {
         QMessageBox::warning(this, QStringLiteral("Attention"), QStringLiteral("La quantité doit être supérieure à 0"));
         return;

@@ -4,6 +4,7 @@
 // a unit and a whole quantity within the stock, then announce the checked
 // line through quantite_changee (the host's cart takes it) or cancel.
 // Nothing here writes to the database.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/db/models/produit.h"
 
 #include <QFrame>
@@ -17,7 +18,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QVBoxLayout;
 
 class ProduitSelectionWidget : public QFrame {
@@ -39,7 +39,7 @@ public:
     QLabel* gestion_stock_indicator = nullptr;
     QLabel* stock_value = nullptr;
     QLineEdit* nom_input = nullptr;
-    QSpinBox* quantite_spin = nullptr;
+    inputs::SpinNombre* quantite_spin = nullptr;   // whole counts, read by the shared rule
     QLineEdit* prix_input = nullptr;
     QComboBox* unite_combo = nullptr;
     QPushButton* btn_annuler = nullptr;
@@ -54,7 +54,7 @@ signals:
 public slots:
     void on_product_selected(const QVariantMap& product_info);
     void on_unite_change(const QString& unite);
-    void on_quantite_change(int qte);
+    void on_quantite_change(double qte);
     void ajouter_au_facture();
     void annuler_selection();
 

@@ -3,6 +3,8 @@
 #include "ui/theme/colors.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -56,9 +58,10 @@ void ProduitSelectorWidget::setup_ui()
     // The name takes what the other blocks leave: they keep their own size.
     layout->addWidget(bloc(this, QStringLiteral("Produit sélectionné"), selected_product_label), 1);
 
-    qte_input = new QDoubleSpinBox;
-    qte_input->setRange(1, 1000);
-    qte_input->setDecimals(0);
+    qte_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite);
+    // 12,5 kg of a sack product is a sale like any other.
+    qte_input->setDecimals(3);
+    qte_input->setRange(0.001, 1000);
     qte_input->setValue(1);
     // The program's field padding is meant for forms: too wide for this strip.
     qte_input->setStyleSheet(QStringLiteral("border: none; font-size: 12px; font-weight: 500; padding: 2px 4px;"));
@@ -123,6 +126,8 @@ void ProduitSelectorWidget::_on_unite_change(const QString& unite)
 
 void ProduitSelectorWidget::_on_ajouter()
 {
+    if (!inputs::champs_lisibles(this, {qte_input}))
+        return;
     if (!produit_courant || produit_courant->produit_id == 0)
         return;
     ChoixProduit choix = *produit_courant;

@@ -2,6 +2,7 @@
 // The strip through which a picked product enters the seller's cart: the
 // product's name, a whole quantity from 1 to 1000, the price of one chosen
 // unit, the unit (base unit first, then the sub-units) and the add button.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/ventes/produit_card.h"
 
 #include <QWidget>
@@ -9,7 +10,6 @@
 #include <optional>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 
@@ -23,7 +23,7 @@ public:
     std::optional<ChoixProduit> produit_courant;
 
     QLabel* selected_product_label = nullptr;
-    QDoubleSpinBox* qte_input = nullptr;
+    inputs::SpinNombre* qte_input = nullptr;
     QLabel* price_display = nullptr;
     QComboBox* unite_combo = nullptr;
     QPushButton* add_btn = nullptr;

@@ -6,6 +6,8 @@
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -73,11 +75,12 @@ void ValidationDialog::setup_ui()
         QStringLiteral("QFrame#total_frame { background: #1E5AA8; border: none; border-radius: 12px; padding: 8px; }"));
     auto* total_layout = new QHBoxLayout(total_frame);
     auto* total_label = new QLabel(QStringLiteral("💰 TOTAL À PAYER:"), total_frame);
-    total_label->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
+    // Transparent: white on the default label face is unreadable.
+    total_label->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold; background: transparent;"));
     total_layout->addWidget(total_label);
     total_value = new QLabel(groupe_blancs(total_a_payer) + QStringLiteral(" F"), total_frame);
     total_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    total_value->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: bold;"));
+    total_value->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: bold; background: transparent;"));
     total_layout->addWidget(total_value);
     layout->addWidget(total_frame);
 
@@ -119,8 +122,9 @@ void ValidationDialog::setup_ui()
     paye_layout->addWidget(paye_label);
     paye_input = new QLineEdit(paye_frame);
     paye_input->setPlaceholderText(QStringLiteral("0"));
-    // No locale validator: the shared amount rule reads the text.
-    inputs::preparer_champ_montant(paye_input);
+    // No locale validator: the shared amount rule reads the text, in
+    // whole francs (cash handed over has no fraction of a franc).
+    inputs::preparer_champ_montant(paye_input, RegleSaisie{.entier = true});
     paye_input->setMinimumHeight(40);
     paye_input->setText(partie_entiere(total_a_payer));
     paye_input->setStyleSheet(QStringLiteral("QLineEdit { ")
@@ -144,7 +148,7 @@ void ValidationDialog::setup_ui()
     // On two lines when needed: the deposit of a large total must stay readable.
     acompte_label->setWordWrap(true);
     acompte_layout->addWidget(acompte_label);
-    acompte_input = new QDoubleSpinBox(acompte_frame);
+    acompte_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Montant, acompte_frame);
     acompte_input->setRange(0, std::max(0.0, total_a_payer));
     acompte_input->setValue(0);
     acompte_input->setPrefix(QStringLiteral("FCFA "));
@@ -311,6 +315,8 @@ void ValidationDialog::on_acompte_change(double valeur)
 
 void ValidationDialog::valider_paiement()
 {
+    if (!inputs::champs_lisibles(this, {acompte_input}))
+        return;
     PaiementVendeur p;
     p.mode_label = mode_combo->currentText();
     p.mode = ModesPaiement::mode_from_label(p.mode_label);

@@ -3,6 +3,7 @@
 // (the deposit for a partial credit), the change or the rest that goes to the
 // customer's debt. On confirmation it hands the payment on through
 // paiement_valide, then closes; the seller screen records the sale.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QMetaType>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <optional>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -42,7 +42,7 @@ public:
     QFrame* paye_frame = nullptr;
     QLineEdit* paye_input = nullptr;
     QFrame* acompte_frame = nullptr;
-    QDoubleSpinBox* acompte_input = nullptr;
+    inputs::SpinNombre* acompte_input = nullptr;
     QLabel* reste_value = nullptr;
     QFrame* monnaie_frame = nullptr;
     QLabel* monnaie_value = nullptr;

@@ -16,6 +16,9 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include "ui/widgets/inputs/input_support.h"
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -530,15 +533,15 @@ QFrame* VenteDialog::setup_info_produit_section()
     label_nom_produit->setStyleSheet(QStringLiteral(
         "QLabel { background-color: #f8fafc; border: 1px solid #e5e7eb; border-radius: 3px; padding: 4px 5px;"
         " color: #1f2937; font-size: 11px; min-height: 15px; }"));
-    prix_input = new QDoubleSpinBox(details);
+    prix_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, details);
     prix_input->setRange(0, 1000000);
     prix_input->setDecimals(2);
     prix_input->setSuffix(QStringLiteral(" F"));
     prix_input->setMinimumHeight(28);
     prix_input->setStyleSheet(QStringLiteral("QDoubleSpinBox { ") + STYLE_SPIN + QStringLiteral(" }"));
-    qte_input = new QDoubleSpinBox(details);
-    qte_input->setRange(1, 1000);
-    qte_input->setDecimals(0);
+    qte_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, details);
+    qte_input->setDecimals(3);
+    qte_input->setRange(0.001, 1000);
     qte_input->setMinimumHeight(28);
     qte_input->setStyleSheet(QStringLiteral("QDoubleSpinBox { ") + STYLE_SPIN + QStringLiteral(" }"));
     combo_unite = new QComboBox(details);
@@ -616,6 +619,8 @@ void VenteDialog::effacer_produit()
 
 void VenteDialog::ajouter_produit_panier()
 {
+    if (!inputs::champs_lisibles(this, {prix_input, qte_input}))
+        return;
     if (!produit_courant || produit_courant->id == 0)
         return;
     try {
@@ -695,6 +700,7 @@ QFrame* VenteDialog::setup_totals_section()
     legende->setStyleSheet(QStringLiteral("color: #374151; font-size: 12px;"));
     discount_input = new QLineEdit(groupe);
     discount_input->setPlaceholderText(QStringLiteral("0"));
+    inputs::preparer_champ_montant(discount_input);
     discount_input->setFixedWidth(60);
     discount_input->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     discount_input->setStyleSheet(QStringLiteral(
@@ -758,10 +764,10 @@ double VenteDialog::reduction_lue(double sous_total, QString* type, double* vale
     const QString t = discount_input->text().trimmed();
     if (t.isEmpty())
         return 0.0;
-    bool ok = false;
-    const double val = t.toDouble(&ok);   // the C form whatever the locale
-    if (!ok || !std::isfinite(val) || val <= 0)
+    const MontantLu lu = inputs::lire_montant_champ(discount_input);
+    if (!lu.ok() || *lu.valeur <= 0)
         return 0.0;
+    const double val = *lu.valeur;
     const bool pourcentage = discount_type->currentText() == QLatin1String("%");
     if (type)
         *type = pourcentage ? VenteController::REDUCTION_POURCENTAGE : VenteController::REDUCTION_MONTANT;

@@ -3,6 +3,7 @@
 // product entry in any of its units, the cart with its discount and totals,
 // and the validation through the sales controller; a second tab shows the
 // sales journal.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QStyledItemDelegate>
 
@@ -15,7 +16,6 @@
 class JournalVenteWidget;
 class QComboBox;
 class QCompleter;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -94,8 +94,8 @@ public:
 
     QLabel* label_image = nullptr;
     QLabel* label_nom_produit = nullptr;
-    QDoubleSpinBox* prix_input = nullptr;
-    QDoubleSpinBox* qte_input = nullptr;
+    inputs::SpinNombre* prix_input = nullptr;
+    inputs::SpinNombre* qte_input = nullptr;
     QComboBox* combo_unite = nullptr;
     QLabel* stock_label = nullptr;
     QPushButton* btn_ajouter = nullptr;

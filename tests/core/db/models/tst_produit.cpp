@@ -194,37 +194,6 @@ private slots:
         QCOMPARE(p.convertir_en_base(2, QStringLiteral("Sac")), 20.0); // the first of two namesakes
     }
 
-    void stock_par_unites_data()
-    {
-        QTest::addColumn<double>("stock");
-        QTest::addColumn<QList<SU>>("sous_unites");
-        QTest::addColumn<QString>("base");
-        QTest::addColumn<QString>("attendu");
-        const QList<SU> cp{{"Carton", 12}, {"Paquet", 6}};
-        QTest::newRow("30") << 30.0 << cp << "Unité" << "2 Carton, 1 Paquet";
-        QTest::newRow("31.5") << 31.5 << cp << "Unité" << "2 Carton, 1 Paquet, 1.5 Unité";
-        QTest::newRow("ordre du plus grand") << 31.5 << QList<SU>{{"Paquet", 6}, {"Carton", 12}} << "Unité"
-                                             << "2 Carton, 1 Paquet, 1.5 Unité";
-        QTest::newRow("moins qu'un carton") << 5.0 << QList<SU>{{"Carton", 12}} << "Unité" << "5.0 Unité";
-        QTest::newRow("cartons pleins") << 24.0 << QList<SU>{{"Carton", 12}} << "Unité" << "2 Carton";
-        QTest::newRow("zéro") << 0.0 << QList<SU>{{"Carton", 12}} << "Unité" << "0.0 Unité";
-        QTest::newRow("négatif") << -5.0 << QList<SU>{{"Carton", 12}} << "Unité" << "-5.0 Unité";
-        QTest::newRow("sans sous-unité") << 20.0 << QList<SU>{} << "Unité" << "20.0 Unité";
-        QTest::newRow("facteurs égaux") << 25.0 << QList<SU>{{"A", 6}, {"B", 6}} << "Unité" << "4 A, 1.0 Unité";
-        QTest::newRow("demi") << 12.0 << QList<SU>{{"Demi", 0.5}} << "Unité" << "24 Demi";
-        QTest::newRow("division réelle") << 2.5 << QList<SU>{{"100 g", 0.1}} << "Kg"
-                                         << "24 100 g, 0.09999999999999987 Kg";
-        QTest::newRow("facteur nul ignoré") << 30.0 << QList<SU>{{"Vide", 0}, {"Carton", 12}} << "Unité"
-                                            << "2 Carton, 6.0 Unité";
-    }
-    void stock_par_unites()
-    {
-        QFETCH(double, stock);
-        QFETCH(QList<SU>, sous_unites);
-        QFETCH(QString, base);
-        QTEST(produit_en_memoire(stock, sous_unites, base).stock_par_unites(), "attendu");
-    }
-
     void adding_and_replacing_sub_units()
     {
         const qint64 id = m->session_scope([](Session& s) { return test_support::creer_produit_avec_sous_unites(s).id; });

@@ -10,6 +10,7 @@
 #include "support/pdf_texte.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/theme/colors.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/caisse/caisse_widget.h"
 #include "ui/widgets/caisse/cloture_caisse_dialog.h"
@@ -258,6 +259,22 @@ private slots:
         QCOMPARE(page.sub_solde->text(), CaisseWidget::TEXTE_SOLDE_ILLISIBLE);
     }
 
+    // A balance below zero (older records, exits of other screens) never
+    // reads as money available: it shows in red.
+    void solde_negatif_en_rouge()
+    {
+        session_scope([](Session& s) {
+            MouvementCaisse::enregistrer(s, MouvementCaisse::ENTREE, 1000, CaisseController::MOTIF_FOND,
+                                         QStringLiteral("ESPECES"), {}, std::nullopt, true);
+            MouvementCaisse::enregistrer(s, MouvementCaisse::SORTIE, 5000, QStringLiteral("Ancienne sortie"),
+                                         QStringLiteral("ESPECES"));
+        });
+        CaisseWidget page;
+        QCOMPARE(page.val_solde->text(), QStringLiteral("-4,000 FCFA"));
+        QVERIFY(page.val_solde->styleSheet().contains(QLatin1String(theme::PELVOR_RED)));
+        QVERIFY(!page.lbl_cloture->isVisibleTo(&page));   // no closing yet today
+    }
+
     // An amount typed reads the same under every system locale, in both dialogs.
     void montant_sous_chaque_locale_data()
     {
@@ -273,11 +290,17 @@ private slots:
         OperationCaisseDialog operation(nullptr, false);
         ClotureCaisseDialog cloture(nullptr, QDate::currentDate(), 60800);
         QLocale::setDefault(avant);
-        QCOMPARE(cloture.solde_reel_input->text(), QStringLiteral("FCFA 60800.00"));
-        for (QDoubleSpinBox* champ : {operation.montant_input, cloture.solde_reel_input}) {
+        QCOMPARE(cloture.solde_reel_input->text(), QStringLiteral("FCFA 60 800"));
+        // Whole francs: grouped thousands are read, a fraction of a franc is
+        // refused with its reason, never rounded away.
+        for (inputs::SpinNombre* champ : {operation.montant_input, cloture.solde_reel_input}) {
             champ->selectAll();
-            QTest::keyClicks(champ, QStringLiteral("15000.5"));
-            QCOMPARE(champ->value(), 15000.5);
+            QTest::keyClicks(champ, QStringLiteral("15 000"));
+            QCOMPARE(champ->value(), 15000.0);
+            champ->selectAll();
+            QTest::keyClicks(champ, QStringLiteral("15000,5"));
+            QVERIFY(!champ->lu().ok());
+            QVERIFY(champ->lu().erreur.contains(QStringLiteral("fraction de franc")));
         }
     }
 
@@ -329,8 +352,9 @@ private slots:
         QTest::newRow("sortie mobile") << false << 1500.0 << "  Recharge Orange \n" << 1 << "📱 Mobile Money" << ""
                                        << QVariantMap{{"type", "SORTIE"}, {"montant", 1500.0}, {"motif", "Recharge Orange"},
                                                       {"mode", "MOBILE_MONEY"}, {"mode_label", "📱 Mobile Money"}};
-        QTest::newRow("entree credit") << false << 0.01 << "Dépôt" << 0 << "📝 Crédit" << ""
-                                       << QVariantMap{{"type", "ENTREE"}, {"montant", 0.01}, {"motif", "Dépôt"},
+        // Whole francs: the smallest entry is one franc.
+        QTest::newRow("entree credit") << false << 1.0 << "Dépôt" << 0 << "📝 Crédit" << ""
+                                       << QVariantMap{{"type", "ENTREE"}, {"montant", 1.0}, {"motif", "Dépôt"},
                                                       {"mode", "CREDIT"}, {"mode_label", "📝 Crédit"}};
         QTest::newRow("fond") << true << 50000.0 << "" << 0 << "" << ""
                               << QVariantMap{{"type", "INITIAL"}, {"montant", 50000.0}, {"motif", "Caisse initiale du jour"},
@@ -396,10 +420,10 @@ private slots:
         QTest::addColumn<QString>("question");    // empty: none asked
         QTest::newRow("0") << 0.0 << "+0 FCFA" << "#70c9a0" << "";
         QTest::newRow("-10000") << -10000.0 << "-10,000 FCFA" << "#dc3545" << "-10,000";
-        QTest::newRow("0.25") << 0.25 << "+0 FCFA" << "#70c9a0" << "0";
-        QTest::newRow("-0.25") << -0.25 << "-0 FCFA" << "#dc3545" << "-0";
-        QTest::newRow("2.5") << 2.5 << "+2 FCFA" << "#70c9a0" << "2";
-        QTest::newRow("3.5") << 3.5 << "+4 FCFA" << "#70c9a0" << "4";
+        // The counted cash is whole francs (a fraction is refused as typed):
+        // the smallest gap is one franc, and it is asked about.
+        QTest::newRow("1") << 1.0 << "+1 FCFA" << "#70c9a0" << "1";
+        QTest::newRow("-1") << -1.0 << "-1 FCFA" << "#dc3545" << "-1";
     }
     void ecart()
     {

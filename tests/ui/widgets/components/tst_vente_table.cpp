@@ -5,12 +5,15 @@
 #include "ui/theme/colors.h"
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/components/vente_table.h"
+#include "ui/widgets/dialogs/choix_imprimante.h"
+#include "support/captures.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -299,22 +302,27 @@ private slots:
             QVERIFY2(texte.contains(attendu), qPrintable(attendu + QStringLiteral(" absent de:\n") + texte));
         d.dernier_message()->close();
 
-        // Printing without any printer says so; it never claims success.
-        if (QPrinterInfo::defaultPrinter().isNull()) {
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btn_print")), Qt::LeftButton);
-            QVERIFY(d.dernier_message());
-            QCOMPARE(d.dernier_message()->icon(), QMessageBox::Warning);
-            QVERIFY(d.dernier_message()->text().contains(QStringLiteral("Aucune imprimante")));
-            d.dernier_message()->close();
-        }
+        // Printing goes to the printer picked in the print dialog (a PDF
+        // file here), never to the default queue.
+        const QString imprime = m_dossier.path() + QStringLiteral("/imprime.pdf");
+        impression_a4::dialogue() = [&](QWidget*, QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(imprime);
+            return true;
+        };
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btn_print")), Qt::LeftButton);
+        QVERIFY(d.dernier_message());
+        QCOMPARE(d.dernier_message()->icon(), QMessageBox::Information);
+        QVERIFY(test_support::texte_pdf(imprime).contains(QStringLiteral("FAC-0012")));
+        d.dernier_message()->close();
+        impression_a4::dialogue() = [](QWidget*, QPrinter&) { return false; };
         QVERIFY(d.isVisible());
         QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btn_fermer")), Qt::LeftButton);
         QCOMPARE(rejete.size(), 1);
     }
 
     // The journal's arrangement (cards above the table) and the details
-    // dialog at 1366 x 768; with PELVOR_CAPTURES_DIR set, their pictures and
-    // the invoice PDF are saved there for a look.
+    // dialog at 1366 x 768: every row has its actions and no text is cut.
     void fenetre_de_test()
     {
         QWidget fenetre;
@@ -355,15 +363,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QTest::qWait(50);
 
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES_DIR");
-        if (!dossier.isEmpty()) {
-            QDir().mkpath(dossier);
-            fenetre.grab().save(dossier + QStringLiteral("/journal_cartes_table.png"));
-            d.grab().save(dossier + QStringLiteral("/details_vente.png"));
-            QVERIFY(exporter_facture_pdf(v).ok);
-            QFile::remove(dossier + QStringLiteral("/facture_FAC-0012.pdf"));
-            QFile::copy(chemin_pdf_facture(v), dossier + QStringLiteral("/facture_FAC-0012.pdf"));
-        }
+        // What the pictures show (saved when PELVOR_CAPTURES is set): no
+        // text of the journal or of the details cut at 1366 x 768.
+        QStringList coupes = test_support::capturer(fenetre, QStringLiteral("journal_cartes_table"));
+        coupes << test_support::capturer(d, QStringLiteral("details_vente"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join('\n')));
+        QVERIFY(exporter_facture_pdf(v).ok);
     }
 
     void document_data()

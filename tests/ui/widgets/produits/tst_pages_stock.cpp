@@ -2,6 +2,7 @@
 // sample movements, an entry and an exit reaching the stored stock with the
 // user's name, refusals that change nothing, the default reasons, a code two
 // products answer to, a database failure; the batch list and its reload.
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
@@ -264,12 +265,10 @@ private slots:
         QCOMPARE(autre.table->rowCount(), 2);
     }
 
-    // Screenshots of both pages for a look by eye: PELVOR_CAPTURES=<folder>.
-    void captures()
+    // Screenshots of both pages for a look by eye: PELVOR_CAPTURES=<folder>; no text of them cut.
+    void textes_entiers()
     {
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-        if (dossier.isEmpty())
-            QSKIP("PELVOR_CAPTURES not set");
+        QStringList coupes;
         theme::StyleManager().apply_saved_theme(*qApp);
         produit(53, QStringLiteral("Riz parfumé 5 kg"));
         produit(12, QStringLiteral("Sucre en morceaux"), QStringLiteral("6130000000017"));
@@ -280,12 +279,13 @@ private slots:
         stock.resize(1366, 768);
         stock.show();
         QTest::qWait(300);
-        stock.grab().save(QDir(dossier).filePath(QStringLiteral("stock_widget.png")));
+        coupes << test_support::capturer(stock, QStringLiteral("stock_widget"));
         LotWidget lots;
         lots.resize(1366, 768);
         lots.show();
         QTest::qWait(300);
-        lots.grab().save(QDir(dossier).filePath(QStringLiteral("lot_widget.png")));
+        coupes << test_support::capturer(lots, QStringLiteral("lot_widget"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/produits/categories.h"
 #include "ui/widgets/produits/product_form.h"
 #include "ui/widgets/produits/sous_unite_container.h"
@@ -24,6 +25,8 @@
 
 using test_support::PiloteModal;
 using test_support::fermer;
+
+Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
 
@@ -69,24 +72,30 @@ class TestProductForm : public QObject {
     test_support::TempShopDatabase m_base;
 
 private slots:
-    void filtre_prix_data()
+    // The price is read by the shared rule, in whole francs: the field once
+    // kept only the digits ("12,5" became 125, "-5" became 5).
+    void lecture_prix_data()
     {
         QTest::addColumn<QString>("tape");
-        QTest::addColumn<QString>("garde");
-        QTest::newRow("lettre") << "12a3" << "123";
-        QTest::newRow("blanc") << "1 500" << "1500";
-        QTest::newRow("virgule et signe") << "-1,5" << "15";
-        QTest::newRow("chiffres") << "2500" << "2500";
+        QTest::addColumn<std::optional<double>>("lu");
+        QTest::newRow("lettre") << "12a3" << std::optional<double>();
+        QTest::newRow("blanc") << "1 500" << std::optional<double>(1500);
+        QTest::newRow("virgule de milliers") << "10,000" << std::optional<double>(10000);
+        QTest::newRow("fraction de franc") << "12,5" << std::optional<double>();
+        QTest::newRow("signe") << "-5" << std::optional<double>();
+        QTest::newRow("chiffres") << "2500" << std::optional<double>(2500);
     }
-    void filtre_prix()
+    void lecture_prix()
     {
         QFETCH(QString, tape);
-        QFETCH(QString, garde);
+        QFETCH(std::optional<double>, lu);
         ProductForm f;
         QSignalSpy changes(f.prix_input, &QLineEdit::textChanged);
         f.prix_input->setText(tape);
-        QCOMPARE(f.prix_input->text(), garde);
+        QCOMPARE(f.prix_input->text(), tape);   // kept as typed
         QCOMPARE(changes.size(), 1);
+        QCOMPARE(inputs::lire_montant_champ(f.prix_input).valeur, lu);
+        QCOMPARE(f.prix_input->property(inputs::INVALID).toBool(), !lu.has_value());
     }
 
     void refus_data()

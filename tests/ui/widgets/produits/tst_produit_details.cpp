@@ -3,11 +3,13 @@
 // reload without a stale span, the export handing over the loaded filters
 // with every movement, the stock-change slot, and the road from the main
 // window's Stock card through the stock dialog's eye.
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/widgets/inputs/input_support.h"
 #include "core/db/session.h"
 #include "core/db/models/formats.h"
 #include "core/signals/global_signals.h"
@@ -120,7 +122,7 @@ private slots:
         QCOMPARE(page.table->item(99, 6)->text(), QStringLiteral("-"));
         QCOMPARE(page.table->item(100, 0)->text(), QStringLiteral("📦 TOTAL STOCK"));
         QCOMPARE(page.table->columnSpan(100, 0), 3);
-        QCOMPARE(page.table->item(100, 3)->text(), QStringLiteral("4 Carton, 5.00 Unité"));
+        QCOMPARE(page.table->item(100, 3)->text(), QStringLiteral("4 Carton, 5 Unité"));
 
         // The type filter reads exits only; a reload leaves only the new last row merged.
         page.type_filter->setCurrentText(QStringLiteral("SORTIE"));
@@ -234,12 +236,10 @@ private slots:
         QCOMPARE(cartes_vivantes, 4);
     }
 
-    // Screenshots of the tabs for a look by eye: PELVOR_CAPTURES=<folder>.
-    void captures()
+    // Screenshots of the tabs for a look by eye: PELVOR_CAPTURES=<folder>; no text of them cut.
+    void textes_entiers()
     {
-        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-        if (dossier.isEmpty())
-            QSKIP("PELVOR_CAPTURES not set");
+        QStringList coupes;
         const qint64 id = stocker(53);
         mouvement(id, 3, QStringLiteral("08:00:00"), QStringLiteral("ENTREE_INITIALE"), 24, 0, 24, QStringLiteral("Stock initial"));
         mouvement(id, 2, QStringLiteral("10:15:00"), QStringLiteral("ENTREE"), 3, 24, 60, QStringLiteral("Livraison"));
@@ -259,11 +259,12 @@ private slots:
         for (int i = 0; i < d.tabs->count(); ++i) {
             d.tabs->setCurrentIndex(i);
             QTest::qWait(1200);
-            d.grab().save(dossier + QStringLiteral("/onglet_%1.png").arg(i));
+            coupes << test_support::capturer(d, QStringLiteral("onglet_%1").arg(i));
         }
         d.analyse_widget->findChild<QScrollArea*>()->verticalScrollBar()->setValue(10000);
         QTest::qWait(300);
-        d.grab().save(dossier + QStringLiteral("/onglet_3_bas.png"));
+        coupes << test_support::capturer(d, QStringLiteral("onglet_3_bas"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }
 
     void inventaire_cartons_et_refus()
@@ -345,7 +346,7 @@ private slots:
         auto* prix = static_cast<QLineEdit*>(info->fields.value(QStringLiteral("prix")));
         auto* categorie = static_cast<QComboBox*>(info->fields.value(QStringLiteral("categorie")));
         QCOMPARE(categorie->currentText(), QStringLiteral("Papeterie"));
-        QCOMPARE(prix->text(), QStringLiteral("150.0"));
+        QCOMPARE(prix->text(), QStringLiteral("150"));
         QVERIFY(!prix->isEnabled());
         QVERIFY(!info->table_subunits->cellWidget(0, 3)->isEnabled());
         QSignalSpy modifie(info, &InfoWidget::produit_modifie);
@@ -356,15 +357,17 @@ private slots:
         prix->setText(QStringLiteral("999"));
         info->supprimer_sous_unite(0);
         info->btn_edit->click();
-        QCOMPARE(prix->text(), QStringLiteral("150.0"));
+        QCOMPARE(prix->text(), QStringLiteral("150"));
         QCOMPARE(info->table_subunits->rowCount(), 3);
 
         info->btn_edit->click();
         prix->setText(QStringLiteral("175"));
         qobject_cast<QPushButton*>(info->table_subunits->cellWidget(0, 3))->click();  // A
         qobject_cast<QPushButton*>(info->table_subunits->cellWidget(1, 3))->click();  // C, now second
-        // A factor "2,5" refuses the save, storing nothing.
-        info->table_subunits->item(0, 1)->setText(QStringLiteral("2,5"));
+        // An unreadable factor refuses the save, storing nothing ("2,5" is
+        // two and a half, as in every number field).
+        QCOMPARE(inputs::lire_cellule(QStringLiteral("2,5")).valeur, std::optional<double>(2.5));
+        info->table_subunits->item(0, 1)->setText(QStringLiteral("2 1/2"));
         PiloteModal refus({ok});
         info->btn_save->click();
         QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Erreur|Sous-unité « B » (ligne 1)")));

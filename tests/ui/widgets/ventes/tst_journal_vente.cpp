@@ -3,6 +3,7 @@
 // found, opened and written), the details, the row and header outputs and
 // their notices.
 #include "core/controllers/vente_controllers.h"
+#include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
@@ -13,12 +14,14 @@
 #include "support/test_support.h"
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/components/vente_table.h"
+#include "ui/widgets/dialogs/choix_imprimante.h"
 #include "ui/widgets/ventes/journal_vente.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableWidget>
@@ -191,6 +194,23 @@ private slots:
         QCOMPARE(j.dernier_message(), QStringLiteral("💰 Paiement de 1,500,000 FCFA enregistré"));
     }
 
+    // The journal's invoice carries the shop's identity, read by the loader
+    // the seller screen's A4 invoice uses (it once read "PELVORPOS" and the
+    // software's slogan).
+    void facture_avec_identite()
+    {
+        session_scope([](Session& s) {
+            Parametre::set(s, QStringLiteral("entreprise"), QStringLiteral("nom_entreprise"), QStringLiteral("Quincaillerie Awa"));
+            Parametre::set(s, QStringLiteral("entreprise"), QStringLiteral("telephone"), QStringLiteral("70 00 11 22"));
+        });
+        JournalVenteDialog j;
+        QVERIFY(!j.filtered_ventes.empty());
+        const QString html = generer_facture_html(j.filtered_ventes.at(0));
+        QVERIFY(html.contains(QStringLiteral("Quincaillerie Awa")));
+        QVERIFY(html.contains(QStringLiteral("70 00 11 22")));
+        QVERIFY(!html.contains(QStringLiteral("Système de Gestion Commerciale")));
+    }
+
     void details_et_sorties()
     {
         JournalVenteDialog j;
@@ -221,13 +241,34 @@ private slots:
         QVERIFY2(texte.contains(QStringLiteral("FAC-0007")) && texte.contains(QStringLiteral("10 000 FCFA")),
                  qPrintable(texte));
 
-        if (QPrinterInfo::defaultPrinter().isNull()) {
-            QTest::mouseClick(bouton(0, "btn_imprimer"), Qt::LeftButton);
-            QVERIFY(j.dernier_message_erreur());
-            QVERIFY(j.dernier_message().contains(QStringLiteral("imprimante")));
-            QTest::mouseClick(j.btn_print, Qt::LeftButton);
-            QVERIFY(j.dernier_message_erreur());
-        }
+        // An A4 invoice goes where the print dialog says (here a PDF file),
+        // never to the default printer, which may be the raw ticket queue.
+        const QString sortie = m_base->folder() + QStringLiteral("/imprime.pdf");
+        int dialogues = 0;
+        impression_a4::dialogue() = [&](QWidget*, QPrinter& p) {
+            ++dialogues;
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(sortie);
+            return true;
+        };
+        QTest::mouseClick(bouton(0, "btn_imprimer"), Qt::LeftButton);
+        QVERIFY2(!j.dernier_message_erreur(), qPrintable(j.dernier_message()));
+        QVERIFY(texte_pdf(sortie).contains(j.filtered_ventes.at(0).invoice));
+        // The whole list: one dialog for the batch.
+        QTest::mouseClick(j.btn_print, Qt::LeftButton);
+        QVERIFY(!j.dernier_message_erreur());
+        QCOMPARE(dialogues, 2);
+        // Closing the dialog prints nothing and is no error.
+        const QString avant = j.dernier_message();
+        impression_a4::dialogue() = [](QWidget*, QPrinter&) { return false; };
+        QTest::mouseClick(bouton(0, "btn_imprimer"), Qt::LeftButton);
+        QCOMPARE(j.dernier_message(), avant);
+        // The ticket printer of the settings is never an A4 printer.
+        session_scope([](Session& s) {
+            Parametre::set(s, QStringLiteral("impression"), QStringLiteral("nom_imprimante"), QStringLiteral("Caisse"));
+        });
+        QVERIFY(impression_a4::est_file_de_tickets(QStringLiteral("Caisse")));
+        QVERIFY(!impression_a4::est_file_de_tickets(QStringLiteral("Bureau A4")));
         QTest::mouseClick(j.btn_export, Qt::LeftButton);
         QVERIFY(!j.dernier_message_erreur());
         QVERIFY(j.dernier_message().startsWith(QStringLiteral("3 facture(s) exportée(s)")));

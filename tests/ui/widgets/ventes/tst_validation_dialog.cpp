@@ -97,7 +97,9 @@ private slots:
         QTest::newRow("décimale virgule") << 12500.0 << "ESPECES" << "12500,0" << true << "0 FCFA" << Opt(12500) << 0.0 << rien;
         QTest::newRow("virgule de milliers") << 10000.0 << "ESPECES" << "10,000" << true << "0 FCFA" << Opt(10000) << 0.0 << rien;
         QTest::newRow("fraction manquante") << 1500.5 << "ESPECES" << "1500" << false << "" << rien << 0.0 << rien;
-        QTest::newRow("fraction couverte") << 1500.5 << "ESPECES" << "1500,5" << true << "0 FCFA" << Opt(1500.5) << 0.0 << rien;
+        // Cash is whole francs: half a franc is refused as typed, the next franc covers.
+        QTest::newRow("fraction refusée") << 1500.5 << "ESPECES" << "1500,5" << false << "" << rien << 0.0 << rien;
+        QTest::newRow("franc suivant") << 1500.5 << "ESPECES" << "1501" << true << "0 FCFA" << Opt(1501) << 0.5 << rien;
         QTest::newRow("banque rend") << 12500.0 << "BANQUE" << "13000" << true << "500 FCFA" << Opt(13000) << 500.0 << rien;
         QTest::newRow("mobile") << 12500.0 << "MOBILE_MONEY" << "12500" << true << "0 FCFA" << Opt(12500) << 0.0 << rien;
         QTest::newRow("total nul espèces") << 0.0 << "ESPECES" << "500" << false << "" << rien << 0.0 << rien;

@@ -283,11 +283,12 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("reduction");
         QTest::addColumn<QString>("total");
-        QTest::newRow("pour cent arrondi") << "12.345" << "%" << "1,235" << "8,765";
+        QTest::newRow("pour cent arrondi") << "12,35" << "%" << "1,235" << "8,765";
         QTest::newRow("montant") << "500" << "F" << "500" << "9,500";
         QTest::newRow("au-delà du total") << "150" << "%" << "15,000" << "0";
         QTest::newRow("négative: aucune") << "-500" << "F" << "0" << "10,000";
-        QTest::newRow("virgule: aucune") << "10,5" << "%" << "0" << "10,000";
+        // The comma is the decimal mark, as everywhere else ("10,5" once gave no discount).
+        QTest::newRow("virgule décimale") << "10,5" << "%" << "1,050" << "8,950";
     }
     void totaux()
     {

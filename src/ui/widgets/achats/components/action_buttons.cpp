@@ -1,4 +1,5 @@
 #include "ui/widgets/achats/components/action_buttons.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "ui/theme/icone.h"
 #include "ui/widgets/achats/components/styles.h"
@@ -32,13 +33,13 @@ void ActionButtons::setup_ui()
 
     btn_valider = new QPushButton(QStringLiteral(" Valider l'achat"), this);
     btn_valider->setIcon(theme::icone(QStringLiteral("fa5s.check"), QStringLiteral("white")));
-    btn_valider->setFixedSize(160, 44);
     btn_valider->setCursor(Qt::PointingHandCursor);
     btn_valider->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
                                               " border-radius: 10px; font-size: 14px; font-weight: 600; }"
                                               "QPushButton:hover { background-color: #5aa884; }"
                                               "QPushButton:disabled { background-color: %2; color: %3; }")
                                    .arg(PELVOR_GREEN, BORDER_LIGHT, TEXT_SECONDARY));
+    fixer_taille_bouton(btn_valider, {160, 44});
     btn_valider->setEnabled(false);
     btn_valider->setShortcut(QKeySequence(Qt::Key_F2));
     layout->addWidget(btn_valider);

@@ -1,4 +1,5 @@
 #include "ui/widgets/achats/components/fournisseur_widget.h"
+#include "ui/theme/icone.h"
 
 #include "core/controllers/achat_controllers.h"
 #include "core/platform/console.h"
@@ -43,7 +44,10 @@ void FournisseurWidget::setup_ui()
                              .arg(SURFACE_WHITE, TEXT_PRIMARY, BORDER_LIGHT, PELVOR_BLUE, TEXT_SECONDARY));
     layout->addWidget(combo, 1);
 
-    btn_ajouter = new QPushButton(QStringLiteral("➕"), this);
+    // A drawn plus: the emoji "➕" came out as a dark bar on the coloured face.
+    btn_ajouter = new QPushButton(this);
+    btn_ajouter->setIcon(theme::icone(QStringLiteral("fa5s.plus"), QStringLiteral("white")));
+    btn_ajouter->setIconSize(QSize(14, 14));
     btn_ajouter->setFixedSize(38, 38);
     btn_ajouter->setCursor(Qt::PointingHandCursor);
     btn_ajouter->setToolTip(QStringLiteral("Ajouter un fournisseur (F4)"));

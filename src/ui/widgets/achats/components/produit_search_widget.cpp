@@ -11,6 +11,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,19 +81,18 @@ void ProduitSearchWidget::setup_ui()
     separateur->setFrameShape(QFrame::VLine);
     separateur->setStyleSheet(QStringLiteral("background-color: %1;").arg(BORDER_LIGHT));
     const QString champ = style_petit_champ(QStringLiteral("border: 1px solid #cbd5e1; border-radius: 6px;"));
-    quantite_input = new QDoubleSpinBox(ligne);
+    quantite_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, ligne);
     quantite_input->setRange(0.001, 1000000);
     quantite_input->setDecimals(3);
     quantite_input->setMinimumHeight(36);
     quantite_input->setMaximumWidth(90);
     quantite_input->setStyleSheet(champ);
-    inputs::preparer_spin_montant(quantite_input);
     combo_unite = new QComboBox(ligne);
     combo_unite->setMinimumHeight(36);
     combo_unite->setMinimumWidth(90);
     combo_unite->setMaximumWidth(120);
     combo_unite->setStyleSheet(champ);
-    prix_input = new QDoubleSpinBox(ligne);
+    prix_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, ligne);
     prix_input->setRange(0, 10000000);
     prix_input->setDecimals(2);
     prix_input->setSuffix(QStringLiteral(" F"));
@@ -99,8 +100,10 @@ void ProduitSearchWidget::setup_ui()
     prix_input->setMinimumWidth(110);
     prix_input->setMaximumWidth(130);
     prix_input->setStyleSheet(champ);
-    inputs::preparer_spin_montant(prix_input);
-    btn_ajouter = new QPushButton(QStringLiteral("➕"), ligne);
+    // A drawn plus: the emoji "➕" came out as a dark bar on the coloured face.
+    btn_ajouter = new QPushButton(ligne);
+    btn_ajouter->setIcon(theme::icone(QStringLiteral("fa5s.plus"), QStringLiteral("white")));
+    btn_ajouter->setIconSize(QSize(14, 14));
     btn_ajouter->setToolTip(QStringLiteral("Ajouter au panier"));
     btn_ajouter->setFixedSize(40, 36);
     btn_ajouter->setCursor(Qt::PointingHandCursor);
@@ -249,6 +252,8 @@ void ProduitSearchWidget::_effacer_produit()
 
 void ProduitSearchWidget::ajouter_panier()
 {
+    if (!inputs::champs_lisibles(this, {quantite_input, prix_input}))
+        return;
     if (!produit_courant_id || *produit_courant_id == 0)
         return;
     const double quantite = quantite_input->value();

@@ -3,6 +3,7 @@
 // suggestions and a search button above the chosen product's row (name,
 // quantity, unit, unit price, add button). It writes nothing: each accepted
 // line leaves through produit_added, with its quantity in base units too.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/controllers/achat_controllers.h"
 #include "ui/widgets/achats/produit_table_widget.h"
 
@@ -13,7 +14,6 @@
 
 class QComboBox;
 class QCompleter;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -45,9 +45,9 @@ public:
     QLineEdit* recherche_input = nullptr;
     QPushButton* btn_recherche = nullptr;
     QLabel* label_nom_produit = nullptr;
-    QDoubleSpinBox* quantite_input = nullptr;
+    inputs::SpinNombre* quantite_input = nullptr;
     QComboBox* combo_unite = nullptr;
-    QDoubleSpinBox* prix_input = nullptr;
+    inputs::SpinNombre* prix_input = nullptr;
     QPushButton* btn_ajouter = nullptr;
 
     // One row per suggested product, its name with the suggestion roles.

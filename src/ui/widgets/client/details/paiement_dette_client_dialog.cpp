@@ -181,7 +181,7 @@ void PaiementDetteClientDialog::setup_ui()
     montant_input = new QLineEdit(montant_frame);
     montant_input->setMinimumHeight(32);
     montant_input->setMinimumWidth(150);
-    inputs::preparer_champ_montant(montant_input);
+    inputs::preparer_champ_montant(montant_input, RegleSaisie{.entier = true});   // whole francs
     montant_input->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; border-radius: 4px; padding: 2px 5px;"
                                                 " font-size: 14px; font-weight: bold; background: white; }"
                                                 "QLineEdit[invalide=\"true\"] { border-color: %2; }")

@@ -1,4 +1,5 @@
 #include "ui/widgets/produits/details/historique_widget.h"
+#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -119,9 +120,9 @@ void HistoriqueWidget::setup_ui()
 
     btn_export = new QPushButton(QStringLiteral(" Export PDF"), barre);
     btn_export->setIcon(theme::icone(QStringLiteral("fa5s.file-pdf"), QStringLiteral("white")));
-    btn_export->setFixedSize(120, 32);
     btn_export->setCursor(Qt::PointingHandCursor);
     btn_export->setStyleSheet(style_bouton("#DC2626", "#B91C1C"));
+    fixer_taille_bouton(btn_export, {120, 32});
     connect(btn_export, &QPushButton::clicked, this, &HistoriqueWidget::exporter_pdf);
     filtres->addWidget(btn_export);
     layout->addWidget(barre);
@@ -181,7 +182,7 @@ void HistoriqueWidget::charger_donnees()
             auto* type_item = new QTableWidgetItem(m.type);
             type_item->setForeground(QColor(couleur_type(m.type)));
             table->setItem(r, 1, type_item);
-            table->setItem(r, 2, new QTableWidgetItem(grouped_comma(m.quantite) + QLatin1Char(' ') + m.unite));
+            table->setItem(r, 2, new QTableWidgetItem(texte_quantite_unite(m.quantite, m.unite)));
             auto* avant = new QTableWidgetItem(formater_stock(m.stock_avant));
             avant->setToolTip(QStringLiteral("Valeur brute: ") + grouped_comma_2(m.stock_avant) + QLatin1Char(' ') +
                               unite);

@@ -6,6 +6,7 @@
 #include "core/platform/console.h"
 #include "core/utils/devise_utils.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/inputs/input_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,6 +131,7 @@ QFrame* InfoWidget::setup_form_section()
     unite->addItems(base_units);
     auto* prix = new QLineEdit(f);
     prix->setPlaceholderText(QStringLiteral("0 FCFA"));
+    inputs::preparer_champ_montant(prix);
     fields.insert(QStringLiteral("nom"), nom);
     fields.insert(QStringLiteral("categorie"), categorie);
     fields.insert(QStringLiteral("unite"), unite);
@@ -178,6 +180,7 @@ QFrame* InfoWidget::setup_subunits_section()
     table_subunits = new QTableWidget(0, 4, f);
     table_subunits->setHorizontalHeaderLabels(
         {QStringLiteral("Nom"), QStringLiteral("Facteur"), QStringLiteral("Prix"), QString()});
+    inputs::preparer_cellules_nombre(table_subunits, {1, 2});
     auto* hh = table_subunits->horizontalHeader();
     hh->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 4; ++c)
@@ -197,7 +200,7 @@ void InfoWidget::charger_donnees()
         return;
     static_cast<QLineEdit*>(fields.value(QStringLiteral("nom")))->setText(produit->nom);
     static_cast<QLineEdit*>(fields.value(QStringLiteral("prix")))
-        ->setText(produit->prix_unitaire != 0.0 ? float_text(produit->prix_unitaire) : QStringLiteral("0"));
+        ->setText(texte_saisie(produit->prix_unitaire, 2));
     choisir(static_cast<QComboBox*>(fields.value(QStringLiteral("categorie"))), produit->categorie);
     choisir(static_cast<QComboBox*>(fields.value(QStringLiteral("unite"))),
             produit->unite_base.isEmpty() ? QStringLiteral("Unité") : produit->unite_base);
@@ -214,8 +217,8 @@ void InfoWidget::charger_sous_unites()
     table_subunits->setRowCount(int(su.size()));
     for (int i = 0; i < int(su.size()); ++i)
         ajouter_ligne(i, su[size_t(i)].nom,
-                      su[size_t(i)].facteur != 0.0 ? float_text(su[size_t(i)].facteur) : QStringLiteral("1.0"),
-                      su[size_t(i)].prix.value_or(0.0) != 0.0 ? float_text(*su[size_t(i)].prix) : QStringLiteral("0"));
+                      su[size_t(i)].facteur != 0.0 ? texte_saisie(su[size_t(i)].facteur, 9) : QStringLiteral("1"),
+                      texte_saisie(su[size_t(i)].prix.value_or(0.0), 2));
 }
 
 void InfoWidget::ajouter_ligne(int row, const QString& nom, const QString& facteur, const QString& prix)
@@ -244,7 +247,7 @@ void InfoWidget::ajouter_sous_unite()
 {
     const int r = table_subunits->rowCount();
     table_subunits->insertRow(r);
-    ajouter_ligne(r, QString(), QStringLiteral("1.0"), QStringLiteral("0"));
+    ajouter_ligne(r, QString(), QStringLiteral("1"), QStringLiteral("0"));
 }
 
 void InfoWidget::supprimer_sous_unite(int row)
@@ -307,12 +310,12 @@ bool InfoWidget::valider_formulaire()
         QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le nom est obligatoire"));
         return false;
     }
-    const auto prix = lire_nombre(static_cast<QLineEdit*>(fields.value(QStringLiteral("prix")))->text());
-    if (!prix) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Prix invalide"));
+    const MontantLu prix = inputs::lire_montant_champ(static_cast<QLineEdit*>(fields.value(QStringLiteral("prix"))));
+    if (!prix.ok()) {
+        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Prix invalide : ") + prix.erreur);
         return false;
     }
-    if (*prix <= 0) {
+    if (*prix.valeur <= 0) {
         QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le prix doit être > 0"));
         return false;
     }
@@ -327,10 +330,10 @@ std::optional<QVariantList> InfoWidget::get_sous_unites()
         const QString nom = texte(0);
         if (nom.isEmpty())
             continue;
-        const QString tf = texte(1).isEmpty() ? QStringLiteral("1.0") : texte(1);
+        const QString tf = texte(1).isEmpty() ? QStringLiteral("1") : texte(1);
         const QString tp = texte(2).isEmpty() ? QStringLiteral("0") : texte(2);
-        const auto facteur = lire_nombre(tf);
-        const auto prix = lire_nombre(tp);
+        const auto facteur = inputs::lire_cellule(tf).valeur;
+        const auto prix = inputs::lire_cellule(tp).valeur;
         // Dropping the row would delete that sub-unit at the save: refuse instead.
         if (!facteur || *facteur <= 0 || !prix) {
             QMessageBox::warning(this, QStringLiteral("Erreur"),
@@ -360,7 +363,7 @@ void InfoWidget::sauvegarder()
             {QStringLiteral("categorie"), static_cast<QComboBox*>(fields.value(QStringLiteral("categorie")))->currentText()},
             {QStringLiteral("unite_base"), static_cast<QComboBox*>(fields.value(QStringLiteral("unite")))->currentText()},
             {QStringLiteral("prix_unitaire"),
-             *lire_nombre(static_cast<QLineEdit*>(fields.value(QStringLiteral("prix")))->text())},
+             *inputs::lire_montant_champ(static_cast<QLineEdit*>(fields.value(QStringLiteral("prix")))).valeur},
             {QStringLiteral("gestion_stock"), check_stock->isChecked()},
             {QStringLiteral("sous_unites"), *sous_unites},
         };

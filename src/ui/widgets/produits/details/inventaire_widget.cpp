@@ -10,6 +10,8 @@
 #include "ui/theme/icone.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -29,11 +31,9 @@ namespace {
 // The stock below which the page calls it low (not the product's stock_min).
 constexpr double SEUIL_FAIBLE = 10.0;
 
-QDoubleSpinBox* quantite(double max, double valeur, QWidget* parent)
+inputs::SpinNombre* quantite(double max, double valeur, QWidget* parent)
 {
-    auto* s = new QDoubleSpinBox(parent);
-    // The same reading of "2.5" under every system locale.
-    s->setLocale(QLocale::c());
+    auto* s = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, parent);
     s->setRange(0, max);
     s->setDecimals(2);
     s->setValue(valeur);
@@ -224,6 +224,8 @@ bool InventaireWidget::enregistrer(const QString& type, double quantite, const Q
 
 void InventaireWidget::ajouter_stock()
 {
+    if (!inputs::champs_lisibles(this, {ajout_quantite, ajout_prix}))
+        return;
     const double q = ajout_quantite->value();
     if (q <= 0) {
         QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Quantité doit être > 0"));
@@ -246,6 +248,8 @@ void InventaireWidget::ajouter_stock()
 
 void InventaireWidget::sortir_stock()
 {
+    if (!inputs::champs_lisibles(this, {sortie_quantite}))
+        return;
     const double q = sortie_quantite->value();
     if (q <= 0) {
         QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Quantité doit être > 0"));
@@ -266,6 +270,8 @@ void InventaireWidget::sortir_stock()
 
 void InventaireWidget::ajuster_stock()
 {
+    if (!inputs::champs_lisibles(this, {ajust_quantite}))
+        return;
     const double q = ajust_quantite->value();
     const QString unite = ajust_unite->currentText();
     if (!enregistrer(QStringLiteral("AJUSTEMENT"), q, unite, std::nullopt, ajust_motif->text(),

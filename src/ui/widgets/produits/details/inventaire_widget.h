@@ -3,6 +3,7 @@
 // packagings with a status and its value, and three cards that add, remove
 // or set the stock in a unit the user picks. Every change is one movement
 // through MouvementService, naming the logged-in user.
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "core/db/models/produit.h"
 
 #include <QWidget>
@@ -10,7 +11,6 @@
 #include <optional>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -37,18 +37,18 @@ public:
     QLabel* stock_status = nullptr;
     QLabel* stock_finance = nullptr;
     QGroupBox* ajout_card = nullptr;
-    QDoubleSpinBox* ajout_quantite = nullptr;
+    inputs::SpinNombre* ajout_quantite = nullptr;
     QComboBox* ajout_unite = nullptr;
-    QDoubleSpinBox* ajout_prix = nullptr;
+    inputs::SpinNombre* ajout_prix = nullptr;
     QLineEdit* ajout_motif = nullptr;
     QPushButton* btn_ajouter = nullptr;
     QGroupBox* sortie_card = nullptr;
-    QDoubleSpinBox* sortie_quantite = nullptr;
+    inputs::SpinNombre* sortie_quantite = nullptr;
     QComboBox* sortie_unite = nullptr;
     QLineEdit* sortie_motif = nullptr;
     QPushButton* btn_sortir = nullptr;
     QGroupBox* ajustement_card = nullptr;
-    QDoubleSpinBox* ajust_quantite = nullptr;
+    inputs::SpinNombre* ajust_quantite = nullptr;
     QComboBox* ajust_unite = nullptr;
     QLineEdit* ajust_motif = nullptr;
     QPushButton* btn_ajuster = nullptr;

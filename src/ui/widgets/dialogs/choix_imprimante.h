@@ -1,0 +1,34 @@
+#pragma once
+// An A4 document goes to a printer the user picks in Qt's print dialog,
+// never silently to the default printer: in a shop that is often the raw
+// ticket queue, which would print the PDF's bytes on the thermal roll. The
+// ticket printer of the settings and raw queues are refused with a French
+// reason.
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace impression_a4 {
+
+// What the user did in the dialog.
+struct Choix {
+    bool ok = false;
+    QString message;   // empty when the user cancelled
+};
+
+// Opens the print dialog over `parent` on `imprimante`, starting on a
+// printer that is not the ticket queue when there is one.
+Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante);
+
+// The dialog itself (tests put a scripted choice here): true when the
+// user confirmed a printer.
+std::function<bool(QWidget* parent, QPrinter& imprimante)>& dialogue();
+
+// Whether `nom` is a queue an A4 document must not reach: the ticket
+// printer of the settings, or a raw queue of the spooler.
+bool est_file_de_tickets(const QString& nom);
+
+} // namespace impression_a4

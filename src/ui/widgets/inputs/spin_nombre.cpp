@@ -1,0 +1,119 @@
+#include "ui/widgets/inputs/spin_nombre.h"
+
+#include "ui/widgets/inputs/input_support.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace inputs {
+
+SpinNombre::SpinNombre(Genre genre, QWidget* parent) : QDoubleSpinBox(parent), m_genre(genre)
+{
+    setDecimals(genre == Genre::Montant ? 0 : 3);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinNombre::marquer);
+}
+
+QString SpinNombre::corps(const QString& texte) const
+{
+    QString t = texte;
+    if (!prefix().isEmpty() && t.startsWith(prefix()))
+        t.remove(0, prefix().size());
+    if (!suffix().isEmpty() && t.endsWith(suffix()))
+        t.chop(suffix().size());
+    return t.trimmed();
+}
+
+MontantLu SpinNombre::lire(const QString& texte) const
+{
+    RegleSaisie regle;
+    regle.signe = minimum() < 0;
+    regle.entier = m_genre == Genre::Montant;
+    regle.decimales = decimals();
+    regle.minimum = minimum();
+    regle.maximum = maximum();
+    return lire_saisie(corps(texte), regle);
+}
+
+MontantLu SpinNombre::lu() const
+{
+    return lire(text());
+}
+
+QValidator::State SpinNombre::validate(QString& text, int& pos) const
+{
+    Q_UNUSED(pos);
+    // Nothing typed is ever dropped: a keystroke refused here would make
+    // "1e20" read 120. What cannot be read stays Intermediate and is marked.
+    return lire(text).ok() ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+double SpinNombre::valueFromText(const QString& text) const
+{
+    const MontantLu l = lire(text);
+    return l.ok() ? *l.valeur : value();
+}
+
+QString SpinNombre::textFromValue(double v) const
+{
+    return texte_saisie(v, decimals());
+}
+
+void SpinNombre::fixup(QString& input) const
+{
+    Q_UNUSED(input);   // a text is shown as typed until it reads
+}
+
+void SpinNombre::marquer()
+{
+    const QString t = corps(text());
+    const MontantLu l = lire(text());
+    const bool refuse = !t.isEmpty() && !l.ok();
+    set_style_flag(this, INVALID, refuse);
+    setToolTip(refuse ? l.erreur : QString());
+}
+
+void SpinNombre::focusOutEvent(QFocusEvent* event)
+{
+    if (!corps(text()).isEmpty() && !lu().ok()) {
+        // Qt would put the last value back without a word; the text stays,
+        // marked, so that the user sees what was not taken.
+        QCoreApplication::sendEvent(lineEdit(), event);
+        QWidget::focusOutEvent(event);
+        marquer();
+        return;
+    }
+    QDoubleSpinBox::focusOutEvent(event);
+}
+
+void SpinNombre::keyPressEvent(QKeyEvent* event)
+{
+    const bool entree = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (entree && !corps(text()).isEmpty() && !lu().ok()) {
+        marquer();
+        event->ignore();   // the dialog's default button asks champs_lisibles()
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
+}
+
+bool champs_lisibles(QWidget* parent, std::initializer_list<const SpinNombre*> champs)
+{
+    for (const SpinNombre* champ : champs) {
+        if (!champ)
+            continue;
+        const MontantLu l = champ->lu();
+        if (l.ok())
+            continue;
+        const_cast<SpinNombre*>(champ)->setFocus();
+        QMessageBox::warning(parent, QStringLiteral("Saisie invalide"), l.erreur);
+        return false;
+    }
+    return true;
+}
+
+} // namespace inputs

@@ -1,0 +1,63 @@
+#include "support/captures.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+namespace test_support {
+
+namespace {
+
+QString decrire(const QWidget& w, const QString& texte, QSize faut)
+{
+    return QStringLiteral("%1 « %2 » (faut %3x%4, a %5x%6)")
+        .arg(QString::fromLatin1(w.metaObject()->className()), texte.simplified())
+        .arg(faut.width())
+        .arg(faut.height())
+        .arg(w.width())
+        .arg(w.height());
+}
+
+} // namespace
+
+QStringList textes_coupes(const QWidget& racine)
+{
+    QStringList coupes;
+    const auto examiner = [&](const QWidget& w, const QString& texte, QSize faut) {
+        if (texte.trimmed().isEmpty() || !w.isVisibleTo(&racine) || w.width() <= 0)
+            return;
+        if (faut.width() > w.width() + 1 || faut.height() > w.height() + 1)
+            coupes << decrire(w, texte, faut);
+    };
+    QList<const QWidget*> tous{&racine};
+    for (const QWidget* w : racine.findChildren<QWidget*>())
+        tous << w;
+    for (const QWidget* w : tous) {
+        if (const auto* l = qobject_cast<const QLabel*>(w)) {
+            // A wrapping label grows downwards: only its height can be short.
+            if (l->pixmap().isNull() && !l->text().isEmpty()) {
+                QSize faut = l->minimumSizeHint();
+                if (l->wordWrap())
+                    faut = QSize(0, l->heightForWidth(l->width()) > 0 ? l->heightForWidth(l->width()) : 0);
+                examiner(*l, l->text(), faut);
+            }
+        } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+            examiner(*b, b->text(), b->sizeHint());
+        }
+    }
+    return coupes;
+}
+
+QStringList capturer(QWidget& fenetre, const QString& nom)
+{
+    const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+    if (!dossier.isEmpty()) {
+        QDir().mkpath(dossier);
+        fenetre.grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
+    }
+    return textes_coupes(fenetre);
+}
+
+} // namespace test_support

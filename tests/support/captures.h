@@ -1,0 +1,21 @@
+#pragma once
+// Pictures of screens for a look by eye, taken by the tests that check the
+// same screens: a picture alone asserts nothing, so the helper also reads
+// what the picture would show cut.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace test_support {
+
+// The texts of `racine` and its visible children that do not fit the room
+// they have (a label or a button narrower or lower than its text), as
+// "<class> « text » (needs WxH, has WxH)".
+QStringList textes_coupes(const QWidget& racine);
+
+// Saves `fenetre` as <PELVOR_CAPTURES>/<nom>.png when PELVOR_CAPTURES names
+// a folder (nothing otherwise), and returns textes_coupes(fenetre).
+QStringList capturer(QWidget& fenetre, const QString& nom);
+
+} // namespace test_support
