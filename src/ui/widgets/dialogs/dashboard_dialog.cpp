@@ -2,6 +2,7 @@
 
 #include "ui/widgets/glisseur_fenetre.h"
 
+#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
@@ -17,6 +18,7 @@
 #include <QChartView>
 #include <QEasingCurve>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,9 +34,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 using namespace theme;
 
@@ -62,6 +67,46 @@ QString texte_erreur(const std::exception_ptr& e)
 QString trace(const tableau_bord::Somme& s)
 {
     return s.vide ? QStringLiteral("0") : float_text(s.valeur);
+}
+
+const QString& texte_chargement()
+{
+    static const QString t = QStringLiteral("Chargement…");
+    return t;
+}
+
+// What a worker hands back: the values read, or the French sentence of the
+// failure (the driver's words went to the log).
+template <class T>
+struct Lecture {
+    T valeur{};
+    std::optional<QString> erreur;
+};
+
+// Runs `lire(Session&)` in a read-only unit of work on a worker thread (its
+// own connection), and hands the result to `arrivee` on the GUI thread unless
+// `contexte` is gone by then.
+template <class F, class A>
+void lire_en_fond(QObject* contexte, F lire, A arrivee)
+{
+    using T = std::decay_t<decltype(lire(std::declval<Session&>()))>;
+    auto* suivi = new QFutureWatcher<Lecture<T>>(contexte);
+    QObject::connect(suivi, &QFutureWatcherBase::finished, contexte, [suivi, arrivee] {
+        arrivee(suivi->result());
+        suivi->deleteLater();
+    });
+    suivi->setFuture(QtConcurrent::run([lire]() {
+        Lecture<T> l;
+        try {
+            l.valeur = session_scope([&](Session& s) { return lire(s); }, Verrou::Lecture);
+        } catch (const std::exception& e) {
+            l.erreur = traduire_erreur_db(e, QStringLiteral("les chiffres du tableau de bord n'ont pas été lus"),
+                                          QStringLiteral("DashboardDialog.load_data"));
+        } catch (...) {
+            l.erreur = QStringLiteral("Les chiffres du tableau de bord n'ont pas été lus.");
+        }
+        return l;
+    }));
 }
 
 void ombre(QWidget* w)
@@ -99,6 +144,10 @@ DashboardDialog::DashboardDialog(QWidget* parent)
     setFixedSize(1200, 680);
     setModal(true);
     setup_ui();
+    for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
+        v->setText(texte_chargement());
+    total_produits->setText(texte_chargement());
+    chart->setTitle(texte_chargement());
     load_data();
     setup_animations();
     setup_shortcuts();
@@ -386,11 +435,9 @@ void DashboardDialog::setup_chart()
     chart->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
 }
 
-void DashboardDialog::plot_sales(Session& session)
+void DashboardDialog::plot_sales(int year, const std::array<double, 12>& sales)
 {
     try {
-        const int year = aujourdhui().year();
-        const std::array<double, 12> sales = tableau_bord::ventes_mensuelles(session, year);
         static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Fév"), QStringLiteral("Mar"),
                                            QStringLiteral("Avr"), QStringLiteral("Mai"), QStringLiteral("Juin"),
                                            QStringLiteral("Juil"), QStringLiteral("Aoû"), QStringLiteral("Sep"),
@@ -513,13 +560,13 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
     parent_layout->addWidget(top_frame);
 }
 
-void DashboardDialog::load_top_products(Session& session)
+void DashboardDialog::load_top_products(const std::vector<tableau_bord::MeilleurProduit>& top_products)
 {
     try {
-        const std::vector<tableau_bord::MeilleurProduit> top_products = tableau_bord::meilleurs_produits(session, 5);
         const int n = static_cast<int>(top_products.size());
         table->setRowCount(n);
         total_produits->setText(QString::number(n) + QStringLiteral(" produits"));
+        total_produits->setToolTip(QString());
 
         for (int i = 0; i < n; ++i) {
             const auto& p = top_products[static_cast<size_t>(i)];
@@ -561,50 +608,101 @@ void DashboardDialog::load_top_products(Session& session)
 
 // ---- figures -------------------------------------------------------------------------
 
+bool DashboardDialog::chargement_en_cours() const
+{
+    return m_parts_attendues > 0;
+}
+
+void DashboardDialog::part_arrivee(int generation)
+{
+    if (generation != m_generation || m_parts_attendues == 0)
+        return;
+    if (--m_parts_attendues == 0)
+        emit chargement_termine();
+}
+
 void DashboardDialog::load_data()
 {
     console(QStringLiteral("🔄 Chargement des données..."));
     const QDate today = aujourdhui();
-    const QDate month_start(today.year(), today.month(), 1);
-    const QDate year_start(today.year(), 1, 1);
-    try {
-        session_scope(
-            [&](Session& session) {
-                using tableau_bord::somme_ventes;
-                const auto jour = somme_ventes(session, today, today);
-                val_jour->setText(montant(jour.valeur));
-                const auto mois = somme_ventes(session, month_start, today);
-                val_mois->setText(montant(mois.valeur));
-                const auto annee = somme_ventes(session, year_start, today);
-                val_annee->setText(montant(annee.valeur));
-                const auto total = somme_ventes(session, std::nullopt, std::nullopt);
-                val_total->setText(montant(total.valeur));
-                console(QStringLiteral("✅ Ventes: Jour=") + trace(jour) + QStringLiteral(", Mois=") + trace(mois)
-                        + QStringLiteral(", Année=") + trace(annee) + QStringLiteral(", Total=") + trace(total));
+    const int generation = ++m_generation;
+    m_parts_attendues = 3;
 
-                update_comparisons(session, today, jour.valeur);
-                plot_sales(session);
-                load_top_products(session);
-            },
-            Verrou::Lecture);
-    } catch (...) {
-        console(QStringLiteral("❌ Erreur chargement: ") + texte_erreur(std::current_exception()));
-    }
+    // A part never shown yet says so when its read fails; one already shown
+    // keeps its figures.
+    auto indisponible = [](QLabel* l, const QString& erreur) {
+        if (l->text() == texte_chargement()) {
+            l->setText(QStringLiteral("Indisponible"));
+            l->setToolTip(erreur);
+        }
+    };
+
+    lire_en_fond(
+        this, [today](Session& s) { return tableau_bord::lire_cartes(s, today); },
+        [this, generation, indisponible](const Lecture<tableau_bord::Cartes>& lu) {
+            if (generation != m_generation)
+                return;
+            if (lu.erreur) {
+                console(QStringLiteral("❌ Erreur chargement: ") + *lu.erreur);
+                for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
+                    indisponible(v, *lu.erreur);
+            } else {
+                afficher_cartes(lu.valeur);
+            }
+            part_arrivee(generation);
+        });
+
+    const int year = today.year();
+    lire_en_fond(
+        this, [year](Session& s) { return tableau_bord::ventes_mensuelles(s, year); },
+        [this, generation, year](const Lecture<std::array<double, 12>>& lu) {
+            if (generation != m_generation)
+                return;
+            if (lu.erreur) {
+                console(QStringLiteral("❌ Graphique: ") + *lu.erreur);
+                if (chart->title() == texte_chargement())
+                    chart->setTitle(QStringLiteral("Indisponible"));
+            } else {
+                plot_sales(year, lu.valeur);
+            }
+            part_arrivee(generation);
+        });
+
+    lire_en_fond(
+        this, [](Session& s) { return tableau_bord::meilleurs_produits(s, 5); },
+        [this, generation, indisponible](const Lecture<std::vector<tableau_bord::MeilleurProduit>>& lu) {
+            if (generation != m_generation)
+                return;
+            if (lu.erreur) {
+                console(QStringLiteral("❌ Top produits: ") + *lu.erreur);
+                indisponible(total_produits, *lu.erreur);
+            } else {
+                load_top_products(lu.valeur);
+            }
+            part_arrivee(generation);
+        });
 }
 
-void DashboardDialog::update_comparisons(Session& session, const QDate& today, double ventes_jour)
+void DashboardDialog::afficher_cartes(const tableau_bord::Cartes& c)
 {
-    try {
-        const QDate yesterday = today.addDays(-1);
-        const auto hier = tableau_bord::somme_ventes(session, yesterday, yesterday);
-        const auto comparaison = tableau_bord::comparer_a_hier(ventes_jour, hier.valeur);
-        const char* couleur = comparaison.sens > 0 ? PELVOR_GREEN : comparaison.sens < 0 ? PELVOR_RED : TEXT_SECONDARY;
-        sub_jour->setText(comparaison.texte);
-        sub_jour->setStyleSheet(
-            QStringLiteral("font-size: 10px; color: %1; font-weight: 600; border: none;").arg(QLatin1String(couleur)));
-    } catch (...) {
-        console(QStringLiteral("❌ Erreur comparaisons: ") + texte_erreur(std::current_exception()));
-    }
+    val_jour->setText(montant(c.jour.valeur));
+    val_mois->setText(montant(c.mois.valeur));
+    val_annee->setText(montant(c.annee.valeur));
+    val_total->setText(montant(c.total.valeur));
+    for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
+        v->setToolTip(QString());
+    console(QStringLiteral("✅ Ventes: Jour=") + trace(c.jour) + QStringLiteral(", Mois=") + trace(c.mois)
+            + QStringLiteral(", Année=") + trace(c.annee) + QStringLiteral(", Total=") + trace(c.total));
+    update_comparisons(c.jour.valeur, c.hier.valeur);
+}
+
+void DashboardDialog::update_comparisons(double ventes_jour, double ventes_hier)
+{
+    const auto comparaison = tableau_bord::comparer_a_hier(ventes_jour, ventes_hier);
+    const char* couleur = comparaison.sens > 0 ? PELVOR_GREEN : comparaison.sens < 0 ? PELVOR_RED : TEXT_SECONDARY;
+    sub_jour->setText(comparaison.texte);
+    sub_jour->setStyleSheet(
+        QStringLiteral("font-size: 10px; color: %1; font-weight: 600; border: none;").arg(QLatin1String(couleur)));
 }
 
 void DashboardDialog::refresh()
