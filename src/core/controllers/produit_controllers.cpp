@@ -328,11 +328,10 @@ QString filtre_liste(const QString& terme, QVariantList& binds)
     const QString t = terme.trimmed();
     if (t.isEmpty())
         return {};
-    const QString motif = motif_contient(t);
+    const QString motif = motif_contient_sans_casse(t);
     binds << motif << motif << motif;
-    return QStringLiteral("(lower(p.nom) LIKE lower(?) ESCAPE '\\' "
-                          "OR lower(COALESCE(NULLIF(p.categorie, ''), 'Non classé')) LIKE lower(?) ESCAPE '\\' "
-                          "OR lower(p.code_barre) LIKE lower(?) ESCAPE '\\')");
+    return QStringLiteral("(p.nom GLOB ? OR COALESCE(NULLIF(p.categorie, ''), 'Non classé') GLOB ? "
+                          "OR p.code_barre GLOB ?)");
 }
 
 } // namespace

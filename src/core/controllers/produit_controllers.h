@@ -92,8 +92,8 @@ std::optional<Produit> rechercher_par_terme(Session& s, const QString& terme);
 
 // The catalogue window's list, read a page at a time so that a shop of
 // 100 000 products opens at once: the products whose name, category ("Non
-// classé" when it has none) or barcode contains `terme` (case-insensitive for
-// ASCII letters, taken literally; blank: every product), in the order of
+// classé" when it has none) or barcode contains `terme` (whatever the case of
+// its letters, accented ones too, taken literally; blank: every product), in the order of
 // `lire` (name, then id).
 struct PositionListe {   // the last row already read
     QString nom;

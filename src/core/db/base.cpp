@@ -420,3 +420,21 @@ QString motif_contient(const QString& terme)
 {
     return QLatin1Char('%') + echapper_like(terme) + QLatin1Char('%');
 }
+
+QString motif_contient_sans_casse(const QString& terme)
+{
+    QString out(QLatin1Char('*'));
+    out.reserve(terme.size() * 4 + 2);
+    for (const QChar c : terme) {
+        const QChar bas = c.toLower(), haut = c.toUpper();
+        if (bas != haut) {
+            out += QLatin1Char('[') + bas + haut + QLatin1Char(']');
+        } else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')) {
+            // Inside a set GLOB's characters are plain ("]" is plain outside one).
+            out += QLatin1Char('[') + c + QLatin1Char(']');
+        } else {
+            out += c;
+        }
+    }
+    return out + QLatin1Char('*');
+}

@@ -301,6 +301,41 @@ private slots:
         QCOMPARE(ProductTableWidget::format_stock(1234.56, QStringLiteral("kg")), QStringLiteral("1,234.6 kg"));
     }
 
+    // The filter runs in the database, yet folds the case of every letter as
+    // the shop reads it, accented capitals too, and takes the term literally.
+    void filtre_sans_casse_data()
+    {
+        QTest::addColumn<QString>("terme");
+        QTest::addColumn<QStringList>("trouves");
+        QTest::newRow("é pour É") << "éponge" << QStringList{"Éponge végétale"};
+        QTest::newRow("capitales") << "ÉPONGE VÉG" << QStringList{"Éponge végétale"};
+        QTest::newRow("ligature") << "œufs" << QStringList{"Œufs frais"};
+        QTest::newRow("sans accent, autre lettre") << "eponge" << QStringList{};
+        QTest::newRow("crochets") << "[promo]" << QStringList{"Riz [promo]"};
+        QTest::newRow("étoile") << "*" << QStringList{"Sucre*"};
+        QTest::newRow("point d'interrogation") << "?" << QStringList{};
+        QTest::newRow("catégorie") << "BOISSON" << QStringList{"Œufs frais"};
+    }
+
+    void filtre_sans_casse()
+    {
+        QFETCH(QString, terme);
+        QFETCH(QStringList, trouves);
+        test_support::vider_tables({"sous_unite", "produit"});
+        produit(QStringLiteral("Éponge végétale"), QStringLiteral("Entretien"), 500, 20);
+        produit(QStringLiteral("Œufs frais"), QStringLiteral("Boissons"), 100, 20);
+        produit(QStringLiteral("Riz [promo]"), QStringLiteral("Épicerie"), 100, 20);
+        produit(QStringLiteral("Sucre*"), QStringLiteral("Épicerie"), 100, 20);
+        ProductTableWidget t;
+        brancher(t);
+        t.charger(terme);
+        QStringList vus;
+        for (int r = 0; r < t.modele->rowCount(); ++r)
+            vus << cellule(t, r, 0);
+        QCOMPARE(vus, trouves);
+        QCOMPARE(t.get_visible_row_count(), int(trouves.size()));
+    }
+
     // A list longer than a page is read as the table is scrolled down to it,
     // in order and each product once, also where equal names straddle the
     // edge of a page.
