@@ -14,7 +14,7 @@ packages=(
   libxlsxwriter-dev libzip-dev libicu-dev libsodium-dev libspdlog-dev
   libcups2-dev cups-daemon cups-client libbenchmark-dev
   poppler-utils fonts-noto-color-emoji fonts-dejavu-core fonts-liberation2
-  xvfb xauth sqlite3
+  xvfb xauth sqlite3 libxcb1-dev
 )
 
 missing=()
