@@ -147,18 +147,21 @@ void fenetre_produits(QApplication& app)
     });
     const auto sql_nu = [](const QString& terme) {
         Session s = get_manager().get_session();
-        const QString motif = motif_contient_sans_casse(terme);
-        const QString filtre = terme.isEmpty() ? QString()
-                                               : QStringLiteral(" WHERE (nom GLOB ? OR COALESCE(NULLIF(categorie, ''), "
-                                                                "'Non classé') GLOB ? OR code_barre GLOB ?)");
-        const QVariantList binds = terme.isEmpty() ? QVariantList{} : QVariantList{motif, motif, motif};
-        for (int fois = 0; fois < (terme.isEmpty() ? 1 : 2); ++fois) {
-            QSqlQuery r = s.exec(QStringLiteral("SELECT COUNT(*), SUM(prix_unitaire * quantite_base), SUM(quantite_base), "
-                                                "SUM(quantite_base < 10), COUNT(DISTINCT NULLIF(categorie, '')) FROM produit")
-                                     + (fois ? filtre : QString()),
-                                 fois ? binds : QVariantList{});
-            r.next();
-        }
+        QVariantList binds;
+        const QString filtre =
+            terme.isEmpty() ? QString()
+                            : QStringLiteral(" WHERE (") + condition_contient(QStringLiteral("nom"), terme, binds)
+                                  + QStringLiteral(" OR ")
+                                  + condition_contient(QStringLiteral("COALESCE(NULLIF(categorie, ''), 'Non classé')"),
+                                                       terme, binds)
+                                  + QStringLiteral(" OR ") + condition_contient(QStringLiteral("code_barre"), terme, binds)
+                                  + QStringLiteral(")");
+        // Opening: the whole list's figures; a keystroke: the filtered ones.
+        QSqlQuery r = s.exec(QStringLiteral("SELECT COUNT(*), SUM(prix_unitaire * quantite_base), SUM(quantite_base), "
+                                            "SUM(quantite_base < 10), COUNT(DISTINCT NULLIF(categorie, '')) FROM produit")
+                                 + filtre,
+                             binds);
+        r.next();
         QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit") + filtre + QStringLiteral(" ORDER BY nom, id LIMIT 200"),
                              binds);
         QVariantList ids;

@@ -159,14 +159,16 @@ void filtre_nu(int n)
 {
     env().taille(n);
     Session s = get_manager().get_session();
-    QSqlQuery q = s.prepare(QStringLiteral("SELECT id, nom, prix_unitaire, quantite_base, categorie, unite_base "
-                                           "FROM produit WHERE nom <> '' AND prix_unitaire > 0 AND nom GLOB ? "
-                                           "ORDER BY nom, id LIMIT 48"));
     for (int tour = 0; tour < 50; ++tour)
         for (const QString& f : frappes()) {
             const double ms = bench::chrono_ms([&] {
-                q.bindValue(0, motif_contient_sans_casse(f.trimmed()));
-                Session::exec(q);
+                QVariantList binds;
+                QString sql = QStringLiteral("SELECT id, nom, prix_unitaire, quantite_base, categorie, unite_base "
+                                             "FROM produit WHERE nom <> '' AND prix_unitaire > 0");
+                if (!f.trimmed().isEmpty())
+                    sql += QStringLiteral(" AND ") + condition_contient(QStringLiteral("nom"), f.trimmed(), binds);
+                binds << 48;
+                QSqlQuery q = s.exec(sql + QStringLiteral(" ORDER BY nom, id LIMIT ?"), binds);
                 while (q.next())
                     benchmark::DoNotOptimize(q.value(1));
             });

@@ -328,10 +328,9 @@ QString filtre_liste(const QString& terme, QVariantList& binds)
     const QString t = terme.trimmed();
     if (t.isEmpty())
         return {};
-    const QString motif = motif_contient_sans_casse(t);
-    binds << motif << motif << motif;
-    return QStringLiteral("(p.nom GLOB ? OR COALESCE(NULLIF(p.categorie, ''), 'Non classé') GLOB ? "
-                          "OR p.code_barre GLOB ?)");
+    return QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), t, binds) + QStringLiteral(" OR ")
+           + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), t, binds)
+           + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), t, binds) + QLatin1Char(')');
 }
 
 } // namespace

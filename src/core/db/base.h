@@ -92,6 +92,11 @@ QString motif_contient(const QString& terme);
 // SQLite's LIKE and lower(), ASCII-only, miss): each cased letter becomes the
 // set of its two forms, GLOB's own characters are taken literally.
 QString motif_contient_sans_casse(const QString& terme);
+// The condition "`colonne` contains `terme` whatever the case of its
+// letters", its value appended to `binds`: LIKE for a term of ASCII
+// characters only (SQLite folds those itself, and LIKE runs about twice as
+// fast as GLOB), the GLOB pattern above for any other.
+QString condition_contient(const QString& colonne, const QString& terme, QVariantList& binds);
 
 // ---- value conversions ----------------------------------------------------
 

@@ -316,12 +316,17 @@ void ProductTableWidget::set_source(ModeleProduits::LecturePage pages, LectureRe
 
 void ProductTableWidget::charger(const QString& terme)
 {
+    m_total = m_resume ? m_resume(QString()) : produit_controllers::produit_commun::ResumeListe{};
+    appliquer_filtre(terme);
+}
+
+void ProductTableWidget::appliquer_filtre(const QString& terme)
+{
     const QString t = terme.trimmed();
-    const produit_controllers::produit_commun::ResumeListe total = m_resume ? m_resume(QString()) : produit_controllers::produit_commun::ResumeListe{};
-    const produit_controllers::produit_commun::ResumeListe filtre = t.isEmpty() || !m_resume ? total : m_resume(t);
+    const qint64 filtres = t.isEmpty() || !m_resume ? m_total.nombre : m_resume(t).nombre;
     modele->recharger(t);
-    m_total = total;
-    m_filtres = filtre.nombre;
+    m_filtres = filtres;
+    const produit_controllers::produit_commun::ResumeListe& total = m_total;
     update_statistics(total.nombre, total.valeur_stock, total.stock_total);
     update_filter_count(t.toLower());
     table->scrollToTop();
@@ -370,7 +375,8 @@ void ProductTableWidget::update_statistics(qint64 count, double total_value, dou
 void ProductTableWidget::filter_products(const QString& search_term)
 {
     try {
-        charger(search_term);
+        // The whole list's figures stay those of the last load.
+        appliquer_filtre(search_term);
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur filtre des produits: ") + QString::fromUtf8(e.what()));
     }

@@ -80,7 +80,8 @@ public:
     // "0", "3 kg", "1,234.6 kg".
     static QString format_stock(double quantite, const QString& unite);
 
-    // charger(search_term), its failure logged and the rows kept.
+    // The rows under `search_term` (the figures of the whole list kept from
+    // the last charger()), its failure logged and the rows kept.
     void filter_products(const QString& search_term);
     void update_filter_count(const QString& search_term);
     void update_statistics(qint64 count, double total_value, double total_stock);
@@ -119,6 +120,8 @@ private:
     void setup_table();
     void setup_table_footer();
     void setup_styles();
+    // The rows and the count under `terme`, the whole list's figures kept.
+    void appliquer_filtre(const QString& terme);
 
     LectureResume m_resume;
     produit_controllers::produit_commun::ResumeListe m_total;

@@ -71,8 +71,7 @@ std::vector<ProduitGrille> lire_catalogue(Session& s, const QString& texte,
     QVariantList binds;
     const QString cle = texte.trimmed();
     if (!cle.isEmpty()) {
-        sql += QStringLiteral(" AND \"nom\" GLOB ?");
-        binds << motif_contient_sans_casse(cle);
+        sql += QStringLiteral(" AND ") + condition_contient(QStringLiteral("\"nom\""), cle, binds);
     }
     if (apres) {
         // From the last product read on, by the name index.
