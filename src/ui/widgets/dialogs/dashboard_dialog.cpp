@@ -19,7 +19,6 @@
 #include <QEasingCurve>
 #include <QFrame>
 #include <QFutureWatcher>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -27,10 +26,15 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -109,14 +113,120 @@ void lire_en_fond(QObject* contexte, F lire, A arrivee)
     }));
 }
 
-void ombre(QWidget* w)
-{
-    auto* shadow = new QGraphicsDropShadowEffect(w);
-    shadow->setBlurRadius(20);
-    shadow->setColor(QColor(0, 0, 0, 15));
-    shadow->setOffset(0, 4);
-    w->setGraphicsEffect(shadow);
-}
+// The dashboard's background, which paints the soft shadow under each of its
+// frames from a picture made once per frame size. A QGraphicsDropShadowEffect
+// renders and blurs its frame's whole subtree again at every repaint of any
+// child (a card's figure, each step of the chart's bars): on five years of
+// sales that held the GUI thread 30 to 70 ms per repaint.
+class FondOmbre : public QWidget {
+public:
+    void ombrer(const QList<QWidget*>& cadres)
+    {
+        m_cadres = cadres;
+        for (QWidget* c : cadres)
+            c->installEventFilter(this);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);   // the style sheet's background
+        for (QWidget* c : std::as_const(m_cadres))
+            if (c->isVisible())
+                peindre_ombre(p, c->geometry());
+    }
+
+    // A frame moved, resized, shown or hidden: only its shadow's old and new
+    // places are painted again, never the whole background (and with it
+    // every frame above it).
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        auto* cadre = qobject_cast<QWidget*>(objet);
+        if (!cadre)
+            return false;
+        QRect avant = cadre->geometry();
+        switch (e->type()) {
+        case QEvent::Move:
+            avant.moveTopLeft(static_cast<QMoveEvent*>(e)->oldPos());
+            break;
+        case QEvent::Resize:
+            avant.setSize(static_cast<QResizeEvent*>(e)->oldSize());
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+            break;
+        default:
+            return false;
+        }
+        update(place_ombre(avant));
+        update(place_ombre(cadre->geometry()));
+        return false;
+    }
+
+private:
+    static constexpr int kFlou = 10;       // the shadow's fade, in pixels
+    static constexpr int kDecalage = 4;    // it falls a little below the frame
+    static constexpr int kRayon = 10;      // the frames' corners
+    static constexpr int kBord = kFlou + kRayon;   // a corner of the shadow
+
+    static QRect place_ombre(const QRect& cadre)
+    {
+        return cadre.adjusted(-kFlou, -kFlou + kDecalage, kFlou, kFlou + kDecalage);
+    }
+
+    // The shadow of a corner, and a one-pixel slice of each edge, in one
+    // small picture made once: any frame's shadow is its four corners and
+    // its four edges stretched, so a frame that grows costs no new picture.
+    const QPixmap& tuile()
+    {
+        const qreal ratio = devicePixelRatioF();
+        if (!m_tuile.isNull() && m_tuile.devicePixelRatio() == ratio)
+            return m_tuile;
+        const int cote = 2 * kBord + 1;
+        m_tuile = QPixmap(QSize(cote, cote) * ratio);
+        m_tuile.setDevicePixelRatio(ratio);
+        m_tuile.fill(Qt::transparent);
+        QPainter p(&m_tuile);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        // One-pixel rings from the outer edge in, each a little darker: the
+        // shadow fades out over kFlou pixels, about as faint as the frames'
+        // former blurred one. Only the rim is drawn: the frame covers the rest.
+        for (int i = 0; i < kFlou; ++i) {
+            p.setPen(QPen(QColor(0, 0, 0, i + 1), 1.0));
+            p.drawRoundedRect(QRectF(i + 0.5, i + 0.5, cote - 2 * i - 1, cote - 2 * i - 1), kBord - i, kBord - i);
+        }
+        return m_tuile;
+    }
+
+    void peindre_ombre(QPainter& p, const QRect& cadre)
+    {
+        const QPixmap& t = tuile();
+        const QRect r = place_ombre(cadre);
+        const int b = kBord;
+        const int l = r.width() - 2 * b, h = r.height() - 2 * b;
+        if (l < 0 || h < 0)
+            return;
+        const int fin = b + 1;   // where the tile's far corner starts
+        // Corners.
+        p.drawPixmap(QRect(r.left(), r.top(), b, b), t, QRect(0, 0, b, b));
+        p.drawPixmap(QRect(r.right() - b + 1, r.top(), b, b), t, QRect(fin, 0, b, b));
+        p.drawPixmap(QRect(r.left(), r.bottom() - b + 1, b, b), t, QRect(0, fin, b, b));
+        p.drawPixmap(QRect(r.right() - b + 1, r.bottom() - b + 1, b, b), t, QRect(fin, fin, b, b));
+        // Edges, stretched from their middle slice.
+        p.drawPixmap(QRect(r.left() + b, r.top(), l, b), t, QRect(b, 0, 1, b));
+        p.drawPixmap(QRect(r.left() + b, r.bottom() - b + 1, l, b), t, QRect(b, fin, 1, b));
+        p.drawPixmap(QRect(r.left(), r.top() + b, b, h), t, QRect(0, b, b, 1));
+        p.drawPixmap(QRect(r.right() - b + 1, r.top() + b, b, h), t, QRect(fin, b, b, 1));
+    }
+
+    QList<QWidget*> m_cadres;
+    QPixmap m_tuile;
+};
 
 QLabel* icone_label(const QString& nom, const QString& couleur, int taille)
 {
@@ -176,7 +286,7 @@ void DashboardDialog::setup_ui()
                                          "QScrollBar::handle:vertical:hover { background: #e68a00; }")
                               .arg(QLatin1String(BG_PRIMARY), QLatin1String(PELVOR_ORANGE)));
 
-    auto* content = new QWidget;
+    auto* content = new FondOmbre;
     content->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(BG_PRIMARY)));
     auto* content_layout = new QVBoxLayout(content);
     content_layout->setContentsMargins(20, 20, 20, 20);
@@ -185,6 +295,9 @@ void DashboardDialog::setup_ui()
     setup_cards(content_layout);
     setup_chart_section(content_layout);
     setup_top_products(content_layout);
+    content->ombrer({card_jour, card_mois, card_annee, card_total,
+                     content->findChild<QWidget*>(QStringLiteral("chart_frame")),
+                     content->findChild<QWidget*>(QStringLiteral("top_frame"))});
 
     scroll->setWidget(content);
     m_main_layout->addWidget(scroll);
@@ -333,7 +446,6 @@ std::tuple<QFrame*, QLabel*, QLabel*> DashboardDialog::create_card(const QString
     card->setFixedHeight(120);
     card->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 10px; border: 1px solid %2; }")
                             .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
-    ombre(card);
 
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(15, 12, 15, 12);
@@ -381,7 +493,6 @@ void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
     chart_frame->setStyleSheet(QStringLiteral("QFrame#chart_frame { background: %1; border-radius: 10px; "
                                               "border: 1px solid %2; }")
                                    .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
-    ombre(chart_frame);
 
     auto* chart_layout = new QVBoxLayout(chart_frame);
     chart_layout->setContentsMargins(20, 20, 20, 20);
@@ -506,7 +617,6 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
     top_frame->setStyleSheet(QStringLiteral("QFrame#top_frame { background: %1; border-radius: 10px; "
                                             "border: 1px solid %2; }")
                                  .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
-    ombre(top_frame);
 
     auto* top_layout = new QVBoxLayout(top_frame);
     top_layout->setContentsMargins(20, 20, 20, 20);
