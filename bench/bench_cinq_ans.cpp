@@ -1,7 +1,7 @@
 // The main window on a shop's fifth year (a file made by generer_cinq_ans):
 // every card opened as the user opens it, timed from the click to its window
 // shown (the GUI thread busy building it) and, for the dashboard, to its
-// figures filled; then sales at the counter. With PELVOR_CAPTURES set to a
+// figures filled; then a customer's file and sales at the counter. With PELVOR_CAPTURES set to a
 // folder each window is saved there ("carte_<type>.png").
 //
 //   LOCALAPPDATA=/tmp/cinq_ans xvfb-run -s "-screen 0 1366x768x24" bench_cinq_ans
@@ -12,6 +12,7 @@
 // made and the indexes the program lacks: work on a copy. The accounting
 // integration is not started here: the books' catch-up is timed by its own
 // benchmark.
+#include "core/controllers/client_controller.h"
 #include "core/controllers/vente_controllers.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
@@ -19,6 +20,7 @@
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
 #include "ui/views/main_window.h"
+#include "ui/widgets/client/details/details_client_dialog.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
 
 #include <QApplication>
@@ -117,6 +119,15 @@ int main(int argc, char** argv)
                 std::printf(", remplie en %8.1f ms", o.remplie);
             std::printf("  « %s »\n", qPrintable(o.titre));
             std::fflush(stdout);
+        }
+
+        // One customer's file among the five years of sales.
+        ClientController clients;
+        const std::optional<Client> client = clients.get_client_by_id(777);
+        if (client) {
+            const bench::Mesure dossier = bench::mesurer(
+                5, [&] { DetailsClientDialog d(*client); }, bench::a_chaud);
+            bench::ligne("dossier du client #777", dossier);
         }
 
         // Sales at the counter on the big file: three lines each.
