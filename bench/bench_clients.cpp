@@ -1,20 +1,23 @@
 // The customer window with 10 000 customers: its whole load (read, table,
-// statistics) beside a plain text-only QTableWidget of the same rows (the
-// baseline), and one search keystroke over the loaded list. Goals: 300 ms
-// for the load, 16 ms for a keystroke. Each runs five times; the worst
-// ("max") is printed beside the mean.
+// statistics) beside the bare SQL read of the same rows, and each search
+// keystroke over the loaded list beside a bare loop filtering the same rows
+// on the same fields. Goals: 300 ms for the load, 16 ms for a keystroke.
+// Each prints the mean, the worst and the ratio of the means.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
-#include "support/lancement.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/components/client_table.h"
 #include "ui/widgets/inputs/search_input.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -40,68 +43,81 @@ struct Environnement {
     }
 };
 
-void BM_chargement_fenetre(benchmark::State& state)
-{
-    bench::fixture<Environnement>();
-    ClientDialog fenetre;
-    fenetre.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        fenetre._processing = false;
-        fenetre.load_clients();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(fenetre.client_table->get_client_count());
-    }
-}
-BENCHMARK(BM_chargement_fenetre)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
+// A customer as the window's search reads it.
+struct Fiche {
+    QString nom, telephone, email, adresse;
+    double dette = 0;
+};
 
-// Baseline: the same rows read by the same controller into text items.
-void BM_table_texte_seule(benchmark::State& state)
+// The bare read of the rows the window shows: one SELECT, every value taken.
+std::vector<Fiche> lire_brut()
 {
-    bench::fixture<Environnement>();
-    ClientController controller;
-    QTableWidget table(0, 4);
-    table.resize(1150, 400);
-    table.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        const auto clients = controller.lister_clients();
-        table.setRowCount(0);
-        table.setRowCount(int(clients.size()));
-        int r = 0;
-        for (const Client& c : clients) {
-            table.setItem(r, 0, new QTableWidgetItem(c.Nom + QLatin1Char('\n') + c.Adresse));
-            table.setItem(r, 1, new QTableWidgetItem(c.Telephone + QLatin1Char('\n') + c.Email));
-            table.setItem(r, 2, new QTableWidgetItem(ClientTable::texte_dette(c.solde_dette)));
-            table.setItem(r, 3, new QTableWidgetItem(QString()));
-            ++r;
-        }
-        QCoreApplication::processEvents();
-    }
+    Session s = get_manager().get_session();
+    QSqlQuery q = s.exec(QStringLiteral("SELECT \"Nom\", \"Telephone\", \"Email\", \"Adresse\", solde_dette "
+                                        "FROM \"Clients\" ORDER BY \"Nom\""));
+    std::vector<Fiche> out;
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toDouble()});
+    return out;
 }
-BENCHMARK(BM_table_texte_seule)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
-// One keystroke in the search field: the filter over every loaded customer
-// and the table redrawn.
-void BM_frappe_recherche(benchmark::State& state)
+// The bare filter of a keystroke over those rows: the same four fields.
+std::size_t filtrer_brut(const std::vector<Fiche>& fiches, const QString& texte)
 {
-    bench::fixture<Environnement>();
-    ClientDialog fenetre;
-    fenetre.show();
-    QCoreApplication::processEvents();
-    const QStringList frappes{QStringLiteral("a"), QStringLiteral("aw"), QStringLiteral("awa"), QStringLiteral("awa c"),
-                              QStringLiteral("awa cl"), QStringLiteral("awa c"), QStringLiteral("awa"), QString()};
-    int i = 0;
-    for (auto _ : state) {
-        fenetre.search_input->setText(frappes[i++ % frappes.size()]);
-        QCoreApplication::processEvents();
-    }
+    if (texte.isEmpty())
+        return fiches.size();
+    std::size_t n = 0;
+    for (const Fiche& f : fiches)
+        if (f.nom.contains(texte, Qt::CaseInsensitive) || f.telephone.contains(texte)
+            || f.email.contains(texte, Qt::CaseInsensitive) || f.adresse.contains(texte, Qt::CaseInsensitive))
+            ++n;
+    return n;
 }
-BENCHMARK(BM_frappe_recherche)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::executer<QApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Environnement env;
+    using bench::Mesure;
+
+    // ---- the window's load ---------------------------------------------------------
+    ClientDialog fenetre;
+    fenetre.resize(1150, 700);
+    fenetre.show();
+    QCoreApplication::processEvents();
+    const Mesure chargement = bench::mesurer(
+        10,
+        [&] {
+            fenetre._processing = false;
+            fenetre.load_clients();
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(fenetre.client_table->get_client_count());
+        },
+        bench::a_chaud);
+    const Mesure lecture = bench::mesurer(10, [] { benchmark::DoNotOptimize(lire_brut()); }, bench::a_chaud);
+    std::printf("Fenêtre des clients (10 000 clients), objectif : < 300 ms\n");
+    bench::rapport("chargement de la fenêtre", chargement, "lecture SQL brute", lecture);
+
+    // ---- one keystroke ----------------------------------------------------------------
+    // Each keystroke is timed on its own: the worst is the slowest keystroke
+    // typed, not the slowest average of a series.
+    const QStringList frappes{QStringLiteral("a"), QStringLiteral("aw"), QStringLiteral("awa"), QStringLiteral("awa c"),
+                              QStringLiteral("awa cl"), QStringLiteral("awa c"), QStringLiteral("awa"), QString()};
+    const int tours = 10 * int(frappes.size());
+    const Mesure frappe = bench::mesurer(tours, [&](int i) {
+        fenetre.search_input->setText(frappes[i % frappes.size()]);
+        QCoreApplication::processEvents();
+    });
+    const std::vector<Fiche> fiches = lire_brut();
+    const Mesure filtre = bench::mesurer(tours, [&](int i) {
+        benchmark::DoNotOptimize(filtrer_brut(fiches, frappes[i % frappes.size()]));
+    });
+    std::printf("Une frappe dans la recherche, objectif : < 16 ms\n");
+    bench::rapport("frappe (filtre et tableau)", frappe, "boucle de filtre brute", filtre);
+    return 0;
 }

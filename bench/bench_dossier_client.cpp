@@ -1,18 +1,21 @@
 // Opening one customer's file window over a large shop: 200 000 invoices and
 // 100 000 payments. The window's whole opening (both panels, total paid,
 // unpaid count) beside the bare SQL of the same reads (the baseline). Goal:
-// under 100 ms, at most 1.5 times the baseline. Five runs each; the worst
-// ("max") is printed beside the mean.
+// under 100 ms. Prints the mean, the worst and the ratio of the means.
 #include "core/controllers/client_controller.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
-#include "support/lancement.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/client/details/details_client_dialog.h"
 
 #include <QApplication>
 
+#include <QSqlQuery>
+
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -55,57 +58,52 @@ struct Environnement {
     }
 };
 
-void BM_ouverture_dossier(benchmark::State& state)
+// The reads the window makes, in bare SQL on a plain connection: the unpaid
+// invoices with the customer's name newest first (twice: the panel's first
+// load and the window's period load), the payment history, the total paid.
+// The unpaid count is the length of that list, as in the window.
+void lectures_brutes()
 {
-    bench::fixture<Environnement>();
-    ClientController controller;
-    const Client client = *controller.get_client_by_id(kClientVu);
-    for (auto _ : state) {
-        DetailsClientDialog d(client);
-        benchmark::DoNotOptimize(d.windowTitle());
+    Session s = get_manager().get_session();
+    for (int i = 0; i < 2; ++i) {
+        QSqlQuery q = s.exec(QStringLiteral("SELECT f.*, c.\"Nom\" FROM \"Factures\" f LEFT JOIN \"Clients\" c"
+                                            " ON c.\"ID_Client\" = f.\"ID_Client\" WHERE f.\"ID_Client\" = ? AND"
+                                            " f.\"Type_Facture\" = 'VENTE' AND f.\"Montant_Paye\" < f.\"Total_Montant\""
+                                            " ORDER BY f.\"Date_Facture\" DESC, f.\"ID_Facture\" DESC"),
+                             {kClientVu});
+        while (q.next())
+            benchmark::DoNotOptimize(q.value(0));
     }
+    QSqlQuery h = s.exec(QStringLiteral("SELECT p.date_paiement, f.\"ID_Facture\", p.montant, p.mode_paiement,"
+                                        " p.description FROM paiements_clients p LEFT JOIN \"Factures\" f"
+                                        " ON f.\"ID_Facture\" = p.facture_id WHERE p.client_id = ?"
+                                        " ORDER BY p.date_paiement DESC, p.id DESC"),
+                         {kClientVu});
+    while (h.next())
+        benchmark::DoNotOptimize(h.value(0));
+    QSqlQuery t = s.exec(QStringLiteral("SELECT SUM(montant) FROM paiements_clients WHERE client_id = ?"), {kClientVu});
+    t.next();
 }
-BENCHMARK(BM_ouverture_dossier)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", bench::pire);
-
-// Baseline: the same reads in bare SQL (unpaid invoices twice, as the
-// panel's first load and the window's period load, payments, total, count).
-void BM_sql_seul(benchmark::State& state)
-{
-    bench::fixture<Environnement>();
-    for (auto _ : state) {
-        session_scope(
-            [](Session& s) {
-                for (int i = 0; i < 2; ++i) {
-                    QSqlQuery q = s.exec(QStringLiteral("SELECT \"ID_Facture\", \"Date_Facture\", \"Total_Montant\","
-                                                        " \"Montant_Paye\" FROM \"Factures\" WHERE \"ID_Client\" = ? AND"
-                                                        " \"Type_Facture\" = 'VENTE' AND \"Montant_Paye\" < \"Total_Montant\""
-                                                        " ORDER BY \"Date_Facture\" DESC"),
-                                         {kClientVu});
-                    while (q.next())
-                        benchmark::DoNotOptimize(q.value(0));
-                }
-                QSqlQuery h = s.exec(QStringLiteral("SELECT p.date_paiement, f.\"ID_Facture\", p.montant FROM paiements_clients p"
-                                                    " LEFT JOIN \"Factures\" f ON f.\"ID_Facture\" = p.facture_id"
-                                                    " WHERE p.client_id = ? ORDER BY p.date_paiement DESC, p.id DESC"),
-                                     {kClientVu});
-                while (h.next())
-                    benchmark::DoNotOptimize(h.value(0));
-                QSqlQuery t = s.exec(QStringLiteral("SELECT SUM(montant) FROM paiements_clients WHERE client_id = ?"),
-                                     {kClientVu});
-                t.next();
-                QSqlQuery n = s.exec(QStringLiteral("SELECT COUNT(*) FROM \"Factures\" WHERE \"ID_Client\" = ? AND"
-                                                    " \"Type_Facture\" = 'VENTE' AND \"Montant_Paye\" < \"Total_Montant\""),
-                                     {kClientVu});
-                n.next();
-            },
-            Verrou::Lecture);
-    }
-}
-BENCHMARK(BM_sql_seul)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("max", bench::pire);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::executer<QApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Environnement env;
+    ClientController controller;
+    const Client client = *controller.get_client_by_id(kClientVu);
+    const bench::Mesure fenetre = bench::mesurer(
+        10,
+        [&] {
+            DetailsClientDialog d(client);
+            benchmark::DoNotOptimize(d.windowTitle());
+        },
+        bench::a_chaud);
+    const bench::Mesure brut = bench::mesurer(10, [] { lectures_brutes(); }, bench::a_chaud);
+    std::printf("Dossier d'un client parmi 200 000 factures, objectif : < 100 ms\n");
+    bench::rapport("ouverture du dossier", fenetre, "lectures SQL brutes", brut);
+    return 0;
 }

@@ -1,28 +1,26 @@
-// Writing the A4 sale invoice of 20, 100 and 1 000 lines, against laying out
-// the same 1 000 rows as a bare QTextDocument table (the baseline). Prints the
-// mean and the worst time of each, and the per-line ratio of 1 000 lines to 100.
+// Writing the A4 sale invoice of 20, 100 and 1 000 lines, each beside the
+// same rows written to a PDF by a bare QPdfWriter and QPainter (the
+// baseline). Prints the mean, the worst and the ratio of each, and the
+// per-line ratio of 1 000 lines to 100.
 #include "core/printing/pdf/facture_pdf.h"
-#include "support/lancement.h"
+#include "core/services/logger_service.h"
+#include "support/mesure.h"
 #include "support/test_support.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
+#include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextTable>
 
-#include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 namespace {
-
-QString g_dossier;
 
 DonneesFacturePdf facture(int lignes)
 {
@@ -41,67 +39,79 @@ DonneesFacturePdf facture(int lignes)
     return d;
 }
 
-std::map<std::string, double> g_pire;
-
-void BM_Facture(benchmark::State& state)
+// The shortest road to the same document: a bare QPdfWriter and QPainter
+// writing the header, each line's four cells and the total, a new A4 page
+// whenever the next row does not fit, to the same file.
+void facture_brute(const DonneesFacturePdf& d, const QString& chemin)
 {
-    const DonneesFacturePdf d = facture(int(state.range(0)));
-    const QString chemin = QDir(g_dossier).filePath(QStringLiteral("bench.pdf"));
-    g_pire["BM_Facture/" + std::to_string(state.range(0))] = bench::pire_des_iterations(state, [&] {
-        FacturePDFGenerator g(d, chemin);
-        if (!g.generate().ok)
-            state.SkipWithError("facture non écrite");
-    });
-}
-
-// The same rows in a plain QTextDocument table laid out for a PDF page.
-void BM_TableBrute(benchmark::State& state)
-{
-    const int lignes = int(state.range(0));
-    g_pire["BM_TableBrute/" + std::to_string(state.range(0))] = bench::pire_des_iterations(state, [&] {
-        QBuffer b;
-        b.open(QIODevice::WriteOnly);
-        QPdfWriter w(&b);
-        w.setResolution(72);
-        QTextDocument doc;
-        doc.documentLayout()->setPaintDevice(&w);
-        QTextCursor c(&doc);
-        c.beginEditBlock();
-        QTextTable* table = c.insertTable(lignes + 1, 4);
-        for (int r = 1; r <= lignes; ++r) {
-            table->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("Riz parfumé 5 kg n°%1").arg(r));
-            table->cellAt(r, 1).firstCursorPosition().insertText(QStringLiteral("1 250"));
-            table->cellAt(r, 2).firstCursorPosition().insertText(QStringLiteral("2"));
-            table->cellAt(r, 3).firstCursorPosition().insertText(QStringLiteral("2 500 FCFA"));
+    QPdfWriter w(chemin);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setResolution(300);
+    QPainter p(&w);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const int hauteur = w.height();
+    const int ligne = p.fontMetrics().height() * 2;
+    const int colonnes[] = {0, 1200, 1700, 2000};
+    int y = ligne * 6;
+    auto entete = [&] {
+        p.drawText(0, y, QStringLiteral("Produit"));
+        p.drawText(colonnes[1], y, QStringLiteral("Prix"));
+        p.drawText(colonnes[2], y, QStringLiteral("Qté"));
+        p.drawText(colonnes[3], y, QStringLiteral("Total"));
+        y += ligne;
+    };
+    p.drawText(0, ligne, QStringLiteral("FACTURE ") + d.numero.value_or(QString()));
+    p.drawText(0, ligne * 2, d.client_nom.value_or(QString()));
+    entete();
+    for (const LigneFacturePdf& l : d.lignes) {
+        if (y + ligne > hauteur - ligne * 3) {
+            w.newPage();
+            y = ligne * 2;
+            entete();
         }
-        c.endEditBlock();
-        doc.setPageSize(QSizeF(595, 842));
-        benchmark::DoNotOptimize(doc.pageCount());
-    });
+        p.drawText(0, y, l.produit.value_or(QString()));
+        p.drawText(colonnes[1], y, QString::number(l.prix, 'f', 0));
+        p.drawText(colonnes[2], y, QString::number(l.quantite, 'f', 0));
+        p.drawText(colonnes[3], y, QString::number(l.total, 'f', 0) + QStringLiteral(" FCFA"));
+        y += ligne;
+    }
+    p.drawText(colonnes[2], y + ligne, QStringLiteral("TOTAL ") + QString::number(d.total, 'f', 0));
+    p.end();
 }
-
-BENCHMARK(BM_Facture)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableBrute)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::off);
     test_support::TempShopDatabase base;
-    g_dossier = base.folder();
+    // Each invoice written says so in the log: not what is timed.
+    LoggerService::get_instance().get_logger(QStringLiteral("core.printing.pdf.facture_pdf"))->set_level(spdlog::level::warn);
+    const QString chemin = QDir(base.folder()).filePath(QStringLiteral("bench.pdf"));
+    const QString chemin_brut = QDir(base.folder()).filePath(QStringLiteral("bench_brut.pdf"));
 
-    benchmark::Initialize(&argc, argv);
-    bench::Rapporteur rapport;
-    benchmark::RunSpecifiedBenchmarks(&rapport);
-    benchmark::Shutdown();
-
-    bench::imprimer(rapport, g_pire);
-    const double cent = rapport.temps["BM_Facture/100"];
-    const double mille = rapport.temps["BM_Facture/1000"];
+    std::map<int, bench::Mesure> programme;
+    for (const int n : {20, 100, 1000}) {
+        const DonneesFacturePdf d = facture(n);
+        const int tours = n >= 1000 ? 5 : 20;
+        programme[n] = bench::mesurer(
+            tours,
+            [&] {
+                FacturePDFGenerator g(d, chemin);
+                if (!g.generate().ok)
+                    throw std::runtime_error("facture non écrite");
+            },
+            bench::a_chaud);
+        const bench::Mesure brut = bench::mesurer(tours, [&] { facture_brute(d, chemin_brut); }, bench::a_chaud);
+        const std::string nom = "facture de " + std::to_string(n) + " lignes";
+        bench::rapport(nom.c_str(), programme[n], "QPdfWriter et QPainter nus", brut);
+    }
+    const double cent = programme[100].moyenne, mille = programme[1000].moyenne;
     if (cent > 0 && mille > 0)
         std::printf("Par ligne, 1 000 lignes / 100 lignes : %.2f (objectif < 1.5) ; 20 lignes : %.1f ms (objectif < 150)\n",
-                    (mille / 1000) / (cent / 100), rapport.temps["BM_Facture/20"]);
+                    (mille / 1000) / (cent / 100), programme[20].moyenne);
     return 0;
 }

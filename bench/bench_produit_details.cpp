@@ -138,10 +138,15 @@ void brut(QSqlDatabase& db, bool avec_part = true)
                 somme += q.value(c).toDouble();
         return somme;
     };
-    lire(QStringLiteral("SELECT * FROM produit WHERE id = ?"), {PRODUIT_MESURE});
-    lire(QStringLiteral("SELECT * FROM sous_unite WHERE produit_id = ?"), {PRODUIT_MESURE});
+    // The pages read the product with its sub-units three times (the
+    // history, its stock total row, the inventory) and every movement of the
+    // month, as the dialog does.
+    for (int fois = 0; fois < 3; ++fois) {
+        lire(QStringLiteral("SELECT * FROM produit WHERE id = ?"), {PRODUIT_MESURE});
+        lire(QStringLiteral("SELECT * FROM sous_unite WHERE produit_id = ?"), {PRODUIT_MESURE});
+    }
     lire(QStringLiteral("SELECT * FROM mouvements_stock WHERE produit_id = ? AND date_mouvement >= ? "
-                        "AND date_mouvement < ? ORDER BY date_mouvement DESC LIMIT 100"),
+                        "AND date_mouvement < ? ORDER BY date_mouvement DESC"),
          {PRODUIT_MESURE, aujourdhui.addDays(-30).toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
           aujourdhui.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))});
     lire(QStringLiteral("SELECT l.Type_unite, SUM(l.quantite), SUM(l.total), COUNT(*) FROM \"Lignes_Facture\" l "

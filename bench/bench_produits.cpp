@@ -5,7 +5,9 @@
 //  - get_top_produits over 2 000 000 invoice lines, beside the bare grouped
 //    SELECT of the same query;
 //  - clear_all then 10 000 add_vente up to the first painted screen, beside a
-//    bare QTableWidget filled with the same texts.
+//    bare QTableView over a model handing out the same texts;
+//  - the catalogue window over 100 000 products, opened and filtered, beside
+//    the bare SQL it runs.
 // Each prints its mean and worst time and the ratio of the means.
 #include "core/controllers/produit_controllers.h"
 #include "core/db/session.h"
@@ -13,12 +15,17 @@
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
+#include "core/db/base.h"
 #include "ui/widgets/components/vente_table.h"
+#include "ui/widgets/produits/produit_dialog.h"
 
 #include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QTableView>
 
 #include <cstdio>
 #include <stdexcept>
@@ -76,6 +83,130 @@ void remplir(Session& s, int produits, int lignes)
             }
         }
     });
+}
+
+// The sales' texts handed out as the view paints them, no more.
+class ModeleVentesNu : public QAbstractTableModel {
+public:
+    void remplir(const std::vector<FicheVente>& v)
+    {
+        beginResetModel();
+        m_ventes = v;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_ventes.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 7; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const FicheVente& v = m_ventes[size_t(i.row())];
+        switch (i.column()) {
+        case 0: return v.invoice;
+        case 1: return v.date;
+        case 2: return v.client;
+        case 3: return QString::number(v.total);
+        case 4: return QString::number(v.paid);
+        case 5: return QString::number(v.remaining);
+        default: return v.status;
+        }
+    }
+
+private:
+    std::vector<FicheVente> m_ventes;
+};
+
+// The catalogue window over 100 000 products: built, shown and painted, and
+// one keystroke of its search, each beside the bare SQL the window runs
+// (the first page of the list with its sub-units, the list's figures).
+void fenetre_produits(QApplication& app)
+{
+    std::printf("Préparation : 100 000 produits...\n");
+    std::fflush(stdout);
+    session_scope([](Session& s) {
+        s.exec(QStringLiteral("DELETE FROM \"Lignes_Facture\""));
+        s.exec(QStringLiteral("DELETE FROM \"Factures\""));
+        s.exec(QStringLiteral("DELETE FROM sous_unite"));
+        s.exec(QStringLiteral("DELETE FROM produit"));
+        QSqlQuery p = s.prepare(QStringLiteral("INSERT INTO produit (id, nom, categorie, prix_unitaire, unite_base, "
+                                               "quantite_base, gestion_stock, actif) VALUES (?, ?, ?, ?, 'Unité', ?, 1, 1)"));
+        QSqlQuery su = s.prepare(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur) VALUES (?, 'Carton', 24)"));
+        for (int i = 1; i <= 100000; ++i) {
+            p.addBindValue(i);
+            p.addBindValue(QStringLiteral("%1 %2").arg(i % 3 ? QStringLiteral("Riz") : QStringLiteral("Huile"))
+                               .arg(i * 7919 % 100003, 6, 10, QLatin1Char('0')));
+            p.addBindValue(i % 2 ? QStringLiteral("Épicerie") : QStringLiteral("Boissons"));
+            p.addBindValue(100 + i % 900);
+            p.addBindValue(i % 120);
+            Session::exec(p);
+            if (i % 3 == 0) {
+                su.addBindValue(i);
+                Session::exec(su);
+            }
+        }
+    });
+    const auto sql_nu = [](const QString& terme) {
+        Session s = get_manager().get_session();
+        QVariantList binds;
+        const QString filtre =
+            terme.isEmpty() ? QString()
+                            : QStringLiteral(" WHERE (") + condition_contient(QStringLiteral("nom"), terme, binds)
+                                  + QStringLiteral(" OR ")
+                                  + condition_contient(QStringLiteral("COALESCE(NULLIF(categorie, ''), 'Non classé')"),
+                                                       terme, binds)
+                                  + QStringLiteral(" OR ") + condition_contient(QStringLiteral("code_barre"), terme, binds)
+                                  + QStringLiteral(")");
+        // Opening: the whole list's figures; a keystroke: the filtered ones.
+        QSqlQuery r = s.exec(QStringLiteral("SELECT COUNT(*), SUM(prix_unitaire * quantite_base), SUM(quantite_base), "
+                                            "SUM(quantite_base < 10), COUNT(DISTINCT NULLIF(categorie, '')) FROM produit")
+                                 + filtre,
+                             binds);
+        r.next();
+        QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit") + filtre + QStringLiteral(" ORDER BY nom, id LIMIT 200"),
+                             binds);
+        QVariantList ids;
+        QStringList marques;
+        while (q.next()) {
+            for (int c = 0; c < q.record().count(); ++c)
+                (void)q.value(c);
+            ids << q.value(0);
+            marques << QStringLiteral("?");
+        }
+        if (!ids.isEmpty()) {
+            QSqlQuery su = s.exec(QStringLiteral("SELECT * FROM sous_unite WHERE produit_id IN (%1)")
+                                      .arg(marques.join(QLatin1Char(','))),
+                                  ids);
+            while (su.next())
+                (void)su.value(0);
+        }
+    };
+
+    const Mesure ouverture = mesurer(
+        5,
+        [&] {
+            ProduitDialog d;
+            d.show();
+            d.repaint();
+            app.processEvents();
+        },
+        bench::a_chaud);
+    const Mesure ouverture_nue = mesurer(5, [&] { sql_nu(QString()); }, bench::a_chaud);
+    std::printf("Fenêtre des produits (100 000 produits), objectif : < 300 ms\n");
+    bench::rapport("ouverture affichée", ouverture, "SQL nu (page et chiffres)", ouverture_nue, COLONNES);
+
+    ProduitDialog d;
+    d.show();
+    app.processEvents();
+    const QStringList frappes{QStringLiteral("r"), QStringLiteral("ri"), QStringLiteral("riz"), QStringLiteral("riz 1"),
+                              QStringLiteral("riz 12"), QStringLiteral("riz 1"), QStringLiteral("riz"), QString()};
+    const int tours = 3 * int(frappes.size());
+    const Mesure frappe = mesurer(tours, [&](int i) {
+        d.search_input->setText(frappes[i % frappes.size()]);
+        d.repaint();
+        app.processEvents();
+    });
+    const Mesure frappe_nue = mesurer(tours, [&](int i) { sql_nu(frappes[i % frappes.size()].trimmed()); });
+    bench::rapport("frappe dans la recherche", frappe, "SQL nu du filtre", frappe_nue, COLONNES);
 }
 
 FicheVente fiche(int i)
@@ -144,7 +275,7 @@ int main(int argc, char** argv)
             "SELECT p.id, p.nom, p.chemin_image, p.prix_unitaire, p.unite_base, l.\"Type_unite\", "
             "SUM(l.quantite), SUM(l.total) FROM \"Lignes_Facture\" l "
             "JOIN \"Factures\" f ON f.\"ID_Facture\" = l.id_facture JOIN produit p ON p.id = l.id_produit "
-            "WHERE f.\"Type_Facture\" = 'VENTE' GROUP BY p.id, l.\"Type_unite\""));
+            "WHERE f.\"Type_Facture\" = 'VENTE' GROUP BY l.id_produit, l.\"Type_unite\""));
         while (q.next())
             for (int c = 0; c < 8; ++c)
                 (void)q.value(c);
@@ -170,26 +301,23 @@ int main(int argc, char** argv)
         app.processEvents();
         table.repaint();
     });
-    QTableWidget brute(0, 8);
+    // The shortest road to the same screen: a bare view over a model that
+    // hands out the same rows' texts as they are painted.
+    ModeleVentesNu modele;
+    QTableView brute;
+    brute.setModel(&modele);
     brute.resize(1366, 600);
     brute.show();
     app.processEvents();
     const Mesure remplissage_brut = mesurer(5, [&] {
-        brute.setRowCount(0);
-        for (const auto& v : ventes) {
-            const int r = brute.rowCount();
-            brute.insertRow(r);
-            brute.setItem(r, 0, new QTableWidgetItem(v.invoice));
-            brute.setItem(r, 1, new QTableWidgetItem(v.date));
-            brute.setItem(r, 2, new QTableWidgetItem(v.client));
-            brute.setItem(r, 3, new QTableWidgetItem(QString::number(v.total)));
-            brute.setItem(r, 4, new QTableWidgetItem(QString::number(v.paid)));
-            brute.setItem(r, 5, new QTableWidgetItem(QString::number(v.remaining)));
-            brute.setItem(r, 6, new QTableWidgetItem(v.status));
-        }
+        modele.remplir({});
+        modele.remplir(ventes);
         brute.repaint();
         app.processEvents();
     });
-    bench::rapport("VenteTable 10 000 ventes", remplissage, "QTableWidget brut", remplissage_brut, COLONNES);
+    bench::rapport("VenteTable 10 000 ventes", remplissage, "QTableView et modèle nus", remplissage_brut, COLONNES);
+
+    if (!table_seule)
+        fenetre_produits(app);
     return 0;
 }

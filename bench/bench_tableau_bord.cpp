@@ -1,10 +1,16 @@
-// The management dashboard's load (four sums and yesterday's, the months of
-// the year, the best five) on the GUI thread, against the bare SQL of the
-// same queries on a connection of its own; then one pass of the alert
-// checker over a large catalogue. Each line gives the mean and the worst
-// run; the dashboard lines give the ratio to the bare SQL.
+// The management dashboard over many sales: the window built and shown (its
+// figures still loading on workers), the longest the GUI thread stays busy
+// while they load, and the time until every figure is shown, against the
+// bare SQL of the same queries on a connection of its own (the work the
+// workers do); then one pass of the alert checker over a large catalogue.
+// Each line gives the mean and the worst run and the ratio to the baseline.
 //
-//   QT_QPA_PLATFORM=offscreen bench_tableau_bord [ventes lignes]   (default: both sizes)
+//   bench_tableau_bord [ventes lignes]      (default: both sizes, generated)
+//   bench_tableau_bord --fichier shop.db    (a shop file, e.g. generer_cinq_ans's)
+//
+// With PELVOR_CAPTURES set to a folder, the window of the last round is
+// saved there while it loads and once filled (tableau_bord_chargement.png,
+// tableau_bord_rempli.png); run under Xvfb at 1366x768 for real pixels.
 #include "core/db/session.h"
 #include "core/services/notification/alert_checker.h"
 #include "core/signals/global_signals.h"
@@ -14,9 +20,14 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <spdlog/spdlog.h>
 
@@ -126,27 +137,88 @@ void requetes_brutes(QSqlDatabase& db)
     }
 }
 
-void tableau_de_bord(int ventes, int lignes, double plafond_ms)
-{
-    resultat("Remplissage : %d ventes, %d lignes...\n", ventes, lignes);
-    remplir(ventes, lignes);
+struct Ouverture {
+    double affiche = 0;   // built, shown and painted
+    double bloque = 0;    // the longest turn of the event loop while loading
+    double rendu = 0;     // the first paint of the filled window
+    double rempli = 0;    // until every figure is shown
+};
 
+// One opening of the dashboard, timed as the user sees it. The GUI thread's
+// stalls are the gaps between the turns of a zero-delay timer, which fires
+// whenever the event loop is free.
+Ouverture ouvrir(const QString& captures)
+{
+    Ouverture o;
+    QElapsedTimer t;
+    t.start();
     DashboardDialog dialogue;
-    const Mesure ecran = bench::mesurer(10, [&] { dialogue.load_data(); }, bench::a_chaud);
+    dialogue.show();
+    dialogue.repaint();
+    o.affiche = double(t.nsecsElapsed()) / 1e6;
+    if (!captures.isEmpty())
+        dialogue.grab().save(QDir(captures).filePath(QStringLiteral("tableau_bord_chargement.png")));
+
+    QEventLoop boucle;
+    QObject::connect(&dialogue, &DashboardDialog::chargement_termine, &boucle, &QEventLoop::quit);
+    QElapsedTimer tour;
+    tour.start();
+    QTimer tic;
+    tic.setInterval(0);
+    QObject::connect(&tic, &QTimer::timeout, [&] {
+        const double ecart = double(tour.nsecsElapsed()) / 1e6;
+        o.bloque = std::max(o.bloque, ecart);
+        tour.restart();
+    });
+    tic.start();
+    if (dialogue.chargement_en_cours())
+        boucle.exec();
+    o.rempli = double(t.nsecsElapsed()) / 1e6;
+    tic.stop();
+    tour.restart();
+    dialogue.repaint();
+    o.rendu = double(tour.nsecsElapsed()) / 1e6;
+    if (!captures.isEmpty()) {
+        QTest::qWait(1200);   // the fade-in and the bars' growth
+        dialogue.grab().save(QDir(captures).filePath(QStringLiteral("tableau_bord_rempli.png")));
+    }
+    return o;
+}
+
+void tableau_de_bord(const char* titre)
+{
+    constexpr int kTours = 5;
+    const QString captures = qEnvironmentVariable("PELVOR_CAPTURES");
+    std::vector<double> affiche, bloque, rendu, rempli;
+    (void)ouvrir(QString());   // warm-up
+    for (int i = 0; i < kTours; ++i) {
+        const Ouverture o = ouvrir(i == kTours - 1 ? captures : QString());
+        affiche.push_back(o.affiche);
+        bloque.push_back(o.bloque);
+        rendu.push_back(o.rendu);
+        rempli.push_back(o.rempli);
+    }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
     db.setDatabaseName(get_manager().engine()->file_path());
     if (!db.open())
         throw std::runtime_error("ouverture impossible");
-    const Mesure brut = bench::mesurer(10, [&] { requetes_brutes(db); }, bench::a_chaud);
+    const Mesure brut = bench::mesurer(kTours, [&] { requetes_brutes(db); }, bench::a_chaud);
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_brut"));
 
-    resultat("Tableau de bord (%d ventes, %d lignes) : moyenne %.1f ms, pire %.1f ms | SQL brut : moyenne %.1f ms, "
-                "pire %.1f ms | rapport %.2f%s\n",
-                ventes, lignes, ecran.moyenne, ecran.pire, brut.moyenne, brut.pire, bench::ratio(ecran, brut),
-                plafond_ms > 0 ? (ecran.pire < plafond_ms ? " (sous le plafond)" : " (AU-DESSUS DU PLAFOND)") : "");
+    const Mesure m_affiche = bench::resumer(affiche), m_bloque = bench::resumer(bloque), m_rendu = bench::resumer(rendu),
+                 m_rempli = bench::resumer(rempli);
+    resultat("Tableau de bord (%s)\n", titre);
+    resultat("  affiché          : moyenne %8.1f ms, pire %8.1f ms   objectif : < 300 ms\n", m_affiche.moyenne,
+             m_affiche.pire);
+    resultat("  GUI bloqué       : moyenne %8.1f ms, pire %8.1f ms   objectif : < 16 ms\n", m_bloque.moyenne,
+             m_bloque.pire);
+    resultat("  premier rendu    : moyenne %8.1f ms, pire %8.1f ms\n", m_rendu.moyenne, m_rendu.pire);
+    resultat("  rempli           : moyenne %8.1f ms, pire %8.1f ms\n", m_rempli.moyenne, m_rempli.pire);
+    resultat("  SQL brut         : moyenne %8.1f ms, pire %8.1f ms\n", brut.moyenne, brut.pire);
+    resultat("  rempli / SQL brut : %.2f\n", bench::ratio(m_rempli, brut));
 }
 
 void passe_d_alertes()
@@ -191,6 +263,8 @@ int main(int argc, char** argv)
     spdlog::set_level(spdlog::level::off);
     test_support::TempShopDatabase base;
     ProcessSignals signaux;
+    const QStringList args = app.arguments();
+    const int option_fichier = int(args.indexOf(QStringLiteral("--fichier")));
 
     // The dashboard's console trace is not what is measured: it goes to
     // /dev/null, the results to the original output.
@@ -200,11 +274,22 @@ int main(int argc, char** argv)
         return 1;
 
     try {
+        if (option_fichier > 0 && option_fichier + 1 < args.size()) {
+            const QString fichier = args.at(option_fichier + 1);
+            init_db(QStringLiteral("sqlite:///") + fichier);
+            tableau_de_bord(qPrintable(fichier));
+            return 0;
+        }
+        const auto generer = [](int ventes, int lignes) {
+            resultat("Remplissage : %d ventes, %d lignes...\n", ventes, lignes);
+            remplir(ventes, lignes);
+            return QStringLiteral("%1 ventes, %2 lignes").arg(ventes).arg(lignes);
+        };
         if (argc == 3) {
-            tableau_de_bord(atoi(argv[1]), atoi(argv[2]), 0);
+            tableau_de_bord(qPrintable(generer(atoi(argv[1]), atoi(argv[2]))));
         } else {
-            tableau_de_bord(100000, 300000, 300);
-            tableau_de_bord(500000, 1500000, 0);
+            tableau_de_bord(qPrintable(generer(100000, 300000)));
+            tableau_de_bord(qPrintable(generer(500000, 1500000)));
         }
         passe_d_alertes();
     } catch (const std::exception& e) {

@@ -1,6 +1,8 @@
 // The seller screen with a large catalogue: building the product grid,
-// filtering it per keystroke (search plus display) with the worst keystroke
-// ("pire frappe"), and the search alone, beside a bare filter loop.
+// filtering it per keystroke (the search's first page read from the database
+// plus the display) with the worst keystroke ("pire frappe"), and the search
+// alone, beside the bare SQL reading the same page.
+#include "core/db/base.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
@@ -75,10 +77,10 @@ void BM_construire_grille(benchmark::State& state)
         panel.resize(800, 640);
         panel.show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(panel.nombre_resultats());
+        benchmark::DoNotOptimize(panel.catalogue().size());
     }
 }
-BENCHMARK(BM_construire_grille)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_construire_grille)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 const QStringList& frappes()
 {
@@ -124,17 +126,19 @@ void BM_frappe_filtre(benchmark::State& state)
 }
 BENCHMARK(BM_frappe_filtre)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The search alone, over the loaded catalogue.
+// The search alone: the first page of the matching products.
 void BM_requete_recherche(benchmark::State& state)
 {
     env().taille(int(state.range(0)));
-    const std::vector<ProduitGrille> catalogue =
-        session_scope([](Session& s) { return lire_catalogue(s); }, Verrou::Lecture);
     const QStringList termes{QStringLiteral("riz"), QStringLiteral("marque 99"), QStringLiteral("café"),
                              QStringLiteral("zzz")};
     int i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(filtrer_catalogue(catalogue, termes[i++ % termes.size()]));
+    for (auto _ : state) {
+        const QString& t = termes[i++ % termes.size()];
+        benchmark::DoNotOptimize(session_scope(
+            [&](Session& s) { return lire_catalogue(s, t, std::nullopt, ProduitsPanel::TAILLE_PAGE); },
+            Verrou::Lecture));
+    }
 }
 BENCHMARK(BM_requete_recherche)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -149,16 +153,25 @@ BENCHMARK(BM_lecture_catalogue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 
 } // namespace
 
-// The baseline of a keystroke: the same texts filtered over the same
-// catalogue by a bare loop, no widget.
+// The baseline of a keystroke: the same page of the same texts read by the
+// bare SQL, no widget.
 void filtre_nu(int n)
 {
     env().taille(n);
-    const std::vector<ProduitGrille> catalogue =
-        session_scope([](Session& s) { return lire_catalogue(s); }, Verrou::Lecture);
+    Session s = get_manager().get_session();
     for (int tour = 0; tour < 50; ++tour)
         for (const QString& f : frappes()) {
-            const double ms = bench::chrono_ms([&] { benchmark::DoNotOptimize(filtrer_catalogue(catalogue, f)); });
+            const double ms = bench::chrono_ms([&] {
+                QVariantList binds;
+                QString sql = QStringLiteral("SELECT id, nom, prix_unitaire, quantite_base, categorie, unite_base "
+                                             "FROM produit WHERE nom <> '' AND prix_unitaire > 0");
+                if (!f.trimmed().isEmpty())
+                    sql += QStringLiteral(" AND ") + condition_contient(QStringLiteral("nom"), f.trimmed(), binds);
+                binds << 48;
+                QSqlQuery q = s.exec(sql + QStringLiteral(" ORDER BY nom, id LIMIT ?"), binds);
+                while (q.next())
+                    benchmark::DoNotOptimize(q.value(1));
+            });
             g_pire_nue.voir(ms, f);
             g_somme_nue += ms;
             ++g_n_nue;
@@ -169,7 +182,7 @@ int main(int argc, char** argv)
 {
     return bench::executer<QApplication>(argc, argv, [] {
         filtre_nu(10000);
-        std::printf("boucle de filtre nue (10000 produits) : moyenne %.2f ms, pire %.2f ms (« %s »)\n",
+        std::printf("SQL nu de la recherche (10000 produits) : moyenne %.2f ms, pire %.2f ms (« %s »)\n",
                     g_somme_nue / std::max(1, g_n_nue), g_pire_nue.ms, qPrintable(g_pire_nue.texte));
         if (g_pire_frappe.ms > 0)
             std::printf("pire frappe : %.1f ms (« %s »)\n", g_pire_frappe.ms, qPrintable(g_pire_frappe.texte));

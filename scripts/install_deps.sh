@@ -14,7 +14,7 @@ packages=(
   libxlsxwriter-dev libzip-dev libicu-dev libsodium-dev libspdlog-dev
   libcups2-dev cups-daemon cups-client libbenchmark-dev
   poppler-utils fonts-noto-color-emoji fonts-dejavu-core fonts-liberation2
-  xvfb xauth sqlite3 libsqlite3-dev postgresql python3-openpyxl locales
+  xvfb xauth sqlite3 libsqlite3-dev postgresql python3-openpyxl locales libxcb1-dev
 )
 
 missing=()

@@ -1,14 +1,14 @@
 // Trial balance over a book of 1 000 000 entry lines, against the same figures
-// from a raw aggregate (a plain loop over the lines). Prints both and the ratio.
+// from a raw aggregate (a plain loop over the lines). Prints the mean and the
+// worst of each and the ratio of the means.
 
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
+#include "support/mesure.h"
 
 #include <QHash>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
-#include <string>
 
 using namespace comptabilite_pelvor;
 
@@ -72,35 +72,6 @@ std::vector<Solde> agregat_brut(const MoteurComptable &m) {
     return soldes;
 }
 
-void BM_BalanceGenerale(benchmark::State &state) {
-    const auto &m = *livre().moteur;
-    for (auto _ : state) benchmark::DoNotOptimize(m.balance_generale());
-    state.counters["lignes"] = kLignes;
-}
-
-void BM_AgregatBrut(benchmark::State &state) {
-    const auto &m = *livre().moteur;
-    for (auto _ : state) benchmark::DoNotOptimize(agregat_brut(m));
-    state.counters["lignes"] = kLignes;
-}
-
-BENCHMARK(BM_BalanceGenerale)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AgregatBrut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Console output as usual, keeping each benchmark's time per iteration.
-class Rapport : public benchmark::ConsoleReporter {
-public:
-    Rapport() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> temps_ms;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                temps_ms[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] =
-                    r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -117,12 +88,13 @@ int main(int argc, char **argv) {
                 identiques ? "identiques" : "DIFFÉRENTS");
     if (!identiques) return 1;
 
-    Rapport rapport;
-    benchmark::RunSpecifiedBenchmarks(&rapport);
-    const double b = rapport.temps_ms["BM_BalanceGenerale"];
-    const double r = rapport.temps_ms["BM_AgregatBrut"];
-    if (b > 0 && r > 0)
-        std::printf("Balance générale : %.1f ms ; agrégat brut : %.1f ms ; rapport : %.2f\n", b, r, b / r);
+    // Twenty timed rounds of each, after a warm-up: the mean, the worst and
+    // the ratio of the means.
+    const bench::Mesure moteur = bench::mesurer(
+        20, [&] { benchmark::DoNotOptimize(m.balance_generale()); }, bench::a_chaud);
+    const bench::Mesure base = bench::mesurer(
+        20, [&] { benchmark::DoNotOptimize(agregat_brut(m)); }, bench::a_chaud);
+    bench::rapport("Balance générale", moteur, "Agrégat brut", base);
     benchmark::Shutdown();
     return 0;
 }

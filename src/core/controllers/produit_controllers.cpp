@@ -340,6 +340,75 @@ std::vector<Produit> rechercher(Session& s, const QString& terme)
                 {motif, motif, motif});
 }
 
+namespace {
+
+// The list's filter as a WHERE clause (empty for a blank term) and its values.
+QString filtre_liste(const QString& terme, QVariantList& binds)
+{
+    const QString t = terme.trimmed();
+    if (t.isEmpty())
+        return {};
+    return QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), t, binds) + QStringLiteral(" OR ")
+           + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), t, binds)
+           + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), t, binds) + QLatin1Char(')');
+}
+
+} // namespace
+
+std::vector<Produit> lire_page(Session& s, const QString& terme, const std::optional<PositionListe>& apres,
+                               int nombre)
+{
+    QVariantList binds;
+    QStringList conditions;
+    const QString filtre = filtre_liste(terme, binds);
+    if (!filtre.isEmpty())
+        conditions << filtre;
+    if (apres) {
+        // From the last row read on, by the name index: no offset to count
+        // again at every page.
+        conditions << QStringLiteral("(p.nom > ? OR (p.nom = ? AND p.id > ?))");
+        binds << apres->nom << apres->nom << apres->id;
+    }
+    const auto& mapper = Produit::mapper();
+    QString sql = QStringLiteral("SELECT %1 FROM produit p").arg(mapper.select_list(QStringLiteral("p")));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY p.nom, p.id LIMIT ?");
+    binds << std::max(nombre, 0);
+    QSqlQuery q = s.exec(sql, binds);
+    std::vector<Produit> out;
+    QList<qint64> ids;
+    while (q.next()) {
+        out.push_back(mapper.from_query(q));
+        ids << out.back().id;
+    }
+    const auto sous_unites = sous_unites_de(s, ids);
+    for (Produit& p : out)
+        p.sous_unites = sous_unites.value(p.id);
+    return out;
+}
+
+ResumeListe resumer_liste(Session& s, const QString& terme)
+{
+    QVariantList binds;
+    const QString filtre = filtre_liste(terme, binds);
+    QString sql = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(p.prix_unitaire * p.quantite_base), 0), "
+                                 "COALESCE(SUM(p.quantite_base), 0), COALESCE(SUM(p.quantite_base < 10), 0), "
+                                 "COUNT(DISTINCT NULLIF(p.categorie, '')) FROM produit p");
+    if (!filtre.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filtre;
+    QSqlQuery q = s.exec(sql, binds);
+    ResumeListe r;
+    if (q.next()) {
+        r.nombre = q.value(0).toLongLong();
+        r.valeur_stock = q.value(1).toDouble();
+        r.stock_total = q.value(2).toDouble();
+        r.stock_faible = q.value(3).toLongLong();
+        r.categories = q.value(4).toLongLong();
+    }
+    return r;
+}
+
 std::optional<Produit> rechercher_par_terme(Session& s, const QString& terme)
 {
     const QString t = terme.trimmed();
@@ -533,6 +602,19 @@ std::vector<Produit> ProduitController::rechercher(const QString& terme)
 {
     Session s = session_manager().get_session();
     return produit_commun::rechercher(s, terme);
+}
+
+std::vector<Produit> ProduitController::lire_page(const QString& terme,
+                                                 const std::optional<produit_commun::PositionListe>& apres, int nombre)
+{
+    Session s = session_manager().get_session();
+    return produit_commun::lire_page(s, terme, apres, nombre);
+}
+
+produit_commun::ResumeListe ProduitController::resumer_liste(const QString& terme)
+{
+    Session s = session_manager().get_session();
+    return produit_commun::resumer_liste(s, terme);
 }
 
 std::optional<Produit> ProduitController::rechercher_par_terme(const QString& terme)

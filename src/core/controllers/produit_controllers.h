@@ -98,6 +98,29 @@ std::vector<Produit> rechercher(Session& s, const QString& terme);
 // name) whose name contains it. None for an empty term.
 std::optional<Produit> rechercher_par_terme(Session& s, const QString& terme);
 
+// The catalogue window's list, read a page at a time so that a shop of
+// 100 000 products opens at once: the products whose name, category ("Non
+// classé" when it has none) or barcode contains `terme` (whatever the case of
+// its letters, accented ones too, taken literally; blank: every product), in the order of
+// `lire` (name, then id).
+struct PositionListe {   // the last row already read
+    QString nom;
+    qint64 id = 0;
+};
+// At most `nombre` products of that list after `apres` (none: from the
+// start), each with its sub-units.
+std::vector<Produit> lire_page(Session& s, const QString& terme, const std::optional<PositionListe>& apres,
+                               int nombre);
+// The figures of that whole list, summed by the database.
+struct ResumeListe {
+    qint64 nombre = 0;
+    double valeur_stock = 0.0;    // price x stock, every product
+    double stock_total = 0.0;     // base units
+    qint64 stock_faible = 0;      // products with less than 10 base units
+    qint64 categories = 0;        // distinct non-empty categories
+};
+ResumeListe resumer_liste(Session& s, const QString& terme);
+
 // Distinct non-empty categories in use.
 QStringList get_categories(Session& s);
 
@@ -144,6 +167,11 @@ public:
     // Every product for an empty term.
     std::vector<Produit> rechercher(const QString& terme);
     std::optional<Produit> rechercher_par_terme(const QString& terme);
+    // The catalogue window's list (produit_commun::lire_page, resumer_liste)
+    // on this controller's database. Errors reach the caller.
+    std::vector<Produit> lire_page(const QString& terme, const std::optional<produit_commun::PositionListe>& apres,
+                                   int nombre);
+    produit_commun::ResumeListe resumer_liste(const QString& terme);
     QStringList get_categories();
     // "0", "12 Kg" or "3.1 Kg".
     QString get_stock_info(qint64 produit_id);

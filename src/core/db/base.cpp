@@ -1,5 +1,7 @@
 #include "core/db/base.h"
 
+#include <algorithm>
+
 #include "core/db/models/models.h"
 #include "core/platform/console.h"
 
@@ -432,4 +434,33 @@ QString echapper_like(const QString& terme)
 QString motif_contient(const QString& terme)
 {
     return QLatin1Char('%') + echapper_like(terme) + QLatin1Char('%');
+}
+
+QString condition_contient(const QString& colonne, const QString& terme, QVariantList& binds)
+{
+    const bool ascii = std::all_of(terme.begin(), terme.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        binds << motif_contient(terme);
+        return colonne + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    }
+    binds << motif_contient_sans_casse(terme);
+    return colonne + QStringLiteral(" GLOB ?");
+}
+
+QString motif_contient_sans_casse(const QString& terme)
+{
+    QString out(QLatin1Char('*'));
+    out.reserve(terme.size() * 4 + 2);
+    for (const QChar c : terme) {
+        const QChar bas = c.toLower(), haut = c.toUpper();
+        if (bas != haut) {
+            out += QLatin1Char('[') + bas + haut + QLatin1Char(']');
+        } else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')) {
+            // Inside a set GLOB's characters are plain ("]" is plain outside one).
+            out += QLatin1Char('[') + c + QLatin1Char(']');
+        } else {
+            out += c;
+        }
+    }
+    return out + QLatin1Char('*');
 }

@@ -87,6 +87,16 @@ QDate jour_iso(const QString& texte);
 QString echapper_like(const QString& terme);
 // "%terme%" with the term escaped: a pattern that matches the term literally.
 QString motif_contient(const QString& terme);
+// A GLOB pattern matching any text that contains `terme` whatever the case
+// of its letters, accented ones included ("éponge" finds "Éponge", which
+// SQLite's LIKE and lower(), ASCII-only, miss): each cased letter becomes the
+// set of its two forms, GLOB's own characters are taken literally.
+QString motif_contient_sans_casse(const QString& terme);
+// The condition "`colonne` contains `terme` whatever the case of its
+// letters", its value appended to `binds`: LIKE for a term of ASCII
+// characters only (SQLite folds those itself, and LIKE runs about twice as
+// fast as GLOB), the GLOB pattern above for any other.
+QString condition_contient(const QString& colonne, const QString& terme, QVariantList& binds);
 
 // ---- value conversions ----------------------------------------------------
 

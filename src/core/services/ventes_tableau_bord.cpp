@@ -51,6 +51,17 @@ Somme somme_factures(Session& s, const QString& type_facture, std::optional<QDat
     return somme;
 }
 
+Cartes lire_cartes(Session& s, const QDate& aujourdhui)
+{
+    Cartes c;
+    c.jour = somme_ventes(s, aujourdhui, aujourdhui);
+    c.hier = somme_ventes(s, aujourdhui.addDays(-1), aujourdhui.addDays(-1));
+    c.mois = somme_ventes(s, QDate(aujourdhui.year(), aujourdhui.month(), 1), aujourdhui);
+    c.annee = somme_ventes(s, QDate(aujourdhui.year(), 1, 1), aujourdhui);
+    c.total = somme_ventes(s, std::nullopt, std::nullopt);
+    return c;
+}
+
 std::array<double, 12> ventes_mensuelles(Session& s, int annee)
 {
     std::array<double, 12> mois{};

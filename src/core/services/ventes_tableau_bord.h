@@ -32,6 +32,19 @@ Somme somme_ventes(Session& s, std::optional<QDate> debut, std::optional<QDate> 
 // The same over the invoices of `type_facture` ("VENTE" or "ACHAT").
 Somme somme_factures(Session& s, const QString& type_facture, std::optional<QDate> debut, std::optional<QDate> fin);
 
+// The sums the dashboard's cards show for `aujourdhui`: the day, yesterday
+// (for the comparison), the month and the year up to that day, and every
+// sale ever recorded. Read in one read-only unit of work of the caller's
+// thread, so a worker can take them off the GUI thread.
+struct Cartes {
+    Somme jour;
+    Somme hier;
+    Somme mois;
+    Somme annee;
+    Somme total;
+};
+Cartes lire_cartes(Session& s, const QDate& aujourdhui);
+
 // The sales of each month of `annee`, January first; months without a sale
 // hold 0.
 std::array<double, 12> ventes_mensuelles(Session& s, int annee);

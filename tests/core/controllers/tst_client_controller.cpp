@@ -10,6 +10,7 @@
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -307,6 +308,42 @@ private slots:
         QSignalSpy dettes(&client_signals(), &client::ClientSignals::dette_modifiee);
         QVERIFY(c.payer_facture(sans_client, 100).succes);
         QCOMPARE(dettes.size(), 0);
+    }
+
+    // A customer's reads go through the (client, type, date) index, in its
+    // order: without it SQLite walked every sale of the shop by the history's
+    // (type, date) index to keep the order and skip the other customers.
+    void index_du_client_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("impayées, plus récentes d'abord")
+            << "SELECT f.\"ID_Facture\" FROM \"Factures\" f WHERE f.\"ID_Client\" = ? AND f.\"Type_Facture\" = ? "
+               "AND f.\"Montant_Paye\" < f.\"Total_Montant\" ORDER BY f.\"Date_Facture\" DESC, f.\"ID_Facture\" DESC";
+        QTest::newRow("historique des dettes")
+            << "SELECT * FROM \"Factures\" WHERE \"ID_Client\" = ? AND \"Type_Facture\" = ? "
+               "AND \"Montant_Paye\" < \"Total_Montant\" ORDER BY \"Date_Facture\" DESC";
+        QTest::newRow("répartition, plus anciennes d'abord")
+            << "SELECT * FROM \"Factures\" WHERE \"ID_Client\" = ? AND \"Type_Facture\" = ? AND "
+               "COALESCE(\"Montant_Paye\", 0) < \"Total_Montant\" ORDER BY \"Date_Facture\" ASC, \"ID_Facture\" ASC";
+        QTest::newRow("somme de la dette")
+            << "SELECT COALESCE(SUM(\"Total_Montant\" - COALESCE(\"Montant_Paye\", 0)), 0) FROM \"Factures\" "
+               "WHERE \"ID_Client\" = ? AND \"Type_Facture\" = ?";
+    }
+
+    void index_du_client()
+    {
+        QFETCH(QString, sql);
+        const QString plan = session_scope(
+            [&](Session& s) {
+                QSqlQuery q = s.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {qint64(7), QStringLiteral("VENTE")});
+                QString out;
+                while (q.next())
+                    out += q.value(3).toString() + QLatin1Char('\n');
+                return out;
+            },
+            Verrou::Lecture);
+        QVERIFY2(plan.contains(QStringLiteral("ix_Factures_client_type_date")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
     }
 
     void totaux_et_recalcul()

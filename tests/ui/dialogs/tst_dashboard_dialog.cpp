@@ -51,6 +51,13 @@ qint64 produit(const QString& nom, const QVariant& categorie = QStringLiteral("B
                                      {nom, categorie});
 }
 
+// The figures come from workers: true once every part of the newest load
+// has arrived.
+bool charge(const DashboardDialog& d)
+{
+    return QTest::qWaitFor([&] { return !d.chargement_en_cours(); }, 10000);
+}
+
 void ligne(qint64 facture, qint64 produit_id, double quantite, double total)
 {
     test_support::executer_sql(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, \"Type_unite\", "
@@ -183,6 +190,7 @@ private slots:
                           QCOMPARE(d->windowTitle(), QStringLiteral("📊 Tableau de Bord - PelvorPOS 360"));
                           QCOMPARE(d->size(), QSize(1200, 680));
                           QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
+                          QVERIFY(charge(*d));
                           QCOMPARE(d->val_jour->text(), QStringLiteral("2,500 FCFA"));
                           QCOMPARE(d->val_mois->text(), grouped_comma(mois) + QStringLiteral(" FCFA"));
                           QCOMPARE(d->val_annee->text(), grouped_comma(annee) + QStringLiteral(" FCFA"));
@@ -210,6 +218,8 @@ private slots:
                           d->activateWindow();
                           QTRY_VERIFY(d->isActiveWindow());
                           QTest::keyClick(d, Qt::Key_F5);
+                          QVERIFY(d->chargement_en_cours());
+                          QVERIFY(charge(*d));
                           QCOMPARE(d->val_jour->text(), QStringLiteral("5,500 FCFA"));
                           QCOMPARE(d->val_total->text(), QStringLiteral("8,500 FCFA"));
                           QCOMPARE(colonne(*d->table, 0).first(), QStringLiteral("Eau"));
@@ -260,9 +270,14 @@ private slots:
         test_support::inserer_facture("VENTE", 500, 500, QStringLiteral("2025-03-30 18:00:00"));
         test_support::inserer_facture("VENTE", 9000, 9000, QStringLiteral("2024-03-30 18:00:00"));
         DashboardDialog d;
+        // Reads started one after the other: only the newest is shown,
+        // whatever the order the workers end in.
+        d.aujourdhui = [] { return QDate(2024, 6, 15); };
+        d.refresh();
         d.aujourdhui = [] { return QDate(2025, 6, 15); };
         for (int i = 0; i < 3; ++i)
             d.refresh();
+        QVERIFY(charge(d));
         QCOMPARE(d.chart->series().size(), 1);
         QCOMPARE(d.chart->axes().size(), 2);
         QList<double> attendu(12, 0.0);
@@ -275,6 +290,7 @@ private slots:
         // The bar labels write a large month in full.
         test_support::inserer_facture("VENTE", 1234567, 1234567, QStringLiteral("2025-05-02 09:00:00"));
         d.refresh();
+        QVERIFY(charge(d));
         auto* series = static_cast<QBarSeries*>(d.chart->series().first());
         QCOMPARE(series->labelsFormat(), QStringLiteral("@value FCFA"));
         QCOMPARE(QString::number(barres(d).at(4), 'g', series->labelsPrecision()), QStringLiteral("1234567"));
@@ -283,26 +299,57 @@ private slots:
         // A window left open across New Year shows the new year at its refresh.
         d.aujourdhui = [] { return QDate(2026, 1, 1); };
         d.refresh();
+        QVERIFY(charge(d));
         QCOMPARE(barres(d), QList<double>(12, 0.0));
         QCOMPARE(d.chart_title->text(), QStringLiteral("ÉVOLUTION DES VENTES 2026"));
         QCOMPARE(d.sub_jour->text(), QStringLiteral("→ Stable"));
         QVERIFY(d.sub_jour->styleSheet().contains(QStringLiteral("#64748b")));
     }
 
+    // The window shows at once, each part saying it is loading; the figures
+    // replace that when the workers end.
+    void ouvert_avant_les_chiffres()
+    {
+        DashboardDialog d;
+        for (QLabel* v : {d.val_jour, d.val_mois, d.val_annee, d.val_total, d.total_produits})
+            QCOMPARE(v->text(), QStringLiteral("Chargement…"));
+        QCOMPARE(d.chart->title(), QStringLiteral("Chargement…"));
+        QCOMPARE(d.table->rowCount(), 0);
+        QVERIFY(d.chargement_en_cours());
+        QSignalSpy fini(&d, &DashboardDialog::chargement_termine);
+        QVERIFY(charge(d));
+        QCOMPARE(fini.count(), 1);
+        QCOMPARE(d.val_total->text(), QStringLiteral("5,500 FCFA"));
+        QCOMPARE(d.total_produits->text(), QStringLiteral("5 produits"));
+        QCOMPARE(d.chart->title(), QString());
+    }
+
     // An unreadable database keeps what the window showed; the next refresh
-    // after it recovers shows the figures again.
+    // after it recovers shows the figures again. A window opened on it says
+    // the figures are unavailable instead of loading for ever.
     void base_illisible()
     {
         DashboardDialog d;
+        QVERIFY(charge(d));
         QCOMPARE(d.val_total->text(), QStringLiteral("5,500 FCFA"));
         test_support::executer_sql(QStringLiteral("ALTER TABLE \"Factures\" RENAME TO factures_ailleurs"));
         d.refresh();
+        QVERIFY(charge(d));
+        {
+            DashboardDialog sans_factures;
+            QVERIFY(charge(sans_factures));
+            QCOMPARE(sans_factures.val_total->text(), QStringLiteral("Indisponible"));
+            QVERIFY(!sans_factures.val_total->toolTip().isEmpty());
+            QCOMPARE(sans_factures.total_produits->text(), QStringLiteral("Indisponible"));
+            QCOMPARE(sans_factures.chart->title(), QStringLiteral("Indisponible"));
+        }
         test_support::executer_sql(QStringLiteral("ALTER TABLE factures_ailleurs RENAME TO \"Factures\""));
         QCOMPARE(d.val_total->text(), QStringLiteral("5,500 FCFA"));
         QCOMPARE(d.table->rowCount(), 5);
         QCOMPARE(d.chart->series().size(), 1);
         test_support::inserer_facture("VENTE", 500, 500, jour(QDate::currentDate(), "12:00:00"));
         d.refresh();
+        QVERIFY(charge(d));
         QCOMPARE(d.val_total->text(), QStringLiteral("6,000 FCFA"));
     }
 

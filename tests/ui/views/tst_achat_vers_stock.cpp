@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -81,10 +82,10 @@ private slots:
             QVERIFY(d);
             d->resize(1366, 768);
             QTest::qWait(50);
-            QTableWidget* t = d->table_widget->table;
-            for (int r = 0; r < t->rowCount(); ++r)
-                if (t->item(r, 0) && t->item(r, 0)->text().contains(QStringLiteral("Riz")))
-                    lu = t->item(r, 2)->text();
+            QAbstractItemModel* m = d->table_widget->table->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->index(r, 0).data().toString().contains(QStringLiteral("Riz")))
+                    lu = m->index(r, 2).data().toString();
             d->grab().save(png);
             d->reject();
         }});

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -55,13 +56,14 @@ private slots:
                 QVERIFY(d);
                 d->resize(1366, 768);
                 QTest::qWait(50);
-                QTableWidget* t = d->table_widget->table;
+                QTableView* t = d->table_widget->table;
+                QAbstractItemModel* m = t->model();
                 QPushButton* oeil = nullptr;
-                for (int r = 0; r < t->rowCount() && !oeil; ++r) {
-                    if (!t->item(r, 0) || !t->item(r, 0)->text().contains(QStringLiteral("Cahier")))
+                for (int r = 0; r < m->rowCount() && !oeil; ++r) {
+                    if (!m->index(r, 0).data().toString().contains(QStringLiteral("Cahier")))
                         continue;
-                    for (int c = 0; c < t->columnCount() && !oeil; ++c)
-                        if (QWidget* cellule = t->cellWidget(r, c))
+                    for (int c = 0; c < m->columnCount() && !oeil; ++c)
+                        if (QWidget* cellule = t->indexWidget(m->index(r, c)))
                             for (auto* b : cellule->findChildren<QPushButton*>())
                                 if (b->toolTip() == QStringLiteral("Détails"))
                                     oeil = b;

@@ -223,9 +223,8 @@ private slots:
                 noter(*produits, QStringLiteral("liste_produits"));
                 const auto* table = produits->findChild<ProductTableWidget*>()->table;
                 QStringList stocks;
-                for (int r = 0; r < table->rowCount(); ++r)
-                    if (table->item(r, 2))
-                        stocks << table->item(r, 2)->text();
+                for (int r = 0; r < table->model()->rowCount(); ++r)
+                    stocks << table->model()->index(r, 2).data().toString();
                 QVERIFY2(stocks.contains(QStringLiteral("19 Sac, 37.5 kg")), qPrintable(stocks.join('/')));
                 produits->reject();
             } else if (auto* d = qobject_cast<QDialog*>(w)) {

@@ -274,6 +274,7 @@ private slots:
         QTest::newRow("blancs seuls") << "   " << QStringList{"Eau minérale", "Farine de riz", "Riz", "Sac de RIZ"}
                                       << false;
         QTest::newRow("sans accent") << "minerale" << QStringList{} << true;
+        QTest::newRow("capitale accentuée") << "MINÉRALE" << QStringList{"Eau minérale"} << true;
         QTest::newRow("joker littéral") << "%" << QStringList{} << true;
     }
     void recherche()

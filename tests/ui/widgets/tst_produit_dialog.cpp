@@ -4,6 +4,7 @@
 // import (good and bad rows, a file that is no workbook), the category
 // catalogue and its icons, and the stock card of the main window.
 #include "support/fixtures_produit.h"
+#include "support/fixtures_factures.h"
 #include "support/test_support.h"
 
 #include "core/controllers/parametres/mode_controller.h"
@@ -29,7 +30,8 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -81,15 +83,33 @@ QList<Boite> repondre_pendant(const std::function<void()>& action,
     return vues;
 }
 
-Produit produit(qint64 id, const QString& nom, const QString& categorie, double prix, double stock)
+// A product stored as it stands (no sub-unit), for the list's own figures.
+qint64 produit(const QString& nom, const QString& categorie, double prix, double stock)
 {
-    Produit p;
-    p.id = id;
-    p.nom = nom;
-    p.categorie = categorie;
-    p.prix_unitaire = prix;
-    p.quantite_base = stock;
-    return p;
+    return session_scope([&](Session& s) {
+        const QSqlQuery q = s.exec(QStringLiteral("INSERT INTO produit (nom, categorie, prix_unitaire, unite_base, "
+                                                  "quantite_base, gestion_stock, actif) VALUES (?, ?, ?, 'Unité', ?, 1, 1)"),
+                                   {nom, categorie, prix, stock});
+        return q.lastInsertId().toLongLong();
+    });
+}
+
+// The table read from the test's database, as the dialog hands it its controller.
+void brancher(ProductTableWidget& t)
+{
+    t.set_source(
+        [](const QString& terme, const std::optional<produit_controllers::produit_commun::PositionListe>& apres, int nombre) {
+            return session_scope([&](Session& s) { return produit_controllers::produit_commun::lire_page(s, terme, apres, nombre); },
+                                 Verrou::Lecture);
+        },
+        [](const QString& terme) {
+            return session_scope([&](Session& s) { return produit_controllers::produit_commun::resumer_liste(s, terme); }, Verrou::Lecture);
+        });
+}
+
+QString cellule(const ProductTableWidget& t, int ligne, int colonne, int role = Qt::DisplayRole)
+{
+    return t.modele->index(ligne, colonne).data(role).toString();
 }
 
 qint64 stocker(const QString& nom, double stock, const QString& code_barre = QString())
@@ -200,11 +220,10 @@ private slots:
         QFETCH(QList<double>, stocks);
         QFETCH(QStringList, categories);
         QFETCH(QStringList, attendu);
-        ProduitDialog d;
-        std::vector<Produit> liste;
+        test_support::vider_tables({"sous_unite", "produit"});
         for (int i = 0; i < prix.size(); ++i)
-            liste.push_back(produit(i + 1, QStringLiteral("P%1").arg(i), categories.at(i), prix.at(i), stocks.at(i)));
-        d.update_stats(liste);
+            produit(QStringLiteral("P%1").arg(i), categories.at(i), prix.at(i), stocks.at(i));
+        ProduitDialog d;
         QCOMPARE((QStringList{d.stat_labels.value(ProduitDialog::titre_total())->text(),
                               d.stat_labels.value(ProduitDialog::titre_valeur())->text(),
                               d.stat_labels.value(ProduitDialog::titre_faible())->text(),
@@ -243,33 +262,123 @@ private slots:
 
     void filtre_et_pied()
     {
+        test_support::vider_tables({"sous_unite", "produit"});
         ProductTableWidget t;
         QCOMPARE(t.label_count->text(), QStringLiteral("0 produits"));
-        std::vector<Produit> liste;
-        for (int i = 0; i < 10; ++i)
-            liste.push_back(produit(i + 1, QStringLiteral("Article %1").arg(i), QString(), 100, 1.25));
-        liste[1].nom = QStringLiteral("Riz parfumé");
-        liste[4].nom = QStringLiteral("Sac de RIZ");
-        liste[7].categorie = QStringLiteral("Pâtes & Riz");
-        liste[8].categorie = QStringLiteral("Boissons");
-        t.afficher_produits(liste);
+        for (int i = 0; i < 10; ++i) {
+            const QString nom = i == 1 ? QStringLiteral("Riz parfumé")
+                              : i == 4 ? QStringLiteral("Sac de RIZ")
+                                       : QStringLiteral("Article %1").arg(i);
+            const QString categorie = i == 7 ? QStringLiteral("Pâtes & Riz")
+                                    : i == 8 ? QStringLiteral("Boissons")
+                                             : QString();
+            produit(nom, categorie, 100, 1.25);
+        }
+        brancher(t);
+        t.charger();
         QCOMPARE(t.label_count->text(), QStringLiteral("10 produits"));
         QCOMPARE(t.label_total_stock->text(), QStringLiteral("Stock total: 12.5 unités"));
         QCOMPARE(t.label_total_value->text(), QStringLiteral("Valeur totale: 1,250 FCFA"));
         t.filter_products(QStringLiteral(" RIZ "));
         QCOMPARE(t.label_count->text(), QStringLiteral("3/10 produits (filtre: 'riz')"));
         QCOMPARE(t.get_visible_row_count(), 3);
+        QCOMPARE(t.modele->rowCount(), 3);
         t.filter_products(QStringLiteral("non class"));
         QCOMPARE(t.get_visible_row_count(), 8);
+        // The term is taken literally: "%" and "_" are no wildcards.
+        t.filter_products(QStringLiteral("%"));
+        QCOMPARE(t.modele->rowCount(), 0);
         t.filter_products(QStringLiteral("   "));
         QCOMPARE(t.label_count->text(), QStringLiteral("10 produits"));
         QCOMPARE(t.label_total_value->text(), QStringLiteral("Valeur totale: 1,250 FCFA"));
-        t.afficher_produits({liste.front()});
+        test_support::vider_tables({"produit"});
+        produit(QStringLiteral("Seul"), QString(), 100, 1);
+        t.charger();
         QCOMPARE(t.label_count->text(), QStringLiteral("1 produit"));
         QCOMPARE(ProductTableWidget::format_stock(0, QStringLiteral("kg")), QStringLiteral("0"));
         QCOMPARE(ProductTableWidget::format_stock(2.0, QStringLiteral("kg")), QStringLiteral("2 kg"));
         QCOMPARE(ProductTableWidget::format_stock(2.25, QStringLiteral("kg")), QStringLiteral("2.2 kg"));
         QCOMPARE(ProductTableWidget::format_stock(1234.56, QStringLiteral("kg")), QStringLiteral("1,234.6 kg"));
+    }
+
+    // The filter runs in the database, yet folds the case of every letter as
+    // the shop reads it, accented capitals too, and takes the term literally.
+    void filtre_sans_casse_data()
+    {
+        QTest::addColumn<QString>("terme");
+        QTest::addColumn<QStringList>("trouves");
+        QTest::newRow("é pour É") << "éponge" << QStringList{"Éponge végétale"};
+        QTest::newRow("capitales") << "ÉPONGE VÉG" << QStringList{"Éponge végétale"};
+        QTest::newRow("ligature") << "œufs" << QStringList{"Œufs frais"};
+        QTest::newRow("sans accent, autre lettre") << "eponge" << QStringList{};
+        QTest::newRow("crochets") << "[promo]" << QStringList{"Riz [promo]"};
+        QTest::newRow("étoile") << "*" << QStringList{"Sucre*"};
+        QTest::newRow("point d'interrogation") << "?" << QStringList{};
+        QTest::newRow("catégorie") << "BOISSON" << QStringList{"Œufs frais"};
+    }
+
+    void filtre_sans_casse()
+    {
+        QFETCH(QString, terme);
+        QFETCH(QStringList, trouves);
+        test_support::vider_tables({"sous_unite", "produit"});
+        produit(QStringLiteral("Éponge végétale"), QStringLiteral("Entretien"), 500, 20);
+        produit(QStringLiteral("Œufs frais"), QStringLiteral("Boissons"), 100, 20);
+        produit(QStringLiteral("Riz [promo]"), QStringLiteral("Épicerie"), 100, 20);
+        produit(QStringLiteral("Sucre*"), QStringLiteral("Épicerie"), 100, 20);
+        ProductTableWidget t;
+        brancher(t);
+        t.charger(terme);
+        QStringList vus;
+        for (int r = 0; r < t.modele->rowCount(); ++r)
+            vus << cellule(t, r, 0);
+        QCOMPARE(vus, trouves);
+        QCOMPARE(t.get_visible_row_count(), int(trouves.size()));
+    }
+
+    // A list longer than a page is read as the table is scrolled down to it,
+    // in order and each product once, also where equal names straddle the
+    // edge of a page.
+    void pages_au_defilement()
+    {
+        test_support::vider_tables({"sous_unite", "produit"});
+        const int n = ModeleProduits::kParPage * 2 + 50;
+        session_scope([&](Session& s) {
+            QSqlQuery q = s.prepare(QStringLiteral("INSERT INTO produit (nom, prix_unitaire, unite_base, quantite_base, "
+                                                   "gestion_stock, actif) VALUES (?, 100, 'Unité', 20, 1, 1)"));
+            for (int i = 0; i < n; ++i) {
+                q.bindValue(0, QStringLiteral("Article %1").arg((n - i) / 3, 4, 10, QLatin1Char('0')));
+                Session::exec(q);
+            }
+        });
+        ProductTableWidget t;
+        brancher(t);
+        t.resize(900, 500);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.charger();
+        QCOMPARE(t.modele->rowCount(), ModeleProduits::kParPage);
+        QCOMPARE(t.label_count->text(), QStringLiteral("%1 produits").arg(n));
+        for (int essai = 0; essai < 10 && t.modele->rowCount() < n; ++essai) {
+            t.table->scrollToBottom();
+            QApplication::processEvents();
+        }
+        QCOMPARE(t.modele->rowCount(), n);
+        QSet<qint64> vus;
+        for (int r = 0; r < n; ++r) {
+            const Produit* p = t.modele->produit(r);
+            QVERIFY(p);
+            vus.insert(p->id);
+            if (r > 0) {
+                const Produit* avant = t.modele->produit(r - 1);
+                QVERIFY2(avant->nom < p->nom || (avant->nom == p->nom && avant->id < p->id), qPrintable(p->nom));
+            }
+        }
+        QCOMPARE(vus.size(), n);
+        // The rows scrolled to have their buttons.
+        const int bas = t.table->rowAt(t.table->viewport()->height() - 1);
+        QVERIFY(bas > ModeleProduits::kParPage);
+        QVERIFY(t.table->indexWidget(t.modele->index(bas, ModeleProduits::kColonneActions)));
     }
 
     void couleurs_du_stock_data()
@@ -290,30 +399,38 @@ private slots:
         QFETCH(QString, fond);
         QFETCH(QString, texte);
         QFETCH(QString, info);
+        test_support::vider_tables({"sous_unite", "produit"});
+        produit(QStringLiteral("Huile"), QString(), 2500, stock);
         ProductTableWidget t;
-        t.afficher_produits({produit(3, QStringLiteral("Huile"), QString(), 2500, stock)});
-        const QTableWidgetItem* s = t.table->item(0, 2);
-        QCOMPARE(s->foreground().color().name(), texte);
-        QCOMPARE(s->toolTip(), info);
-        QCOMPARE(t.table->item(0, 0)->background().style() == Qt::NoBrush ? QString()
-                                                                          : t.table->item(0, 0)->background().color().name(),
-                 fond);
-        QCOMPARE(t.table->item(0, 1)->text(), QStringLiteral("Non classé"));
-        QCOMPARE(t.table->item(0, 4)->text(), grouped_comma(stock * 2500) + QStringLiteral(" FCFA"));
+        brancher(t);
+        t.charger();
+        const QModelIndex s = t.modele->index(0, 2);
+        QCOMPARE(s.data(Qt::ForegroundRole).value<QColor>().name(), texte);
+        QCOMPARE(s.data(Qt::ToolTipRole).toString(), info);
+        const QVariant fond_lu = t.modele->index(0, 0).data(Qt::BackgroundRole);
+        QCOMPARE(fond_lu.isValid() ? fond_lu.value<QBrush>().color().name() : QString(), fond);
+        QCOMPARE(cellule(t, 0, 1), QStringLiteral("Non classé"));
+        QCOMPARE(cellule(t, 0, 4), grouped_comma(stock * 2500) + QStringLiteral(" FCFA"));
     }
 
     void boutons_apres_rechargement()
     {
+        test_support::vider_tables({"sous_unite", "produit"});
+        const qint64 a = produit(QStringLiteral("A"), QString(), 1, 10);
+        const qint64 b = produit(QStringLiteral("B"), QString(), 1, 10);
         ProductTableWidget t;
+        brancher(t);
         t.resize(900, 500);
         t.show();
         QVERIFY(QTest::qWaitForWindowExposed(&t));
-        t.afficher_produits({produit(7, QStringLiteral("A"), QString(), 1, 10), produit(8, QStringLiteral("B"), QString(), 1, 10)});
-        t.afficher_produits({produit(9, QStringLiteral("C"), QString(), 1, 10), produit(7, QStringLiteral("A"), QString(), 1, 10)});
+        t.charger();
+        // B leaves and C comes before A: each button names its own row's product.
+        test_support::executer_sql(QStringLiteral("UPDATE produit SET nom = '0 C' WHERE id = ?"), {b});
+        t.charger();
         QSignalSpy details(&t, &ProductTableWidget::produit_clicked);
         QSignalSpy suppr(&t, &ProductTableWidget::produit_supprimer);
         for (int r = 0; r < 2; ++r) {
-            QWidget* cellule = t.table->cellWidget(r, 5);
+            QWidget* cellule = t.table->indexWidget(t.modele->index(r, 5));
             QVERIFY(cellule);
             const auto boutons = cellule->findChildren<QPushButton*>();
             QCOMPARE(boutons.size(), 2);
@@ -321,9 +438,9 @@ private slots:
             boutons.at(1)->click();
         }
         QCOMPARE(details.count(), 2);
-        QCOMPARE(details.at(0).at(0).toLongLong(), 9);
-        QCOMPARE(details.at(1).at(0).toLongLong(), 7);
-        QCOMPARE(suppr.at(1).at(0).toLongLong(), 7);
+        QCOMPARE(details.at(0).at(0).toLongLong(), b);
+        QCOMPARE(details.at(1).at(0).toLongLong(), a);
+        QCOMPARE(suppr.at(1).at(0).toLongLong(), a);
         QCOMPARE(ProductTableWidget::get_context_menu_style(), ProductTableWidget::get_context_menu_style());
     }
 

@@ -40,6 +40,12 @@ const Mapper<Facture>& Facture::mapper()
         // own order, read without a sort.
         m.index(QStringLiteral("ix_Factures_historique"),
                 {QStringLiteral("Type_Facture"), QStringLiteral("Date_Facture")});
+        // A customer's file lists their sales newest first and sums their
+        // debt: with the client and the type both fixed, this index finds the
+        // customer's few invoices in their order, where the history's index
+        // would walk every sale of the shop.
+        m.index(QStringLiteral("ix_Factures_client_type_date"),
+                {QStringLiteral("ID_Client"), QStringLiteral("Type_Facture"), QStringLiteral("Date_Facture")});
         // A supplier's file lists their purchases newest first.
         m.index(QStringLiteral("ix_Factures_fournisseur_date"),
                 {QStringLiteral("ID_Fournisseur"), QStringLiteral("Date_Facture")});

@@ -5,6 +5,7 @@
 
 #include "ui/widgets/glisseur_fenetre.h"
 
+#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
@@ -20,7 +21,7 @@
 #include <QChartView>
 #include <QEasingCurve>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -28,16 +29,24 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 using namespace theme;
 
@@ -67,14 +76,160 @@ QString trace(const tableau_bord::Somme& s)
     return s.vide ? QStringLiteral("0") : float_text(s.valeur);
 }
 
-void ombre(QWidget* w)
+const QString& texte_chargement()
 {
-    auto* shadow = new QGraphicsDropShadowEffect(w);
-    shadow->setBlurRadius(20);
-    shadow->setColor(QColor(0, 0, 0, 15));
-    shadow->setOffset(0, 4);
-    w->setGraphicsEffect(shadow);
+    static const QString t = QStringLiteral("Chargement…");
+    return t;
 }
+
+// What a worker hands back: the values read, or the French sentence of the
+// failure (the driver's words went to the log).
+template <class T>
+struct Lecture {
+    T valeur{};
+    std::optional<QString> erreur;
+};
+
+// Runs `lire(Session&)` in a read-only unit of work on a worker thread (its
+// own connection), and hands the result to `arrivee` on the GUI thread unless
+// `contexte` is gone by then.
+template <class F, class A>
+void lire_en_fond(QObject* contexte, F lire, A arrivee)
+{
+    using T = std::decay_t<decltype(lire(std::declval<Session&>()))>;
+    auto* suivi = new QFutureWatcher<Lecture<T>>(contexte);
+    QObject::connect(suivi, &QFutureWatcherBase::finished, contexte, [suivi, arrivee] {
+        arrivee(suivi->result());
+        suivi->deleteLater();
+    });
+    suivi->setFuture(QtConcurrent::run([lire]() {
+        Lecture<T> l;
+        try {
+            l.valeur = session_scope([&](Session& s) { return lire(s); }, Verrou::Lecture);
+        } catch (const std::exception& e) {
+            l.erreur = traduire_erreur_db(e, QStringLiteral("les chiffres du tableau de bord n'ont pas été lus"),
+                                          QStringLiteral("DashboardDialog.load_data"));
+        } catch (...) {
+            l.erreur = QStringLiteral("Les chiffres du tableau de bord n'ont pas été lus.");
+        }
+        return l;
+    }));
+}
+
+// The dashboard's background, which paints the soft shadow under each of its
+// frames from a picture made once per frame size. A QGraphicsDropShadowEffect
+// renders and blurs its frame's whole subtree again at every repaint of any
+// child (a card's figure, each step of the chart's bars): on five years of
+// sales that held the GUI thread 30 to 70 ms per repaint.
+class FondOmbre : public QWidget {
+public:
+    void ombrer(const QList<QWidget*>& cadres)
+    {
+        m_cadres = cadres;
+        for (QWidget* c : cadres)
+            c->installEventFilter(this);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);   // the style sheet's background
+        for (QWidget* c : std::as_const(m_cadres))
+            if (c->isVisible())
+                peindre_ombre(p, c->geometry());
+    }
+
+    // A frame moved, resized, shown or hidden: only its shadow's old and new
+    // places are painted again, never the whole background (and with it
+    // every frame above it).
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        auto* cadre = qobject_cast<QWidget*>(objet);
+        if (!cadre)
+            return false;
+        QRect avant = cadre->geometry();
+        switch (e->type()) {
+        case QEvent::Move:
+            avant.moveTopLeft(static_cast<QMoveEvent*>(e)->oldPos());
+            break;
+        case QEvent::Resize:
+            avant.setSize(static_cast<QResizeEvent*>(e)->oldSize());
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+            break;
+        default:
+            return false;
+        }
+        update(place_ombre(avant));
+        update(place_ombre(cadre->geometry()));
+        return false;
+    }
+
+private:
+    static constexpr int kFlou = 10;       // the shadow's fade, in pixels
+    static constexpr int kDecalage = 4;    // it falls a little below the frame
+    static constexpr int kRayon = 10;      // the frames' corners
+    static constexpr int kBord = kFlou + kRayon;   // a corner of the shadow
+
+    static QRect place_ombre(const QRect& cadre)
+    {
+        return cadre.adjusted(-kFlou, -kFlou + kDecalage, kFlou, kFlou + kDecalage);
+    }
+
+    // The shadow of a corner, and a one-pixel slice of each edge, in one
+    // small picture made once: any frame's shadow is its four corners and
+    // its four edges stretched, so a frame that grows costs no new picture.
+    const QPixmap& tuile()
+    {
+        const qreal ratio = devicePixelRatioF();
+        if (!m_tuile.isNull() && m_tuile.devicePixelRatio() == ratio)
+            return m_tuile;
+        const int cote = 2 * kBord + 1;
+        m_tuile = QPixmap(QSize(cote, cote) * ratio);
+        m_tuile.setDevicePixelRatio(ratio);
+        m_tuile.fill(Qt::transparent);
+        QPainter p(&m_tuile);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        // One-pixel rings from the outer edge in, each a little darker: the
+        // shadow fades out over kFlou pixels, about as faint as the frames'
+        // former blurred one. Only the rim is drawn: the frame covers the rest.
+        for (int i = 0; i < kFlou; ++i) {
+            p.setPen(QPen(QColor(0, 0, 0, i + 1), 1.0));
+            p.drawRoundedRect(QRectF(i + 0.5, i + 0.5, cote - 2 * i - 1, cote - 2 * i - 1), kBord - i, kBord - i);
+        }
+        return m_tuile;
+    }
+
+    void peindre_ombre(QPainter& p, const QRect& cadre)
+    {
+        const QPixmap& t = tuile();
+        const QRect r = place_ombre(cadre);
+        const int b = kBord;
+        const int l = r.width() - 2 * b, h = r.height() - 2 * b;
+        if (l < 0 || h < 0)
+            return;
+        const int fin = b + 1;   // where the tile's far corner starts
+        // Corners.
+        p.drawPixmap(QRect(r.left(), r.top(), b, b), t, QRect(0, 0, b, b));
+        p.drawPixmap(QRect(r.right() - b + 1, r.top(), b, b), t, QRect(fin, 0, b, b));
+        p.drawPixmap(QRect(r.left(), r.bottom() - b + 1, b, b), t, QRect(0, fin, b, b));
+        p.drawPixmap(QRect(r.right() - b + 1, r.bottom() - b + 1, b, b), t, QRect(fin, fin, b, b));
+        // Edges, stretched from their middle slice.
+        p.drawPixmap(QRect(r.left() + b, r.top(), l, b), t, QRect(b, 0, 1, b));
+        p.drawPixmap(QRect(r.left() + b, r.bottom() - b + 1, l, b), t, QRect(b, fin, 1, b));
+        p.drawPixmap(QRect(r.left(), r.top() + b, b, h), t, QRect(0, b, b, 1));
+        p.drawPixmap(QRect(r.right() - b + 1, r.top() + b, b, h), t, QRect(fin, b, b, 1));
+    }
+
+    QList<QWidget*> m_cadres;
+    QPixmap m_tuile;
+};
 
 QLabel* icone_label(const QString& nom, const QString& couleur, int taille)
 {
@@ -102,6 +257,10 @@ DashboardDialog::DashboardDialog(QWidget* parent)
     setFixedSize(1200, 680);
     setModal(true);
     setup_ui();
+    for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
+        v->setText(texte_chargement());
+    total_produits->setText(texte_chargement());
+    chart->setTitle(texte_chargement());
     load_data();
     setup_animations();
     setup_shortcuts();
@@ -130,7 +289,7 @@ void DashboardDialog::setup_ui()
                                          "QScrollBar::handle:vertical:hover { background: #e68a00; }")
                               .arg(QLatin1String(BG_PRIMARY), QLatin1String(PELVOR_ORANGE)));
 
-    auto* content = new QWidget;
+    auto* content = new FondOmbre;
     content->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(BG_PRIMARY)));
     auto* content_layout = new QVBoxLayout(content);
     content_layout->setContentsMargins(20, 20, 20, 20);
@@ -139,6 +298,9 @@ void DashboardDialog::setup_ui()
     setup_cards(content_layout);
     setup_chart_section(content_layout);
     setup_top_products(content_layout);
+    content->ombrer({card_jour, card_mois, card_annee, card_total,
+                     content->findChild<QWidget*>(QStringLiteral("chart_frame")),
+                     content->findChild<QWidget*>(QStringLiteral("top_frame"))});
 
     scroll->setWidget(content);
     m_main_layout->addWidget(scroll);
@@ -287,7 +449,6 @@ std::tuple<QFrame*, QLabel*, QLabel*> DashboardDialog::create_card(const QString
     card->setFixedHeight(120);
     card->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 10px; border: 1px solid %2; }")
                             .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
-    ombre(card);
 
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(15, 12, 15, 12);
@@ -335,7 +496,6 @@ void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
     chart_frame->setStyleSheet(QStringLiteral("QFrame#chart_frame { background: %1; border-radius: 10px; "
                                               "border: 1px solid %2; }")
                                    .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
-    ombre(chart_frame);
 
     auto* chart_layout = new QVBoxLayout(chart_frame);
     chart_layout->setContentsMargins(20, 20, 20, 20);
@@ -389,11 +549,9 @@ void DashboardDialog::setup_chart()
     chart->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
 }
 
-void DashboardDialog::plot_sales(Session& session)
+void DashboardDialog::plot_sales(int year, const std::array<double, 12>& sales)
 {
     try {
-        const int year = aujourdhui().year();
-        const std::array<double, 12> sales = tableau_bord::ventes_mensuelles(session, year);
         static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Fév"), QStringLiteral("Mar"),
                                            QStringLiteral("Avr"), QStringLiteral("Mai"), QStringLiteral("Juin"),
                                            QStringLiteral("Juil"), QStringLiteral("Aoû"), QStringLiteral("Sep"),
@@ -462,7 +620,6 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
     top_frame->setStyleSheet(QStringLiteral("QFrame#top_frame { background: %1; border-radius: 10px; "
                                             "border: 1px solid %2; }")
                                  .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
-    ombre(top_frame);
 
     auto* top_layout = new QVBoxLayout(top_frame);
     top_layout->setContentsMargins(20, 20, 20, 20);
@@ -516,13 +673,13 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
     parent_layout->addWidget(top_frame);
 }
 
-void DashboardDialog::load_top_products(Session& session)
+void DashboardDialog::load_top_products(const std::vector<tableau_bord::MeilleurProduit>& top_products)
 {
     try {
-        const std::vector<tableau_bord::MeilleurProduit> top_products = tableau_bord::meilleurs_produits(session, 5);
         const int n = static_cast<int>(top_products.size());
         table->setRowCount(n);
         total_produits->setText(QString::number(n) + QStringLiteral(" produits"));
+        total_produits->setToolTip(QString());
 
         for (int i = 0; i < n; ++i) {
             const auto& p = top_products[static_cast<size_t>(i)];
@@ -565,50 +722,101 @@ void DashboardDialog::load_top_products(Session& session)
 
 // ---- figures -------------------------------------------------------------------------
 
+bool DashboardDialog::chargement_en_cours() const
+{
+    return m_parts_attendues > 0;
+}
+
+void DashboardDialog::part_arrivee(int generation)
+{
+    if (generation != m_generation || m_parts_attendues == 0)
+        return;
+    if (--m_parts_attendues == 0)
+        emit chargement_termine();
+}
+
 void DashboardDialog::load_data()
 {
     console(QStringLiteral("🔄 Chargement des données..."));
     const QDate today = aujourdhui();
-    const QDate month_start(today.year(), today.month(), 1);
-    const QDate year_start(today.year(), 1, 1);
-    try {
-        session_scope(
-            [&](Session& session) {
-                using tableau_bord::somme_ventes;
-                const auto jour = somme_ventes(session, today, today);
-                val_jour->setText(montant(jour.valeur));
-                const auto mois = somme_ventes(session, month_start, today);
-                val_mois->setText(montant(mois.valeur));
-                const auto annee = somme_ventes(session, year_start, today);
-                val_annee->setText(montant(annee.valeur));
-                const auto total = somme_ventes(session, std::nullopt, std::nullopt);
-                val_total->setText(montant(total.valeur));
-                console(QStringLiteral("✅ Ventes: Jour=") + trace(jour) + QStringLiteral(", Mois=") + trace(mois)
-                        + QStringLiteral(", Année=") + trace(annee) + QStringLiteral(", Total=") + trace(total));
+    const int generation = ++m_generation;
+    m_parts_attendues = 3;
 
-                update_comparisons(session, today, jour.valeur);
-                plot_sales(session);
-                load_top_products(session);
-            },
-            Verrou::Lecture);
-    } catch (...) {
-        console(QStringLiteral("❌ Erreur chargement: ") + texte_erreur(std::current_exception()));
-    }
+    // A part never shown yet says so when its read fails; one already shown
+    // keeps its figures.
+    auto indisponible = [](QLabel* l, const QString& erreur) {
+        if (l->text() == texte_chargement()) {
+            l->setText(QStringLiteral("Indisponible"));
+            l->setToolTip(erreur);
+        }
+    };
+
+    lire_en_fond(
+        this, [today](Session& s) { return tableau_bord::lire_cartes(s, today); },
+        [this, generation, indisponible](const Lecture<tableau_bord::Cartes>& lu) {
+            if (generation != m_generation)
+                return;
+            if (lu.erreur) {
+                console(QStringLiteral("❌ Erreur chargement: ") + *lu.erreur);
+                for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
+                    indisponible(v, *lu.erreur);
+            } else {
+                afficher_cartes(lu.valeur);
+            }
+            part_arrivee(generation);
+        });
+
+    const int year = today.year();
+    lire_en_fond(
+        this, [year](Session& s) { return tableau_bord::ventes_mensuelles(s, year); },
+        [this, generation, year](const Lecture<std::array<double, 12>>& lu) {
+            if (generation != m_generation)
+                return;
+            if (lu.erreur) {
+                console(QStringLiteral("❌ Graphique: ") + *lu.erreur);
+                if (chart->title() == texte_chargement())
+                    chart->setTitle(QStringLiteral("Indisponible"));
+            } else {
+                plot_sales(year, lu.valeur);
+            }
+            part_arrivee(generation);
+        });
+
+    lire_en_fond(
+        this, [](Session& s) { return tableau_bord::meilleurs_produits(s, 5); },
+        [this, generation, indisponible](const Lecture<std::vector<tableau_bord::MeilleurProduit>>& lu) {
+            if (generation != m_generation)
+                return;
+            if (lu.erreur) {
+                console(QStringLiteral("❌ Top produits: ") + *lu.erreur);
+                indisponible(total_produits, *lu.erreur);
+            } else {
+                load_top_products(lu.valeur);
+            }
+            part_arrivee(generation);
+        });
 }
 
-void DashboardDialog::update_comparisons(Session& session, const QDate& today, double ventes_jour)
+void DashboardDialog::afficher_cartes(const tableau_bord::Cartes& c)
 {
-    try {
-        const QDate yesterday = today.addDays(-1);
-        const auto hier = tableau_bord::somme_ventes(session, yesterday, yesterday);
-        const auto comparaison = tableau_bord::comparer_a_hier(ventes_jour, hier.valeur);
-        const char* couleur = comparaison.sens > 0 ? PELVOR_GREEN : comparaison.sens < 0 ? PELVOR_RED : TEXT_SECONDARY;
-        sub_jour->setText(comparaison.texte);
-        sub_jour->setStyleSheet(
-            QStringLiteral("font-size: 10px; color: %1; font-weight: 600; border: none;").arg(QLatin1String(couleur)));
-    } catch (...) {
-        console(QStringLiteral("❌ Erreur comparaisons: ") + texte_erreur(std::current_exception()));
-    }
+    val_jour->setText(montant(c.jour.valeur));
+    val_mois->setText(montant(c.mois.valeur));
+    val_annee->setText(montant(c.annee.valeur));
+    val_total->setText(montant(c.total.valeur));
+    for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
+        v->setToolTip(QString());
+    console(QStringLiteral("✅ Ventes: Jour=") + trace(c.jour) + QStringLiteral(", Mois=") + trace(c.mois)
+            + QStringLiteral(", Année=") + trace(c.annee) + QStringLiteral(", Total=") + trace(c.total));
+    update_comparisons(c.jour.valeur, c.hier.valeur);
+}
+
+void DashboardDialog::update_comparisons(double ventes_jour, double ventes_hier)
+{
+    const auto comparaison = tableau_bord::comparer_a_hier(ventes_jour, ventes_hier);
+    const char* couleur = comparaison.sens > 0 ? PELVOR_GREEN : comparaison.sens < 0 ? PELVOR_RED : TEXT_SECONDARY;
+    sub_jour->setText(comparaison.texte);
+    sub_jour->setStyleSheet(
+        QStringLiteral("font-size: 10px; color: %1; font-weight: 600; border: none;").arg(QLatin1String(couleur)));
 }
 
 void DashboardDialog::refresh()

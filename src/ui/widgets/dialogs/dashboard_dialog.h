@@ -2,19 +2,29 @@
 // The management dashboard: a frameless window with the sales of today, of
 // the month, of the year and of all time (today against yesterday), the
 // months of this year as bars and the five products with the highest
-// revenue. It loads everything in one read-only unit of work when built and
-// at each refresh (F5 or the header's button), writes nothing, and opens the
-// sales journal (button or Ctrl+J). Dragged by its blue header.
+// revenue. It opens at once: the figures are read on workers (the cards, the
+// months, the best products, each in a read-only unit of work of its own)
+// when built and at each refresh (F5 or the header's button), and each part
+// says "Chargement…" until its first values arrive; a refresh keeps the
+// figures shown until the new ones replace them. It writes nothing, and
+// opens the sales journal (button or Ctrl+J). Dragged by its blue header.
 #include <QDate>
 #include <QDialog>
 #include <QPoint>
 
 class GlisseurFenetre;
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
+
+namespace tableau_bord {
+struct Cartes;
+struct MeilleurProduit;
+} // namespace tableau_bord
 
 class QBoxLayout;
 class QChart;
@@ -26,7 +36,6 @@ class QPushButton;
 class QShortcut;
 class QTableWidget;
 class QVBoxLayout;
-class Session;
 
 class DashboardDialog : public QDialog {
     Q_OBJECT
@@ -42,8 +51,13 @@ public:
 
     // Reloads every figure (F5, the refresh button).
     void refresh();
-    // Fills the cards, the chart and the best products; reports its own errors.
+    // Starts the reads of the cards, the chart and the best products on
+    // workers; each part is filled when its read ends (a read started before
+    // is never shown once a newer one runs). A failed read keeps what the
+    // part showed and is logged; never shown, the part says it is unavailable.
     void load_data();
+    // True from load_data() until every part of the newest load has arrived.
+    bool chargement_en_cours() const;
     void ouvrir_journal_ventes();
 
     // The widgets the figures are written into.
@@ -80,8 +94,9 @@ public:
     // tests move it.
     std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };
 
-protected:
-    // The header hands its press, move and release to the three above.
+signals:
+    // Every part of the newest load has arrived (or failed).
+    void chargement_termine();
 
 private:
     void setup_ui();
@@ -95,9 +110,15 @@ private:
     void setup_animations();
     void setup_shortcuts();
 
-    void update_comparisons(Session& session, const QDate& today, double ventes_jour);
-    void plot_sales(Session& session);
-    void load_top_products(Session& session);
+    // What arrived from the workers, shown on the GUI thread.
+    void afficher_cartes(const tableau_bord::Cartes& cartes);
+    void update_comparisons(double ventes_jour, double ventes_hier);
+    void plot_sales(int year, const std::array<double, 12>& sales);
+    void load_top_products(const std::vector<tableau_bord::MeilleurProduit>& top_products);
+    void part_arrivee(int generation);
+
+    int m_generation = 0;
+    int m_parts_attendues = 0;
 
     QVBoxLayout* m_main_layout = nullptr;
     QFrame* m_header = nullptr;

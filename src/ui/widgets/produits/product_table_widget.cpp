@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int COL_ACTIONS = 5;
+constexpr int COL_ACTIONS = ModeleProduits::kColonneActions;
 
 struct EtatStock {
     QString ligne;
@@ -43,17 +43,6 @@ EtatStock etat_stock(double quantite)
 QString montant(double v)
 {
     return grouped_comma(v) + QStringLiteral(" FCFA");
-}
-
-QTableWidgetItem* cellule(const QString& texte, bool a_droite, const QString& fond)
-{
-    auto* item = new QTableWidgetItem(texte);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    if (a_droite)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (fond != QLatin1String("transparent"))
-        item->setBackground(QColor(fond));
-    return item;
 }
 
 const QIcon& icone_cache(const QString& nom, const QString& couleur)
@@ -82,6 +71,131 @@ public:
 };
 
 } // namespace
+
+// ---- the rows ---------------------------------------------------------------------
+
+ModeleProduits::ModeleProduits(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ModeleProduits::recharger(const QString& terme)
+{
+    std::vector<Produit> premiers;
+    if (m_lecture)
+        premiers = m_lecture(terme, std::nullopt, kParPage);
+    beginResetModel();
+    m_terme = terme;
+    m_fin = int(premiers.size()) < kParPage;
+    m_lignes = std::move(premiers);
+    endResetModel();
+}
+
+const Produit* ModeleProduits::produit(int ligne) const
+{
+    if (ligne < 0 || size_t(ligne) >= m_lignes.size())
+        return nullptr;
+    return &m_lignes[size_t(ligne)];
+}
+
+int ModeleProduits::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_lignes.size());
+}
+
+int ModeleProduits::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 6;
+}
+
+bool ModeleProduits::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_fin && m_lecture;
+}
+
+void ModeleProduits::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent) || m_lignes.empty())
+        return;
+    std::vector<Produit> suite;
+    try {
+        const Produit& dernier = m_lignes.back();
+        suite = m_lecture(m_terme, produit_controllers::produit_commun::PositionListe{dernier.nom, dernier.id}, kParPage);
+    } catch (const std::exception& e) {
+        // Called by the view while it scrolls: nothing may leave. The rows
+        // read stay, and the list ends there until the next load.
+        m_fin = true;
+        emit lecture_impossible(QString::fromUtf8(e.what()));
+        return;
+    }
+    m_fin = int(suite.size()) < kParPage;
+    if (suite.empty())
+        return;
+    const int debut = int(m_lignes.size());
+    beginInsertRows({}, debut, debut + int(suite.size()) - 1);
+    for (Produit& p : suite)
+        m_lignes.push_back(std::move(p));
+    endInsertRows();
+}
+
+QVariant ModeleProduits::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const QStringList titres = {QStringLiteral("Produit"), QStringLiteral("Catégorie"), QStringLiteral("Stock"),
+                                       QStringLiteral("Prix Unitaire"), QStringLiteral("Valeur Stock"),
+                                       QStringLiteral("Actions")};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titres.size())
+        return titres.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QVariant ModeleProduits::data(const QModelIndex& index, int role) const
+{
+    const Produit* p = index.isValid() ? produit(index.row()) : nullptr;
+    if (!p)
+        return {};
+    const int c = index.column();
+    const EtatStock etat = etat_stock(p->quantite_base);
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (c) {
+        case 0:
+            return p->nom;
+        case 1:
+            return p->categorie.isEmpty() ? QStringLiteral("Non classé") : p->categorie;
+        case 2:
+            return formater_stock(p->quantite_base, p);
+        case 3:
+            return montant(p->prix_unitaire);
+        case 4:
+            return montant(p->quantite_base * p->prix_unitaire);
+        default:
+            return {};
+        }
+    case Qt::UserRole:
+        return p->id;
+    case Qt::ToolTipRole:
+        if (c == 0)
+            return QStringLiteral("ID: %1").arg(p->id);
+        if (c == 2)
+            return etat.info;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (c >= 2 && c <= 4)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::ForegroundRole:
+        if (c == 2)
+            return QColor(etat.stock);
+        if (c == 4)
+            return QColor(QStringLiteral("#059669"));
+        return {};
+    case Qt::BackgroundRole:
+        if (etat.ligne != QLatin1String("transparent"))
+            return QBrush(QColor(etat.ligne));
+        return {};
+    default:
+        return {};
+    }
+}
+
+// ---- the table --------------------------------------------------------------------
 
 ProductTableWidget::ProductTableWidget(QWidget* parent) : QWidget(parent)
 {
@@ -119,10 +233,14 @@ void ProductTableWidget::setup_table_header()
 
 void ProductTableWidget::setup_table()
 {
-    table = new QTableWidget(0, 6, this);
-    table->setHorizontalHeaderLabels({QStringLiteral("Produit"), QStringLiteral("Catégorie"), QStringLiteral("Stock"),
-                                      QStringLiteral("Prix Unitaire"), QStringLiteral("Valeur Stock"),
-                                      QStringLiteral("Actions")});
+    table = new QTableView(this);
+    modele = new ModeleProduits(table);
+    table->setModel(modele);
+    connect(modele, &ModeleProduits::lecture_impossible, this, [](const QString& message) {
+        platform::console(QStringLiteral("❌ Erreur lecture des produits: ") + message);
+    });
+    // Rows read on a scroll get their buttons at once.
+    connect(modele, &QAbstractItemModel::rowsInserted, this, [this] { creer_actions_visibles(); });
     QHeaderView* h = table->horizontalHeader();
     h->setDefaultAlignment(Qt::AlignLeft);
     h->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -146,7 +264,7 @@ void ProductTableWidget::setup_table()
     table->setFocusPolicy(Qt::NoFocus);
     table->setItemDelegate(new FondDelegate(table));
     table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(table, &QTableWidget::customContextMenuRequested, this, &ProductTableWidget::show_context_menu);
+    connect(table, &QTableView::customContextMenuRequested, this, &ProductTableWidget::show_context_menu);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { creer_actions_visibles(); });
 }
@@ -172,17 +290,17 @@ void ProductTableWidget::setup_table_footer()
 void ProductTableWidget::setup_styles()
 {
     table->setStyleSheet(QStringLiteral(
-        "QTableWidget { background-color: white; border: 1px solid #e2e8f0; border-radius: 0px;"
+        "QTableView { background-color: white; border: 1px solid #e2e8f0; border-radius: 0px;"
         " font-family: 'Segoe UI', Arial, sans-serif; outline: none; selection-background-color: #f0f9ff;"
         " selection-color: #0369a1; gridline-color: #f1f5f9; color: #374151; }"
         // The text colour sits on the table, so a stock cell keeps its own.
-        "QTableWidget::item { padding: 12px 8px; border-bottom: 1px solid #f8fafc;"
+        "QTableView::item { padding: 12px 8px; border-bottom: 1px solid #f8fafc;"
         " font-size: 13px; font-weight: 400; }"
-        "QTableWidget::item:selected { background-color: #f0f9ff; color: #0369a1; font-weight: 500; }"
+        "QTableView::item:selected { background-color: #f0f9ff; color: #0369a1; font-weight: 500; }"
         "QHeaderView::section { background-color: #f8fafc; color: #475569; padding: 16px 8px; border: none;"
         " border-bottom: 2px solid #e2e8f0; font-weight: 600; font-size: 12px; text-transform: uppercase;"
         " letter-spacing: 0.5px; }"
-        "QTableWidget QAbstractItemView::alternate { background-color: #fafafa; }"
+        "QTableView QAbstractItemView::alternate { background-color: #fafafa; }"
         "QScrollBar:vertical { background: #f1f5f9; width: 10px; margin: 0px; border-radius: 5px; }"
         "QScrollBar::handle:vertical { background: #cbd5e1; border-radius: 5px; min-height: 20px; }"
         "QScrollBar::handle:vertical:hover { background: #94a3b8; }"
@@ -191,62 +309,38 @@ void ProductTableWidget::setup_styles()
     footer->setStyleSheet(QStringLiteral("QFrame { background-color: white; border-top: 1px solid #e2e8f0; }"));
 }
 
-void ProductTableWidget::afficher_produits(const std::vector<Produit>& produits)
+void ProductTableWidget::set_source(ModeleProduits::LecturePage pages, LectureResume resume)
 {
-    table->setUpdatesEnabled(false);
-    table->setRowCount(0);
-    m_couleurs.clear();
-    m_ids.clear();
-    m_noms.assign(produits.size(), QString());
-    m_categories.assign(produits.size(), QString());
-    m_couleurs.reserve(produits.size());
-    m_ids.reserve(produits.size());
-    table->setRowCount(int(produits.size()));
+    modele->set_lecture(std::move(pages));
+    m_resume = std::move(resume);
+}
 
-    double total_valeur = 0.0;
-    double total_stock = 0.0;
-    int row = 0;
-    for (const Produit& p : produits) {
-        const EtatStock etat = etat_stock(p.quantite_base);
-        m_couleurs.push_back(etat.ligne);
-        m_ids.push_back(p.id);
-        try {
-            auto* nom = cellule(p.nom, false, etat.ligne);
-            nom->setData(Qt::UserRole, p.id);
-            nom->setToolTip(QStringLiteral("ID: %1").arg(p.id));
-            table->setItem(row, 0, nom);
-            m_noms[size_t(row)] = p.nom.toLower();
-            const QString categorie = p.categorie.isEmpty() ? QStringLiteral("Non classé") : p.categorie;
-            table->setItem(row, 1, cellule(categorie, false, etat.ligne));
-            m_categories[size_t(row)] = categorie.toLower();
-            auto* stock = cellule(formater_stock(p.quantite_base, &p), true, etat.ligne);
-            stock->setForeground(QColor(etat.stock));
-            stock->setToolTip(etat.info);
-            table->setItem(row, 2, stock);
-            total_stock += p.quantite_base;
-            table->setItem(row, 3, cellule(montant(p.prix_unitaire), true, etat.ligne));
-            const double valeur = p.quantite_base * p.prix_unitaire;
-            auto* val = cellule(montant(valeur), true, etat.ligne);
-            val->setForeground(QColor(QStringLiteral("#059669")));
-            table->setItem(row, 4, val);
-            total_valeur += valeur;
-        } catch (const std::exception& e) {
-            platform::console(QStringLiteral("❌ Erreur affichage produit %1: %2").arg(p.id).arg(QString::fromUtf8(e.what())));
-        }
-        ++row;
-    }
-    update_statistics(qint64(produits.size()), total_valeur, total_stock);
-    table->setUpdatesEnabled(true);
+void ProductTableWidget::charger(const QString& terme)
+{
+    m_total = m_resume ? m_resume(QString()) : produit_controllers::produit_commun::ResumeListe{};
+    appliquer_filtre(terme);
+}
+
+void ProductTableWidget::appliquer_filtre(const QString& terme)
+{
+    const QString t = terme.trimmed();
+    const qint64 filtres = t.isEmpty() || !m_resume ? m_total.nombre : m_resume(t).nombre;
+    modele->recharger(t);
+    m_filtres = filtres;
+    const produit_controllers::produit_commun::ResumeListe& total = m_total;
+    update_statistics(total.nombre, total.valeur_stock, total.stock_total);
+    update_filter_count(t.toLower());
+    table->scrollToTop();
     creer_actions_visibles();
 }
 
 void ProductTableWidget::clear_table()
 {
-    table->setRowCount(0);
-    m_couleurs.clear();
-    m_ids.clear();
-    m_noms.clear();
-    m_categories.clear();
+    modele->set_lecture({});
+    modele->recharger(QString());
+    m_resume = {};
+    m_total = {};
+    m_filtres = 0;
     update_statistics(0, 0, 0);
 }
 
@@ -281,34 +375,17 @@ void ProductTableWidget::update_statistics(qint64 count, double total_value, dou
 
 void ProductTableWidget::filter_products(const QString& search_term)
 {
-    const QString terme = search_term.toLower().trimmed();
-    table->setUpdatesEnabled(false);
-    const int n = table->rowCount();
-    const bool index_a_jour = size_t(n) == m_noms.size();
-    for (int r = 0; r < n; ++r) {
-        bool visible = true;
-        if (!terme.isEmpty()) {
-            if (index_a_jour) {
-                // A row whose cells failed to build has empty texts: it never matches.
-                visible = m_noms[size_t(r)].contains(terme) || m_categories[size_t(r)].contains(terme);
-            } else {
-                const QTableWidgetItem* nom = table->item(r, 0);
-                const QTableWidgetItem* cat = table->item(r, 1);
-                visible = (nom && nom->text().toLower().contains(terme))
-                    || (cat && cat->text().toLower().contains(terme));
-            }
-        }
-        if (table->isRowHidden(r) == visible)
-            table->setRowHidden(r, !visible);
+    try {
+        // The whole list's figures stay those of the last load.
+        appliquer_filtre(search_term);
+    } catch (const std::exception& e) {
+        platform::console(QStringLiteral("❌ Erreur filtre des produits: ") + QString::fromUtf8(e.what()));
     }
-    table->setUpdatesEnabled(true);
-    update_filter_count(terme);
-    creer_actions_visibles();
 }
 
 void ProductTableWidget::update_filter_count(const QString& search_term)
 {
-    const int total = table->rowCount();
+    const qint64 total = m_total.nombre;
     if (search_term.isEmpty()) {
         label_count->setText(QStringLiteral("%1 produit%2").arg(total).arg(total > 1 ? QStringLiteral("s") : QString()));
         return;
@@ -319,12 +396,7 @@ void ProductTableWidget::update_filter_count(const QString& search_term)
 
 int ProductTableWidget::get_visible_row_count() const
 {
-    int visibles = 0;
-    const int n = table->rowCount();
-    for (int r = 0; r < n; ++r)
-        if (!table->isRowHidden(r))
-            ++visibles;
-    return visibles;
+    return int(m_filtres);
 }
 
 QWidget* ProductTableWidget::create_actions_widget(qint64 produit_id)
@@ -360,8 +432,8 @@ QWidget* ProductTableWidget::create_actions_widget(qint64 produit_id)
 
 void ProductTableWidget::creer_actions_visibles()
 {
-    const int n = table->rowCount();
-    if (n == 0 || size_t(n) != m_ids.size())
+    const int n = modele->rowCount();
+    if (n == 0)
         return;
     const int hauteur = std::max(table->viewport()->height(), 1);
     int premier = table->rowAt(0);
@@ -373,12 +445,15 @@ void ProductTableWidget::creer_actions_visibles()
     // A few rows beyond the view so a small scroll shows them ready.
     dernier = std::min(n - 1, dernier + 10);
     for (int r = premier; r <= dernier; ++r) {
-        if (table->isRowHidden(r) || table->cellWidget(r, COL_ACTIONS))
+        const QModelIndex cellule = modele->index(r, COL_ACTIONS);
+        const Produit* p = modele->produit(r);
+        if (!p || table->indexWidget(cellule))
             continue;
-        QWidget* w = create_actions_widget(m_ids[size_t(r)]);
-        if (m_couleurs[size_t(r)] != QLatin1String("transparent"))
-            w->setStyleSheet(QStringLiteral("background-color: ") + m_couleurs[size_t(r)] + QLatin1Char(';'));
-        table->setCellWidget(r, COL_ACTIONS, w);
+        QWidget* w = create_actions_widget(p->id);
+        const QString fond = etat_stock(p->quantite_base).ligne;
+        if (fond != QLatin1String("transparent"))
+            w->setStyleSheet(QStringLiteral("background-color: ") + fond + QLatin1Char(';'));
+        table->setIndexWidget(cellule, w);
     }
 }
 
@@ -396,13 +471,10 @@ void ProductTableWidget::showEvent(QShowEvent* event)
 
 void ProductTableWidget::show_context_menu(const QPoint& position)
 {
-    const int row = table->rowAt(position.y());
-    if (row < 0)
+    const Produit* p = modele->produit(table->rowAt(position.y()));
+    if (!p)
         return;
-    const QTableWidgetItem* item = table->item(row, 0);
-    if (!item)
-        return;
-    const qint64 id = item->data(Qt::UserRole).toLongLong();
+    const qint64 id = p->id;
 
     QMenu menu;
     QAction* voir = menu.addAction(icone_cache(QStringLiteral("fa5s.eye"), QStringLiteral("#3b82f6")),

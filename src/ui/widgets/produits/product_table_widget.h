@@ -1,38 +1,91 @@
 #pragma once
 // The product list of the stock dialog: a title bar, a six-column table
 // (name, category, stock, unit price, stock value, actions) coloured by the
-// stock left, and a footer with the count and the totals. It only shows the
-// records it is handed, filters its rows by a text and announces the user's
-// requests by signals carrying the product id; it never touches the database.
+// stock left, and a footer with the count and the totals. It announces the
+// user's requests by signals carrying the product id.
 //
-// The action buttons of a row are made when the row comes into view, so a
-// catalogue of thousands of products fills at once.
+// The rows come from the readers it is handed (the dialog's controller): a
+// page at a time, as the table is scrolled down to them, with the filter
+// applied by the reader (in SQL), so a catalogue of 100 000 products opens
+// at once. The action buttons of a row are made when the row comes into view.
+#include "core/controllers/produit_controllers.h"
 #include "core/db/models/produit.h"
 
+#include <QAbstractTableModel>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QFrame;
 class QLabel;
-class QTableWidget;
+class QTableView;
+
+// The rows of the product list, read a page at a time from a reader.
+class ModeleProduits : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using LecturePage = std::function<std::vector<Produit>(
+        const QString& terme, const std::optional<produit_controllers::produit_commun::PositionListe>& apres, int nombre)>;
+
+    static constexpr int kParPage = 200;
+    static constexpr int kColonneActions = 5;
+
+    explicit ModeleProduits(QObject* parent = nullptr);
+
+    void set_lecture(LecturePage lecture) { m_lecture = std::move(lecture); }
+    // Starts the list again under `terme` with its first page. A read that
+    // fails reaches the caller and leaves the rows as they were.
+    void recharger(const QString& terme);
+
+    // The product of a row already read; none outside them.
+    const Produit* produit(int ligne) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    // The next page; a failed read is announced and ends the list there.
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    void lecture_impossible(const QString& message);
+
+private:
+    LecturePage m_lecture;
+    QString m_terme;
+    std::vector<Produit> m_lignes;
+    bool m_fin = true;
+};
 
 class ProductTableWidget : public QWidget {
     Q_OBJECT
 public:
+    using LectureResume = std::function<produit_controllers::produit_commun::ResumeListe(const QString& terme)>;
+
     explicit ProductTableWidget(QWidget* parent = nullptr);
 
-    // Replaces every row by one per product, in order, then the footer.
-    void afficher_produits(const std::vector<Produit>& produits);
+    // Where the rows and the list's figures are read.
+    void set_source(ModeleProduits::LecturePage pages, LectureResume resume);
+    // Shows the products matching `terme` (blank: all) and the footer; a
+    // failed read reaches the caller, the rows shown stay.
+    void charger(const QString& terme = QString());
+    // The figures of the whole list (no filter) at the last charger().
+    const produit_controllers::produit_commun::ResumeListe& resume_total() const { return m_total; }
     void clear_table();
     // "0", "3 kg", "1,234.6 kg".
     static QString format_stock(double quantite, const QString& unite);
 
+    // The rows under `search_term` (the figures of the whole list kept from
+    // the last charger()), its failure logged and the rows kept.
     void filter_products(const QString& search_term);
     void update_filter_count(const QString& search_term);
     void update_statistics(qint64 count, double total_value, double total_stock);
+    // The products under the filter, whether read yet or not.
     int get_visible_row_count() const;
 
     QWidget* create_actions_widget(qint64 produit_id);
@@ -44,7 +97,8 @@ public:
     void creer_actions_visibles();
 
     QFrame* table_header = nullptr;
-    QTableWidget* table = nullptr;
+    QTableView* table = nullptr;
+    ModeleProduits* modele = nullptr;
     QFrame* footer = nullptr;
     QLabel* label_count = nullptr;
     QLabel* label_total_value = nullptr;
@@ -66,12 +120,10 @@ private:
     void setup_table();
     void setup_table_footer();
     void setup_styles();
+    // The rows and the count under `terme`, the whole list's figures kept.
+    void appliquer_filtre(const QString& terme);
 
-    // Row colour for each row ("transparent": none), for the lazy action cells.
-    std::vector<QString> m_couleurs;
-    std::vector<qint64> m_ids;
-    // Lower-cased name and category of each row, so a keystroke compares
-    // without re-reading and re-casing every cell.
-    std::vector<QString> m_noms;
-    std::vector<QString> m_categories;
+    LectureResume m_resume;
+    produit_controllers::produit_commun::ResumeListe m_total;
+    qint64 m_filtres = 0;
 };

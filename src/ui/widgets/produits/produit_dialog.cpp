@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QSet>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -104,9 +103,16 @@ void ProduitDialog::setup_ui()
     connect(table_widget, &ProductTableWidget::produit_clicked, this, &ProduitDialog::afficher_details);
     connect(table_widget, &ProductTableWidget::produit_modifier, this, &ProduitDialog::ouvrir_formulaire_modification);
     connect(table_widget, &ProductTableWidget::produit_supprimer, this, &ProduitDialog::supprimer_produit);
+    // The list is read a page at a time through the dialog's controller, so
+    // it follows the database the dialog was opened on.
+    table_widget->set_source(
+        [this](const QString& terme, const std::optional<produit_controllers::produit_commun::PositionListe>& apres, int nombre) {
+            return controller->lire_page(terme, apres, nombre);
+        },
+        [this](const QString& terme) { return controller->resumer_liste(terme); });
     table_widget->setStyleSheet(
-        QStringLiteral("QTableWidget { background-color: %1; border: 1px solid %2; border-radius: 4px; "
-                       "gridline-color: transparent; } QTableWidget::item { padding: 8px; }")
+        QStringLiteral("QTableView { background-color: %1; border: 1px solid %2; border-radius: 4px; "
+                       "gridline-color: transparent; } QTableView::item { padding: 8px; }")
             .arg(c(SURFACE_WHITE), c(BORDER_LIGHT)));
     body_layout->addWidget(table_widget);
     layout->addWidget(body);
@@ -299,38 +305,21 @@ void ProduitDialog::modifier_a_l_ouverture(qint64 produit_id)
 void ProduitDialog::charger_produits()
 {
     try {
-        const auto produits = controller->get_all();
-        table_widget->afficher_produits(produits);
-        update_stats(produits);
+        // A reload keeps the search the user typed.
+        table_widget->charger(search_input->text());
+        update_stats(table_widget->resume_total());
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Impossible de charger les produits: ") + traduire_erreur_db(e));
     }
 }
 
-void ProduitDialog::update_stats(const std::vector<Produit>& produits)
+void ProduitDialog::update_stats(const produit_controllers::produit_commun::ResumeListe& resume)
 {
-    if (produits.empty()) {
-        stat_labels.value(titre_total())->setText(QStringLiteral("0"));
-        stat_labels.value(titre_valeur())->setText(QStringLiteral("0 FCFA"));
-        stat_labels.value(titre_faible())->setText(QStringLiteral("0"));
-        stat_labels.value(titre_categories())->setText(QStringLiteral("0"));
-        return;
-    }
-    double valeur = 0.0;
-    qint64 faibles = 0;
-    QSet<QString> cats;
-    for (const Produit& p : produits) {
-        valeur += p.prix_unitaire * p.quantite_base;
-        if (p.quantite_base < 10)
-            ++faibles;
-        if (!p.categorie.isEmpty())
-            cats.insert(p.categorie);
-    }
-    stat_labels.value(titre_total())->setText(QString::number(produits.size()));
-    stat_labels.value(titre_valeur())->setText(grouped_comma(valeur) + QStringLiteral(" FCFA"));
-    stat_labels.value(titre_faible())->setText(QString::number(faibles));
-    stat_labels.value(titre_categories())->setText(QString::number(cats.size()));
+    stat_labels.value(titre_total())->setText(QString::number(resume.nombre));
+    stat_labels.value(titre_valeur())->setText(grouped_comma(resume.valeur_stock) + QStringLiteral(" FCFA"));
+    stat_labels.value(titre_faible())->setText(QString::number(resume.stock_faible));
+    stat_labels.value(titre_categories())->setText(QString::number(resume.categories));
 }
 
 void ProduitDialog::filtrer_produits(const QString& texte)

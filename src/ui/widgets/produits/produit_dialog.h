@@ -60,7 +60,8 @@ public:
     static QString titre_categories() { return QStringLiteral("📊 Catégories"); }
 
     void charger_produits();
-    void update_stats(const std::vector<Produit>& produits);
+    // The four cards from the figures of the whole list.
+    void update_stats(const produit_controllers::produit_commun::ResumeListe& resume);
     void filtrer_produits(const QString& texte);
     void focus_search();
 

@@ -2,6 +2,7 @@
 
 #include "core/platform/console.h"
 
+#include "core/db/base.h"
 #include "core/db/models/sous_unite.h"
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
@@ -18,7 +19,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlQuery>
-#include <QStringMatcher>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -63,13 +63,59 @@ public:
 
 } // namespace
 
-std::vector<ProduitGrille> lire_catalogue(Session& s)
+std::vector<ProduitGrille> lire_catalogue(Session& s, const QString& texte,
+                                          const std::optional<QPair<QString, qint64>>& apres, int nombre)
 {
-    QHash<qint64, QList<SousUniteEntree>> sous_unites;
-    QSqlQuery su = s.exec(QStringLiteral("SELECT \"produit_id\", \"nom\", \"facteur\", \"prix\" FROM \"sous_unite\""
-                                         " ORDER BY \"id\""));
+    QString sql = QStringLiteral("SELECT \"id\", \"nom\", \"prix_unitaire\", \"quantite_base\", \"categorie\","
+                                 " \"unite_base\" FROM \"produit\" WHERE \"nom\" <> '' AND \"prix_unitaire\" > 0");
+    QVariantList binds;
+    const QString cle = texte.trimmed();
+    if (!cle.isEmpty()) {
+        sql += QStringLiteral(" AND ") + condition_contient(QStringLiteral("\"nom\""), cle, binds);
+    }
+    if (apres) {
+        // From the last product read on, by the name index.
+        sql += QStringLiteral(" AND (\"nom\" > ? OR (\"nom\" = ? AND \"id\" > ?))");
+        binds << apres->first << apres->first << apres->second;
+    }
+    sql += QStringLiteral(" ORDER BY \"nom\", \"id\" LIMIT ?");
+    binds << nombre;
+
+    std::vector<ProduitGrille> catalogue;
+    QHash<qint64, int> positions;
+    QStringList marques;
+    QVariantList ids;
+    QSqlQuery q = s.exec(sql, binds);
+    while (q.next()) {
+        ProduitGrille p;
+        p.id = q.value(0).toLongLong();
+        p.nom = q.value(1).toString();
+        p.prix = q.value(2).toDouble();
+        p.stock_base = q.value(3).toDouble();
+        p.categorie = q.value(4).toString();
+        if (p.categorie.isEmpty())
+            p.categorie = DIVERS;
+        p.unite_base = q.value(5).toString();
+        positions.insert(p.id, int(catalogue.size()));
+        marques << QStringLiteral("?");
+        ids << p.id;
+        catalogue.push_back(std::move(p));
+    }
+    if (catalogue.empty())
+        return catalogue;
+
+    // The sub-units of the products read only.
+    QString sql_su = QStringLiteral("SELECT \"produit_id\", \"nom\", \"facteur\", \"prix\" FROM \"sous_unite\"");
+    if (nombre >= 0)
+        sql_su += QStringLiteral(" WHERE \"produit_id\" IN (%1)").arg(marques.join(QLatin1Char(',')));
+    else
+        ids.clear();
+    QSqlQuery su = s.exec(sql_su + QStringLiteral(" ORDER BY \"id\""), ids);
     while (su.next()) {
         const qint64 produit = su.value(0).toLongLong();
+        const auto ou = positions.constFind(produit);
+        if (ou == positions.constEnd())
+            continue;
         const QString nom = su.value(1).toString();
         const double facteur = su.value(2).toDouble();
         if (nom.trimmed().isEmpty() || !SousUnite::facteur_valide(facteur)) {
@@ -82,49 +128,9 @@ std::vector<ProduitGrille> lire_catalogue(Session& s)
         e.facteur = facteur;
         if (!su.value(3).isNull() && su.value(3).toDouble() > 0)
             e.prix = su.value(3).toDouble();
-        sous_unites[produit].append(e);
-    }
-
-    std::vector<ProduitGrille> catalogue;
-    QSqlQuery q = s.exec(QStringLiteral("SELECT \"id\", \"nom\", \"prix_unitaire\", \"quantite_base\", \"categorie\","
-                                        " \"unite_base\" FROM \"produit\" ORDER BY \"nom\", \"id\""));
-    while (q.next()) {
-        ProduitGrille p;
-        p.id = q.value(0).toLongLong();
-        p.nom = q.value(1).toString();
-        p.prix = q.value(2).toDouble();
-        if (p.nom.isEmpty() || !(p.prix > 0)) {
-            journal()->warn(to_log(QStringLiteral("⚠️ Produit #%1 « %2 » ignoré : nom ou prix manquant")
-                                       .arg(QString::number(p.id), p.nom)));
-            continue;
-        }
-        p.nom_minuscule = p.nom.toLower();
-        p.stock_base = q.value(3).toDouble();
-        p.categorie = q.value(4).toString();
-        if (p.categorie.isEmpty())
-            p.categorie = DIVERS;
-        p.unite_base = q.value(5).toString();
-        p.sous_unites = sous_unites.value(p.id);
-        catalogue.push_back(std::move(p));
+        catalogue[size_t(*ou)].sous_unites.append(e);
     }
     return catalogue;
-}
-
-std::vector<int> filtrer_catalogue(const std::vector<ProduitGrille>& catalogue, const QString& texte)
-{
-    const QString cle = texte.toLower().trimmed();
-    std::vector<int> resultats;
-    if (cle.isEmpty()) {
-        resultats.resize(catalogue.size());
-        for (int i = 0; i < int(catalogue.size()); ++i)
-            resultats[size_t(i)] = i;
-        return resultats;
-    }
-    const QStringMatcher motif(cle, Qt::CaseSensitive);
-    for (int i = 0; i < int(catalogue.size()); ++i)
-        if (motif.indexIn(catalogue[size_t(i)].nom_minuscule) >= 0)
-            resultats.push_back(i);
-    return resultats;
 }
 
 ProduitsPanel::ProduitsPanel(QWidget* parent) : QWidget(parent)
@@ -225,30 +231,75 @@ void ProduitsPanel::planifier_rechargement()
     m_rechargement.start();
 }
 
+bool ProduitsPanel::lire_debut(const QString& texte)
+{
+    std::vector<ProduitGrille> debut;
+    try {
+        debut = session_scope([&](Session& s) { return lire_catalogue(s, texte, std::nullopt, TAILLE_PAGE); },
+                              Verrou::Lecture);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        journal()->error(to_log(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what())));
+        return false;
+    }
+    m_texte = texte;
+    m_tout_lu = int(debut.size()) < TAILLE_PAGE;
+    m_catalogue = std::move(debut);
+    m_positions.clear();
+    for (int i = 0; i < int(m_catalogue.size()); ++i)
+        m_positions.insert(m_catalogue[size_t(i)].id, i);
+    return true;
+}
+
+void ProduitsPanel::lire_jusqua(int nombre)
+{
+    while (!m_tout_lu && int(m_catalogue.size()) < nombre && !m_catalogue.empty()) {
+        const ProduitGrille& dernier = m_catalogue.back();
+        const QPair<QString, qint64> apres{dernier.nom, dernier.id};
+        std::vector<ProduitGrille> suite;
+        try {
+            suite = session_scope([&](Session& s) { return lire_catalogue(s, m_texte, apres, TAILLE_PAGE); },
+                                  Verrou::Lecture);
+        } catch (const std::exception& e) {
+            // The cards shown stay; the next search or reload reads again.
+            journal()->error(to_log(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what())));
+            m_tout_lu = true;
+            return;
+        }
+        m_tout_lu = int(suite.size()) < TAILLE_PAGE;
+        for (ProduitGrille& p : suite) {
+            m_positions.insert(p.id, int(m_catalogue.size()));
+            m_catalogue.push_back(std::move(p));
+        }
+    }
+}
+
 void ProduitsPanel::charger_produits()
 {
+    bool vide = false;
     try {
-        std::vector<ProduitGrille> catalogue =
-            session_scope([](Session& s) { return lire_catalogue(s); }, Verrou::Lecture);
-        m_catalogue = std::move(catalogue);
+        vide = session_scope(
+            [](Session& s) {
+                QSqlQuery q = s.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"produit\" WHERE \"nom\" <> ''"
+                                                    " AND \"prix_unitaire\" > 0)"));
+                return !(q.next() && q.value(0).toBool());
+            },
+            Verrou::Lecture);
     } catch (const std::exception& e) {
         console(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
         journal()->error(to_log(QStringLiteral("Erreur: ") + QString::fromUtf8(e.what())));
         return;
     }
-    m_positions.clear();
-    m_positions.reserve(qsizetype(m_catalogue.size()));
-    for (int i = 0; i < int(m_catalogue.size()); ++i)
-        m_positions.insert(m_catalogue[size_t(i)].id, i);
+    if (!lire_debut(search_input->text()))
+        return;
 
-    if (m_catalogue.empty()) {
+    if (vide) {
         produits_grid->addWidget(m_aucun_produit, 0, 0, 1, COLONNES);
         m_aucun_produit->show();
     } else if (m_aucun_produit->isVisible() || produits_grid->indexOf(m_aucun_produit) >= 0) {
         produits_grid->removeWidget(m_aucun_produit);
         m_aucun_produit->hide();
     }
-    m_resultats = filtrer_catalogue(m_catalogue, search_input->text());
     afficher_resultats();
 }
 
@@ -260,8 +311,8 @@ bool ProduitsPanel::catalogue_vide_affiche() const
 void ProduitsPanel::filtrer_produits_recherche(const QString& texte)
 {
     clear_btn->setVisible(!texte.trimmed().isEmpty());
-    m_resultats = filtrer_catalogue(m_catalogue, texte);
-    afficher_resultats();
+    if (lire_debut(texte))
+        afficher_resultats();
 }
 
 void ProduitsPanel::vider_recherche()
@@ -274,7 +325,7 @@ void ProduitsPanel::afficher_resultats()
 {
     // A new search starts at the top with one page; the cards already made
     // beyond it are kept, hidden, for the next pages.
-    const int a_afficher = std::min<int>(TAILLE_PAGE, int(m_resultats.size()));
+    const int a_afficher = std::min<int>(TAILLE_PAGE, int(m_catalogue.size()));
     m_affichees = 0;
     afficher_jusqua(a_afficher);
     for (size_t i = size_t(a_afficher); i < m_cartes.size(); ++i)
@@ -285,9 +336,10 @@ void ProduitsPanel::afficher_resultats()
 
 void ProduitsPanel::afficher_jusqua(int nombre)
 {
-    nombre = std::min<int>(nombre, int(m_resultats.size()));
+    lire_jusqua(nombre);
+    nombre = std::min<int>(nombre, int(m_catalogue.size()));
     for (int i = m_affichees; i < nombre; ++i) {
-        const ProduitGrille& p = m_catalogue[size_t(m_resultats[size_t(i)])];
+        const ProduitGrille& p = m_catalogue[size_t(i)];
         ProduitCard* carte = nullptr;
         if (i < int(m_cartes.size())) {
             carte = m_cartes[size_t(i)];
@@ -305,7 +357,8 @@ void ProduitsPanel::afficher_jusqua(int nombre)
 
 bool ProduitsPanel::afficher_page_suivante()
 {
-    if (m_affichees >= int(m_resultats.size()))
+    lire_jusqua(m_affichees + TAILLE_PAGE);
+    if (m_affichees >= int(m_catalogue.size()))
         return false;
     afficher_jusqua(m_affichees + TAILLE_PAGE);
     return true;
@@ -339,8 +392,11 @@ void ProduitsPanel::on_stock_modifie(qint64 produit_id, qint64 nouveau_stock)
 {
     const auto it = m_positions.constFind(produit_id);
     if (it == m_positions.constEnd()) {
-        // A product this grid does not know: the catalogue changed elsewhere.
-        planifier_rechargement();
+        // Not read yet: it will be read with its stock when scrolled to. Once
+        // every product is read, one unknown means the catalogue changed
+        // elsewhere.
+        if (m_tout_lu && m_texte.trimmed().isEmpty())
+            planifier_rechargement();
         return;
     }
     // The announcement carries whole units; the stored stock keeps its fraction.

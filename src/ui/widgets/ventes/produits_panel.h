@@ -1,17 +1,19 @@
 #pragma once
 // The left panel of the seller screen: a search bar above a grid of product
-// cards, four to a row. The catalogue is read in one unit of work and kept in
-// memory; cards are made a page at a time as the seller scrolls and are
-// reused when the search changes, so that neither a large catalogue nor
-// typing ever holds the screen up. Stock announcements update the card they
-// concern; changes to the catalogue made elsewhere reload it.
+// cards, four to a row. The products matching the search are read from the
+// database a page at a time as the seller scrolls (the search runs in SQL),
+// and cards are reused when the search changes, so that neither a large
+// catalogue nor typing ever holds the screen up. Stock announcements update
+// the card they concern; changes to the catalogue made elsewhere reload it.
 #include "ui/widgets/ventes/produit_card.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QGridLayout;
@@ -25,7 +27,6 @@ class Session;
 struct ProduitGrille {
     qint64 id = 0;
     QString nom;
-    QString nom_minuscule;           // what the search compares with
     double prix = 0.0;
     double stock_base = 0.0;
     QString categorie;               // "Divers" when the product has none
@@ -33,14 +34,14 @@ struct ProduitGrille {
     QString unite_base;
 };
 
-// The sellable catalogue ordered by name. A product without name or with no
-// positive price, and a sub-unit without name or positive factor, is left
-// out with a log line; the rest is read.
-std::vector<ProduitGrille> lire_catalogue(Session& s);
-
-// Positions in `catalogue` of the products whose lower-cased name contains
-// `texte` lower-cased and trimmed; every position for a blank text.
-std::vector<int> filtrer_catalogue(const std::vector<ProduitGrille>& catalogue, const QString& texte);
+// The sellable catalogue ordered by name, then id: the products with a name
+// and a positive price whose name contains `texte` trimmed (whatever the case
+// of its letters, taken literally; blank: every one), after `apres` (the last
+// product read: its name and id), at most `nombre` (negative: all). A
+// sub-unit without name or positive factor is left out with a log line.
+std::vector<ProduitGrille> lire_catalogue(Session& s, const QString& texte = QString(),
+                                          const std::optional<QPair<QString, qint64>>& apres = std::nullopt,
+                                          int nombre = -1);
 
 class ProduitsPanel : public QWidget {
     Q_OBJECT
@@ -59,9 +60,8 @@ public:
     // Re-reads the catalogue; on failure the grid keeps what it showed.
     void charger_produits();
 
+    // The products matching the current search read so far, in grid order.
     const std::vector<ProduitGrille>& catalogue() const { return m_catalogue; }
-    // Products matching the current search, in grid order.
-    int nombre_resultats() const { return int(m_resultats.size()); }
     // The cards on show, in grid order.
     QList<ProduitCard*> cartes_visibles() const;
     ProduitCard* carte_produit(qint64 produit_id) const;
@@ -85,10 +85,16 @@ private:
     void afficher_resultats();
     void afficher_jusqua(int nombre);
     void on_defilement(int valeur);
+    // Reads the first page of `texte`'s products in place of those read;
+    // false (logged, nothing changed) when the read fails.
+    bool lire_debut(const QString& texte);
+    // Reads pages until `nombre` products are read or none is left.
+    void lire_jusqua(int nombre);
 
     std::vector<ProduitGrille> m_catalogue;
     QHash<qint64, int> m_positions;      // product id -> position in m_catalogue
-    std::vector<int> m_resultats;        // positions matching the search
+    QString m_texte;                     // the search the products were read for
+    bool m_tout_lu = true;               // no product of that search is left to read
     std::vector<ProduitCard*> m_cartes;  // card i sits in cell (i / 4, i % 4)
     int m_affichees = 0;                 // cards showing a result
     QLabel* m_aucun_produit = nullptr;

@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -105,8 +106,9 @@ private slots:
                 auto* dialogue = qobject_cast<ProduitDialog*>(d);
                 QVERIFY(dialogue);
                 dialogue->btn_ajouter->click();
-                lignes_affichees = int(dialogue->table_widget->table->findItems(QStringLiteral("Jus de bissap"),
-                                                                               Qt::MatchContains).size());
+                QAbstractItemModel* m = dialogue->table_widget->table->model();
+                lignes_affichees = int(m->match(m->index(0, 0), Qt::DisplayRole, QStringLiteral("Jus de bissap"), -1,
+                                                Qt::MatchContains).size());
                 cree = par_nom(QStringLiteral("Jus de bissap"));
                 if (cree)
                     dialogue->ouvrir_formulaire_modification(cree->id);

@@ -46,6 +46,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -552,16 +553,17 @@ private slots:
             [&](QWidget* w) {
                 auto* stock = qobject_cast<ProduitDialog*>(w);
                 QVERIFY(stock);
-                QTableWidget* t = stock->table_widget->table;
+                QTableView* t = stock->table_widget->table;
+                QAbstractItemModel* m = t->model();
                 int row = -1;
-                for (int r = 0; r < t->rowCount(); ++r)
-                    if (t->item(r, 0) && t->item(r, 0)->text().contains(QStringLiteral("Sucre en morceaux")))
+                for (int r = 0; r < m->rowCount(); ++r)
+                    if (m->index(r, 0).data().toString().contains(QStringLiteral("Sucre en morceaux")))
                         row = r;
                 QVERIFY(row >= 0);
                 QPushButton* oeil = nullptr;
                 QTRY_VERIFY((oeil = [&]() -> QPushButton* {
-                    for (int c = 0; c < t->columnCount(); ++c)
-                        if (QWidget* cell = t->cellWidget(row, c))
+                    for (int c = 0; c < m->columnCount(); ++c)
+                        if (QWidget* cell = t->indexWidget(m->index(row, c)))
                             for (QPushButton* b : cell->findChildren<QPushButton*>())
                                 if (b->toolTip() == QStringLiteral("Détails"))
                                     return b;
