@@ -5,6 +5,8 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
+#include "ui/widgets/comptabilite/bilan_widget.h"
+#include "ui/widgets/comptabilite/compte_resultat_widget.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
@@ -167,9 +169,9 @@ void ComptaDialog::_setup_tabs()
     onglets->addTab(grand_livre, QStringLiteral("📚 Grand Livre"));
     auto* balance = new BalanceWidget;
     onglets->addTab(balance, QStringLiteral("⚖️ Balance"));
-    QWidget* bilan = page_a_venir();
+    auto* bilan = new BilanWidget;
     onglets->addTab(bilan, QStringLiteral("📊 Bilan"));
-    QWidget* compte_resultat = page_a_venir();
+    auto* compte_resultat = new CompteResultatWidget;
     onglets->addTab(compte_resultat, QStringLiteral("📈 Compte de Résultat"));
 
     dashboard_widget = tableau_de_bord;
@@ -203,26 +205,34 @@ bool ComptaDialog::refresh_all()
 {
     if (!tabs)
         return false;
+    const bool reussi = compta_ui::actualiser_pages(this, {balance_widget, bilan_widget, compte_resultat_widget,
+                                                           journal_widget, grand_livre_widget, ecriture_widget});
+    if (reussi)
+        _show_refresh_notification();
+    return reussi;
+}
+
+namespace compta_ui {
+
+bool actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages)
+{
     bool echec = false;
-    // Each page says why it failed (its box "Erreur") and keeps what it
-    // showed; the others are reloaded all the same.
-    const QList<BaseWidget*> pages = {balance_widget, journal_widget, grand_livre_widget, ecriture_widget};
     for (BaseWidget* page : pages) {
         const QMetaObject::Connection c =
-            connect(page, &BaseWidget::error_occurred, this, [&echec] { echec = true; });
+            QObject::connect(page, &BaseWidget::error_occurred, parent, [&echec] { echec = true; });
         try {
             page->refresh();
         } catch (const std::exception& e) {
             echec = true;
-            QMessageBox::critical(this, QStringLiteral("Erreur"),
+            QMessageBox::critical(parent, QStringLiteral("Erreur"),
                                   traduire_erreur_db(e, QStringLiteral("la page n'a pas été actualisée"), kContexte));
         }
-        disconnect(c);
+        QObject::disconnect(c);
     }
-    if (!echec)
-        _show_refresh_notification();
     return !echec;
 }
+
+} // namespace compta_ui
 
 void ComptaDialog::_show_refresh_notification()
 {
