@@ -23,7 +23,7 @@ const QString kContexte = QStringLiteral("ui.widgets.comptabilite.bilan_widget")
 QTableWidgetItem* montant(qint64 valeur)
 {
     auto* item = new QTableWidgetItem(grouped_comma(double(valeur)));
-    item->setTextAlignment(Qt::AlignRight);
+    item->setTextAlignment(ALIGNEMENT_MONTANT);
     return item;
 }
 

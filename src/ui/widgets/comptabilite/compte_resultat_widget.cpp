@@ -4,6 +4,7 @@
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/journal_widget.h"
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QColor>
@@ -47,7 +48,7 @@ qint64 remplir(QTableWidget* table, const std::vector<comptabilite::LigneResulta
         const auto& l = lignes[size_t(i)];
         table->setItem(i, 0, new QTableWidgetItem(l.code + QStringLiteral(" - ") + l.libelle));
         auto* montant = new QTableWidgetItem(grouped_comma(double(l.montant)));
-        montant->setTextAlignment(Qt::AlignRight);
+        montant->setTextAlignment(ALIGNEMENT_MONTANT);
         table->setItem(i, 1, montant);
         total += l.montant;
     }

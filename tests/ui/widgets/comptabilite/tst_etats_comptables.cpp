@@ -169,7 +169,7 @@ private slots:
         QVERIFY2(produits.contains(QStringLiteral("7019=-2,000")), qPrintable(produits.join(';')));
         QCOMPARE(cr.resultat_label->text(), QStringLiteral("RÉSULTAT: BÉNÉFICE de 125,500 FCFA"));
         QVERIFY(cr.resultat_label->styleSheet().contains(QStringLiteral("color: #70c9a0;")));
-        QCOMPARE(cr.produits_table->item(0, 1)->textAlignment(), int(Qt::AlignRight));
+        QCOMPARE(cr.produits_table->item(0, 1)->textAlignment(), int(ALIGNEMENT_MONTANT));
 
         // The balance sheet balances and its result row is that result.
         const int total = bilan.table->rowCount() - 2;
