@@ -34,6 +34,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -386,6 +388,38 @@ private slots:
         QCOMPARE(demandes, avant);
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"un_fichier"});
+    }
+
+    // "Annuler" in the runner: no file, no box, the dialog stays for another try.
+    void dialogue_export_annule()
+    {
+        QTemporaryDir dir;
+        ComptabiliteController controleur;
+        ExportDialog d(&controleur);
+        d.show();
+        d.choisir_fichier = [&](QWidget*) { return dir.filePath(QStringLiteral("annule.xlsx")); };
+        Repondeur repondeur;
+        // Every worker is held, so the job waits in the queue until the
+        // stop is asked.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QSemaphore tenus, liberer;
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([&] {
+                tenus.release();
+                liberer.acquire();
+            });
+        tenus.acquire(pool->maxThreadCount());
+        QTest::mouseClick(d.btn_exporter, Qt::LeftButton);
+        QVERIFY(d.lanceur);
+        QVERIFY(!d.btn_exporter->isEnabled());
+        d.lanceur->annuler();
+        liberer.release(pool->maxThreadCount());
+        QTRY_VERIFY(!d.lanceur);
+        QTest::qWait(50);
+        QCOMPARE(repondeur.vus, QStringList());
+        QVERIFY(d.isVisible());
+        QVERIFY(d.btn_exporter->isEnabled());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("annule.xlsx"))));
     }
 
     // The journal tab's export button opens the dialog on the journal of its
