@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         EcritureWidget ecritures;
         const Mesure m = mesurer(kFois, [&] { ecritures.refresh(); }, bench::a_chaud);
         const Mesure nu = mesurer(
-            kFois, [&] { (void)ComptabiliteService::get_instance().get_ecritures(janvier, aujourdhui, std::nullopt); },
+            kFois, [&] { (void)facade->get_ecritures(janvier, aujourdhui, std::nullopt); },
             bench::a_chaud);
         std::printf("  (%d écritures)\n", int(ecritures.ecritures.size()));
         ligne("écritures depuis le 1er janvier", m, nu, avant);

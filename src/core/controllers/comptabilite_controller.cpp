@@ -95,6 +95,114 @@ bool ComptabiliteController::exporter_banana(const QString& fichier)
     return service.exporter_banana(fichier);
 }
 
+namespace {
+
+using comptabilite::date_ou_rien;
+
+// 1 January of the date's year up to the date: what a balance sheet needs.
+std::optional<QDate> debut_annee(const QDate& date)
+{
+    const QDate d = date.isValid() ? date : QDate::currentDate();
+    return QDate(d.year(), 1, 1);
+}
+
+} // namespace
+
+ComptabiliteController::TravailExport ComptabiliteController::travail_balance_excel(const QString& fichier,
+                                                                                    const QDate& date_debut,
+                                                                                    const QDate& date_fin,
+                                                                                    bool include_nuls)
+{
+    return comptabilite::TravauxExport(service.integration())
+        .classeur(fichier, date_ou_rien(date_debut), date_ou_rien(date_fin), include_nuls);
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::exporter_balance_pdf(const QString& fichier,
+                                                                                   const QDate& date_debut,
+                                                                                   const QDate& date_fin)
+{
+    return comptabilite::TravauxExport(service.integration())
+        .balance_pdf(fichier, date_ou_rien(date_debut), date_ou_rien(date_fin));
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::exporter_bilan_excel(const QString& fichier,
+                                                                                   const QDate& date_bilan)
+{
+    return comptabilite::TravauxExport(service.integration())
+        .classeur(fichier, debut_annee(date_bilan), date_ou_rien(date_bilan));
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::travail_bilan_pdf(const QString& fichier,
+                                                                                const QDate& date_bilan)
+{
+    return comptabilite::TravauxExport(service.integration()).bilan_pdf(fichier, date_ou_rien(date_bilan));
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::exporter_cr_excel(const QString& fichier,
+                                                                                const QDate& date_debut,
+                                                                                const QDate& date_fin)
+{
+    return travail_balance_excel(fichier, date_debut, date_fin);
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::travail_cr_pdf(const QString& fichier,
+                                                                             const QDate& date_debut,
+                                                                             const QDate& date_fin)
+{
+    return comptabilite::TravauxExport(service.integration()).compte_resultat_pdf(fichier, date_debut, date_fin);
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::exporter_journal_excel(const QString& fichier,
+                                                                                     const QDate& date_debut,
+                                                                                     const QDate& date_fin)
+{
+    return travail_balance_excel(fichier, date_debut, date_fin);
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::exporter_journal_pdf(const QString& fichier,
+                                                                                   const QDate& date_debut,
+                                                                                   const QDate& date_fin)
+{
+    return comptabilite::TravauxExport(service.integration())
+        .journal_pdf(fichier, date_ou_rien(date_debut), date_ou_rien(date_fin));
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::exporter_grand_livre_excel(const QString& fichier,
+                                                                                         const QString&,
+                                                                                         const QDate& date_debut,
+                                                                                         const QDate& date_fin)
+{
+    // The workbook's ledger sheet holds every account, this one among them.
+    return travail_balance_excel(fichier, date_debut, date_fin);
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::exporter_grand_livre_pdf(const QString& fichier,
+                                                                                       const QString& code_compte,
+                                                                                       const QDate& date_debut,
+                                                                                       const QDate& date_fin)
+{
+    return comptabilite::TravauxExport(service.integration())
+        .grand_livre_pdf(fichier, code_compte, date_ou_rien(date_debut), date_ou_rien(date_fin));
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::exporter_json(DocumentExport document,
+                                                                            const QString& fichier,
+                                                                            const QDate& date_debut,
+                                                                            const QDate& date_fin,
+                                                                            const QString& code_compte)
+{
+    return comptabilite::TravauxExport(service.integration())
+        .json(document, fichier, date_ou_rien(date_debut), date_ou_rien(date_fin), code_compte);
+}
+
+ComptabiliteController::TravailExport ComptabiliteController::exporter_sql(const QString& fichier,
+                                                                           const QDate& date_debut,
+                                                                           const QDate& date_fin)
+{
+    return comptabilite::TravauxExport(service.integration())
+        .sql(fichier, date_ou_rien(date_debut), date_ou_rien(date_fin));
+}
+
 std::vector<LigneCompteRecherche> ComptabiliteController::rechercher_comptes(const QString& texte) const
 {
     std::vector<LigneCompteRecherche> lignes;

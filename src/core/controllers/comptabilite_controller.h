@@ -2,6 +2,7 @@
 // The accounting screens' controller: forwards to the accounting facade
 // (ComptabiliteService), records manual entries and creates fiscal years,
 // and reports those three through its signals.
+#include "core/services/comptabilite/travaux_export.h"
 #include "core/services/comptabilite_service.h"
 
 #include <QObject>
@@ -73,6 +74,32 @@ public:
     bool exporter_bilan_pdf(const QString& fichier, const QDate& date_bilan);
     bool exporter_cr_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
     bool exporter_banana(const QString& fichier);
+
+    // ---- The export dialog's operations -------------------------------
+    // Each builds a job for the export runner over the books as they stand
+    // (see TravauxExport); the job answers docs::Resultat: the file written,
+    // or the French reason. A spreadsheet is the period's accounting
+    // workbook; the balance sheet is at `date_bilan`, with the movements of
+    // its calendar year.
+    using TravailExport = comptabilite::TravailExport;
+    using DocumentExport = comptabilite::TravauxExport::Document;
+    TravailExport travail_balance_excel(const QString& fichier, const QDate& date_debut, const QDate& date_fin,
+                                        bool include_nuls = false);
+    TravailExport exporter_balance_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
+    TravailExport exporter_bilan_excel(const QString& fichier, const QDate& date_bilan);
+    TravailExport travail_bilan_pdf(const QString& fichier, const QDate& date_bilan);
+    TravailExport exporter_cr_excel(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
+    TravailExport travail_cr_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
+    TravailExport exporter_journal_excel(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
+    TravailExport exporter_journal_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
+    TravailExport exporter_grand_livre_excel(const QString& fichier, const QString& code_compte,
+                                             const QDate& date_debut, const QDate& date_fin);
+    TravailExport exporter_grand_livre_pdf(const QString& fichier, const QString& code_compte,
+                                           const QDate& date_debut, const QDate& date_fin);
+    // The document's JSON form; the entries of the period as a SQL script.
+    TravailExport exporter_json(DocumentExport document, const QString& fichier, const QDate& date_debut,
+                                const QDate& date_fin, const QString& code_compte = {});
+    TravailExport exporter_sql(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
 
     std::vector<LigneCompteRecherche> rechercher_comptes(const QString& texte) const;
     bool enregistrer_ecriture(const FormulaireEcriture& data);

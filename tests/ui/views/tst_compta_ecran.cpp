@@ -19,6 +19,8 @@
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/buttons/primary_button.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
+#include "ui/widgets/comptabilite/bilan_widget.h"
+#include "ui/widgets/comptabilite/compte_resultat_widget.h"
 #include "ui/widgets/comptabilite/compta_dialog.h"
 #include "ui/widgets/comptabilite/ecriture_dialog.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
@@ -175,6 +177,17 @@ private slots:
             const int r = int(colonne(d->balance_widget->table, 0).indexOf(QStringLiteral("571")));
             QVERIFY(r >= 0);
             QCOMPARE(d->balance_widget->table->item(r, 3)->text(), QStringLiteral("450"));
+            const int v = int(colonne(d->balance_widget->table, 0).indexOf(QStringLiteral("701")));
+            QVERIFY(v >= 0);
+            QCOMPARE(d->balance_widget->table->item(v, 3)->text(), QStringLiteral("0"));
+            QCOMPARE(d->balance_widget->table->item(v, 4)->text(), QStringLiteral("450"));
+            // The statements: a balanced balance sheet, a profit.
+            QTableWidget* bilan = d->bilan_widget->table;
+            const int total = bilan->rowCount() - 2;
+            QCOMPARE(bilan->item(total, 0)->text(), QStringLiteral("TOTAL"));
+            QCOMPARE(bilan->item(total, 1)->text(), bilan->item(total, 2)->text());
+            QVERIFY2(d->compte_resultat_widget->resultat_label->text().contains(QStringLiteral("BÉNÉFICE")),
+                     qPrintable(d->compte_resultat_widget->resultat_label->text()));
 
             // An entry typed by hand: in the entries tab as soon as it is saved.
             d->set_current_tab(1);
@@ -192,7 +205,7 @@ private slots:
             // An unbalanced one is refused with its reason.
             QTest::mouseClick(d->ecriture_widget->btn_add, Qt::LeftButton);
 
-            for (int onglet : {1, 2, 3, 4}) {
+            for (int onglet : {0, 1, 2, 3, 4, 5, 6}) {
                 d->set_current_tab(onglet);
                 QApplication::processEvents();
                 capturer(d, QStringLiteral("compta_onglet_%1.png").arg(onglet));
@@ -239,6 +252,28 @@ private slots:
                  20000);
         QCOMPARE(stocke(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE libelle = ?"), {QStringLiteral("Erreur")}),
                  0);
+    }
+
+    // An accountant opens the window with F5.
+    void comptable_par_f5()
+    {
+        qint64 comptable = 0;
+        session_scope([&](Session& s) {
+            comptable = test_support::creer_utilisateur(s, QStringLiteral("awa"), QStringLiteral("comptable")).id;
+        });
+        MainWindow fenetre(comptable, QStringLiteral("Awa"), QStringLiteral("comptable"));
+        fenetre.show();
+        fenetre.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+        bool ouverte = false;
+        test_support::PiloteModal pilote({[&](QWidget* w) {
+            auto* d = qobject_cast<ComptaDialog*>(w);
+            ouverte = d && d->pages_construites();
+            w->close();
+        }});
+        QTest::keyClick(&fenetre, Qt::Key_F5);
+        QTRY_VERIFY(pilote.fini());
+        QVERIFY(ouverte);
     }
 };
 

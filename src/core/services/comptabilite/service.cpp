@@ -131,6 +131,11 @@ bool ComptabiliteService::exporter_pdf(const QString& fichier, const std::option
     return export_manager->exporter_bilan_pdf(fichier, date_bilan.value_or(QDate()));
 }
 
+TravauxExport ComptabiliteService::travaux_export() const
+{
+    return TravauxExport(integration_de(integration));
+}
+
 bool ComptabiliteService::exporter_banana(const QString& fichier)
 {
     return livres().exporter_banana(fichier);

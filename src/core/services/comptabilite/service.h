@@ -18,6 +18,7 @@
 #include "core/services/comptabilite/base.h"
 #include "core/services/comptabilite/export.h"
 #include "core/services/comptabilite/generators.h"
+#include "core/services/comptabilite/travaux_export.h"
 #include "core/services/comptabilite_service.h"
 
 #include <QDate>
@@ -86,6 +87,10 @@ public:
     bool exporter_banana(const QString& fichier);
     // The income statement of the period as a PDF (the statement page's export).
     bool exporter_compte_resultat_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
+    // The same exports as jobs for the export runner (the pages' exports):
+    // built over the process's books; "Comptabilité non disponible" without
+    // them.
+    TravauxExport travaux_export() const;
     // ---- The ledger tabs' queries -------------------------------------
     // Both bounds are included; a start after the end gives an empty list.
     // The days before the loaded books are read from the store, so an

@@ -2,6 +2,8 @@
 
 #include "comptabilite_pelvor/export/banana.h"
 #include "comptabilite_pelvor/export/excel.h"
+#include "comptabilite_pelvor/export/export_sql.h"
+#include "comptabilite_pelvor/export/json_export.h"
 #include "comptabilite_pelvor/export/pdf.h"
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/services/logger_service.h"
@@ -92,6 +94,81 @@ TravailExport TravauxExport::banana(const QString& fichier)
     const comptabilite_pelvor::modeles::Exercice annee = *exercice;
     return sur_livres(annee.date_debut, annee.date_fin, QStringLiteral("Banana"), [=](const MoteurComptable& m, const Progression& p) {
         return ex::ExportBanana(m).ecrire(fichier, annee, p);
+    });
+}
+
+TravailExport TravauxExport::balance_pdf(const QString& fichier, const std::optional<QDate>& date_debut,
+                                         const std::optional<QDate>& date_fin)
+{
+    return sur_livres(date_debut, date_fin, QStringLiteral("PDF balance"),
+                      [=](const MoteurComptable& m, const Progression& p) {
+                          return ex::ExportPDF(m).ecrire_balance(fichier, date_debut, date_fin, p);
+                      });
+}
+
+TravailExport TravauxExport::journal_pdf(const QString& fichier, const std::optional<QDate>& date_debut,
+                                         const std::optional<QDate>& date_fin)
+{
+    return sur_livres(date_debut, date_fin, QStringLiteral("PDF journal"),
+                      [=](const MoteurComptable& m, const Progression& p) {
+                          return ex::ExportPDF(m).ecrire_journal(fichier, date_debut, date_fin, std::nullopt, p);
+                      });
+}
+
+TravailExport TravauxExport::grand_livre_pdf(const QString& fichier, const QString& code_compte,
+                                             const std::optional<QDate>& date_debut,
+                                             const std::optional<QDate>& date_fin)
+{
+    return sur_livres(date_debut, date_fin, QStringLiteral("PDF grand livre"),
+                      [=](const MoteurComptable& m, const Progression& p) {
+                          return ex::ExportPDF(m).ecrire_grand_livre(fichier, code_compte, date_debut, date_fin, p);
+                      });
+}
+
+TravailExport TravauxExport::json(Document document, const QString& fichier, const std::optional<QDate>& date_debut,
+                                  const std::optional<QDate>& date_fin, const QString& code_compte)
+{
+    // The balance sheet needs the movements of its calendar year.
+    std::optional<QDate> debut = date_debut;
+    if (document == Document::Bilan) {
+        const QDate date = date_fin.value_or(QDate::currentDate());
+        debut = QDate(date.year(), 1, 1);
+    }
+    return sur_livres(debut, date_fin, QStringLiteral("JSON"), [=](const MoteurComptable& m, const Progression&) {
+        const ex::ExportJSON e(m);
+        return ex::ExportJSON::ecrire(QStringLiteral("JSON"), fichier, [&]() -> QByteArray {
+            switch (document) {
+            case Document::Balance:
+                return e.document_balance(date_debut, date_fin);
+            case Document::Bilan:
+                return e.document_bilan(date_fin);
+            case Document::CompteResultat:
+                return e.document_compte_resultat(date_debut.value_or(QDate()), date_fin.value_or(QDate()));
+            case Document::Journal:
+                return e.document_journal(date_debut, date_fin, std::nullopt);
+            case Document::GrandLivre:
+                return e.document_grand_livre(code_compte, date_debut, date_fin);
+            }
+            return {};
+        });
+    });
+}
+
+TravailExport TravauxExport::sql(const QString& fichier, const std::optional<QDate>& date_debut,
+                                 const std::optional<QDate>& date_fin)
+{
+    return sur_livres(date_debut, date_fin, QStringLiteral("SQL"), [=](const MoteurComptable& m, const Progression&) {
+        ex::ExportSQL e(m);
+        // The writer prints its own line with the reason; the user reads
+        // the sentence.
+        docs::Resultat r;
+        r.ok = e.exporter_fichier_sql(fichier, date_debut, date_fin);
+        if (r.ok)
+            r.chemin = ex::avec_suffixe(fichier, QStringLiteral(".sql"));
+        else
+            r.message = QStringLiteral("le script SQL n'a pas pu être écrit (dossier absent, protégé en écriture "
+                                       "ou disque plein)");
+        return r;
     });
 }
 

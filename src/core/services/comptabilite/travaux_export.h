@@ -35,6 +35,23 @@ public:
     TravailExport compte_resultat_pdf(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
     // The engine's fiscal year: its dates and its entries.
     TravailExport banana(const QString& fichier);
+    // The trial balance, the general journal (every journal) and the ledger
+    // of one account over the period, as PDF documents.
+    TravailExport balance_pdf(const QString& fichier, const std::optional<QDate>& date_debut,
+                              const std::optional<QDate>& date_fin);
+    TravailExport journal_pdf(const QString& fichier, const std::optional<QDate>& date_debut,
+                              const std::optional<QDate>& date_fin);
+    TravailExport grand_livre_pdf(const QString& fichier, const QString& code_compte,
+                                  const std::optional<QDate>& date_debut, const std::optional<QDate>& date_fin);
+
+    // The JSON document of one statement (".json" appended). The balance
+    // sheet is at `date_fin`; the ledger is that of `code_compte`.
+    enum class Document { Balance, Bilan, CompteResultat, Journal, GrandLivre };
+    TravailExport json(Document document, const QString& fichier, const std::optional<QDate>& date_debut,
+                       const std::optional<QDate>& date_fin, const QString& code_compte = {});
+    // The books' entries of the period as a SQL script (".sql" appended).
+    TravailExport sql(const QString& fichier, const std::optional<QDate>& date_debut,
+                      const std::optional<QDate>& date_fin);
 
     // Runs `ecrire` over books that hold the movements from `debut` up to
     // `fin` (the store is read no further than `fin`).

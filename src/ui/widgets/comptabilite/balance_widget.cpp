@@ -6,10 +6,8 @@
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -91,12 +89,9 @@ void BalanceWidget::refresh()
 
 void BalanceWidget::_exporter()
 {
-    const QString fichier = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter la balance"), QString(),
-                                                         QStringLiteral("Excel (*.xlsx)"));
-    if (fichier.isEmpty())
-        return;
-    if (service->export_manager->exporter_balance_excel(fichier))
-        QMessageBox::information(this, QStringLiteral("Export"), QStringLiteral("Exporté vers ") + fichier);
-    else
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur lors de l'export"));
+    auto facade = service;
+    lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter la balance"),
+                                       QStringLiteral("Excel (*.xlsx)"), [facade](const QString& fichier) {
+                                           return facade->travaux_export().classeur(fichier);
+                                       });
 }

@@ -5,6 +5,8 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
+#include "ui/widgets/comptabilite/bilan_widget.h"
+#include "ui/widgets/comptabilite/compte_resultat_widget.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
@@ -32,17 +34,6 @@ QString couleur(const char* c)
     return QLatin1String(c);
 }
 
-// A page that is not in the program yet.
-QWidget* page_a_venir()
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* texte = new QLabel(QStringLiteral("Module bientôt disponible"));
-    texte->setAlignment(Qt::AlignCenter);
-    texte->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(couleur(theme::TEXT_SECONDARY)));
-    layout->addWidget(texte);
-    return page;
-}
 
 } // namespace
 
@@ -168,9 +159,9 @@ void ComptaDialog::_setup_tabs()
     onglets->addTab(grand_livre, QStringLiteral("📚 Grand Livre"));
     auto* balance = new BalanceWidget;
     onglets->addTab(balance, QStringLiteral("⚖️ Balance"));
-    QWidget* bilan = page_a_venir();
+    auto* bilan = new BilanWidget;
     onglets->addTab(bilan, QStringLiteral("📊 Bilan"));
-    QWidget* compte_resultat = page_a_venir();
+    auto* compte_resultat = new CompteResultatWidget;
     onglets->addTab(compte_resultat, QStringLiteral("📈 Compte de Résultat"));
 
     dashboard_widget = tableau_de_bord;
@@ -204,29 +195,39 @@ bool ComptaDialog::refresh_all()
 {
     if (!tabs)
         return false;
-    bool echec = false;
     // The dashboard marks what it could not read on its own cards.
     if (auto* tableau = qobject_cast<DashboardWidget*>(dashboard_widget))
         tableau->load_data();
+    const bool reussi = compta_ui::actualiser_pages(this, {balance_widget, bilan_widget, compte_resultat_widget,
+                                                           journal_widget, grand_livre_widget, ecriture_widget});
+    if (reussi)
+        _show_refresh_notification();
+    return reussi;
+}
+
+namespace compta_ui {
+
+bool actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages)
+{
+    bool echec = false;
     // Each page says why it failed (its box "Erreur") and keeps what it
     // showed; the others are reloaded all the same.
-    const QList<BaseWidget*> pages = {balance_widget, journal_widget, grand_livre_widget, ecriture_widget};
     for (BaseWidget* page : pages) {
         const QMetaObject::Connection c =
-            connect(page, &BaseWidget::error_occurred, this, [&echec] { echec = true; });
+            QObject::connect(page, &BaseWidget::error_occurred, parent, [&echec] { echec = true; });
         try {
             page->refresh();
         } catch (const std::exception& e) {
             echec = true;
-            QMessageBox::critical(this, QStringLiteral("Erreur"),
+            QMessageBox::critical(parent, QStringLiteral("Erreur"),
                                   traduire_erreur_db(e, QStringLiteral("la page n'a pas été actualisée"), kContexte));
         }
-        disconnect(c);
+        QObject::disconnect(c);
     }
-    if (!echec)
-        _show_refresh_notification();
     return !echec;
 }
+
+} // namespace compta_ui
 
 void ComptaDialog::_show_refresh_notification()
 {

@@ -19,6 +19,8 @@ class QTabWidget;
 class QVBoxLayout;
 class BaseWidget;
 class BalanceWidget;
+class BilanWidget;
+class CompteResultatWidget;
 class EcritureWidget;
 class GrandLivreWidget;
 class JournalWidget;
@@ -42,10 +44,8 @@ public:
     JournalWidget* journal_widget = nullptr;
     GrandLivreWidget* grand_livre_widget = nullptr;
     BalanceWidget* balance_widget = nullptr;
-    // The balance sheet and income statement pages; placeholders until the
-    // statement screens take their place.
-    QWidget* bilan_widget = nullptr;
-    QWidget* compte_resultat_widget = nullptr;
+    BilanWidget* bilan_widget = nullptr;
+    CompteResultatWidget* compte_resultat_widget = nullptr;
     QPushButton* btn_refresh = nullptr;
     QPushButton* btn_minimize = nullptr;
     QPushButton* btn_close = nullptr;
@@ -63,3 +63,13 @@ private:
 
     QVBoxLayout* m_corps = nullptr;
 };
+
+namespace compta_ui {
+
+// Reloads the pages in order; a page that fails says why (its own box
+// "Erreur", or one over `parent` for an error it let through) and keeps
+// what it showed, the others are reloaded all the same. True when none
+// failed.
+bool actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages);
+
+} // namespace compta_ui

@@ -26,7 +26,7 @@ const QString kContexte = QStringLiteral("ui.widgets.comptabilite.ecriture_widge
 EcritureWidget::EcritureWidget(QWidget* parent) : BaseWidget(parent)
 {
     // The books must be there: the facade throws when the program has none.
-    ComptabiliteService::get_instance();
+    comptabilite::ComptabiliteService::get_instance();
     _setup_ui();
     refresh();
 }
@@ -83,8 +83,8 @@ void EcritureWidget::refresh()
 {
     std::vector<LigneEcritureResume> lues;
     try {
-        lues = ComptabiliteService::get_instance().get_ecritures(date_debut->get_date(), date_fin->get_date(),
-                                                                 compta_ui::journal_filtre(journal_combo));
+        lues = comptabilite::ComptabiliteService::get_instance()->get_ecritures(
+            date_debut->get_date(), date_fin->get_date(), compta_ui::journal_filtre(journal_combo));
     } catch (const std::exception& e) {
         show_error(traduire_erreur_db(e, QStringLiteral("la liste des écritures n'a pas été actualisée"), kContexte));
         return;

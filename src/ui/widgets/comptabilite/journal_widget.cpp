@@ -4,10 +4,12 @@
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/export_dialog.h"
 #include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -104,10 +106,7 @@ void JournalWidget::_setup_ui()
     connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
     filter_layout->addWidget(btn_refresh);
     btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
-    // The accounting export dialog takes this button once it is in the program.
-    connect(btn_export, &QPushButton::clicked, this, [this] {
-        QMessageBox::information(this, QStringLiteral("Export"), QStringLiteral("Fonctionnalité à venir"));
-    });
+    connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
     filter_layout->addWidget(btn_export);
     layout->addLayout(filter_layout);
 
@@ -188,4 +187,26 @@ QVariant JournalWidget::cellule(int ligne, int colonne, int role) const
     default:
         return {};
     }
+}
+
+void JournalWidget::_exporter()
+{
+    if (export_dialog) {
+        export_dialog->raise();
+        return;
+    }
+    auto* dialogue = new ExportDialog(nullptr, this);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        dialogue->controller = new ComptabiliteController(dialogue);
+    } catch (const std::exception& e) {
+        delete dialogue;
+        show_error(traduire_erreur_db(e, QStringLiteral("l'export n'est pas disponible"), kContexte));
+        return;
+    }
+    dialogue->type_combo->setCurrentIndex(dialogue->type_combo->findData(int(ExportDialog::Document::Journal)));
+    dialogue->date_debut->setDate(date_debut->get_date());
+    dialogue->date_fin->setDate(date_fin->get_date());
+    export_dialog = dialogue;
+    dialogue->open();
 }

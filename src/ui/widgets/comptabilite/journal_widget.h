@@ -8,12 +8,14 @@
 #include "ui/widgets/base_widget.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class DateInput;
+class ExportDialog;
 class ExportIconButton;
 class ModeleLignes;
 class QComboBox;
@@ -32,6 +34,9 @@ public:
     static QFont _get_bold_font();
     // The journal chosen in `journal_combo`: none for "Tous".
     std::optional<QString> journal_choisi() const;
+    // Opens the accounting export dialog (window-modal, not waited for) on
+    // the general journal of the period shown.
+    void _exporter();
 
     std::shared_ptr<comptabilite::ComptabiliteService> service;
     DateInput* date_debut = nullptr;
@@ -45,6 +50,8 @@ public:
     std::vector<comptabilite_pelvor::noyau::LigneJournal> lignes;
     qint64 total_debit = 0;
     qint64 total_credit = 0;
+    // The export dialog while it is open.
+    QPointer<ExportDialog> export_dialog;
 
 private:
     void _setup_ui();

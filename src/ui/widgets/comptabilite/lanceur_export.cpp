@@ -1,7 +1,17 @@
 #include "ui/widgets/comptabilite/lanceur_export.h"
 
+#include "core/db/erreurs_db.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QtConcurrent>
+
+namespace {
+
+const QString kContexte = QStringLiteral("ui.widgets.comptabilite.lanceur_export");
+
+} // namespace
 
 LanceurExport::LanceurExport(comptabilite::TravailExport travail, QWidget* parent)
     : QObject(parent), m_travail(std::move(travail)), m_parent(parent)
@@ -84,3 +94,45 @@ void LanceurExport::finir()
     }
     emit termine(m_resultat);
 }
+
+namespace compta_ui {
+
+QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QString& titre, const QString& filtre)
+{
+    if (choisir)
+        return choisir(page);
+    return QFileDialog::getSaveFileName(page, titre, QString(), filtre);
+}
+
+LanceurExport* exporter_page(QWidget* page, const ChoixFichier& choisir, const QString& titre,
+                             const QString& filtre,
+                             const std::function<comptabilite::TravailExport(const QString& fichier)>& travail)
+{
+    const QString fichier = choisir_fichier(page, choisir, titre, filtre);
+    if (fichier.isEmpty())
+        return nullptr;
+    const QString echec = QStringLiteral("Erreur lors de l'export");
+    comptabilite::TravailExport job;
+    try {
+        job = travail(fichier);
+    } catch (const std::exception& e) {
+        // The books could not be read (not loaded, store refused): say why.
+        QMessageBox::critical(page, QStringLiteral("Erreur"),
+                              echec + QStringLiteral(" : ") +
+                                  traduire_erreur_db(e, QStringLiteral("le fichier n'a pas été écrit"), kContexte));
+        return nullptr;
+    }
+    auto* lanceur = new LanceurExport(std::move(job), page);
+    QObject::connect(lanceur, &LanceurExport::termine, page, [page, lanceur, echec](const docs::Resultat& r) {
+        lanceur->deleteLater();
+        if (r.ok)
+            QMessageBox::information(page, QStringLiteral("Export"), QStringLiteral("Exporté vers ") + r.chemin);
+        else if (!lanceur->annule())
+            QMessageBox::critical(page, QStringLiteral("Erreur"),
+                                  r.message.isEmpty() ? echec : echec + QStringLiteral(" : ") + r.message);
+    });
+    lanceur->demarrer();
+    return lanceur;
+}
+
+} // namespace compta_ui

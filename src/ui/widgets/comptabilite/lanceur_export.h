@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 
@@ -36,6 +37,8 @@ public:
     const docs::Resultat& resultat() const { return m_resultat; }
     // Asks the job to stop, as "Annuler" does.
     void annuler();
+    // Whether the user (or annuler()) asked the job to stop.
+    bool annule() const { return m_etat->arret.load(); }
 
 signals:
     // On the GUI thread once the job has ended, stopped or not.
@@ -60,3 +63,24 @@ private:
     QTimer m_minuterie;
     docs::Resultat m_resultat;
 };
+
+namespace compta_ui {
+
+// The file an export writes to: `choisir` when set (tests answer it), else
+// the save dialog over `page` with `titre`, an empty start path and
+// `filtre`. An empty answer is a cancel.
+using ChoixFichier = std::function<QString(QWidget* page)>;
+QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QString& titre, const QString& filtre);
+
+// A statement page's export: asks for the file, builds the job for it (on
+// the GUI thread, so the file holds the books as they stand now) and runs
+// it in a runner over the page. Success: box "Export", "Exporté vers " and
+// the file written (with the suffix the writer added); failure: box
+// "Erreur", "Erreur lors de l'export" and the reason; a cancelled file
+// choice or a stopped job says nothing. The runner, returned for tests
+// (null when nothing started), deletes itself once the answer is shown.
+LanceurExport* exporter_page(QWidget* page, const ChoixFichier& choisir, const QString& titre,
+                             const QString& filtre,
+                             const std::function<comptabilite::TravailExport(const QString& fichier)>& travail);
+
+} // namespace compta_ui

@@ -13,6 +13,8 @@
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
+#include "ui/widgets/comptabilite/bilan_widget.h"
+#include "ui/widgets/comptabilite/compte_resultat_widget.h"
 #include "ui/widgets/comptabilite/compta_dialog.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
@@ -196,17 +198,24 @@ private slots:
     {
         ComptaDialog d;
         poster({D("571", 800), C("701", 800)});
-        // The journal cannot read the books; the other pages still reload.
         auto facade = comptabilite::ComptabiliteService::get_instance();
         ComptabiliteIntegration* source = facade->integration;
         facade->integration = nullptr;
-        test_support::PiloteModal pilote({test_support::ok});
+        // The statements and the journal cannot read the books; each says
+        // so, keeps what it showed, and the other pages still reload.
+        const int lignes_bilan = d.bilan_widget->table->rowCount();
+        const QString resultat = d.compte_resultat_widget->resultat_label->text();
+        test_support::PiloteModal pilote({test_support::ok, test_support::ok, test_support::ok});
         const bool reussi = d.refresh_all();
         facade->integration = source;
         QVERIFY(!reussi);
         QTRY_VERIFY(pilote.fini());
-        QVERIFY2(pilote.vus.at(0).startsWith(QStringLiteral("Erreur|Comptabilité non disponible : le journal")),
-                 qPrintable(pilote.vus.at(0)));
+        QCOMPARE(pilote.vus,
+                 (QStringList{"Erreur|Comptabilité non disponible : le bilan n'a pas été actualisé.",
+                              "Erreur|Comptabilité non disponible : le compte de résultat n'a pas été actualisé.",
+                              "Erreur|Comptabilité non disponible : le journal n'a pas été actualisé."}));
+        QCOMPARE(d.bilan_widget->table->rowCount(), lignes_bilan);
+        QCOMPARE(d.compte_resultat_widget->resultat_label->text(), resultat);
         QVERIFY(!d.refresh_label);
         QCOMPARE(lignes(d.journal_widget->table), 1);
         QCOMPARE(lignes(d.ecriture_widget->table), 1);

@@ -1,0 +1,103 @@
+// The statement pages on five years of books (500 000 entries, 1 500 000
+// lines): each page's refresh beside the bare facade call it makes (trial
+// balance, balance sheet today, income statement from 1 January), a balance
+// sheet date change this year and in an earlier year (read from the store),
+// and the chart of accounts search's worst keystroke ("e", most rows kept)
+// beside the facade's own search. Mean and worst of a few runs, each beside
+// its goal.
+#include "comptabilite_pelvor/comptabilite_pelvor.h"
+#include "core/controllers/comptabilite_controller.h"
+#include "core/services/comptabilite/service.h"
+#include "core/services/comptabilite_integration.h"
+#include "core/signals/global_signals.h"
+#include "support/livres_cinq_ans.h"
+#include "support/mesure.h"
+#include "support/test_support.h"
+#include "ui/widgets/comptabilite/balance_widget.h"
+#include "ui/widgets/comptabilite/bilan_widget.h"
+#include "ui/widgets/comptabilite/compte_resultat_widget.h"
+#include "ui/widgets/comptabilite/plan_comptable_widget.h"
+#include "ui/widgets/inputs/date_input.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+
+using namespace comptabilite_pelvor;
+using bench::Mesure;
+using bench::mesurer;
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    spdlog::set_level(spdlog::level::err);
+    test_support::TempShopDatabase boutique;
+    ProcessSignals signaux;
+    const QString chemin = boutique.db_path();
+    stockage::StockageSQLAlchemy(chemin).initialiser();
+    std::printf("Remplissage : %d écritures, %d lignes...\n", bench::kEcritures, 3 * bench::kEcritures);
+    bench::remplir_cinq_ans(chemin);
+
+    ComptabiliteIntegration livres(std::make_shared<stockage::StockageSQLAlchemy>(chemin), bench::plan());
+    ComptabiliteIntegration::definir_instance(&livres);
+    livres.demarrer(true);
+    livres.attendre_chargement();
+    auto facade = comptabilite::ComptabiliteService::get_instance();
+    const QDate aujourdhui = QDate::currentDate();
+    const QDate janvier(aujourdhui.year(), 1, 1);
+    constexpr int kFois = 5;
+    constexpr int kNom = 34;
+
+    std::printf("Actualisation des pages / appel nu de la façade\n");
+    {
+        BalanceWidget page;
+        const Mesure m = mesurer(kFois, [&] { page.refresh(); }, bench::a_chaud);
+        const Mesure nu = mesurer(kFois, [&] { (void)facade->get_balance(); }, bench::a_chaud);
+        bench::ligne_objectif("balance", kNom, m, nu, "ratio < 1,5");
+    }
+    {
+        BilanWidget page;
+        const Mesure m = mesurer(kFois, [&] { page.refresh(); }, bench::a_chaud);
+        const Mesure nu = mesurer(kFois, [&] { (void)facade->get_bilan(aujourdhui); }, bench::a_chaud);
+        bench::ligne_objectif("bilan à ce jour", kNom, m, nu, "ratio < 1,5");
+
+        // A date change refreshes the page: alternate two dates of one year.
+        const auto changer = [&](const QDate& a, const QDate& b) {
+            return mesurer(kFois, [&](int i) { page.date_bilan->set_date(i % 2 ? a : b); }, bench::a_chaud);
+        };
+        const QDate hier = aujourdhui.addDays(-1).year() == aujourdhui.year() ? aujourdhui.addDays(-1) : aujourdhui;
+        const Mesure cette_annee = changer(hier, aujourdhui);
+        const Mesure nu_annee = mesurer(kFois, [&] { (void)facade->get_bilan(hier); }, bench::a_chaud);
+        bench::ligne_objectif("bilan : date de cette année", kNom, cette_annee, nu_annee, "< 100 ms");
+        const QDate ancienne(aujourdhui.year() - 3, 6, 30);
+        const Mesure avant = changer(ancienne, ancienne.addDays(1));
+        const Mesure nu_avant = mesurer(kFois, [&] { (void)facade->get_bilan(ancienne); }, bench::a_chaud);
+        bench::ligne_objectif("bilan : date d'une année passée", kNom, avant, nu_avant, "< 1 000 ms");
+    }
+    {
+        CompteResultatWidget page;
+        const Mesure m = mesurer(kFois, [&] { page.refresh(); }, bench::a_chaud);
+        const Mesure nu = mesurer(kFois, [&] { (void)facade->get_compte_resultat(janvier, aujourdhui); },
+                                  bench::a_chaud);
+        bench::ligne_objectif("compte de résultat depuis janvier", kNom, m, nu, "ratio < 1,5");
+    }
+    {
+        PlanComptableWidget page;
+        const Mesure m = mesurer(
+            kFois,
+            [&] {
+                page.search_input->clear();
+                page.search_input->setText(QStringLiteral("e"));
+            },
+            bench::a_chaud);
+        const Mesure nu = mesurer(kFois, [&] { (void)facade->rechercher_comptes(QStringLiteral("e")); },
+                                  bench::a_chaud);
+        bench::ligne_objectif("plan : frappe \"e\" (avec retour au plan)", kNom, m, nu, "< 50 ms");
+    }
+    ComptabiliteIntegration::definir_instance(nullptr);
+    return 0;
+}

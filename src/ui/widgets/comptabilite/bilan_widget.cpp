@@ -1,0 +1,129 @@
+#include "ui/widgets/comptabilite/bilan_widget.h"
+
+#include "core/db/erreurs_db.h"
+#include "core/db/models/formats.h"
+#include "ui/theme/colors.h"
+#include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/inputs/date_input.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kContexte = QStringLiteral("ui.widgets.comptabilite.bilan_widget");
+
+QTableWidgetItem* montant(qint64 valeur)
+{
+    auto* item = new QTableWidgetItem(grouped_comma(double(valeur)));
+    item->setTextAlignment(ALIGNEMENT_MONTANT);
+    return item;
+}
+
+} // namespace
+
+BilanWidget::BilanWidget(QWidget* parent)
+    : BaseWidget(parent), service(comptabilite::ComptabiliteService::get_instance())
+{
+    _setup_ui();
+    refresh();
+}
+
+QLabel* BilanWidget::_create_label(const QString& text) const
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
+    return label;
+}
+
+QFont BilanWidget::_get_bold_font()
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return font;
+}
+
+void BilanWidget::_setup_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* barre = new QHBoxLayout;
+    barre->addWidget(_create_label(QStringLiteral("Date du bilan:")));
+    date_bilan = new DateInput;
+    date_bilan->set_date(QDate::currentDate());
+    connect(date_bilan, &DateInput::dateChanged, this, [this] { refresh(); });
+    barre->addWidget(date_bilan);
+    barre->addStretch();
+    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
+    connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    barre->addWidget(btn_refresh);
+    btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
+    connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
+    barre->addWidget(btn_export);
+    layout->addLayout(barre);
+
+    table = new QTableWidget;
+    table->setColumnCount(3);
+    table->setHorizontalHeaderLabels({QStringLiteral("Rubrique"), QStringLiteral("Actif"), QStringLiteral("Passif")});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setStyleSheet(compta_ui::style_entetes_tableau());
+    layout->addWidget(table);
+}
+
+void BilanWidget::refresh()
+{
+    comptabilite::Bilan bilan;
+    try {
+        bilan = service->get_bilan(date_bilan->get_date());
+    } catch (const std::exception& e) {
+        show_error(traduire_erreur_db(e, QStringLiteral("le bilan n'a pas été actualisé"), kContexte));
+        return;
+    }
+    const auto& actif = bilan.actif.sections;
+    const auto& passif = bilan.passif.sections;
+    const int max_rows = int(std::max(actif.size(), passif.size()));
+    table->setUpdatesEnabled(false);
+    // Emptied first: a shorter balance sheet leaves nothing of the last one.
+    table->clearContents();
+    table->setRowCount(max_rows + 2);
+    for (int i = 0; i < max_rows; ++i) {
+        const bool a = i < int(actif.size());
+        const bool p = i < int(passif.size());
+        QString rubrique;
+        if (a && p)
+            rubrique = actif[size_t(i)].libelle + QStringLiteral(" / ") + passif[size_t(i)].libelle;
+        else
+            rubrique = a ? actif[size_t(i)].libelle : passif[size_t(i)].libelle;
+        table->setItem(i, 0, new QTableWidgetItem(rubrique));
+        if (a)
+            table->setItem(i, 1, montant(actif[size_t(i)].solde));
+        if (p)
+            table->setItem(i, 2, montant(passif[size_t(i)].solde));
+    }
+    table->setItem(max_rows, 0, new QTableWidgetItem(QStringLiteral("TOTAL")));
+    for (const auto& [colonne, total] : {std::pair{1, bilan.totaux.total_actif}, std::pair{2, bilan.totaux.total_passif}}) {
+        QTableWidgetItem* item = montant(total);
+        item->setFont(_get_bold_font());
+        item->setForeground(QColor(Qt::darkGreen));
+        table->setItem(max_rows, colonne, item);
+    }
+    table->resizeColumnsToContents();
+    table->setUpdatesEnabled(true);
+}
+
+void BilanWidget::_exporter()
+{
+    const QDate date = date_bilan->get_date();
+    auto facade = service;
+    lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter le bilan"),
+                                       QStringLiteral("PDF (*.pdf)"), [facade, date](const QString& fichier) {
+                                           return facade->travaux_export().bilan_pdf(fichier, date);
+                                       });
+}

@@ -1,0 +1,158 @@
+#include "ui/widgets/comptabilite/compte_resultat_widget.h"
+
+#include "core/db/erreurs_db.h"
+#include "core/db/models/formats.h"
+#include "ui/theme/colors.h"
+#include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/inputs/date_input.h"
+
+#include <QColor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kContexte = QStringLiteral("ui.widgets.comptabilite.compte_resultat_widget");
+
+// The headings' tint: the colour at an eighth of its strength (0x20).
+QString titre(const char* couleur)
+{
+    const QColor c = QColor::fromString(QLatin1String(couleur));
+    return QStringLiteral("font-weight: bold; padding: 8px; background-color: rgba(%1, %2, %3, 32); "
+                          "border-radius: 6px;")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue());
+}
+
+QTableWidget* table_lignes()
+{
+    auto* t = new QTableWidget;
+    t->setColumnCount(2);
+    t->setHorizontalHeaderLabels({QStringLiteral("Compte"), QStringLiteral("Montant")});
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+// Fills `table` with the lines, returns their signed sum.
+qint64 remplir(QTableWidget* table, const std::vector<comptabilite::LigneResultat>& lignes)
+{
+    table->setRowCount(int(lignes.size()));
+    qint64 total = 0;
+    for (int i = 0; i < int(lignes.size()); ++i) {
+        const auto& l = lignes[size_t(i)];
+        table->setItem(i, 0, new QTableWidgetItem(l.code + QStringLiteral(" - ") + l.libelle));
+        auto* montant = new QTableWidgetItem(grouped_comma(double(l.montant)));
+        montant->setTextAlignment(ALIGNEMENT_MONTANT);
+        table->setItem(i, 1, montant);
+        total += l.montant;
+    }
+    return total;
+}
+
+} // namespace
+
+CompteResultatWidget::CompteResultatWidget(QWidget* parent)
+    : BaseWidget(parent), service(comptabilite::ComptabiliteService::get_instance())
+{
+    _setup_ui();
+    {
+        // One load below, not one per date set (and one even on 1 January).
+        const QSignalBlocker a(date_debut);
+        const QSignalBlocker b(date_fin);
+        const QDate aujourdhui = QDate::currentDate();
+        date_debut->set_date(QDate(aujourdhui.year(), 1, 1));
+        date_fin->set_date(aujourdhui);
+    }
+    refresh();
+}
+
+QLabel* CompteResultatWidget::_create_label(const QString& text) const
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
+    return label;
+}
+
+void CompteResultatWidget::_setup_ui()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* barre = new QHBoxLayout;
+    barre->addWidget(_create_label(QStringLiteral("Du:")));
+    date_debut = new DateInput;
+    barre->addWidget(date_debut);
+    barre->addWidget(_create_label(QStringLiteral("Au:")));
+    date_fin = new DateInput;
+    barre->addWidget(date_fin);
+    barre->addStretch();
+    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
+    barre->addWidget(btn_refresh);
+    btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
+    barre->addWidget(btn_export);
+    layout->addLayout(barre);
+    connect(date_debut, &DateInput::dateChanged, this, [this] { refresh(); });
+    connect(date_fin, &DateInput::dateChanged, this, [this] { refresh(); });
+    connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
+
+    auto* produits = new QLabel(QStringLiteral("📈 PRODUITS"));
+    produits->setStyleSheet(titre(theme::PELVOR_GREEN));
+    layout->addWidget(produits);
+    produits_table = table_lignes();
+    layout->addWidget(produits_table);
+    auto* charges = new QLabel(QStringLiteral("📉 CHARGES"));
+    charges->setStyleSheet(titre(theme::PELVOR_RED));
+    layout->addWidget(charges);
+    charges_table = table_lignes();
+    layout->addWidget(charges_table);
+    resultat_label = new QLabel;
+    resultat_label->setAlignment(Qt::AlignRight);
+    resultat_label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; padding: 10px;"));
+    layout->addWidget(resultat_label);
+}
+
+void CompteResultatWidget::refresh()
+{
+    comptabilite::CompteResultat cr;
+    try {
+        cr = service->get_compte_resultat(date_debut->get_date(), date_fin->get_date());
+    } catch (const std::exception& e) {
+        show_error(traduire_erreur_db(e, QStringLiteral("le compte de résultat n'a pas été actualisé"), kContexte));
+        return;
+    }
+    const qint64 total_produits = remplir(produits_table, cr.produits.sections);
+    const qint64 total_charges = remplir(charges_table, cr.charges.sections);
+    const qint64 resultat = total_produits - total_charges;
+    QString nature = QStringLiteral("ÉQUILIBRE");
+    const char* couleur = theme::TEXT_SECONDARY;
+    if (resultat > 0) {
+        nature = QStringLiteral("BÉNÉFICE");
+        couleur = theme::PELVOR_GREEN;
+    } else if (resultat < 0) {
+        nature = QStringLiteral("PERTE");
+        couleur = theme::PELVOR_RED;
+    }
+    resultat_label->setText(QStringLiteral("RÉSULTAT: ") + nature + QStringLiteral(" de ") +
+                            grouped_comma(double(resultat < 0 ? -resultat : resultat)) + QStringLiteral(" FCFA"));
+    resultat_label->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: 14px; padding: 10px; color: %1;").arg(QLatin1String(couleur)));
+    produits_table->resizeColumnsToContents();
+    charges_table->resizeColumnsToContents();
+}
+
+void CompteResultatWidget::_exporter()
+{
+    const QDate debut = date_debut->get_date();
+    const QDate fin = date_fin->get_date();
+    auto facade = service;
+    lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter le compte de résultat"),
+                                       QStringLiteral("PDF (*.pdf)"), [facade, debut, fin](const QString& fichier) {
+                                           return facade->travaux_export().compte_resultat_pdf(fichier, debut, fin);
+                                       });
+}
