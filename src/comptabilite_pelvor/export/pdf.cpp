@@ -118,6 +118,19 @@ Tableau tableau(Lignes lignes, std::vector<double> largeurs, const StyleEtat &s)
     return t;
 }
 
+// The long listings (balance, journal, ledger): a smaller heading, a finer
+// grid that stops above the totals row.
+StyleEtat style_liste(QPoint aligner_debut, QPoint aligner_fin, double taille_entete) {
+    StyleEtat style;
+    style.aligner_debut = aligner_debut;
+    style.aligner_fin = aligner_fin;
+    style.taille_entete = taille_entete;
+    style.marge_entete = 8;
+    style.fin_grille = {-1, -2};
+    style.grille = 0.5;
+    return style;
+}
+
 // Two columns, 12 and 4 cm: label and amount, then an empty row and the total.
 template <class Ligne, class Montant>
 Lignes lignes_deux_colonnes(const QString &entete, const std::vector<const std::vector<Ligne> *> &groupes,
@@ -264,14 +277,7 @@ docs::Resultat ExportPDF::ecrire_balance(const QString &fichier, const std::opti
             t.push_back({QString(), QStringLiteral("... et %1 autres comptes").arg(lignes.size() - 100), QString(),
                          QString(), QString(), QString()});
         t.push_back({QString(), QStringLiteral("TOTAUX"), montant(debit), montant(credit), QString(), QString()});
-        StyleEtat style;
-        style.aligner_debut = {2, 0};
-        style.aligner_fin = {-1, -1};
-        style.taille_entete = 10;
-        style.marge_entete = 8;
-        style.fin_grille = {-1, -2};
-        style.grille = 0.5;
-        d.ajouter(tableau(std::move(t), largeurs_cm({2.5, 7, 3, 3, 3, 3}), style));
+        d.ajouter(tableau(std::move(t), largeurs_cm({2.5, 7, 3, 3, 3, 3}), style_liste({2, 0}, {-1, -1}, 10)));
         espace(d, 0.5);
         paragraphe(d, verdict(QStringLiteral("BALANCE"), QStringLiteral("ÉQUILIBRÉE"), QStringLiteral("DÉSÉQUILIBRÉE"),
                               debit, credit),
@@ -311,14 +317,7 @@ docs::Resultat ExportPDF::ecrire_journal(const QString &fichier, const std::opti
             t.push_back({QString(), QString(), QString(), QStringLiteral("... et %1 autres lignes").arg(lignes.size() - 500),
                          QString(), QString(), QString()});
         t.push_back({QString(), QString(), QString(), QStringLiteral("TOTAUX"), QString(), montant(debit), montant(credit)});
-        StyleEtat style;
-        style.aligner_debut = {5, 0};
-        style.aligner_fin = {6, -1};
-        style.taille_entete = 9;
-        style.marge_entete = 8;
-        style.fin_grille = {-1, -2};
-        style.grille = 0.5;
-        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7.5, 2, 2.5, 2.5}), style));
+        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7.5, 2, 2.5, 2.5}), style_liste({5, 0}, {6, -1}, 9)));
         espace(d, 0.5);
         paragraphe(d, verdict(QStringLiteral("JOURNAL"), QStringLiteral("ÉQUILIBRÉ"), QStringLiteral("DÉSÉQUILIBRÉ"),
                               debit, credit),
@@ -353,14 +352,7 @@ docs::Resultat ExportPDF::ecrire_grand_livre(const QString &fichier, const QStri
                          m.credit > 0 ? montant(m.credit) : QString(), montant(m.solde)});
         t.push_back({QString(), QString(), QString(), QStringLiteral("SOLDE FINAL"), QString(), QString(),
                      montant(g.solde_final)});
-        StyleEtat style;
-        style.aligner_debut = {4, 0};
-        style.aligner_fin = {6, -1};
-        style.taille_entete = 9;
-        style.marge_entete = 8;
-        style.fin_grille = {-1, -2};
-        style.grille = 0.5;
-        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7, 2.5, 2.5, 2.5}), style));
+        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7, 2.5, 2.5, 2.5}), style_liste({4, 0}, {6, -1}, 9)));
         enregistrer(d, fichier, avancement);
         return fichier;
     });
