@@ -131,6 +131,11 @@ public:
     void entetes(qint64 ligne, const QStringList &titres) {
         for (int i = 0; i < titres.size(); ++i) texte(ligne, i + 1, titres[i], classeur.entete);
     }
+    // A totals row: the label in bold, its amounts in the columns after it.
+    void total(qint64 ligne, int colonne, const QString &libelle, std::initializer_list<qint64> montants) {
+        texte(ligne, colonne, libelle, classeur.gras);
+        for (qint64 m : montants) nombre(ligne, ++colonne, m);
+    }
     void ligne_ecrite() { avancement_.avancer(); }
 
 private:
@@ -228,9 +233,7 @@ void onglet_balance(Classeur &c, Avancement &a, const MoteurComptable &moteur, c
         f.ligne_ecrite();
     }
     ++ligne;
-    f.texte(ligne, 2, QStringLiteral("TOTAUX"), c.gras);
-    f.nombre(ligne, 3, debit);
-    f.nombre(ligne, 4, credit);
+    f.total(ligne, 2, QStringLiteral("TOTAUX"), {debit, credit});
     f.largeurs({20, 20, 20, 20, 20, 20});
 }
 
@@ -292,9 +295,7 @@ void onglet_journal(Classeur &c, Avancement &a, const Lignes &l, const std::opti
         }
     }
     ++ligne;
-    f.texte(ligne, 5, QStringLiteral("TOTAUX"), c.gras);
-    f.nombre(ligne, 6, debit);
-    f.nombre(ligne, 7, credit);
+    f.total(ligne, 5, QStringLiteral("TOTAUX"), {debit, credit});
     f.largeurs({15, 15, 15, 30, 15, 15, 15});
 }
 
@@ -320,14 +321,12 @@ void onglet_bilan(Classeur &c, Avancement &a, const MoteurComptable &moteur, con
     f.texte(ligne++, 1, QStringLiteral("ACTIF"), c.gras12);
     ligne = lignes_comptes(f, ligne, b.actif.actif_immobilise.sections, solde);
     ligne = lignes_comptes(f, ligne, b.actif.actif_circulant.sections, solde);
-    f.texte(ligne, 2, QStringLiteral("TOTAL ACTIF"), c.gras);
-    f.nombre(ligne, 3, b.totaux.total_actif);
+    f.total(ligne, 2, QStringLiteral("TOTAL ACTIF"), {b.totaux.total_actif});
     ligne += 2;
     f.texte(ligne++, 1, QStringLiteral("PASSIF"), c.gras12);
     ligne = lignes_comptes(f, ligne, b.passif.capitaux_propres.sections, solde);
     ligne = lignes_comptes(f, ligne, b.passif.dettes.sections, solde);
-    f.texte(ligne, 2, QStringLiteral("TOTAL PASSIF"), c.gras);
-    f.nombre(ligne, 3, b.totaux.total_passif);
+    f.total(ligne, 2, QStringLiteral("TOTAL PASSIF"), {b.totaux.total_passif});
     f.largeurs({15, 40, 15});
 }
 
@@ -343,13 +342,11 @@ void onglet_compte_resultat(Classeur &c, Avancement &a, const MoteurComptable &m
     qint64 ligne = 4;
     f.texte(ligne++, 1, QStringLiteral("PRODUITS"), c.gras12);
     ligne = lignes_comptes(f, ligne, cr.produits.sections, montant);
-    f.texte(ligne, 2, QStringLiteral("TOTAL PRODUITS"), c.gras);
-    f.nombre(ligne, 3, cr.produits.total);
+    f.total(ligne, 2, QStringLiteral("TOTAL PRODUITS"), {cr.produits.total});
     ligne += 2;
     f.texte(ligne++, 1, QStringLiteral("CHARGES"), c.gras12);
     ligne = lignes_comptes(f, ligne, cr.charges.sections, montant);
-    f.texte(ligne, 2, QStringLiteral("TOTAL CHARGES"), c.gras);
-    f.nombre(ligne, 3, cr.charges.total);
+    f.total(ligne, 2, QStringLiteral("TOTAL CHARGES"), {cr.charges.total});
     ligne += 2;
     f.texte(ligne, 2, QStringLiteral("RÉSULTAT"), c.gras12);
     f.nombre(ligne, 3, cr.resultat.resultat);

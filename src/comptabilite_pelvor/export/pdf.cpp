@@ -70,11 +70,17 @@ void titre(docs::Document &d, const QString &texte, double taille = 16) {
     espace(d, 0.5);
 }
 
+// The period line, then `ecart` cm of room.
+void periode(docs::Document &d, const std::optional<QDate> &debut, const std::optional<QDate> &fin,
+             double ecart = 0.5) {
+    paragraphe(d, QStringLiteral("Période du ") + texte_bornes(debut, fin, FORMAT_DATE), docs::style_normal());
+    espace(d, ecart);
+}
+
 // The period line of the statements whose bounds are optional.
 void periode_optionnelle(docs::Document &d, const std::optional<QDate> &debut, const std::optional<QDate> &fin) {
     if (!debut && !fin) return;
-    paragraphe(d, QStringLiteral("Période du ") + texte_bornes(debut, fin, FORMAT_DATE), docs::style_normal());
-    espace(d, 0.5);
+    periode(d, debut, fin);
 }
 
 void exiger_periode(const QDate &debut, const QDate &fin) {
@@ -118,6 +124,19 @@ Tableau tableau(Lignes lignes, std::vector<double> largeurs, const StyleEtat &s)
     return t;
 }
 
+// The long listings (balance, journal, ledger): a smaller heading, a finer
+// grid that stops above the totals row.
+StyleEtat style_liste(QPoint aligner_debut, QPoint aligner_fin, double taille_entete) {
+    StyleEtat style;
+    style.aligner_debut = aligner_debut;
+    style.aligner_fin = aligner_fin;
+    style.taille_entete = taille_entete;
+    style.marge_entete = 8;
+    style.fin_grille = {-1, -2};
+    style.grille = 0.5;
+    return style;
+}
+
 // Two columns, 12 and 4 cm: label and amount, then an empty row and the total.
 template <class Ligne, class Montant>
 Lignes lignes_deux_colonnes(const QString &entete, const std::vector<const std::vector<Ligne> *> &groupes,
@@ -128,6 +147,12 @@ Lignes lignes_deux_colonnes(const QString &entete, const std::vector<const std::
     l.push_back({QString(), QString()});
     l.push_back({libelle_total, montant(total)});
     return l;
+}
+
+// The year's result in words, as both the statement and the report give it.
+QString texte_resultat(qint64 resultat) {
+    return resultat >= 0 ? QStringLiteral("BÉNÉFICE DE ") + montant(resultat) + QStringLiteral(" FCFA")
+                         : QStringLiteral("PERTE DE ") + montant(std::abs(resultat)) + QStringLiteral(" FCFA");
 }
 
 // Writes the document, or throws the layer's French reason.
@@ -197,9 +222,7 @@ docs::Resultat ExportPDF::ecrire_compte_resultat(const QString &fichier, const Q
         Avancement avancement(progression, 1);
         docs::Document d = document(false, QStringLiteral("COMPTE DE RÉSULTAT"));
         titre(d, QStringLiteral("COMPTE DE RÉSULTAT"));
-        paragraphe(d, QStringLiteral("Période du ") + texte_bornes(date_debut, date_fin, FORMAT_DATE),
-                   docs::style_normal());
-        espace(d, 0.5);
+        periode(d, date_debut, date_fin);
         const etats::CompteResultat cr = etats::CompteResultatGenerator(moteur).generer(date_debut, date_fin);
         const auto m = [](const etats::LigneResultat &l) { return l.montant; };
         const auto largeurs = largeurs_cm({12, 4});
@@ -229,12 +252,7 @@ docs::Resultat ExportPDF::ecrire_compte_resultat(const QString &fichier, const Q
         const qint64 resultat = cr.resultat.resultat;
         docs::StyleParagraphe s = docs::style_titre2().derive(QStringLiteral("Resultat"));
         s.couleur = resultat >= 0 ? VERT : ROUGE;
-        paragraphe(d,
-                   resultat >= 0
-                       ? QStringLiteral("RÉSULTAT : BÉNÉFICE DE ") + montant(resultat) + QStringLiteral(" FCFA")
-                       : QStringLiteral("RÉSULTAT : PERTE DE ") + montant(std::abs(resultat)) +
-                             QStringLiteral(" FCFA"),
-                   s);
+        paragraphe(d, QStringLiteral("RÉSULTAT : ") + texte_resultat(resultat), s);
         enregistrer(d, fichier, avancement);
         return fichier;
     });
@@ -264,14 +282,7 @@ docs::Resultat ExportPDF::ecrire_balance(const QString &fichier, const std::opti
             t.push_back({QString(), QStringLiteral("... et %1 autres comptes").arg(lignes.size() - 100), QString(),
                          QString(), QString(), QString()});
         t.push_back({QString(), QStringLiteral("TOTAUX"), montant(debit), montant(credit), QString(), QString()});
-        StyleEtat style;
-        style.aligner_debut = {2, 0};
-        style.aligner_fin = {-1, -1};
-        style.taille_entete = 10;
-        style.marge_entete = 8;
-        style.fin_grille = {-1, -2};
-        style.grille = 0.5;
-        d.ajouter(tableau(std::move(t), largeurs_cm({2.5, 7, 3, 3, 3, 3}), style));
+        d.ajouter(tableau(std::move(t), largeurs_cm({2.5, 7, 3, 3, 3, 3}), style_liste({2, 0}, {-1, -1}, 10)));
         espace(d, 0.5);
         paragraphe(d, verdict(QStringLiteral("BALANCE"), QStringLiteral("ÉQUILIBRÉE"), QStringLiteral("DÉSÉQUILIBRÉE"),
                               debit, credit),
@@ -311,14 +322,7 @@ docs::Resultat ExportPDF::ecrire_journal(const QString &fichier, const std::opti
             t.push_back({QString(), QString(), QString(), QStringLiteral("... et %1 autres lignes").arg(lignes.size() - 500),
                          QString(), QString(), QString()});
         t.push_back({QString(), QString(), QString(), QStringLiteral("TOTAUX"), QString(), montant(debit), montant(credit)});
-        StyleEtat style;
-        style.aligner_debut = {5, 0};
-        style.aligner_fin = {6, -1};
-        style.taille_entete = 9;
-        style.marge_entete = 8;
-        style.fin_grille = {-1, -2};
-        style.grille = 0.5;
-        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7.5, 2, 2.5, 2.5}), style));
+        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7.5, 2, 2.5, 2.5}), style_liste({5, 0}, {6, -1}, 9)));
         espace(d, 0.5);
         paragraphe(d, verdict(QStringLiteral("JOURNAL"), QStringLiteral("ÉQUILIBRÉ"), QStringLiteral("DÉSÉQUILIBRÉ"),
                               debit, credit),
@@ -353,14 +357,7 @@ docs::Resultat ExportPDF::ecrire_grand_livre(const QString &fichier, const QStri
                          m.credit > 0 ? montant(m.credit) : QString(), montant(m.solde)});
         t.push_back({QString(), QString(), QString(), QStringLiteral("SOLDE FINAL"), QString(), QString(),
                      montant(g.solde_final)});
-        StyleEtat style;
-        style.aligner_debut = {4, 0};
-        style.aligner_fin = {6, -1};
-        style.taille_entete = 9;
-        style.marge_entete = 8;
-        style.fin_grille = {-1, -2};
-        style.grille = 0.5;
-        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7, 2.5, 2.5, 2.5}), style));
+        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7, 2.5, 2.5, 2.5}), style_liste({4, 0}, {6, -1}, 9)));
         enregistrer(d, fichier, avancement);
         return fichier;
     });
@@ -374,19 +371,16 @@ docs::Resultat ExportPDF::ecrire_rapport_complet(const QString &fichier, const Q
         docs::Document d = document(false, QStringLiteral("RAPPORT COMPTABLE"));
         paragraphe(d, QStringLiteral("RAPPORT COMPTABLE"), style_titre(20));
         espace(d, 1);
-        paragraphe(d, QStringLiteral("Période du ") + texte_bornes(date_debut, date_fin, FORMAT_DATE),
-                   docs::style_normal());
-        espace(d, 1);
+        periode(d, date_debut, date_fin, 1);
         paragraphe(d, QStringLiteral("Généré le ") + QDate::currentDate().toString(FORMAT_DATE), docs::style_normal());
         d.ajouter(docs::SautPage{});
 
         paragraphe(d, QStringLiteral("1. COMPTE DE RÉSULTAT"), docs::style_titre1());
         espace(d, 0.3);
         const etats::CompteResultat cr = etats::CompteResultatGenerator(moteur).generer(date_debut, date_fin);
-        Lignes r{{QStringLiteral("PRODUITS"), QStringLiteral("Montant (FCFA)")}};
-        for (const etats::LigneResultat &l : cr.produits.sections) r.push_back({l.libelle, montant(l.montant)});
-        r.push_back({QString(), QString()});
-        r.push_back({QStringLiteral("TOTAL PRODUITS"), montant(cr.produits.total)});
+        Lignes r = lignes_deux_colonnes<etats::LigneResultat>(
+            QStringLiteral("PRODUITS"), {&cr.produits.sections}, [](const etats::LigneResultat &l) { return l.montant; },
+            QStringLiteral("TOTAL PRODUITS"), cr.produits.total);
         r.push_back({QString(), QString()});
         const int rang_charges = int(r.size());
         r.push_back({QStringLiteral("CHARGES"), QString()});
@@ -395,9 +389,7 @@ docs::Resultat ExportPDF::ecrire_rapport_complet(const QString &fichier, const Q
         r.push_back({QStringLiteral("TOTAL CHARGES"), montant(cr.charges.total)});
         r.push_back({QString(), QString()});
         const qint64 resultat = cr.resultat.resultat;
-        r.push_back({QStringLiteral("RÉSULTAT"),
-                     resultat >= 0 ? QStringLiteral("BÉNÉFICE DE ") + montant(resultat) + QStringLiteral(" FCFA")
-                                   : QStringLiteral("PERTE DE ") + montant(std::abs(resultat)) + QStringLiteral(" FCFA")});
+        r.push_back({QStringLiteral("RÉSULTAT"), texte_resultat(resultat)});
         Tableau tr(std::move(r), largeurs_cm({12, 4}));
         tr.style({CommandeStyle::grille({0, 0}, {-1, -1}, 1, NOIR), CommandeStyle::fond({0, 0}, {-1, 0}, VERT),
                   CommandeStyle::couleur_texte({0, 0}, {-1, 0}, BLANC_FUME),

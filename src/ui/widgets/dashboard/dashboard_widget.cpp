@@ -19,6 +19,7 @@
 #include <spdlog/spdlog.h>
 
 #include <exception>
+#include <utility>
 
 using comptabilite::AlerteTableauBord;
 using comptabilite::Chiffre;
@@ -48,6 +49,38 @@ QLabel* icone_label(const QString& nom, const QString& couleur, int taille)
     auto* label = new QLabel;
     label->setPixmap(theme::icone(nom, couleur).pixmap(taille, taille));
     return label;
+}
+
+// Pixel sizes of a figure card: the treasury cards are a step larger than
+// the period's activity cards.
+struct TaillesCarte {
+    int icone;
+    int titre;
+    int valeur;
+};
+
+// A figure card: icon and title on one line, the figure below in the card's
+// colour. The figure's label comes back so the screen can refresh it.
+std::pair<QFrame*, QLabel*> carte_chiffre(const QString& title, const QString& value, const QString& icon,
+                                          const QString& color, TaillesCarte tailles)
+{
+    auto* card = new QFrame;
+    card->setStyleSheet(style_carte());
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(20, 15, 20, 15);
+    layout->setSpacing(8);
+    auto* haut = new QHBoxLayout;
+    haut->addWidget(icone_label(icon, color, tailles.icone));
+    auto* titre = new QLabel(title);
+    titre->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2px;").arg(c(theme::TEXT_SECONDARY)).arg(tailles.titre));
+    haut->addWidget(titre);
+    haut->addStretch();
+    layout->addLayout(haut);
+    auto* valeur = new QLabel(value);
+    valeur->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: bold;").arg(color).arg(tailles.valeur));
+    layout->addWidget(valeur);
+    return {card, valeur};
 }
 
 QLabel* section(const QString& texte, bool marge)
@@ -190,42 +223,13 @@ QFrame* DashboardWidget::_create_header()
 std::pair<QFrame*, QLabel*> DashboardWidget::_create_tresorerie_card(const QString& title, const QString& value,
                                                                      const QString& icon, const QString& color)
 {
-    auto* card = new QFrame;
-    card->setStyleSheet(style_carte());
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(20, 15, 20, 15);
-    layout->setSpacing(8);
-    auto* haut = new QHBoxLayout;
-    haut->addWidget(icone_label(icon, color, 24));
-    auto* titre = new QLabel(title);
-    titre->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c(theme::TEXT_SECONDARY)));
-    haut->addWidget(titre);
-    haut->addStretch();
-    layout->addLayout(haut);
-    auto* valeur = new QLabel(value);
-    valeur->setStyleSheet(QStringLiteral("color: %1; font-size: 28px; font-weight: bold;").arg(color));
-    layout->addWidget(valeur);
-    return {card, valeur};
+    return carte_chiffre(title, value, icon, color, {24, 13, 28});
 }
 
 QFrame* DashboardWidget::_create_activity_card(const QString& title, const QString& value, const QString& color,
                                                const QString& icon)
 {
-    auto* card = new QFrame;
-    card->setStyleSheet(style_carte());
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(20, 15, 20, 15);
-    layout->setSpacing(8);
-    auto* haut = new QHBoxLayout;
-    haut->addWidget(icone_label(icon, color, 20));
-    auto* titre = new QLabel(title);
-    titre->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(c(theme::TEXT_SECONDARY)));
-    haut->addWidget(titre);
-    haut->addStretch();
-    layout->addLayout(haut);
-    auto* valeur = new QLabel(value);
-    valeur->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: bold;").arg(color));
-    layout->addWidget(valeur);
+    auto [card, valeur] = carte_chiffre(title, value, icon, color, {20, 12, 24});
     if (title.contains(QStringLiteral("Chiffre")))
         ca_value = valeur;
     else if (title.contains(QStringLiteral("Dépenses")))

@@ -139,13 +139,8 @@ void BoutiqueWidget::sauvegarder()
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const auto [ok, raison] = m_enregistreur
-                                  ? m_enregistreur(params)
-                                  : std::pair<bool, QString>{false, QStringLiteral("Aucun enregistrement n'est relié à cette page.")};
-    if (!ok) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ ") + raison);
+    if (!parametres_ui::enregistrer_page(this, m_enregistreur, params))
         return;
-    }
     emit parametres_sauvegardes(params);
     QMessageBox::information(this, QStringLiteral("Succès"),
                              QStringLiteral("✅ Devise changée pour %1 (%2)")

@@ -3,6 +3,7 @@
 #include "core/controllers/parametres/base_controller.h"
 
 #include <QLabel>
+#include <QMessageBox>
 
 namespace parametres_ui {
 
@@ -18,6 +19,16 @@ Enregistreur enregistreur_pour(BaseParametreController* controleur)
             raison = QStringLiteral("Les paramètres n'ont pas été enregistrés.");
         return {ok, raison};
     };
+}
+
+bool enregistrer_page(QWidget* page, const Enregistreur& enregistreur, const QVariantMap& params)
+{
+    const auto [ok, raison] = enregistreur
+                                  ? enregistreur(params)
+                                  : std::pair<bool, QString>{false, QStringLiteral("Aucun enregistrement n'est relié à cette page.")};
+    if (!ok)
+        QMessageBox::critical(page, QStringLiteral("Erreur"), QStringLiteral("❌ ") + raison);
+    return ok;
 }
 
 QWidget* page_bientot_disponible()

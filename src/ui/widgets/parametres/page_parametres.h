@@ -37,6 +37,11 @@ using Enregistreur = std::function<std::pair<bool, QString>(const QVariantMap& p
 // erreur_signal gave when it refused.
 Enregistreur enregistreur_pour(BaseParametreController* controleur);
 
+// A page's save button: stores `params` through `enregistreur` and, when it
+// refuses (or none is bound), tells the user why in a box over `page`.
+// True when stored, so the page goes on to announce and confirm.
+bool enregistrer_page(QWidget* page, const Enregistreur& enregistreur, const QVariantMap& params);
+
 // The host's stand-in for a page that is not in the program yet: "Module
 // bientôt disponible", visited by no load or save.
 QWidget* page_bientot_disponible();
