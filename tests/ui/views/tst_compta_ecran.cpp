@@ -15,6 +15,7 @@
 #include "support/livres_boutique.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "support/vue_table.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
 #include "ui/widgets/buttons/icon_button.h"
@@ -42,15 +43,9 @@
 
 #include <spdlog/spdlog.h>
 
-namespace {
+using test_support::colonne;
 
-QStringList colonne(const QTableView* t, int c)
-{
-    QStringList v;
-    for (int r = 0; r < t->model()->rowCount(); ++r)
-        v << t->model()->index(r, c).data().toString();
-    return v;
-}
+namespace {
 
 void capturer(QWidget* w, const QString& nom)
 {

@@ -9,6 +9,7 @@
 #include "support/boutique_comptable.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "support/vue_table.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/inputs/date_input.h"
@@ -23,6 +24,10 @@
 using namespace comptabilite_pelvor;
 using livres_test::C;
 using livres_test::D;
+
+using test_support::cellule;
+using test_support::lignes;
+using test_support::role;
 
 namespace {
 
@@ -43,21 +48,6 @@ void periode(GrandLivreWidget& w, const QDate& jour)
 {
     w.date_debut->set_date(jour);
     w.date_fin->set_date(jour);
-}
-
-QVariant role(const QTableView* t, int r, int c, int role)
-{
-    return t->model()->index(r, c).data(role);
-}
-
-QString cellule(const QTableView* t, int r, int c)
-{
-    return role(t, r, c, Qt::DisplayRole).toString();
-}
-
-int lignes(const QTableView* t)
-{
-    return t->model()->rowCount();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/boutique_comptable.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "support/vue_table.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
@@ -23,33 +24,15 @@ using namespace comptabilite_pelvor;
 using livres_test::C;
 using livres_test::D;
 
+using test_support::cellule;
+using test_support::colonne;
+using test_support::lignes;
+using test_support::role;
+
 namespace {
 
 const QDate AUJOURDHUI = QDate::currentDate();
 const int ANNEE = AUJOURDHUI.year();
-
-QVariant role(const QTableView* t, int r, int c, int role)
-{
-    return t->model()->index(r, c).data(role);
-}
-
-QString cellule(const QTableView* t, int r, int c)
-{
-    return role(t, r, c, Qt::DisplayRole).toString();
-}
-
-int lignes(const QTableView* t)
-{
-    return t->model()->rowCount();
-}
-
-QStringList colonne(const QTableView* t, int c, int n = -1)
-{
-    QStringList v;
-    for (int r = 0; r < (n < 0 ? lignes(t) : n); ++r)
-        v << cellule(t, r, c);
-    return v;
-}
 
 } // namespace
 
