@@ -9,11 +9,13 @@
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/boutique_comptable.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/livres_boutique.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "support/vue_table.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
 #include "ui/widgets/buttons/icon_button.h"
@@ -41,15 +43,9 @@
 
 #include <spdlog/spdlog.h>
 
-namespace {
+using test_support::colonne;
 
-QStringList colonne(const QTableView* t, int c)
-{
-    QStringList v;
-    for (int r = 0; r < t->model()->rowCount(); ++r)
-        v << t->model()->index(r, c).data().toString();
-    return v;
-}
+namespace {
 
 void capturer(QWidget* w, const QString& nom)
 {
@@ -102,32 +98,19 @@ qint64 stocke(const QString& sql, const QVariantList& valeurs)
 class TstComptaEcran : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test_support::TempShopDatabase> m_db;
-    std::unique_ptr<ProcessSignals> m_signaux;
-    std::unique_ptr<test_support::LivresBoutique> m_livres;
+    test_support::BoutiqueComptable m_boutique;
 
 private slots:
     void initTestCase()
     {
         spdlog::set_level(spdlog::level::warn);
         QApplication::setQuitOnLastWindowClosed(false);
-        test_support::enregistrer_tables_commerce();
-        test_support::enregistrer_tables_produit();
-        m_db = std::make_unique<test_support::TempShopDatabase>();
-        m_signaux = std::make_unique<ProcessSignals>();
-        m_livres = std::make_unique<test_support::LivresBoutique>();
-        m_livres->integration().attendre_chargement();
-        comptabilite::ComptabiliteService::reset_instance();
-        session_scope([](Session& s) {
-            s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"solde_dette\") VALUES (1, "
-                                  "'Client divers', 0)"));
-        });
+        m_boutique.ouvrir(true);
         QVERIFY(ModeController().set_mode(ModeController::MODE_EXPERT));
     }
     void cleanupTestCase()
     {
-        comptabilite::ComptabiliteService::reset_instance();
-        m_livres.reset();
+        m_boutique.fermer();
     }
 
     void vente_et_saisie_dans_les_onglets()
@@ -142,10 +125,7 @@ private slots:
         fenetre.resize(1366, 768);
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
-        DashboardCard* carte = nullptr;
-        for (DashboardCard* c : fenetre.cards_grid()->cards())
-            if (c->dialog_type() == QLatin1String("compta"))
-                carte = c;
+        DashboardCard* carte = test_support::carte_du_tableau(fenetre, QStringLiteral("compta"));
         QVERIFY(carte && carte->isVisible());
 
         QString piece_vente;

@@ -8,6 +8,7 @@
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/boutique_comptable.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/livres_boutique.h"
@@ -44,32 +45,19 @@ QStringList textes(QWidget* w)
 
 class TstTableauBordEcran : public QObject {
     Q_OBJECT
-    std::unique_ptr<test_support::TempShopDatabase> m_db;
-    std::unique_ptr<ProcessSignals> m_signaux;
-    std::unique_ptr<test_support::LivresBoutique> m_livres;
+    test_support::BoutiqueComptable m_boutique;
 
 private slots:
     void initTestCase()
     {
         spdlog::set_level(spdlog::level::warn);
         QApplication::setQuitOnLastWindowClosed(false);
-        test_support::enregistrer_tables_commerce();
-        test_support::enregistrer_tables_produit();
-        m_db = std::make_unique<test_support::TempShopDatabase>();
-        m_signaux = std::make_unique<ProcessSignals>();
-        m_livres = std::make_unique<test_support::LivresBoutique>();
-        m_livres->integration().attendre_chargement();
-        comptabilite::ComptabiliteService::reset_instance();
-        session_scope([](Session& s) {
-            s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"solde_dette\") VALUES (1, "
-                                  "'Client divers', 0)"));
-        });
+        m_boutique.ouvrir(true);
         QVERIFY(ModeController().set_mode(ModeController::MODE_EXPERT));
     }
     void cleanupTestCase()
     {
-        comptabilite::ComptabiliteService::reset_instance();
-        m_livres.reset();
+        m_boutique.fermer();
     }
 
     void vente_puis_actualisation()
@@ -84,10 +72,7 @@ private slots:
         fenetre.resize(1366, 768);
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
-        DashboardCard* carte = nullptr;
-        for (DashboardCard* c : fenetre.cards_grid()->cards())
-            if (c->dialog_type() == QLatin1String("compta"))
-                carte = c;
+        DashboardCard* carte = test_support::carte_du_tableau(fenetre, QStringLiteral("compta"));
         QVERIFY(carte);
 
         bool fini = false;

@@ -5,6 +5,7 @@
 #include "core/db/session.h"
 #include "core/services/comptabilite/service.h"
 #include "core/signals/global_signals.h"
+#include "support/boutique_comptable.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/livres_boutique.h"
@@ -64,27 +65,17 @@ private:
 class TstVenteDansLesEtats : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test_support::TempShopDatabase> m_db;
-    std::unique_ptr<ProcessSignals> m_signaux;
-    std::unique_ptr<test_support::LivresBoutique> m_livres;
+    test_support::BoutiqueComptable m_boutique;
 
 private slots:
     void initTestCase()
     {
         spdlog::set_level(spdlog::level::warn);
-        test_support::enregistrer_tables_commerce();
-        test_support::enregistrer_tables_produit();
-        m_db = std::make_unique<test_support::TempShopDatabase>();
-        m_signaux = std::make_unique<ProcessSignals>();
-        m_livres = std::make_unique<test_support::LivresBoutique>();
-        session_scope([](Session& s) {
-            s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"solde_dette\") VALUES (1, 'Client divers', 0)"));
-        });
+        m_boutique.ouvrir(false);
     }
     void cleanupTestCase()
     {
-        Facade::reset_instance();
-        m_livres.reset();
+        m_boutique.fermer();
     }
 
     void vente_f2_puis_etats()

@@ -15,13 +15,6 @@ namespace {
 
 const QString kContexte = QStringLiteral("ui.widgets.comptabilite.balance_widget");
 
-QTableWidgetItem* montant(qint64 valeur)
-{
-    auto* item = new QTableWidgetItem(grouped_comma(double(valeur)));
-    item->setTextAlignment(ALIGNEMENT_MONTANT);
-    return item;
-}
-
 } // namespace
 
 BalanceWidget::BalanceWidget(QWidget* parent)
@@ -74,9 +67,9 @@ void BalanceWidget::refresh()
         // The side columns hold the balance as it stands, unsigned; only
         // "Solde" carries the sign of the account's nature.
         const qint64 absolu = l.solde < 0 ? -l.solde : l.solde;
-        table->setItem(i, 3, montant(l.sens_solde == QStringLiteral("DEBIT") ? absolu : 0));
-        table->setItem(i, 4, montant(l.sens_solde == QStringLiteral("CREDIT") ? absolu : 0));
-        QTableWidgetItem* solde = montant(l.solde);
+        table->setItem(i, 3, compta_ui::cellule_montant(l.sens_solde == QStringLiteral("DEBIT") ? absolu : 0));
+        table->setItem(i, 4, compta_ui::cellule_montant(l.sens_solde == QStringLiteral("CREDIT") ? absolu : 0));
+        QTableWidgetItem* solde = compta_ui::cellule_montant(l.solde);
         if (l.solde < 0)
             solde->setForeground(QColor(Qt::red));
         else if (l.solde > 0)

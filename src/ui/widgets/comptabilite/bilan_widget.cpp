@@ -20,13 +20,6 @@ namespace {
 
 const QString kContexte = QStringLiteral("ui.widgets.comptabilite.bilan_widget");
 
-QTableWidgetItem* montant(qint64 valeur)
-{
-    auto* item = new QTableWidgetItem(grouped_comma(double(valeur)));
-    item->setTextAlignment(ALIGNEMENT_MONTANT);
-    return item;
-}
-
 } // namespace
 
 BilanWidget::BilanWidget(QWidget* parent)
@@ -38,9 +31,7 @@ BilanWidget::BilanWidget(QWidget* parent)
 
 QLabel* BilanWidget::_create_label(const QString& text) const
 {
-    auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
-    return label;
+    return compta_ui::libelle_filtre(text);
 }
 
 QFont BilanWidget::_get_bold_font()
@@ -103,13 +94,13 @@ void BilanWidget::refresh()
             rubrique = a ? actif[size_t(i)].libelle : passif[size_t(i)].libelle;
         table->setItem(i, 0, new QTableWidgetItem(rubrique));
         if (a)
-            table->setItem(i, 1, montant(actif[size_t(i)].solde));
+            table->setItem(i, 1, compta_ui::cellule_montant(actif[size_t(i)].solde));
         if (p)
-            table->setItem(i, 2, montant(passif[size_t(i)].solde));
+            table->setItem(i, 2, compta_ui::cellule_montant(passif[size_t(i)].solde));
     }
     table->setItem(max_rows, 0, new QTableWidgetItem(QStringLiteral("TOTAL")));
     for (const auto& [colonne, total] : {std::pair{1, bilan.totaux.total_actif}, std::pair{2, bilan.totaux.total_passif}}) {
-        QTableWidgetItem* item = montant(total);
+        QTableWidgetItem* item = compta_ui::cellule_montant(total);
         item->setFont(_get_bold_font());
         item->setForeground(QColor(Qt::darkGreen));
         table->setItem(max_rows, colonne, item);

@@ -47,9 +47,7 @@ qint64 remplir(QTableWidget* table, const std::vector<comptabilite::LigneResulta
     for (int i = 0; i < int(lignes.size()); ++i) {
         const auto& l = lignes[size_t(i)];
         table->setItem(i, 0, new QTableWidgetItem(l.code + QStringLiteral(" - ") + l.libelle));
-        auto* montant = new QTableWidgetItem(grouped_comma(double(l.montant)));
-        montant->setTextAlignment(ALIGNEMENT_MONTANT);
-        table->setItem(i, 1, montant);
+        table->setItem(i, 1, compta_ui::cellule_montant(l.montant));
         total += l.montant;
     }
     return total;
@@ -74,9 +72,7 @@ CompteResultatWidget::CompteResultatWidget(QWidget* parent)
 
 QLabel* CompteResultatWidget::_create_label(const QString& text) const
 {
-    auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
-    return label;
+    return compta_ui::libelle_filtre(text);
 }
 
 void CompteResultatWidget::_setup_ui()

@@ -2,7 +2,6 @@
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
-#include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/ecriture_dialog.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
@@ -33,9 +32,7 @@ EcritureWidget::EcritureWidget(QWidget* parent) : BaseWidget(parent)
 
 QLabel* EcritureWidget::_create_label(const QString& text) const
 {
-    auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
-    return label;
+    return compta_ui::libelle_filtre(text);
 }
 
 void EcritureWidget::_setup_ui()
@@ -43,39 +40,20 @@ void EcritureWidget::_setup_ui()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* filtres = new QHBoxLayout;
-    filtres->addWidget(_create_label(QStringLiteral("Du:")));
-    date_debut = new DateInput;
-    date_debut->set_date(QDate(QDate::currentDate().year(), 1, 1));
-    connect(date_debut, &DateInput::dateChanged, this, [this] { refresh(); });
-    filtres->addWidget(date_debut);
-    filtres->addWidget(_create_label(QStringLiteral("Au:")));
-    date_fin = new DateInput;
-    date_fin->set_date(QDate::currentDate());
-    connect(date_fin, &DateInput::dateChanged, this, [this] { refresh(); });
-    filtres->addWidget(date_fin);
-    filtres->addWidget(_create_label(QStringLiteral("Journal:")));
-    journal_combo = new QComboBox;
-    compta_ui::remplir_filtre_journaux(journal_combo);
-    connect(journal_combo, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
-    filtres->addWidget(journal_combo);
-    filtres->addStretch();
-    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
-    connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
-    filtres->addWidget(btn_refresh);
+    const auto filtres = compta_ui::barre_periode_journal(this, [this] { refresh(); });
+    date_debut = filtres.date_debut;
+    date_fin = filtres.date_fin;
+    journal_combo = filtres.journal_combo;
+    btn_refresh = filtres.btn_refresh;
     btn_add = new AddIconButton(nullptr, 24, QStringLiteral("Nouvelle écriture"));
     connect(btn_add, &QPushButton::clicked, this, [this] { _nouvelle_ecriture(); });
-    filtres->addWidget(btn_add);
-    layout->addLayout(filtres);
+    filtres.barre->addWidget(btn_add);
+    layout->addLayout(filtres.barre);
 
     modele = new ModeleLignes({QStringLiteral("Date"), QStringLiteral("Journal"), QStringLiteral("Pièce"),
                                QStringLiteral("Libellé"), QStringLiteral("Débit"), QStringLiteral("Crédit")},
                               this);
-    table = new QTableView;
-    table->setModel(modele);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setAlternatingRowColors(true);
-    table->setStyleSheet(compta_ui::style_entetes_tableau());
+    table = compta_ui::table_lignes(modele);
     layout->addWidget(table);
 }
 

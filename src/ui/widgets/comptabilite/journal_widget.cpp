@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTableView>
+#include <QTableWidgetItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +53,56 @@ QString style_entetes_tableau()
         .arg(QLatin1String(theme::PELVOR_BLUE));
 }
 
+QLabel* libelle_filtre(const QString& texte)
+{
+    auto* label = new QLabel(texte);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
+    return label;
+}
+
+BarrePeriodeJournal barre_periode_journal(QObject* contexte, const std::function<void()>& actualiser)
+{
+    BarrePeriodeJournal b;
+    b.barre = new QHBoxLayout;
+    b.barre->addWidget(libelle_filtre(QStringLiteral("Du:")));
+    b.date_debut = new DateInput;
+    b.date_debut->set_date(QDate(QDate::currentDate().year(), 1, 1));
+    QObject::connect(b.date_debut, &DateInput::dateChanged, contexte, actualiser);
+    b.barre->addWidget(b.date_debut);
+    b.barre->addWidget(libelle_filtre(QStringLiteral("Au:")));
+    b.date_fin = new DateInput;
+    b.date_fin->set_date(QDate::currentDate());
+    QObject::connect(b.date_fin, &DateInput::dateChanged, contexte, actualiser);
+    b.barre->addWidget(b.date_fin);
+    b.barre->addWidget(libelle_filtre(QStringLiteral("Journal:")));
+    b.journal_combo = new QComboBox;
+    remplir_filtre_journaux(b.journal_combo);
+    QObject::connect(b.journal_combo, &QComboBox::currentIndexChanged, contexte, actualiser);
+    b.barre->addWidget(b.journal_combo);
+    b.barre->addStretch();
+    b.btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
+    QObject::connect(b.btn_refresh, &QPushButton::clicked, contexte, actualiser);
+    b.barre->addWidget(b.btn_refresh);
+    return b;
+}
+
+QTableView* table_lignes(ModeleLignes* modele)
+{
+    auto* table = new QTableView;
+    table->setModel(modele);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setAlternatingRowColors(true);
+    table->setStyleSheet(style_entetes_tableau());
+    return table;
+}
+
+QTableWidgetItem* cellule_montant(qint64 valeur)
+{
+    auto* item = new QTableWidgetItem(grouped_comma(double(valeur)));
+    item->setTextAlignment(ALIGNEMENT_MONTANT);
+    return item;
+}
+
 } // namespace compta_ui
 
 JournalWidget::JournalWidget(QWidget* parent)
@@ -63,9 +114,7 @@ JournalWidget::JournalWidget(QWidget* parent)
 
 QLabel* JournalWidget::_create_label(const QString& text) const
 {
-    auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
-    return label;
+    return compta_ui::libelle_filtre(text);
 }
 
 QFont JournalWidget::_get_bold_font()
@@ -85,40 +134,21 @@ void JournalWidget::_setup_ui()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* filter_layout = new QHBoxLayout;
-    filter_layout->addWidget(_create_label(QStringLiteral("Du:")));
-    date_debut = new DateInput;
-    date_debut->set_date(QDate(QDate::currentDate().year(), 1, 1));
-    connect(date_debut, &DateInput::dateChanged, this, [this] { refresh(); });
-    filter_layout->addWidget(date_debut);
-    filter_layout->addWidget(_create_label(QStringLiteral("Au:")));
-    date_fin = new DateInput;
-    date_fin->set_date(QDate::currentDate());
-    connect(date_fin, &DateInput::dateChanged, this, [this] { refresh(); });
-    filter_layout->addWidget(date_fin);
-    filter_layout->addWidget(_create_label(QStringLiteral("Journal:")));
-    journal_combo = new QComboBox;
-    compta_ui::remplir_filtre_journaux(journal_combo);
-    connect(journal_combo, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
-    filter_layout->addWidget(journal_combo);
-    filter_layout->addStretch();
-    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
-    connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
-    filter_layout->addWidget(btn_refresh);
+    const auto filtres = compta_ui::barre_periode_journal(this, [this] { refresh(); });
+    date_debut = filtres.date_debut;
+    date_fin = filtres.date_fin;
+    journal_combo = filtres.journal_combo;
+    btn_refresh = filtres.btn_refresh;
     btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
     connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
-    filter_layout->addWidget(btn_export);
-    layout->addLayout(filter_layout);
+    filtres.barre->addWidget(btn_export);
+    layout->addLayout(filtres.barre);
 
     modele = new ModeleLignes({QStringLiteral("Date"), QStringLiteral("Journal"), QStringLiteral("Pièce"),
                                QStringLiteral("Libellé"), QStringLiteral("Compte"), QStringLiteral("Débit"),
                                QStringLiteral("Crédit")},
                               this);
-    table = new QTableView;
-    table->setModel(modele);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setAlternatingRowColors(true);
-    table->setStyleSheet(compta_ui::style_entetes_tableau());
+    table = compta_ui::table_lignes(modele);
     layout->addWidget(table);
 }
 

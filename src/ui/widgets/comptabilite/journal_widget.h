@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -19,8 +21,10 @@ class ExportDialog;
 class ExportIconButton;
 class ModeleLignes;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QTableView;
+class QTableWidgetItem;
 class RefreshIconButton;
 
 class JournalWidget : public BaseWidget {
@@ -67,6 +71,22 @@ void remplir_filtre_journaux(QComboBox* combo);
 std::optional<QString> journal_filtre(const QComboBox* combo);
 // The style of the ledger tables' header sections.
 QString style_entetes_tableau();
+// The grey caption in front of a filter of the accounting tabs.
+QLabel* libelle_filtre(const QString& texte);
+
+// The filter bar of the entries and journal tabs: "Du:" (1 January), "Au:"
+// (today), "Journal:", a stretch, then the refresh button. Each change and
+// the button call `actualiser`; the tab adds its own button after it.
+struct BarrePeriodeJournal {
+    QHBoxLayout* barre = nullptr;
+    DateInput* date_debut = nullptr;
+    DateInput* date_fin = nullptr;
+    QComboBox* journal_combo = nullptr;
+    RefreshIconButton* btn_refresh = nullptr;
+};
+BarrePeriodeJournal barre_periode_journal(QObject* contexte, const std::function<void()>& actualiser);
+// The read-only list of a ledger tab over `modele`.
+QTableView* table_lignes(ModeleLignes* modele);
 
 } // namespace compta_ui
 
@@ -74,5 +94,8 @@ QString style_entetes_tableau();
 inline constexpr Qt::Alignment ALIGNEMENT_MONTANT = Qt::AlignRight | Qt::AlignVCenter;
 
 namespace compta_ui {
+
+// An amount cell of the statement tables: grouped figures, aligned as amounts.
+QTableWidgetItem* cellule_montant(qint64 valeur);
 
 } // namespace compta_ui

@@ -10,6 +10,7 @@
 #include "core/signals/global_signals.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "support/vue_table.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
@@ -43,19 +44,12 @@ using namespace comptabilite_pelvor;
 using livres_test::C;
 using livres_test::D;
 
+using test_support::cellule;
+using test_support::lignes;
+
 namespace {
 
 const QDate AUJOURDHUI = QDate::currentDate();
-
-QString cellule(const QTableView* t, int r, int c)
-{
-    return t->model()->index(r, c).data().toString();
-}
-
-int lignes(const QTableView* t)
-{
-    return t->model()->rowCount();
-}
 
 int ligne_du_compte(const QTableView* t, const QString& code)
 {

@@ -3,12 +3,13 @@
 // failing reload that keeps what was shown.
 #include "comptabilite_pelvor/livres_test.h"
 #include "comptabilite_pelvor/plan_test.h"
-#include "comptabilite_pelvor/stockage/memoire.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/boutique_comptable.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "support/vue_table.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/inputs/date_input.h"
@@ -23,6 +24,10 @@
 using namespace comptabilite_pelvor;
 using livres_test::C;
 using livres_test::D;
+
+using test_support::cellule;
+using test_support::lignes;
+using test_support::role;
 
 namespace {
 
@@ -45,29 +50,12 @@ void periode(GrandLivreWidget& w, const QDate& jour)
     w.date_fin->set_date(jour);
 }
 
-QVariant role(const QTableView* t, int r, int c, int role)
-{
-    return t->model()->index(r, c).data(role);
-}
-
-QString cellule(const QTableView* t, int r, int c)
-{
-    return role(t, r, c, Qt::DisplayRole).toString();
-}
-
-int lignes(const QTableView* t)
-{
-    return t->model()->rowCount();
-}
-
 } // namespace
 
 class TstGrandLivreWidget : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test_support::TempAppFolder> m_dossier;
-    std::unique_ptr<ProcessSignals> m_signaux;
-    std::unique_ptr<ComptabiliteIntegration> m_integration;
+    test_support::LivresEnMemoire m_livres;
     int m_jour = 0;
 
     // A new day of this year for each case, so cases do not see each other.
@@ -75,7 +63,7 @@ class TstGrandLivreWidget : public QObject {
 
     void poster(const QDate& jour, std::vector<LigneEcriture> lignes, const QString& journal = QStringLiteral("OD"))
     {
-        const auto r = m_integration->enregistrer(Ecriture(jour, QStringLiteral("Opération"), std::move(lignes), journal));
+        const auto r = m_livres.integration->enregistrer(Ecriture(jour, QStringLiteral("Opération"), std::move(lignes), journal));
         QVERIFY2(r.succes(), qPrintable(r.message));
     }
 
@@ -83,21 +71,11 @@ private slots:
     void initTestCase()
     {
         spdlog::set_level(spdlog::level::warn);
-        m_dossier = std::make_unique<test_support::TempAppFolder>();
-        m_signaux = std::make_unique<ProcessSignals>();
-        ComptabiliteIntegration::Options o;
-        o.rattrapage = false;
-        m_integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageMemoire>(),
-                                                                  livres_test::plan_livre(), o);
-        m_integration->demarrer(false);
-        ComptabiliteIntegration::definir_instance(m_integration.get());
-        comptabilite::ComptabiliteService::reset_instance();
+        m_livres.ouvrir();
     }
     void cleanupTestCase()
     {
-        comptabilite::ComptabiliteService::reset_instance();
-        ComptabiliteIntegration::definir_instance(nullptr);
-        m_integration.reset();
+        m_livres.fermer();
     }
 
     void ouverture()

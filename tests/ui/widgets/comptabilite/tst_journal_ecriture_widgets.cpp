@@ -2,12 +2,13 @@
 // their journal filter, a reload that leaves no old row behind, and one
 // that fails, which keeps the rows and says why.
 #include "comptabilite_pelvor/livres_test.h"
-#include "comptabilite_pelvor/stockage/memoire.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/boutique_comptable.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "support/vue_table.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
@@ -23,42 +24,22 @@ using namespace comptabilite_pelvor;
 using livres_test::C;
 using livres_test::D;
 
+using test_support::cellule;
+using test_support::colonne;
+using test_support::lignes;
+using test_support::role;
+
 namespace {
 
 const QDate AUJOURDHUI = QDate::currentDate();
 const int ANNEE = AUJOURDHUI.year();
-
-QVariant role(const QTableView* t, int r, int c, int role)
-{
-    return t->model()->index(r, c).data(role);
-}
-
-QString cellule(const QTableView* t, int r, int c)
-{
-    return role(t, r, c, Qt::DisplayRole).toString();
-}
-
-int lignes(const QTableView* t)
-{
-    return t->model()->rowCount();
-}
-
-QStringList colonne(const QTableView* t, int c, int n = -1)
-{
-    QStringList v;
-    for (int r = 0; r < (n < 0 ? lignes(t) : n); ++r)
-        v << cellule(t, r, c);
-    return v;
-}
 
 } // namespace
 
 class TstJournalEcritureWidgets : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test_support::TempAppFolder> m_dossier;
-    std::unique_ptr<ProcessSignals> m_signaux;
-    std::unique_ptr<ComptabiliteIntegration> m_integration;
+    test_support::LivresEnMemoire m_livres;
 
     // 10, 11 and 12 January: a sale, a purchase of three lines, a deposit.
     const QDate j10{ANNEE, 1, 10};
@@ -67,7 +48,7 @@ class TstJournalEcritureWidgets : public QObject {
 
     void poster(const QDate& jour, const QString& journal, const QString& piece, std::vector<LigneEcriture> lignes)
     {
-        const auto r = m_integration->enregistrer(
+        const auto r = m_livres.integration->enregistrer(
             Ecriture(jour, QStringLiteral("Écriture ") + piece, std::move(lignes), journal,
                      piece.isEmpty() ? std::nullopt : std::optional(piece)));
         QVERIFY2(r.succes(), qPrintable(r.message));
@@ -77,24 +58,14 @@ private slots:
     void initTestCase()
     {
         spdlog::set_level(spdlog::level::warn);
-        m_dossier = std::make_unique<test_support::TempAppFolder>();
-        m_signaux = std::make_unique<ProcessSignals>();
-        ComptabiliteIntegration::Options o;
-        o.rattrapage = false;
-        m_integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageMemoire>(),
-                                                                  livres_test::plan_livre(), o);
-        m_integration->demarrer(false);
-        ComptabiliteIntegration::definir_instance(m_integration.get());
-        comptabilite::ComptabiliteService::reset_instance();
+        m_livres.ouvrir();
         poster(j10, QStringLiteral("VT"), QStringLiteral("VTE-1"), {D("571", 1500000), C("701", 1500000)});
         poster(j11, QStringLiteral("AC"), QStringLiteral("ACH-1"), {D("601", 1000), D("4452", 180), C("401", 1180)});
         poster(j12, QStringLiteral("BQ"), QString(), {D("521", 250), C("571", 250)});
     }
     void cleanupTestCase()
     {
-        comptabilite::ComptabiliteService::reset_instance();
-        ComptabiliteIntegration::definir_instance(nullptr);
-        m_integration.reset();
+        m_livres.fermer();
     }
 
     void journal_a_l_ouverture()
