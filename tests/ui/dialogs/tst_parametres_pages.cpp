@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QtTest>
 
 #include <memory>
@@ -172,7 +173,7 @@ private slots:
         FacturationWidget page;
         page.set_parametres(params);
         QCOMPARE(page.prefixe_facture->text(), prefixe);
-        QCOMPARE(page.prochain_numero_facture->value(), numero);
+        QCOMPARE(page.prochain_numero_facture->value(), double(numero));
         QCOMPARE(page.inclure_date_numero->isChecked(), date);
         QCOMPARE(page.get_parametres().keys(), (QStringList{"inclure_date_numero", "prefixe_facture", "prochain_numero_facture"}));
     }

@@ -8,10 +8,12 @@
 #include "support/test_support.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/primary_button.h"
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/parametres/backup_widget.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
@@ -75,6 +77,43 @@ private slots:
         QVERIFY(restauration.vus.value(1).startsWith(QStringLiteral("Succès|Restauration effectuée avec succès")));
         QTRY_COMPARE(redemarrages, 1);
         QCOMPARE(depenses(), avant);
+    }
+
+    // The counts are read by the one number reader: a fraction or a text is
+    // refused, never turned into another count, and no archive is written.
+    void nombre_d_archives_tape_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<bool>("lisible");
+        QTest::addColumn<double>("valeur");
+        QTest::newRow("entier") << QStringLiteral("7") << true << 7.0;
+        QTest::newRow("virgule décimale") << QStringLiteral("12,5") << false << 0.0;
+        QTest::newRow("lettres") << QStringLiteral("dix") << false << 0.0;
+        QTest::newRow("au-delà de 100") << QStringLiteral("1 000") << false << 0.0;
+    }
+
+    void nombre_d_archives_tape()
+    {
+        QFETCH(QString, texte);
+        QFETCH(bool, lisible);
+        QFETCH(double, valeur);
+        ParametreController controleur;
+        BackupWidget onglet(&controleur);
+        QLineEdit* ligne = onglet.backup_max->findChild<QLineEdit*>();
+        ligne->selectAll();
+        QTest::keyClicks(ligne, texte);
+        const MontantLu lu = onglet.backup_max->lu();
+        QCOMPARE(lu.ok(), lisible);
+        if (lisible)
+            QCOMPARE(*lu.valeur, valeur);
+        else {
+            const int avant = int(QDir(onglet.dossier_sauvegarde()).entryList({QStringLiteral("*.zip")}).size());
+            test_support::PiloteModal pilote({test_support::ok});
+            onglet.btn_backup->click();
+            QTRY_VERIFY(pilote.fini());
+            QVERIFY(!onglet.operation_en_cours());
+            QCOMPARE(int(QDir(onglet.dossier_sauvegarde()).entryList({QStringLiteral("*.zip")}).size()), avant);
+        }
     }
 
     void archive_illisible()

@@ -1,5 +1,7 @@
 #include "ui/widgets/notification/notification_dialog.h"
 
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include "core/db/config.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/facture.h"
@@ -285,7 +287,8 @@ QFrame* NotificationDialog::_create_alert_card(const Alerte& notif)
     auto* colonne = new QVBoxLayout();
     colonne->setSpacing(4);
     colonne->addWidget(new QLabel(QStringLiteral("Quantité à commander:"), carte));
-    auto* quantite = new QSpinBox(carte);
+    auto* quantite = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, carte);
+    quantite->setDecimals(0);
     quantite->setRange(1, 1000);
     quantite->setValue(quantite_suggeree(produit.stock, produit.stock_min));
     colonne->addWidget(quantite);
@@ -297,7 +300,10 @@ QFrame* NotificationDialog::_create_alert_card(const Alerte& notif)
                                           "QPushButton:hover { background-color: %2; }")
                                .arg(L(PELVOR_GREEN), theme::teinte(L(PELVOR_GREEN), QStringLiteral("CC"))));
     connect(ajouter, &QPushButton::clicked, this,
-            [this, notif, quantite] { ajouter_commande(notif, double(quantite->value())); });
+            [this, notif, quantite] {
+                if (inputs::champs_lisibles(this, {quantite}))
+                    ajouter_commande(notif, quantite->value());
+            });
     layout->addWidget(ajouter);
     return carte;
 }

@@ -5,6 +5,7 @@
 #include "core/services/sauvegarde_base.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/primary_button.h"
+#include "ui/widgets/inputs/spin_nombre.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -19,7 +20,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -52,10 +52,12 @@ void BackupWidget::_setup_ui()
     auto* gl = new QVBoxLayout(groupe);
     auto* form = new QFormLayout();
     backup_auto = new QCheckBox(QStringLiteral("Sauvegarde automatique"), groupe);
-    backup_interval = new QSpinBox(groupe);
+    backup_interval = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, groupe);
+    backup_interval->setDecimals(0);
     backup_interval->setRange(1, 168);
     backup_interval->setSuffix(QStringLiteral(" heures"));
-    backup_max = new QSpinBox(groupe);
+    backup_max = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, groupe);
+    backup_max->setDecimals(0);
     backup_max->setRange(1, 100);
     backup_max->setSuffix(QStringLiteral(" fichiers"));
     form->addRow(QString(), backup_auto);
@@ -135,12 +137,12 @@ void BackupWidget::occuper(bool occupe)
 
 void BackupWidget::_effectuer_sauvegarde()
 {
-    if (m_en_cours)
+    if (m_en_cours || !inputs::champs_lisibles(this, {backup_max}))
         return;
     occuper(true);
     const QString base = chemin_base();
     const QString dossier = dossier_sauvegarde();
-    const int garder = backup_max->value();
+    const int garder = int(backup_max->value());
     QPointer<QProgressBar> barre = progress;
     auto* veilleur = new QFutureWatcher<sauvegarde::Resultat>(this);
     connect(veilleur, &QFutureWatcher<sauvegarde::Resultat>::finished, this, [this, veilleur] {

@@ -12,7 +12,9 @@ class PrimaryButton;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
-class QSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 
 class BackupWidget : public BaseWidget {
     Q_OBJECT
@@ -27,8 +29,8 @@ public:
 
     ParametreController* controller = nullptr;
     QCheckBox* backup_auto = nullptr;
-    QSpinBox* backup_interval = nullptr;
-    QSpinBox* backup_max = nullptr;
+    inputs::SpinNombre* backup_interval = nullptr;
+    inputs::SpinNombre* backup_max = nullptr;
     PrimaryButton* btn_backup = nullptr;
     DangerButton* btn_restaurer = nullptr;
     QProgressBar* progress = nullptr;

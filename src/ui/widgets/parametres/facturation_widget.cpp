@@ -1,5 +1,7 @@
 #include "ui/widgets/parametres/facturation_widget.h"
 
+#include "ui/widgets/inputs/spin_nombre.h"
+
 #include "core/controllers/parametres/base_controller.h"
 #include "core/platform/console.h"
 #include "ui/theme/colors.h"
@@ -142,11 +144,12 @@ QFrame* FacturationWidget::_create_numerotation_group()
     prefixe_facture->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #e2e8f0; border-radius: 6px; padding: 0 8px; font-size: 13px; }"
                                                   "QLineEdit:focus { border: 2px solid %1; }").arg(QString::fromLatin1(PELVOR_BLUE)));
     colonne(QStringLiteral("Préfixe"), prefixe_facture);
-    prochain_numero_facture = new QSpinBox;
+    prochain_numero_facture = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite);
+    prochain_numero_facture->setDecimals(0);
     prochain_numero_facture->setRange(1, 999999);
     prochain_numero_facture->setValue(1);
     prochain_numero_facture->setFixedSize(100, 36);
-    prochain_numero_facture->setStyleSheet(QStringLiteral("QSpinBox { border: 1px solid #e2e8f0; border-radius: 6px; padding: 0 8px; font-size: 13px; }"
+    prochain_numero_facture->setStyleSheet(QStringLiteral("QDoubleSpinBox { border: 1px solid #e2e8f0; border-radius: 6px; padding: 0 8px; font-size: 13px; }"
                                                           "QSpinBox:focus { border: 2px solid %1; }").arg(QString::fromLatin1(PELVOR_BLUE)));
     colonne(QStringLiteral("Début"), prochain_numero_facture);
     inclure_date_numero = new QCheckBox(QStringLiteral("Inclure date"));
@@ -159,7 +162,7 @@ QFrame* FacturationWidget::_create_numerotation_group()
     layout->addWidget(form);
 
     connect(prefixe_facture, &QLineEdit::textChanged, this, &FacturationWidget::mettre_a_jour_exemple);
-    connect(prochain_numero_facture, &QSpinBox::valueChanged, this, &FacturationWidget::mettre_a_jour_exemple);
+    connect(prochain_numero_facture, &QDoubleSpinBox::valueChanged, this, &FacturationWidget::mettre_a_jour_exemple);
     connect(inclure_date_numero, &QCheckBox::stateChanged, this, &FacturationWidget::mettre_a_jour_exemple);
     return group;
 }
@@ -205,7 +208,7 @@ void FacturationWidget::afficher_apercu_facture()
         if (p.isEmpty())
             p = QStringLiteral("FAC");
         DonneesModele d;
-        d.numero = regle_numero(p, prochain_numero_facture->value(), inclure_date_numero->isChecked(), QDate::currentDate());
+        d.numero = regle_numero(p, qint64(prochain_numero_facture->value()), inclure_date_numero->isChecked(), QDate::currentDate());
         d.date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
         d.client_nom = QStringLiteral("Client Test");
         d.client_tel = QStringLiteral("66 55 44 33");
@@ -269,7 +272,7 @@ void FacturationWidget::set_parametres(const QVariantMap& params)
 QVariantMap FacturationWidget::get_parametres() const
 {
     return {{QStringLiteral("prefixe_facture"), prefixe_facture->text().trimmed()},
-            {QStringLiteral("prochain_numero_facture"), prochain_numero_facture->value()},
+            {QStringLiteral("prochain_numero_facture"), qint64(prochain_numero_facture->value())},
             {QStringLiteral("inclure_date_numero"), inclure_date_numero->isChecked()}};
 }
 
@@ -278,12 +281,15 @@ void FacturationWidget::mettre_a_jour_exemple()
     QString p = prefixe_facture->text().trimmed();
     if (p.isEmpty())
         p = QStringLiteral("FAC");
-    exemple_numero->setText(regle_numero(p, prochain_numero_facture->value(), inclure_date_numero->isChecked(),
+    exemple_numero->setText(regle_numero(p, qint64(prochain_numero_facture->value()), inclure_date_numero->isChecked(),
                                          QDate::currentDate()));
 }
 
 QString FacturationWidget::valider_parametres() const
 {
+    // A number typed that cannot be read ("12,5", letters) is no number.
+    if (const MontantLu lu = prochain_numero_facture->lu(); !lu.ok())
+        return lu.erreur;
     const QVariantMap p = get_parametres();
     const QString prefixe = p.value(QStringLiteral("prefixe_facture")).toString();
     if (prefixe.isEmpty())

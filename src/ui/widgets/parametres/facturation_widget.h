@@ -16,7 +16,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 
 class FacturationWidget : public QWidget, public parametres_ui::RecoitParametres, public parametres_ui::DonneParametres {
     Q_OBJECT
@@ -35,7 +37,7 @@ public:
     void set_enregistreur(parametres_ui::Enregistreur e) { m_enregistreur = std::move(e); }
 
     QLineEdit* prefixe_facture = nullptr;
-    QSpinBox* prochain_numero_facture = nullptr;
+    inputs::SpinNombre* prochain_numero_facture = nullptr;
     QCheckBox* inclure_date_numero = nullptr;
     QLabel* exemple_numero = nullptr;
     ChoixModeleReportLabWidget* modele_widget = nullptr;

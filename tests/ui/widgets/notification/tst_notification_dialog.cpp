@@ -34,6 +34,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include "ui/widgets/inputs/spin_nombre.h"
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -168,10 +169,10 @@ private slots:
         auto* nom = c[0]->findChild<QLabel*>(QStringLiteral("nom_produit"));
         QCOMPARE(nom->text(), QStringLiteral("<b>Riz</b>"));
         QVERIFY(nom->sizeHint().width() >= QFontMetrics(nom->font()).horizontalAdvance(nom->text()));
-        QCOMPARE(c[0]->findChild<QSpinBox*>()->value(), 10);
+        QCOMPARE(c[0]->findChild<inputs::SpinNombre*>()->value(), 10.0);
         QCOMPARE(c[1]->findChild<QLabel*>(QStringLiteral("nom_produit"))->text(), QStringLiteral("Sel"));
 
-        c[0]->findChild<QSpinBox*>()->setValue(12);
+        c[0]->findChild<inputs::SpinNombre*>()->setValue(12);
         QPushButton* ajouter = bouton(c[0], QStringLiteral("➕ Ajouter"));
         ajouter->click();
         ajouter->click();
