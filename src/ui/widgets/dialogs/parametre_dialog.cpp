@@ -255,8 +255,14 @@ void ParametreDialog::setup_pages()
         plan_comptable_widget = new PlanComptableParamWidget;
         ajouter_page(plan_comptable_widget, false);
     } catch (const std::exception& e) {
+        // The books could not read their chart: the page says so.
         console(QStringLiteral("⚠️ Plan comptable indisponible : ") + QString::fromUtf8(e.what()));
-        ajouter_page(parametres_ui::page_bientot_disponible(), false);
+        auto* indisponible = new QLabel(QStringLiteral("Le plan comptable n'a pas pu être chargé : la comptabilité "
+                                                       "n'est pas démarrée."));
+        indisponible->setAlignment(Qt::AlignCenter);
+        indisponible->setWordWrap(true);
+        indisponible->setStyleSheet(QStringLiteral("color: #64748b; font-size: 15px;"));
+        ajouter_page(indisponible, false);
     }
 
     mode_widget = new ModeWidget;

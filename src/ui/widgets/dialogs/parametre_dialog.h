@@ -2,8 +2,8 @@
 // The settings window: a side menu of ten pages, a header with the page's
 // title, and a footer whose button (or Ctrl+S) saves every data page. Each
 // data page is filled from its controller when the window opens and again
-// whenever it is shown; pages that are not in the program yet hold a
-// "Module bientôt disponible" label that the load and save skip.
+// whenever it is shown; pages without settings of their own (backup, users,
+// chart of accounts, installation) are skipped by the load and the save.
 //
 // Save-all tells the truth: a page that refuses (a wrong field) stops the
 // whole save before anything is stored; each controller that fails gives

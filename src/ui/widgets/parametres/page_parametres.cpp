@@ -2,7 +2,6 @@
 
 #include "core/controllers/parametres/base_controller.h"
 
-#include <QLabel>
 #include <QMessageBox>
 
 namespace parametres_ui {
@@ -31,13 +30,5 @@ bool enregistrer_page(QWidget* page, const Enregistreur& enregistreur, const QVa
     return ok;
 }
 
-QWidget* page_bientot_disponible()
-{
-    auto* l = new QLabel(QStringLiteral("Module bientôt disponible"));
-    l->setObjectName(QStringLiteral("page_bientot_disponible"));
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("color: #64748b; font-size: 16px;"));
-    return l;
-}
 
 } // namespace parametres_ui

@@ -42,8 +42,4 @@ Enregistreur enregistreur_pour(BaseParametreController* controleur);
 // True when stored, so the page goes on to announce and confirm.
 bool enregistrer_page(QWidget* page, const Enregistreur& enregistreur, const QVariantMap& params);
 
-// The host's stand-in for a page that is not in the program yet: "Module
-// bientôt disponible", visited by no load or save.
-QWidget* page_bientot_disponible();
-
 } // namespace parametres_ui
