@@ -68,6 +68,14 @@ InitialisationController::~InitialisationController() = default;
 
 void InitialisationController::charger_plan()
 {
+    // The books' own chart when they run: the opening is checked against it
+    // anyway, and the file is not read a second time.
+    ComptabiliteIntegration* livres = m_integration ? m_integration : ComptabiliteIntegration::instance();
+    if (livres && livres->chargeur() && !livres->chargeur()->comptes.isEmpty()) {
+        m_chargeur = livres->chargeur();
+        m_comptes = m_chargeur->comptes.valeurs();
+        return;
+    }
     auto chargeur = std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>();
     m_chargeur = chargeur;
     m_comptes = chargeur->charger();
