@@ -326,8 +326,10 @@ bool AppContext::open_first_window()
     m_window->show();
     if (choix.fenetre == ChoixFenetre::Fenetre::Principale) {
         // Once the window is up, so the question sits over it.
-        QTimer::singleShot(0, m_window.get(), [fenetre = m_window.get(), role = choix.role_utilisateur] {
-            InstallationManager manager;
+        QTimer::singleShot(0, m_window.get(), [fenetre = m_window.get(), role = choix.role_utilisateur,
+                                               auth = m_auth.get()] {
+            // The accounts are read through the service of the login.
+            InstallationManager manager([auth] { return auth->get_comptes_connexion(); });
             premier_demarrage::proposer_initialisation(fenetre, role, manager);
         });
     }
