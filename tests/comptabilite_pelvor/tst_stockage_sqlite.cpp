@@ -289,6 +289,8 @@ private slots:
                 if (s.sauvegarder_ecriture_si_piece_absente(
                         vente(QString("t%1-%2").arg(n).arg(i), QDate(2026, 3, 1), 10, QString("VTE-%1").arg(i))))
                     ++sauvees;
+            // The thread's connection goes with the thread, not at exit.
+            s.fermer_connexion_du_fil();
         };
         std::unique_ptr<QThread> a(QThread::create(travail, 1)), b(QThread::create(travail, 2));
         a->start();
