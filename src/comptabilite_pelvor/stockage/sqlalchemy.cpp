@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -65,12 +66,65 @@ const char *const LIGNE_ILLISIBLE =
     "(typeof(l.debit) NOT IN ('integer', 'real', 'null') OR typeof(l.credit) NOT IN ('integer', 'real', 'null')"
     " OR l.debit < 0 OR l.credit < 0 OR (ROUND(COALESCE(l.debit, 0)) <> 0 AND ROUND(COALESCE(l.credit, 0)) <> 0))";
 const char *const ENTREES_ILLISIBLES[] = {
-    "SELECT l.ecriture_id FROM lignes_ecriture l GROUP BY l.ecriture_id HAVING COUNT(*) < 2",
+    "SELECT e.id FROM ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id WHERE e.date < ? GROUP BY e.id "
+    "HAVING COUNT(*) < 2",
     "SELECT e.id FROM ecritures e WHERE e.date < ? AND (typeof(e.id) <> 'text' OR length(e.id) <> 32"
     " OR length(e.date) < 10 OR date(substr(e.date, 1, 10), '+0 days') IS NOT substr(e.date, 1, 10)"
     " OR length(e.date_creation) < 10"
     " OR date(substr(e.date_creation, 1, 10), '+0 days') IS NOT substr(e.date_creation, 1, 10))",
 };
+
+// The carried totals kept per boundary date (`obtenir_totaux_avant`), beside
+// the stored format: computed once by the grouped query, then read back. The
+// file itself keeps them exact: any add, change or delete of an entry dated
+// before a boundary, or of a line of such an entry (or of no stored entry),
+// drops that boundary, whoever writes (this store, a shop event's own
+// transaction, an older program, a plain SQL connection). The triggers compare
+// dates as the query does (`e.date < ?`), so an odd stored date counts alike;
+// they run BEFORE an insert to see the row an INSERT OR REPLACE would remove
+// without firing a delete trigger. A boundary is stored first with a token
+// and `pret` 0: a write that drops it while its totals are computed keeps
+// them out. While no boundary is kept, a write pays one probe of an empty
+// table; the few kept boundaries' rows need no index.
+const char *const REPORTS_TABLES[] = {
+    "CREATE TABLE IF NOT EXISTS reports_bornes (date_limite TEXT NOT NULL PRIMARY KEY, jeton INTEGER NOT NULL, "
+    "pret INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS reports_totaux (date_limite TEXT NOT NULL, compte TEXT NOT NULL, debit INTEGER NOT "
+    "NULL, credit INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS reports_illisibles (date_limite TEXT NOT NULL, ecriture_id TEXT NOT NULL, raison "
+    "TEXT NOT NULL)",
+};
+// A boundary stays only when the entry of the line's id exists and is dated
+// on or after it.
+#define REPORTS_QUAND " WHEN EXISTS (SELECT 1 FROM reports_bornes) BEGIN DELETE FROM reports_bornes WHERE "
+#define REPORTS_SANS_ECRITURE_APRES(id)                                                                          \
+    "NOT EXISTS (SELECT 1 FROM ecritures e WHERE e.id = " id " AND e.date >= reports_bornes.date_limite)"
+const char *const REPORTS_DECLENCHEURS[][2] = {
+    {"reports_ecriture_ajoutee",
+     "CREATE TRIGGER IF NOT EXISTS reports_ecriture_ajoutee BEFORE INSERT ON ecritures" REPORTS_QUAND
+     "NEW.date < date_limite OR EXISTS (SELECT 1 FROM ecritures e WHERE e.id = NEW.id AND e.date < "
+     "reports_bornes.date_limite); END"},
+    {"reports_ecriture_modifiee",
+     "CREATE TRIGGER IF NOT EXISTS reports_ecriture_modifiee AFTER UPDATE ON ecritures" REPORTS_QUAND
+     "OLD.date < date_limite OR NEW.date < date_limite; END"},
+    {"reports_ecriture_supprimee",
+     "CREATE TRIGGER IF NOT EXISTS reports_ecriture_supprimee AFTER DELETE ON ecritures" REPORTS_QUAND
+     "OLD.date < date_limite; END"},
+    {"reports_ligne_ajoutee",
+     "CREATE TRIGGER IF NOT EXISTS reports_ligne_ajoutee BEFORE INSERT ON lignes_ecriture" REPORTS_QUAND
+     REPORTS_SANS_ECRITURE_APRES("NEW.ecriture_id") " OR EXISTS (SELECT 1 FROM lignes_ecriture l WHERE l.id = NEW.id "
+     "AND " REPORTS_SANS_ECRITURE_APRES("l.ecriture_id") "); END"},
+    {"reports_ligne_modifiee",
+     "CREATE TRIGGER IF NOT EXISTS reports_ligne_modifiee AFTER UPDATE ON lignes_ecriture" REPORTS_QUAND
+     REPORTS_SANS_ECRITURE_APRES("OLD.ecriture_id") " OR " REPORTS_SANS_ECRITURE_APRES("NEW.ecriture_id") "; END"},
+    {"reports_ligne_supprimee",
+     "CREATE TRIGGER IF NOT EXISTS reports_ligne_supprimee AFTER DELETE ON lignes_ecriture" REPORTS_QUAND
+     REPORTS_SANS_ECRITURE_APRES("OLD.ecriture_id") "; END"},
+};
+#undef REPORTS_QUAND
+#undef REPORTS_SANS_ECRITURE_APRES
+// The boundaries kept: a few start-ups' and statements' dates.
+constexpr int REPORTS_BORNES_GARDEES = 16;
 
 [[noreturn]] void echec(const QSqlError &erreur, const QString &quoi) {
     const QString natif = erreur.nativeErrorCode();
@@ -734,6 +788,8 @@ bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *cha
             executer(q, QStringLiteral("schéma"));
             if (!q.next()) executer(db, QString::fromLatin1(ddl));
         }
+        for (const char *ddl : REPORTS_TABLES) executer(db, QString::fromLatin1(ddl));
+        for (const auto &[nom, ddl] : REPORTS_DECLENCHEURS) executer(db, QString::fromLatin1(ddl));
         if (index)
             for (const char *ddl : INDEX) executer(db, QString::fromLatin1(ddl));
         inserer_journaux_standards(db);
@@ -825,70 +881,196 @@ QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &dat
     return obtenir_totaux_avant(date, nullptr);
 }
 
+namespace {
+
+// The highest entry rowid of the caller's snapshot: an entry stored later has
+// a higher one.
+qint64 rang_max_lu(QSqlDatabase &db) {
+    QSqlQuery r = preparer(db, QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ecritures"));
+    executer(r, QStringLiteral("totaux"));
+    return r.next() ? r.value(0).toLongLong() : 0;
+}
+
+// The carried totals by the grouped query, in the caller's snapshot.
+void calculer_totaux(QSqlDatabase &db, const QVariant &borne, QHash<QString, Totaux> &totaux,
+                     std::vector<EcritureIllisible> &illisibles) {
+    // The entries the normal read would skip; a healthy file gives none,
+    // so the list kept out below stays short.
+    QVariantList exclues;
+    auto exclure = [&](QSqlQuery &m) {
+        while (m.next()) {
+            if (exclues.contains(m.value(0))) continue;
+            exclues << m.value(0);
+            illisibles.push_back({m.value(0).toString(), QStringLiteral("écriture illisible, hors des reports")});
+        }
+    };
+    for (const char *requete : ENTREES_ILLISIBLES) {
+        QSqlQuery m = preparer(db, QString::fromLatin1(requete));
+        m.addBindValue(borne);
+        executer(m, QStringLiteral("totaux"));
+        exclure(m);
+    }
+    // Summed as stored; an older file's fractional amounts round per total.
+    auto sommer = [&] {
+        totaux.clear();
+        QString sql = QStringLiteral("SELECT l.compte, SUM(l.debit), SUM(l.credit), SUM(") +
+                      QString::fromLatin1(LIGNE_ILLISIBLE) +
+                      QStringLiteral(") FROM lignes_ecriture l JOIN ecritures e ON e.id = l.ecriture_id "
+                                     "WHERE e.date < ?");
+        if (!exclues.isEmpty()) {
+            QStringList marques;
+            for (qsizetype i = 0; i < exclues.size(); ++i) marques << QStringLiteral("?");
+            sql += QStringLiteral(" AND e.id NOT IN (") + marques.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        QSqlQuery q = preparer(db, sql + QStringLiteral(" GROUP BY l.compte"));
+        q.addBindValue(borne);
+        for (const QVariant &id : std::as_const(exclues)) q.addBindValue(id);
+        executer(q, QStringLiteral("totaux"));
+        qint64 lignes_illisibles = 0;
+        while (q.next()) {
+            lignes_illisibles += q.value(3).toLongLong();
+            totaux.insert(q.value(0).toString(), {montant_lu(q.value(1)), montant_lu(q.value(2))});
+        }
+        return lignes_illisibles;
+    };
+    if (sommer() > 0) {
+        // Rare: find the entries with such a line, then sum again without them.
+        QSqlQuery m = preparer(db, QStringLiteral("SELECT DISTINCT l.ecriture_id FROM lignes_ecriture l JOIN "
+                                                  "ecritures e ON e.id = l.ecriture_id WHERE e.date < ? AND ") +
+                                       QString::fromLatin1(LIGNE_ILLISIBLE));
+        m.addBindValue(borne);
+        executer(m, QStringLiteral("totaux"));
+        exclure(m);
+        sommer();
+    }
+}
+
+// Whether the file keeps carried totals: their tables and every trigger that
+// keeps them exact (a file whose triggers went is never trusted).
+bool reports_gardes(QSqlDatabase &db) {
+    QStringList noms{QStringLiteral("'reports_bornes'"), QStringLiteral("'reports_totaux'"),
+                     QStringLiteral("'reports_illisibles'")};
+    for (const auto &[nom, ddl] : REPORTS_DECLENCHEURS) noms << QLatin1Char('\'') + QLatin1String(nom) + QLatin1Char('\'');
+    QSqlQuery q = preparer(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'trigger') "
+                                              "AND name IN (") +
+                                   noms.join(QLatin1Char(',')) + QLatin1Char(')'));
+    executer(q, QStringLiteral("reports"));
+    return q.next() && q.value(0).toLongLong() == noms.size();
+}
+
+// The kept totals of the boundary, read in the caller's snapshot; false when
+// none are kept (never computed, or dropped by a write since).
+bool lire_reports(QSqlDatabase &db, const QVariant &borne, QHash<QString, Totaux> &totaux,
+                  std::vector<EcritureIllisible> &illisibles) {
+    QSqlQuery b = preparer(db, QStringLiteral("SELECT 1 FROM reports_bornes WHERE date_limite = ? AND pret = 1"));
+    b.addBindValue(borne);
+    executer(b, QStringLiteral("reports"));
+    if (!b.next()) return false;
+    QSqlQuery t = preparer(db, QStringLiteral("SELECT compte, debit, credit FROM reports_totaux WHERE date_limite = ?"));
+    t.addBindValue(borne);
+    executer(t, QStringLiteral("reports"));
+    while (t.next()) totaux.insert(t.value(0).toString(), {t.value(1).toLongLong(), t.value(2).toLongLong()});
+    QSqlQuery i = preparer(db, QStringLiteral("SELECT ecriture_id, raison FROM reports_illisibles WHERE date_limite = ? "
+                                              "ORDER BY rowid"));
+    i.addBindValue(borne);
+    executer(i, QStringLiteral("reports"));
+    while (i.next()) illisibles.push_back({i.value(0).toString(), i.value(1).toString()});
+    return true;
+}
+
+}  // namespace
+
 QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &date, qint64 *rang_max) {
+    const QVariant borne = date_sql(date);
     QHash<QString, Totaux> totaux;
     std::vector<EcritureIllisible> illisibles;
+    bool gardes = false;
+    bool lus = false;
     unite(false, [&](QSqlDatabase &db) {
-        // The entries the normal read would skip; a healthy file gives none,
-        // so the list kept out below stays short.
-        QVariantList exclues;
-        auto exclure = [&](QSqlQuery &m) {
-            while (m.next()) {
-                if (exclues.contains(m.value(0))) continue;
-                exclues << m.value(0);
-                illisibles.push_back({m.value(0).toString(), QStringLiteral("écriture illisible, hors des reports")});
-            }
-        };
-        for (const char *requete : ENTREES_ILLISIBLES) {
-            const QString texte = QString::fromLatin1(requete);
-            QSqlQuery m = preparer(db, texte);
-            if (texte.contains(QLatin1Char('?'))) m.addBindValue(date_sql(date));
-            executer(m, QStringLiteral("totaux"));
-            exclure(m);
-        }
-        // Summed as stored; an older file's fractional amounts round per total.
-        auto sommer = [&] {
-            totaux.clear();
-            QString sql = QStringLiteral("SELECT l.compte, SUM(l.debit), SUM(l.credit), SUM(") +
-                          QString::fromLatin1(LIGNE_ILLISIBLE) +
-                          QStringLiteral(") FROM lignes_ecriture l JOIN ecritures e ON e.id = l.ecriture_id "
-                                         "WHERE e.date < ?");
-            if (!exclues.isEmpty()) {
-                QStringList marques;
-                for (qsizetype i = 0; i < exclues.size(); ++i) marques << QStringLiteral("?");
-                sql += QStringLiteral(" AND e.id NOT IN (") + marques.join(QLatin1Char(',')) + QLatin1Char(')');
-            }
-            QSqlQuery q = preparer(db, sql + QStringLiteral(" GROUP BY l.compte"));
-            q.addBindValue(date_sql(date));
-            for (const QVariant &id : std::as_const(exclues)) q.addBindValue(id);
-            executer(q, QStringLiteral("totaux"));
-            qint64 lignes_illisibles = 0;
-            while (q.next()) {
-                lignes_illisibles += q.value(3).toLongLong();
-                totaux.insert(q.value(0).toString(), {montant_lu(q.value(1)), montant_lu(q.value(2))});
-            }
-            return lignes_illisibles;
-        };
-        if (sommer() > 0) {
-            // Rare: find the entries with such a line, then sum again without them.
-            QSqlQuery m = preparer(db, QStringLiteral("SELECT DISTINCT l.ecriture_id FROM lignes_ecriture l JOIN "
-                                                      "ecritures e ON e.id = l.ecriture_id WHERE e.date < ? AND ") +
-                                           QString::fromLatin1(LIGNE_ILLISIBLE));
-            m.addBindValue(date_sql(date));
-            executer(m, QStringLiteral("totaux"));
-            exclure(m);
-            sommer();
-        }
-        if (rang_max) {
-            // In the same snapshot: an entry stored later has a higher rowid.
-            QSqlQuery r = preparer(db, QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ecritures"));
-            executer(r, QStringLiteral("totaux"));
-            *rang_max = r.next() ? r.value(0).toLongLong() : 0;
-        }
+        gardes = reports_gardes(db);
+        lus = gardes && lire_reports(db, borne, totaux, illisibles);
+        if (lus && rang_max) *rang_max = rang_max_lu(db);
     });
+    if (!lus) {
+        // The boundary goes in first: a write of an earlier entry from now on
+        // drops it, so totals it made stale are never kept.
+        const qint64 jeton = gardes ? marquer_borne(borne) : 0;
+        unite(false, [&](QSqlDatabase &db) {
+            totaux.clear();
+            illisibles.clear();
+            calculer_totaux(db, borne, totaux, illisibles);
+            if (rang_max) *rang_max = rang_max_lu(db);
+        });
+        if (jeton) garder_reports(borne, jeton, totaux, illisibles);
+    }
     QMutexLocker verrou(&verrou_);
     illisibles_ = std::move(illisibles);
     return totaux;
+}
+
+// Keeping totals is a saving, never a condition: a file that cannot be
+// written (read-only, locked past the timeout) gives them computed each time.
+qint64 StockageSQLAlchemy::marquer_borne(const QVariant &borne) {
+    const qint64 jeton = qint64(QRandomGenerator::global()->bounded(quint64(1), quint64(1) << 62));
+    try {
+        unite(true, [&](QSqlDatabase &db) {
+            QSqlQuery q = preparer(db, QStringLiteral("INSERT INTO reports_bornes (date_limite, jeton, pret) VALUES (?, ?, 0) "
+                                                      "ON CONFLICT(date_limite) DO UPDATE SET jeton = excluded.jeton, pret = 0"));
+            q.addBindValue(borne);
+            q.addBindValue(jeton);
+            executer(q, QStringLiteral("reports"));
+        });
+    } catch (const ErreurStockage &) {
+        return 0;
+    }
+    return jeton;
+}
+
+void StockageSQLAlchemy::garder_reports(const QVariant &borne, qint64 jeton, const QHash<QString, Totaux> &totaux,
+                                        const std::vector<EcritureIllisible> &illisibles) {
+    try {
+        unite(true, [&](QSqlDatabase &db) {
+            // Still ours and untouched: no write of an earlier entry since the mark.
+            QSqlQuery b = preparer(db, QStringLiteral("SELECT 1 FROM reports_bornes WHERE date_limite = ? AND jeton = ? "
+                                                      "AND pret = 0"));
+            b.addBindValue(borne);
+            b.addBindValue(jeton);
+            executer(b, QStringLiteral("reports"));
+            if (!b.next()) return;
+            for (const char *table : {"reports_totaux", "reports_illisibles"}) {
+                QSqlQuery d = preparer(db, QStringLiteral("DELETE FROM %1 WHERE date_limite = ?").arg(QLatin1String(table)));
+                d.addBindValue(borne);
+                executer(d, QStringLiteral("reports"));
+            }
+            QSqlQuery t = preparer(db, QStringLiteral("INSERT INTO reports_totaux (date_limite, compte, debit, credit) "
+                                                      "VALUES (?, ?, ?, ?)"));
+            for (auto it = totaux.cbegin(); it != totaux.cend(); ++it) {
+                for (const QVariant &v : {borne, QVariant(it.key()), QVariant(it->debit), QVariant(it->credit)})
+                    t.addBindValue(v);
+                executer(t, QStringLiteral("reports"));
+            }
+            QSqlQuery i = preparer(db, QStringLiteral("INSERT INTO reports_illisibles (date_limite, ecriture_id, raison) "
+                                                      "VALUES (?, ?, ?)"));
+            for (const EcritureIllisible &e : illisibles) {
+                for (const QVariant &v : {borne, QVariant(e.id), QVariant(e.raison)}) i.addBindValue(v);
+                executer(i, QStringLiteral("reports"));
+            }
+            QSqlQuery p = preparer(db, QStringLiteral("UPDATE reports_bornes SET pret = 1 WHERE date_limite = ?"));
+            p.addBindValue(borne);
+            executer(p, QStringLiteral("reports"));
+            // The oldest boundaries go, with the rows of those the triggers dropped.
+            QSqlQuery v = preparer(db, QStringLiteral("DELETE FROM reports_bornes WHERE rowid NOT IN (SELECT rowid FROM "
+                                                      "reports_bornes ORDER BY rowid DESC LIMIT ?)"));
+            v.addBindValue(REPORTS_BORNES_GARDEES);
+            executer(v, QStringLiteral("reports"));
+            for (const char *table : {"reports_totaux", "reports_illisibles"})
+                executer(db, QStringLiteral("DELETE FROM %1 WHERE date_limite NOT IN (SELECT date_limite FROM "
+                                            "reports_bornes)")
+                                 .arg(QLatin1String(table)));
+        });
+    } catch (const ErreurStockage &) {
+        // Computed again next time.
+    }
 }
 
 qint64 StockageSQLAlchemy::rang_ecriture(const QString &id_ecriture) {

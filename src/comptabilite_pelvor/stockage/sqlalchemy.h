@@ -89,7 +89,10 @@ public:
     StatistiquesStockage get_statistiques() override;
 
     // Entries the normal read would skip are kept out of the totals, in the
-    // grouped query itself, and listed by `illisibles_derniere_lecture`.
+    // grouped query itself, and listed by `illisibles_derniere_lecture`. The
+    // query runs once per boundary date: its result is kept in the file
+    // (three tables beside the stored format) and stays exact through
+    // triggers that drop it on any write of an entry dated before it.
     QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date) override;
     // The same, with the highest entry rowid of the same snapshot: an entry
     // whose rowid is higher was stored after the totals were read.
@@ -126,6 +129,12 @@ private:
     // A statement prepared once per connection and kept (the saving path).
     QSqlQuery &requete(QSqlDatabase &db, const QString &sql);
     void unite(bool ecriture, const std::function<void(QSqlDatabase &)> &travail);
+    // The carried totals kept in the file (see the triggers in the source):
+    // the boundary marked before its totals are computed, then the totals
+    // kept when no write dropped the mark meanwhile. Token 0: not marked.
+    qint64 marquer_borne(const QVariant &borne);
+    void garder_reports(const QVariant &borne, qint64 jeton, const QHash<QString, Totaux> &totaux,
+                        const std::vector<EcritureIllisible> &illisibles);
     std::vector<Ecriture> lire_ecritures(QSqlDatabase &db, const QString &condition,
                                          const QVariantList &valeurs);
 
