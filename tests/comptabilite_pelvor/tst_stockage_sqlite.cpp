@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -77,7 +78,15 @@ QByteArray lire(const QString &chemin) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The entry key as stored: the id's 32 hex digits.
+QString cle(const QString &nom) { return QString(uid(nom)).remove('-'); }
+
 }  // namespace
+
+// A write on the file, through the store or a plain SQL connection (another
+// program writing the same file).
+using Ecrire = std::function<void(StockageSQLAlchemy &, Brut &)>;
+Q_DECLARE_METATYPE(Ecrire)
 
 class TestStockageSqlite : public QObject {
     Q_OBJECT
@@ -259,6 +268,109 @@ private slots:
         Console c;
         QVERIFY(!f.store->sauvegarder(f.dir.filePath("export.json")));
         QVERIFY(c.texte.startsWith("Erreur lors de la sauvegarde: "));
+    }
+
+    // Carried totals kept in the file equal the grouped query's after any
+    // write: e1 and e2 lie before the boundary, e3 after it.
+    void reports_gardes_data() {
+        QTest::addColumn<Ecrire>("ecrire");
+        QTest::addColumn<bool>("garde");       // the kept totals survive the write
+        QTest::addColumn<int>("illisibles");   // earlier entries left out and reported
+        const auto sql = [](const QString &requete) -> Ecrire {
+            return [requete](StockageSQLAlchemy &, Brut &b) {
+                QVERIFY(b.exec(QString(requete).replace("E1", cle("e1")).replace("E3", cle("e3"))));
+            };
+        };
+        QTest::newRow("magasin : écriture antérieure ajoutée")
+            << Ecrire([](StockageSQLAlchemy &s, Brut &) { s.sauvegarder_ecriture(vente("ajout", QDate(2025, 3, 1), 5)); })
+            << false << 0;
+        QTest::newRow("magasin : écriture postérieure ajoutée")
+            << Ecrire([](StockageSQLAlchemy &s, Brut &) { s.sauvegarder_ecriture(vente("tard", QDate(2026, 3, 1), 5)); })
+            << true << 0;
+        QTest::newRow("magasin : écriture antérieure remplacée")
+            << Ecrire([](StockageSQLAlchemy &s, Brut &) { s.sauvegarder_ecriture(vente("e1", QDate(2025, 6, 1), 999)); })
+            << false << 0;
+        QTest::newRow("magasin : écriture postérieure passée avant la borne")
+            << Ecrire([](StockageSQLAlchemy &s, Brut &) { s.sauvegarder_ecriture(vente("e3", QDate(2025, 2, 1), 7)); })
+            << false << 0;
+        QTest::newRow("magasin : écriture postérieure supprimée")
+            << Ecrire([](StockageSQLAlchemy &s, Brut &) { QVERIFY(s.supprimer_ecriture(uid("e3"))); }) << true << 0;
+        QTest::newRow("magasin : écriture antérieure supprimée")
+            << Ecrire([](StockageSQLAlchemy &s, Brut &) { QVERIFY(s.supprimer_ecriture(uid("e1"))); }) << false << 0;
+        QTest::newRow("SQL : ligne antérieure modifiée")
+            << sql("UPDATE lignes_ecriture SET debit = 1000 WHERE ecriture_id = 'E1' AND compte = '411'") << false << 0;
+        QTest::newRow("SQL : ligne postérieure modifiée")
+            << sql("UPDATE lignes_ecriture SET debit = 1000 WHERE ecriture_id = 'E3' AND compte = '411'") << true << 0;
+        QTest::newRow("SQL : libellé d'une écriture postérieure")
+            << sql("UPDATE ecritures SET libelle = 'Autre' WHERE id = 'E3'") << true << 0;
+        QTest::newRow("SQL : écriture postérieure avancée avant la borne")
+            << sql("UPDATE ecritures SET date = '2025-12-01' WHERE id = 'E3'") << false << 0;
+        // A number sorts before any text: the query takes it as earlier, and unreadable.
+        QTest::newRow("SQL : date postérieure stockée en nombre")
+            << sql("UPDATE ecritures SET date = 20260301 WHERE id = 'E3'") << false << 1;
+        QTest::newRow("SQL : ligne antérieure supprimée")
+            << sql("DELETE FROM lignes_ecriture WHERE ecriture_id = 'E1' AND compte = '701'") << false << 1;
+        QTest::newRow("SQL : ligne sans écriture")
+            << sql("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit) VALUES "
+                   "('ffffffffffffffffffffffffffffffff', '571', 5, 0)")
+            << false << 0;
+        QTest::newRow("SQL : écriture antérieure abîmée ajoutée")
+            << Ecrire([](StockageSQLAlchemy &, Brut &b) {
+                   QVERIFY(b.exec("INSERT INTO ecritures VALUES ('0123456789abcdef0123456789abcdef', '2025-04-01', "
+                                  "'Abîmée', 'OD', NULL, '2025-04-01')"));
+                   QVERIFY(b.exec("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit) VALUES "
+                                  "('0123456789abcdef0123456789abcdef', '571', 999, 0)"));
+               })
+            << false << 1;
+        // REPLACE removes the old row without firing a delete trigger.
+        QTest::newRow("SQL : écriture antérieure déplacée par INSERT OR REPLACE")
+            << sql("INSERT OR REPLACE INTO ecritures VALUES ('E1', '2026-05-01', 'Déplacée', 'OD', NULL, '2026-05-01')")
+            << false << 0;
+        QTest::newRow("SQL : ligne antérieure déplacée par INSERT OR REPLACE")
+            << sql("INSERT OR REPLACE INTO lignes_ecriture (id, ecriture_id, compte, debit, credit) SELECT id, 'E3', "
+                   "compte, debit, credit FROM lignes_ecriture WHERE ecriture_id = 'E1' AND compte = '411'")
+            << false << 1;
+    }
+    void reports_gardes() {
+        QFETCH(Ecrire, ecrire);
+        QFETCH(bool, garde);
+        QFETCH(int, illisibles);
+        Fichier f;
+        f.store->sauvegarder_ecriture(vente("e1", QDate(2025, 6, 1), 100));
+        f.store->sauvegarder_ecriture(vente("e2", QDate(2025, 12, 31), 40));
+        f.store->sauvegarder_ecriture(vente("e3", QDate(2026, 2, 1), 7));
+        const QDate borne(2026, 1, 1);
+        QCOMPARE(f.store->obtenir_totaux_avant(borne).value("411"), (Totaux{140, 0}));
+        Brut b(f.chemin);
+        const QString gardee = "SELECT count(*) FROM reports_bornes WHERE date_limite = '2026-01-01' AND pret = 1";
+        QCOMPARE(b.valeur(gardee).toInt(), 1);
+
+        ecrire(*f.store, b);
+        QCOMPARE(b.valeur(gardee).toInt() == 1, garde);
+        const QHash<QString, Totaux> lus = f.store->obtenir_totaux_avant(borne);
+        const std::vector<EcritureIllisible> illisibles_lus = f.store->illisibles_derniere_lecture();
+        QCOMPARE(int(illisibles_lus.size()), illisibles);
+        // The grouped query itself, on a file that keeps nothing, then what it kept.
+        QVERIFY(b.exec("DELETE FROM reports_bornes"));
+        const QHash<QString, Totaux> calcules = f.store->obtenir_totaux_avant(borne);
+        QCOMPARE(lus, calcules);
+        QCOMPARE(f.store->illisibles_derniere_lecture(), illisibles_lus);
+        QCOMPARE(b.valeur(gardee).toInt(), 1);
+        QCOMPARE(f.store->obtenir_totaux_avant(borne), calcules);
+        QCOMPARE(f.store->illisibles_derniere_lecture(), illisibles_lus);
+    }
+
+    // Without every trigger that keeps them exact, kept totals are not trusted.
+    void reports_sans_declencheur() {
+        Fichier f;
+        f.store->sauvegarder_ecriture(vente("e1", QDate(2025, 6, 1), 100));
+        (void)f.store->obtenir_totaux_avant(QDate(2026, 1, 1));
+        Brut b(f.chemin);
+        QVERIFY(b.exec("DROP TRIGGER reports_ligne_modifiee"));
+        QVERIFY(b.exec(QString("UPDATE lignes_ecriture SET debit = 30 WHERE compte = '411'")));
+        QCOMPARE(f.store->obtenir_totaux_avant(QDate(2026, 1, 1)).value("411"), (Totaux{30, 0}));
+        QVERIFY(f.store->initialiser());  // they return
+        QCOMPARE(b.valeur("SELECT count(*) FROM sqlite_master WHERE name = 'reports_ligne_modifiee'").toInt(), 1);
     }
 
     void base_verrouillee() {

@@ -80,14 +80,16 @@ const char *const ENTREES_ILLISIBLES[] = {
 // before a boundary, or of a line of such an entry (or of no stored entry),
 // drops that boundary, whoever writes (this store, a shop event's own
 // transaction, an older program, a plain SQL connection). The triggers compare
-// dates as the query does (`e.date < ?`), so an odd stored date counts alike;
+// dates as the query does (`e.date < ?`), so an odd stored date counts alike:
+// the boundary's column has no type, like the query's bound value (a typed
+// one would make 20260301 a text that sorts after "2026-01-01");
 // they run BEFORE an insert to see the row an INSERT OR REPLACE would remove
 // without firing a delete trigger. A boundary is stored first with a token
 // and `pret` 0: a write that drops it while its totals are computed keeps
 // them out. While no boundary is kept, a write pays one probe of an empty
 // table; the few kept boundaries' rows need no index.
 const char *const REPORTS_TABLES[] = {
-    "CREATE TABLE IF NOT EXISTS reports_bornes (date_limite TEXT NOT NULL PRIMARY KEY, jeton INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS reports_bornes (date_limite NOT NULL PRIMARY KEY, jeton INTEGER NOT NULL, "
     "pret INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS reports_totaux (date_limite TEXT NOT NULL, compte TEXT NOT NULL, debit INTEGER NOT "
     "NULL, credit INTEGER NOT NULL)",
