@@ -11,8 +11,10 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 namespace comptabilite_pelvor::stockage {
 
@@ -182,6 +184,23 @@ bool drapeau(const QVariant &v, bool defaut) {
 // YYYY-MM-DD exactly; a date written with its time of day keeps its day.
 QDate date_lue(const QVariant &v, const char *colonne) {
     const QString s = v.toString();
+    // The stored form read digit by digit (the format parser costs more than
+    // the rest of an entry's read); anything else takes the parser's road.
+    if (s.size() >= 10 && (s.size() == 10 || s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) &&
+        s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
+        int chiffres[8];
+        int n = 0;
+        for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9') break;
+            chiffres[n++] = c - u'0';
+        }
+        if (n == 8) {
+            const QDate d(chiffres[0] * 1000 + chiffres[1] * 100 + chiffres[2] * 10 + chiffres[3],
+                          chiffres[4] * 10 + chiffres[5], chiffres[6] * 10 + chiffres[7]);
+            if (d.isValid()) return d;
+        }
+    }
     const QDate d = (s.size() == 10 || (s.size() > 10 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T'))))
                         ? QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"))
                         : QDate();
@@ -208,8 +227,13 @@ qint64 montant_lu(const QVariant &v) {
 }
 
 QString canonique(const QString &hex32) {
-    return hex32.mid(0, 8) + QLatin1Char('-') + hex32.mid(8, 4) + QLatin1Char('-') + hex32.mid(12, 4) +
-           QLatin1Char('-') + hex32.mid(16, 4) + QLatin1Char('-') + hex32.mid(20);
+    QString r(36, Qt::Uninitialized);
+    QChar *c = r.data();
+    for (qsizetype i = 0; i < 32; ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20) *c++ = QLatin1Char('-');
+        *c++ = hex32.at(i);
+    }
+    return r;
 }
 
 Compte compte_lu(const QSqlQuery &q) {
@@ -352,6 +376,13 @@ QString echapper_like(const QString &s) {
 }  // namespace
 
 QString cle_ecriture(const QString &id_ecriture) {
+    // The stored form itself (every entry read passes here): kept as it is.
+    bool stockee = id_ecriture.size() == 32;
+    for (qsizetype i = 0; stockee && i < 32; ++i) {
+        const char16_t c = id_ecriture.at(i).unicode();
+        stockee = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    }
+    if (stockee && !modeles::identifiant_lu_comme_nombre(id_ecriture)) return id_ecriture;
     QString s = id_ecriture.trimmed();
     s.remove(QStringLiteral("urn:"), Qt::CaseInsensitive);
     s.remove(QStringLiteral("uuid:"), Qt::CaseInsensitive);
@@ -415,8 +446,12 @@ QSqlDatabase StockageSQLAlchemy::connexion() {
     db.setDatabaseName(chemin_base);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) echec(db.lastError(), QStringLiteral("ouverture de %1").arg(chemin_base));
-    // Foreign keys stay off, as on the shop's connections: lines are deleted explicitly.
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=5000"})
+    // Foreign keys stay off, as on the shop's connections: lines are deleted
+    // explicitly. A year's read looks each entry's lines up in an index spread
+    // over the whole file: a page cache of 16 MB (SQLite's default is 2) keeps
+    // most of its pages from being read again.
+    for (const char *pragma :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-16384"})
         executer(db, QString::fromLatin1(pragma));
     return db;
 }
@@ -527,43 +562,67 @@ std::vector<Ecriture> StockageSQLAlchemy::sauvegarder_ecritures(const std::vecto
 
 std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const QString &condition,
                                                           const QVariantList &valeurs) {
-    // The headers, then every line of those entries in one query.
-    // An empty condition reads every entry.
-    QSqlQuery h = preparer(db, QStringLiteral("SELECT e.id, e.date, e.libelle, e.journal, e.piece, e.date_creation "
-                                              "FROM ecritures e ") +
-                                   (condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + condition) +
-                                   QStringLiteral(" ORDER BY e.rowid"));
+    constexpr qint64 PAS_DE_LIGNE = std::numeric_limits<qint64>::min();
+    // The headers in order of storage, then the lines of the same entries by
+    // one join, keyed by the entry's rowid: no text key to convert and hash
+    // per line. An empty condition reads every entry.
+    const QString ou = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    QSqlQuery h = preparer(db, QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece, "
+                                              "e.date_creation FROM ecritures e") +
+                                   ou + QStringLiteral(" ORDER BY e.rowid"));
     for (const QVariant &v : valeurs) h.addBindValue(v);
     executer(h, QStringLiteral("écritures"));
     struct Entete {
-        QVariant id;
-        QVariant date, libelle, journal, piece, creation;
+        qint64 rang;
+        QVariant id, date, libelle, journal, piece, creation;
+        std::vector<LigneEcriture> lignes;
+        qint64 derniere_ligne = PAS_DE_LIGNE;
+        QString illisible;  // why a line of it could not be read
     };
     std::vector<Entete> entetes;
     while (h.next())
-        entetes.push_back({h.value(0), h.value(1), h.value(2), h.value(3), h.value(4), h.value(5)});
+        entetes.push_back({h.value(0).toLongLong(), h.value(1), h.value(2), h.value(3), h.value(4), h.value(5),
+                           h.value(6), {}, PAS_DE_LIGNE, {}});
+    h.finish();
 
-    QHash<QString, std::vector<LigneEcriture>> lignes;
-    QHash<QString, QString> lignes_illisibles;
-    const QString colonnes = QStringLiteral("SELECT l.ecriture_id, l.compte, l.debit, l.credit, l.libelle FROM "
-                                            "lignes_ecriture l ");
-    QSqlQuery l = preparer(db, condition.isEmpty()
-                                   ? colonnes + QStringLiteral("ORDER BY l.id")
-                                   : colonnes + QStringLiteral("WHERE l.ecriture_id IN (SELECT e.id FROM ecritures e "
-                                                               "WHERE ") + condition +
-                                         // The entry index's own order: each entry's lines still by id, no sort.
-                                         QStringLiteral(") ORDER BY l.ecriture_id, l.id"));
-    if (!condition.isEmpty())
+    // The entry is the join's outer loop, so an entry's lines come together
+    // and by id; were a plan ever to give them out of order, the lines are
+    // read again sorted (the sort costs a healthy read a third more).
+    const auto lire_lignes = [&](bool trier) {
+        QSqlQuery l = preparer(db, QStringLiteral("SELECT e.rowid, l.id, l.compte, l.debit, l.credit, l.libelle FROM "
+                                                  "ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id") +
+                                       ou + (trier ? QStringLiteral(" ORDER BY e.rowid, l.id") : QString()));
         for (const QVariant &v : valeurs) l.addBindValue(v);
-    executer(l, QStringLiteral("lignes"));
-    while (l.next()) {
-        const QString cle = l.value(0).toString();
-        try {
-            lignes[cle].emplace_back(l.value(1).toString(), montant_lu(l.value(2)), montant_lu(l.value(3)),
-                                     texte_lu(l.value(4)));
-        } catch (const std::exception &e) {
-            if (!lignes_illisibles.contains(cle)) lignes_illisibles.insert(cle, message_erreur(e));
+        executer(l, QStringLiteral("lignes"));
+        Entete *courant = nullptr;
+        while (l.next()) {
+            const qint64 rang = l.value(0).toLongLong();
+            if (!courant || courant->rang != rang) {
+                const auto it = std::lower_bound(entetes.begin(), entetes.end(), rang,
+                                                 [](const Entete &e, qint64 r) { return e.rang < r; });
+                if (it == entetes.end() || it->rang != rang) continue;
+                courant = &*it;
+            }
+            const qint64 id_ligne = l.value(1).toLongLong();
+            if (id_ligne <= courant->derniere_ligne) return false;
+            courant->derniere_ligne = id_ligne;
+            if (!courant->illisible.isEmpty()) continue;
+            try {
+                courant->lignes.emplace_back(l.value(2).toString(), montant_lu(l.value(3)), montant_lu(l.value(4)),
+                                             texte_lu(l.value(5)));
+            } catch (const std::exception &e) {
+                courant->illisible = message_erreur(e);
+            }
         }
+        return true;
+    };
+    if (!lire_lignes(false)) {
+        for (Entete &e : entetes) {
+            e.lignes.clear();
+            e.derniere_ligne = PAS_DE_LIGNE;
+            e.illisible.clear();
+        }
+        lire_lignes(true);
     }
 
     std::vector<Ecriture> ecritures;
@@ -575,9 +634,9 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
             if (e.id.typeId() != QMetaType::QString)
                 throw ErreurValeur(QStringLiteral("identifiant non textuel"));
             const QString cle = cle_ecriture(id_texte);
-            if (lignes_illisibles.contains(id_texte)) throw ErreurValeur(lignes_illisibles.value(id_texte));
-            ecritures.emplace_back(date_lue(e.date, "ecritures.date"), e.libelle.toString(),
-                                   lignes.take(id_texte), e.journal.toString(), texte_lu(e.piece), canonique(cle),
+            if (!e.illisible.isEmpty()) throw ErreurValeur(e.illisible);
+            ecritures.emplace_back(date_lue(e.date, "ecritures.date"), e.libelle.toString(), std::move(e.lignes),
+                                   e.journal.toString(), texte_lu(e.piece), canonique(cle),
                                    date_lue(e.creation, "ecritures.date_creation"));
         } catch (const std::exception &x) {
             illisibles.push_back({id_texte, message_erreur(x)});
