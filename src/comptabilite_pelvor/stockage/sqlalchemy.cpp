@@ -68,8 +68,9 @@ const char *const LIGNE_ILLISIBLE =
     "(typeof(l.debit) NOT IN ('integer', 'real', 'null') OR typeof(l.credit) NOT IN ('integer', 'real', 'null')"
     " OR l.debit < 0 OR l.credit < 0 OR (ROUND(COALESCE(l.debit, 0)) <> 0 AND ROUND(COALESCE(l.credit, 0)) <> 0))";
 const char *const ENTREES_ILLISIBLES[] = {
-    "SELECT e.id FROM ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id WHERE e.date < ? GROUP BY e.id "
-    "HAVING COUNT(*) < 2",
+    // Over the line index in its own order: far cheaper than a count per earlier entry.
+    "SELECT l.ecriture_id FROM lignes_ecriture l GROUP BY l.ecriture_id HAVING COUNT(*) < 2 AND EXISTS (SELECT 1 "
+    "FROM ecritures e WHERE e.id = l.ecriture_id AND e.date < ?)",
     "SELECT e.id FROM ecritures e WHERE e.date < ? AND (typeof(e.id) <> 'text' OR length(e.id) <> 32"
     " OR length(e.date) < 10 OR date(substr(e.date, 1, 10), '+0 days') IS NOT substr(e.date, 1, 10)"
     " OR length(e.date_creation) < 10"
