@@ -347,17 +347,26 @@ private slots:
 
         ecrire(*f.store, b);
         QCOMPARE(b.valeur(gardee).toInt() == 1, garde);
-        const QHash<QString, Totaux> lus = f.store->obtenir_totaux_avant(borne);
+        qint64 lignes_lues = -1;
+        const QHash<QString, Totaux> lus = f.store->obtenir_totaux_avant(borne, nullptr, &lignes_lues);
         const std::vector<EcritureIllisible> illisibles_lus = f.store->illisibles_derniere_lecture();
         QCOMPARE(int(illisibles_lus.size()), illisibles);
         // The grouped query itself, on a file that keeps nothing, then what it kept.
         QVERIFY(b.exec("DELETE FROM reports_bornes"));
-        const QHash<QString, Totaux> calcules = f.store->obtenir_totaux_avant(borne);
+        qint64 lignes = -1;
+        const QHash<QString, Totaux> calcules = f.store->obtenir_totaux_avant(borne, nullptr, &lignes);
         QCOMPARE(lus, calcules);
+        QCOMPARE(lignes_lues, lignes);
         QCOMPARE(f.store->illisibles_derniere_lecture(), illisibles_lus);
         QCOMPARE(b.valeur(gardee).toInt(), 1);
-        QCOMPARE(f.store->obtenir_totaux_avant(borne), calcules);
+        QCOMPARE(f.store->obtenir_totaux_avant(borne, nullptr, &lignes_lues), calcules);
+        QCOMPARE(lignes_lues, lignes);
         QCOMPARE(f.store->illisibles_derniere_lecture(), illisibles_lus);
+        // The lines counted are those of the entries the totals sum.
+        qint64 attendues = 0;
+        for (const Ecriture &e : f.store->obtenir_ecritures_par_periode(QDate(1900, 1, 1), borne.addDays(-1)))
+            attendues += qint64(e.lignes.size());
+        QCOMPARE(lignes, attendues);
     }
 
     // Without every trigger that keeps them exact, kept totals are not trusted.

@@ -26,6 +26,8 @@ using modeles::LigneEcriture;
 
 const QString GENRE = QStringLiteral("Excel");
 constexpr qint64 LIGNES_MAX = LXW_ROW_MAX;
+// The journal sheet's rows besides one per entry line (titles, header, total).
+constexpr qint64 LIGNES_AUTOUR_DU_JOURNAL = 6;
 
 QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
 
@@ -374,6 +376,14 @@ void remplacer(const QString &provisoire, const QString &chemin) {
 
 }  // namespace
 
+std::optional<docs::Resultat> ExportExcel::refus_avant_lecture(qint64 lignes) {
+    if (lignes + LIGNES_AUTOUR_DU_JOURNAL <= LIGNES_MAX) return std::nullopt;
+    return garder(GENRE, [&]() -> QString {
+        refuser_si_trop_long(QStringLiteral("Journal général"), lignes + LIGNES_AUTOUR_DU_JOURNAL);
+        return {};
+    });
+}
+
 bool ExportExcel::exporter(const QString &fichier, const std::optional<QDate> &date_debut,
                            const std::optional<QDate> &date_fin, bool inclure_soldes_nuls) const {
     return ExportExcel(*instantane(moteur)).ecrire(fichier, date_debut, date_fin, inclure_soldes_nuls).ok;
@@ -391,7 +401,7 @@ docs::Resultat ExportExcel::ecrire(const QString &fichier, const std::optional<Q
         for (const auto &m : lignes.livre)
             if (!m.empty()) derniere_livre += qint64(m.size()) + 2;
         refuser_si_trop_long(QStringLiteral("Grand livre"), derniere_livre - 1);
-        refuser_si_trop_long(QStringLiteral("Journal général"), lignes.lignes_journal + 6);
+        refuser_si_trop_long(QStringLiteral("Journal général"), lignes.lignes_journal + LIGNES_AUTOUR_DU_JOURNAL);
 
         Avancement avancement(progression, lignes.lignes_journal + lignes.lignes_livre +
                                                qint64(moteur.comptes_index.size()) * 2);

@@ -30,6 +30,11 @@ public:
     bool exporter(const QString &fichier, const std::optional<QDate> &date_debut = std::nullopt,
                   const std::optional<QDate> &date_fin = std::nullopt, bool inclure_soldes_nuls = false) const;
 
+    // The refusal `ecrire` gives for a period whose entries hold `lignes`
+    // lines (the journal sheet's rows), told before they are read: a store
+    // counts them; none when they fit.
+    static std::optional<docs::Resultat> refus_avant_lecture(qint64 lignes);
+
     // The same from this engine itself, as a job: `progression` may stop it.
     docs::Resultat ecrire(const QString &fichier, const std::optional<QDate> &date_debut,
                           const std::optional<QDate> &date_fin, bool inclure_soldes_nuls = false,

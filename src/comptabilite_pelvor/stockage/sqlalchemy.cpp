@@ -93,7 +93,7 @@ const char *const ENTREES_ILLISIBLES[] = {
 // table; the few kept boundaries' rows need no index.
 const char *const REPORTS_TABLES[] = {
     "CREATE TABLE IF NOT EXISTS reports_bornes (date_limite NOT NULL PRIMARY KEY, jeton INTEGER NOT NULL, "
-    "pret INTEGER NOT NULL)",
+    "pret INTEGER NOT NULL, lignes INTEGER)",
     "CREATE TABLE IF NOT EXISTS reports_totaux (date_limite TEXT NOT NULL, compte TEXT NOT NULL, debit INTEGER NOT "
     "NULL, credit INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS reports_illisibles (date_limite TEXT NOT NULL, ecriture_id TEXT NOT NULL, raison "
@@ -954,8 +954,9 @@ qint64 rang_max_lu(QSqlDatabase &db) {
 }
 
 // The carried totals by the grouped query, in the caller's snapshot.
+// `lignes`: how many lines the summed entries hold.
 void calculer_totaux(QSqlDatabase &db, const QVariant &borne, QHash<QString, Totaux> &totaux,
-                     std::vector<EcritureIllisible> &illisibles) {
+                     std::vector<EcritureIllisible> &illisibles, qint64 &lignes) {
     // The entries the normal read would skip; a healthy file gives none,
     // so the list kept out below stays short.
     QVariantList exclues;
@@ -975,9 +976,10 @@ void calculer_totaux(QSqlDatabase &db, const QVariant &borne, QHash<QString, Tot
     // Summed as stored; an older file's fractional amounts round per total.
     auto sommer = [&] {
         totaux.clear();
+        lignes = 0;
         QString sql = QStringLiteral("SELECT l.compte, SUM(l.debit), SUM(l.credit), SUM(") +
                       QString::fromLatin1(LIGNE_ILLISIBLE) +
-                      QStringLiteral(") FROM lignes_ecriture l JOIN ecritures e ON e.id = l.ecriture_id "
+                      QStringLiteral("), COUNT(*) FROM lignes_ecriture l JOIN ecritures e ON e.id = l.ecriture_id "
                                      "WHERE e.date < ?");
         if (!exclues.isEmpty()) {
             QStringList marques;
@@ -991,6 +993,7 @@ void calculer_totaux(QSqlDatabase &db, const QVariant &borne, QHash<QString, Tot
         qint64 lignes_illisibles = 0;
         while (q.next()) {
             lignes_illisibles += q.value(3).toLongLong();
+            lignes += q.value(4).toLongLong();
             totaux.insert(q.value(0).toString(), {montant_lu(q.value(1)), montant_lu(q.value(2))});
         }
         return lignes_illisibles;
@@ -1023,11 +1026,12 @@ bool reports_gardes(QSqlDatabase &db) {
 // The kept totals of the boundary, read in the caller's snapshot; false when
 // none are kept (never computed, or dropped by a write since).
 bool lire_reports(QSqlDatabase &db, const QVariant &borne, QHash<QString, Totaux> &totaux,
-                  std::vector<EcritureIllisible> &illisibles) {
-    QSqlQuery b = preparer(db, QStringLiteral("SELECT 1 FROM reports_bornes WHERE date_limite = ? AND pret = 1"));
+                  std::vector<EcritureIllisible> &illisibles, qint64 &lignes) {
+    QSqlQuery b = preparer(db, QStringLiteral("SELECT lignes FROM reports_bornes WHERE date_limite = ? AND pret = 1"));
     b.addBindValue(borne);
     executer(b, QStringLiteral("reports"));
     if (!b.next()) return false;
+    lignes = b.value(0).toLongLong();
     QSqlQuery t = preparer(db, QStringLiteral("SELECT compte, debit, credit FROM reports_totaux WHERE date_limite = ?"));
     t.addBindValue(borne);
     executer(t, QStringLiteral("reports"));
@@ -1042,17 +1046,26 @@ bool lire_reports(QSqlDatabase &db, const QVariant &borne, QHash<QString, Totaux
 
 }  // namespace
 
-QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &date, qint64 *rang_max) {
+QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &date, qint64 *rang_max,
+                                                                qint64 *nombre_lignes) {
     const QVariant borne = date_sql(date);
     QHash<QString, Totaux> totaux;
     std::vector<EcritureIllisible> illisibles;
+    qint64 lignes = 0;
     bool gardes = false;
     bool lus = false;
-    unite(false, [&](QSqlDatabase &db) {
-        gardes = reports_gardes(db);
-        lus = gardes && lire_reports(db, borne, totaux, illisibles);
-        if (lus && rang_max) *rang_max = rang_max_lu(db);
-    });
+    try {
+        unite(false, [&](QSqlDatabase &db) {
+            gardes = reports_gardes(db);
+            lus = gardes && lire_reports(db, borne, totaux, illisibles, lignes);
+            if (lus && rang_max) *rang_max = rang_max_lu(db);
+        });
+    } catch (const ErreurStockage &) {
+        // Kept totals that cannot be read are only a saving lost.
+        gardes = lus = false;
+        totaux.clear();
+        illisibles.clear();
+    }
     if (!lus) {
         // The boundary goes in first: a write of an earlier entry from now on
         // drops it, so totals it made stale are never kept.
@@ -1060,11 +1073,12 @@ QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &dat
         unite(false, [&](QSqlDatabase &db) {
             totaux.clear();
             illisibles.clear();
-            calculer_totaux(db, borne, totaux, illisibles);
+            calculer_totaux(db, borne, totaux, illisibles, lignes);
             if (rang_max) *rang_max = rang_max_lu(db);
         });
-        if (jeton) garder_reports(borne, jeton, totaux, illisibles);
+        if (jeton) garder_reports(borne, jeton, totaux, illisibles, lignes);
     }
+    if (nombre_lignes) *nombre_lignes = lignes;
     QMutexLocker verrou(&verrou_);
     illisibles_ = std::move(illisibles);
     return totaux;
@@ -1089,7 +1103,7 @@ qint64 StockageSQLAlchemy::marquer_borne(const QVariant &borne) {
 }
 
 void StockageSQLAlchemy::garder_reports(const QVariant &borne, qint64 jeton, const QHash<QString, Totaux> &totaux,
-                                        const std::vector<EcritureIllisible> &illisibles) {
+                                        const std::vector<EcritureIllisible> &illisibles, qint64 lignes) {
     try {
         unite(true, [&](QSqlDatabase &db) {
             // Still ours and untouched: no write of an earlier entry since the mark.
@@ -1117,7 +1131,8 @@ void StockageSQLAlchemy::garder_reports(const QVariant &borne, qint64 jeton, con
                 for (const QVariant &v : {borne, QVariant(e.id), QVariant(e.raison)}) i.addBindValue(v);
                 executer(i, QStringLiteral("reports"));
             }
-            QSqlQuery p = preparer(db, QStringLiteral("UPDATE reports_bornes SET pret = 1 WHERE date_limite = ?"));
+            QSqlQuery p = preparer(db, QStringLiteral("UPDATE reports_bornes SET pret = 1, lignes = ? WHERE date_limite = ?"));
+            p.addBindValue(lignes);
             p.addBindValue(borne);
             executer(p, QStringLiteral("reports"));
             // The oldest boundaries go, with the rows of those the triggers dropped.

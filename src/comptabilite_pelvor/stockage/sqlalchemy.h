@@ -94,9 +94,11 @@ public:
     // (three tables beside the stored format) and stays exact through
     // triggers that drop it on any write of an entry dated before it.
     QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date) override;
-    // The same, with the highest entry rowid of the same snapshot: an entry
-    // whose rowid is higher was stored after the totals were read.
-    QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date, qint64 *rang_max);
+    // The same, with the highest entry rowid of the same snapshot (an entry
+    // whose rowid is higher was stored after the totals were read) and how
+    // many lines the summed entries hold: the lines of a period of readable
+    // entries are counted by two boundaries, without reading them.
+    QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date, qint64 *rang_max, qint64 *nombre_lignes = nullptr);
     // The stored entry's rowid; 0 when none.
     qint64 rang_ecriture(const QString &id_ecriture);
     // The `nombre` latest entries by date (then by order of storage), read
@@ -134,7 +136,7 @@ private:
     // kept when no write dropped the mark meanwhile. Token 0: not marked.
     qint64 marquer_borne(const QVariant &borne);
     void garder_reports(const QVariant &borne, qint64 jeton, const QHash<QString, Totaux> &totaux,
-                        const std::vector<EcritureIllisible> &illisibles);
+                        const std::vector<EcritureIllisible> &illisibles, qint64 lignes);
     std::vector<Ecriture> lire_ecritures(QSqlDatabase &db, const QString &condition,
                                          const QVariantList &valeurs);
 

@@ -849,28 +849,30 @@ ComptabiliteIntegration::moteur_depuis(const std::optional<QDate>& debut, const 
 }
 
 ComptabiliteIntegration::MoteurComptable& ComptabiliteIntegration::moteur_pour(const std::optional<QDate>& debut,
-                                                                             std::unique_ptr<MoteurComptable>& tampon)
+                                                                             std::unique_ptr<MoteurComptable>& tampon,
+                                                                             const std::optional<QDate>& fin)
 {
     MoteurComptable& livres = moteur();
     if (!livres.debut_memoire || (debut && *debut >= *livres.debut_memoire))
         return livres;
-    tampon = moteur_depuis(debut);
+    // Without a start every entry is read anyway; the end only cuts a period.
+    tampon = moteur_depuis(debut, debut && fin && fin->isValid() ? fin : std::nullopt);
     return *tampon;
 }
 
 etats::Bilan ComptabiliteIntegration::get_bilan(const std::optional<QDate>& date_bilan)
 {
-    // The balance sheet needs its year's movements: an engine cut at the
-    // start of the date's calendar year.
+    // The balance sheet needs its year's movements up to its date: an engine
+    // from the start of the date's calendar year to the date.
     const QDate date = date_bilan.value_or(QDate::currentDate());
     std::unique_ptr<MoteurComptable> tampon;
-    return etats::BilanGenerator(moteur_pour(QDate(date.year(), 1, 1), tampon)).generer(date);
+    return etats::BilanGenerator(moteur_pour(QDate(date.year(), 1, 1), tampon, date)).generer(date);
 }
 
 etats::CompteResultat ComptabiliteIntegration::get_compte_resultat(const QDate& date_debut, const QDate& date_fin)
 {
     std::unique_ptr<MoteurComptable> tampon;
-    return etats::CompteResultatGenerator(moteur_pour(date_debut, tampon)).generer(date_debut, date_fin);
+    return etats::CompteResultatGenerator(moteur_pour(date_debut, tampon, date_fin)).generer(date_debut, date_fin);
 }
 
 ComptabiliteIntegration::ExerciceChoisi ComptabiliteIntegration::exercice_pour_date(const QDate& date) const

@@ -125,8 +125,10 @@ public:
     std::unique_ptr<MoteurComptable> moteur_depuis(const std::optional<QDate>& debut,
                                                    const std::optional<QDate>& fin = std::nullopt);
     // The loaded books when they hold the movements from `debut` on, else
-    // an engine from the store kept in `tampon`.
-    MoteurComptable& moteur_pour(const std::optional<QDate>& debut, std::unique_ptr<MoteurComptable>& tampon);
+    // an engine from the store kept in `tampon`, read no further than `fin`
+    // when given (a statement at an earlier date asks nothing later).
+    MoteurComptable& moteur_pour(const std::optional<QDate>& debut, std::unique_ptr<MoteurComptable>& tampon,
+                                 const std::optional<QDate>& fin = std::nullopt);
     // The balance sheet at a date (today when none) and the income statement
     // of a period, whatever year they fall in.
     comptabilite_pelvor::etats::Bilan get_bilan(const std::optional<QDate>& date_bilan = std::nullopt);

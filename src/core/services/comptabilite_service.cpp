@@ -160,7 +160,8 @@ etats::GrandLivreCompte ComptabiliteService::get_grand_livre(const QString& code
                                                              const std::optional<QDate>& date_fin)
 {
     std::unique_ptr<MoteurComptable> tampon;
-    return etats::GrandLivreGenerator(m_integration.moteur_pour(date_debut, tampon)).generer(code_compte, date_debut, date_fin);
+    return etats::GrandLivreGenerator(m_integration.moteur_pour(date_debut, tampon, date_fin))
+        .generer(code_compte, date_debut, date_fin);
 }
 
 StatistiquesComptables ComptabiliteService::get_statistiques()

@@ -89,17 +89,18 @@ std::vector<comptabilite_pelvor::noyau::LigneBalance> ComptabiliteService::get_b
 Bilan ComptabiliteService::get_bilan(const std::optional<QDate>& date_bilan)
 {
     // The balance sheet needs its year's movements: the loaded books when
-    // they hold them, else an engine from the store cut at that year's start.
+    // they hold them, else an engine from the store from that year's start
+    // to the date.
     const QDate date = date_bilan.value_or(QDate::currentDate());
     std::unique_ptr<MoteurComptable> tampon;
-    MoteurComptable& m = integration_de(integration).moteur_pour(QDate(date.year(), 1, 1), tampon);
+    MoteurComptable& m = integration_de(integration).moteur_pour(QDate(date.year(), 1, 1), tampon, date);
     return &m == moteur ? bilan_gen->generer(date) : BilanGenerator(m).generer(date);
 }
 
 CompteResultat ComptabiliteService::get_compte_resultat(const QDate& date_debut, const QDate& date_fin)
 {
     std::unique_ptr<MoteurComptable> tampon;
-    MoteurComptable& m = integration_de(integration).moteur_pour(date_debut, tampon);
+    MoteurComptable& m = integration_de(integration).moteur_pour(date_debut, tampon, date_fin);
     return &m == moteur ? cr_gen->generer(date_debut, date_fin) : CompteResultatGenerator(m).generer(date_debut, date_fin);
 }
 
@@ -108,7 +109,9 @@ comptabilite_pelvor::noyau::GrandLivre ComptabiliteService::get_grand_livre(cons
                                                                             const std::optional<QDate>& date_fin)
 {
     std::unique_ptr<MoteurComptable> tampon;
-    return integration_de(integration).moteur_pour(date_debut, tampon).grand_livre(code_compte, date_debut, date_fin);
+    return integration_de(integration)
+        .moteur_pour(date_debut, tampon, date_fin)
+        .grand_livre(code_compte, date_debut, date_fin);
 }
 
 StatistiquesComptables ComptabiliteService::get_statistiques()

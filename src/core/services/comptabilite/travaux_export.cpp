@@ -65,9 +65,43 @@ TravailExport TravauxExport::classeur(const QString& fichier, const std::optiona
     const auto exercice = integration.moteur().exercice;
     const std::optional<QDate> debut = date_debut ? date_debut : std::optional<QDate>(exercice->date_debut);
     const std::optional<QDate> fin = date_fin ? date_fin : std::optional<QDate>(exercice->date_fin);
-    return sur_livres(debut, fin, QStringLiteral("Excel"), [=](const MoteurComptable& m, const Progression& p) {
+    TravailExport ecrire = sur_livres(debut, fin, QStringLiteral("Excel"), [=](const MoteurComptable& m, const Progression& p) {
         return ex::ExportExcel(m).ecrire(fichier, debut, fin, inclure_soldes_nuls, p);
     });
+
+    // A period read from the store: a workbook too long for a sheet is
+    // refused on a count of its lines, never after reading years of entries
+    // only to refuse them. The store counts the lines before two dates from
+    // its kept carried totals; the loaded books give the part they hold.
+    const MoteurComptable& livres = integration.moteur();
+    auto* sql = dynamic_cast<comptabilite_pelvor::stockage::StockageSQLAlchemy*>(&integration.stockage());
+    if (!sql || !livres.debut_memoire || !debut || *debut >= *livres.debut_memoire)
+        return ecrire;
+    const QDate charge = *livres.debut_memoire;
+    const bool jusqu_aux_livres = !fin || *fin >= charge;
+    qint64 en_memoire = 0;
+    if (jusqu_aux_livres)
+        for (const auto& e : livres.ecritures)
+            if (e->date >= charge && (!fin || e->date <= *fin))
+                en_memoire += qint64(e->lignes.size());
+    const QDate borne_fin = jusqu_aux_livres ? charge : fin->addDays(1);
+    ComptabiliteIntegration* source = &integration;
+    return [=](const Progression& p) {
+        try {
+            qint64 avant_debut = 0;
+            qint64 avant_fin = 0;
+            (void)sql->obtenir_totaux_avant(*debut, nullptr, &avant_debut);
+            (void)sql->obtenir_totaux_avant(borne_fin, nullptr, &avant_fin);
+            if (auto refus = ex::ExportExcel::refus_avant_lecture(avant_fin - avant_debut + en_memoire)) {
+                fermer_connexion(*source);
+                return *refus;
+            }
+        } catch (const std::exception& e) {
+            // The read below decides.
+            journal()->warn("⚠️ Lignes de la période non comptées : {}", e.what());
+        }
+        return ecrire(p);
+    };
 }
 
 TravailExport TravauxExport::bilan_pdf(const QString& fichier, const std::optional<QDate>& date_bilan)
