@@ -793,14 +793,36 @@ private slots:
                      entier->calculer_solde_compte(QString::fromLatin1(c)));
         QCOMPARE(livres.calculer_solde_compte(QStringLiteral("571"), QDate(ANNEE - 1, 12, 31)),
                  entier->calculer_solde_compte(QStringLiteral("571"), QDate(ANNEE - 1, 12, 31)));
-        // Statements of any year, from the books or from the store.
-        for (const QDate fin : {QDate(ANNEE - 1, 12, 31), AUJOURDHUI}) {
-            QVERIFY(b.integration->get_bilan(fin) == etats::BilanGenerator(*entier).generer(fin));
-            QCOMPARE(b.integration->get_bilan(fin).totaux.difference, qint64(0));
-            const QDate debut(fin.year(), 1, 1);
-            QVERIFY(b.integration->get_compte_resultat(debut, fin) ==
-                    etats::CompteResultatGenerator(*entier).generer(debut, fin));
-        }
+        // Statements of any year, from the books or from the store (read up
+        // to their date only, on carried totals the file keeps), equal those
+        // of every entry: at a year's end, on an entry's day, between two,
+        // again once an earlier entry is stored (by another writer: the
+        // loaded books do not see it, the store's reads must).
+        const auto comparer = [&](bool annee_chargee) {
+            const auto tout = b.integration->moteur_depuis(std::nullopt);
+            for (const QDate fin : {QDate(ANNEE - 1, 12, 31), QDate(ANNEE - 2, 4, 10), QDate(ANNEE - 2, 8, 1),
+                                    QDate(ANNEE - 1, 6, 30), AUJOURDHUI}) {
+                if (fin.year() == ANNEE && !annee_chargee)
+                    continue;
+                QVERIFY2(b.integration->get_bilan(fin) == etats::BilanGenerator(*tout).generer(fin),
+                         qPrintable(fin.toString(Qt::ISODate)));
+                QCOMPARE(b.integration->get_bilan(fin).totaux.difference, qint64(0));
+                const QDate debut(fin.year(), 1, 1);
+                QVERIFY(b.integration->get_compte_resultat(debut, fin) ==
+                        etats::CompteResultatGenerator(*tout).generer(debut, fin));
+                std::unique_ptr<noyau::MoteurComptable> tampon;
+                const auto livre = b.integration->moteur_pour(debut.addMonths(2), tampon, fin)
+                                       .grand_livre(QStringLiteral("571"), debut.addMonths(2), fin);
+                const auto attendu = tout->grand_livre(QStringLiteral("571"), debut.addMonths(2), fin);
+                QCOMPARE(livre.mouvements.size(), attendu.mouvements.size());
+                QCOMPARE(livre.solde_final, attendu.solde_final);
+            }
+        };
+        comparer(true);
+        comparer(true);
+        s->sauvegarder_ecriture(modeles::Ecriture(QDate(ANNEE - 2, 2, 1), QStringLiteral("Tardive"),
+                                                  {D("571", 77), C("701", 77)}));
+        comparer(false);
     }
 
     void ecriture_illisible_ignoree()
