@@ -132,6 +132,57 @@ double insertion_brute(const QString& chemin, int ventes, int par_transaction)
     return ms;
 }
 
+// The books' loading by the shortest road: the current year's entries and
+// lines by two bare queries into plain rows, and the carried totals the file
+// keeps.
+void lecture_brute(const QString& chemin)
+{
+    struct Entete {
+        qint64 rang;
+        QString id, libelle, journal, piece;
+        QDate date, creation;
+    };
+    struct Ligne {
+        qint64 rang;
+        QString compte;
+        qint64 debit, credit;
+        QString libelle;
+    };
+    std::vector<Entete> entetes;
+    std::vector<Ligne> lignes;
+    QHash<QString, std::pair<qint64, qint64>> reports;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lecture_brute"));
+        db.setDatabaseName(chemin);
+        db.open();
+        const QString debut = QDate(QDate::currentDate().year(), 1, 1).toString(Qt::ISODate);
+        QSqlQuery h(db), l(db), r(db);
+        for (QSqlQuery* q : {&h, &l, &r})
+            q->setForwardOnly(true);
+        h.prepare(QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece, e.date_creation FROM "
+                                 "ecritures e WHERE e.date >= ? ORDER BY e.rowid"));
+        h.addBindValue(debut);
+        h.exec();
+        while (h.next())
+            entetes.push_back({h.value(0).toLongLong(), h.value(1).toString(), h.value(3).toString(),
+                               h.value(4).toString(), h.value(5).toString(), h.value(2).toDate(), h.value(6).toDate()});
+        l.prepare(QStringLiteral("SELECT e.rowid, l.compte, l.debit, l.credit, l.libelle FROM ecritures e JOIN "
+                                 "lignes_ecriture l ON l.ecriture_id = e.id WHERE e.date >= ?"));
+        l.addBindValue(debut);
+        l.exec();
+        while (l.next())
+            lignes.push_back({l.value(0).toLongLong(), l.value(1).toString(), l.value(2).toLongLong(),
+                              l.value(3).toLongLong(), l.value(4).toString()});
+        r.prepare(QStringLiteral("SELECT compte, debit, credit FROM reports_totaux WHERE date_limite = ?"));
+        r.addBindValue(debut);
+        r.exec();
+        while (r.next())
+            reports.insert(r.value(0).toString(), {r.value(1).toLongLong(), r.value(2).toLongLong()});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lecture_brute"));
+}
+
 // A shop upgrading: years of cash sales with their till movements, empty
 // books. The catch-up on the worker while the GUI thread sells every 20 ms.
 void mise_a_jour(const QTemporaryDir& dir)
@@ -245,18 +296,33 @@ int main(int argc, char** argv)
 
     integration.reset();
     const double rss0 = rss_mo();
-    QElapsedTimer chrono;
-    chrono.start();
-    integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(gros), plan());
-    integration->demarrer(true);
-    integration->connecter_signaux(global_signals());
-    integration->attendre_chargement();
-    std::printf("  travail du chargement (rattrapage, année en cours, reports) : %lld ms, %zu écritures en mémoire\n",
-                chrono.elapsed(), integration->moteur().ecritures.size());
-    std::printf("  livres chargés en %lld ms   objectif : < 1 500 ms\n", chrono.elapsed());
+    const auto charger = [&] {
+        integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(gros),
+                                                                plan());
+        integration->demarrer(true);
+        integration->connecter_signaux(global_signals());
+        integration->attendre_chargement();
+    };
+    // The first start on a file computes the carried totals and keeps them
+    // in it; the next ones read them back.
+    {
+        QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("oubli"));
+        b.setDatabaseName(gros);
+        b.open();
+        QSqlQuery(b).exec(QStringLiteral("DELETE FROM reports_bornes"));
+        b.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("oubli"));
+    const double premier = bench::chrono_ms(charger);
+    std::printf("  premier chargement du fichier (reports calculés, puis gardés) : %.0f ms, %zu écritures en mémoire\n",
+                premier, integration->moteur().ecritures.size());
+    // The peak of a start, before the rounds below load the books again.
     std::printf("  mémoire du processus après le chargement : %.0f Mo (ajout %.0f Mo), pic (VmHWM) %.0f Mo   "
                 "objectif : pic < 250 Mo\n",
                 rss_mo(), rss_mo() - rss0, statut_mo("VmHWM"));
+    const Mesure charge = mesurer(3, charger, {.echauffement = false, .preparer = [&] { integration.reset(); }});
+    const Mesure brut = mesurer(3, [&] { lecture_brute(gros); });
+    ratio("livres chargés / lecture brute des mêmes lignes", charge, brut, "< 1 500 ms");
 
     // A sale through its slot, against the bare transaction of its rows.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("brute"));

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -167,11 +169,29 @@ int main(int argc, char** argv)
         std::printf("  mémoire ajoutée par l'export : %.0f Mo   objectif : < 100 Mo\n", ajout);
     }
 
-    QElapsedTimer chrono;
-    chrono.start();
-    const docs::Resultat refus = travaux.classeur(f, QDate(annee - 4, 1, 1), QDate::currentDate())({});
-    std::printf("Classeur des cinq ans : %s en %lld ms   objectif : refusé en < 1 000 ms\n",
-                refus.ok ? "écrit" : "refusé", chrono.elapsed());
+    bool refuse = true;
+    const Mesure refus = mesurer(3, [&] {
+        refuse = !travaux.classeur(f, QDate(annee - 4, 1, 1), QDate::currentDate())({}).ok && refuse;
+    });
+    // The baseline counts the period's lines by one bare query.
+    const Mesure comptage = mesurer(3, [&] {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("comptage"));
+        db.setDatabaseName(gros);
+        db.open();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id "
+                                 "WHERE e.date >= ? AND e.date <= ?"));
+        q.addBindValue(QDate(annee - 4, 1, 1).toString(Qt::ISODate));
+        q.addBindValue(QDate::currentDate().toString(Qt::ISODate));
+        q.exec();
+        q.next();
+        q = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("comptage"));
+    });
+    ligne(refuse ? "Classeur des cinq ans refusé / comptage SQL nu" : "Classeur des cinq ans ÉCRIT / comptage SQL nu",
+          refus, comptage, "refusé en < 1 000 ms");
 
     const double banana = ajout_memoire([&] { (void)exports::ExportBanana(moteur).exporter(dir.filePath("livres")); });
     std::printf("Archive Banana de l'année : %.0f Mo ajoutés   objectif : < 100 Mo\n", banana);

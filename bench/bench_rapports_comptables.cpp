@@ -93,6 +93,46 @@ void remplir_ventes(const QString& chemin)
     QSqlDatabase::removeDatabase(QStringLiteral("ventes"));
 }
 
+// A period's entries from the store by the shortest road: their headers
+// and their lines by two bare queries into plain rows.
+qint64 lecture_brute(const QString& chemin, const QDate& debut, const QDate& fin)
+{
+    qint64 lus = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lecture_brute"));
+        db.setDatabaseName(chemin);
+        db.open();
+        struct Ligne {
+            qint64 rang;
+            QString compte;
+            qint64 debit, credit;
+        };
+        std::vector<std::pair<qint64, QString>> entetes;
+        std::vector<Ligne> lignes;
+        QSqlQuery h(db), l(db);
+        h.setForwardOnly(true);
+        l.setForwardOnly(true);
+        h.prepare(QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece FROM ecritures e WHERE "
+                                 "e.date >= ? AND e.date <= ? ORDER BY e.rowid"));
+        l.prepare(QStringLiteral("SELECT e.rowid, l.compte, l.debit, l.credit FROM ecritures e JOIN lignes_ecriture l "
+                                 "ON l.ecriture_id = e.id WHERE e.date >= ? AND e.date <= ?"));
+        for (QSqlQuery* q : {&h, &l}) {
+            q->addBindValue(debut.toString(Qt::ISODate));
+            q->addBindValue(fin.toString(Qt::ISODate));
+            q->exec();
+        }
+        while (h.next())
+            entetes.emplace_back(h.value(0).toLongLong(), h.value(1).toString() + h.value(3).toString());
+        while (l.next())
+            lignes.push_back({l.value(0).toLongLong(), l.value(1).toString(), l.value(2).toLongLong(),
+                              l.value(3).toLongLong()});
+        lus = qint64(entetes.size() + lignes.size());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lecture_brute"));
+    return lus;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,8 +225,10 @@ int main(int argc, char** argv)
     const QDate ancien(aujourdhui.year() - 2, 3, 1);
     const Mesure anterieur =
         mesurer(kFois, [&] { facade->get_ecritures(ancien, ancien.addMonths(1).addDays(-1)); }, bench::a_chaud);
-    bench::ligne("écritures d'un mois d'il y a deux ans", anterieur, {40, 8});
-    std::printf("    objectif : < 300 ms\n\n");
+    const Mesure anterieur_base = mesurer(
+        kFois, [&] { puits = lecture_brute(chemin, ancien, ancien.addMonths(1).addDays(-1)); }, bench::a_chaud);
+    ratio("écritures d'un mois d'il y a deux ans / SQL nu", anterieur, anterieur_base, "< 300 ms");
+    std::printf("\n");
 
     std::printf("Analytique (objectif : ratio < 1,5 face au SQL nu)\n");
     const AnalytiqueService analytique;
