@@ -94,43 +94,45 @@ void remplir_ventes(const QString& chemin)
 }
 
 // A period's entries from the store by the shortest road: their headers
-// and their lines by two bare queries into plain rows.
-qint64 lecture_brute(const QString& chemin, const QDate& debut, const QDate& fin)
+// and their lines by two bare queries, summed into the same summary rows as
+// the facade's, in the same order.
+std::vector<LigneEcritureResume> lecture_brute(const QString& chemin, const QDate& debut, const QDate& fin)
 {
-    qint64 lus = 0;
+    std::vector<LigneEcritureResume> out;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lecture_brute"));
         db.setDatabaseName(chemin);
         db.open();
-        struct Ligne {
-            qint64 rang;
-            QString compte;
-            qint64 debit, credit;
-        };
-        std::vector<std::pair<qint64, QString>> entetes;
-        std::vector<Ligne> lignes;
+        std::vector<qint64> rangs;
         QSqlQuery h(db), l(db);
         h.setForwardOnly(true);
         l.setForwardOnly(true);
         h.prepare(QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece FROM ecritures e WHERE "
                                  "e.date >= ? AND e.date <= ? ORDER BY e.rowid"));
-        l.prepare(QStringLiteral("SELECT e.rowid, l.compte, l.debit, l.credit FROM ecritures e JOIN lignes_ecriture l "
+        l.prepare(QStringLiteral("SELECT e.rowid, l.debit, l.credit FROM ecritures e JOIN lignes_ecriture l "
                                  "ON l.ecriture_id = e.id WHERE e.date >= ? AND e.date <= ?"));
         for (QSqlQuery* q : {&h, &l}) {
             q->addBindValue(debut.toString(Qt::ISODate));
             q->addBindValue(fin.toString(Qt::ISODate));
             q->exec();
         }
-        while (h.next())
-            entetes.emplace_back(h.value(0).toLongLong(), h.value(1).toString() + h.value(3).toString());
-        while (l.next())
-            lignes.push_back({l.value(0).toLongLong(), l.value(1).toString(), l.value(2).toLongLong(),
-                              l.value(3).toLongLong()});
-        lus = qint64(entetes.size() + lignes.size());
+        while (h.next()) {
+            rangs.push_back(h.value(0).toLongLong());
+            const QDate d = QDate::fromString(h.value(2).toString(), Qt::ISODate);
+            out.push_back({h.value(1).toString(), d.toString(QStringLiteral("dd/MM/yyyy")), d, h.value(3).toString(),
+                           h.value(4).toString(), h.value(5).toString(), 0.0, 0.0});
+        }
+        while (l.next()) {
+            const auto it = std::lower_bound(rangs.begin(), rangs.end(), l.value(0).toLongLong());
+            LigneEcritureResume& r = out[size_t(it - rangs.begin())];
+            r.total_debit += l.value(1).toDouble();
+            r.total_credit += l.value(2).toDouble();
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("lecture_brute"));
-    return lus;
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.date_ecriture > b.date_ecriture; });
+    return out;
 }
 
 } // namespace
@@ -226,7 +228,8 @@ int main(int argc, char** argv)
     const Mesure anterieur =
         mesurer(kFois, [&] { facade->get_ecritures(ancien, ancien.addMonths(1).addDays(-1)); }, bench::a_chaud);
     const Mesure anterieur_base = mesurer(
-        kFois, [&] { puits = lecture_brute(chemin, ancien, ancien.addMonths(1).addDays(-1)); }, bench::a_chaud);
+        kFois, [&] { puits = qint64(lecture_brute(chemin, ancien, ancien.addMonths(1).addDays(-1)).size()); },
+        bench::a_chaud);
     ratio("écritures d'un mois d'il y a deux ans / SQL nu", anterieur, anterieur_base, "< 300 ms");
     std::printf("\n");
 

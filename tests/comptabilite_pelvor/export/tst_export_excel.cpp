@@ -372,6 +372,28 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("long.xlsx"))));
         QVERIFY2(t.elapsed() < 5000, "the refusal waits for no sheet");
     }
+
+    // The same refusal told from a count of lines, before any entry is read.
+    void refus_avant_lecture_data() {
+        QTest::addColumn<qint64>("lignes");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("aucune") << qint64(0) << false;
+        QTest::newRow("la dernière ligne de la feuille") << qint64(1048570) << false;
+        QTest::newRow("une ligne de trop") << qint64(1048571) << true;
+        QTest::newRow("cinq ans") << qint64(1500000) << true;
+    }
+    void refus_avant_lecture() {
+        QFETCH(qint64, lignes);
+        QFETCH(bool, refuse);
+        const std::optional<docs::Resultat> r = ExportExcel::refus_avant_lecture(lignes);
+        QCOMPARE(r.has_value(), refuse);
+        if (r) {
+            QVERIFY(!r->ok);
+            QVERIFY2(r->message.contains(QStringLiteral("« Journal général » dépasserait")) &&
+                         r->message.contains(QStringLiteral("choisissez une période plus courte")),
+                     qPrintable(r->message));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstExportExcel)
