@@ -595,6 +595,9 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
                                        ou + (trier ? QStringLiteral(" ORDER BY e.rowid, l.id") : QString()));
         for (const QVariant &v : valeurs) l.addBindValue(v);
         executer(l, QStringLiteral("lignes"));
+        // One text per account code, shared by every line on it: a year's
+        // lines use a few dozen codes.
+        QHash<QString, QString> codes;
         Entete *courant = nullptr;
         while (l.next()) {
             const qint64 rang = l.value(0).toLongLong();
@@ -609,7 +612,10 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
             courant->derniere_ligne = id_ligne;
             if (!courant->illisible.isEmpty()) continue;
             try {
-                courant->lignes.emplace_back(l.value(2).toString(), montant_lu(l.value(3)), montant_lu(l.value(4)),
+                const QString lu = l.value(2).toString();
+                auto code = codes.constFind(lu);
+                if (code == codes.constEnd()) code = codes.insert(lu, lu);
+                courant->lignes.emplace_back(*code, montant_lu(l.value(3)), montant_lu(l.value(4)),
                                              texte_lu(l.value(5)));
             } catch (const std::exception &e) {
                 courant->illisible = message_erreur(e);
