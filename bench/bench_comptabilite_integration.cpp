@@ -1,6 +1,8 @@
 // The automatic posting service on five years of books (500 000 entries,
 // 1 500 000 lines): the GUI thread's share of the start-up against an empty
-// book, the worker's loading and the process's peak memory (VmHWM), a sale
+// book, the worker's loading (the file's first start apart, as it computes
+// the carried totals it keeps) against a bare read of the same rows, and the
+// process's peak memory (VmHWM), a sale
 // posted through its slot against a bare transaction writing the same rows;
 // then a shop upgrading with empty books (BENCH_RATTRAPAGE sales, 100 000 by
 // default): the catch-up against a bare program inserting the same entries,
