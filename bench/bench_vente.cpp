@@ -37,6 +37,8 @@
 namespace {
 
 constexpr int LIGNES = 10;
+// Each line sells 2 units (or 2 cartons) at 150 FCFA.
+constexpr double TOTAL = 300.0 * LIGNES;
 QList<qint64> g_produits;
 VenteController* g_vente = nullptr;
 
@@ -85,8 +87,8 @@ public:
         if (!r.begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw std::runtime_error("BEGIN");
         r.facture.bindValue(0, maintenant);
-        r.facture.bindValue(1, 2100.0 * LIGNES);
-        r.facture.bindValue(2, 2100.0 * LIGNES);
+        r.facture.bindValue(1, TOTAL);
+        r.facture.bindValue(2, TOTAL);
         verifier(r.facture);
         const qint64 id = r.facture.lastInsertId().toLongLong();
         for (int i = 0; i < LIGNES; ++i) {
@@ -113,12 +115,12 @@ public:
             verifier(r.ligne);
         }
         r.caisse.bindValue(0, maintenant);
-        r.caisse.bindValue(1, 2100.0 * LIGNES);
+        r.caisse.bindValue(1, TOTAL);
         r.caisse.bindValue(2, QStringLiteral("Vente VTE-%1").arg(id));
         r.caisse.bindValue(3, QStringLiteral("VTE-%1").arg(id));
         verifier(r.caisse);
         r.reglement.bindValue(0, id);
-        r.reglement.bindValue(1, 2100.0 * LIGNES);
+        r.reglement.bindValue(1, TOTAL);
         verifier(r.reglement);
         // The entry, behind its savepoint, once no entry holds its piece.
         const QString piece = QStringLiteral("VTE-%1").arg(id);
@@ -133,7 +135,7 @@ public:
         for (const QVariant& v : QVariantList{cle, jour, QStringLiteral("Vente"), QStringLiteral("VT"), piece, jour})
             r.ecriture.addBindValue(v);
         verifier(r.ecriture);
-        for (const auto& [compte, d, c] : {std::tuple{"571", 2100 * LIGNES, 0}, std::tuple{"701", 0, 2100 * LIGNES}}) {
+        for (const auto& [compte, d, c] : {std::tuple{"571", qint64(TOTAL), qint64(0)}, std::tuple{"701", qint64(0), qint64(TOTAL)}}) {
             r.ligne_ecriture.addBindValue(cle);
             r.ligne_ecriture.addBindValue(QString::fromLatin1(compte));
             r.ligne_ecriture.addBindValue(d);
@@ -153,6 +155,9 @@ private:
             : begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db), caisse(db),
               reglement(db), piece(db), ecriture(db), ligne_ecriture(db)
         {
+            // The reads take one row once, as the shortest road does.
+            piece.setForwardOnly(true);
+            stock.setForwardOnly(true);
             reglement.prepare(QStringLiteral("INSERT OR REPLACE INTO reglements_factures (facture_id, mode_paiement, "
                                              "montant_paye) VALUES (?, 'ESPECES', ?)"));
             piece.prepare(QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));

@@ -57,6 +57,10 @@ private:
     quint64 m_id;
 };
 
+namespace session_detail {
+struct ConnectionState;
+}
+
 // Access to a connection of the current thread. Cheap to copy; a unit of
 // work's session is valid for the block only, a long-lived one for as long as
 // its holder keeps it.
@@ -102,8 +106,13 @@ public:
     const std::shared_ptr<Engine>& engine() const { return m_engine; }
 
 private:
+    session_detail::ConnectionState& state() const;
+
     std::shared_ptr<Engine> m_engine;
     QString m_connection;
+    // This thread's bookkeeping of the connection (nesting depth, prepared
+    // statements): it lives as long as the engine the session holds.
+    session_detail::ConnectionState* m_state = nullptr;
 };
 
 // How many units of work of this process wait right now for the file's write
