@@ -4,7 +4,8 @@
 // FULL), in interleaved runs; both write the cash sale's till entry, its
 // mode and paid part, the check of its piece and its entry. Prints both
 // (mean, CPU, slowest sale) and their ratios, the wall-time one last
-// ("rapport : N"). BENCH_SANS_JOURNAL=1 silences every logger.
+// ("rapport : N"). BENCH_SANS_JOURNAL=1 silences every logger (the records
+// the program writes at its own level otherwise, as it does at the till).
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/controllers/vente_controllers.h"
@@ -231,7 +232,6 @@ Mesure mesurer(int n, F&& vente)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    spdlog::set_level(spdlog::level::off);
     test_support::TempShopDatabase base;
     ProcessSignals signaux;
     session_scope([](Session& s) {
@@ -268,7 +268,8 @@ int main(int argc, char** argv)
     mesurer(5, vente_controleur);
     mesurer(5, [&] { brute.une_vente(); });
     // Every logger exists once a sale has run: silence them all.
-    if (qEnvironmentVariableIsSet("BENCH_SANS_JOURNAL"))
+    const bool sans_journal = qEnvironmentVariableIsSet("BENCH_SANS_JOURNAL");
+    if (sans_journal)
         spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->set_level(spdlog::level::off); });
     Mesure c, b;
     for (int t = 0; t < tours; ++t) {
@@ -280,6 +281,7 @@ int main(int argc, char** argv)
     std::printf("Transaction brute       : %.1f us (CPU %.1f us), pire : %.1f us\n", b.mur / b.n, b.cpu / b.n, b.pire);
     std::printf("rapport CPU : %.2f\n", c.cpu / b.cpu);
     std::printf("rapport : %.2f\n", c.mur / b.mur);
+    std::printf("journaux : %s\n", sans_journal ? "coupés" : "au niveau du programme");
     std::printf("objectif : < 1,3 en CPU comme en temps réel ; écritures des ventes : %lld\n",
                 qint64(livres.moteur().ecritures.size()));
     ComptabiliteIntegration::definir_instance(nullptr);
