@@ -584,7 +584,7 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
     // screen would offer to validate again and the sale would be recorded twice.
     id_derniere_facture = facture_id;
     m_derniere_facture = facture_data;
-    info(QStringLiteral("✅ Vente validée. Facture ID: %1").arg(facture_id));
+    info(QStringLiteral("✅ Vente validée. Facture ID: ") + QString::number(facture_id));
 
     try {
         emit global_signals().ventes.vente_validee(facture_id, vente_data);
