@@ -263,7 +263,7 @@ int main(int argc, char** argv)
     // both alike; warm-up first.
     TransactionBrute brute;
     const int par_tour = qEnvironmentVariableIntValue("BENCH_VENTES") > 0 ? qEnvironmentVariableIntValue("BENCH_VENTES")
-                                                                         : 40;
+                                                                         : 100;
     const int tours = 7;
     mesurer(5, vente_controleur);
     mesurer(5, [&] { brute.une_vente(); });
