@@ -84,7 +84,10 @@ public:
     void une_vente()
     {
         Requetes& r = *q;
-        const QString maintenant = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // The invoice's stamp, and the movements' with their fraction, as stored.
+        const QString horodatage =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
+        const QString maintenant = horodatage.left(19);
         if (!r.begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw std::runtime_error("BEGIN");
         r.facture.bindValue(0, maintenant);
@@ -106,7 +109,7 @@ public:
             verifier(r.maj);
             const QString unite = carton ? QStringLiteral("Carton") : QStringLiteral("Unité");
             const QVariantList mv{g_produits[i], 2.0, unite, base, avant, avant - base, 150.0,
-                                  QStringLiteral("VTE-%1").arg(id), maintenant};
+                                  QStringLiteral("VTE-%1").arg(id), horodatage};
             for (int k = 0; k < mv.size(); ++k)
                 r.mouvement.bindValue(k, mv[k]);
             verifier(r.mouvement);
@@ -115,7 +118,7 @@ public:
                 r.ligne.bindValue(k, lf[k]);
             verifier(r.ligne);
         }
-        r.caisse.bindValue(0, maintenant);
+        r.caisse.bindValue(0, horodatage);
         r.caisse.bindValue(1, TOTAL);
         r.caisse.bindValue(2, QStringLiteral("Vente VTE-%1").arg(id));
         r.caisse.bindValue(3, QStringLiteral("VTE-%1").arg(id));

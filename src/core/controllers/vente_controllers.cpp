@@ -395,17 +395,6 @@ struct VenteController::Requetes {
     QString utilisateur;  // "User_<id>"
 };
 
-namespace {
-
-void lier(QSqlQuery& q, const QVariantList& valeurs)
-{
-    for (int i = 0; i < valeurs.size(); ++i)
-        q.bindValue(i, valeurs[i]);
-    Session::exec(q);
-}
-
-} // namespace
-
 VenteController::~VenteController() = default;
 
 VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Session& s, Requetes& rq,
@@ -434,7 +423,7 @@ VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Session& s, 
     }
 
     const double montant = montant_ligne(ligne.quantite, ligne.prix);
-    lier(rq.ligne, {facture_id, produit.id, ligne.unite, ligne.quantite, ligne.prix, montant, montant});
+    Session::exec(rq.ligne, facture_id, produit.id, ligne.unite, ligne.quantite, ligne.prix, montant, montant);
     return {produit.id, qint64(stock_apres)};
 }
 
@@ -499,7 +488,7 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             // The walk-in customer's ticket carries the fixed name: no read.
             std::optional<QString> client;
             if (id_client != CLIENT_DIVERS) {
-                lier(rq.client, {id_client});
+                Session::exec(rq.client, id_client);
                 if (rq.client.next())
                     client = rq.client.value(0).toString();
                 rq.client.finish();
@@ -518,7 +507,7 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             f.Date_Facture = instant.left(19);
             f.Total_Montant = total;
             f.Montant_Paye = montant_enregistre;
-            lier(rq.facture, {id_client, id_utilisateur, f.Date_Facture, total, montant_enregistre});
+            Session::exec(rq.facture, id_client, id_utilisateur, f.Date_Facture, total, montant_enregistre);
             facture_id = rq.facture.lastInsertId().toLongLong();
             if (facture_id <= 0)
                 throw DbError(QStringLiteral("Identifiant de facture non attribué"));

@@ -31,6 +31,10 @@ struct session_detail::ConnectionState {
     // name drops them). Cleared before the connection closes.
     std::unordered_map<QString, QSqlQuery> prepared;
     const void* prepared_handle = nullptr;
+    // The open connection itself, so that a session reaches it without a
+    // look-up in the process's list under its lock (a sale asks a dozen
+    // times). Released before the connection closes.
+    QSqlDatabase db;
 };
 
 namespace {
@@ -49,6 +53,7 @@ struct ThreadConnections {
         t_connections_alive = false;
         for (auto& [name, state] : states) {
             state.prepared.clear();
+            state.db = QSqlDatabase();
             const QString qname = QString::fromStdString(name);
             {
                 QSqlDatabase db = QSqlDatabase::database(qname, false);
@@ -133,6 +138,7 @@ Engine::~Engine()
     if (it == states.end())
         return;
     it->second.prepared.clear();
+    it->second.db = QSqlDatabase();
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen())
@@ -172,7 +178,7 @@ QString Engine::connection_for_this_thread()
     run_plain(db, QStringLiteral("PRAGMA synchronous=FULL"));
     run_plain(db, QStringLiteral("PRAGMA busy_timeout=5000"));
     run_plain(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
-    state_of(name); // registers the connection for closing at thread end
+    state_of(name).db = db; // registers the connection for closing at thread end
     return name;
 }
 
@@ -200,6 +206,8 @@ ConnectionState& Session::state() const
 
 QSqlDatabase Session::database() const
 {
+    if (m_state && m_state->db.isValid())
+        return m_state->db;
     return QSqlDatabase::database(m_connection, false);
 }
 

@@ -86,6 +86,17 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
     // Runs an already prepared and bound query; throws DbError on failure.
     static void exec(QSqlQuery& query);
+    // Binds the values in order to an already prepared query and runs it;
+    // throws DbError on failure. No list is built: a sale runs it for each
+    // statement of each line.
+    template <class Valeur, class... Autres>
+    static void exec(QSqlQuery& query, const Valeur& premiere, const Autres&... autres)
+    {
+        int i = 0;
+        query.bindValue(i++, QVariant(premiere));
+        (query.bindValue(i++, QVariant(autres)), ...);
+        exec(query);
+    }
 
     // Transaction control for long-lived sessions; units of work use these.
     void begin(bool immediate = true);

@@ -4,17 +4,6 @@
 #include "core/db/models/produit.h"
 #include "core/utils/stock_texte.h"
 
-namespace {
-
-void lier(QSqlQuery& q, const QVariantList& valeurs)
-{
-    for (int i = 0; i < valeurs.size(); ++i)
-        q.bindValue(i, valeurs[i]);
-    Session::exec(q);
-}
-
-} // namespace
-
 SortieStockVente::SortieStockVente(Session& s)
     : m_produit(s.prepare(QStringLiteral(
           "SELECT unite_base, quantite_base, gestion_stock FROM produit WHERE id = ?"))),
@@ -31,7 +20,7 @@ SortieStockVente::SortieStockVente(Session& s)
 
 std::optional<SortieStockVente::ProduitLu> SortieStockVente::lire_produit(qint64 produit_id)
 {
-    lier(m_produit, {produit_id});
+    Session::exec(m_produit, produit_id);
     if (!m_produit.next()) {
         m_produit.finish();
         return std::nullopt;
@@ -58,7 +47,7 @@ double SortieStockVente::sortir(Session& s, const ProduitLu& produit, double qua
 {
     if (!produit.gestion_stock)
         return produit.quantite_base;
-    lier(m_sortie, {quantite_base, produit.id, quantite_base});
+    Session::exec(m_sortie, quantite_base, produit.id, quantite_base);
     if (m_sortie.numRowsAffected() != 1) {
         // The refusal reads the stock in the product's packagings, as its card does.
         const std::optional<Produit> complet = Produit::charger(s, produit.id);
@@ -68,7 +57,7 @@ double SortieStockVente::sortir(Session& s, const ProduitLu& produit, double qua
         throw ErreurStock(QStringLiteral("Stock insuffisant pour %1. Dispo: %2").arg(nom, dispo));
     }
     const double apres = produit.quantite_base - quantite_base;
-    lier(m_mouvement, {produit.id, quantite, unite, quantite_base, produit.quantite_base, apres, prix, reference,
-                       utilisateur, moment});
+    Session::exec(m_mouvement, produit.id, quantite, unite, quantite_base, produit.quantite_base, apres, prix,
+                  reference, utilisateur, moment);
     return apres;
 }
