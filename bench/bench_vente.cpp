@@ -4,7 +4,8 @@
 // FULL), in interleaved runs; both write the cash sale's till entry, its
 // mode and paid part, the check of its piece and its entry. Prints both
 // (mean, CPU, slowest sale) and their ratios, the wall-time one last
-// ("rapport : N"). BENCH_SANS_JOURNAL=1 silences every logger.
+// ("rapport : N"). BENCH_SANS_JOURNAL=1 silences every logger (the records
+// the program writes at its own level otherwise, as it does at the till).
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/controllers/vente_controllers.h"
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr int LIGNES = 10;
+// Each line sells 2 units (or 2 cartons) at 150 FCFA.
+constexpr double TOTAL = 300.0 * LIGNES;
 QList<qint64> g_produits;
 VenteController* g_vente = nullptr;
 
@@ -81,12 +84,15 @@ public:
     void une_vente()
     {
         Requetes& r = *q;
-        const QString maintenant = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // The invoice's stamp, and the movements' with their fraction, as stored.
+        const QString horodatage =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
+        const QString maintenant = horodatage.left(19);
         if (!r.begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw std::runtime_error("BEGIN");
         r.facture.bindValue(0, maintenant);
-        r.facture.bindValue(1, 2100.0 * LIGNES);
-        r.facture.bindValue(2, 2100.0 * LIGNES);
+        r.facture.bindValue(1, TOTAL);
+        r.facture.bindValue(2, TOTAL);
         verifier(r.facture);
         const qint64 id = r.facture.lastInsertId().toLongLong();
         for (int i = 0; i < LIGNES; ++i) {
@@ -103,7 +109,7 @@ public:
             verifier(r.maj);
             const QString unite = carton ? QStringLiteral("Carton") : QStringLiteral("Unité");
             const QVariantList mv{g_produits[i], 2.0, unite, base, avant, avant - base, 150.0,
-                                  QStringLiteral("VTE-%1").arg(id), maintenant};
+                                  QStringLiteral("VTE-%1").arg(id), horodatage};
             for (int k = 0; k < mv.size(); ++k)
                 r.mouvement.bindValue(k, mv[k]);
             verifier(r.mouvement);
@@ -112,13 +118,13 @@ public:
                 r.ligne.bindValue(k, lf[k]);
             verifier(r.ligne);
         }
-        r.caisse.bindValue(0, maintenant);
-        r.caisse.bindValue(1, 2100.0 * LIGNES);
+        r.caisse.bindValue(0, horodatage);
+        r.caisse.bindValue(1, TOTAL);
         r.caisse.bindValue(2, QStringLiteral("Vente VTE-%1").arg(id));
         r.caisse.bindValue(3, QStringLiteral("VTE-%1").arg(id));
         verifier(r.caisse);
         r.reglement.bindValue(0, id);
-        r.reglement.bindValue(1, 2100.0 * LIGNES);
+        r.reglement.bindValue(1, TOTAL);
         verifier(r.reglement);
         // The entry, behind its savepoint, once no entry holds its piece.
         const QString piece = QStringLiteral("VTE-%1").arg(id);
@@ -133,7 +139,7 @@ public:
         for (const QVariant& v : QVariantList{cle, jour, QStringLiteral("Vente"), QStringLiteral("VT"), piece, jour})
             r.ecriture.addBindValue(v);
         verifier(r.ecriture);
-        for (const auto& [compte, d, c] : {std::tuple{"571", 2100 * LIGNES, 0}, std::tuple{"701", 0, 2100 * LIGNES}}) {
+        for (const auto& [compte, d, c] : {std::tuple{"571", qint64(TOTAL), qint64(0)}, std::tuple{"701", qint64(0), qint64(TOTAL)}}) {
             r.ligne_ecriture.addBindValue(cle);
             r.ligne_ecriture.addBindValue(QString::fromLatin1(compte));
             r.ligne_ecriture.addBindValue(d);
@@ -153,6 +159,9 @@ private:
             : begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db), caisse(db),
               reglement(db), piece(db), ecriture(db), ligne_ecriture(db)
         {
+            // The reads take one row once, as the shortest road does.
+            piece.setForwardOnly(true);
+            stock.setForwardOnly(true);
             reglement.prepare(QStringLiteral("INSERT OR REPLACE INTO reglements_factures (facture_id, mode_paiement, "
                                              "montant_paye) VALUES (?, 'ESPECES', ?)"));
             piece.prepare(QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));
@@ -226,7 +235,6 @@ Mesure mesurer(int n, F&& vente)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    spdlog::set_level(spdlog::level::off);
     test_support::TempShopDatabase base;
     ProcessSignals signaux;
     session_scope([](Session& s) {
@@ -258,12 +266,13 @@ int main(int argc, char** argv)
     // both alike; warm-up first.
     TransactionBrute brute;
     const int par_tour = qEnvironmentVariableIntValue("BENCH_VENTES") > 0 ? qEnvironmentVariableIntValue("BENCH_VENTES")
-                                                                         : 40;
+                                                                         : 100;
     const int tours = 7;
     mesurer(5, vente_controleur);
     mesurer(5, [&] { brute.une_vente(); });
     // Every logger exists once a sale has run: silence them all.
-    if (qEnvironmentVariableIsSet("BENCH_SANS_JOURNAL"))
+    const bool sans_journal = qEnvironmentVariableIsSet("BENCH_SANS_JOURNAL");
+    if (sans_journal)
         spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->set_level(spdlog::level::off); });
     Mesure c, b;
     for (int t = 0; t < tours; ++t) {
@@ -275,6 +284,7 @@ int main(int argc, char** argv)
     std::printf("Transaction brute       : %.1f us (CPU %.1f us), pire : %.1f us\n", b.mur / b.n, b.cpu / b.n, b.pire);
     std::printf("rapport CPU : %.2f\n", c.cpu / b.cpu);
     std::printf("rapport : %.2f\n", c.mur / b.mur);
+    std::printf("journaux : %s\n", sans_journal ? "coupés" : "au niveau du programme");
     std::printf("objectif : < 1,3 en CPU comme en temps réel ; écritures des ventes : %lld\n",
                 qint64(livres.moteur().ecritures.size()));
     ComptabiliteIntegration::definir_instance(nullptr);

@@ -165,7 +165,19 @@ QVariant texte_ou_null(const std::optional<QString> &s) {
 
 QVariant date_sql(const QDate &d) {
     if (!d.isValid()) throw ErreurValeur(QStringLiteral("Date manquante ou invalide"));
-    return d.toString(Qt::ISODate);
+    if (d.year() < 1 || d.year() > 9999) return d.toString(Qt::ISODate);
+    // Written digit by digit: toString goes through the calendar, twice per
+    // posted sale.
+    char texte[10];
+    const int chiffres[] = {d.year(), d.month(), d.day()};
+    const int largeurs[] = {4, 2, 2};
+    char *p = texte;
+    for (int i = 0; i < 3; ++i) {
+        if (i) *p++ = '-';
+        for (int k = largeurs[i] - 1, v = chiffres[i]; k >= 0; --k, v /= 10) p[k] = char('0' + v % 10);
+        p += largeurs[i];
+    }
+    return QString::fromLatin1(texte, 10);
 }
 
 QVariant date_ou_null(const std::optional<QDate> &d) {

@@ -33,19 +33,21 @@ const QString UNITE_PAR_DEFAUT = QStringLiteral("Unité");
 const QString CLIENT_DIVERS_NOM = QStringLiteral("Client divers");
 const QString NOM_ENTREPRISE_DEFAUT = QStringLiteral("PELVORPOS 360");
 
-std::shared_ptr<spdlog::logger> journal()
+// Looked up once: every sale writes several records.
+spdlog::logger& journal()
 {
-    return get_logger(QStringLiteral("core.controllers.vente_controllers"));
+    static const std::shared_ptr<spdlog::logger> l = get_logger(QStringLiteral("core.controllers.vente_controllers"));
+    return *l;
 }
 
-void info(const QString& t) { journal()->info(to_log(t)); }
-void avert(const QString& t) { journal()->warn(to_log(t)); }
-void erreur(const QString& t) { journal()->error(to_log(t)); }
-
-QString maintenant_local()
+// The text is converted only for a record the logger keeps.
+void info(const QString& t)
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (journal().should_log(spdlog::level::info))
+        journal().info(to_log(t));
 }
+void avert(const QString& t) { journal().warn(to_log(t)); }
+void erreur(const QString& t) { journal().error(to_log(t)); }
 
 // Line amounts are whole francs: 2.5 kg at 333 FCFA is 833, not 832.5.
 // Lines are range-checked when they enter the cart (calculer_total).
@@ -115,7 +117,9 @@ void VenteController::ajouter_produit(qint64 produit_id, const QString& nom, con
             *it = ligne;          // the quantity is replaced: pushing a cart twice never doubles it
         else
             nouvelles.push_back(ligne);
-        if (!montant_dans_limites(prix) || !calculer_total(nouvelles, _reductions)) {
+        const std::optional<qint64> total = montant_dans_limites(prix) ? calculer_total(nouvelles, _reductions)
+                                                                        : std::nullopt;
+        if (!total) {
             garde.unlock();
             emit erreur_signal(QStringLiteral("Montant trop grand pour %1 : une vente ne peut pas dépasser %2. "
                                               "La ligne n'est pas ajoutée.")
@@ -123,7 +127,8 @@ void VenteController::ajouter_produit(qint64 produit_id, const QString& nom, con
             return;
         }
         _ventes = std::move(nouvelles);
-        recalculer_total();
+        // The total just checked is the cart's: the same lines and discounts.
+        _montant_total = double(*total);
     }
     // Emitted outside the lock: a listener may call back into the cart.
     emit ventes_mise_a_jour();
@@ -374,22 +379,12 @@ struct VenteController::Requetes {
           facture(s.prepare(QStringLiteral(
               "INSERT INTO Factures (ID_Client, utilisateur_id, Type_Facture, Date_Facture, Total_Montant, "
               "Montant_Paye) VALUES (?, ?, 'VENTE', ?, ?, ?)"))),
-          identite(identite_connexion(s))
+          identite(s.identite_connexion())
     {
-    }
-
-    // Which open connection the statements belong to: a replaced engine, a
-    // reopened file or another thread gives another identity.
-    static QString identite_connexion(Session& s)
-    {
-        QSqlDatabase db = s.database();
-        const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-        // Built without QString::arg: it runs once per sale, and arg()'s
-        // locale handling costs more than the rest of this check.
-        return db.connectionName() + QLatin1Char('|') + QString::number(reinterpret_cast<quintptr>(db.driver()))
-               + QLatin1Char('|')
-               + QString::number(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData())
-                                                                        : nullptr));
+        // Each read takes one row once: a scrollable result would build a
+        // row cache at every line.
+        facteur.setForwardOnly(true);
+        client.setForwardOnly(true);
     }
 
     SortieStockVente stock;
@@ -400,20 +395,9 @@ struct VenteController::Requetes {
     QString utilisateur;  // "User_<id>"
 };
 
-namespace {
-
-void lier(QSqlQuery& q, const QVariantList& valeurs)
-{
-    for (int i = 0; i < valeurs.size(); ++i)
-        q.bindValue(i, valeurs[i]);
-    Session::exec(q);
-}
-
-} // namespace
-
 VenteController::~VenteController() = default;
 
-VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Requetes& rq,
+VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Session& s, Requetes& rq,
                                                                     const LigneVente& ligne, qint64 facture_id)
 {
     const auto lu = rq.stock.lire_produit(ligne.produit_id);
@@ -421,7 +405,6 @@ VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Requetes& rq
         throw ErreurVente(QStringLiteral("Produit #%1 introuvable").arg(ligne.produit_id));
     Produit produit;
     produit.id = lu->id;
-    produit.nom = lu->nom;
     produit.unite_base = lu->unite_base;
     produit.quantite_base = lu->quantite_base;
     produit.gestion_stock = lu->gestion_stock;
@@ -429,18 +412,18 @@ VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Requetes& rq
     const auto base = convertir_avec(rq.facteur, produit, ligne.quantite, ligne.unite);
     if (!base)
         throw ErreurVente(QStringLiteral("Unité « %1 » inconnue pour %2 (unités possibles : %3 et ses sous-unités)")
-                              .arg(ligne.unite, produit.nom, produit.unite_base));
+                              .arg(ligne.unite, SortieStockVente::nom_produit(s, produit.id), produit.unite_base));
 
     double stock_apres = 0;
     try {
-        stock_apres = rq.stock.sortir(*lu, ligne.quantite, ligne.unite, *base, ligne.prix,
+        stock_apres = rq.stock.sortir(s, *lu, ligne.quantite, ligne.unite, *base, ligne.prix,
                                       rq.reference, rq.utilisateur, rq.moment);
     } catch (const ErreurStock& e) {
         throw ErreurVente(e.message());
     }
 
     const double montant = montant_ligne(ligne.quantite, ligne.prix);
-    lier(rq.ligne, {facture_id, produit.id, ligne.unite, ligne.quantite, ligne.prix, montant, montant});
+    Session::exec(rq.ligne, facture_id, produit.id, ligne.unite, ligne.quantite, ligne.prix, montant, montant);
     return {produit.id, qint64(stock_apres)};
 }
 
@@ -490,22 +473,22 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
         if (dette && id_client == CLIENT_DIVERS)
             throw ErreurVente(QStringLiteral("Une vente à crédit exige un client enregistré : choisissez le client."));
 
-        // Printed for whoever watches the till's console; the log keeps the
-        // sale's own line below.
-        platform::console(QStringLiteral("💳 Mode: ") + mode_paiement);
-        platform::console(QStringLiteral("💰 Total vente: ") + float_text(total) + QStringLiteral(" FCFA"));
-        platform::console(QStringLiteral("💵 Montant payé: ") + float_text(montant_paye) + QStringLiteral(" FCFA"));
+        // Printed for whoever watches the till's console, in one write; the
+        // log keeps the sale's own line below.
+        platform::console(QStringLiteral("💳 Mode: ") + mode_paiement + QStringLiteral("\n💰 Total vente: ")
+                          + float_text(total) + QStringLiteral(" FCFA\n💵 Montant payé: ") + float_text(montant_paye)
+                          + QStringLiteral(" FCFA"));
 
         session_scope([&](Session& s) {
             // Statements are prepared once per connection and kept across sales.
-            if (!m_requetes || m_requetes->identite != Requetes::identite_connexion(s))
+            if (!m_requetes || m_requetes->identite != s.identite_connexion())
                 m_requetes = std::make_unique<Requetes>(s);
             Requetes& rq = *m_requetes;
 
             // The walk-in customer's ticket carries the fixed name: no read.
             std::optional<QString> client;
             if (id_client != CLIENT_DIVERS) {
-                lier(rq.client, {id_client});
+                Session::exec(rq.client, id_client);
                 if (rq.client.next())
                     client = rq.client.value(0).toString();
                 rq.client.finish();
@@ -518,20 +501,23 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             f.ID_Client = id_client;
             f.utilisateur_id = id_utilisateur;
             f.Type_Facture = QStringLiteral("VENTE");
-            f.Date_Facture = maintenant_local();
+            // One instant for the invoice and its movements, local time.
+            const QDateTime maintenant = QDateTime::currentDateTime();
+            const QString instant = datetime_to_db(maintenant);
+            f.Date_Facture = instant.left(19);
             f.Total_Montant = total;
             f.Montant_Paye = montant_enregistre;
-            lier(rq.facture, {id_client, id_utilisateur, f.Date_Facture, total, montant_enregistre});
+            Session::exec(rq.facture, id_client, id_utilisateur, f.Date_Facture, total, montant_enregistre);
             facture_id = rq.facture.lastInsertId().toLongLong();
             if (facture_id <= 0)
                 throw DbError(QStringLiteral("Identifiant de facture non attribué"));
 
-            rq.moment = now_for_db().toString();
+            rq.moment = instant;
             rq.reference = QStringLiteral("VTE-") + QString::number(facture_id);
             rq.utilisateur = QStringLiteral("User_") + QString::number(id_utilisateur);
             facture_data.lignes.reserve(_ventes.size());
             for (const auto& ligne : _ventes) {
-                stocks.push_back(_traiter_ligne_vente(rq, ligne, facture_id));
+                stocks.push_back(_traiter_ligne_vente(s, rq, ligne, facture_id));
                 facture_data.lignes.push_back(
                     {ligne.nom, ligne.quantite, ligne.unite, ligne.prix, montant_ligne(ligne.quantite, ligne.prix)});
             }
@@ -556,7 +542,7 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             vente_data.mode_paiement = mode_paiement;
             vente_data.client_id = id_client;
             vente_data.utilisateur_id = id_utilisateur;
-            vente_data.date = QDateTime::currentDateTime();
+            vente_data.date = maintenant;
             // Its entry commits with it, behind a savepoint: a refused
             // posting leaves the sale whole.
             comptabilisation::vente(s, vente_data);
@@ -587,7 +573,7 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
     // screen would offer to validate again and the sale would be recorded twice.
     id_derniere_facture = facture_id;
     m_derniere_facture = facture_data;
-    info(QStringLiteral("✅ Vente validée. Facture ID: %1").arg(facture_id));
+    info(QStringLiteral("✅ Vente validée. Facture ID: ") + QString::number(facture_id));
 
     try {
         emit global_signals().ventes.vente_validee(facture_id, vente_data);

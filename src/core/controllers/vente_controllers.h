@@ -221,7 +221,7 @@ private:
         qint64 stock_apres = 0;
     };
     struct Requetes;
-    LigneTraitee _traiter_ligne_vente(Requetes& rq, const LigneVente& ligne, qint64 facture_id);
+    LigneTraitee _traiter_ligne_vente(Session& s, Requetes& rq, const LigneVente& ligne, qint64 facture_id);
     std::optional<double> convertir_avec(QSqlQuery& facteur, const Produit& produit, double quantite,
                                          const QString& unite);
 

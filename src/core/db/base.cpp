@@ -30,14 +30,65 @@ QString quote_ident(const QString& name)
 
 // ---- conversions ------------------------------------------------------------
 
+namespace {
+
+// The stamps are written digit by digit: QDateTime::toString goes through
+// the locale and the calendar for each one, and a sale writes several.
+void ecrire_chiffres(QChar*& p, int valeur, int largeur)
+{
+    for (int i = largeur - 1; i >= 0; --i) {
+        p[i] = QChar(u'0' + valeur % 10);
+        valeur /= 10;
+    }
+    p += largeur;
+}
+
+// "yyyy-MM-dd" at `p`; years of four digits only.
+void ecrire_jour(QChar*& p, const QDate& d)
+{
+    ecrire_chiffres(p, d.year(), 4);
+    *p++ = u'-';
+    ecrire_chiffres(p, d.month(), 2);
+    *p++ = u'-';
+    ecrire_chiffres(p, d.day(), 2);
+}
+
+bool annee_a_quatre_chiffres(const QDate& d)
+{
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+
+} // namespace
+
 QString date_to_db(const QDate& d)
 {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!annee_a_quatre_chiffres(d))
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    QString texte(10, Qt::Uninitialized);
+    QChar* p = texte.data();
+    ecrire_jour(p, d);
+    return texte;
 }
 
 QString datetime_to_db(const QDateTime& dt)
 {
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
+    const QDate d = dt.isValid() ? dt.date() : QDate();
+    if (!annee_a_quatre_chiffres(d))
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
+    const QTime t = dt.time();
+    QString texte(26, Qt::Uninitialized);
+    QChar* p = texte.data();
+    ecrire_jour(p, d);
+    *p++ = u' ';
+    ecrire_chiffres(p, t.hour(), 2);
+    *p++ = u':';
+    ecrire_chiffres(p, t.minute(), 2);
+    *p++ = u':';
+    ecrire_chiffres(p, t.second(), 2);
+    *p++ = u'.';
+    ecrire_chiffres(p, t.msec(), 3);
+    ecrire_chiffres(p, 0, 3);
+    return texte;
 }
 
 namespace {

@@ -197,7 +197,7 @@ public:
         size_t m_index;
     };
 
-    explicit Mapper(const QString& table_name) { m_table.name = table_name; }
+    explicit Mapper(const QString& table_name) : m_table_sql(quote_ident(table_name)) { m_table.name = table_name; }
 
     template <class M>
     ColumnBuilder column(const QString& name, M T::*member, SqlType type)
@@ -207,6 +207,7 @@ public:
         def.name = name;
         def.type = type;
         m_table.columns.push_back(def);
+        m_noms_sql.push_back(quote_ident(name));
         m_bindings.push_back(Binding{
             [member](const T& r) { return F::to(r.*member); },
             [member](T& r, const QVariant& v) { F::from(r.*member, v); },
@@ -322,8 +323,11 @@ public:
     // primary key is left to SQLite and read back into the record.
     void insert(Session& s, T& record) const
     {
-        QStringList cols, marks;
+        // Built by appending the names quoted once at declaration: a sale
+        // inserts its till movement through here.
+        QString cols, marks;
         QVariantList values;
+        values.reserve(qsizetype(m_bindings.size()));
         int pk_index = -1;
         for (size_t i = 0; i < m_bindings.size(); ++i) {
             const ColumnDef& c = m_table.columns[i];
@@ -339,17 +343,29 @@ public:
             }
             if (v.isNull() && !c.server_default.isEmpty())
                 continue; // let the database default apply
-            cols << quote_ident(c.name);
-            marks << QStringLiteral("?");
+            if (!values.isEmpty()) {
+                cols += QLatin1String(", ");
+                marks += QLatin1String(", ");
+            }
+            cols += m_noms_sql[i];
+            marks += QLatin1Char('?');
             values << v;
         }
-        const QString sql = cols.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quote_ident(m_table.name))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quote_ident(m_table.name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        QSqlQuery q = s.exec(sql, values);
+        const QString sql = values.isEmpty()
+            ? QLatin1String("INSERT INTO ") + m_table_sql + QLatin1String(" DEFAULT VALUES")
+            : QLatin1String("INSERT INTO ") + m_table_sql + QLatin1String(" (") + cols + QLatin1String(") VALUES (")
+                  + marks + QLatin1Char(')');
+        // Kept prepared on the connection: a shop event inserts the same
+        // columns every time, and compiling the statement cost more than
+        // writing the row.
+        QSqlQuery& q = s.preparee(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        Session::exec(q);
+        const QVariant id = q.lastInsertId();
+        q.finish();
         if (pk_index >= 0 && m_bindings[pk_index].get(record).toLongLong() == 0)
-            m_bindings[pk_index].set(record, q.lastInsertId());
+            m_bindings[pk_index].set(record, id);
     }
 
     // Writes every column of the record to the row with its primary key.
@@ -383,6 +399,9 @@ public:
 private:
     TableDef m_table;
     std::vector<Binding> m_bindings;
+    // The table's and the columns' names quoted for SQL.
+    QString m_table_sql;
+    std::vector<QString> m_noms_sql;
 };
 
 // ---- the registry of the shop's tables ------------------------------------

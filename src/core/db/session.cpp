@@ -18,10 +18,12 @@ namespace {
 std::atomic<quint64> next_engine_id{1};
 std::atomic<int> g_ecrivains_en_attente{0};
 
+} // namespace
+
 // Per-thread bookkeeping of the connections this thread opened. The holder's
 // destructor runs when the thread ends (before Qt's own statics for the main
 // thread), closing that thread's connections.
-struct ConnectionState {
+struct session_detail::ConnectionState {
     int depth = 0;
     int next_savepoint = 1;
     // Statements prepared once on this connection, by SQL text, for the
@@ -29,7 +31,15 @@ struct ConnectionState {
     // name drops them). Cleared before the connection closes.
     std::unordered_map<QString, QSqlQuery> prepared;
     const void* prepared_handle = nullptr;
+    // The open connection itself, so that a session reaches it without a
+    // look-up in the process's list under its lock (a sale asks a dozen
+    // times). Released before the connection closes.
+    QSqlDatabase db;
 };
+
+namespace {
+
+using session_detail::ConnectionState;
 
 // False once this thread's bookkeeping is gone (the main thread's goes
 // before the process-wide manager and its engine).
@@ -43,6 +53,7 @@ struct ThreadConnections {
         t_connections_alive = false;
         for (auto& [name, state] : states) {
             state.prepared.clear();
+            state.db = QSqlDatabase();
             const QString qname = QString::fromStdString(name);
             {
                 QSqlDatabase db = QSqlDatabase::database(qname, false);
@@ -63,6 +74,14 @@ ThreadConnections& thread_connections()
 ConnectionState& state_of(const QString& connection)
 {
     return thread_connections().states[connection.toStdString()];
+}
+
+// This thread's connection name for an engine: built without QString::arg,
+// as every unit of work asks for it.
+QString connection_name(quint64 engine_id)
+{
+    return QStringLiteral("pelvor-") + QString::number(engine_id) + QLatin1Char('-')
+           + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
 QString error_text(const QSqlError& error)
@@ -113,14 +132,13 @@ Engine::~Engine()
     // other threads close when their thread ends.
     if (!t_connections_alive)
         return;
-    const QString name = QStringLiteral("pelvor-%1-%2")
-                             .arg(m_id)
-                             .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    const QString name = connection_name(m_id);
     auto& states = thread_connections().states;
     const auto it = states.find(name.toStdString());
     if (it == states.end())
         return;
     it->second.prepared.clear();
+    it->second.db = QSqlDatabase();
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen())
@@ -140,10 +158,9 @@ QString Engine::file_from_url(const QString& url)
 
 QString Engine::connection_for_this_thread()
 {
-    const QString name = QStringLiteral("pelvor-%1-%2")
-                             .arg(m_id)
-                             .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
-    if (QSqlDatabase::contains(name)) {
+    const QString name = connection_name(m_id);
+    {
+        // One look-up of the process's connection list in the usual case.
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen())
             return name;
@@ -161,7 +178,7 @@ QString Engine::connection_for_this_thread()
     run_plain(db, QStringLiteral("PRAGMA synchronous=FULL"));
     run_plain(db, QStringLiteral("PRAGMA busy_timeout=5000"));
     run_plain(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
-    state_of(name); // registers the connection for closing at thread end
+    state_of(name).db = db; // registers the connection for closing at thread end
     return name;
 }
 
@@ -173,12 +190,24 @@ int ecrivains_en_attente()
 // ---- Session --------------------------------------------------------------
 
 Session::Session(std::shared_ptr<Engine> engine)
-    : m_engine(std::move(engine)), m_connection(m_engine->connection_for_this_thread())
+    : m_engine(std::move(engine)), m_connection(m_engine->connection_for_this_thread()),
+      m_state(&state_of(m_connection))
 {
+}
+
+ConnectionState& Session::state() const
+{
+    if (m_state)
+        return *m_state;
+    // A session without an engine has no connection: its bookkeeping is the
+    // unnamed entry's, and its statements fail on the invalid database.
+    return state_of(QString());
 }
 
 QSqlDatabase Session::database() const
 {
+    if (m_state && m_state->db.isValid())
+        return m_state->db;
     return QSqlDatabase::database(m_connection, false);
 }
 
@@ -186,10 +215,12 @@ QString Session::identite_connexion() const
 {
     QSqlDatabase db = database();
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    return QStringLiteral("%1|%2|%3")
-        .arg(db.connectionName())
-        .arg(reinterpret_cast<quintptr>(db.driver()))
-        .arg(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr));
+    // Built without QString::arg: a sale asks for it, and arg()'s locale
+    // handling costs more than the rest of this check.
+    return db.connectionName() + QLatin1Char('|') + QString::number(reinterpret_cast<quintptr>(db.driver()))
+           + QLatin1Char('|')
+           + QString::number(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData())
+                                                                    : nullptr));
 }
 
 QSqlQuery Session::prepare(const QString& sql) const
@@ -202,7 +233,7 @@ QSqlQuery Session::prepare(const QString& sql) const
 
 QSqlQuery& Session::preparee(const QString& sql) const
 {
-    ConnectionState& st = state_of(m_connection);
+    ConnectionState& st = state();
     QSqlDatabase db = database();
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     const void* handle = h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
@@ -239,7 +270,7 @@ void Session::exec(QSqlQuery& query)
 
 int Session::depth() const
 {
-    return state_of(m_connection).depth;
+    return state().depth;
 }
 
 bool Session::in_transaction() const
@@ -249,7 +280,7 @@ bool Session::in_transaction() const
 
 void Session::begin(bool immediate)
 {
-    ConnectionState& st = state_of(m_connection);
+    ConnectionState& st = state();
     if (st.depth > 0)
         throw DbError(QStringLiteral("Une transaction est déjà ouverte sur cette connexion"));
     if (immediate) {
@@ -266,7 +297,7 @@ void Session::begin(bool immediate)
 
 void Session::commit()
 {
-    ConnectionState& st = state_of(m_connection);
+    ConnectionState& st = state();
     if (st.depth == 0)
         return;
     try {
@@ -284,7 +315,7 @@ void Session::commit()
 
 void Session::rollback()
 {
-    ConnectionState& st = state_of(m_connection);
+    ConnectionState& st = state();
     if (st.depth == 0)
         return;
     st.depth = 0;
@@ -293,26 +324,26 @@ void Session::rollback()
 
 void Session::enter_nested(int& savepoint_id)
 {
-    ConnectionState& st = state_of(m_connection);
+    ConnectionState& st = state();
     savepoint_id = st.next_savepoint++;
-    run_plain(database(), QStringLiteral("SAVEPOINT sp_%1").arg(savepoint_id));
+    run_plain(database(), QStringLiteral("SAVEPOINT sp_") + QString::number(savepoint_id));
     ++st.depth;
 }
 
 void Session::release_nested(int savepoint_id)
 {
-    ConnectionState& st = state_of(m_connection);
-    run_plain(database(), QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(savepoint_id));
+    ConnectionState& st = state();
+    run_plain(database(), QStringLiteral("RELEASE SAVEPOINT sp_") + QString::number(savepoint_id));
     --st.depth;
 }
 
 void Session::rollback_nested(int savepoint_id) noexcept
 {
-    ConnectionState& st = state_of(m_connection);
+    ConnectionState& st = state();
     --st.depth;
     try {
-        run_plain(database(), QStringLiteral("ROLLBACK TO SAVEPOINT sp_%1").arg(savepoint_id));
-        run_plain(database(), QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(savepoint_id));
+        run_plain(database(), QStringLiteral("ROLLBACK TO SAVEPOINT sp_") + QString::number(savepoint_id));
+        run_plain(database(), QStringLiteral("RELEASE SAVEPOINT sp_") + QString::number(savepoint_id));
     } catch (...) {
     }
 }

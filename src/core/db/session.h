@@ -57,6 +57,10 @@ private:
     quint64 m_id;
 };
 
+namespace session_detail {
+struct ConnectionState;
+}
+
 // Access to a connection of the current thread. Cheap to copy; a unit of
 // work's session is valid for the block only, a long-lived one for as long as
 // its holder keeps it.
@@ -82,6 +86,17 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
     // Runs an already prepared and bound query; throws DbError on failure.
     static void exec(QSqlQuery& query);
+    // Binds the values in order to an already prepared query and runs it;
+    // throws DbError on failure. No list is built: a sale runs it for each
+    // statement of each line.
+    template <class Valeur, class... Autres>
+    static void exec(QSqlQuery& query, const Valeur& premiere, const Autres&... autres)
+    {
+        int i = 0;
+        query.bindValue(i++, QVariant(premiere));
+        (query.bindValue(i++, QVariant(autres)), ...);
+        exec(query);
+    }
 
     // Transaction control for long-lived sessions; units of work use these.
     void begin(bool immediate = true);
@@ -102,8 +117,13 @@ public:
     const std::shared_ptr<Engine>& engine() const { return m_engine; }
 
 private:
+    session_detail::ConnectionState& state() const;
+
     std::shared_ptr<Engine> m_engine;
     QString m_connection;
+    // This thread's bookkeeping of the connection (nesting depth, prepared
+    // statements): it lives as long as the engine the session holds.
+    session_detail::ConnectionState* m_state = nullptr;
 };
 
 // How many units of work of this process wait right now for the file's write

@@ -14,34 +14,36 @@ namespace ea = ecritures_automatiques;
 
 namespace comptabilisation {
 
+// The names are built without QString::arg: each shop event asks for its
+// name twice, in its unit of work and in the slot after its commit.
 QString nom_vente(qint64 facture_id)
 {
-    return QStringLiteral("la vente #%1").arg(facture_id);
+    return QStringLiteral("la vente #") + QString::number(facture_id);
 }
 
 QString nom_achat(qint64 facture_id)
 {
-    return QStringLiteral("l'achat #%1").arg(facture_id);
+    return QStringLiteral("l'achat #") + QString::number(facture_id);
 }
 
 QString nom_depense(qint64 depense_id)
 {
-    return QStringLiteral("la dépense #%1").arg(depense_id);
+    return QStringLiteral("la dépense #") + QString::number(depense_id);
 }
 
 QString nom_suppression_depense(qint64 depense_id)
 {
-    return QStringLiteral("la suppression de la dépense #%1").arg(depense_id);
+    return QStringLiteral("la suppression de la dépense #") + QString::number(depense_id);
 }
 
 QString nom_paiement_client(qint64 paiement_id)
 {
-    return QStringLiteral("le paiement client #%1").arg(paiement_id);
+    return QStringLiteral("le paiement client #") + QString::number(paiement_id);
 }
 
 QString nom_paiement_fournisseur(qint64 paiement_id)
 {
-    return QStringLiteral("le paiement fournisseur #%1").arg(paiement_id);
+    return QStringLiteral("le paiement fournisseur #") + QString::number(paiement_id);
 }
 
 QString refus_date_depense(const QDate& date)

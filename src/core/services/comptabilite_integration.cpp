@@ -26,9 +26,21 @@ namespace ea = ecritures_automatiques;
 
 namespace {
 
-std::shared_ptr<spdlog::logger> journal()
+// Looked up once: every posting writes a record.
+const std::shared_ptr<spdlog::logger>& journal()
 {
-    return get_logger(QStringLiteral("core.services.comptabilite_integration"));
+    static const std::shared_ptr<spdlog::logger> l = get_logger(QStringLiteral("core.services.comptabilite_integration"));
+    return l;
+}
+
+// "D 571 3000, C 701 3000": the lines of an entry as the log shows them.
+QString lignes_du_journal(const modeles::Ecriture& e)
+{
+    QStringList lignes;
+    for (const auto& l : e.lignes)
+        lignes << (l.debit ? QStringLiteral("D ") : QStringLiteral("C ")) + l.compte + QLatin1Char(' ')
+                      + QString::number(l.montant());
+    return lignes.join(QStringLiteral(", "));
 }
 
 std::string u8(const QString& texte)
@@ -1133,12 +1145,10 @@ void ComptabiliteIntegration::finaliser(const QString& evenement, EnTransaction 
         }
         auto ref = std::make_shared<Ecriture>(*t.ecriture);
         ajouter_en_memoire(ref);
-        QStringList lignes;
-        for (const auto& l : ref->lignes)
-            lignes << QStringLiteral("%1 %2 %3").arg(l.debit ? QStringLiteral("D") : QStringLiteral("C"), l.compte,
-                                                     QString::number(l.montant()));
-        journal()->info("✅ Écriture enregistrée pour {} ({}) : {}", u8(evenement), u8(ref->piece.value_or(QString())),
-                        u8(lignes.join(QStringLiteral(", "))));
+        // Formatted only when the record is kept: it runs after every sale.
+        if (journal()->should_log(spdlog::level::info))
+            journal()->info("✅ Écriture enregistrée pour {} ({}) : {}", u8(evenement),
+                            u8(ref->piece.value_or(QString())), u8(lignes_du_journal(*ref)));
         emit ecriture_enregistree(ref->id);
         break;
     }
@@ -1199,12 +1209,9 @@ void ComptabiliteIntegration::poster(const QString& evenement, const Constructio
         t.annee_close = annee_close;
         const Resultat r = enregistrer(*ecriture);
         if (r.etat == Etat::Enregistree) {
-            QStringList lignes;
-            for (const auto& l : ecriture->lignes)
-                lignes << QStringLiteral("%1 %2 %3").arg(l.debit ? QStringLiteral("D") : QStringLiteral("C"), l.compte,
-                                                         QString::number(l.montant()));
-            journal()->info("✅ Écriture enregistrée pour {} ({}) : {}", u8(evenement),
-                            u8(ecriture->piece.value_or(QString())), u8(lignes.join(QStringLiteral(", "))));
+            if (journal()->should_log(spdlog::level::info))
+                journal()->info("✅ Écriture enregistrée pour {} ({}) : {}", u8(evenement),
+                                u8(ecriture->piece.value_or(QString())), u8(lignes_du_journal(*ecriture)));
             return;
         }
         t.resultat = r;

@@ -355,7 +355,7 @@ std::optional<qint64> VenteService::enregistrer_vente(std::optional<qint64> clie
                 LigneFacture::mapper().insert(s, l);
                 // A line may name a product that is gone: it has no stock.
                 if (produit)
-                    stock.sortir(*produit, a.quantite, produit->unite_base, a.quantite, a.prix_unitaire, reference,
+                    stock.sortir(s, *produit, a.quantite, produit->unite_base, a.quantite, a.prix_unitaire, reference,
                                  utilisateur, moment);
             }
 

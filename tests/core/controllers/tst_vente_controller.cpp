@@ -426,6 +426,41 @@ private slots:
         QCOMPARE(scalaire("SELECT quantite_base FROM produit WHERE id = ?", {m_riz}), stock);
     }
 
+    // The statements outlive the sale that prepared them: a later refusal
+    // still reads the stored name and stock through the sale's own session.
+    void refus_apres_une_vente_data()
+    {
+        QTest::addColumn<QString>("unite");
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<QString>("refus");
+
+        // One unit sold first: 29 left.
+        QTest::newRow("stock") << "Unité" << 30.0 << "Stock insuffisant pour Riz parfumé 5 kg. Dispo: 2 Carton, 5 Unité";
+        QTest::newRow("unité inconnue") << "Boîte" << 1.0 << "Unité « Boîte » inconnue pour Riz parfumé 5 kg";
+    }
+
+    void refus_apres_une_vente()
+    {
+        QFETCH(QString, unite);
+        QFETCH(double, quantite);
+        QFETCH(QString, refus);
+
+        VenteController v(UTILISATEUR);
+        v.ajouter_produit(m_riz, QStringLiteral("Riz"), QString(), 1, QStringLiteral("Unité"), 100);
+        QVERIFY(v.valider_vente());
+        v.reinitialiser_vente();
+        v.ajouter_produit(m_riz, QStringLiteral("Riz"), QString(), quantite, unite, 100);
+        QString message;
+        try {
+            v.valider_vente();
+        } catch (const ErreurVente& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(refus), qPrintable(message));
+        QCOMPARE(scalaire("SELECT COUNT(*) FROM Factures"), 1.0);
+        QCOMPARE(scalaire("SELECT quantite_base FROM produit WHERE id = ?", {m_riz}), 29.0);
+    }
+
     // A later line that fails takes the whole sale back, earlier lines included.
     void vente_tout_ou_rien()
     {

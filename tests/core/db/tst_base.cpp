@@ -211,6 +211,27 @@ private slots:
         QVERIFY(second > first);
     }
 
+    // The one writer of the stored stamps: every record and sale goes
+    // through it, and the readers above and other programs expect this form.
+    void stored_time_forms_written_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("evening") << QDateTime(QDate(2026, 12, 26), QTime(18, 45, 10, 123))
+                                 << "2026-12-26 18:45:10.123000";
+        QTest::newRow("midnight, small fraction") << QDateTime(QDate(2026, 1, 5), QTime(0, 0, 0, 7))
+                                                  << "2026-01-05 00:00:00.007000";
+        QTest::newRow("three-digit year") << QDateTime(QDate(999, 3, 4), QTime(1, 2, 3)) << "0999-03-04 01:02:03.000000";
+    }
+    void stored_time_forms_written()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, stored);
+        QCOMPARE(datetime_to_db(moment), stored);
+        QCOMPARE(date_to_db(moment.date()), stored.left(10));
+        QCOMPARE(datetime_from_db(stored), moment);
+    }
+
     void stored_time_forms_read_back_data()
     {
         QTest::addColumn<QString>("stored");

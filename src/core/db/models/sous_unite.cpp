@@ -18,6 +18,9 @@ const Mapper<SousUnite>& SousUnite::mapper()
         m.column(QStringLiteral("prix"), &SousUnite::prix, SqlType::Float);
         m.foreign_key(QStringLiteral("produit_id"), QStringLiteral("produit"), QStringLiteral("id"),
                       QStringLiteral("CASCADE"));
+        // A sale line in a packaging finds its factor by product and name;
+        // without it every such line reads the whole table.
+        m.index(QStringLiteral("ix_sous_unite_produit_nom"), {QStringLiteral("produit_id"), QStringLiteral("nom")});
         return m;
     }();
     return m;
