@@ -97,8 +97,9 @@ Mesure demarrage(const QString& chemin, std::unique_ptr<ComptabiliteIntegration>
 
 // The same entries as the catch-up's, by the shortest road: prepared
 // inserts in write transactions of the catch-up's size, the automatic
-// checkpoints held off and one at the end, as the catch-up does.
-double insertion_brute(const QString& chemin, int ventes, int par_transaction)
+// checkpoints held off, one every `point_ms` between two transactions and
+// one at the end, as the catch-up does.
+double insertion_brute(const QString& chemin, int ventes, int par_transaction, int point_ms)
 {
     stockage::StockageSQLAlchemy(chemin).initialiser();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("insertion"));
@@ -112,9 +113,16 @@ double insertion_brute(const QString& chemin, int ventes, int par_transaction)
     const QString jour = QDate::currentDate().toString(Qt::ISODate);
     QElapsedTimer chrono;
     chrono.start();
+    QElapsedTimer depuis_point;
+    depuis_point.start();
     for (int i = 1; i <= ventes; ++i) {
-        if (i % par_transaction == 1)
+        if (i % par_transaction == 1 || par_transaction == 1) {
+            if (depuis_point.elapsed() >= point_ms) {
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+                depuis_point.restart();
+            }
             QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
         const QString id = bench::hex(QUuid::createUuid());
         for (const QVariant& v : QVariantList{id, jour, QStringLiteral("Vente"), QStringLiteral("VT"),
                                               QStringLiteral("VTE-%1").arg(i), jour})
@@ -144,6 +152,7 @@ double insertion_brute(const QString& chemin, int ventes, int par_transaction)
 // them.
 struct Comptoir {
     std::vector<double> ventes_ms, pas_ms, instants;
+    std::vector<double> apres_ms;   // the same sales once the books are loaded
 };
 
 Comptoir vendre_pendant_chargement(ComptabiliteIntegration& integration, qint64 produit, const QElapsedTimer& chrono)
@@ -170,6 +179,21 @@ Comptoir vendre_pendant_chargement(ComptabiliteIntegration& integration, qint64 
         c.pas_ms.push_back(bench::chrono_ms([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
         QThread::msleep(1);
     }
+    // The baseline: the same sales at the same pace once the books are
+    // loaded, nothing else writing (the machine's own worst commit).
+    const size_t pendant = c.ventes_ms.size();
+    while (c.apres_ms.size() < std::clamp<size_t>(pendant, 20, 200)) {
+        if (depuis_vente.elapsed() >= intervalle) {
+            depuis_vente.restart();
+            c.apres_ms.push_back(bench::chrono_ms([&] {
+                vente.reinitialiser_vente();
+                vente.ajouter_produit(produit, QStringLiteral("Ciment"), QString(), 1, QStringLiteral("Unité"), 150);
+                vente.valider_vente();
+            }));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
     return c;
 }
 
@@ -179,8 +203,10 @@ void afficher_comptoir(const Comptoir& c, const char* pendant)
         const size_t i = size_t(std::max_element(c.ventes_ms.begin(), c.ventes_ms.end()) - c.ventes_ms.begin());
         std::printf("  (la pire vente : %.0f ms après le démarrage)\n", c.instants[i]);
     }
-    std::printf("  %zu ventes au comptoir pendant %s : %s   objectif : pire < 50 ms\n", c.ventes_ms.size(), pendant,
-                bench::texte(bench::resumer(c.ventes_ms)).c_str());
+    std::printf("  %zu ventes au comptoir pendant %s : %s / %zu une fois les livres chargés : %s   "
+                "objectif : pire < 50 ms\n",
+                c.ventes_ms.size(), pendant, bench::texte(bench::resumer(c.ventes_ms)).c_str(), c.apres_ms.size(),
+                bench::texte(bench::resumer(c.apres_ms)).c_str());
     std::printf("  fil de l'interface pendant %s, hors ventes : %s   objectif : pire < 16 ms\n", pendant,
                 bench::texte(bench::resumer(c.pas_ms)).c_str());
 }
@@ -196,11 +222,15 @@ qint64 ajouter_ciment(Session& s)
     return p.id;
 }
 
+// BENCH_LOT and BENCH_POINT: the entries built before a write and the
+// milliseconds between two checkpoints of the catch-up.
 ComptabiliteIntegration::Options options_rattrapage()
 {
     ComptabiliteIntegration::Options o;
     if (qEnvironmentVariableIntValue("BENCH_LOT") > 0)
         o.taille_lot = qEnvironmentVariableIntValue("BENCH_LOT");
+    if (qEnvironmentVariableIntValue("BENCH_POINT") > 0)
+        o.intervalle_point_de_controle_ms = qEnvironmentVariableIntValue("BENCH_POINT");
     return o;
 }
 
@@ -262,7 +292,8 @@ void mise_a_jour(const QTemporaryDir& dir)
         // write transactions must stay short for the counter too.
         const ComptabiliteIntegration::BilanRattrapage& bilan = integration.bilan_rattrapage();
         const int par_transaction = std::max(1, bilan.postees / std::max(1, bilan.transactions));
-        const double brute_ms = insertion_brute(dir.filePath(QStringLiteral("brute.db")), ventes, par_transaction);
+        const double brute_ms = insertion_brute(dir.filePath(QStringLiteral("brute.db")), ventes, par_transaction,
+                                                o.intervalle_point_de_controle_ms);
         std::printf("  rattrapage seul : %.0f ms, %d écritures en %d transactions / insertion brute des mêmes "
                     "écritures, %d par transaction : %.0f ms = %.2f   objectif : < 1,2\n",
                     rattrapage_ms, bilan.postees, bilan.transactions, par_transaction, brute_ms,

@@ -809,14 +809,24 @@ void ComptabiliteIntegration::installer()
     moteur->totaux_reportes = std::move(resultat->totaux);
     moteur->ecritures = std::move(resultat->ecritures);
     {
-        QSet<QString> ids;
-        ids.reserve(int(moteur->ecritures.size()));
-        for (const auto& e : moteur->ecritures)
-            ids.insert(e->id);
+        // Postings of the meantime the worker's read of the year already
+        // held: the few pending ids looked up among the loaded ones (a set of
+        // the year's ids would cost the GUI thread a moment on a big year).
+        QSet<QString> deja_lues;
+        for (const auto& e : m_en_attente)
+            if (e->date >= *moteur->debut_memoire)
+                deja_lues.insert(e->id);
+        if (!deja_lues.isEmpty()) {
+            QSet<QString> trouvees;
+            for (const auto& chargee : moteur->ecritures)
+                if (deja_lues.contains(chargee->id))
+                    trouvees.insert(chargee->id);
+            deja_lues = std::move(trouvees);
+        }
         auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
         for (const auto& e : m_en_attente) {
             if (e->date >= *moteur->debut_memoire) {
-                if (!ids.contains(e->id))
+                if (!deja_lues.contains(e->id))
                     moteur->ecritures.push_back(e);
                 continue;
             }
