@@ -19,6 +19,11 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include <spdlog/spdlog.h>
 
 using namespace comptabilite_pelvor;
@@ -390,6 +395,53 @@ ReglementLu reglement_lu(qint64 total, qint64 paye_actuel, const QVariant& mode_
     return r;
 }
 
+// The batches of the catch-up built ahead of their writing: reading and
+// building the next ones runs while the last ones are written, which is
+// most of its time. At most `capacite` wait; once closed, a batch handed in
+// is dropped and the writer takes what is left, then stops.
+class FileDeLots {
+public:
+    explicit FileDeLots(size_t capacite) : m_capacite(capacite) {}
+
+    void deposer(std::vector<modeles::Ecriture>&& lot)
+    {
+        std::unique_lock verrou(m_mutex);
+        m_place.wait(verrou, [&] { return m_fermee || m_lots.size() < m_capacite; });
+        if (m_fermee)
+            return;
+        m_lots.push_back(std::move(lot));
+        m_pret.notify_one();
+    }
+
+    // The next batch; false once closed and emptied.
+    bool prendre(std::vector<modeles::Ecriture>& lot)
+    {
+        std::unique_lock verrou(m_mutex);
+        m_pret.wait(verrou, [&] { return m_fermee || !m_lots.empty(); });
+        if (m_lots.empty())
+            return false;
+        lot = std::move(m_lots.front());
+        m_lots.pop_front();
+        m_place.notify_one();
+        return true;
+    }
+
+    void fermer()
+    {
+        std::lock_guard verrou(m_mutex);
+        m_fermee = true;
+        m_pret.notify_all();
+        m_place.notify_all();
+    }
+
+private:
+    const size_t m_capacite;
+    std::mutex m_mutex;
+    std::condition_variable m_pret, m_place;
+    std::deque<std::vector<modeles::Ecriture>> m_lots;
+    bool m_fermee = false;
+};
+
 // One kind of event the catch-up walks: its rows in pages of ids, those
 // without an entry only, each turned into its entry.
 struct SorteEvenement {
@@ -451,11 +503,13 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     // this process waits for the write lock (a sale at the counter), which
     // then goes first. The check of each piece and its save stay in one
     // transaction: another program posting meanwhile is seen.
-    size_t ecrites = 0;   // entries of `lot` gone through
+    // The writer's own counts (it may run beside the builder).
+    BilanRattrapage ecrit;
     QElapsedTimer depuis_point_de_controle;
     depuis_point_de_controle.start();
-    auto ecrire_lot = [&] {
-        while (ecrites < lot.size()) {
+    auto ecrire_lot = [&](std::vector<Ecriture>& a_ecrire) {
+        size_t ecrites = 0;   // entries gone through
+        while (ecrites < a_ecrire.size()) {
             if (sql && depuis_point_de_controle.elapsed() >= m_options.intervalle_point_de_controle_ms) {
                 try {
                     sql->point_de_controle();
@@ -469,30 +523,41 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             try {
                 reessayer_si_verrouillee(m_options, [&] {
                     if (!sql) {
-                        bilan.postees += m_stockage->sauvegarder_ecriture_si_piece_absente(lot[ecrites]) ? 1 : 0;
+                        ecrit.postees += m_stockage->sauvegarder_ecriture_si_piece_absente(a_ecrire[ecrites]) ? 1 : 0;
                         ++ecrites;
                         return;
                     }
                     const auto avancee = sql->sauvegarder_ecritures_si_pieces_absentes(
-                        lot, ecrites, [this](qint64 ms) {
+                        a_ecrire, ecrites, [this](qint64 ms) {
                             return ms >= m_options.duree_lot_ms || ecrivains_en_attente() > 0;
                         });
                     ecrites = avancee.suivante;
-                    bilan.postees += avancee.sauvees;
-                    ++bilan.transactions;
+                    ecrit.postees += avancee.sauvees;
+                    ++ecrit.transactions;
                 });
             } catch (const stockage::ErreurBaseVerrouillee& e) {
                 journal()->error("❌ Rattrapage comptable interrompu : {}", e.what());
-                bilan.refusees += int(lot.size() - ecrites);
+                ecrit.refusees += int(a_ecrire.size() - ecrites);
                 break;
             } catch (const std::exception& e) {
                 journal()->error("❌ Rattrapage comptable : lot non enregistré : {}", e.what());
-                bilan.refusees += int(lot.size() - ecrites);
+                ecrit.refusees += int(a_ecrire.size() - ecrites);
                 break;
             }
         }
+        a_ecrire.clear();
+    };
+    // The builder's batch goes to the writer: through the file when they run
+    // side by side, else written at once.
+    FileDeLots* file = nullptr;
+    auto livrer = [&] {
+        if (lot.empty())
+            return;
+        if (file)
+            file->deposer(std::move(lot));
+        else
+            ecrire_lot(lot);
         lot.clear();
-        ecrites = 0;
     };
 
     auto traiter = [&](const auto& quoi, std::optional<Ecriture>&& e) {
@@ -511,7 +576,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             verif->verifier_ecriture(*e);
             lot.push_back(std::move(*e));
             if (int(lot.size()) >= m_options.taille_lot)
-                ecrire_lot();
+                livrer();
         } catch (const noyau::ErreurExerciceCloture&) {
             ++bilan.annee_close;
             journal()->warn("⚠️ Rattrapage comptable : {} tombe dans un exercice clôturé, elle n'y sera pas passée",
@@ -662,7 +727,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     };
     avancer(0);
 
-    try {
+    auto parcourir_sortes = [&] {
         for (const SorteEvenement& sorte : sortes) {
             const qint64 borne = bornes.value(sorte.table);
             if (borne <= 0)
@@ -705,8 +770,46 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                     break;
             }
         }
-        // A reversal reads its event's stored entry: the events go first.
-        ecrire_lot();
+    };
+    // Every kind of event, page after page, built and checked; run by a
+    // thread of its own beside the writer when the books are in SQL.
+    std::exception_ptr panne_lecture;
+    auto parcourir = [&] {
+        try {
+            parcourir_sortes();
+            livrer();
+        } catch (...) {
+            panne_lecture = std::current_exception();
+        }
+    };
+    try {
+        if (sql) {
+            FileDeLots lots(2);
+            file = &lots;
+            std::thread constructeur([&] {
+                parcourir();
+                // What it opened on the books' store (a year created, the
+                // pieces of a store elsewhere) closes on its own thread.
+                sql->fermer_connexion_du_fil();
+                lots.fermer();
+            });
+            {
+                const auto fin = qScopeGuard([&] {
+                    lots.fermer();
+                    constructeur.join();
+                    file = nullptr;
+                });
+                std::vector<Ecriture> a_ecrire;
+                while (lots.prendre(a_ecrire))
+                    ecrire_lot(a_ecrire);
+            }
+        } else {
+            parcourir();
+        }
+        if (panne_lecture)
+            std::rethrow_exception(panne_lecture);
+        // A reversal reads its event's stored entry: the events go first
+        // (they are written now), then the reversals, written as they come.
         {
             // Deleted expenses whose entry remains without its reversal (the
             // deletion's posting failed, or the program stopped before it).
@@ -759,12 +862,15 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                 traiter([id] { return QStringLiteral("l'annulation du paiement client #%1").arg(id); }, std::move(e));
             }
         }
-        ecrire_lot();
+        livrer();
     } catch (const std::exception& e) {
         bilan.refusees += int(lot.size());
         lot.clear();
         journal()->error("❌ Rattrapage comptable interrompu : {}", e.what());
     }
+    bilan.postees += ecrit.postees;
+    bilan.refusees += ecrit.refusees;
+    bilan.transactions += ecrit.transactions;
     // Its last checkpoint is part of its work.
     relacher.dismiss();
     reprendre_points_de_controle();

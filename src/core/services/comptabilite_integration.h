@@ -66,7 +66,7 @@ public:
     struct Options {
         int attente_verrou_ms = 300;   // between two tries of a locked store
         int essais_verrou = 3;
-        int taille_lot = 5000;         // entries the catch-up builds before writing them
+        int taille_lot = 1000;         // entries the catch-up builds before handing them to its writer
         // The longest one write transaction of the catch-up holds the file's
         // write lock: what a sale of another program may wait. One of this
         // process waiting ends it at once.
