@@ -498,12 +498,12 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     };
     auto relacher = qScopeGuard(reprendre_points_de_controle);
 
-    // The batch in write transactions of at most `duree_lot_ms` each: one
+    // A batch in write transactions of at most `duree_lot_ms` each: one
     // ends at once, after the entry being written, when a unit of work of
     // this process waits for the write lock (a sale at the counter), which
     // then goes first. The check of each piece and its save stay in one
-    // transaction: another program posting meanwhile is seen.
-    // The writer's own counts (it may run beside the builder).
+    // transaction: another program posting meanwhile is seen. The writer
+    // keeps its own counts (it may run beside the builder).
     BilanRattrapage ecrit;
     QElapsedTimer depuis_point_de_controle;
     depuis_point_de_controle.start();

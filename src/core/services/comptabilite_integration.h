@@ -9,8 +9,12 @@
 // accounts (read, and imported once into the store), the catch-up of events
 // without an entry, then the current year's entries and the carried totals of
 // the earlier years. Postings made meanwhile are stored at once and join the
-// loaded books by id; none of them waits for the worker. A reader of the
-// books (`moteur`) waits for the worker.
+// loaded books by id; none of them waits for the worker (one made while the
+// worker still reads the chart is stored once it is read). The catch-up
+// writes in short transactions that give way to a waiting sale, and holds
+// off the automatic checkpoints, the counter's included, running its own
+// between two transactions. A reader of the books (`moteur`) waits for the
+// worker.
 //
 // Fiscal years: a posting goes to the stored year containing its date, else
 // to the calendar year of the date, stored with the first entry it takes; a
