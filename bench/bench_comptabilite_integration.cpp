@@ -203,10 +203,11 @@ void afficher_comptoir(const Comptoir& c, const char* pendant)
         const size_t i = size_t(std::max_element(c.ventes_ms.begin(), c.ventes_ms.end()) - c.ventes_ms.begin());
         std::printf("  (la pire vente : %.0f ms après le démarrage)\n", c.instants[i]);
     }
-    std::printf("  %zu ventes au comptoir pendant %s : %s / %zu une fois les livres chargés : %s   "
-                "objectif : pire < 50 ms\n",
-                c.ventes_ms.size(), pendant, bench::texte(bench::resumer(c.ventes_ms)).c_str(), c.apres_ms.size(),
-                bench::texte(bench::resumer(c.apres_ms)).c_str());
+    const auto au_dela = [](const std::vector<double>& ms) { return std::count_if(ms.begin(), ms.end(), [](double v) { return v >= 50; }); };
+    std::printf("  %zu ventes au comptoir pendant %s : %s, %td d'au moins 50 ms / %zu une fois les livres chargés : "
+                "%s, %td   objectif : pire < 50 ms\n",
+                c.ventes_ms.size(), pendant, bench::texte(bench::resumer(c.ventes_ms)).c_str(), au_dela(c.ventes_ms),
+                c.apres_ms.size(), bench::texte(bench::resumer(c.apres_ms)).c_str(), au_dela(c.apres_ms));
     std::printf("  fil de l'interface pendant %s, hors ventes : %s   objectif : pire < 16 ms\n", pendant,
                 bench::texte(bench::resumer(c.pas_ms)).c_str());
 }
