@@ -1,18 +1,22 @@
 // The automatic posting service on five years of books (500 000 entries,
 // 1 500 000 lines): the GUI thread's share of the start-up against an empty
 // book, the worker's loading (the file's first start apart, as it computes
-// the carried totals it keeps) against a bare read of the same rows, and the
-// process's peak memory (VmHWM), a sale
-// posted through its slot against a bare transaction writing the same rows;
-// then a shop upgrading with empty books (BENCH_RATTRAPAGE sales, 100 000 by
-// default): the catch-up against a bare program inserting the same entries,
-// and meanwhile the worst sale at the counter and the worst GUI-thread stall.
-// Mean and worst of several runs, each beside its baseline and goal.
+// the carried totals it keeps) against a bare read of the same rows, the
+// process's peak memory (VmHWM), sales at the counter while those books
+// load, a sale posted through its slot against a bare transaction writing
+// the same rows; then a shop upgrading with empty books (BENCH_RATTRAPAGE
+// sales, 100 000 by default): the catch-up alone against a bare program
+// inserting the same entries, and on a copy of the file the worst sale at the
+// counter meanwhile and the worst GUI-thread stall. Mean and worst of several
+// runs, each beside its baseline and goal. BENCH_RATTRAPAGE_SEUL=1 runs the
+// upgrade only; BENCH_DETAIL=1 keeps the books' own log lines.
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
+#include "comptabilite_pelvor/utils/console.h"
 #include "core/controllers/vente_controllers.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
+#include "core/platform/console.h"
 #include "core/services/logger_service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
@@ -93,14 +97,16 @@ Mesure demarrage(const QString& chemin, std::unique_ptr<ComptabiliteIntegration>
 }
 
 // The same entries as the catch-up's, by the shortest road: prepared
-// inserts in write transactions of the catch-up's size.
-double insertion_brute(const QString& chemin, int ventes, int par_transaction)
+// inserts in write transactions of the catch-up's size, the automatic
+// checkpoints held off, one every `point_ms` between two transactions and
+// one at the end, as the catch-up does.
+double insertion_brute(const QString& chemin, int ventes, int par_transaction, int point_ms)
 {
     stockage::StockageSQLAlchemy(chemin).initialiser();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("insertion"));
     db.setDatabaseName(chemin);
     db.open();
-    for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+    for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA wal_autocheckpoint=0"})
         QSqlQuery(db).exec(QString::fromLatin1(p));
     QSqlQuery e(db), l(db);
     e.prepare(QStringLiteral("INSERT INTO ecritures VALUES (?, ?, ?, ?, ?, ?)"));
@@ -108,9 +114,16 @@ double insertion_brute(const QString& chemin, int ventes, int par_transaction)
     const QString jour = QDate::currentDate().toString(Qt::ISODate);
     QElapsedTimer chrono;
     chrono.start();
+    QElapsedTimer depuis_point;
+    depuis_point.start();
     for (int i = 1; i <= ventes; ++i) {
-        if (i % par_transaction == 1)
+        if (i % par_transaction == 1 || par_transaction == 1) {
+            if (depuis_point.elapsed() >= point_ms) {
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+                depuis_point.restart();
+            }
             QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
         const QString id = bench::hex(QUuid::createUuid());
         for (const QVariant& v : QVariantList{id, jour, QStringLiteral("Vente"), QStringLiteral("VT"),
                                               QStringLiteral("VTE-%1").arg(i), jour})
@@ -127,6 +140,7 @@ double insertion_brute(const QString& chemin, int ventes, int par_transaction)
         if (i % par_transaction == 0 || i == ventes)
             QSqlQuery(db).exec(QStringLiteral("COMMIT"));
     }
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     const double ms = double(chrono.nsecsElapsed()) / 1e6;
     db.close();
     db = QSqlDatabase();
@@ -185,23 +199,107 @@ void lecture_brute(const QString& chemin)
     QSqlDatabase::removeDatabase(QStringLiteral("lecture_brute"));
 }
 
+// Sales of one `produit` at the counter, on the GUI thread, until the books
+// are loaded: each sale's time, and apart the GUI thread's stalls between
+// them.
+struct Comptoir {
+    std::vector<double> ventes_ms, pas_ms, instants;
+    std::vector<double> apres_ms;   // the same sales once the books are loaded
+};
+
+Comptoir vendre_pendant_chargement(ComptabiliteIntegration& integration, qint64 produit, const QElapsedTimer& chrono)
+{
+    VenteController vente(1);
+    Comptoir c;
+    // BENCH_INTERVALLE: the milliseconds between two sales (a quiet counter
+    // lets the catch-up write longer between them).
+    const int intervalle = qEnvironmentVariableIntValue("BENCH_INTERVALLE") > 0
+                               ? qEnvironmentVariableIntValue("BENCH_INTERVALLE")
+                               : 20;
+    QElapsedTimer depuis_vente;
+    depuis_vente.start();
+    while (!integration.est_charge()) {
+        if (depuis_vente.elapsed() >= intervalle) {
+            depuis_vente.restart();
+            c.instants.push_back(double(chrono.nsecsElapsed()) / 1e6);
+            c.ventes_ms.push_back(bench::chrono_ms([&] {
+                vente.reinitialiser_vente();
+                vente.ajouter_produit(produit, QStringLiteral("Ciment"), QString(), 1, QStringLiteral("Unité"), 150);
+                vente.valider_vente();
+            }));
+        }
+        c.pas_ms.push_back(bench::chrono_ms([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
+        QThread::msleep(1);
+    }
+    // The baseline: the same sales at the same pace once the books are
+    // loaded, nothing else writing (the machine's own worst commit).
+    const size_t pendant = c.ventes_ms.size();
+    while (c.apres_ms.size() < std::clamp<size_t>(pendant, 20, 200)) {
+        if (depuis_vente.elapsed() >= intervalle) {
+            depuis_vente.restart();
+            c.apres_ms.push_back(bench::chrono_ms([&] {
+                vente.reinitialiser_vente();
+                vente.ajouter_produit(produit, QStringLiteral("Ciment"), QString(), 1, QStringLiteral("Unité"), 150);
+                vente.valider_vente();
+            }));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return c;
+}
+
+void afficher_comptoir(const Comptoir& c, const char* pendant)
+{
+    if (!c.ventes_ms.empty()) {
+        const size_t i = size_t(std::max_element(c.ventes_ms.begin(), c.ventes_ms.end()) - c.ventes_ms.begin());
+        std::printf("  (la pire vente : %.0f ms après le démarrage)\n", c.instants[i]);
+    }
+    const auto au_dela = [](const std::vector<double>& ms) { return std::count_if(ms.begin(), ms.end(), [](double v) { return v >= 50; }); };
+    std::printf("  %zu ventes au comptoir pendant %s : %s, %td d'au moins 50 ms / %zu une fois les livres chargés : "
+                "%s, %td   objectif : pire < 50 ms\n",
+                c.ventes_ms.size(), pendant, bench::texte(bench::resumer(c.ventes_ms)).c_str(), au_dela(c.ventes_ms),
+                c.apres_ms.size(), bench::texte(bench::resumer(c.apres_ms)).c_str(), au_dela(c.apres_ms));
+    std::printf("  fil de l'interface pendant %s, hors ventes : %s   objectif : pire < 16 ms\n", pendant,
+                bench::texte(bench::resumer(c.pas_ms)).c_str());
+}
+
+qint64 ajouter_ciment(Session& s)
+{
+    Parametre::set(s, QStringLiteral("impression"), QStringLiteral("auto_print"), QStringLiteral("non"));
+    Produit p;
+    p.nom = QStringLiteral("Ciment");
+    p.prix_unitaire = 150;
+    p.quantite_base = 1.0e9;
+    Produit::mapper().insert(s, p);
+    return p.id;
+}
+
+// BENCH_LOT and BENCH_POINT: the entries built before a write and the
+// milliseconds between two checkpoints of the catch-up.
+ComptabiliteIntegration::Options options_rattrapage()
+{
+    ComptabiliteIntegration::Options o;
+    if (qEnvironmentVariableIntValue("BENCH_LOT") > 0)
+        o.taille_lot = qEnvironmentVariableIntValue("BENCH_LOT");
+    if (qEnvironmentVariableIntValue("BENCH_POINT") > 0)
+        o.intervalle_point_de_controle_ms = qEnvironmentVariableIntValue("BENCH_POINT");
+    return o;
+}
+
 // A shop upgrading: years of cash sales with their till movements, empty
-// books. The catch-up on the worker while the GUI thread sells every 20 ms.
+// books. The catch-up on the worker alone, against a bare program inserting
+// the same entries; then, on a copy of the same file, while the GUI thread
+// sells every 20 ms.
 void mise_a_jour(const QTemporaryDir& dir)
 {
     const int ventes = qEnvironmentVariableIntValue("BENCH_RATTRAPAGE") > 0 ? qEnvironmentVariableIntValue("BENCH_RATTRAPAGE")
                                                                           : 100'000;
-    const QString chemin = dir.filePath(QStringLiteral("mise_a_jour.db"));
-    init_db(chemin);
+    const QString modele = dir.filePath(QStringLiteral("mise_a_jour.db"));
+    init_db(modele);
     qint64 produit = 0;
     session_scope([&](Session& s) {
-        Parametre::set(s, QStringLiteral("impression"), QStringLiteral("auto_print"), QStringLiteral("non"));
-        Produit p;
-        p.nom = QStringLiteral("Ciment");
-        p.prix_unitaire = 150;
-        p.quantite_base = 1.0e9;
-        Produit::mapper().insert(s, p);
-        produit = p.id;
+        produit = ajouter_ciment(s);
         const QDate debut(QDate::currentDate().year() - 4, 1, 1);
         const int jours = int(debut.daysTo(QDate::currentDate()));
         QSqlQuery f = s.prepare(QStringLiteral("INSERT INTO Factures (ID_Facture, Type_Facture, ID_Client, Date_Facture, "
@@ -219,52 +317,59 @@ void mise_a_jour(const QTemporaryDir& dir)
             Session::exec(m);
         }
     });
+    session_scope([](Session& s) { s.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }, Verrou::Lecture);
     std::printf("Mise à jour : %d ventes sans écriture\n", ventes);
 
-    VenteController vente(1);
-    ComptabiliteIntegration::Options o;
-    if (qEnvironmentVariableIntValue("BENCH_LOT") > 0)
-        o.taille_lot = qEnvironmentVariableIntValue("BENCH_LOT");
-    auto integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(chemin),
-                                                                 std::make_shared<ChargeurPlanComptable>(), o);
-    ComptabiliteIntegration::definir_instance(integration.get());
-    QElapsedTimer chrono;
-    chrono.start();
-    integration->demarrer(true);
-    integration->connecter_signaux(global_signals());
-    std::vector<double> ventes_ms, pas_ms, instants;
-    QElapsedTimer depuis_vente;
-    depuis_vente.start();
-    while (!integration->est_charge()) {
-        if (depuis_vente.elapsed() >= 20) {
-            depuis_vente.restart();
-            instants.push_back(double(chrono.nsecsElapsed()) / 1e6);
-            ventes_ms.push_back(bench::chrono_ms([&] {
-                vente.reinitialiser_vente();
-                vente.ajouter_produit(produit, QStringLiteral("Ciment"), QString(), 1, QStringLiteral("Unité"), 150);
-                vente.valider_vente();
-            }));
-        }
-        pas_ms.push_back(bench::chrono_ms([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
-        QThread::msleep(1);
+    // Two copies of the filled file, each taken up by its own start.
+    const auto copie = [&](const QString& nom) {
+        const QString chemin = dir.filePath(nom);
+        QFile::remove(chemin);
+        QFile::copy(modele, chemin);
+        init_db(chemin);
+        return chemin;
+    };
+    const ComptabiliteIntegration::Options o = options_rattrapage();
+    {
+        const QString chemin = copie(QStringLiteral("seul.db"));
+        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(chemin),
+                                            std::make_shared<ChargeurPlanComptable>(), o);
+        ComptabiliteIntegration::definir_instance(&integration);
+        QElapsedTimer chrono;
+        chrono.start();
+        integration.demarrer(true);
+        integration.connecter_signaux(global_signals());
+        integration.attendre_chargement();
+        const double chargement_ms = double(chrono.nsecsElapsed()) / 1e6;
+        const double rattrapage_ms = double(integration.bilan_rattrapage().duree_ms);
+        // The bare program commits as often as the catch-up: each of its
+        // write transactions must stay short for the counter too.
+        const ComptabiliteIntegration::BilanRattrapage& bilan = integration.bilan_rattrapage();
+        const int par_transaction = std::max(1, bilan.postees / std::max(1, bilan.transactions));
+        const double brute_ms = insertion_brute(dir.filePath(QStringLiteral("brute.db")), ventes, par_transaction,
+                                                o.intervalle_point_de_controle_ms);
+        std::printf("  rattrapage seul : %.0f ms, %d écritures en %d transactions / insertion brute des mêmes "
+                    "écritures, %d par transaction : %.0f ms = %.2f   objectif : < 1,2\n",
+                    rattrapage_ms, bilan.postees, bilan.transactions, par_transaction, brute_ms,
+                    brute_ms > 0 ? rattrapage_ms / brute_ms : 0.0);
+        std::printf("  (démarrage jusqu'aux livres chargés : %.0f ms, plan comptable et année en cours compris)\n",
+                    chargement_ms);
+        ComptabiliteIntegration::definir_instance(nullptr);
     }
-    const double rattrapage_ms = double(chrono.nsecsElapsed()) / 1e6;
-    const Mesure m_ventes = bench::resumer(ventes_ms);
-    const Mesure m_pas = bench::resumer(pas_ms);
-    if (!ventes_ms.empty()) {
-        const size_t i = size_t(std::max_element(ventes_ms.begin(), ventes_ms.end()) - ventes_ms.begin());
-        std::printf("  (la pire vente : %.0f ms après le démarrage)\n", instants[i]);
+    {
+        const QString chemin = copie(QStringLiteral("comptoir.db"));
+        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(chemin),
+                                            std::make_shared<ChargeurPlanComptable>(), o);
+        ComptabiliteIntegration::definir_instance(&integration);
+        QElapsedTimer chrono;
+        chrono.start();
+        integration.demarrer(true);
+        integration.connecter_signaux(global_signals());
+        const Comptoir c = vendre_pendant_chargement(integration, produit, chrono);
+        std::printf("  rattrapage pendant les ventes : %lld ms, %d écritures\n", integration.bilan_rattrapage().duree_ms,
+                    integration.bilan_rattrapage().postees);
+        afficher_comptoir(c, "le rattrapage");
+        ComptabiliteIntegration::definir_instance(nullptr);
     }
-    const double brute_ms = insertion_brute(dir.filePath(QStringLiteral("brute.db")), ventes, o.taille_lot);
-    std::printf("  rattrapage : %.0f ms, %d écritures / insertion brute des mêmes écritures : %.0f ms = %.2f   "
-                "objectif : < 1,2\n",
-                rattrapage_ms, integration->bilan_rattrapage().postees, brute_ms,
-                brute_ms > 0 ? rattrapage_ms / brute_ms : 0.0);
-    std::printf("  %zu ventes au comptoir pendant le rattrapage : %s   objectif : pire < 50 ms\n", ventes_ms.size(),
-                bench::texte(m_ventes).c_str());
-    std::printf("  fil de l'interface pendant le rattrapage, hors ventes : %s   objectif : pire < 16 ms\n",
-                bench::texte(m_pas).c_str());
-    ComptabiliteIntegration::definir_instance(nullptr);
 }
 
 } // namespace
@@ -272,21 +377,27 @@ void mise_a_jour(const QTemporaryDir& dir)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Every logger of the run, those made later included, and the console
+    // lines of the shop and of the books: only this program's figures print.
     spdlog::set_level(spdlog::level::err);
+    LoggerService::definir_niveau(spdlog::level::err);
+    platform::definir_console_muette(true);
+    comptabilite_pelvor::utils::definir_sortie_console([](const QString&) {});
+    // BENCH_DETAIL=1: the books' own lines (their loading's steps) stay.
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        get_logger(QStringLiteral("core.services.comptabilite_integration"))->set_level(spdlog::level::info);
     test_support::TempShopDatabase boutique;
     ProcessSignals signaux;
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("BENCH_RATTRAPAGE_SEUL")) {
+        // Only the upgrade (BENCH_RATTRAPAGE sales): the five years' filling takes a minute.
+        mise_a_jour(dir);
+        return 0;
+    }
     const QString vide = dir.filePath(QStringLiteral("vide.db"));
     const QString gros = boutique.db_path();
     stockage::StockageSQLAlchemy(vide).initialiser();
     stockage::StockageSQLAlchemy(gros).initialiser();
-    // The loggers are made at debug level when first asked for: silence them all.
-    get_logger(QStringLiteral("core.services.comptabilite_integration"));
-    get_logger(QStringLiteral("core.controllers.vente_controllers"));
-    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->set_level(spdlog::level::err); });
-    // BENCH_DETAIL=1: the books' own lines (their loading's steps) stay.
-    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
-        get_logger(QStringLiteral("core.services.comptabilite_integration"))->set_level(spdlog::level::info);
     std::printf("Remplissage : %d écritures, %d lignes...\n", kEcritures, 3 * kEcritures);
     bench::remplir_cinq_ans(gros);
 
@@ -325,6 +436,21 @@ int main(int argc, char** argv)
     const Mesure charge = mesurer(3, charger, {.echauffement = false, .preparer = [&] { integration.reset(); }});
     const Mesure brut = mesurer(3, [&] { lecture_brute(gros); });
     ratio("livres chargés / lecture brute des mêmes lignes", charge, brut, "< 1 500 ms");
+
+    {
+        // The same start while the counter sells: the sale waits neither for
+        // the carried totals nor for the current year's read.
+        integration.reset();
+        const qint64 produit = session_scope([](Session& s) { return ajouter_ciment(s); });
+        integration = std::make_unique<ComptabiliteIntegration>(std::make_shared<stockage::StockageSQLAlchemy>(gros),
+                                                                std::make_shared<ChargeurPlanComptable>());
+        ComptabiliteIntegration::definir_instance(integration.get());
+        QElapsedTimer depuis;
+        depuis.start();
+        integration->demarrer(true);
+        integration->connecter_signaux(global_signals());
+        afficher_comptoir(vendre_pendant_chargement(*integration, produit, depuis), "le chargement des livres postés");
+    }
 
     // A sale through its slot, against the bare transaction of its rows.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("brute"));

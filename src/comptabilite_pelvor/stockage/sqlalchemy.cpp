@@ -4,6 +4,7 @@
 #include "comptabilite_pelvor/utils/console.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -294,18 +295,26 @@ std::optional<T> premier(std::vector<T> v) {
     return std::move(v.front());
 }
 
-void inserer_compte(QSqlDatabase &db, const Compte &c) {
-    QSqlQuery q = preparer(db, QStringLiteral("INSERT INTO comptes (") + COLONNES_COMPTE +
-                                   QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE "
-                                                  "SET libelle = excluded.libelle, nature = excluded.nature, sens = "
-                                                  "excluded.sens, parent = excluded.parent, niveau = excluded.niveau, "
-                                                  "type = excluded.type, est_mouvement = excluded.est_mouvement, "
-                                                  "categorie = excluded.categorie, actif = excluded.actif"));
+QSqlQuery preparer_compte(QSqlDatabase &db) {
+    return preparer(db, QStringLiteral("INSERT INTO comptes (") + COLONNES_COMPTE +
+                            QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE "
+                                           "SET libelle = excluded.libelle, nature = excluded.nature, sens = "
+                                           "excluded.sens, parent = excluded.parent, niveau = excluded.niveau, "
+                                           "type = excluded.type, est_mouvement = excluded.est_mouvement, "
+                                           "categorie = excluded.categorie, actif = excluded.actif"));
+}
+
+void inserer_compte(QSqlQuery &q, const Compte &c) {
     for (const QVariant &v : {QVariant(c.code), QVariant(c.libelle), QVariant(c.nature), QVariant(c.sens),
                               texte_ou_null(c.parent), QVariant(c.niveau), QVariant(c.type),
                               QVariant(c.est_mouvement ? 1 : 0), QVariant(c.categorie), QVariant(c.actif ? 1 : 0)})
         q.addBindValue(v);
     executer(q, QStringLiteral("compte"));
+}
+
+void inserer_compte(QSqlDatabase &db, const Compte &c) {
+    QSqlQuery q = preparer_compte(db);
+    inserer_compte(q, c);
 }
 
 void inserer_exercice(QSqlDatabase &db, const Exercice &x) {
@@ -348,33 +357,68 @@ void inserer_journaux_standards(QSqlDatabase &db) {
     for (const Journal &j : modeles::JOURNAUX_STANDARDS()) inserer_journal(db, j, false);
 }
 
-// The replaced lines go first (none for a new entry), then the header, then
-// the new lines in their order.
-void inserer_ecriture(const Requete &requete, const Ecriture &e) {
+// The statements of an entry's save on one connection, resolved once per
+// unit of work: looking each one up by its text cost a long run of saves
+// (the catch-up) about as much as writing the rows. Those of an entry that
+// replaces a stored one are resolved when one comes.
+struct InstructionsEcriture {
+    explicit InstructionsEcriture(const Requete &r)
+        : requete(r),
+          piece(r(QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"))),
+          entete(r(QStringLiteral("INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) "
+                                  "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING"))),
+          ligne(r(QStringLiteral(
+              "INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"))) {}
+    const Requete &requete;
+    QSqlQuery &piece;
+    QSqlQuery &entete;
+    QSqlQuery &ligne;
+};
+
+// A new entry: its header, then its lines in their order. An id already
+// stored is replaced: its lines go, its header takes the new values.
+void inserer_ecriture(const InstructionsEcriture &r, const Ecriture &e) {
     const QString cle = cle_ecriture(e.id);
-    QSqlQuery &d = requete(QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id = ?"));
-    d.addBindValue(cle);
-    executer(d, QStringLiteral("lignes remplacées"));
-
-    QSqlQuery &h = requete(QStringLiteral(
-        "INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) VALUES (?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT(id) DO UPDATE SET date = excluded.date, libelle = excluded.libelle, journal = "
-        "excluded.journal, piece = excluded.piece, date_creation = excluded.date_creation"));
-    for (const QVariant &v : {QVariant(cle), date_sql(e.date), QVariant(e.libelle), QVariant(e.journal),
-                              texte_ou_null(e.piece), date_sql(e.date_creation)})
-        h.addBindValue(v);
-    executer(h, QStringLiteral("écriture"));
-
-    QSqlQuery &l = requete(QStringLiteral(
-        "INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"));
-    for (const LigneEcriture &ligne : e.lignes) {
-        l.addBindValue(cle);
-        l.addBindValue(ligne.compte);
-        l.addBindValue(ligne.debit);
-        l.addBindValue(ligne.credit);
-        l.addBindValue(texte_ou_null(ligne.libelle));
-        executer(l, QStringLiteral("ligne"));
+    const QVariant valeurs[] = {date_sql(e.date), QVariant(e.libelle), QVariant(e.journal), texte_ou_null(e.piece),
+                                date_sql(e.date_creation)};
+    r.entete.addBindValue(cle);
+    for (const QVariant &v : valeurs) r.entete.addBindValue(v);
+    executer(r.entete, QStringLiteral("écriture"));
+    if (r.entete.numRowsAffected() == 0) {
+        QSqlQuery &d = r.requete(QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id = ?"));
+        d.addBindValue(cle);
+        executer(d, QStringLiteral("lignes remplacées"));
+        QSqlQuery &u = r.requete(QStringLiteral("UPDATE ecritures SET date = ?, libelle = ?, journal = ?, piece = ?, "
+                                                "date_creation = ? WHERE id = ?"));
+        for (const QVariant &v : valeurs) u.addBindValue(v);
+        u.addBindValue(cle);
+        executer(u, QStringLiteral("écriture remplacée"));
     }
+    for (const LigneEcriture &ligne : e.lignes) {
+        r.ligne.addBindValue(cle);
+        r.ligne.addBindValue(ligne.compte);
+        r.ligne.addBindValue(ligne.debit);
+        r.ligne.addBindValue(ligne.credit);
+        r.ligne.addBindValue(texte_ou_null(ligne.libelle));
+        executer(r.ligne, QStringLiteral("ligne"));
+    }
+}
+
+void inserer_ecriture(const Requete &requete, const Ecriture &e) { inserer_ecriture(InstructionsEcriture(requete), e); }
+
+// Whether a stored entry carries the piece, on the caller's transaction.
+bool piece_stockee(const InstructionsEcriture &r, const QString &piece) {
+    r.piece.addBindValue(piece);
+    executer(r.piece, QStringLiteral("pièce"));
+    const bool existe = r.piece.next();
+    r.piece.finish();
+    return existe;
+}
+
+bool ecrire_si_piece_absente(const InstructionsEcriture &r, const Ecriture &ecriture) {
+    if (ecriture.piece && piece_stockee(r, *ecriture.piece)) return false;
+    inserer_ecriture(r, ecriture);
+    return true;
 }
 
 QString echapper_like(const QString &s) {
@@ -388,14 +432,40 @@ QString echapper_like(const QString &s) {
 
 }  // namespace
 
+namespace {
+
+bool hexa_minuscule(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+
+// The form the program gives its new entries ("1b4e28ba-2fa1-11d2-883f-0016d3cca427"),
+// read without the general road's copies: every save goes through here.
+std::optional<QString> cle_forme_usuelle(const QString &id) {
+    if (id.size() != 36) return std::nullopt;
+    QString cle(32, Qt::Uninitialized);
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const QChar c = id.at(i);
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != QLatin1Char('-')) return std::nullopt;
+        } else {
+            if (!hexa_minuscule(c)) return std::nullopt;
+            cle[n++] = c;
+        }
+    }
+    return cle;
+}
+
+}  // namespace
+
 QString cle_ecriture(const QString &id_ecriture) {
     // The stored form itself (every entry read passes here): kept as it is.
     bool stockee = id_ecriture.size() == 32;
-    for (qsizetype i = 0; stockee && i < 32; ++i) {
-        const char16_t c = id_ecriture.at(i).unicode();
-        stockee = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-    }
+    for (qsizetype i = 0; stockee && i < 32; ++i) stockee = hexa_minuscule(id_ecriture.at(i));
     if (stockee && !modeles::identifiant_lu_comme_nombre(id_ecriture)) return id_ecriture;
+    if (std::optional<QString> cle = cle_forme_usuelle(id_ecriture);
+        cle && !modeles::identifiant_lu_comme_nombre(*cle))
+        return *std::move(cle);
     QString s = id_ecriture.trimmed();
     s.remove(QStringLiteral("urn:"), Qt::CaseInsensitive);
     s.remove(QStringLiteral("uuid:"), Qt::CaseInsensitive);
@@ -567,8 +637,9 @@ Ecriture StockageSQLAlchemy::sauvegarder_ecriture(const Ecriture &ecriture) {
 std::vector<Ecriture> StockageSQLAlchemy::sauvegarder_ecritures(const std::vector<Ecriture> &liste) {
     if (liste.empty()) return liste;
     unite(true, [&](QSqlDatabase &db) {
-        for (const Ecriture &e : liste)
-            inserer_ecriture([&](const QString &sql) -> QSqlQuery & { return requete(db, sql); }, e);
+        const Requete r = [&](const QString &sql) -> QSqlQuery & { return requete(db, sql); };
+        const InstructionsEcriture instructions(r);
+        for (const Ecriture &e : liste) inserer_ecriture(instructions, e);
     });
     return liste;
 }
@@ -878,7 +949,10 @@ bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *cha
         executer(n, QStringLiteral("comptes"));
         if (!n.next() || n.value(0).toLongLong() != 0) return;
         utils::ecrire_console(QStringLiteral("📊 Importation du plan comptable SYSCOHADA...\n"));
-        for (const modeles::CompteRef &c : chargeur->comptes) inserer_compte(db, *c);
+        // One statement for the whole chart: the import holds the write lock
+        // a sale at the counter may be waiting for.
+        QSqlQuery q = preparer_compte(db);
+        for (const modeles::CompteRef &c : chargeur->comptes) inserer_compte(q, *c);
         utils::ecrire_console(QStringLiteral("✅ %1 comptes importés\n").arg(chargeur->comptes.size()));
     });
     return true;
@@ -1204,6 +1278,11 @@ void StockageSQLAlchemy::differer_points_de_controle(bool differer) {
     if (!differer) executer(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
+void StockageSQLAlchemy::point_de_controle() {
+    QSqlDatabase db = connexion();
+    executer(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
 QStringList StockageSQLAlchemy::obtenir_pieces_commencant_par(const QString &prefixe) {
     QStringList pieces;
     unite(false, [&](QSqlDatabase &db) {
@@ -1234,20 +1313,6 @@ std::vector<Ecriture> StockageSQLAlchemy::obtenir_ecritures_par_piece(const QStr
     return r;
 }
 
-namespace {
-
-// Whether a stored entry carries the piece, on the caller's transaction.
-bool piece_stockee(const Requete &requete, const QString &piece) {
-    QSqlQuery &q = requete(QStringLiteral("SELECT 1 FROM ecritures WHERE piece = ? LIMIT 1"));
-    q.addBindValue(piece);
-    executer(q, QStringLiteral("pièce"));
-    const bool existe = q.next();
-    q.finish();
-    return existe;
-}
-
-}  // namespace
-
 bool StockageSQLAlchemy::sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) {
     bool sauvee = false;
     unite(true, [&](QSqlDatabase &db) {
@@ -1258,22 +1323,32 @@ bool StockageSQLAlchemy::sauvegarder_ecriture_si_piece_absente(const Ecriture &e
 }
 
 int StockageSQLAlchemy::sauvegarder_ecritures_si_pieces_absentes(const std::vector<Ecriture> &ecritures) {
-    int sauvees = 0;
-    if (ecritures.empty()) return 0;
+    return sauvegarder_ecritures_si_pieces_absentes(ecritures, 0, {}).sauvees;
+}
+
+StockageSQLAlchemy::Avancee StockageSQLAlchemy::sauvegarder_ecritures_si_pieces_absentes(
+    const std::vector<Ecriture> &ecritures, size_t debut, const std::function<bool(qint64)> &assez) {
+    Avancee avancee{debut, 0};
+    if (debut >= ecritures.size()) return avancee;
     // One write transaction: no other program can post a piece between the
     // check and the save, however many run on the file.
     unite(true, [&](QSqlDatabase &db) {
+        QElapsedTimer depuis;
+        depuis.start();
         const Requete r = [&](const QString &sql) -> QSqlQuery & { return requete(db, sql); };
-        sauvees = 0;
-        for (const Ecriture &e : ecritures) sauvees += ecrire_si_piece_absente(r, e) ? 1 : 0;
+        const InstructionsEcriture instructions(r);
+        avancee = {debut, 0};
+        for (size_t i = debut; i < ecritures.size(); ++i) {
+            avancee.sauvees += stockage::ecrire_si_piece_absente(instructions, ecritures[i]) ? 1 : 0;
+            avancee.suivante = i + 1;
+            if (assez && assez(depuis.elapsed())) break;
+        }
     });
-    return sauvees;
+    return avancee;
 }
 
 bool StockageSQLAlchemy::ecrire_si_piece_absente(const Requete &requete, const Ecriture &ecriture) {
-    if (ecriture.piece && piece_stockee(requete, *ecriture.piece)) return false;
-    inserer_ecriture(requete, ecriture);
-    return true;
+    return stockage::ecrire_si_piece_absente(InstructionsEcriture(requete), ecriture);
 }
 
 void StockageSQLAlchemy::ecrire_exercice(const Requete &requete, const Exercice &x) {

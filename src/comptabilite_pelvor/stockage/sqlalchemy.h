@@ -107,9 +107,23 @@ public:
     // Saves each entry of the list whose piece no stored entry carries, the
     // checks and the saves in one write transaction; how many were saved.
     int sauvegarder_ecritures_si_pieces_absentes(const std::vector<Ecriture> &ecritures);
+    // The same from `debut` on, in one write transaction that ends after the
+    // entry where `assez`, given the milliseconds the transaction has held
+    // the write lock, says so (a long run of saves lets a waiting writer in):
+    // the next entry to save (the list's size once all went) and how many
+    // were saved.
+    struct Avancee {
+        size_t suivante = 0;
+        int sauvees = 0;
+    };
+    Avancee sauvegarder_ecritures_si_pieces_absentes(const std::vector<Ecriture> &ecritures, size_t debut,
+                                                     const std::function<bool(qint64)> &assez);
     // Holds off this thread's automatic WAL checkpoints during a long run of
     // writes; releasing runs one passive checkpoint.
     void differer_points_de_controle(bool differer);
+    // One passive checkpoint now: a long run of writes that holds them off
+    // keeps the log of the file bounded.
+    void point_de_controle();
 
     // Inside a transaction the caller holds on its own connection to the same
     // file (a shop event's): the check of the piece and the save, or the year

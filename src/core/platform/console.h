@@ -8,4 +8,8 @@ namespace platform {
 
 void console(const QString& line);
 
+// Silences (or lets through again) every console line of the process: a
+// benchmark keeps its own output readable.
+void definir_console_muette(bool muette);
+
 } // namespace platform

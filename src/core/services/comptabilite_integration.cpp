@@ -19,6 +19,11 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include <spdlog/spdlog.h>
 
 using namespace comptabilite_pelvor;
@@ -96,6 +101,27 @@ ComptabiliteIntegration::ExerciceChoisi choisir(const std::vector<modeles::Exerc
     return {std::make_shared<modeles::Exercice>(modeles::Exercice::annee_civile(date.year())), true};
 }
 
+// Runs `ecrire`, again on a locked store up to the options' tries with a
+// pause between two; the last lock and every other failure reach the caller.
+// `avant` hears of each new try.
+template <class Ecrire>
+void reessayer_si_verrouillee(const ComptabiliteIntegration::Options& o, Ecrire&& ecrire,
+                              const std::function<void(int)>& avant = {})
+{
+    for (int essai = 1;; ++essai) {
+        try {
+            ecrire();
+            return;
+        } catch (const stockage::ErreurBaseVerrouillee&) {
+            if (essai >= o.essais_verrou)
+                throw;
+            if (avant)
+                avant(essai + 1);
+            QThread::msleep(ulong(o.attente_verrou_ms));
+        }
+    }
+}
+
 std::vector<modeles::ExerciceRef> en_references(const std::vector<modeles::Exercice>& exercices)
 {
     std::vector<modeles::ExerciceRef> refs;
@@ -108,6 +134,13 @@ std::vector<modeles::ExerciceRef> en_references(const std::vector<modeles::Exerc
 QDate date_texte(const QVariant& valeur)
 {
     return QDate::fromString(valeur.toString().left(10), Qt::ISODate);
+}
+
+// An event's day as the builders take it (they read its date only): held in
+// UTC, so that making it looks up no local time zone, a file check per date.
+QDateTime jour_seul(const QDate& date)
+{
+    return QDateTime(date, QTime(0, 0), Qt::UTC);
 }
 
 } // namespace
@@ -220,6 +253,8 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
             try {
                 m_chargeur->charger();
                 plan->set_value();
+                // The postings of the meantime, on the books' thread.
+                QMetaObject::invokeMethod(this, [this] { poster_differees(); }, Qt::QueuedConnection);
             } catch (...) {
                 plan->set_exception(std::current_exception());
                 throw;
@@ -235,6 +270,8 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
     };
 
     const QHash<QString, qint64> bornes = m_options.rattrapage ? bornes_rattrapage() : QHash<QString, qint64>{};
+    if (!bornes.isEmpty())
+        differer_points_de_controle_du_comptoir(true);
     if (en_arriere_plan) {
         m_chargement = std::async(std::launch::async, [this, bornes, preparer_plan] {
             // The worker's connection to the books closes with the worker.
@@ -370,6 +407,53 @@ ReglementLu reglement_lu(qint64 total, qint64 paye_actuel, const QVariant& mode_
     return r;
 }
 
+// The batches of the catch-up built ahead of their writing: reading and
+// building the next ones runs while the last ones are written, which is
+// most of its time. At most `capacite` wait; once closed, a batch handed in
+// is dropped and the writer takes what is left, then stops.
+class FileDeLots {
+public:
+    explicit FileDeLots(size_t capacite) : m_capacite(capacite) {}
+
+    void deposer(std::vector<modeles::Ecriture>&& lot)
+    {
+        std::unique_lock verrou(m_mutex);
+        m_place.wait(verrou, [&] { return m_fermee || m_lots.size() < m_capacite; });
+        if (m_fermee)
+            return;
+        m_lots.push_back(std::move(lot));
+        m_pret.notify_one();
+    }
+
+    // The next batch; false once closed and emptied.
+    bool prendre(std::vector<modeles::Ecriture>& lot)
+    {
+        std::unique_lock verrou(m_mutex);
+        m_pret.wait(verrou, [&] { return m_fermee || !m_lots.empty(); });
+        if (m_lots.empty())
+            return false;
+        lot = std::move(m_lots.front());
+        m_lots.pop_front();
+        m_place.notify_one();
+        return true;
+    }
+
+    void fermer()
+    {
+        std::lock_guard verrou(m_mutex);
+        m_fermee = true;
+        m_pret.notify_all();
+        m_place.notify_all();
+    }
+
+private:
+    const size_t m_capacite;
+    std::mutex m_mutex;
+    std::condition_variable m_pret, m_place;
+    std::deque<std::vector<modeles::Ecriture>> m_lots;
+    bool m_fermee = false;
+};
+
 // One kind of event the catch-up walks: its rows in pages of ids, those
 // without an entry only, each turned into its entry.
 struct SorteEvenement {
@@ -387,6 +471,8 @@ struct SorteEvenement {
 
 ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(const QHash<QString, qint64>& bornes)
 {
+    QElapsedTimer chrono;
+    chrono.start();
     BilanRattrapage bilan;
     std::vector<ExerciceRef> exercices = en_references(m_stockage->obtenir_tous_exercices());
     std::map<QString, std::unique_ptr<MoteurComptable>> verificateurs;
@@ -413,7 +499,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             journal()->warn("⚠️ {}", e.what());
         }
     }
-    const auto relacher = qScopeGuard([sql] {
+    const auto reprendre_points_de_controle = [sql] {
         if (!sql)
             return;
         try {
@@ -421,55 +507,72 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
         } catch (const std::exception& e) {
             journal()->warn("⚠️ {}", e.what());
         }
-    });
+    };
+    auto relacher = qScopeGuard(reprendre_points_de_controle);
 
-    // The lookups the own-day figures need (files made before them lack them).
-    try {
-        session_scope([](Session& s) {
-            s.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mouvements_caisse_reference ON mouvements_caisse (reference)"));
-            s.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_paiements_clients_facture_id ON paiements_clients (facture_id)"));
-            s.exec(QStringLiteral(
-                "CREATE INDEX IF NOT EXISTS ix_paiements_fournisseurs_facture_id ON paiements_fournisseurs (facture_id)"));
-        });
-    } catch (const std::exception& e) {
-        journal()->warn("⚠️ Index du rattrapage non créés : {}", e.what());
-    }
-
-    auto ecrire_lot = [&] {
-        if (lot.empty())
-            return;
-        // A sale of this process waiting for the write lock goes first (at
-        // most a moment: the catch-up must end too).
-        for (int attente = 0; ecrivains_en_attente() > 0 && attente < 100; ++attente)
-            QThread::msleep(1);
-        for (int essai = 1;; ++essai) {
+    // A batch in write transactions of at most `duree_lot_ms` each: one
+    // ends at once, after the entry being written, when a unit of work of
+    // this process waits for the write lock (a sale at the counter), which
+    // then goes first. The check of each piece and its save stay in one
+    // transaction: another program posting meanwhile is seen. The writer
+    // keeps its own counts (it may run beside the builder).
+    BilanRattrapage ecrit;
+    QElapsedTimer depuis_point_de_controle;
+    depuis_point_de_controle.start();
+    auto ecrire_lot = [&](std::vector<Ecriture>& a_ecrire) {
+        size_t ecrites = 0;   // entries gone through
+        while (ecrites < a_ecrire.size()) {
+            if (sql && depuis_point_de_controle.elapsed() >= m_options.intervalle_point_de_controle_ms) {
+                try {
+                    sql->point_de_controle();
+                } catch (const std::exception& e) {
+                    journal()->warn("⚠️ {}", e.what());
+                }
+                depuis_point_de_controle.restart();
+            }
+            for (int attente = 0; ecrivains_en_attente() > 0 && attente < 100; ++attente)
+                QThread::msleep(1);
             try {
-                // The check of each piece and the save in one write
-                // transaction: another program posting meanwhile is seen.
-                if (sql) {
-                    bilan.postees += sql->sauvegarder_ecritures_si_pieces_absentes(lot);
-                } else {
-                    for (const Ecriture& e : lot)
-                        bilan.postees += m_stockage->sauvegarder_ecriture_si_piece_absente(e) ? 1 : 0;
-                }
-                break;
+                reessayer_si_verrouillee(m_options, [&] {
+                    if (!sql) {
+                        ecrit.postees += m_stockage->sauvegarder_ecriture_si_piece_absente(a_ecrire[ecrites]) ? 1 : 0;
+                        ++ecrites;
+                        return;
+                    }
+                    const auto avancee = sql->sauvegarder_ecritures_si_pieces_absentes(
+                        a_ecrire, ecrites, [this](qint64 ms) {
+                            return ms >= m_options.duree_lot_ms || ecrivains_en_attente() > 0;
+                        });
+                    ecrites = avancee.suivante;
+                    ecrit.postees += avancee.sauvees;
+                    ++ecrit.transactions;
+                });
             } catch (const stockage::ErreurBaseVerrouillee& e) {
-                if (essai >= m_options.essais_verrou) {
-                    journal()->error("❌ Rattrapage comptable interrompu : {}", e.what());
-                    bilan.refusees += int(lot.size());
-                    break;
-                }
-                QThread::msleep(ulong(m_options.attente_verrou_ms));
+                journal()->error("❌ Rattrapage comptable interrompu : {}", e.what());
+                ecrit.refusees += int(a_ecrire.size() - ecrites);
+                break;
             } catch (const std::exception& e) {
                 journal()->error("❌ Rattrapage comptable : lot non enregistré : {}", e.what());
-                bilan.refusees += int(lot.size());
+                ecrit.refusees += int(a_ecrire.size() - ecrites);
                 break;
             }
         }
+        a_ecrire.clear();
+    };
+    // The builder's batch goes to the writer: through the file when they run
+    // side by side, else written at once.
+    FileDeLots* file = nullptr;
+    auto livrer = [&] {
+        if (lot.empty())
+            return;
+        if (file)
+            file->deposer(std::move(lot));
+        else
+            ecrire_lot(lot);
         lot.clear();
     };
 
-    auto traiter = [&](const QString& quoi, const std::optional<Ecriture>& e) {
+    auto traiter = [&](const auto& quoi, std::optional<Ecriture>&& e) {
         if (!e)
             return;
         try {
@@ -483,16 +586,16 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             if (!verif)
                 verif = std::make_unique<MoteurComptable>(m_chargeur, choix.exercice);
             verif->verifier_ecriture(*e);
-            lot.push_back(*e);
+            lot.push_back(std::move(*e));
             if (int(lot.size()) >= m_options.taille_lot)
-                ecrire_lot();
+                livrer();
         } catch (const noyau::ErreurExerciceCloture&) {
             ++bilan.annee_close;
             journal()->warn("⚠️ Rattrapage comptable : {} tombe dans un exercice clôturé, elle n'y sera pas passée",
-                            u8(quoi));
+                            u8(quoi()));
         } catch (const std::exception& ex) {
             ++bilan.refusees;
-            journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi), ex.what());
+            journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
         }
     };
 
@@ -545,7 +648,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                 v.montant = total;
                 v.montant_paye = r.paye;
                 v.mode_paiement = r.mode;
-                v.date = QDateTime(date, QTime(0, 0));
+                v.date = jour_seul(date);
                 return ea::ecriture_vente(id, v, remarques);
             }
             DonneesAchat a;
@@ -553,20 +656,21 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             a.total_montant = double(total);
             a.montant_paye = double(r.paye);
             a.mode_paiement = r.mode;
-            a.date_facture = QDateTime(date, QTime(0, 0));
+            a.date_facture = jour_seul(date);
             return ea::ecriture_achat(id, a, remarques);
         };
     };
+    // The invoices by their id (the unary plus keeps SQLite off the type's
+    // indexes, which would read every invoice of the type for each page),
+    // with the first till movement of each.
     auto sql_facture = [](const QString& type, const QString& reference, const QString& paiements) {
         return QStringLiteral("SELECT f.ID_Facture, f.Total_Montant, f.Montant_Paye, f.Date_Facture, "
-                              "r.mode_paiement, r.montant_paye, "
-                              "(SELECT m.mode_paiement FROM mouvements_caisse m WHERE m.reference = '%2' || f.ID_Facture "
-                              "ORDER BY m.id LIMIT 1), "
-                              "(SELECT m.montant FROM mouvements_caisse m WHERE m.reference = '%2' || f.ID_Facture "
-                              "ORDER BY m.id LIMIT 1), "
+                              "r.mode_paiement, r.montant_paye, m.mode_paiement, m.montant, "
                               "(SELECT SUM(p.montant) FROM %3 p WHERE p.facture_id = f.ID_Facture) "
                               "FROM Factures f LEFT JOIN reglements_factures r ON r.facture_id = f.ID_Facture "
-                              "WHERE f.ID_Facture > ? AND f.ID_Facture <= ? AND f.Type_Facture = '%1' %4 "
+                              "LEFT JOIN mouvements_caisse m ON m.id = (SELECT MIN(c.id) FROM mouvements_caisse c "
+                              "WHERE c.reference = '%2' || f.ID_Facture) "
+                              "WHERE f.ID_Facture > ? AND f.ID_Facture <= ? AND +f.Type_Facture = '%1' %4 "
                               "ORDER BY f.ID_Facture LIMIT ?")
             .arg(type, reference, paiements);
     };
@@ -614,7 +718,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
              p.fournisseur_id = l[1].toLongLong();
              p.montant = l[2].toDouble();
              p.mode_paiement = l[3].isNull() ? ModesPaiement::ESPECES : l[3].toString();
-             p.date = QDateTime(date_texte(l[4]), QTime(0, 0));
+             p.date = jour_seul(date_texte(l[4]));
              return ea::ecriture_paiement_fournisseur(p.paiement_id, p, remarques);
          }},
     };
@@ -635,7 +739,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     };
     avancer(0);
 
-    try {
+    auto parcourir_sortes = [&] {
         for (const SorteEvenement& sorte : sortes) {
             const qint64 borne = bornes.value(sorte.table);
             if (borne <= 0)
@@ -656,18 +760,19 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                     apres = id;
                     if (!anti_jointure && pieces(sorte.prefixe).contains(sorte.prefixe + QString::number(id)))
                         continue;
-                    const QString quoi = sorte.nom(id);
+                    // Its name only when a line of the log needs it.
+                    const auto quoi = [&sorte, id] { return sorte.nom(id); };
                     QStringList remarques;
                     std::optional<Ecriture> e;
                     try {
                         e = sorte.construire(l, &remarques);
                     } catch (const std::exception& ex) {
                         ++bilan.refusees;
-                        journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi), ex.what());
+                        journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
                     }
                     for (const QString& r : remarques)
                         journal()->warn("⚠️ {}", u8(r));
-                    traiter(quoi, e);
+                    traiter(quoi, std::move(e));
                 }
                 const bool fin = int(page.size()) < m_options.taille_page;
                 const qint64 atteint = fin ? borne : apres;
@@ -677,8 +782,46 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                     break;
             }
         }
-        // A reversal reads its event's stored entry: the events go first.
-        ecrire_lot();
+    };
+    // Every kind of event, page after page, built and checked; run by a
+    // thread of its own beside the writer when the books are in SQL.
+    std::exception_ptr panne_lecture;
+    auto parcourir = [&] {
+        try {
+            parcourir_sortes();
+            livrer();
+        } catch (...) {
+            panne_lecture = std::current_exception();
+        }
+    };
+    try {
+        if (sql) {
+            FileDeLots lots(2);
+            file = &lots;
+            std::thread constructeur([&] {
+                parcourir();
+                // What it opened on the books' store (a year created, the
+                // pieces of a store elsewhere) closes on its own thread.
+                sql->fermer_connexion_du_fil();
+                lots.fermer();
+            });
+            {
+                const auto fin = qScopeGuard([&] {
+                    lots.fermer();
+                    constructeur.join();
+                    file = nullptr;
+                });
+                std::vector<Ecriture> a_ecrire;
+                while (lots.prendre(a_ecrire))
+                    ecrire_lot(a_ecrire);
+            }
+        } else {
+            parcourir();
+        }
+        if (panne_lecture)
+            std::rethrow_exception(panne_lecture);
+        // A reversal reads its event's stored entry: the events go first
+        // (they are written now), then the reversals, written as they come.
         {
             // Deleted expenses whose entry remains without its reversal (the
             // deletion's posting failed, or the program stopped before it).
@@ -703,7 +846,7 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                 std::optional<Ecriture> e = annulation_depense(id, date_suppression_depense(id), &remarques);
                 for (const QString& r : remarques)
                     journal()->warn("⚠️ {}", u8(r));
-                traiter(comptabilisation::nom_suppression_depense(id), e);
+                traiter([id] { return comptabilisation::nom_suppression_depense(id); }, std::move(e));
             }
         }
         {
@@ -728,16 +871,23 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                 std::optional<Ecriture> e = annulation_paiement_client(id, date_texte(l[1]), &remarques);
                 for (const QString& r : remarques)
                     journal()->info("ℹ️ {}", u8(r));
-                traiter(QStringLiteral("l'annulation du paiement client #%1").arg(id), e);
+                traiter([id] { return QStringLiteral("l'annulation du paiement client #%1").arg(id); }, std::move(e));
             }
         }
-        ecrire_lot();
+        livrer();
     } catch (const std::exception& e) {
         bilan.refusees += int(lot.size());
         lot.clear();
         journal()->error("❌ Rattrapage comptable interrompu : {}", e.what());
     }
+    bilan.postees += ecrit.postees;
+    bilan.refusees += ecrit.refusees;
+    bilan.transactions += ecrit.transactions;
+    // Its last checkpoint is part of its work.
+    relacher.dismiss();
+    reprendre_points_de_controle();
     avancer(a_parcourir);
+    bilan.duree_ms = chrono.elapsed();
     // Said at every start, so a refused or closed-year event never passes unseen.
     journal()->info("📊 Rattrapage comptable : {} écriture(s) passée(s), {} en échec, {} en exercice clôturé "
                     "(jamais passées), {} facture(s) réglée(s) selon la règle du jour (part payée en caisse 571)",
@@ -758,6 +908,8 @@ void ComptabiliteIntegration::installer()
         journal()->error("❌ Chargement comptable : {}", e.what());
     }
     attendre_plan();
+    differer_points_de_controle_du_comptoir(false);
+    poster_differees();
     m_bilan = resultat->bilan;
     try {
         // Years the catch-up created are stored; the engine keeps its own year.
@@ -775,14 +927,24 @@ void ComptabiliteIntegration::installer()
     moteur->totaux_reportes = std::move(resultat->totaux);
     moteur->ecritures = std::move(resultat->ecritures);
     {
-        QSet<QString> ids;
-        ids.reserve(int(moteur->ecritures.size()));
-        for (const auto& e : moteur->ecritures)
-            ids.insert(e->id);
+        // Postings of the meantime the worker's read of the year already
+        // held: the few pending ids looked up among the loaded ones (a set of
+        // the year's ids would cost the GUI thread a moment on a big year).
+        QSet<QString> deja_lues;
+        for (const auto& e : m_en_attente)
+            if (e->date >= *moteur->debut_memoire)
+                deja_lues.insert(e->id);
+        if (!deja_lues.isEmpty()) {
+            QSet<QString> trouvees;
+            for (const auto& chargee : moteur->ecritures)
+                if (deja_lues.contains(chargee->id))
+                    trouvees.insert(chargee->id);
+            deja_lues = std::move(trouvees);
+        }
         auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
         for (const auto& e : m_en_attente) {
             if (e->date >= *moteur->debut_memoire) {
-                if (!ids.contains(e->id))
+                if (!deja_lues.contains(e->id))
                     moteur->ecritures.push_back(e);
                 continue;
             }
@@ -813,6 +975,30 @@ void ComptabiliteIntegration::installer()
                                       "un exercice clôturé ne reçoit plus d'écriture.")
                            .arg(m_bilan.annee_close));
     emit chargement_termine();
+}
+
+void ComptabiliteIntegration::differer_points_de_controle_du_comptoir(bool differer)
+{
+    if (differer == m_points_comptoir.has_value())
+        return;
+    try {
+        session_scope(
+            [&](Session& s) {
+                if (!sur_le_fichier_de(s))
+                    return;
+                if (differer) {
+                    QSqlQuery q = s.exec(QStringLiteral("PRAGMA wal_autocheckpoint"));
+                    m_points_comptoir = q.next() ? q.value(0).toInt() : 1000;
+                    s.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+                } else {
+                    s.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(*m_points_comptoir));
+                    m_points_comptoir.reset();
+                }
+            },
+            Verrou::Lecture);
+    } catch (const std::exception& e) {
+        journal()->warn("⚠️ Points de contrôle du comptoir : {}", e.what());
+    }
 }
 
 void ComptabiliteIntegration::attendre_chargement()
@@ -968,30 +1154,27 @@ ComptabiliteIntegration::Resultat ComptabiliteIntegration::enregistrer(const Ecr
 
     // Stored first; memory only once stored. No lock: the worker's reads
     // never hold one a posting would wait on.
-    for (int essai = 1;; ++essai) {
-        try {
-            if (choix.a_creer) {
-                m_stockage->sauvegarder_exercice(*choix.exercice);
-                m_exercices.push_back(choix.exercice);
-                choix.a_creer = false;
-                journal()->info("✅ Nouvel exercice {} créé", u8(choix.exercice->code));
-            }
-            if (!m_stockage->sauvegarder_ecriture_si_piece_absente(ecriture))
-                return {Etat::DejaPresente,
-                        QStringLiteral("La pièce %1 est déjà comptabilisée").arg(ecriture.piece.value_or(QString()))};
-            break;
-        } catch (const stockage::ErreurBaseVerrouillee& e) {
-            if (essai >= m_options.essais_verrou) {
-                journal()->error("❌ Erreur écriture comptable: {}", e.what());
-                return {Etat::NonEnregistree, phrase_stockage(e)};
-            }
-            journal()->warn("⚠️ Base verrouillée, tentative {}/{}...", essai + 1, m_options.essais_verrou);
-            QThread::msleep(ulong(m_options.attente_verrou_ms));
-        } catch (const std::exception& e) {
-            journal()->error("❌ Erreur écriture comptable: {}", e.what());
-            return {Etat::NonEnregistree, phrase_stockage(e)};
-        }
+    bool deja_presente = false;
+    try {
+        reessayer_si_verrouillee(
+            m_options,
+            [&] {
+                if (choix.a_creer) {
+                    m_stockage->sauvegarder_exercice(*choix.exercice);
+                    m_exercices.push_back(choix.exercice);
+                    choix.a_creer = false;
+                    journal()->info("✅ Nouvel exercice {} créé", u8(choix.exercice->code));
+                }
+                deja_presente = !m_stockage->sauvegarder_ecriture_si_piece_absente(ecriture);
+            },
+            [this](int essai) { journal()->warn("⚠️ Base verrouillée, tentative {}/{}...", essai, m_options.essais_verrou); });
+    } catch (const std::exception& e) {
+        journal()->error("❌ Erreur écriture comptable: {}", e.what());
+        return {Etat::NonEnregistree, phrase_stockage(e)};
     }
+    if (deja_presente)
+        return {Etat::DejaPresente,
+                QStringLiteral("La pièce %1 est déjà comptabilisée").arg(ecriture.piece.value_or(QString()))};
     auto ref = std::make_shared<Ecriture>(ecriture);
     ajouter_en_memoire(ref);
     emit ecriture_enregistree(ref->id);
@@ -1071,8 +1254,10 @@ void ComptabiliteIntegration::poster_en_transaction(Session& s, const QString& e
                                                     const Construction& construire)
 {
     // The books' memory and the waiting postings belong to their thread; an
-    // event written elsewhere is posted by its slot, after its commit.
-    if (QThread::currentThread() != thread() || !sur_le_fichier_de(s))
+    // event written elsewhere is posted by its slot, after its commit. So is
+    // one made while the worker still reads the chart: the event's
+    // transaction, which holds the file's write lock, never waits for it.
+    if (QThread::currentThread() != thread() || !sur_le_fichier_de(s) || !plan_lu())
         return;
     EnTransaction t;
     try {
@@ -1197,29 +1382,56 @@ void ComptabiliteIntegration::poster(const QString& evenement, const Constructio
             journal()->warn("⚠️ {}", u8(r));
         if (!ecriture)
             return;
-        bool annee_close = false;
-        try {
-            (void)exercice_pour_date(ecriture->date);
-        } catch (const noyau::ErreurExerciceCloture&) {
-            annee_close = true;
-        } catch (const std::exception&) {
-        }
-        EnTransaction t;
-        t.ecriture = *ecriture;
-        t.annee_close = annee_close;
-        const Resultat r = enregistrer(*ecriture);
-        if (r.etat == Etat::Enregistree) {
-            if (journal()->should_log(spdlog::level::info))
-                journal()->info("✅ Écriture enregistrée pour {} ({}) : {}", u8(evenement),
-                                u8(ecriture->piece.value_or(QString())), u8(lignes_du_journal(*ecriture)));
+        if (!plan_lu()) {
+            // The worker still reads the chart the checks need: the sale
+            // does not wait for it, its entry is stored once it is read.
+            m_differees.push_back({evenement, std::move(*ecriture)});
             return;
         }
-        t.resultat = r;
-        t.ecriture.reset();
-        finaliser(evenement, std::move(t));
+        poster_ecriture(evenement, *ecriture);
     } catch (const std::exception& e) {
         // Nothing leaves a slot.
         journal()->error("❌ Erreur écriture comptable ({}): {}", u8(evenement), e.what());
+    }
+}
+
+void ComptabiliteIntegration::poster_ecriture(const QString& evenement, const Ecriture& ecriture)
+{
+    bool annee_close = false;
+    try {
+        (void)exercice_pour_date(ecriture.date);
+    } catch (const noyau::ErreurExerciceCloture&) {
+        annee_close = true;
+    } catch (const std::exception&) {
+    }
+    const Resultat r = enregistrer(ecriture);
+    if (r.etat == Etat::Enregistree) {
+        if (journal()->should_log(spdlog::level::info))
+            journal()->info("✅ Écriture enregistrée pour {} ({}) : {}", u8(evenement),
+                            u8(ecriture.piece.value_or(QString())), u8(lignes_du_journal(ecriture)));
+        return;
+    }
+    EnTransaction t;
+    t.annee_close = annee_close;
+    t.resultat = r;
+    finaliser(evenement, std::move(t));
+}
+
+bool ComptabiliteIntegration::plan_lu() const
+{
+    return !m_plan.valid() || m_plan.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void ComptabiliteIntegration::poster_differees()
+{
+    std::vector<std::pair<QString, Ecriture>> differees;
+    differees.swap(m_differees);
+    for (const auto& [evenement, ecriture] : differees) {
+        try {
+            poster_ecriture(evenement, ecriture);
+        } catch (const std::exception& e) {
+            journal()->error("❌ Erreur écriture comptable ({}): {}", u8(evenement), e.what());
+        }
     }
 }
 

@@ -9,8 +9,12 @@
 // accounts (read, and imported once into the store), the catch-up of events
 // without an entry, then the current year's entries and the carried totals of
 // the earlier years. Postings made meanwhile are stored at once and join the
-// loaded books by id; none of them waits for the worker. A reader of the
-// books (`moteur`) waits for the worker.
+// loaded books by id; none of them waits for the worker (one made while the
+// worker still reads the chart is stored once it is read). The catch-up
+// writes in short transactions that give way to a waiting sale, and holds
+// off the automatic checkpoints, the counter's included, running its own
+// between two transactions. A reader of the books (`moteur`) waits for the
+// worker.
 //
 // Fiscal years: a posting goes to the stored year containing its date, else
 // to the calendar year of the date, stored with the first entry it takes; a
@@ -66,7 +70,15 @@ public:
     struct Options {
         int attente_verrou_ms = 300;   // between two tries of a locked store
         int essais_verrou = 3;
-        int taille_lot = 1000;         // entries per write transaction of the catch-up
+        int taille_lot = 1000;         // entries the catch-up builds before handing them to its writer
+        // The longest one write transaction of the catch-up holds the file's
+        // write lock: what a sale of another program may wait. One of this
+        // process waiting ends it at once.
+        int duree_lot_ms = 40;
+        // The catch-up holds off the automatic checkpoints (its own and the
+        // counter's: a sale would copy all it wrote since the last one) and
+        // runs one itself every so many milliseconds, between two batches.
+        int intervalle_point_de_controle_ms = 1000;
         int taille_page = 5000;        // events read at once by the catch-up
         bool rattrapage = true;        // post the shop's events without an entry
     };
@@ -83,6 +95,8 @@ public:
         int postees = 0;
         int refusees = 0;
         int annee_close = 0;
+        qint64 duree_ms = 0;           // the catch-up's own time
+        int transactions = 0;          // its write transactions
     };
 
     // Nothing is read until `demarrer`; a chart given unread is read by the
@@ -216,6 +230,16 @@ private:
     BilanRattrapage rattraper(const QHash<QString, qint64>& bornes);
     void installer();
     void poster(const QString& evenement, const Construction& construire);
+    // An event's entry posted after its commit: stored, or the failure said.
+    void poster_ecriture(const QString& evenement, const Ecriture& ecriture);
+    // Whether the chart the checks need is read (it may still be on the worker).
+    bool plan_lu() const;
+    // The entries of the events made while the chart was read.
+    void poster_differees();
+    // While the catch-up writes, the counter's connection (this thread's)
+    // holds off its automatic checkpoints: each would copy, inside a sale,
+    // all the catch-up wrote since the last one. The catch-up runs its own.
+    void differer_points_de_controle_du_comptoir(bool differer);
     // The reversal of a cancelled customer payment, from the stored payment
     // entry; none (a remark) when that entry is not stored.
     std::optional<Ecriture> annulation_paiement_client(qint64 paiement_id, const QDate& date, QStringList* remarques);
@@ -245,6 +269,9 @@ private:
     // The chart, read by the worker when the caller gave it unread.
     std::shared_future<void> m_plan;
     QHash<QString, EnTransaction> m_en_transaction;
+    // Entries of events made while the worker read the chart, by event name.
+    std::vector<std::pair<QString, Ecriture>> m_differees;
     QString m_fichier_livres;          // the SQL store's file, canonical; empty for another store
     QHash<QString, bool> m_fichiers_verifies;   // a session's file path: is it the books' file
+    std::optional<int> m_points_comptoir;       // the counter's own setting, while held off
 };

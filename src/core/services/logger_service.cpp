@@ -11,6 +11,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -58,6 +59,12 @@ std::mutex& prepare_mutex()
     return m;
 }
 
+std::atomic<int>& niveau_des_journaux()
+{
+    static std::atomic<int> niveau{int(spdlog::level::debug)};
+    return niveau;
+}
+
 LoggerService*& registered()
 {
     static LoggerService* service = nullptr;
@@ -86,7 +93,7 @@ std::shared_ptr<spdlog::logger> LoggerService::get_logger(const QString& name) c
         return existing;
 
     auto logger = std::make_shared<spdlog::logger>(key, console_sink());
-    logger->set_level(spdlog::level::debug);
+    logger->set_level(spdlog::level::level_enum(niveau_des_journaux().load()));
     // Warnings and errors reach the file at once; the rest within a second
     // (flushing every record cost a sale a third of its time).
     logger->flush_on(spdlog::level::warn);
@@ -108,6 +115,13 @@ std::shared_ptr<spdlog::logger> LoggerService::get_logger(const QString& name) c
 void LoggerService::set_default(const QString& name) const
 {
     spdlog::set_default_logger(get_logger(name));
+}
+
+void LoggerService::definir_niveau(spdlog::level::level_enum niveau)
+{
+    std::lock_guard lock(prepare_mutex());
+    niveau_des_journaux() = int(niveau);
+    spdlog::apply_all([niveau](const std::shared_ptr<spdlog::logger>& l) { l->set_level(niveau); });
 }
 
 LoggerService& LoggerService::get_instance()

@@ -28,6 +28,10 @@ public:
     // Makes the logger of that name spdlog's default logger.
     void set_default(const QString& name) const;
 
+    // The level of every logger of the process, those made later included
+    // (DEBUG unless changed): a benchmark or a tool silences its whole run.
+    static void definir_niveau(spdlog::level::level_enum niveau);
+
     // The service the application context owns; one with the default folder
     // when start-up has not made it (tests, tools).
     static LoggerService& get_instance();

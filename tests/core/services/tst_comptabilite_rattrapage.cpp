@@ -21,6 +21,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -47,12 +48,14 @@ std::shared_ptr<comptabilite_pelvor::syscohada::ChargeurPlanComptable> plan()
 struct Livres {
     std::unique_ptr<ComptabiliteIntegration> integration;
 
-    explicit Livres(bool rattrapage, bool en_direct = true, int taille_lot = 1000, int taille_page = 5000)
+    explicit Livres(bool rattrapage, bool en_direct = true, int taille_lot = 1000, int taille_page = 5000,
+                    int duree_lot_ms = 40)
     {
         ComptabiliteIntegration::Options o;
         o.rattrapage = rattrapage;
         o.taille_lot = taille_lot;
         o.taille_page = taille_page;
+        o.duree_lot_ms = duree_lot_ms;
         integration = std::make_unique<ComptabiliteIntegration>(
             std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(get_manager().engine()->file_path()),
             plan(), o);
@@ -88,6 +91,26 @@ void executer(const QString& sql, const QVariantList& valeurs = {})
 qint64 ecritures(const QString& piece)
 {
     return nombre(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE piece = ?"), {piece});
+}
+
+// An upgraded shop's cash sales of today with their till movements, written
+// straight into the file (none in the books); their ids.
+std::vector<qint64> ventes_sans_ecriture(int n)
+{
+    std::vector<qint64> ids;
+    session_scope([&](Session& s) {
+        const QString jour = AUJOURDHUI.toString(Qt::ISODate) + QStringLiteral(" 09:00:00");
+        for (int k = 0; k < n; ++k) {
+            const QSqlQuery f = s.exec(QStringLiteral("INSERT INTO Factures (Type_Facture, ID_Client, Date_Facture, "
+                                                      "Total_Montant, Montant_Paye) VALUES ('VENTE', 1, ?, 100, 100)"),
+                                       {jour});
+            ids.push_back(f.lastInsertId().toLongLong());
+            s.exec(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, mode_paiement, "
+                                  "reference, fond_initial) VALUES ('ENTREE', ?, 100, 'ESPECES', ?, 0)"),
+                   {jour, QStringLiteral("VTE-%1").arg(ids.back())});
+        }
+    });
+    return ids;
 }
 
 // An older file: the invoice's mode and paid part were never recorded.
@@ -361,6 +384,90 @@ private slots:
         QCOMPARE(livres.integration->bilan_rattrapage().postees, 7);
         QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
         QCOMPARE(livres.solde("701"), qint64(100 * 78));
+    }
+
+    // ---- a catch-up stopped part way, then run again --------------------------------
+
+    void rattrapage_interrompu_data()
+    {
+        QTest::addColumn<int>("panne");          // the sale (1 to 10) whose entry the file refuses
+        QTest::addColumn<int>("duree_lot_ms");   // 0: one entry per write transaction
+        for (const int duree : {0, 40}) {
+            const QByteArray lots = duree == 0 ? "une écriture par transaction" : "un lot par transaction";
+            QTest::newRow(("la première, " + lots).constData()) << 1 << duree;
+            QTest::newRow(("au milieu d'un lot, " + lots).constData()) << 6 << duree;
+            QTest::newRow(("la dernière, " + lots).constData()) << 10 << duree;
+        }
+    }
+
+    void rattrapage_interrompu()
+    {
+        QFETCH(int, panne);
+        QFETCH(int, duree_lot_ms);
+        Livres(false, false);
+        const std::vector<qint64> ventes = ventes_sans_ecriture(10);
+        // The file refuses one entry: its write transaction rolls back, the
+        // rest of its batch waits for the next start, the later batches go on.
+        executer(QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON ecritures WHEN NEW.piece = 'VTE-%1' "
+                                "BEGIN SELECT RAISE(ABORT, 'panne'); END")
+                     .arg(ventes[size_t(panne - 1)]));
+        int manquantes = 0;
+        {
+            Livres premier(true, false, 4, 3, duree_lot_ms);
+            const auto& bilan = premier.integration->bilan_rattrapage();
+            QVERIFY(bilan.refusees >= 1);
+            QCOMPARE(bilan.postees + bilan.refusees, 10);
+            manquantes = bilan.refusees;
+        }
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM ecritures")), qint64(10 - manquantes));
+        executer(QStringLiteral("DROP TRIGGER panne"));
+        Livres second(true, false, 4, 3, duree_lot_ms);
+        QCOMPARE(second.integration->bilan_rattrapage().postees, manquantes);
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        QCOMPARE(second.solde("701"), qint64(1000));
+    }
+
+    // ---- a sale while the catch-up writes --------------------------------------------
+
+    void vente_pendant_le_rattrapage_data()
+    {
+        QTest::addColumn<bool>("plan_a_lire");   // the worker reads the chart first
+        QTest::newRow("plan déjà lu") << false;
+        QTest::newRow("plan lu par le fil de chargement") << true;
+    }
+
+    void vente_pendant_le_rattrapage()
+    {
+        QFETCH(bool, plan_a_lire);
+        Livres(false, false);
+        const int anciennes = 3000;
+        ventes_sans_ecriture(anciennes);
+        ComptabiliteIntegration::Options o;
+        o.taille_lot = 50;
+        o.duree_lot_ms = 1;
+        ComptabiliteIntegration livres(
+            std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path()),
+            plan_a_lire ? std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>() : plan(), o);
+        std::atomic<int> pourcent{0};
+        connect(&livres, &ComptabiliteIntegration::progression_rattrapage, &livres, [&](int p) { pourcent = p; },
+                Qt::DirectConnection);
+        ComptabiliteIntegration::definir_instance(&livres);
+        livres.demarrer(true);
+        livres.connecter_signaux(global_signals());
+        std::vector<qint64> ventes;
+        for (int i = 0; i < 5; ++i)
+            ventes.push_back(m_boutique.vendre(700, QStringLiteral("ESPECES")));
+        const int pendant = pourcent;
+        livres.attendre_chargement();
+        ComptabiliteIntegration::definir_instance(nullptr);
+        QVERIFY2(pendant < 100, "les ventes n'ont pas croisé le rattrapage");
+        QCOMPARE(livres.bilan_rattrapage().postees, anciennes);
+        for (const qint64 vente : ventes)
+            QCOMPARE(ecritures(QStringLiteral("VTE-%1").arg(vente)), qint64(1));
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        QCOMPARE(livres.moteur().calculer_solde_compte(QStringLiteral("701")), qint64(100 * anciennes + 700 * 5));
+        Livres encore(true, false);
+        QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
     }
 
     // ---- the entry in the event's own transaction ------------------------------------

@@ -27,6 +27,9 @@ const Mapper<MouvementCaisse>& MouvementCaisse::mapper()
             .program_default(QVariant(0));
         // The latest fund is one step down this index, however long the history.
         m.index(QStringLiteral("ix_mouvements_caisse_fond_date"), {QStringLiteral("fond_initial"), QStringLiteral("date")});
+        // A sale's or a purchase's own till movement ("VTE-12"): the books'
+        // catch-up reads each event's mode and amount through it.
+        m.index(QStringLiteral("ix_mouvements_caisse_reference"), {QStringLiteral("reference")});
         return m;
     }();
     return m;

@@ -18,6 +18,8 @@ const Mapper<PaiementClient>& PaiementClient::mapper()
         m.column(QStringLiteral("utilisateur_id"), &PaiementClient::utilisateur_id, SqlType::Integer);
         m.column(QStringLiteral("date_creation"), &PaiementClient::date_creation, SqlType::Date)
             .program_default([] { return today_for_db(); });
+        // The later payments of an invoice (the books' catch-up).
+        m.index(QStringLiteral("ix_paiements_clients_facture_id"), {QStringLiteral("facture_id")});
         m.foreign_key(QStringLiteral("client_id"), QStringLiteral("Clients"), QStringLiteral("ID_Client"));
         m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));
         m.foreign_key(QStringLiteral("utilisateur_id"), QStringLiteral("utilisateurs"), QStringLiteral("id"));

@@ -18,6 +18,8 @@ const Mapper<PaiementFournisseur>& PaiementFournisseur::mapper()
         m.column(QStringLiteral("utilisateur_id"), &PaiementFournisseur::utilisateur_id, SqlType::Integer);
         m.column(QStringLiteral("date_creation"), &PaiementFournisseur::date_creation, SqlType::Date)
             .program_default([] { return today_for_db(); });
+        // The later payments of an invoice (the books' catch-up).
+        m.index(QStringLiteral("ix_paiements_fournisseurs_facture_id"), {QStringLiteral("facture_id")});
         m.foreign_key(QStringLiteral("fournisseur_id"), QStringLiteral("Fournisseurs"), QStringLiteral("ID_Fournisseur"));
         m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));
         m.foreign_key(QStringLiteral("utilisateur_id"), QStringLiteral("utilisateurs"), QStringLiteral("id"));
