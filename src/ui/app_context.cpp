@@ -180,10 +180,7 @@ void signaler_echec_demarrage(int& argc, char** argv, const std::exception& e)
 
 AppContext::AppContext(int& argc, char** argv)
 {
-    // Folders and database before anything reads or writes the shop's data;
-    // the splash image is read on a worker meanwhile.
-    m_app = std::make_unique<Application>(QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0"));
-    m_app->precharger_splash();
+    // Folders and database before anything reads or writes the shop's data.
     init_db_location();
     config::init_framework_layout();
     init_db();
@@ -192,6 +189,10 @@ AppContext::AppContext(int& argc, char** argv)
     // Cash payments of customers and suppliers reach the till through it.
     installer_ecrivain_caisse();
 
+    m_app = std::make_unique<Application>(QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0"));
+    // The splash image is decoded on a worker while the Qt application is
+    // made (sooner, it slows the opening of the shop file down as much).
+    m_app->precharger_splash();
     m_app->init(argc, argv, true);
 
     try {
