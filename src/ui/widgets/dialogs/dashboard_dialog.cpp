@@ -19,6 +19,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -31,6 +32,7 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -765,6 +767,16 @@ void DashboardDialog::afficher_suivante()
     m_a_afficher.pop_front();
     afficher();
     planifier_affichage();
+}
+
+void DashboardDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The chart is laid out at its new size in the turn that shows the
+    // window: left to the turn that first paints it, its scene's work added
+    // to that paint.
+    QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(chart_view->scene(), QEvent::MetaCall);
 }
 
 bool DashboardDialog::eventFilter(QObject* objet, QEvent* e)

@@ -101,6 +101,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void setup_ui();
