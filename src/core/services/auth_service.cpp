@@ -178,12 +178,14 @@ AuthService::AuthService(const QString& url, std::optional<QString> mot_de_passe
     }
     _verifier_et_creer_tables();
     m_utilisateur_courant.reset();
-    const QString mot_de_passe =
-        mot_de_passe_admin_initial ? *mot_de_passe_admin_initial
-                                   : lire_mot_de_passe_initial(QString::fromLatin1(CLE_MOT_DE_PASSE_ADMIN_INITIAL),
-                                                               QString::fromLatin1(DEFAUT_MOT_DE_PASSE_ADMIN_INITIAL));
+    const auto mot_de_passe = [&] {
+        return mot_de_passe_admin_initial
+                   ? *mot_de_passe_admin_initial
+                   : lire_mot_de_passe_initial(QString::fromLatin1(CLE_MOT_DE_PASSE_ADMIN_INITIAL),
+                                               QString::fromLatin1(DEFAUT_MOT_DE_PASSE_ADMIN_INITIAL));
+    };
     if (amorce == Amorce::Immediate) {
-        _initialiser_admin(mot_de_passe);
+        _initialiser_admin(mot_de_passe());
         return;
     }
     try {
@@ -192,8 +194,9 @@ AuthService::AuthService(const QString& url, std::optional<QString> mot_de_passe
     } catch (const std::exception& e) {
         console(QStringLiteral("⚠️ Erreur création admin: ") + QString::fromUtf8(e.what()));
     }
+    // The shop's setting is read only when an account is to be seeded.
     if (m_amorce_en_attente)
-        m_mot_de_passe_amorce = mot_de_passe;
+        m_mot_de_passe_amorce = mot_de_passe();
     else
         annoncer_amorce(false);
 }
