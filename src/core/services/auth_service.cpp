@@ -12,10 +12,10 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -208,13 +208,12 @@ AuthService::~AuthService()
 
 void AuthService::preparer_amorce()
 {
-    if (!m_amorce_en_attente || m_amorce.isValid())
+    if (!m_amorce_en_attente || m_amorce.valid())
         return;
-    m_amorce = QtConcurrent::run([url = m_session_manager.url(), mot_de_passe = m_mot_de_passe_amorce] {
+    m_amorce = std::async(std::launch::async, [url = m_session_manager.url(), mot_de_passe = m_mot_de_passe_amorce] {
         ResultatAmorce r;
         try {
-            // A connection of its own, closed before the worker goes back to
-            // the pool.
+            // A connection of its own, closed before its thread ends.
             const auto engine = std::make_shared<Engine>(url);
             Session s(engine);
             r.cree = unit_of_work(s, [&] { return amorcer_admin(s, mot_de_passe); });
@@ -231,9 +230,8 @@ void AuthService::_terminer_amorce()
         return;
     m_amorce_en_attente = false;
     const QString mot_de_passe = std::exchange(m_mot_de_passe_amorce, QString());
-    if (m_amorce.isValid()) {
-        const ResultatAmorce r = m_amorce.result();
-        m_amorce = QFuture<ResultatAmorce>();
+    if (m_amorce.valid()) {
+        const ResultatAmorce r = m_amorce.get();
         if (r.erreur.isEmpty()) {
             annoncer_amorce(r.cree);
             return;
@@ -383,7 +381,7 @@ QList<QVariantMap> AuthService::lister_comptes_connexion()
         throw DbError(m_probleme_base);
     // The login window never waits for a seed's hash: it lists the account
     // about to be stored, which a login then waits for.
-    if (m_amorce.isValid() && m_amorce.isFinished())
+    if (m_amorce.valid() && m_amorce.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         _terminer_amorce();
     QList<QVariantMap> comptes = m_session_manager.session_scope(
         [](Session& s) {

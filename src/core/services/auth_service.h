@@ -11,11 +11,11 @@
 // date_creation ("dd/MM/yyyy"). It never carries the password hash.
 #include "core/db/session.h"
 
-#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
+#include <future>
 #include <optional>
 
 struct Utilisateur;
@@ -121,7 +121,9 @@ private:
     };
     bool m_amorce_en_attente = false;
     QString m_mot_de_passe_amorce;
-    QFuture<ResultatAmorce> m_amorce;
+    // A thread of its own, never queued behind the pool's long jobs (the
+    // file check, the books): a login waits for this one.
+    std::future<ResultatAmorce> m_amorce;
 
     SessionManager m_session_manager;
     std::optional<QVariantMap> m_utilisateur_courant;
