@@ -34,8 +34,8 @@ public:
     Application& init(int& argc, char** argv, bool with_splash = true);
 
     // Starts reading the splash image on a worker, so that its decoding (and
-    // Qt's first look at its image plugins) overlaps the work done before
-    // the Qt application exists. show_splash() then takes it.
+    // Qt's first look at its image plugins) overlaps the making of the Qt
+    // application by init(). show_splash() then takes it.
     void precharger_splash();
     // Shows the splash when its image exists; does nothing otherwise.
     void show_splash();
