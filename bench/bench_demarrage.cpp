@@ -91,9 +91,9 @@ private:
 };
 
 // Milliseconds from launch to the window titled `titre` mapped, -1 when it
-// never came.
+// never came. The program is ended `reste_ms` after that.
 double lancer(GuetteurX& x, const QString& programme, const QStringList& arguments, const QString& dossier,
-              const QByteArray& titre)
+              const QByteArray& titre, int reste_ms = 0)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -121,6 +121,8 @@ double lancer(GuetteurX& x, const QString& programme, const QStringList& argumen
         timeval delai{0, 250000};
         select(x.descripteur() + 1, &lecture, nullptr, nullptr, &delai);
     }
+    if (reste_ms > 0)
+        p.waitForFinished(reste_ms);
     p.kill();
     p.waitForFinished(5000);
     return ms;
@@ -177,7 +179,9 @@ int main(int argc, char** argv)
 
     Serie nu, neuf, chaud;
     QTemporaryDir chaud_dossier;
-    lancer(x, programme, {}, chaud_dossier.path(), connexion);   // creates the files of the warm runs
+    // Creates the files of the warm runs, and leaves it the time to store
+    // what it stores once the login shows (the first administrator).
+    lancer(x, programme, {}, chaud_dossier.path(), connexion, 2000);
     for (int i = 0; i < ESSAIS; ++i) {
         // Interleaved, so that the machine's load weighs on all three alike.
         QTemporaryDir vide;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdlib>
 
@@ -20,6 +21,8 @@ Application::Application(QString name, QString version)
 
 Application::~Application()
 {
+    if (m_image_splash.isValid())
+        m_image_splash.waitForFinished();
     // Widgets and the translator go before the QApplication they need.
     m_splash.reset();
     if (m_translator && m_qapp)
@@ -74,14 +77,31 @@ Application& Application::init(int& argc, char** argv, bool with_splash)
     return *this;
 }
 
-void Application::show_splash()
+namespace {
+
+QImage lire_image_splash()
 {
     const QString path = get_resource_path(QStringLiteral("assets/splash.png"));
     if (!QFileInfo::exists(path))
+        return {};
+    return QImage(path);
+}
+
+} // namespace
+
+void Application::precharger_splash()
+{
+    if (!m_image_splash.isValid())
+        m_image_splash = QtConcurrent::run(&lire_image_splash);
+}
+
+void Application::show_splash()
+{
+    const QImage image = m_image_splash.isValid() ? m_image_splash.result() : lire_image_splash();
+    m_image_splash = QFuture<QImage>();
+    if (image.isNull())
         return;
-    const QPixmap pixmap(path);
-    if (pixmap.isNull())
-        return;
+    const QPixmap pixmap = QPixmap::fromImage(image);
     m_splash = std::make_unique<QSplashScreen>(pixmap);
     m_splash->setWindowFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
     m_splash->show();

@@ -6,6 +6,8 @@
 #include "core/services/logger_service.h"
 #include "core/signals/app_signals.h"
 
+#include <QFuture>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -31,6 +33,10 @@ public:
     // and emits app_started. `argc` must outlive the application object.
     Application& init(int& argc, char** argv, bool with_splash = true);
 
+    // Starts reading the splash image on a worker, so that its decoding (and
+    // Qt's first look at its image plugins) overlaps the making of the Qt
+    // application by init(). show_splash() then takes it.
+    void precharger_splash();
     // Shows the splash when its image exists; does nothing otherwise.
     void show_splash();
     // Closes the splash once `window` is shown (immediately without window).
@@ -62,6 +68,7 @@ private:
     QApplication* m_qapp = nullptr;
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QSplashScreen> m_splash;
+    QFuture<QImage> m_image_splash;
     std::unique_ptr<config::Settings> m_settings;
     std::unique_ptr<LoggerService> m_logger_service;
     std::shared_ptr<spdlog::logger> m_logger;

@@ -8,8 +8,6 @@
 #include "core/controllers/caisse_controller.h"
 #include "core/config/database.h"
 #include "core/db/models/client.h"
-#include "core/db/models/facture.h"
-#include "core/db/models/paiement_client.h"
 #include "core/db/models/parametre.h"
 #include "core/db/config.h"
 #include "core/db/erreurs_db.h"
@@ -186,18 +184,15 @@ AppContext::AppContext(int& argc, char** argv)
     init_db_location();
     config::init_framework_layout();
     init_db();
-    session_scope([](Session& s) {
-        Client::assurer_client_divers(s);
-        // Files made before these indexes get them (IF NOT EXISTS).
-        for (const QString& sql : Facture::mapper().table().index_sql())
-            s.exec(sql);
-        for (const QString& sql : PaiementClient::mapper().table().index_sql())
-            s.exec(sql);
-    });
+    // Files made before an index was declared got it with the tables.
+    session_scope([](Session& s) { Client::assurer_client_divers(s); });
     // Cash payments of customers and suppliers reach the till through it.
     installer_ecrivain_caisse();
 
     m_app = std::make_unique<Application>(QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0"));
+    // The splash image is decoded on a worker while the Qt application is
+    // made (sooner, it slows the opening of the shop file down as much).
+    m_app->precharger_splash();
     m_app->init(argc, argv, true);
 
     try {

@@ -390,10 +390,11 @@ void Registry::create_missing(Session session) const
         }
     });
 
-    // A file made before an index was declared gains it, once. Only speed
-    // depends on it: a file that cannot take it (read-only, disk full) still
-    // opens, and the next start tries again. Nothing is written when every
-    // index is there.
+    // A file made before an index was declared, or whose tables were made
+    // one statement at a time and interrupted, gains its missing indexes,
+    // once. Only speed depends on them: a file that cannot take one
+    // (read-only, disk full) still opens, and the next start tries again.
+    // Nothing is written when every index is there.
     QSet<QString> index_presents;
     try {
         index_presents = existing(session, QStringLiteral("index"));
@@ -403,14 +404,22 @@ void Registry::create_missing(Session session) const
     for (const auto& t : order) {
         if (!deja_la.contains(t.name))
             continue;
-        const QStringList sql = t.composite_index_sql();
-        for (size_t i = 0; i < t.indexes.size(); ++i) {
-            if (index_presents.contains(t.indexes[i].name))
+        // index_sql() gives the column indexes, then the composite ones, in
+        // the order of these names.
+        QStringList noms;
+        for (const auto& c : t.columns)
+            if (c.index)
+                noms << QStringLiteral("ix_%1_%2").arg(t.name, c.name);
+        for (const auto& idx : t.indexes)
+            noms << idx.name;
+        const QStringList sql = t.index_sql();
+        for (qsizetype i = 0; i < noms.size(); ++i) {
+            if (index_presents.contains(noms.at(i)))
                 continue;
             try {
-                unit_of_work(session, [&] { session.exec(sql.at(static_cast<qsizetype>(i))); });
+                unit_of_work(session, [&] { session.exec(sql.at(i)); });
             } catch (const std::exception& e) {
-                platform::console(QStringLiteral("⚠️ Index ") + t.indexes[i].name + QStringLiteral(" non créé: ")
+                platform::console(QStringLiteral("⚠️ Index ") + noms.at(i) + QStringLiteral(" non créé: ")
                                   + QString::fromUtf8(e.what()));
             }
         }

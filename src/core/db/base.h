@@ -417,7 +417,8 @@ public:
     std::vector<TableDef> creation_order() const;
 
     // Creates the missing tables in one transaction; existing ones keep their
-    // columns and only gain a missing index over several columns (older files).
+    // columns and only gain their missing indexes (older files, or a
+    // creation interrupted between two statements).
     void create_missing(Session session) const;
     // Drops the registry's tables present in the file, children first.
     void drop_existing(Session session) const;

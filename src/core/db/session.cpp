@@ -6,6 +6,8 @@
 #include "core/db/verification.h"
 #include "core/platform/console.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -104,6 +106,45 @@ void run_plain(QSqlDatabase db, const QString& sql)
         throw_driver_error(q.lastError(), sql);
 }
 
+// A file that does not exist yet is made under a temporary name and renamed
+// into place once SQLite has written its header: a crash or a kill while
+// SQLite creates it must never leave an empty file under the real name,
+// which the next start refuses as damaged. What such a kill left under the
+// temporary name is made again. Whatever fails here is left to the real
+// opening, which reports it.
+void creer_fichier_neuf(const QString& chemin, const QString& connexion)
+{
+    if (chemin.isEmpty() || chemin.startsWith(QLatin1Char(':')) || chemin.startsWith(QStringLiteral("file:"))
+        || QFileInfo::exists(chemin))
+        return;
+    const QString provisoire = chemin + QStringLiteral(".creation");
+    const QString nom = connexion + QStringLiteral("-creation");
+    const auto effacer_provisoire = [&provisoire] {
+        for (const char* suffixe : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(provisoire + QLatin1String(suffixe));
+    };
+    effacer_provisoire();
+    bool pret = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nom);
+        db.setDatabaseName(provisoire);
+        if (db.open()) {
+            QSqlQuery q(db);
+            // The switch to WAL writes the header (through a rollback
+            // journal, synced); closing folds everything into the file.
+            pret = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()
+                   && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nom);
+    // Another program may have made the file meanwhile: its file stays.
+    if (pret && QFileInfo(provisoire).size() > 0)
+        QFile::rename(provisoire, chemin);
+    effacer_provisoire();
+}
+
 std::unique_ptr<SessionManager>& process_manager()
 {
     static std::unique_ptr<SessionManager> manager;
@@ -166,6 +207,7 @@ QString Engine::connection_for_this_thread()
             return name;
     }
 
+    creer_fichier_neuf(m_file_path, name);
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(m_file_path);

@@ -15,9 +15,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,30 @@ const QString TABLE_UTILISATEURS = QStringLiteral("utilisateurs");
 const QString LOGIN_ADMIN = QStringLiteral("admin");
 // Fixed address of the seeded administrator (the column is unique and required).
 const QString EMAIL_ADMIN = QStringLiteral("admin@pelvorpos.local");
+const QString NOM_ADMIN = QStringLiteral("Administrateur");
+
+// Seeds the first administrator into an empty table, in the caller's unit of
+// work; false when the table holds an account (another program's seed).
+bool amorcer_admin(Session& s, const QString& mot_de_passe)
+{
+    if (Utilisateur::mapper().count(s) > 0)
+        return false;
+    Utilisateur admin;
+    admin.login = LOGIN_ADMIN;
+    admin.email = EMAIL_ADMIN;
+    admin.nom = NOM_ADMIN;
+    admin.role = QStringLiteral("admin");
+    admin.actif = true;
+    admin.set_password(mot_de_passe);
+    Utilisateur::mapper().insert(s, admin);
+    return true;
+}
+
+void annoncer_amorce(bool cree)
+{
+    console(cree ? QStringLiteral("✅ Compte admin créé: login=admin")
+                 : QStringLiteral("✅ Des utilisateurs existent déjà"));
+}
 
 // The user's sentence; the driver's text and the SQL go to the log.
 QString erreur(const std::exception& e)
@@ -141,7 +167,7 @@ QVariantMap AuthService::to_record(const Utilisateur& utilisateur)
     return m;
 }
 
-AuthService::AuthService(const QString& url, std::optional<QString> mot_de_passe_admin_initial)
+AuthService::AuthService(const QString& url, std::optional<QString> mot_de_passe_admin_initial, Amorce amorce)
     : m_session_manager(url.isEmpty() ? config::DB_URL() : url)
 {
     m_session_manager.init();
@@ -152,10 +178,67 @@ AuthService::AuthService(const QString& url, std::optional<QString> mot_de_passe
     }
     _verifier_et_creer_tables();
     m_utilisateur_courant.reset();
-    _initialiser_admin(mot_de_passe_admin_initial
-                           ? *mot_de_passe_admin_initial
-                           : lire_mot_de_passe_initial(QString::fromLatin1(CLE_MOT_DE_PASSE_ADMIN_INITIAL),
-                                                       QString::fromLatin1(DEFAUT_MOT_DE_PASSE_ADMIN_INITIAL)));
+    const auto mot_de_passe = [&] {
+        return mot_de_passe_admin_initial
+                   ? *mot_de_passe_admin_initial
+                   : lire_mot_de_passe_initial(QString::fromLatin1(CLE_MOT_DE_PASSE_ADMIN_INITIAL),
+                                               QString::fromLatin1(DEFAUT_MOT_DE_PASSE_ADMIN_INITIAL));
+    };
+    if (amorce == Amorce::Immediate) {
+        _initialiser_admin(mot_de_passe());
+        return;
+    }
+    try {
+        m_amorce_en_attente = m_session_manager.session_scope(
+            [](Session& s) { return Utilisateur::mapper().count(s) == 0; }, Verrou::Lecture);
+    } catch (const std::exception& e) {
+        console(QStringLiteral("⚠️ Erreur création admin: ") + QString::fromUtf8(e.what()));
+    }
+    // The shop's setting is read only when an account is to be seeded.
+    if (m_amorce_en_attente)
+        m_mot_de_passe_amorce = mot_de_passe();
+    else
+        annoncer_amorce(false);
+}
+
+AuthService::~AuthService()
+{
+    _terminer_amorce();
+}
+
+void AuthService::preparer_amorce()
+{
+    if (!m_amorce_en_attente || m_amorce.valid())
+        return;
+    m_amorce = std::async(std::launch::async, [url = m_session_manager.url(), mot_de_passe = m_mot_de_passe_amorce] {
+        ResultatAmorce r;
+        try {
+            // A connection of its own, closed before its thread ends.
+            const auto engine = std::make_shared<Engine>(url);
+            Session s(engine);
+            r.cree = unit_of_work(s, [&] { return amorcer_admin(s, mot_de_passe); });
+        } catch (const std::exception& e) {
+            r.erreur = QString::fromUtf8(e.what());
+        }
+        return r;
+    });
+}
+
+void AuthService::_terminer_amorce()
+{
+    if (!m_amorce_en_attente)
+        return;
+    m_amorce_en_attente = false;
+    const QString mot_de_passe = std::exchange(m_mot_de_passe_amorce, QString());
+    if (m_amorce.valid()) {
+        const ResultatAmorce r = m_amorce.get();
+        if (r.erreur.isEmpty()) {
+            annoncer_amorce(r.cree);
+            return;
+        }
+        console(QStringLiteral("⚠️ Erreur création admin: ") + r.erreur);
+    }
+    _initialiser_admin(mot_de_passe);
 }
 
 void AuthService::_verifier_et_creer_tables()
@@ -176,21 +259,7 @@ void AuthService::_verifier_et_creer_tables()
 void AuthService::_initialiser_admin(const QString& mot_de_passe)
 {
     try {
-        const bool cree = m_session_manager.session_scope([&](Session& s) {
-            if (Utilisateur::mapper().count(s) > 0)
-                return false;
-            Utilisateur admin;
-            admin.login = LOGIN_ADMIN;
-            admin.email = EMAIL_ADMIN;
-            admin.nom = QStringLiteral("Administrateur");
-            admin.role = QStringLiteral("admin");
-            admin.actif = true;
-            admin.set_password(mot_de_passe);
-            Utilisateur::mapper().insert(s, admin);
-            return true;
-        });
-        console(cree ? QStringLiteral("✅ Compte admin créé: login=admin")
-                     : QStringLiteral("✅ Des utilisateurs existent déjà"));
+        annoncer_amorce(m_session_manager.session_scope([&](Session& s) { return amorcer_admin(s, mot_de_passe); }));
     } catch (const std::exception& e) {
         console(QStringLiteral("⚠️ Erreur création admin: ") + QString::fromUtf8(e.what()));
     }
@@ -200,6 +269,7 @@ ResultatAuth AuthService::login(const QString& login, const QString& password)
 {
     if (!m_probleme_base.isEmpty())
         return refus(QStringLiteral("Erreur: Base des comptes illisible : ") + m_probleme_base);
+    _terminer_amorce();
     try {
         enum class Refus { Aucun, Inconnu, Inactif, MauvaisMotDePasse };
         Refus refuse = Refus::Aucun;
@@ -289,6 +359,7 @@ QList<QVariantMap> AuthService::lister_utilisateurs()
 {
     if (!est_admin())
         return {};
+    _terminer_amorce();
     try {
         return m_session_manager.session_scope(
             [](Session& s) {
@@ -308,7 +379,11 @@ QList<QVariantMap> AuthService::lister_comptes_connexion()
 {
     if (!m_probleme_base.isEmpty())
         throw DbError(m_probleme_base);
-    return m_session_manager.session_scope(
+    // The login window never waits for a seed's hash: it lists the account
+    // about to be stored, which a login then waits for.
+    if (m_amorce.valid() && m_amorce.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        _terminer_amorce();
+    QList<QVariantMap> comptes = m_session_manager.session_scope(
         [](Session& s) {
             QList<QVariantMap> out;
             for (const Utilisateur& u :
@@ -322,6 +397,14 @@ QList<QVariantMap> AuthService::lister_comptes_connexion()
             return out;
         },
         Verrou::Lecture);
+    if (m_amorce_en_attente && comptes.isEmpty()) {
+        QVariantMap m;
+        m.insert(QStringLiteral("login"), LOGIN_ADMIN);
+        m.insert(QStringLiteral("nom"), NOM_ADMIN);
+        m.insert(QStringLiteral("role"), Autorisation::normaliser_role(QStringLiteral("admin")));
+        comptes.append(m);
+    }
+    return comptes;
 }
 
 ResultatAuth AuthService::creer_utilisateur(const QVariantMap& data)

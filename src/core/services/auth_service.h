@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <future>
 #include <optional>
 
 struct Utilisateur;
@@ -37,15 +38,37 @@ inline constexpr char DEFAUT_MOT_DE_PASSE_ADMIN_INITIAL[] = "kelp7304";
 // cannot be read). The value is never logged.
 QString lire_mot_de_passe_initial(const QString& cle, const QString& defaut);
 
+// When the first administrator of an empty login file is stored.
+enum class Amorce {
+    // While the service is built.
+    Immediate,
+    // Its password hash takes a tenth of a second: preparer_amorce() has a
+    // worker compute it and store the account on a connection of its own
+    // (the login window asks once it is shown). Every account read or change
+    // of the service waits for it first, at the latest its release; until
+    // then the login window lists the account about to be stored. A kill
+    // before the write leaves the table empty, and the next start seeds it.
+    Differee,
+};
+
 class AuthService {
 public:
     // `url`: the login database (empty: the PelvorFramework login file).
     // `mot_de_passe_admin_initial`: password of a seeded administrator
     // (none: the setting, else its default).
     explicit AuthService(const QString& url = QString(),
-                         std::optional<QString> mot_de_passe_admin_initial = std::nullopt);
+                         std::optional<QString> mot_de_passe_admin_initial = std::nullopt,
+                         Amorce amorce = Amorce::Immediate);
+    ~AuthService();
+    AuthService(const AuthService&) = delete;
+    AuthService& operator=(const AuthService&) = delete;
 
     SessionManager& session_manager() { return m_session_manager; }
+
+    // Starts the worker of a deferred seed; nothing when none waits.
+    void preparer_amorce();
+    // True while a deferred seed is not stored yet.
+    bool amorce_en_attente() const { return m_amorce_en_attente; }
 
     // ---- logging in ------------------------------------------------------
     // Never throws. The account becomes current only when the whole login,
@@ -87,6 +110,20 @@ public:
 private:
     void _verifier_et_creer_tables();
     void _initialiser_admin(const QString& mot_de_passe);
+    // Stores a deferred seed: the worker's, waited for, or else made here.
+    void _terminer_amorce();
+
+    // What the seed's worker did: the account stored (or found another), or
+    // the failure that leaves the seed to _terminer_amorce().
+    struct ResultatAmorce {
+        bool cree = false;
+        QString erreur;
+    };
+    bool m_amorce_en_attente = false;
+    QString m_mot_de_passe_amorce;
+    // A thread of its own, never queued behind the pool's long jobs (the
+    // file check, the books): a login waits for this one.
+    std::future<ResultatAmorce> m_amorce;
 
     SessionManager m_session_manager;
     std::optional<QVariantMap> m_utilisateur_courant;

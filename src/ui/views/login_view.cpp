@@ -20,6 +20,8 @@
 #include <QPixmap>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -60,7 +62,12 @@ IconeRole icone_du_role(const QString& role)
 
 } // namespace
 
-LoginView::LoginView(QWidget* parent) : LoginView(std::make_unique<AuthController>(), parent) {}
+LoginView::LoginView(QWidget* parent)
+    : LoginView(std::make_unique<AuthController>(
+                    std::make_unique<AuthService>(QString(), std::nullopt, Amorce::Differee)),
+                parent)
+{
+}
 
 LoginView::LoginView(std::unique_ptr<AuthController> controller, QWidget* parent)
     : QDialog(parent), m_auth_controller(std::move(controller))
@@ -77,6 +84,14 @@ LoginView::LoginView(std::unique_ptr<AuthController> controller, QWidget* parent
 }
 
 LoginView::~LoginView() = default;
+
+void LoginView::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // After the window is up: the hash's memory traffic would slow its
+    // building down.
+    QTimer::singleShot(0, this, [this] { m_auth_controller->auth_service().preparer_amorce(); });
+}
 
 QString LoginView::logo_path()
 {

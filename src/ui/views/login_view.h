@@ -18,10 +18,13 @@ class QLineEdit;
 class QMouseEvent;
 class QPropertyAnimation;
 class QPushButton;
+class QShowEvent;
 
 class LoginView : public QDialog {
     Q_OBJECT
 public:
+    // On the login file, whose first administrator (an empty file's) is
+    // stored by a worker once the window shows, not before.
     explicit LoginView(QWidget* parent = nullptr);
     // Works with the given controller (another login file, in tests).
     explicit LoginView(std::unique_ptr<AuthController> controller, QWidget* parent = nullptr);
@@ -57,6 +60,7 @@ public slots:
     void toggle_password_visibility();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 

@@ -139,6 +139,59 @@ private slots:
         QCOMPARE(comptes, qint64(1));
     }
 
+    // A seed left for later (the login window's): the account is offered at
+    // once and stored exactly once, by its worker or by whatever needs it
+    // first, even when another program seeded the file meanwhile.
+    void deferred_seed_data()
+    {
+        QTest::addColumn<bool>("worker");      // preparer_amorce() called
+        QTest::addColumn<bool>("autre");       // another program seeds first
+        QTest::addColumn<bool>("connexion");   // ends with a login, else with the service's release
+        QTest::newRow("worker, login") << true << false << true;
+        QTest::newRow("worker, release") << true << false << false;
+        QTest::newRow("no worker, login") << false << false << true;
+        QTest::newRow("no worker, release") << false << false << false;
+        QTest::newRow("other program first, worker") << true << true << true;
+        QTest::newRow("other program first, no worker") << false << true << true;
+    }
+
+    void deferred_seed()
+    {
+        QFETCH(bool, worker);
+        QFETCH(bool, autre);
+        QFETCH(bool, connexion);
+        const QString url = nouvelle_url();
+        auto s = std::make_unique<AuthService>(url, std::nullopt, Amorce::Differee);
+        QVERIFY(s->amorce_en_attente());
+        QVERIFY(!lire_compte(s->session_manager(), QStringLiteral("admin")));
+        const QList<QVariantMap> offerts = s->lister_comptes_connexion();
+        QCOMPARE(offerts.size(), 1);
+        QCOMPARE(offerts[0].value(QStringLiteral("login")).toString(), QStringLiteral("admin"));
+        QCOMPARE(offerts[0].value(QStringLiteral("nom")).toString(), QStringLiteral("Administrateur"));
+        QCOMPARE(offerts[0].value(QStringLiteral("role")).toString(), QStringLiteral("admin"));
+
+        if (autre)
+            AuthService premier(url, QStringLiteral("Autre-Secret9"));
+        if (worker)
+            s->preparer_amorce();
+        SessionManager m(url);
+        m.init();
+        if (connexion) {
+            QCOMPARE(s->login(QStringLiteral("admin"), MDP_ADMIN).success, !autre);
+            QCOMPARE(s->login(QStringLiteral("admin"), QStringLiteral("Autre-Secret9")).success, autre);
+            QVERIFY(!s->amorce_en_attente());
+        } else {
+            s.reset();
+        }
+        const qint64 comptes = m.session_scope([](Session& se) { return Utilisateur::mapper().count(se); });
+        QCOMPARE(comptes, qint64(1));
+        const auto admin = lire_compte(m, QStringLiteral("admin"));
+        QVERIFY(admin);
+        QVERIFY(admin->actif);
+        QVERIFY(admin->password_hash.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(admin->check_password(autre ? QStringLiteral("Autre-Secret9") : MDP_ADMIN));
+    }
+
     void file_without_administrator_gets_none()
     {
         const QString url = nouvelle_url();

@@ -1,6 +1,7 @@
 // Start-up that cannot go on: the user gets a French message naming the
 // file, the log gets the line, and the file is left exactly as it was.
 #include "core/config/database.h"
+#include "core/db/base.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/services/auth_service.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -45,6 +47,39 @@ QByteArray octets_au_hasard(int n)
         c = char(QRandomGenerator::global()->bounded(256));
     b[0] = 'X';   // never the SQLite header by chance
     return b;
+}
+
+// Names of the shop file's tables and indexes, read apart from the program.
+QSet<QString> objets_du_fichier(const QString& chemin)
+{
+    QSet<QString> noms;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lecture_objets"));
+        db.setDatabaseName(chemin);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')"));
+            while (q.next())
+                noms << q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lecture_objets"));
+    return noms;
+}
+
+// What the shop file must hold once started: every declared table and index.
+QSet<QString> objets_declares()
+{
+    QSet<QString> noms;
+    for (const TableDef& t : Registry::instance().tables()) {
+        noms << t.name;
+        for (const ColumnDef& c : t.columns)
+            if (c.index)
+                noms << QStringLiteral("ix_%1_%2").arg(t.name, c.name);
+        for (const IndexDef& i : t.indexes)
+            noms << i.name;
+    }
+    return noms;
 }
 
 QString journal_application(const QString& dossier)
@@ -121,6 +156,50 @@ private slots:
         QCOMPARE(m_boites.size(), 1);
         QVERIFY2(m_boites.first().contains(QStringLiteral("le droit d'y écrire")), qPrintable(m_boites.first()));
         QVERIFY(!journal_application(m_dossier.path()).isEmpty());
+    }
+
+    // What a start killed while it made the shop file can leave behind: the
+    // next start completes it instead of refusing it.
+    void fichier_interrompu_data()
+    {
+        QTest::addColumn<QString>("etat");
+        QTest::newRow("en-tête seul") << "entete";
+        QTest::newRow("une table sur deux, sans index") << "moitie";
+        QTest::newRow("tables sans index") << "sans_index";
+        QTest::newRow("fichier provisoire laissé") << "provisoire";
+    }
+    void fichier_interrompu()
+    {
+        QFETCH(QString, etat);
+        const QString chemin = DB_PATH();
+        get_manager().init();   // this thread's connection to the file goes with the old engine
+        for (const char* suffixe : {"", "-wal", "-shm"})
+            QFile::remove(chemin + QLatin1String(suffixe));
+        if (etat == QLatin1String("provisoire")) {
+            ecrire(chemin + QStringLiteral(".creation"), octets_au_hasard(100));
+        } else {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("interrompu"));
+            db.setDatabaseName(chemin);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+            int rang = 0;
+            if (etat != QLatin1String("entete"))
+                for (const TableDef& t : Registry::instance().creation_order())
+                    if (etat == QLatin1String("sans_index") || rang++ % 2 == 0)
+                        QVERIFY2(q.exec(t.create_sql()), qPrintable(t.name));
+            q.finish();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("interrompu"));
+        }
+
+        QCOMPARE(demarrer(), 0);
+        QVERIFY2(m_boites.isEmpty(), qPrintable(m_boites.join(u'\n')));
+        get_manager().init();
+        const QSet<QString> manquants = objets_declares() - objets_du_fichier(chemin);
+        QVERIFY2(manquants.isEmpty(), qPrintable(QStringList(manquants.begin(), manquants.end()).join(u' ')));
+        QVERIFY(!QFile::exists(chemin + QStringLiteral(".creation")));
     }
 
     // Another program holds the write lock for the whole start-up.

@@ -312,6 +312,41 @@ private slots:
         QCOMPARE(v.pos(), depart + QPoint(30, 20));
     }
 
+    // The first start: the login file is empty and its administrator is not
+    // stored yet when the window shows. It is offered all the same, and a
+    // login made at once waits for it rather than being refused.
+    void first_start_offers_the_administrator_data()
+    {
+        QTest::addColumn<bool>("attendre");   // the worker has stored it before the click
+        QTest::newRow("login at once") << false;
+        QTest::newRow("login once stored") << true;
+    }
+    void first_start_offers_the_administrator()
+    {
+        QFETCH(bool, attendre);
+        static int n = 0;
+        const QString url = QStringLiteral("sqlite:///") + QDir(m_folder.path()).filePath(QStringLiteral("premier_%1.db").arg(++n));
+        LoginView v(std::make_unique<AuthController>(std::make_unique<AuthService>(url, std::nullopt, Amorce::Differee)));
+        QCOMPARE(v.user_combo->count(), 1);
+        QCOMPARE(v.user_combo->itemData(0).toString(), QStringLiteral("admin"));
+        QCOMPARE(v.user_combo->itemText(0), QStringLiteral("Administrateur"));
+        QVERIFY(v.findChild<QWidget*>(QStringLiteral("compte_admin"))->isVisibleTo(&v));
+        SessionManager m(url);
+        m.init();
+        QVERIFY(!lire_compte(m, QStringLiteral("admin")));
+
+        v.show();
+        if (attendre)
+            QTRY_VERIFY_WITH_TIMEOUT(lire_compte(m, QStringLiteral("admin")).has_value(), 10000);
+        QSignalSpy reussi(&v, &LoginView::login_reussi);
+        choisir(v, QStringLiteral("admin"));
+        QTest::keyClicks(v.password_edit, MDP_ADMIN);
+        QTest::mouseClick(v.btn_login, Qt::LeftButton);
+        QCOMPARE(reussi.count(), 1);
+        QCOMPARE(v.result(), int(QDialog::Accepted));
+        QCOMPARE(m.session_scope([](Session& s) { return Utilisateur::mapper().count(s); }), qint64(1));
+    }
+
     // The box below the form names only default accounts the login file
     // holds: with the seller gone it no longer invites to log in as
     // "vendeur". Runs last: it removes that account.

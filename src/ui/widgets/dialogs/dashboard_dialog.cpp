@@ -19,6 +19,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -31,6 +32,7 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -39,6 +41,8 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableWidget>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QtConcurrent/QtConcurrentRun>
@@ -735,6 +739,54 @@ void DashboardDialog::part_arrivee(int generation)
         emit chargement_termine();
 }
 
+void DashboardDialog::afficher_plus_tard(std::function<void()> afficher)
+{
+    m_a_afficher.push_back(std::move(afficher));
+    planifier_affichage();
+}
+
+void DashboardDialog::planifier_affichage()
+{
+    if (m_affichage_prevu || m_a_afficher.empty())
+        return;
+    // Shown but not painted yet: the window's exposure says when.
+    if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+        windowHandle()->installEventFilter(this);
+        return;
+    }
+    m_affichage_prevu = true;
+    QTimer::singleShot(0, this, &DashboardDialog::afficher_suivante);
+}
+
+void DashboardDialog::afficher_suivante()
+{
+    m_affichage_prevu = false;
+    if (m_a_afficher.empty())
+        return;
+    const std::function<void()> afficher = std::move(m_a_afficher.front());
+    m_a_afficher.pop_front();
+    afficher();
+    planifier_affichage();
+}
+
+void DashboardDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The chart is laid out at its new size in the turn that shows the
+    // window: left to the turn that first paints it, its scene's work added
+    // to that paint.
+    QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(chart_view->scene(), QEvent::MetaCall);
+}
+
+bool DashboardDialog::eventFilter(QObject* objet, QEvent* e)
+{
+    // The exposure paints the whole window: the parts come in later turns.
+    if (objet == windowHandle() && e->type() == QEvent::Expose)
+        QTimer::singleShot(0, this, &DashboardDialog::planifier_affichage);
+    return QDialog::eventFilter(objet, e);
+}
+
 void DashboardDialog::load_data()
 {
     console(QStringLiteral("🔄 Chargement des données..."));
@@ -754,46 +806,52 @@ void DashboardDialog::load_data()
     lire_en_fond(
         this, [today](Session& s) { return tableau_bord::lire_cartes(s, today); },
         [this, generation, indisponible](const Lecture<tableau_bord::Cartes>& lu) {
-            if (generation != m_generation)
-                return;
-            if (lu.erreur) {
-                console(QStringLiteral("❌ Erreur chargement: ") + *lu.erreur);
-                for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
-                    indisponible(v, *lu.erreur);
-            } else {
-                afficher_cartes(lu.valeur);
-            }
-            part_arrivee(generation);
+            afficher_plus_tard([this, generation, indisponible, lu] {
+                if (generation != m_generation)
+                    return;
+                if (lu.erreur) {
+                    console(QStringLiteral("❌ Erreur chargement: ") + *lu.erreur);
+                    for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
+                        indisponible(v, *lu.erreur);
+                } else {
+                    afficher_cartes(lu.valeur);
+                }
+                part_arrivee(generation);
+            });
         });
 
     const int year = today.year();
     lire_en_fond(
         this, [year](Session& s) { return tableau_bord::ventes_mensuelles(s, year); },
         [this, generation, year](const Lecture<std::array<double, 12>>& lu) {
-            if (generation != m_generation)
-                return;
-            if (lu.erreur) {
-                console(QStringLiteral("❌ Graphique: ") + *lu.erreur);
-                if (chart->title() == texte_chargement())
-                    chart->setTitle(QStringLiteral("Indisponible"));
-            } else {
-                plot_sales(year, lu.valeur);
-            }
-            part_arrivee(generation);
+            afficher_plus_tard([this, generation, year, lu] {
+                if (generation != m_generation)
+                    return;
+                if (lu.erreur) {
+                    console(QStringLiteral("❌ Graphique: ") + *lu.erreur);
+                    if (chart->title() == texte_chargement())
+                        chart->setTitle(QStringLiteral("Indisponible"));
+                } else {
+                    plot_sales(year, lu.valeur);
+                }
+                part_arrivee(generation);
+            });
         });
 
     lire_en_fond(
         this, [](Session& s) { return tableau_bord::meilleurs_produits(s, 5); },
         [this, generation, indisponible](const Lecture<std::vector<tableau_bord::MeilleurProduit>>& lu) {
-            if (generation != m_generation)
-                return;
-            if (lu.erreur) {
-                console(QStringLiteral("❌ Top produits: ") + *lu.erreur);
-                indisponible(total_produits, *lu.erreur);
-            } else {
-                load_top_products(lu.valeur);
-            }
-            part_arrivee(generation);
+            afficher_plus_tard([this, generation, indisponible, lu] {
+                if (generation != m_generation)
+                    return;
+                if (lu.erreur) {
+                    console(QStringLiteral("❌ Top produits: ") + *lu.erreur);
+                    indisponible(total_produits, *lu.erreur);
+                } else {
+                    load_top_products(lu.valeur);
+                }
+                part_arrivee(generation);
+            });
         });
 }
 

@@ -15,6 +15,7 @@
 class GlisseurFenetre;
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +99,10 @@ signals:
     // Every part of the newest load has arrived (or failed).
     void chargement_termine();
 
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
 private:
     void setup_ui();
     void setup_header();
@@ -116,6 +121,16 @@ private:
     void plot_sales(int year, const std::array<double, 12>& sales);
     void load_top_products(const std::vector<tableau_bord::MeilleurProduit>& top_products);
     void part_arrivee(int generation);
+    // A part that arrived is shown in a turn of the event loop of its own,
+    // and never before the window's first paint: filling a card, the bars
+    // and the table in the turn that paints the whole window first held the
+    // GUI thread past a frame.
+    void afficher_plus_tard(std::function<void()> afficher);
+    void planifier_affichage();
+    void afficher_suivante();
+
+    std::deque<std::function<void()>> m_a_afficher;
+    bool m_affichage_prevu = false;
 
     int m_generation = 0;
     int m_parts_attendues = 0;
