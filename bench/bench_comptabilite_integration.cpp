@@ -329,15 +329,18 @@ void mise_a_jour(const QTemporaryDir& dir)
         return chemin;
     };
     const ComptabiliteIntegration::Options o = options_rattrapage();
-    {
-        const QString chemin = copie(QStringLiteral("seul.db"));
-        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(chemin),
-                                            std::make_shared<ChargeurPlanComptable>(), o);
+    // A start on a copy, timed from before the books are made.
+    const auto demarrer_sur = [&](ComptabiliteIntegration& integration, QElapsedTimer& chrono) {
         ComptabiliteIntegration::definir_instance(&integration);
-        QElapsedTimer chrono;
         chrono.start();
         integration.demarrer(true);
         integration.connecter_signaux(global_signals());
+    };
+    {
+        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(copie(QStringLiteral("seul.db"))),
+                                            std::make_shared<ChargeurPlanComptable>(), o);
+        QElapsedTimer chrono;
+        demarrer_sur(integration, chrono);
         integration.attendre_chargement();
         const double chargement_ms = double(chrono.nsecsElapsed()) / 1e6;
         const double rattrapage_ms = double(integration.bilan_rattrapage().duree_ms);
@@ -356,14 +359,11 @@ void mise_a_jour(const QTemporaryDir& dir)
         ComptabiliteIntegration::definir_instance(nullptr);
     }
     {
-        const QString chemin = copie(QStringLiteral("comptoir.db"));
-        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(chemin),
-                                            std::make_shared<ChargeurPlanComptable>(), o);
-        ComptabiliteIntegration::definir_instance(&integration);
+        ComptabiliteIntegration integration(
+            std::make_shared<stockage::StockageSQLAlchemy>(copie(QStringLiteral("comptoir.db"))),
+            std::make_shared<ChargeurPlanComptable>(), o);
         QElapsedTimer chrono;
-        chrono.start();
-        integration.demarrer(true);
-        integration.connecter_signaux(global_signals());
+        demarrer_sur(integration, chrono);
         const Comptoir c = vendre_pendant_chargement(integration, produit, chrono);
         std::printf("  rattrapage pendant les ventes : %lld ms, %d écritures\n", integration.bilan_rattrapage().duree_ms,
                     integration.bilan_rattrapage().postees);
