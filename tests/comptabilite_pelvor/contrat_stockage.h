@@ -47,6 +47,13 @@ inline QStringList ids(const std::vector<Ecriture> &liste) {
     return r;
 }
 
+// The entries an engine is given, as values.
+inline std::vector<Ecriture> valeurs(const std::vector<EcritureRef> &liste) {
+    std::vector<Ecriture> r;
+    for (const auto &e : liste) r.push_back(*e);
+    return r;
+}
+
 // The contract fixes no order for the entry selections.
 inline QStringList ids_tries(const std::vector<Ecriture> &liste) {
     QStringList r = ids(liste);
@@ -191,6 +198,9 @@ inline void ordre_de_premiere_sauvegarde(StockageInterface &s) {
     s.sauvegarder_ecriture(vente("C", QDate(2026, 3, 5), 3));
     s.sauvegarder_ecriture(vente("A", QDate(2026, 3, 5), 4));
     QCOMPARE(ids(s.obtenir_toutes_ecritures().ecritures), (QStringList{"A", "B", "C"}));
+    // An engine's read gives the period's entries in the store's own order.
+    QCOMPARE(valeurs(s.obtenir_ecritures_partagees_par_periode(QDate(2026, 3, 1), QDate(2026, 3, 5))),
+             s.obtenir_ecritures_par_periode(QDate(2026, 3, 1), QDate(2026, 3, 5)));
     QCOMPARE(s.obtenir_ecriture(uid("A"))->lignes.front().debit, 4);
 }
 

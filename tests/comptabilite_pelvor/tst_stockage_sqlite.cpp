@@ -28,6 +28,7 @@ using namespace comptabilite_pelvor;
 using namespace comptabilite_pelvor::stockage;
 using contrat_stockage::codes_journaux;
 using contrat_stockage::ids;
+using contrat_stockage::valeurs;
 using contrat_stockage::uid;
 using contrat_stockage::vente;
 
@@ -264,6 +265,12 @@ private slots:
         QCOMPARE(r.illisibles[1].id, QString("1234"));
         QCOMPARE(f.store->obtenir_ecritures_par_periode(QDate(2026, 3, 1), QDate(2026, 3, 31)).size(), size_t(2));
         QCOMPARE(f.store->illisibles_derniere_lecture().size(), size_t(2));
+        // An engine's streamed read gives the same entries and reports the same refusals.
+        QCOMPARE(valeurs(f.store->obtenir_ecritures_partagees_par_periode(QDate(2026, 3, 1), QDate(2026, 3, 31))),
+                 r.ecritures);
+        QCOMPARE(f.store->illisibles_derniere_lecture().size(), size_t(2));
+        QCOMPARE(f.store->illisibles_derniere_lecture()[0].id, une_ligne);
+        QCOMPARE(f.store->illisibles_derniere_lecture()[1].id, QString("1234"));
         // An export never drops them silently.
         Console c;
         QVERIFY(!f.store->sauvegarder(f.dir.filePath("export.json")));

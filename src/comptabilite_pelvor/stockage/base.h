@@ -23,6 +23,7 @@ namespace comptabilite_pelvor::stockage {
 
 using modeles::Compte;
 using modeles::Ecriture;
+using modeles::EcritureRef;
 using modeles::Exercice;
 using modeles::Journal;
 using modeles::LigneEcriture;
@@ -101,6 +102,15 @@ public:
     // Both bounds included; a start after the end selects nothing.
     virtual std::vector<Ecriture> obtenir_ecritures_par_periode(const QDate &date_debut,
                                                                 const QDate &date_fin) = 0;
+    // The same entries, each built once in its shared place: an engine's
+    // year of books is never held twice while it is read.
+    virtual std::vector<EcritureRef> obtenir_ecritures_partagees_par_periode(const QDate &date_debut,
+                                                                             const QDate &date_fin) {
+        std::vector<EcritureRef> r;
+        for (Ecriture &e : obtenir_ecritures_par_periode(date_debut, date_fin))
+            r.push_back(std::make_shared<Ecriture>(std::move(e)));
+        return r;
+    }
     // Entries with a line on exactly that code ("41" does not match "411"), each once.
     virtual std::vector<Ecriture> obtenir_ecritures_par_compte(const QString &code_compte) = 0;
     virtual std::vector<Ecriture> obtenir_ecritures_par_journal(const QString &code_journal) = 0;

@@ -737,6 +737,112 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
     return ecritures;
 }
 
+// The same reading for an engine, streamed: headers and lines come by one
+// join, an entry is built in its shared place as soon as its lines are in,
+// so no header table, no vector of entries and no second copy stands beside
+// the books while they are read. The order and the refusals are those of
+// `lire_ecritures`: storage order, one unreadable entry reported and skipped.
+std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDatabase &db, const QString &condition,
+                                                                      const QVariantList &valeurs) {
+    const QString ou = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    struct Lue {
+        qint64 rang;
+        EcritureRef ecriture;
+    };
+    std::vector<Lue> lues;
+    std::vector<EcritureIllisible> illisibles;
+    std::vector<std::pair<qint64, EcritureIllisible>> refus;
+    // Journal codes and account codes are a few dozen texts: one each, shared.
+    QHash<QString, QString> partages;
+    const auto partage = [&](const QString &t) {
+        auto it = partages.constFind(t);
+        if (it == partages.constEnd()) it = partages.insert(t, t);
+        return *it;
+    };
+    // The join gives an entry's lines together and by id (the entry is its
+    // outer loop); were a plan ever to split an entry or mix its lines, the
+    // rows are read again sorted.
+    const auto lire = [&](bool trier) {
+        lues.clear();
+        refus.clear();
+        QSqlQuery q = preparer(db, QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece, "
+                                                  "e.date_creation, l.id, l.compte, l.debit, l.credit, l.libelle "
+                                                  "FROM ecritures e LEFT JOIN lignes_ecriture l ON l.ecriture_id = e.id") +
+                                       ou + (trier ? QStringLiteral(" ORDER BY e.rowid, l.id") : QString()));
+        for (const QVariant &v : valeurs) q.addBindValue(v);
+        executer(q, QStringLiteral("écritures"));
+        std::vector<LigneEcriture> lignes;
+        QVariant id, date, libelle, journal, piece, creation;
+        qint64 rang = 0;
+        qint64 derniere_ligne = std::numeric_limits<qint64>::min();
+        bool ouverte = false;
+        QString illisible;
+        const auto clore = [&] {
+            if (!ouverte) return;
+            ouverte = false;
+            const QString id_texte = id.toString();
+            try {
+                if (id.typeId() != QMetaType::QString) throw ErreurValeur(QStringLiteral("identifiant non textuel"));
+                const QString cle = cle_ecriture(id_texte);
+                if (!illisible.isEmpty()) throw ErreurValeur(illisible);
+                // Exactly the lines' room, not the doubling of their reading.
+                lues.push_back({rang, std::make_shared<Ecriture>(
+                                          date_lue(date, "ecritures.date"), libelle.toString(),
+                                          std::vector<LigneEcriture>(std::make_move_iterator(lignes.begin()),
+                                                                     std::make_move_iterator(lignes.end())),
+                                          partage(journal.toString()), texte_lu(piece), canonique(cle),
+                                          date_lue(creation, "ecritures.date_creation"))});
+            } catch (const std::exception &x) {
+                refus.push_back({rang, {id_texte, message_erreur(x)}});
+            }
+            lignes.clear();
+        };
+        while (q.next()) {
+            const qint64 r = q.value(0).toLongLong();
+            if (!ouverte || r != rang) {
+                clore();
+                rang = r;
+                id = q.value(1);
+                date = q.value(2);
+                libelle = q.value(3);
+                journal = q.value(4);
+                piece = q.value(5);
+                creation = q.value(6);
+                derniere_ligne = std::numeric_limits<qint64>::min();
+                illisible.clear();
+                ouverte = true;
+            }
+            const QVariant id_ligne = q.value(7);
+            if (id_ligne.isNull()) continue;  // an entry without lines: refused when closed
+            if (id_ligne.toLongLong() <= derniere_ligne) return false;
+            derniere_ligne = id_ligne.toLongLong();
+            if (!illisible.isEmpty()) continue;
+            try {
+                lignes.emplace_back(partage(q.value(8).toString()), montant_lu(q.value(9)), montant_lu(q.value(10)),
+                                    texte_lu(q.value(11)));
+            } catch (const std::exception &e) {
+                illisible = message_erreur(e);
+            }
+        }
+        clore();
+        const auto par_rang = [](const auto &a, const auto &b) { return a.rang < b.rang; };
+        if (!std::is_sorted(lues.begin(), lues.end(), par_rang)) std::sort(lues.begin(), lues.end(), par_rang);
+        for (size_t i = 1; i < lues.size(); ++i)
+            if (lues[i - 1].rang == lues[i].rang) return false;
+        return true;
+    };
+    if (!lire(false)) lire(true);
+
+    std::sort(refus.begin(), refus.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[rang, i] : refus) illisibles.push_back(std::move(i));
+    std::vector<EcritureRef> ecritures;
+    ecritures.reserve(lues.size());
+    for (Lue &l : lues) ecritures.push_back(std::move(l.ecriture));
+    QMutexLocker verrou(&verrou_);
+    illisibles_ = std::move(illisibles);
+    return ecritures;
+}
+
 std::vector<EcritureIllisible> StockageSQLAlchemy::illisibles_derniere_lecture() const {
     QMutexLocker verrou(&verrou_);
     return illisibles_;
@@ -767,6 +873,16 @@ std::vector<Ecriture> StockageSQLAlchemy::obtenir_ecritures_par_periode(const QD
     unite(false, [&](QSqlDatabase &db) {
         r = lire_ecritures(db, QStringLiteral("e.date >= ? AND e.date <= ?"),
                            {date_sql(date_debut), date_sql(date_fin)});
+    });
+    return r;
+}
+
+std::vector<EcritureRef> StockageSQLAlchemy::obtenir_ecritures_partagees_par_periode(const QDate &date_debut,
+                                                                                     const QDate &date_fin) {
+    std::vector<EcritureRef> r;
+    unite(false, [&](QSqlDatabase &db) {
+        r = lire_ecritures_partagees(db, QStringLiteral("e.date >= ? AND e.date <= ?"),
+                                     {date_sql(date_debut), date_sql(date_fin)});
     });
     return r;
 }

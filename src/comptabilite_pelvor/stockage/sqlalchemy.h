@@ -55,6 +55,8 @@ public:
     LectureEcritures obtenir_toutes_ecritures() override;
     std::vector<Ecriture> obtenir_ecritures_par_periode(const QDate &date_debut,
                                                         const QDate &date_fin) override;
+    std::vector<EcritureRef> obtenir_ecritures_partagees_par_periode(const QDate &date_debut,
+                                                                     const QDate &date_fin) override;
     std::vector<Ecriture> obtenir_ecritures_par_compte(const QString &code_compte) override;
     std::vector<Ecriture> obtenir_ecritures_par_journal(const QString &code_journal) override;
     bool supprimer_ecriture(const QString &id_ecriture) override;
@@ -153,6 +155,8 @@ private:
                         const std::vector<EcritureIllisible> &illisibles, qint64 lignes);
     std::vector<Ecriture> lire_ecritures(QSqlDatabase &db, const QString &condition,
                                          const QVariantList &valeurs);
+    std::vector<EcritureRef> lire_ecritures_partagees(QSqlDatabase &db, const QString &condition,
+                                                      const QVariantList &valeurs);
 
     QString prefixe_connexions_;
     mutable QMutex verrou_;

@@ -360,13 +360,10 @@ std::shared_ptr<ComptabiliteIntegration::Chargement> ComptabiliteIntegration::ch
         resultat->totaux = m_stockage->obtenir_totaux_avant(debut);
     }
     const qint64 apres_reports = chrono.elapsed();
-    std::vector<Ecriture> lues = m_stockage->obtenir_ecritures_par_periode(debut, FIN_DES_TEMPS);
+    resultat->ecritures = m_stockage->obtenir_ecritures_partagees_par_periode(debut, FIN_DES_TEMPS);
     signaler_illisibles();
     journal()->info("📊 Chargement comptable : rattrapage {} ms, reports {} ms, année en cours {} ms",
                     apres_rattrapage, apres_reports - apres_rattrapage, chrono.elapsed() - apres_reports);
-    resultat->ecritures.reserve(lues.size());
-    for (auto& e : lues)
-        resultat->ecritures.push_back(std::make_shared<Ecriture>(std::move(e)));
     resultat->duree_ms = chrono.elapsed();
     return resultat;
 }
@@ -1041,8 +1038,7 @@ ComptabiliteIntegration::moteur_depuis(const std::optional<QDate>& debut, const 
     }
     moteur->debut_memoire = *debut;
     moteur->totaux_reportes = m_stockage->obtenir_totaux_avant(*debut);
-    for (auto& e : m_stockage->obtenir_ecritures_par_periode(*debut, fin.value_or(FIN_DES_TEMPS)))
-        moteur->ecritures.push_back(std::make_shared<Ecriture>(std::move(e)));
+    moteur->ecritures = m_stockage->obtenir_ecritures_partagees_par_periode(*debut, fin.value_or(FIN_DES_TEMPS));
     return moteur;
 }
 
