@@ -1358,6 +1358,21 @@ void StockageSQLAlchemy::garder_reports(const QVariant &borne, qint64 jeton, con
     }
 }
 
+qint64 StockageSQLAlchemy::compter_lignes_periode(const QDate &debut, const QDate &fin_exclue) {
+    qint64 lignes = 0;
+    unite(false, [&](QSqlDatabase &db) {
+        // The date index gives the period's entries, the lines' index their
+        // count: the rows themselves are never read.
+        QSqlQuery q = preparer(db, QStringLiteral("SELECT COUNT(*) FROM ecritures e JOIN lignes_ecriture l ON "
+                                                  "l.ecriture_id = e.id WHERE e.date >= ? AND e.date < ?"));
+        q.addBindValue(date_sql(debut));
+        q.addBindValue(date_sql(fin_exclue));
+        executer(q, QStringLiteral("comptage"));
+        lignes = q.next() ? q.value(0).toLongLong() : 0;
+    });
+    return lignes;
+}
+
 qint64 StockageSQLAlchemy::rang_ecriture(const QString &id_ecriture) {
     QString cle;
     try {

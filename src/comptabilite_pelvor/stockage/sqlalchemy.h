@@ -101,6 +101,10 @@ public:
     // many lines the summed entries hold: the lines of a period of readable
     // entries are counted by two boundaries, without reading them.
     QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date, qint64 *rang_max, qint64 *nombre_lignes = nullptr);
+    // How many lines the entries dated from `debut` to before `fin_exclue`
+    // hold, counted over the indexes: what a period's read would bring back,
+    // at the cost of the period alone (no carried totals computed for it).
+    qint64 compter_lignes_periode(const QDate &debut, const QDate &fin_exclue);
     // The stored entry's rowid; 0 when none.
     qint64 rang_ecriture(const QString &id_ecriture);
     // The `nombre` latest entries by date (then by order of storage), read

@@ -71,8 +71,8 @@ TravailExport TravauxExport::classeur(const QString& fichier, const std::optiona
 
     // A period read from the store: a workbook too long for a sheet is
     // refused on a count of its lines, never after reading years of entries
-    // only to refuse them. The store counts the lines before two dates from
-    // its kept carried totals; the loaded books give the part they hold.
+    // only to refuse them. The store counts the period's stored lines over
+    // its indexes; the loaded books give the part they hold.
     const MoteurComptable& livres = integration.moteur();
     auto* sql = dynamic_cast<comptabilite_pelvor::stockage::StockageSQLAlchemy*>(&integration.stockage());
     if (!sql || !livres.debut_memoire || !debut || *debut >= *livres.debut_memoire)
@@ -88,11 +88,8 @@ TravailExport TravauxExport::classeur(const QString& fichier, const std::optiona
     ComptabiliteIntegration* source = &integration;
     return [=](const Progression& p) {
         try {
-            qint64 avant_debut = 0;
-            qint64 avant_fin = 0;
-            (void)sql->obtenir_totaux_avant(*debut, nullptr, &avant_debut);
-            (void)sql->obtenir_totaux_avant(borne_fin, nullptr, &avant_fin);
-            if (auto refus = ex::ExportExcel::refus_avant_lecture(avant_fin - avant_debut + en_memoire)) {
+            const qint64 stockees = sql->compter_lignes_periode(*debut, borne_fin);
+            if (auto refus = ex::ExportExcel::refus_avant_lecture(stockees + en_memoire)) {
                 fermer_connexion(*source);
                 return *refus;
             }
