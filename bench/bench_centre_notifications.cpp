@@ -1,8 +1,8 @@
 // The notification centre over a large catalogue: 10 000 products, 2 000 of
 // them in alert (1 000 out of stock, 1 000 low). What the bell does before
-// the dialog's loop runs (the main window's factory builds the centre: two
-// reads of the alerts, the badges, one card per stock alert, the shopping
-// list) until it is shown, beside the bare reads it rests on
+// the dialog's loop runs (the main window's factory builds the centre: one
+// read of the alerts, the badges, the first cards, the shopping list) until
+// it is shown, beside the bare reads a centre needs
 // (NotificationService::get_all and get_stats). Prints mean and worst.
 //
 //   bench_centre_notifications [produits] [en_alerte]

@@ -1,8 +1,9 @@
 // The settings window: opening it (every page built and loaded) beside the
-// bare builds of the same pages, and a page switch with its reload. The
+// bare builds and loads of the same pages, and a page switch with its reload. The
 // printer page over 50 spooler printers with its load, and the invoicing
 // page, beside a bare widget build; an invoicing preview beside a bare
 // document of the same rows. Prints mean and worst times and the ratios.
+#include "core/controllers/auth_controller.h"
 #include "core/controllers/parametres/parametres.h"
 #include "core/db/session.h"
 #include "core/platform/spooler.h"
@@ -14,17 +15,25 @@
 #include "ui/widgets/parametres/entreprise_widget.h"
 #include "ui/widgets/parametres/facturation_widget.h"
 #include "ui/widgets/parametres/imprimante_widget.h"
+#include "ui/widgets/parametres/installation_widget.h"
 #include "ui/widgets/parametres/mode_widget.h"
+#include "ui/widgets/parametres/page_parametres.h"
+#include "ui/widgets/parametres/plan_comptable_param_widget.h"
+#include "ui/widgets/parametres/produit_widget.h"
+#include "ui/widgets/parametres/sauvegarde_widget.h"
+#include "ui/widgets/parametres/utilisateur_widget.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QLabel>
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -45,15 +54,41 @@ void BM_OuvrirFenetre(benchmark::State& state)
     mesurer(state, "BM_OuvrirFenetre", [] { ParametreDialog d; });
 }
 
-// The same pages built bare: no window, no load.
+// The window's ten pages built bare (no window, menu or scroll areas), each
+// data page then filled from its controller as the window fills it: the same
+// work by the shortest road.
 void BM_PagesSeules(benchmark::State& state)
 {
-    mesurer(state, "BM_PagesSeules", [] {
+    EntrepriseController entreprise;
+    BoutiqueController boutique;
+    FacturationController facturation;
+    ImprimanteController imprimante;
+    SauvegardeController sauvegarde;
+    ProduitParamController produit;
+    mesurer(state, "BM_PagesSeules", [&] {
         EntrepriseWidget e;
         BoutiqueWidget b;
         FacturationWidget f;
         ImprimanteWidget i;
+        SauvegardeWidget s;
+        InstallationWidget inst;
+        AuthController* session = AuthController::session_courante();
+        UtilisateurWidget u(session ? &session->auth_service() : nullptr);
+        ProduitWidget p;
+        std::unique_ptr<QWidget> plan;
+        try {
+            plan = std::make_unique<PlanComptableParamWidget>();
+        } catch (const std::exception&) {
+            plan = std::make_unique<QLabel>(QStringLiteral("Le plan comptable n'a pas pu être chargé"));
+        }
         ModeWidget m;
+        const std::pair<QWidget*, BaseParametreController*> donnees[] = {
+            {&e, &entreprise}, {&b, &boutique}, {&f, &facturation}, {&i, &imprimante}, {&s, &sauvegarde}, {&p, &produit}};
+        for (const auto& [page, controleur] : donnees) {
+            const QVariantMap params = controleur->charger();
+            if (auto* recoit = dynamic_cast<parametres_ui::RecoitParametres*>(page))
+                recoit->set_parametres(params);
+        }
     });
 }
 

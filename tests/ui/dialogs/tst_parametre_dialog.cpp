@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -128,6 +129,23 @@ private slots:
         QCOMPARE(d.stacked_pages->currentIndex(), 6);
         QVERIFY(lues.isEmpty());
         QCOMPARE(std::count_if(d.menu_items.cbegin(), d.menu_items.cend(), [](auto* m) { return m->isChecked(); }), 1);
+    }
+
+    // Each page is shown whole when its entry is clicked, a long page inside
+    // its scroll area, wide as the window's content.
+    void pages_montrees()
+    {
+        ParametreDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (int i = 0; i < d.menu_items.size(); ++i) {
+            QTest::mouseClick(d.menu_items.at(i), Qt::LeftButton);
+            QWidget* page = d.pages.value(i);
+            QVERIFY2(page && page->isVisible(), qPrintable(QString::number(i)));
+            QVERIFY2(page->width() > d.stacked_pages->width() / 2, qPrintable(QString::number(i)));
+            if (auto* defilement = qobject_cast<QScrollArea*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
+                QCOMPARE(defilement->widget(), page);
+        }
     }
 
     void raccourcis()

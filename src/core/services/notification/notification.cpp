@@ -12,8 +12,13 @@ int NotificationService::get_count()
 
 StatsAlertes NotificationService::get_stats()
 {
+    return stats_de(get_all());
+}
+
+StatsAlertes NotificationService::stats_de(const std::vector<Alerte>& alertes)
+{
     StatsAlertes st;
-    for (const Alerte& a : get_all()) {
+    for (const Alerte& a : alertes) {
         ++st.total;
         if (a.severite == QLatin1String("danger"))
             ++st.danger;

@@ -28,6 +28,9 @@ public:
     static std::vector<Alerte> get_all();
     static int get_count();
     static StatsAlertes get_stats();
+    // The counts of a list already read: badges and cards drawn from one read
+    // agree, and the centre reads the alerts once.
+    static StatsAlertes stats_de(const std::vector<Alerte>& alertes);
     // One check now, on the calling thread, with the checker's announcements;
     // never at the same time as a pass of the checker's loop.
     static void refresh();

@@ -51,35 +51,58 @@ void PlanComptableWidget::_setup_ui()
 
 void PlanComptableWidget::refresh()
 {
+    tree->setUpdatesEnabled(false);
     tree->clear();
-    _ajouter_noeuds(nullptr, service->chargeur->get_arborescence());
+    tree->addTopLevelItems(_creer_items(service->chargeur->get_arborescence()));
     tree->expandToDepth(1);
+    tree->setUpdatesEnabled(true);
 }
 
-void PlanComptableWidget::_ajouter_noeuds(QTreeWidgetItem* parent, const std::vector<Noeud>& noeuds)
+QList<QTreeWidgetItem*> PlanComptableWidget::_creer_items(const std::vector<Noeud>& noeuds)
 {
-    for (const Noeud& n : noeuds) {
-        const QStringList cellules = {n.code, n.libelle, n.nature, n.type};
-        auto* item = parent ? new QTreeWidgetItem(parent, cellules) : new QTreeWidgetItem(tree, cellules);
-        if (!n.enfants.empty())
-            _ajouter_noeuds(item, n.enfants);
+    // Built apart from the tree and handed over in one call: an item put in
+    // the tree one at a time tells the view each time.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(noeuds.size()));
+    for (const Noeud& n : noeuds)
+        items << _creer_item(n);
+    return items;
+}
+
+QTreeWidgetItem* PlanComptableWidget::_creer_item(const Noeud& n)
+{
+    auto* item = new QTreeWidgetItem(QStringList{n.code, n.libelle, n.nature, n.type});
+    for (const Noeud& enfant : n.enfants)
+        item->addChild(_creer_item(enfant));
+    return item;
+}
+
+namespace {
+
+// The matching nodes, in pre-order, as pointers into `noeuds`: no sub-tree is
+// copied for a match.
+void trouver(const std::vector<PlanComptableWidget::Noeud>& noeuds, const QString& texte,
+             std::vector<const PlanComptableWidget::Noeud*>& trouves)
+{
+    for (const auto& n : noeuds) {
+        if (n.code.toLower().contains(texte) || n.libelle.toLower().contains(texte))
+            trouves.push_back(&n);
+        trouver(n.enfants, texte, trouves);
     }
 }
+
+} // namespace
 
 std::vector<PlanComptableWidget::Noeud> PlanComptableWidget::chercher(const std::vector<Noeud>& noeuds,
                                                                       const QString& texte)
 {
-    std::vector<Noeud> trouves;
-    for (const Noeud& n : noeuds) {
-        if (n.code.toLower().contains(texte) || n.libelle.toLower().contains(texte))
-            trouves.push_back(n);
-        if (!n.enfants.empty()) {
-            std::vector<Noeud> dessous = chercher(n.enfants, texte);
-            trouves.insert(trouves.end(), std::make_move_iterator(dessous.begin()),
-                           std::make_move_iterator(dessous.end()));
-        }
-    }
-    return trouves;
+    std::vector<const Noeud*> trouves;
+    trouver(noeuds, texte, trouves);
+    std::vector<Noeud> copies;
+    copies.reserve(trouves.size());
+    for (const Noeud* n : trouves)
+        copies.push_back(*n);
+    return copies;
 }
 
 void PlanComptableWidget::_rechercher(const QString& texte)
@@ -88,9 +111,16 @@ void PlanComptableWidget::_rechercher(const QString& texte)
         refresh();
         return;
     }
+    const std::vector<Noeud> arbre = service->chargeur->get_arborescence();
+    std::vector<const Noeud*> trouves;
+    trouver(arbre, texte.toLower(), trouves);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(trouves.size()));
+    for (const Noeud* n : trouves)
+        items << _creer_item(*n);
     tree->setUpdatesEnabled(false);
     tree->clear();
-    _ajouter_noeuds(nullptr, chercher(service->chargeur->get_arborescence(), texte.toLower()));
+    tree->addTopLevelItems(items);
     tree->expandAll();
     tree->setUpdatesEnabled(true);
 }

@@ -6,6 +6,8 @@
 #include "core/services/comptabilite/service.h"
 #include "ui/widgets/base_widget.h"
 
+#include <QList>
+
 #include <memory>
 #include <vector>
 
@@ -37,5 +39,6 @@ public:
 
 private:
     void _setup_ui();
-    void _ajouter_noeuds(QTreeWidgetItem* parent, const std::vector<Noeud>& noeuds);
+    QList<QTreeWidgetItem*> _creer_items(const std::vector<Noeud>& noeuds);
+    static QTreeWidgetItem* _creer_item(const Noeud& n);
 };

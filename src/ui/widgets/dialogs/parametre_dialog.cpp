@@ -98,7 +98,7 @@ void ParametreDialog::setup_ui()
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
-    auto* menu = new QFrame;
+    auto* menu = new QFrame(this);
     menu->setObjectName(QStringLiteral("menu_parametres"));
     menu->setFixedWidth(220);
     // By name: a label is a frame too, and must not take the menu's border.
@@ -124,7 +124,7 @@ void ParametreDialog::setup_ui()
     // The light background by palette: a stylesheet on this ancestor would
     // reach every widget of the ten pages (black combo lists, and a third of
     // the window's opening time spent matching its rules).
-    auto* contenu = new QFrame;
+    auto* contenu = new QFrame(this);
     contenu->setObjectName(QStringLiteral("contenu_parametres"));
     QPalette fond = contenu->palette();
     fond.setColor(QPalette::Window, QColor(0xf8, 0xfa, 0xfc));
@@ -134,7 +134,8 @@ void ParametreDialog::setup_ui()
     contenu_layout->setContentsMargins(0, 0, 0, 0);
     contenu_layout->setSpacing(0);
     contenu_layout->addWidget(setup_header());
-    stacked_pages = new QStackedWidget;
+    stacked_pages = new QStackedWidget(contenu);
+    connect(stacked_pages, &QStackedWidget::currentChanged, this, &ParametreDialog::placer_page_montree);
     stacked_pages->setObjectName(QStringLiteral("pages_parametres"));
     setup_pages();
     contenu_layout->addWidget(stacked_pages, 1);
@@ -191,81 +192,115 @@ QWidget* ParametreDialog::setup_footer()
     return footer;
 }
 
-void ParametreDialog::ajouter_page(QWidget* widget, bool defilee, bool transparente)
+QWidget* ParametreDialog::hote_de_page(bool defilee, bool transparente)
 {
-    pages << widget;
-    auto* conteneur = new QWidget;
+    auto* conteneur = new QWidget(stacked_pages);
     auto* layout = new QVBoxLayout(conteneur);
     layout->setContentsMargins(20, 20, 20, 20);
-    if (defilee) {
-        auto* defilement = new QScrollArea;
-        defilement->setWidgetResizable(true);
-        defilement->setFrameShape(QFrame::NoFrame);
-        if (transparente)
-            defilement->setStyleSheet(QStringLiteral("QScrollArea { border: none; background: transparent; }"));
-        defilement->setWidget(widget);
-        // The page shows the window's light background through its frames.
-        defilement->viewport()->setAutoFillBackground(false);
-        widget->setAutoFillBackground(false);
-        layout->addWidget(defilement);
-    } else {
-        layout->addWidget(widget);
-    }
     stacked_pages->addWidget(conteneur);
+    if (!defilee)
+        return conteneur;
+    auto* defilement = new QScrollArea(conteneur);
+    defilement->setWidgetResizable(true);
+    defilement->setFrameShape(QFrame::NoFrame);
+    if (transparente)
+        defilement->setStyleSheet(QStringLiteral("QScrollArea { border: none; background: transparent; }"));
+    // The page shows the window's light background through its frames.
+    defilement->viewport()->setAutoFillBackground(false);
+    layout->addWidget(defilement);
+    return defilement->viewport();
+}
+
+void ParametreDialog::placer_page(QWidget* hote, QWidget* widget)
+{
+    pages << widget;
+    auto* defilement = qobject_cast<QScrollArea*>(hote->parentWidget());
+    if (!defilement || defilement->viewport() != hote) {
+        hote->layout()->addWidget(widget);
+        return;
+    }
+    widget->setAutoFillBackground(false);
+    // A scroll area sizes its page as soon as it receives it, every label
+    // measured: a page the user does not open is put in place when it is
+    // first shown, not when the window opens.
+    if (stacked_pages->currentWidget() == defilement->parentWidget())
+        defilement->setWidget(widget);
+    else
+        m_pages_a_placer.insert(defilement, widget);
+}
+
+void ParametreDialog::placer_page_montree(int index)
+{
+    for (auto* defilement : stacked_pages->widget(index) ? stacked_pages->widget(index)->findChildren<QScrollArea*>(
+                                                               QString(), Qt::FindDirectChildrenOnly)
+                                                         : QList<QScrollArea*>())
+        if (QWidget* page = m_pages_a_placer.take(defilement))
+            defilement->setWidget(page);
 }
 
 void ParametreDialog::setup_pages()
 {
-    entreprise_widget = new EntrepriseWidget;
+    // Each page is made inside the place it is shown in: a page reparented
+    // after its style sheets are set would have its whole tree styled again.
+    QWidget* hote = hote_de_page(true, true);
+    entreprise_widget = new EntrepriseWidget(hote);
     entreprise_widget->set_enregistreur(parametres_ui::enregistreur_pour(entreprise_controller.get()));
-    ajouter_page(entreprise_widget, true, true);
+    placer_page(hote, entreprise_widget);
 
-    boutique_widget = new BoutiqueWidget;
+    hote = hote_de_page(true);
+    boutique_widget = new BoutiqueWidget(hote);
     boutique_widget->set_enregistreur(parametres_ui::enregistreur_pour(boutique_controller.get()));
-    ajouter_page(boutique_widget, true);
+    placer_page(hote, boutique_widget);
 
-    facturation_widget = new FacturationWidget;
+    hote = hote_de_page(true);
+    facturation_widget = new FacturationWidget(hote);
     facturation_widget->set_enregistreur(parametres_ui::enregistreur_pour(facturation_controller.get()));
-    ajouter_page(facturation_widget, true);
+    placer_page(hote, facturation_widget);
 
-    imprimante_widget = new ImprimanteWidget;
-    ajouter_page(imprimante_widget, true);
+    hote = hote_de_page(true);
+    imprimante_widget = new ImprimanteWidget(hote);
+    placer_page(hote, imprimante_widget);
 
-    sauvegarde_widget = new SauvegardeWidget;
+    hote = hote_de_page(true);
+    sauvegarde_widget = new SauvegardeWidget(hote);
     // A restored file is read by every screen only after a new start.
     sauvegarde_widget->redemarrer = [] { platform::redemarrer_application(); };
-    ajouter_page(sauvegarde_widget, true);
+    placer_page(hote, sauvegarde_widget);
 
-    installation_widget = new InstallationWidget;
+    hote = hote_de_page(false);
+    installation_widget = new InstallationWidget(hote);
     connect(installation_widget, &InstallationWidget::installation_complete, this,
             &ParametreDialog::on_installation_complete);
-    ajouter_page(installation_widget, false);
+    placer_page(hote, installation_widget);
 
     // The accounts are changed through the service the administrator logged
     // in with, whose checks know who is logged in.
     AuthController* session = AuthController::session_courante();
-    utilisateurs_widget = new UtilisateurWidget(session ? &session->auth_service() : nullptr);
-    ajouter_page(utilisateurs_widget, false);
+    hote = hote_de_page(false);
+    utilisateurs_widget = new UtilisateurWidget(session ? &session->auth_service() : nullptr, hote);
+    placer_page(hote, utilisateurs_widget);
 
-    produit_widget = new ProduitWidget;
+    hote = hote_de_page(true);
+    produit_widget = new ProduitWidget(hote);
     connect(produit_widget, &ProduitWidget::parametres_modifies, this, &ParametreDialog::parametres_modifies);
-    ajouter_page(produit_widget, true);
+    placer_page(hote, produit_widget);
 
+    hote = hote_de_page(false);
     try {
-        plan_comptable_widget = new PlanComptableParamWidget;
-        ajouter_page(plan_comptable_widget, false);
+        plan_comptable_widget = new PlanComptableParamWidget(nullptr, hote);
+        placer_page(hote, plan_comptable_widget);
     } catch (const std::exception& e) {
         // The books could not read their chart: the page says so.
         console(QStringLiteral("⚠️ Plan comptable indisponible : ") + QString::fromUtf8(e.what()));
         auto* indisponible = new QLabel(QStringLiteral("Le plan comptable n'a pas pu être chargé : la comptabilité "
-                                                       "n'est pas démarrée."));
+                                                       "n'est pas démarrée."), hote);
         indisponible->setAlignment(Qt::AlignCenter);
         indisponible->setWordWrap(true);
         indisponible->setStyleSheet(QStringLiteral("color: #64748b; font-size: 15px;"));
-        ajouter_page(indisponible, false);
+        placer_page(hote, indisponible);
     }
 
-    mode_widget = new ModeWidget;
+    mode_widget = new ModeWidget(stacked_pages);
     connect(mode_widget, &ModeWidget::mode_changed, this, &ParametreDialog::on_mode_changed);
     pages << mode_widget;
     stacked_pages->addWidget(mode_widget);

@@ -12,12 +12,14 @@
 #include "core/controllers/parametres/parametres.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPushButton>
 
 #include <memory>
 
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class EntrepriseWidget;
 class BoutiqueWidget;
@@ -99,6 +101,12 @@ private:
     QWidget* setup_header();
     QWidget* setup_footer();
     void setup_pages();
-    void ajouter_page(QWidget* widget, bool defilee, bool transparente = false);
+    // The place a page is made in (inside a scroll area when `defilee`),
+    // already in the stack; then the page goes into it.
+    QWidget* hote_de_page(bool defilee, bool transparente = false);
+    void placer_page(QWidget* hote, QWidget* widget);
+    void placer_page_montree(int index);
+    // Scrolled pages made but not yet given to their scroll area.
+    QHash<QScrollArea*, QWidget*> m_pages_a_placer;
     void remplir(int position, BaseParametreController* controleur);
 };

@@ -193,24 +193,22 @@ QWidget* NotificationDialog::_create_alerts_tab()
     alerts_layout->setAlignment(Qt::AlignTop);
     alerts_scroll->setWidget(alerts_container);
     layout->addWidget(alerts_scroll);
-    // The next cards when the end of the list comes into view, or when the
-    // cards built do not fill the view.
+    // The next cards when the end of the list comes into view: scrolled to,
+    // or shown by a view taller than the cards built.
     QScrollBar* barre = alerts_scroll->verticalScrollBar();
-    connect(barre, &QScrollBar::valueChanged, this, [this, barre](int valeur) {
-        if (cartes_en_attente() > 0 && valeur >= barre->maximum() - barre->pageStep() / 2)
+    const auto completer = [this, barre] {
+        if (cartes_en_attente() > 0 && barre->value() >= barre->maximum() - barre->pageStep() / 2)
             ajouter_cartes(PAQUET_CARTES);
-    });
-    connect(barre, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        if (cartes_en_attente() > 0 && maximum == 0)
-            ajouter_cartes(PAQUET_CARTES);
-    });
+    };
+    connect(barre, &QScrollBar::valueChanged, this, completer);
+    connect(barre, &QScrollBar::rangeChanged, this, completer);
     return page;
 }
 
 void NotificationDialog::load_notifications()
 {
     const std::vector<Alerte> alertes = NotificationService::get_all();
-    const StatsAlertes stats = NotificationService::get_stats();
+    const StatsAlertes stats = NotificationService::stats_de(alertes);
 
     _clear_layout(stats_layout);
     const struct {
@@ -233,7 +231,7 @@ void NotificationDialog::load_notifications()
     for (const Alerte& a : alertes)
         if (a.type == QLatin1String(Alerte::RUPTURE) || a.type == QLatin1String(Alerte::STOCK_BAS))
             m_alertes_stock.push_back(a);
-    ajouter_cartes(PAQUET_CARTES);
+    ajouter_cartes(PREMIERES_CARTES);
     if (m_alertes_stock.empty()) {
         auto* vide = new QLabel(QStringLiteral("✅ Aucune alerte stock ! Tout va bien."));
         vide->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; padding: 20px;").arg(L(PELVOR_GREEN)));
@@ -259,7 +257,9 @@ QFrame* NotificationDialog::_create_alert_card(const Alerte& notif)
     else
         produit.nom = QStringLiteral("Produit");
 
-    auto* carte = new QFrame();
+    // Made inside the list: a card reparented after its style sheets are set
+    // would have its whole tree styled a second time.
+    auto* carte = new QFrame(alerts_container);
     carte->setObjectName(QStringLiteral("carte_alerte"));
     carte->setStyleSheet(QStringLiteral("QFrame#carte_alerte { background-color: %1; border: 1px solid %2;"
                                         " border-radius: 10px; }")

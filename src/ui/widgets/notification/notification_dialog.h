@@ -53,8 +53,10 @@ public:
     // Rereads alerts and counts, rebuilds badges and cards, then the list.
     void load_notifications();
     QFrame* _create_alert_card(const Alerte& notif);
-    // Cards are built PAQUET_CARTES at a time, the next ones when the list is
-    // scrolled to its end: a shop with thousands of alerts opens at once.
+    // The centre opens with the cards a window's view shows (PREMIERES_CARTES),
+    // then builds PAQUET_CARTES more whenever the end of the list comes into
+    // view: a shop with thousands of alerts opens at once.
+    static constexpr int PREMIERES_CARTES = 8;
     static constexpr int PAQUET_CARTES = 25;
     // Stock alerts that have a card to come, and how many are built.
     int cartes_en_attente() const { return int(m_alertes_stock.size()) - m_cartes_affichees; }

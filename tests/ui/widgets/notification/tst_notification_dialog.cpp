@@ -190,10 +190,19 @@ private slots:
         QVERIFY(shopping_list_service().is_empty());
     }
 
+    void cartes_par_paquets_data()
+    {
+        QTest::addColumn<int>("hauteur");
+        QTest::newRow("fenêtre ordinaire") << 650;
+        // Taller than the first cards: the view is filled at once, not left half empty.
+        QTest::newRow("fenêtre très haute") << 1500;
+    }
+
     // Many alerts: the cards come by batches as the list is scrolled, the
     // badges count them all from the start.
     void cartes_par_paquets()
     {
+        QFETCH(int, hauteur);
         session_scope([](Session& s) {
             for (int i = 1; i <= 60; ++i)
                 s.exec(QStringLiteral("INSERT INTO produit (nom, unite_base, quantite_base, stock_min, gestion_stock, actif)"
@@ -201,11 +210,15 @@ private slots:
                        {QStringLiteral("Produit %1").arg(i, 2, 10, QLatin1Char('0'))});
         });
         NotificationDialog d(nullptr, &m_admin);
-        d.resize(900, 650);
+        d.resize(900, hauteur);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::qWait(20);
         QCOMPARE(badges(d).value(2), QStringLiteral("📋 60"));
-        QCOMPARE(cartes(d).size(), NotificationDialog::PAQUET_CARTES);
+        QVERIFY2(cartes(d).size() >= NotificationDialog::PREMIERES_CARTES && cartes(d).size() < 60,
+                 qPrintable(QString::number(cartes(d).size())));
+        // The cards built reach below the view: nothing blank is shown while more are to come.
+        QVERIFY(d.alerts_container->height() > d.alerts_scroll->viewport()->height());
         QScrollBar* barre = d.alerts_scroll->verticalScrollBar();
         for (int tour = 0; tour < 5 && cartes(d).size() < 60; ++tour) {
             barre->setValue(barre->maximum());
