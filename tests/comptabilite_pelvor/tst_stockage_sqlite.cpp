@@ -376,6 +376,36 @@ private slots:
         QCOMPARE(lignes, attendues);
     }
 
+    // A period's lines counted without reading them, whichever boundaries
+    // the file keeps, also once a write made a kept one stale.
+    void comptage_periode_data() {
+        QTest::addColumn<QList<QDate>>("gardees");
+        QTest::addColumn<bool>("ecriture_anterieure");
+        const QDate debut(2025, 7, 1), fin(2026, 1, 1);
+        QTest::newRow("aucune borne gardée") << QList<QDate>{} << false;
+        QTest::newRow("la fin seule gardée") << QList<QDate>{fin} << false;
+        QTest::newRow("le début seul gardé") << QList<QDate>{debut} << false;
+        QTest::newRow("les deux gardées") << QList<QDate>{debut, fin} << false;
+        QTest::newRow("les deux gardées, puis une écriture antérieure") << QList<QDate>{debut, fin} << true;
+    }
+    void comptage_periode() {
+        QFETCH(QList<QDate>, gardees);
+        QFETCH(bool, ecriture_anterieure);
+        Fichier f;
+        const QDate debut(2025, 7, 1), fin(2026, 1, 1);
+        f.store->sauvegarder_ecriture(vente("e1", QDate(2025, 6, 1), 100));
+        f.store->sauvegarder_ecriture(vente("e2", QDate(2025, 7, 1), 40));
+        f.store->sauvegarder_ecriture(vente("e3", QDate(2025, 12, 31), 40));
+        f.store->sauvegarder_ecriture(vente("e4", QDate(2026, 1, 1), 7));
+        for (const QDate &borne : gardees) (void)f.store->obtenir_totaux_avant(borne);
+        if (ecriture_anterieure) f.store->sauvegarder_ecriture(vente("e5", QDate(2025, 9, 1), 3));
+        qint64 attendues = 0;
+        for (const Ecriture &e : f.store->obtenir_ecritures_par_periode(debut, fin.addDays(-1)))
+            attendues += qint64(e.lignes.size());
+        QVERIFY(attendues > 0);
+        QCOMPARE(f.store->compter_lignes_periode(debut, fin), attendues);
+    }
+
     // Without every trigger that keeps them exact, kept totals are not trusted.
     void reports_sans_declencheur() {
         Fichier f;

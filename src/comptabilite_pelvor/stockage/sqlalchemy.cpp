@@ -1359,10 +1359,33 @@ void StockageSQLAlchemy::garder_reports(const QVariant &borne, qint64 jeton, con
 }
 
 qint64 StockageSQLAlchemy::compter_lignes_periode(const QDate &debut, const QDate &fin_exclue) {
+    std::optional<qint64> avant_debut, avant_fin;
+    unite(false, [&](QSqlDatabase &db) {
+        if (!reports_gardes(db)) return;
+        QSqlQuery b = preparer(db, QStringLiteral("SELECT date_limite, lignes FROM reports_bornes WHERE pret = 1 "
+                                                  "AND date_limite IN (?, ?)"));
+        b.addBindValue(date_sql(debut));
+        b.addBindValue(date_sql(fin_exclue));
+        executer(b, QStringLiteral("comptage"));
+        while (b.next()) {
+            if (b.value(0) == date_sql(debut)) avant_debut = b.value(1).toLongLong();
+            if (b.value(0) == date_sql(fin_exclue)) avant_fin = b.value(1).toLongLong();
+        }
+    });
+    if (avant_fin) {
+        // The lines before the start cost what the years before it hold, and
+        // the period's read that follows needs those totals anyway.
+        if (!avant_debut) {
+            qint64 n = 0;
+            (void)obtenir_totaux_avant(debut, nullptr, &n);
+            avant_debut = n;
+        }
+        return *avant_fin - *avant_debut;
+    }
+    // Else the period's own count: the date index gives its entries, the
+    // lines' index their count, the rows themselves never read.
     qint64 lignes = 0;
     unite(false, [&](QSqlDatabase &db) {
-        // The date index gives the period's entries, the lines' index their
-        // count: the rows themselves are never read.
         QSqlQuery q = preparer(db, QStringLiteral("SELECT COUNT(*) FROM ecritures e JOIN lignes_ecriture l ON "
                                                   "l.ecriture_id = e.id WHERE e.date >= ? AND e.date < ?"));
         q.addBindValue(date_sql(debut));

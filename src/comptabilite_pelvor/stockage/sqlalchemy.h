@@ -102,8 +102,8 @@ public:
     // entries are counted by two boundaries, without reading them.
     QHash<QString, Totaux> obtenir_totaux_avant(const QDate &date, qint64 *rang_max, qint64 *nombre_lignes = nullptr);
     // How many lines the entries dated from `debut` to before `fin_exclue`
-    // hold, counted over the indexes: what a period's read would bring back,
-    // at the cost of the period alone (no carried totals computed for it).
+    // hold, never reading them: from the kept totals when the end is a kept
+    // boundary, else counted over the indexes at the cost of the period alone.
     qint64 compter_lignes_periode(const QDate &debut, const QDate &fin_exclue);
     // The stored entry's rowid; 0 when none.
     qint64 rang_ecriture(const QString &id_ecriture);
