@@ -759,27 +759,51 @@ std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDataba
         if (it == partages.constEnd()) it = partages.insert(t, t);
         return *it;
     };
-    // The join gives an entry's lines together and by id (the entry is its
-    // outer loop); were a plan ever to split an entry or mix its lines, the
-    // rows are read again sorted.
+    // Two streams in step: the entries, and their lines joined to their
+    // entries' rowid, both in the plan's order of entries; each entry is
+    // built as soon as its lines are read, and no entry's texts are decoded
+    // once per line as a single join would. Were the two orders ever to
+    // differ (a line left over at the end) or an entry's lines to come mixed,
+    // the rows are read again sorted.
     const auto lire = [&](bool trier) {
         lues.clear();
         refus.clear();
         QSqlQuery q = preparer(db, QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece, "
-                                                  "e.date_creation, l.id, l.compte, l.debit, l.credit, l.libelle "
-                                                  "FROM ecritures e LEFT JOIN lignes_ecriture l ON l.ecriture_id = e.id") +
-                                       ou + (trier ? QStringLiteral(" ORDER BY e.rowid, l.id") : QString()));
-        for (const QVariant &v : valeurs) q.addBindValue(v);
+                                                  "e.date_creation FROM ecritures e") +
+                                       ou + (trier ? QStringLiteral(" ORDER BY e.rowid") : QString()));
+        QSqlQuery ql = preparer(db, QStringLiteral("SELECT e.rowid, l.id, l.compte, l.debit, l.credit, l.libelle "
+                                                   "FROM ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id") +
+                                        ou + (trier ? QStringLiteral(" ORDER BY e.rowid, l.id") : QString()));
+        for (const QVariant &v : valeurs) {
+            q.addBindValue(v);
+            ql.addBindValue(v);
+        }
         executer(q, QStringLiteral("écritures"));
+        executer(ql, QStringLiteral("lignes"));
+        bool ligne_lue = ql.next();
         std::vector<LigneEcriture> lignes;
-        QVariant id, date, libelle, journal, piece, creation;
-        qint64 rang = 0;
-        qint64 derniere_ligne = std::numeric_limits<qint64>::min();
-        bool ouverte = false;
-        QString illisible;
-        const auto clore = [&] {
-            if (!ouverte) return;
-            ouverte = false;
+        bool melees = false;
+        while (!melees && q.next()) {
+            const qint64 rang = q.value(0).toLongLong();
+            const QVariant id = q.value(1);
+            qint64 derniere_ligne = std::numeric_limits<qint64>::min();
+            QString illisible;
+            lignes.clear();
+            for (; ligne_lue && ql.value(0).toLongLong() == rang; ligne_lue = ql.next()) {
+                const qint64 id_ligne = ql.value(1).toLongLong();
+                if (id_ligne <= derniere_ligne) {
+                    melees = true;
+                    break;
+                }
+                derniere_ligne = id_ligne;
+                if (!illisible.isEmpty()) continue;
+                try {
+                    lignes.emplace_back(partage(ql.value(2).toString()), montant_lu(ql.value(3)),
+                                        montant_lu(ql.value(4)), texte_lu(ql.value(5)));
+                } catch (const std::exception &e) {
+                    illisible = message_erreur(e);
+                }
+            }
             const QString id_texte = id.toString();
             try {
                 if (id.typeId() != QMetaType::QString) throw ErreurValeur(QStringLiteral("identifiant non textuel"));
@@ -787,44 +811,16 @@ std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDataba
                 if (!illisible.isEmpty()) throw ErreurValeur(illisible);
                 // Exactly the lines' room, not the doubling of their reading.
                 lues.push_back({rang, std::make_shared<Ecriture>(
-                                          date_lue(date, "ecritures.date"), libelle.toString(),
+                                          date_lue(q.value(2), "ecritures.date"), q.value(3).toString(),
                                           std::vector<LigneEcriture>(std::make_move_iterator(lignes.begin()),
                                                                      std::make_move_iterator(lignes.end())),
-                                          partage(journal.toString()), texte_lu(piece), canonique(cle),
-                                          date_lue(creation, "ecritures.date_creation"))});
+                                          partage(q.value(4).toString()), texte_lu(q.value(5)), canonique(cle),
+                                          date_lue(q.value(6), "ecritures.date_creation"))});
             } catch (const std::exception &x) {
                 refus.push_back({rang, {id_texte, message_erreur(x)}});
             }
-            lignes.clear();
-        };
-        while (q.next()) {
-            const qint64 r = q.value(0).toLongLong();
-            if (!ouverte || r != rang) {
-                clore();
-                rang = r;
-                id = q.value(1);
-                date = q.value(2);
-                libelle = q.value(3);
-                journal = q.value(4);
-                piece = q.value(5);
-                creation = q.value(6);
-                derniere_ligne = std::numeric_limits<qint64>::min();
-                illisible.clear();
-                ouverte = true;
-            }
-            const QVariant id_ligne = q.value(7);
-            if (id_ligne.isNull()) continue;  // an entry without lines: refused when closed
-            if (id_ligne.toLongLong() <= derniere_ligne) return false;
-            derniere_ligne = id_ligne.toLongLong();
-            if (!illisible.isEmpty()) continue;
-            try {
-                lignes.emplace_back(partage(q.value(8).toString()), montant_lu(q.value(9)), montant_lu(q.value(10)),
-                                    texte_lu(q.value(11)));
-            } catch (const std::exception &e) {
-                illisible = message_erreur(e);
-            }
         }
-        clore();
+        if (melees || ligne_lue) return false;
         const auto par_rang = [](const auto &a, const auto &b) { return a.rang < b.rang; };
         if (!std::is_sorted(lues.begin(), lues.end(), par_rang)) std::sort(lues.begin(), lues.end(), par_rang);
         for (size_t i = 1; i < lues.size(); ++i)
