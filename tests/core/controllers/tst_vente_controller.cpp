@@ -66,6 +66,17 @@ double scalaire(const QString& sql, const QVariantList& binds = {})
     });
 }
 
+// The message a refused validation gives; empty when the sale went through.
+QString refus_de_validation(VenteController& v)
+{
+    try {
+        v.valider_vente();
+    } catch (const ErreurVente& e) {
+        return e.message();
+    }
+    return {};
+}
+
 } // namespace
 
 class TstVenteController : public QObject {
@@ -386,12 +397,7 @@ private slots:
         v.ajouter_produit(m_riz, QStringLiteral("Riz"), QString(), quantite, unite, 100);
         QSignalSpy spy_stock(&global_signals().produits, &ProduitSignals::stock_modifie);
         if (!refus.isEmpty()) {
-            QString message;
-            try {
-                v.valider_vente();
-            } catch (const ErreurVente& e) {
-                message = e.message();
-            }
+            const QString message = refus_de_validation(v);
             QVERIFY2(message.contains(refus), qPrintable(message));
             QCOMPARE(scalaire("SELECT COUNT(*) FROM mouvements_stock"), 0.0);
             QCOMPARE(scalaire("SELECT COUNT(*) FROM Lignes_Facture"), 0.0);
@@ -450,12 +456,7 @@ private slots:
         QVERIFY(v.valider_vente());
         v.reinitialiser_vente();
         v.ajouter_produit(m_riz, QStringLiteral("Riz"), QString(), quantite, unite, 100);
-        QString message;
-        try {
-            v.valider_vente();
-        } catch (const ErreurVente& e) {
-            message = e.message();
-        }
+        const QString message = refus_de_validation(v);
         QVERIFY2(message.contains(refus), qPrintable(message));
         QCOMPARE(scalaire("SELECT COUNT(*) FROM Factures"), 1.0);
         QCOMPARE(scalaire("SELECT quantite_base FROM produit WHERE id = ?", {m_riz}), 29.0);
