@@ -4,10 +4,10 @@
 #include "core/services/logger_service.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/inputs/spin_nombre.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <spdlog/logger.h>
@@ -72,7 +71,8 @@ void ProduitWidget::setup_ui()
     stock_options_frame = new QFrame(stock);
     auto* options = new QFormLayout(stock_options_frame);
     options->setSpacing(10);
-    alert_seuil = new QSpinBox(stock_options_frame);
+    alert_seuil = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, stock_options_frame);
+    alert_seuil->setDecimals(0);
     alert_seuil->setRange(0, 1000);
     alert_seuil->setValue(10);
     alert_seuil->setSuffix(QStringLiteral(" unités"));
@@ -129,7 +129,8 @@ void ProduitWidget::setup_ui()
     prix_type = new QComboBox(prix);
     prix_type->addItems({QStringLiteral("HT (Hors Taxe)"), QStringLiteral("TTC (Toutes Taxes Comprises)")});
     pl->addRow(QStringLiteral("Type de prix par défaut:"), prix_type);
-    tva_default = new QDoubleSpinBox(prix);
+    tva_default = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, prix);
+    tva_default->setDecimals(2);
     tva_default->setRange(0, 100);
     tva_default->setValue(18);
     tva_default->setSuffix(QStringLiteral(" %"));
@@ -166,7 +167,7 @@ QVariantMap ProduitWidget::get_parametres() const
 {
     return {
         {QStringLiteral("gestion_stock_global"), stock_global->isChecked()},
-        {QStringLiteral("seuil_alerte_stock"), alert_seuil->value()},
+        {QStringLiteral("seuil_alerte_stock"), qRound(alert_seuil->value())},
         {QStringLiteral("email_alerte_stock"), email_alerte->isChecked()},
         {QStringLiteral("email_notification"), email_notif->currentText()},
         {QStringLiteral("gestion_lots_par_defaut"), gestion_lots->isChecked()},
@@ -179,6 +180,14 @@ QVariantMap ProduitWidget::get_parametres() const
         {QStringLiteral("generation_code_auto"), generation_code->isChecked()},
         {QStringLiteral("prefixe_code_barre"), prefixe_code->currentText()},
     };
+}
+
+QString ProduitWidget::valider_parametres() const
+{
+    for (const inputs::SpinNombre* champ : {alert_seuil, tva_default})
+        if (const MontantLu lu = champ->lu(); !lu.ok())
+            return lu.erreur;
+    return QString();
 }
 
 void ProduitWidget::appliquer(const QVariantMap& v)
@@ -213,6 +222,9 @@ void ProduitWidget::charger_parametres()
 
 void ProduitWidget::sauvegarder()
 {
+    // A count or a rate that cannot be read stores nothing.
+    if (!inputs::champs_lisibles(this, {alert_seuil, tva_default}))
+        return;
     try {
         ProduitParamController controleur;
         QString raison;

@@ -7,11 +7,12 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QSpinBox;
+namespace inputs {
+class SpinNombre;
+}
 
 class ProduitWidget : public QWidget, public parametres_ui::DonneParametres {
     Q_OBJECT
@@ -19,11 +20,13 @@ public:
     explicit ProduitWidget(QWidget* parent = nullptr);
 
     QVariantMap get_parametres() const override;
+    // The first box whose text cannot be read ("12,5" units, letters) says why.
+    QString valider_parametres() const override;
     void charger_parametres();
 
     QCheckBox* stock_global = nullptr;
     QFrame* stock_options_frame = nullptr;
-    QSpinBox* alert_seuil = nullptr;
+    inputs::SpinNombre* alert_seuil = nullptr;
     QCheckBox* email_alerte = nullptr;
     QComboBox* email_notif = nullptr;
     QCheckBox* gestion_lots = nullptr;
@@ -32,7 +35,7 @@ public:
     QComboBox* image_size = nullptr;
     QComboBox* ordre_affichage = nullptr;
     QComboBox* prix_type = nullptr;
-    QDoubleSpinBox* tva_default = nullptr;
+    inputs::SpinNombre* tva_default = nullptr;
     QComboBox* arrondi = nullptr;
     QCheckBox* generation_code = nullptr;
     QComboBox* prefixe_code = nullptr;
