@@ -438,6 +438,9 @@ bool hexa_minuscule(QChar c) {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
 }
 
+// Thirty-two lowercase hexadecimal digits: an entry's key as stored.
+bool forme_stockee(const QString &s) { return s.size() == 32 && std::all_of(s.begin(), s.end(), hexa_minuscule); }
+
 // The form the program gives its new entries ("1b4e28ba-2fa1-11d2-883f-0016d3cca427"),
 // read without the general road's copies: every save goes through here.
 std::optional<QString> cle_forme_usuelle(const QString &id) {
@@ -460,9 +463,7 @@ std::optional<QString> cle_forme_usuelle(const QString &id) {
 
 QString cle_ecriture(const QString &id_ecriture) {
     // The stored form itself (every entry read passes here): kept as it is.
-    bool stockee = id_ecriture.size() == 32;
-    for (qsizetype i = 0; stockee && i < 32; ++i) stockee = hexa_minuscule(id_ecriture.at(i));
-    if (stockee && !modeles::identifiant_lu_comme_nombre(id_ecriture)) return id_ecriture;
+    if (forme_stockee(id_ecriture) && !modeles::identifiant_lu_comme_nombre(id_ecriture)) return id_ecriture;
     if (std::optional<QString> cle = cle_forme_usuelle(id_ecriture);
         cle && !modeles::identifiant_lu_comme_nombre(*cle))
         return *std::move(cle);
@@ -472,11 +473,7 @@ QString cle_ecriture(const QString &id_ecriture) {
     if (s.startsWith(QLatin1Char('{')) && s.endsWith(QLatin1Char('}'))) s = s.mid(1, s.size() - 2);
     s.remove(QLatin1Char('-'));
     s = s.toLower();
-    bool hex = s.size() == 32;
-    for (const QChar c : s)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
-            hex = false;
-    if (!hex)
+    if (!forme_stockee(s))
         throw ErreurValeur(QStringLiteral("Identifiant d'écriture invalide : « %1 »").arg(id_ecriture));
     if (modeles::identifiant_lu_comme_nombre(s))
         throw ErreurValeur(
@@ -646,102 +643,19 @@ std::vector<Ecriture> StockageSQLAlchemy::sauvegarder_ecritures(const std::vecto
 
 std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const QString &condition,
                                                           const QVariantList &valeurs) {
-    constexpr qint64 PAS_DE_LIGNE = std::numeric_limits<qint64>::min();
-    // The headers in order of storage, then the lines of the same entries by
-    // one join, keyed by the entry's rowid: no text key to convert and hash
-    // per line. An empty condition reads every entry.
-    const QString ou = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
-    QSqlQuery h = preparer(db, QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece, "
-                                              "e.date_creation FROM ecritures e") +
-                                   ou + QStringLiteral(" ORDER BY e.rowid"));
-    for (const QVariant &v : valeurs) h.addBindValue(v);
-    executer(h, QStringLiteral("écritures"));
-    struct Entete {
-        qint64 rang;
-        QVariant id, date, libelle, journal, piece, creation;
-        std::vector<LigneEcriture> lignes;
-        qint64 derniere_ligne = PAS_DE_LIGNE;
-        QString illisible;  // why a line of it could not be read
-    };
-    std::vector<Entete> entetes;
-    while (h.next())
-        entetes.push_back({h.value(0).toLongLong(), h.value(1), h.value(2), h.value(3), h.value(4), h.value(5),
-                           h.value(6), {}, PAS_DE_LIGNE, {}});
-    h.finish();
-
-    // The entry is the join's outer loop, so an entry's lines come together
-    // and by id; were a plan ever to give them out of order, the lines are
-    // read again sorted (the sort costs a healthy read a third more).
-    const auto lire_lignes = [&](bool trier) {
-        QSqlQuery l = preparer(db, QStringLiteral("SELECT e.rowid, l.id, l.compte, l.debit, l.credit, l.libelle FROM "
-                                                  "ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id") +
-                                       ou + (trier ? QStringLiteral(" ORDER BY e.rowid, l.id") : QString()));
-        for (const QVariant &v : valeurs) l.addBindValue(v);
-        executer(l, QStringLiteral("lignes"));
-        // One text per account code, shared by every line on it: a year's
-        // lines use a few dozen codes.
-        QHash<QString, QString> codes;
-        Entete *courant = nullptr;
-        while (l.next()) {
-            const qint64 rang = l.value(0).toLongLong();
-            if (!courant || courant->rang != rang) {
-                const auto it = std::lower_bound(entetes.begin(), entetes.end(), rang,
-                                                 [](const Entete &e, qint64 r) { return e.rang < r; });
-                if (it == entetes.end() || it->rang != rang) continue;
-                courant = &*it;
-            }
-            const qint64 id_ligne = l.value(1).toLongLong();
-            if (id_ligne <= courant->derniere_ligne) return false;
-            courant->derniere_ligne = id_ligne;
-            if (!courant->illisible.isEmpty()) continue;
-            try {
-                const QString lu = l.value(2).toString();
-                auto code = codes.constFind(lu);
-                if (code == codes.constEnd()) code = codes.insert(lu, lu);
-                courant->lignes.emplace_back(*code, montant_lu(l.value(3)), montant_lu(l.value(4)),
-                                             texte_lu(l.value(5)));
-            } catch (const std::exception &e) {
-                courant->illisible = message_erreur(e);
-            }
-        }
-        return true;
-    };
-    if (!lire_lignes(false)) {
-        for (Entete &e : entetes) {
-            e.lignes.clear();
-            e.derniere_ligne = PAS_DE_LIGNE;
-            e.illisible.clear();
-        }
-        lire_lignes(true);
-    }
-
+    // The engine's read, its entries moved out of their shared places.
+    std::vector<EcritureRef> lues = lire_ecritures_partagees(db, condition, valeurs);
     std::vector<Ecriture> ecritures;
-    std::vector<EcritureIllisible> illisibles;
-    ecritures.reserve(entetes.size());
-    for (Entete &e : entetes) {
-        const QString id_texte = e.id.toString();
-        try {
-            if (e.id.typeId() != QMetaType::QString)
-                throw ErreurValeur(QStringLiteral("identifiant non textuel"));
-            const QString cle = cle_ecriture(id_texte);
-            if (!e.illisible.isEmpty()) throw ErreurValeur(e.illisible);
-            ecritures.emplace_back(date_lue(e.date, "ecritures.date"), e.libelle.toString(), std::move(e.lignes),
-                                   e.journal.toString(), texte_lu(e.piece), canonique(cle),
-                                   date_lue(e.creation, "ecritures.date_creation"));
-        } catch (const std::exception &x) {
-            illisibles.push_back({id_texte, message_erreur(x)});
-        }
-    }
-    QMutexLocker verrou(&verrou_);
-    illisibles_ = std::move(illisibles);
+    ecritures.reserve(lues.size());
+    for (EcritureRef &e : lues) ecritures.push_back(std::move(*e));
     return ecritures;
 }
 
-// The same reading for an engine, streamed: headers and lines come by one
-// join, an entry is built in its shared place as soon as its lines are in,
-// so no header table, no vector of entries and no second copy stands beside
-// the books while they are read. The order and the refusals are those of
-// `lire_ecritures`: storage order, one unreadable entry reported and skipped.
+// Every entry read: an entry is built in its shared place as soon as its
+// lines are in, so no header table, no vector of entries and no second copy
+// stands beside the books while they are read. Storage order; an unreadable
+// entry is reported (`illisibles_derniere_lecture`) and skipped. An empty
+// condition reads every entry.
 std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDatabase &db, const QString &condition,
                                                                       const QVariantList &valeurs) {
     const QString ou = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
