@@ -147,7 +147,7 @@ InstallationManager::Etat InstallationManager::verifier_etat_installation() cons
 bool InstallationManager::initialiser_parametres_installation() const
 {
     try {
-        return session_scope([&](Session& s) {
+        const bool seme = session_scope([&](Session& s) {
             const std::optional<Parametre> marque = trouver(s, QStringLiteral("installation"), QStringLiteral("est_installe"));
             if (marque && marque->valeur == VRAI)
                 return false;
@@ -179,9 +179,12 @@ bool InstallationManager::initialiser_parametres_installation() const
                 if (!p || (categorie == QStringLiteral("installation") && cle == QStringLiteral("est_installe")))
                     ecrire(s, categorie, cle, l.valeur);
             }
-            journal()->info("✅ Paramètres d'installation initialisés");
             return true;
         });
+        // Said once committed: a refused commit logs its error alone.
+        if (seme)
+            journal()->info("✅ Paramètres d'installation initialisés");
+        return seme;
     } catch (const std::exception& e) {
         journal()->error("Erreur initialisation paramètres: {}", e.what());
         return false;

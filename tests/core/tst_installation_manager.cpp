@@ -5,7 +5,17 @@
 #include "core/installation_manager.h"
 #include "support/test_support.h"
 
+#include "core/services/logger_service.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include <functional>
+#include <mutex>
 
 namespace {
 
@@ -33,6 +43,41 @@ int lignes_parametres()
         q.next();
         return q.value(0).toInt();
     });
+}
+
+// Runs `voir` on every message of a logger, at the moment it is written.
+class SinkTemoin : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit SinkTemoin(std::function<void(const QString&)> voir) : m_voir(std::move(voir)) {}
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override
+    {
+        m_voir(QString::fromUtf8(msg.payload.data(), qsizetype(msg.payload.size())));
+    }
+    void flush_() override {}
+
+private:
+    std::function<void(const QString&)> m_voir;
+};
+
+// The installed marker as another connection reads it: committed rows only.
+QString marque_vue_d_ailleurs(const QString& fichier)
+{
+    QString valeur;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("temoin"));
+        db.setDatabaseName(fichier);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT valeur FROM parametres WHERE categorie = 'installation' AND cle = "
+                                      "'est_installe'")) &&
+                q.next())
+                valeur = q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("temoin"));
+    return valeur;
 }
 
 } // namespace
@@ -108,6 +153,25 @@ private slots:
         QVERIFY(!manager.initialiser_parametres_installation());
         QCOMPARE(manager.get_param(QStringLiteral("installation"), QStringLiteral("date_installation")), date);
         QCOMPARE(manager.demarrer_processus_installation().action, QStringLiteral("config_boutique"));
+    }
+
+    // The seeding's success is logged once it is committed: another
+    // connection reading at that line already sees the marker.
+    void succes_journalise_apres_le_commit()
+    {
+        ecrire({});
+        QStringList vus;
+        auto temoin = std::make_shared<SinkTemoin>([&](const QString& message) {
+            if (message.contains(QStringLiteral("Paramètres d'installation initialisés")))
+                vus << marque_vue_d_ailleurs(m_db->db_path());
+        });
+        const auto journal = get_logger(QStringLiteral("core.installation_manager"));
+        journal->sinks().push_back(temoin);
+        InstallationManager manager([] { return Comptes{}; });
+        const bool seme = manager.initialiser_parametres_installation();
+        journal->sinks().pop_back();
+        QVERIFY(seme);
+        QCOMPARE(vus, QStringList{QStringLiteral("true")});
     }
 
     void etapes_et_remise_a_zero()

@@ -134,6 +134,31 @@ bool CupsPrive::ajouter_file(const QString& nom, bool defaut)
     return !defaut || lancer(lpadmin, {QStringLiteral("-d"), nom});
 }
 
+bool CupsPrive::ajouter_file_a4(const QString& nom, bool defaut)
+{
+    const QString ppd = m_dir.path() + QStringLiteral("/") + nom + QStringLiteral(".ppd");
+    const bool ecrit = ecrire(ppd, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                                   "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+                                   "*PCFileName: \"BUREAU.PPD\"\n*Manufacturer: \"Pelvor\"\n*Product: \"(Bureau A4)\"\n"
+                                   "*ModelName: \"Bureau A4\"\n*ShortNickName: \"Bureau A4\"\n*NickName: \"Bureau A4\"\n"
+                                   "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+                                   "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+                                   "*TTRasterizer: Type42\n"
+                                   "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+                                   "*DefaultPageSize: A4\n*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+                                   "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n"
+                                   "*OrderDependency: 10 AnySetup *PageRegion\n*DefaultPageRegion: A4\n"
+                                   "*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+                                   "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"18 18 577 824\"\n"
+                                   "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n");
+    const QString lpadmin = outil(QStringLiteral("lpadmin"));
+    if (!ecrit || !lancer(lpadmin, {QStringLiteral("-p"), nom, QStringLiteral("-E"), QStringLiteral("-v"),
+                                    QStringLiteral("fichier:") + m_dir.path() + QStringLiteral("/out"),
+                                    QStringLiteral("-P"), ppd}))
+        return false;
+    return !defaut || lancer(lpadmin, {QStringLiteral("-d"), nom});
+}
+
 QList<QByteArray> CupsPrive::travaux(int au_moins, int attente_ms) const
 {
     QDeadlineTimer limite(attente_ms);

@@ -21,6 +21,9 @@ public:
 
     // A raw queue; `defaut` makes it the default destination.
     bool ajouter_file(const QString& nom, bool defaut = false);
+    // A queue with an A4 PostScript description (an office printer, not a
+    // raw one); its jobs land in the same folder.
+    bool ajouter_file_a4(const QString& nom, bool defaut = false);
     // Bytes of each finished job, oldest first; waits up to `attente_ms`
     // for `au_moins` of them.
     QList<QByteArray> travaux(int au_moins = 1, int attente_ms = 5000) const;

@@ -119,9 +119,13 @@ QStringList InitialisationController::valider_soldes(const SoldesOuverture& sold
         if (fixe.montant != &SoldesOuverture::capital && soldes.*fixe.montant < 0)
             erreurs << QStringLiteral("Le solde %1 ne peut pas être négatif").arg(QString::fromUtf8(fixe.libelle));
     for (const CompteOuverture& ligne : soldes.autres) {
-        if (ligne.montant < 0)
-            erreurs << QStringLiteral("Le solde %1 ne peut pas être négatif")
-                           .arg(ligne.libelle.isEmpty() ? ligne.code : ligne.libelle);
+        if (ligne.montant < 0) {
+            // Named as the user typed it, with its code when the label differs.
+            const QString nom = ligne.libelle.isEmpty() || ligne.libelle == ligne.code
+                                    ? ligne.code
+                                    : QStringLiteral("%1 (%2)").arg(ligne.libelle, ligne.code);
+            erreurs << QStringLiteral("Le solde %1 ne peut pas être négatif").arg(nom);
+        }
         if (!ligne.code.isEmpty() && !verifier_compte_existe(ligne.code))
             erreurs << QStringLiteral("Le compte %1 n'existe pas dans le plan comptable").arg(ligne.code);
     }

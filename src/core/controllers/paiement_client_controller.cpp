@@ -265,9 +265,23 @@ double PaiementClientController::get_total_paye(qint64 client_id)
     try {
         return session_scope(
             [&](Session& s) {
+                // The payments on the debt, plus what each sale took at the
+                // counter: the part recorded with the sale, or, for a sale
+                // recorded before that was kept, its paid amount less what
+                // later payments put on it (their own rows count above).
                 QSqlQuery q = s.exec(
-                    QStringLiteral("SELECT COALESCE(SUM(montant), 0) FROM paiements_clients WHERE client_id = ?"),
-                    {client_id});
+                    QStringLiteral(
+                        "SELECT (SELECT COALESCE(SUM(montant), 0) FROM paiements_clients WHERE client_id = ?)"
+                        " + (SELECT COALESCE(SUM(CASE WHEN r.facture_id IS NOT NULL"
+                        "        THEN MIN(r.montant_paye, f.\"Total_Montant\")"
+                        "        ELSE MAX(0, MIN(f.\"Total_Montant\", COALESCE(f.\"Montant_Paye\", 0)"
+                        "            - COALESCE((SELECT SUM(p.montant) FROM paiements_clients p"
+                        "                        WHERE p.facture_id = f.\"ID_Facture\"), 0)"
+                        "            - COALESCE((SELECT SUM(x.montant) FROM parts_paiements_clients x"
+                        "                        WHERE x.facture_id = f.\"ID_Facture\"), 0))) END), 0)"
+                        "    FROM \"Factures\" f LEFT JOIN reglements_factures r ON r.facture_id = f.\"ID_Facture\""
+                        "    WHERE f.\"ID_Client\" = ? AND f.\"Type_Facture\" = ?)"),
+                    {client_id, client_id, kVente});
                 return q.next() ? q.value(0).toDouble() : 0.0;
             },
             Verrou::Lecture);

@@ -39,6 +39,9 @@ public:
     // History rows ("id", "montant", "mode_paiement", "mode_label", "date"
     // dd/MM/yyyy, "description", "reference", "facture_id"), newest first.
     QVariantList get_paiements_client(qint64 client_id, int limit = 50);
+    // Everything the customer paid: the payments on the debt and what each
+    // sale took at the counter (a deposit, a sale paid in full); 0 when the
+    // file cannot be read.
     double get_total_paye(qint64 client_id);
 
     // Gives the amount back to the debt and the invoice (whose paid amount

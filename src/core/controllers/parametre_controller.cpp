@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
 
 using platform::console;
 using parametres::Parametres;
@@ -110,10 +111,22 @@ Parametres ParametreController::_get_all(const QString& categorie) const
 
 bool ParametreController::_save_all(const QString& categorie, const Parametres& params)
 {
+    return enregistrer_ensemble({{categorie, params}});
+}
+
+bool ParametreController::enregistrer_ensemble(const std::vector<std::pair<QString, Parametres>>& categories)
+{
     try {
-        session_scope([&](Session& s) { parametres::stockage::ecrire_tout(s, categorie, params); });
+        session_scope([&](Session& s) {
+            for (const auto& [categorie, params] : categories)
+                parametres::stockage::ecrire_tout(s, categorie, params);
+        });
         return true;
     } catch (const std::exception& e) {
+        QStringList noms;
+        for (const auto& c : categories)
+            noms << c.first;
+        const QString categorie = noms.join(QStringLiteral(", "));
         m_derniere_erreur = traduire_erreur_db(e, {}, QStringLiteral("paramètres ") + categorie);
         console(QStringLiteral("Erreur sauvegarde ") + categorie + QStringLiteral(": ") + m_derniere_erreur);
         return false;
@@ -216,16 +229,20 @@ Parametres ParametreController::charger_parametres_entreprise()
 
 bool ParametreController::sauvegarder_parametres_entreprise(const Parametres& params)
 {
-    if (!_save_all(ENTREPRISE, params)) {
-        emit erreur_signal(m_derniere_erreur);
-        return false;
-    }
     Parametres boutique;
     for (const auto& [cle_entreprise, cle_boutique] : CORRESPONDANCE)
         if (params.contains(cle_entreprise))
             boutique.insert(cle_boutique, params.value(cle_entreprise));
+    // One unit of work: a refused shop copy leaves the company keys as they
+    // were too, so the documents never read a name half saved, and the page
+    // says the save failed.
+    std::vector<std::pair<QString, Parametres>> ecritures{{ENTREPRISE, params}};
     if (!boutique.isEmpty())
-        _save_all(BOUTIQUE, boutique);
+        ecritures.emplace_back(BOUTIQUE, boutique);
+    if (!enregistrer_ensemble(ecritures)) {
+        emit erreur_signal(m_derniere_erreur);
+        return false;
+    }
     emit entreprise_charges(params);
     return true;
 }

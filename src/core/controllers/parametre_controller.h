@@ -53,8 +53,9 @@ public:
     // The company keys; where the name is missing, name, telephone and
     // address are filled from the shop's (in the map only).
     Parametres charger_parametres_entreprise();
-    // Stores the company keys, then copies name, telephone and address to
-    // the shop; entreprise_charges follows the company store only.
+    // Stores the company keys and their copy of name, telephone and address
+    // in the shop's, all or nothing; false (and erreur_signal) when either is
+    // refused, entreprise_charges once both are stored.
     bool sauvegarder_parametres_entreprise(const Parametres& params);
     QString get_chemin_logo() const;
     QString get_chemin_logo_absolu() const;
@@ -103,6 +104,8 @@ signals:
 
 private:
     using Annonce = void (ParametreController::*)(const QVariantMap&);
+    // Writes every category in one unit of work.
+    bool enregistrer_ensemble(const std::vector<std::pair<QString, Parametres>>& categories);
     void oui_non(Parametres& params, std::initializer_list<const char*> cles) const;
     Parametres charger_page(const QString& categorie, Annonce annonce);
     bool sauver_page(const QString& categorie, Parametres& params, std::initializer_list<const char*> oui_non_cles,

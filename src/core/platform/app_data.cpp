@@ -27,4 +27,19 @@ void ensure_dir(const QString& path)
             QStringLiteral("Impossible de créer le dossier %1").arg(QDir::toNativeSeparators(path)).toStdString());
 }
 
+QString documents_folder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return QDir::cleanPath(documents);
+    return QDir::cleanPath(QDir::homePath());
+}
+
+QString proposed_save_path(const QString& name)
+{
+    const QString file = QFileInfo(name).fileName();
+    const QString folder = documents_folder();
+    return file.isEmpty() ? folder : QDir(folder).filePath(file);
+}
+
 } // namespace platform

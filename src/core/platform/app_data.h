@@ -14,4 +14,13 @@ QString user_data_root();
 // French message when the folder cannot be made (a file in the way, no rights).
 void ensure_dir(const QString& path);
 
+// The user's documents folder, or their home folder when the platform names
+// none or it does not exist. Never the folder the program was started from.
+QString documents_folder();
+
+// Where every save dialog starts: the file name of `name` (any folder part
+// dropped) in the user's documents folder; the folder alone when `name` is
+// empty.
+QString proposed_save_path(const QString& name);
+
 } // namespace platform

@@ -120,6 +120,23 @@ std::optional<Utilisateur> par_login(Session& s, const QString& login)
     return Utilisateur::mapper().first(s, QStringLiteral("login = ?"), {login});
 }
 
+bool est_admin_actif(const Utilisateur& u)
+{
+    return u.actif && Autorisation::normaliser_role(u.role) == Autorisation::ADMIN;
+}
+
+// Whether an active administrator other than `sauf` stays in the file; read
+// in the change's own unit of work, so the count and the write agree.
+bool autre_admin_actif(Session& s, qint64 sauf)
+{
+    for (const Utilisateur& u : Utilisateur::mapper().select(s, QStringLiteral("id <> ?"), {sauf}))
+        if (est_admin_actif(u))
+            return true;
+    return false;
+}
+
+const QString AUCUN_ADMIN_RESTANT = QStringLiteral("Impossible : il ne resterait aucun administrateur actif.");
+
 // A required key of an account request; its absence is reported by name.
 QVariant requis(const QVariantMap& data, const QString& cle)
 {
@@ -341,6 +358,11 @@ bool AuthService::est_admin() const
         && m_utilisateur_courant->value(QStringLiteral("role")).toString() == QLatin1String("admin");
 }
 
+qint64 AuthService::id_courant() const
+{
+    return m_utilisateur_courant ? m_utilisateur_courant->value(QStringLiteral("id")).toLongLong() : 0;
+}
+
 bool AuthService::a_droit(const QString& droit) const
 {
     if (!m_utilisateur_courant)
@@ -450,6 +472,7 @@ ResultatAuth AuthService::modifier_utilisateur(qint64 user_id, const QVariantMap
             auto u = Utilisateur::mapper().get(s, user_id);
             if (!u)
                 return refus(QStringLiteral("Utilisateur non trouvé"));
+            const Utilisateur avant = *u;
             if (data.contains(QStringLiteral("login")))
                 u->login = texte(data.value(QStringLiteral("login")));
             if (data.contains(QStringLiteral("email")))
@@ -460,6 +483,18 @@ ResultatAuth AuthService::modifier_utilisateur(qint64 user_id, const QVariantMap
                 u->role = texte(data.value(QStringLiteral("role")));
             if (data.contains(QStringLiteral("actif")))
                 u->actif = data.value(QStringLiteral("actif")).toBool();
+            // The logged-in administrator would lock themselves out of the
+            // page they stand on: they keep their own role and active flag.
+            if (user_id == id_courant()) {
+                if (Autorisation::normaliser_role(u->role) != Autorisation::normaliser_role(avant.role))
+                    return refus(QStringLiteral("Vous ne pouvez pas changer votre propre rôle pendant que vous êtes "
+                                                "connecté."));
+                if (u->actif != avant.actif)
+                    return refus(QStringLiteral("Vous ne pouvez pas désactiver votre propre compte pendant que vous "
+                                                "êtes connecté."));
+            }
+            if (est_admin_actif(avant) && !est_admin_actif(*u) && !autre_admin_actif(s, user_id))
+                return refus(AUCUN_ADMIN_RESTANT);
             const QString password = data.value(QStringLiteral("password")).toString();
             if (!password.isEmpty())
                 u->set_password(password);
@@ -486,6 +521,11 @@ ResultatAuth AuthService::supprimer_utilisateur(qint64 user_id)
                 return refus(QStringLiteral("Utilisateur non trouvé"));
             if (u->login == LOGIN_ADMIN)
                 return refus(QStringLiteral("Impossible de supprimer le compte admin"));
+            if (user_id == id_courant())
+                return refus(QStringLiteral("Vous ne pouvez pas supprimer votre propre compte pendant que vous êtes "
+                                            "connecté."));
+            if (est_admin_actif(*u) && !autre_admin_actif(s, user_id))
+                return refus(AUCUN_ADMIN_RESTANT);
             // The shop's invoices refer to accounts from the other file: the
             // login file's own copy of that table stays empty.
             Utilisateur::mapper().remove(s, user_id);

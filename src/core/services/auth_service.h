@@ -92,6 +92,10 @@ public:
     QList<QVariantMap> lister_comptes_connexion();
 
     // ---- account administration (logged-in administrator only) ----------
+    // Every road that changes an account keeps an active administrator: a
+    // change or deletion that would leave none is refused, and the logged-in
+    // administrator neither changes their own role or active flag nor
+    // deletes their own account.
     // `data` keys: login, email, password (required), nom, role, actif.
     ResultatAuth creer_utilisateur(const QVariantMap& data);
     // Keys present in `data` are written; an empty password keeps the old one.
@@ -108,6 +112,8 @@ public:
     const QString& probleme_base() const { return m_probleme_base; }
 
 private:
+    // The logged-in account's id, 0 when nobody is logged in.
+    qint64 id_courant() const;
     void _verifier_et_creer_tables();
     void _initialiser_admin(const QString& mot_de_passe);
     // Stores a deferred seed: the worker's, waited for, or else made here.

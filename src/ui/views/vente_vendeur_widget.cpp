@@ -3,6 +3,7 @@
 #include "core/controllers/vente_controllers.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
+#include "core/platform/app_data.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/caisse/caisse_widget.h"
@@ -130,11 +131,8 @@ VenteVendeurWidget::VenteVendeurWidget(qint64 id_utilisateur_, const QString& gu
     , fonds_initial(fonds_initial_)
 {
     setup_ui(nom_vendeur.isEmpty() ? nom_du_vendeur(id_utilisateur_) : nom_vendeur);
-    // A4 invoices are offered in the shop's "factures" folder.
     controller->set_demande_chemin_pdf([this](const QString& titre, const QString& nom, const QString& filtre) {
-        const QString dossier = QDir(get_app_base_dir()).filePath(QStringLiteral("factures"));
-        QDir().mkpath(dossier);
-        return QFileDialog::getSaveFileName(this, titre, QDir(dossier).filePath(nom), filtre);
+        return QFileDialog::getSaveFileName(this, titre, platform::proposed_save_path(nom), filtre);
     });
 }
 

@@ -458,6 +458,89 @@ private slots:
         }
     }
 
+    // The file always keeps an active administrator, and the logged-in one
+    // keeps their own role and flag. Logged in as "adjoint"; `ailleurs`
+    // changes accounts behind the service's back ("login:role:actif"), as
+    // another program on the file would after the login.
+    void administrators_kept_data()
+    {
+        QTest::addColumn<QStringList>("ailleurs");
+        QTest::addColumn<QString>("operation");   // modifier, supprimer
+        QTest::addColumn<QString>("cible");
+        QTest::addColumn<QVariantMap>("data");
+        QTest::addColumn<QString>("refus");       // empty: the change passes
+
+        const QString aucun = QStringLiteral("Impossible : il ne resterait aucun administrateur actif.");
+        const QStringList rien;
+        const QStringList adjoint_inactif{QStringLiteral("adjoint:admin:0")};
+        QTest::newRow("rétrograder l'autre administrateur")
+            << rien << "modifier" << "admin" << QVariantMap{{"role", "comptable"}} << "";
+        QTest::newRow("désactiver l'autre administrateur")
+            << rien << "modifier" << "admin" << QVariantMap{{"actif", false}} << "";
+        QTest::newRow("rétrograder le dernier actif")
+            << adjoint_inactif << "modifier" << "admin" << QVariantMap{{"role", "vendeur"}} << aucun;
+        QTest::newRow("désactiver le dernier actif")
+            << adjoint_inactif << "modifier" << "admin" << QVariantMap{{"actif", false}} << aucun;
+        QTest::newRow("supprimer le dernier actif")
+            << QStringList{"adjoint:admin:0", "admin:admin:0", "patron:admin:1"} << "supprimer" << "patron"
+            << QVariantMap{} << aucun;
+        QTest::newRow("supprimer un administrateur, un autre reste")
+            << QStringList{"patron:admin:1"} << "supprimer" << "patron" << QVariantMap{} << "";
+        QTest::newRow("réactiver un administrateur")
+            << QStringList{"admin:admin:0"} << "modifier" << "admin" << QVariantMap{{"actif", true}} << "";
+        QTest::newRow("changer son propre rôle")
+            << rien << "modifier" << "adjoint" << QVariantMap{{"role", "vendeur"}}
+            << "Vous ne pouvez pas changer votre propre rôle pendant que vous êtes connecté.";
+        QTest::newRow("se désactiver")
+            << rien << "modifier" << "adjoint" << QVariantMap{{"actif", false}}
+            << "Vous ne pouvez pas désactiver votre propre compte pendant que vous êtes connecté.";
+        QTest::newRow("se supprimer")
+            << rien << "supprimer" << "adjoint" << QVariantMap{}
+            << "Vous ne pouvez pas supprimer votre propre compte pendant que vous êtes connecté.";
+        // What the edit dialog sends for one's own account: role and flag as they stand.
+        QTest::newRow("son nom, rôle et drapeau inchangés")
+            << rien << "modifier" << "adjoint" << QVariantMap{{"nom", "Awa"}, {"role", " Admin"}, {"actif", true}} << "";
+    }
+    void administrators_kept()
+    {
+        QFETCH(QStringList, ailleurs);
+        QFETCH(QString, operation);
+        QFETCH(QString, cible);
+        QFETCH(QVariantMap, data);
+        QFETCH(QString, refus);
+
+        AuthService s(nouvelle_url());
+        SessionManager& m = s.session_manager();
+        ecrire_compte(m, QStringLiteral("adjoint"), QStringLiteral("a1"), QStringLiteral("admin"));
+        ecrire_compte(m, QStringLiteral("patron"), QStringLiteral("p1"), QStringLiteral("vendeur"));
+        QVERIFY(s.login(QStringLiteral("adjoint"), QStringLiteral("a1")).success);
+        for (const QString& changement : ailleurs) {
+            const QStringList c = changement.split(QLatin1Char(':'));
+            m.session_scope([&](Session& se) {
+                se.exec(QStringLiteral("UPDATE utilisateurs SET role = ?, actif = ? WHERE login = ?"),
+                        {c.at(1), c.at(2).toInt(), c.at(0)});
+            });
+        }
+        const std::optional<Utilisateur> avant = lire_compte(m, cible);
+        QVERIFY(avant);
+
+        const ResultatAuth r = operation == QLatin1String("modifier") ? s.modifier_utilisateur(avant->id, data)
+                                                                      : s.supprimer_utilisateur(avant->id);
+        QCOMPARE(r.message, refus.isEmpty() ? (operation == QLatin1String("modifier") ? QStringLiteral("Utilisateur modifié")
+                                                                                      : QStringLiteral("Utilisateur supprimé"))
+                                            : refus);
+        QCOMPARE(r.success, refus.isEmpty());
+        const std::optional<Utilisateur> apres = lire_compte(m, cible);
+        if (!refus.isEmpty()) {
+            QVERIFY(apres);
+            QCOMPARE(apres->role, avant->role);
+            QCOMPARE(apres->actif, avant->actif);
+            QCOMPARE(apres->nom, avant->nom);
+        } else if (operation == QLatin1String("supprimer")) {
+            QVERIFY(!apres);
+        }
+    }
+
     void password_changes_and_deactivation()
     {
         auto s = service_admin();

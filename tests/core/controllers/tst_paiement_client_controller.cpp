@@ -55,7 +55,8 @@ private slots:
     void init()
     {
         test_support::vider_tables(
-            {"Factures", "paiements_clients", "annulations_paiements_clients", "parts_paiements_clients", "Clients"});
+            {"Factures", "paiements_clients", "annulations_paiements_clients", "parts_paiements_clients", "Clients",
+             "reglements_factures"});
         test_caisse::installer();
     }
     void cleanupTestCase() { caisse::installer_ecrivain({}); }
@@ -252,6 +253,51 @@ private slots:
         QCOMPARE(paye(b), 1000.0);
         QCOMPARE(dette(id), 4000.0);
         QCOMPARE(restes_dus(id), dette(id));
+    }
+
+    // What the customer paid counts the part each sale took at the counter,
+    // as the invoice's "Déjà payé" does, beside the payments on the debt.
+    void total_paye_avec_la_vente_data()
+    {
+        QTest::addColumn<double>("paye_vente");       // paid when the sale was recorded
+        QTest::addColumn<bool>("regle_enregistre");   // the sale's own record of it kept
+        QTest::addColumn<double>("sur_facture");      // then paid on that invoice
+        QTest::addColumn<double>("sur_dette");        // then paid on the debt as a whole
+        QTest::addColumn<bool>("annule");             // the later payment cancelled
+        QTest::addColumn<double>("attendu");
+        QTest::newRow("acompte seul") << 2000.0 << true << 0.0 << 0.0 << false << 2000.0;
+        QTest::newRow("acompte puis paiement de la facture") << 2000.0 << true << 3000.0 << 0.0 << false << 5000.0;
+        QTest::newRow("vente d'avant, paiement de la facture") << 2000.0 << false << 3000.0 << 0.0 << false << 5000.0;
+        QTest::newRow("vente d'avant, paiement de la dette") << 2000.0 << false << 0.0 << 4000.0 << false << 6000.0;
+        QTest::newRow("acompte puis paiement de la dette") << 2000.0 << true << 0.0 << 4000.0 << false << 6000.0;
+        QTest::newRow("payée comptant") << 7000.0 << true << 0.0 << 0.0 << false << 7000.0;
+        QTest::newRow("paiement annulé") << 2000.0 << true << 3000.0 << 0.0 << true << 2000.0;
+    }
+    void total_paye_avec_la_vente()
+    {
+        QFETCH(double, paye_vente);
+        QFETCH(bool, regle_enregistre);
+        QFETCH(double, sur_facture);
+        QFETCH(double, sur_dette);
+        QFETCH(bool, annule);
+        QFETCH(double, attendu);
+        const qint64 id = inserer_client(QStringLiteral("Awa"), 7000 - paye_vente);
+        const qint64 f = inserer_facture(QStringLiteral("VENTE"), 7000, paye_vente, QStringLiteral("2024-01-01 10:00:00"), id);
+        if (regle_enregistre)
+            test_support::executer_sql(QStringLiteral("INSERT INTO reglements_factures (facture_id, mode_paiement,"
+                                                      " montant_paye) VALUES (?, 'CREDIT_PARTIEL', ?)"),
+                                       {f, paye_vente});
+        std::optional<qint64> paiement;
+        if (sur_facture > 0)
+            paiement = c.enregistrer_paiement(id, sur_facture, QStringLiteral("ESPECES"), f);
+        if (sur_dette > 0)
+            paiement = c.enregistrer_paiement(id, sur_dette, QStringLiteral("ESPECES"));
+        QCOMPARE(paiement.has_value(), sur_facture > 0 || sur_dette > 0);
+        if (annule)
+            QVERIFY(c.annuler_paiement(*paiement));
+        QCOMPARE(c.get_total_paye(id), attendu);
+        // One invoice took every franc: the customer's total is its "Déjà payé".
+        QCOMPARE(c.get_total_paye(id), paye(f));
     }
 
     void historique_et_total()

@@ -318,14 +318,27 @@ private slots:
         QCOMPARE(*stocke(QStringLiteral("boutique"), QStringLiteral("nom_boutique")), QStringLiteral("Chez Fatou"));
         QVERIFY(!stocke(QStringLiteral("boutique"), QStringLiteral("email")));
         QCOMPARE(charges.size(), 1);
+        QSignalSpy erreurs(&c, &ParametreController::erreur_signal);
+
+        // A refused copy to the shop fails the save: the company keys stay as
+        // they were, the reason is told, nothing is announced.
+        refuser_cle(QStringLiteral("nom_boutique"));
+        QVERIFY(!c.sauvegarder_parametres_entreprise({{"nom_entreprise", "Autre"}, {"email", "c@d.ci"}}));
+        QCOMPARE(*stocke(QStringLiteral("entreprise"), QStringLiteral("nom_entreprise")), QStringLiteral("Chez Fatou"));
+        QCOMPARE(*stocke(QStringLiteral("entreprise"), QStringLiteral("email")), QStringLiteral("a@b.ci"));
+        QCOMPARE(charges.size(), 1);
+        QCOMPARE(erreurs.size(), 1);
+        QVERIFY(!erreurs.at(0).at(0).toString().isEmpty());
+        // A key the shop does not share is no copy: that save passes.
+        QVERIFY(c.sauvegarder_parametres_entreprise({{"email", "c@d.ci"}}));
+        QCOMPARE(charges.size(), 2);
 
         // A refused company store: nothing copied, nothing announced.
         refuser_cle(QStringLiteral("nom_entreprise"));
-        QSignalSpy erreurs(&c, &ParametreController::erreur_signal);
         QVERIFY(!c.sauvegarder_parametres_entreprise({{"nom_entreprise", "Autre"}}));
         QCOMPARE(*stocke(QStringLiteral("boutique"), QStringLiteral("nom_boutique")), QStringLiteral("Chez Fatou"));
-        QCOMPARE(charges.size(), 1);
-        QCOMPARE(erreurs.size(), 1);
+        QCOMPARE(charges.size(), 2);
+        QCOMPARE(erreurs.size(), 2);
     }
 
     // ---- invoice numbers ----------------------------------------------------------

@@ -68,6 +68,36 @@ private slots:
         QCOMPARE(DB_PATH(), base + QStringLiteral("/data/pelvorpos.db"));
     }
 
+    // Save dialogs start in the user's documents (their home without one),
+    // never in the folder the program was started from, on a file name only.
+    void save_dialog_start_data()
+    {
+        QTest::addColumn<bool>("documents");   // the home has a Documents folder
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // below the home folder
+        QTest::newRow("documents") << true << QStringLiteral("journal_2026-12-27.xlsx")
+                                   << QStringLiteral("Documents/journal_2026-12-27.xlsx");
+        QTest::newRow("no documents folder") << false << QStringLiteral("bilan_2026-12-27.pdf")
+                                             << QStringLiteral("bilan_2026-12-27.pdf");
+        QTest::newRow("folder part dropped") << true << QStringLiteral("../../etc/liste.pdf")
+                                             << QStringLiteral("Documents/liste.pdf");
+        QTest::newRow("no name") << true << QString() << QStringLiteral("Documents");
+    }
+    void save_dialog_start()
+    {
+        QFETCH(bool, documents);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        const QByteArray old_home = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        if (documents)
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        const QString start = platform::proposed_save_path(name);
+        qputenv("HOME", old_home);
+        QCOMPARE(start, QDir::cleanPath(QDir(home.path()).filePath(expected)));
+    }
+
     void folder_blocked_by_a_file_is_an_error()
     {
         QTemporaryDir dir;

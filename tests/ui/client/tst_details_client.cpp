@@ -34,6 +34,20 @@ using test_support::inserer_client;
 using test_support::inserer_facture;
 using test_support::valeur_sql;
 
+// The debt the customer list shows for `client`.
+QString dette_affichee(ClientTable* t, qint64 client)
+{
+    for (int r = 0; r < t->table->rowCount(); ++r)
+        if (t->client_id_at(r) == client) {
+            t->materialiser_ligne(r);
+            for (int c = 0; c < t->table->columnCount(); ++c)
+                if (QWidget* cellule = t->table->cellWidget(r, c))
+                    if (auto* l = cellule->findChild<QLabel*>(QStringLiteral("detteClient")))
+                        return l->text();
+        }
+    return QString();
+}
+
 Client client_de(qint64 id)
 {
     ClientController c;
@@ -52,7 +66,8 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init()
     {
-        test_support::vider_tables({"Factures", "paiements_clients", "Clients"});
+        test_support::vider_tables({"Factures", "paiements_clients", "parts_paiements_clients", "reglements_factures",
+                                    "Clients"});
         DetailsClientDialog::horloge() = [] { return QDate::currentDate(); };
     }
 
@@ -150,28 +165,37 @@ private slots:
     }
 
     // Done from the main window: the eye opens a customer with two unpaid
-    // invoices; the second is paid through its "  Payer"; card, panels and
-    // title follow.
+    // invoices, the first with a deposit paid at the counter; the second is
+    // paid through its "  Payer"; card (the deposit counted as paid), panels
+    // and title follow, and so does the customer list behind, "Tout" too.
     void payer_une_facture_depuis_le_dossier()
     {
         QVERIFY(ModeController().set_mode(ModeController::MODE_STANDARD));
-        const qint64 id = inserer_client(QStringLiteral("Awa"), 12000);
+        const qint64 id = inserer_client(QStringLiteral("Awa"), 10000);
         const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        inserer_facture(QStringLiteral("VENTE"), 7000, 0.0, aujourdhui + QStringLiteral(" 09:00:00"), id);
+        const qint64 premiere =
+            inserer_facture(QStringLiteral("VENTE"), 7000, 2000.0, aujourdhui + QStringLiteral(" 09:00:00"), id);
+        executer_sql(QStringLiteral("INSERT INTO reglements_factures (facture_id, mode_paiement, montant_paye)"
+                                    " VALUES (?, 'CREDIT_PARTIEL', 2000)"),
+                     {premiere});
         const qint64 seconde =
             inserer_facture(QStringLiteral("VENTE"), 5000, 0.0, aujourdhui + QStringLiteral(" 08:00:00"), id);
         MainWindow principale(1, QStringLiteral("Admin"), QStringLiteral("admin"));
         principale.show();
         QVERIFY(QTest::qWaitForWindowActive(&principale));
 
-        QString titre_apres, reste_apres, total_apres;
+        QString titre_apres, reste_apres, total_apres, liste_apres, liste_tout;
         int lignes_apres = -1;
         Pilote p({
             [&](QWidget* w) {
                 auto* fenetre = qobject_cast<ClientDialog*>(w);
                 QVERIFY(fenetre);
+                QTest::qWait(150);   // past the opening load's guard
                 fenetre->client_table->materialiser_ligne(0);
                 fenetre->client_table->table->cellWidget(0, 3)->findChild<QPushButton*>(QStringLiteral("btn_view"))->click();
+                liste_apres = dette_affichee(fenetre->client_table, id);
+                fenetre->btn_reset->click();
+                liste_tout = dette_affichee(fenetre->client_table, id);
                 fenetre->reject();
             },
             [&](QWidget* w) {
@@ -197,20 +221,24 @@ private slots:
             },
             [](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); },
             ok,
+            ok,   // "✅ Filtres réinitialisés"
         });
         for (DashboardCard* c : principale.cards_grid()->cards())
             if (c->dialog_type() == QLatin1String("client"))
                 QTest::mouseClick(c, Qt::LeftButton);
         QTRY_VERIFY(p.fini());
+        QCOMPARE(liste_apres, QStringLiteral("6,000 FCFA"));
+        QCOMPARE(liste_tout, QStringLiteral("6,000 FCFA"));
         QCOMPARE(p.vus.at(3), QStringLiteral("Confirmation|Payer 4,000 sur %1 ?").arg(DonneesPaiementClient::numero_facture(seconde)));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT \"Montant_Paye\" FROM \"Factures\" WHERE \"ID_Facture\" = ?"), {seconde})
                      .toDouble(),
                  4000.0);
         QCOMPARE(valeur_sql(QStringLiteral("SELECT solde_dette FROM \"Clients\" WHERE \"ID_Client\" = ?"), {id}).toDouble(),
-                 8000.0);
+                 6000.0);
         QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM paiements_clients WHERE facture_id = ?"), {seconde}).toInt(), 1);
-        QCOMPARE(reste_apres, QStringLiteral("8,000 FCFA"));
-        QCOMPARE(total_apres, QStringLiteral("4,000 FCFA"));
+        QCOMPARE(reste_apres, QStringLiteral("6,000 FCFA"));
+        // The 4,000 paid here and the 2,000 paid at the counter.
+        QCOMPARE(total_apres, QStringLiteral("6,000 FCFA"));
         QCOMPARE(lignes_apres, 2);
         QCOMPARE(titre_apres, QStringLiteral("📁 Détail - Awa (2 factures)⚠️"));
     }

@@ -6,6 +6,7 @@
 #include "core/controllers/parametres/parametres.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
+#include "core/platform/app_data.h"
 #include "core/platform/redemarrage.h"
 #include "core/platform/spooler.h"
 #include "support/pdf_texte.h"
@@ -330,9 +331,8 @@ private slots:
             return QString();
         };
         QVERIFY(boites_pendant([&] { page.btn_test->click(); }).isEmpty());   // cancelled: nothing
-        const QString factures = QDir(get_app_base_dir()).filePath(QStringLiteral("factures"));
-        QCOMPARE(proposes, QStringList{QDir(factures).filePath(QStringLiteral("test_impression.pdf"))});
-        QCOMPARE(QDir(factures).entryList(QDir::Files).size(), 0);
+        // The dialog opens in the user's documents, never the program's folder.
+        QCOMPARE(proposes, QStringList{QDir(platform::documents_folder()).filePath(QStringLiteral("test_impression.pdf"))});
 
         const QString pdf = QDir(m_db->folder()).filePath(QStringLiteral("test.pdf"));
         page.demander_fichier = [&](QWidget*, const QString&, const QString&, const QString&) { return pdf; };

@@ -145,6 +145,31 @@ private slots:
         QCOMPARE(*stocke(QStringLiteral("entreprise"), QStringLiteral("nom_entreprise")), QStringLiteral("Chez Fatou"));
     }
 
+    // The tabbed views' company tab: a refused copy to the shop's settings
+    // is a failed save, said in the error box, with nothing stored.
+    void onglets_copie_boutique_refusee()
+    {
+        session_scope([](Session& s) {
+            s.exec(QStringLiteral("DROP TRIGGER IF EXISTS refus"));
+            s.exec(QStringLiteral("CREATE TRIGGER refus_boutique BEFORE UPDATE ON parametres WHEN NEW.categorie = "
+                                  "'boutique' BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+            s.exec(QStringLiteral("CREATE TRIGGER refus_boutique_ajout BEFORE INSERT ON parametres WHEN NEW.categorie = "
+                                  "'boutique' BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+        });
+        ParametresViews v;
+        v.entreprise_widget->nom_entreprise->setText(QStringLiteral("Autre nom"));
+        v.entreprise_widget->telephone_entreprise->setText(QStringLiteral("+225 01 02 03 04"));
+        PiloteModal pilote({ok});
+        v.entreprise_widget->sauvegarder();
+        QTRY_VERIFY(pilote.fini());
+        QVERIFY2(pilote.vus.value(0).startsWith(QStringLiteral("Erreur|❌ ")), qPrintable(pilote.vus.value(0)));
+        QCOMPARE(*stocke(QStringLiteral("entreprise"), QStringLiteral("nom_entreprise")), QStringLiteral("Chez Fatou"));
+        session_scope([](Session& s) {
+            s.exec(QStringLiteral("DROP TRIGGER refus_boutique"));
+            s.exec(QStringLiteral("DROP TRIGGER refus_boutique_ajout"));
+        });
+    }
+
     // Photographs of the company page with a logo and of the tabbed views.
     void captures()
     {

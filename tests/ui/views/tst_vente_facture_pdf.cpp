@@ -1,6 +1,6 @@
 // A sale validated on the seller's screen with A4 invoices chosen: the save
-// dialog opens in the shop's "factures" folder with the sale's file name,
-// and the file holds the sale. With tickets chosen, no file: the ticket and
+// dialog opens in the user's documents folder (a home of the test's own)
+// with the sale's file name, and the file holds the sale. With tickets chosen, no file: the ticket and
 // the drawer kick go to the spooler, and the cash enters the till.
 #include "core/controllers/parametres/imprimante_controller.h"
 #include "core/controllers/vente_controllers.h"
@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -78,6 +79,8 @@ class TestVenteFacturePdf : public QObject {
 
     std::unique_ptr<test_support::TempShopDatabase> m_db;
     std::unique_ptr<ProcessSignals> m_signals;
+    QTemporaryDir m_maison;   // HOME: the dialog's answer is written below it
+    QByteArray m_ancienne_maison;
     qint64 m_vendeur = 0;
     Produit m_riz;
     qint64 m_client = 0;
@@ -124,6 +127,9 @@ private slots:
     {
         test_support::enregistrer_tables_commerce();
         test_support::enregistrer_tables_produit();
+        m_ancienne_maison = qgetenv("HOME");
+        qputenv("HOME", m_maison.path().toUtf8());
+        QVERIFY(QDir(m_maison.path()).mkpath(QStringLiteral("Documents")));
         m_db = std::make_unique<test_support::TempShopDatabase>();
         m_signals = std::make_unique<ProcessSignals>();
         session_scope([&](Session& s) {
@@ -136,13 +142,15 @@ private slots:
         });
     }
 
+    void cleanupTestCase() { qputenv("HOME", m_ancienne_maison); }
+
     void facture_a4()
     {
         type_impression(QStringLiteral("classic"));
         Guichetier guichet;
         const qint64 id = vendre(guichet, true);
         QVERIFY(id > 0);
-        const QString dossier = QDir(get_app_base_dir()).filePath(QStringLiteral("factures"));
+        const QString dossier = QDir(m_maison.path()).filePath(QStringLiteral("Documents"));
         QCOMPARE(guichet.dialogues, QStringList{dossier + QStringLiteral("|facture_VTE-%1.pdf").arg(id)});
         const QString f = QDir(dossier).filePath(QStringLiteral("facture_VTE-%1.pdf").arg(id));
         QVERIFY(QFileInfo(f).isFile());
@@ -160,7 +168,7 @@ private slots:
     void ticket_sans_imprimante()
     {
         type_impression(QStringLiteral("thermal"));
-        const QString dossier = QDir(get_app_base_dir()).filePath(QStringLiteral("factures"));
+        const QString dossier = QDir(m_maison.path()).filePath(QStringLiteral("Documents"));
         const int avant = QDir(dossier).entryList(QDir::Files).size();
         Guichetier guichet;
         QVERIFY(vendre(guichet, false) > 0);

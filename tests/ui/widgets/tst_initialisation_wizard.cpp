@@ -165,6 +165,63 @@ private slots:
         QCOMPARE(nombre_ecritures_ouverture(), 0);
     }
 
+    // An extra account typed negative is refused by its name, as a fixed
+    // row is, and nothing is stored; it is never left out of the opening.
+    void compte_negatif_refuse_par_son_nom_data()
+    {
+        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("sans libellé") << QString() << QStringLiteral("4111");
+        QTest::newRow("avec libellé") << QStringLiteral("Clients divers") << QStringLiteral("Clients divers (4111)");
+    }
+    void compte_negatif_refuse_par_son_nom()
+    {
+        QFETCH(QString, libelle);
+        QFETCH(QString, nom);
+        InitialisationController controleur;
+        InitialisationWizard assistant(&controleur);
+        assistant.show();
+        SoldesForm* form = assistant.page_soldes->soldes_form;
+        taper(form->soldes.value(QStringLiteral("capital")).field, QStringLiteral("1 000 000"));
+        taper(form->soldes.value(QStringLiteral("caisse")).field, QStringLiteral("1 000 000"));
+        form->_ajouter_compte();
+        form->autres_fields[0].code->setText(QStringLiteral("4111"));
+        form->autres_fields[0].libelle->setText(libelle);
+        taper(form->autres_fields[0].montant, QStringLiteral("-50 000"));
+        QCOMPARE(form->get_soldes().autres.value(0).montant, qint64(-50000));
+
+        test_support::PiloteModal pilote({test_support::ok});
+        assistant.accept();
+        QTRY_VERIFY(pilote.fini());
+        QVERIFY2(pilote.vus.value(0).contains(QStringLiteral("Le solde %1 ne peut pas être négatif").arg(nom)),
+                 qPrintable(pilote.vus.value(0)));
+        QVERIFY(assistant.isVisible());
+        QCOMPARE(nombre_ecritures_ouverture(), 0);
+    }
+
+    // Nothing says success before "Terminer" has stored the opening, and the
+    // texts name the buttons as they read on their page.
+    void textes_et_boutons()
+    {
+        InitialisationWizard assistant;
+        assistant.show();
+        assistant.next();
+        assistant.next();
+        assistant.next();
+        QCOMPARE(assistant.currentPage(), static_cast<QWizardPage*>(assistant.page_resume));
+        QCOMPARE(assistant.button(QWizard::NextButton)->text(), QStringLiteral("Suivant"));
+        QVERIFY(assistant.page_resume->resume_label->text().contains(QStringLiteral("Cliquez sur Suivant, puis sur Terminer")));
+        assistant.next();
+        QCOMPARE(assistant.currentPage(), static_cast<QWizardPage*>(assistant.page_final));
+        QVERIFY(assistant.button(QWizard::FinishButton)->isVisible());
+        const QString avant = assistant.page_final->message_label->text();
+        QVERIFY(avant.contains(QStringLiteral("Cliquez sur Terminer")));
+        for (const QString& texte : {avant, assistant.page_final->title(), assistant.page_final->subTitle()})
+            QVERIFY2(!texte.contains(QStringLiteral("Initialisation réussie")) && !texte.contains(QStringLiteral("terminée")) &&
+                         !texte.contains(QStringLiteral("est prête")),
+                     qPrintable(texte));
+    }
+
     // From the Installation page: date, capital, cash and bank typed, then
     // "Terminer": the opening is in the books and the page says so.
     void ouverture_depuis_la_page_installation()
@@ -175,6 +232,7 @@ private slots:
         QCOMPARE(page.status_label->text(), QStringLiteral("⚠️ Aucune initialisation détectée"));
         capturer(&page, QStringLiteral("installation_avant"));
         const QDate debut(QDate::currentDate().year(), 1, 1);
+        QString final_apres;
 
         test_support::PiloteModal pilote({
             [&](QWidget* w) {
@@ -197,7 +255,13 @@ private slots:
                 assistant->button(QWizard::FinishButton)->click();
             },
             test_support::ok,   // the page's report
-            test_support::ok,   // the assistant's "Succès"
+            [&](QWidget* w) {   // the assistant's "Succès", once stored
+                if (auto* assistant = qobject_cast<InitialisationWizard*>(w->parentWidget())) {
+                    final_apres = assistant->page_final->message_label->text();
+                    capturer(assistant, QStringLiteral("assistant_6_apres_terminer"));
+                }
+                test_support::ok(w);
+            },
         });
         QSignalSpy fini(&page, &InstallationWidget::installation_complete);
         QTest::mouseClick(page.btn_init, Qt::LeftButton);
@@ -206,6 +270,7 @@ private slots:
         QVERIFY(pilote.vus.value(1).startsWith(QStringLiteral("Initialisation réussie|")));
         QVERIFY(pilote.vus.value(1).contains(QStringLiteral("💰 Capital: 1,500,000 FCFA")));
         QCOMPARE(pilote.vus.value(2), QStringLiteral("Succès|Comptabilité initialisée avec succès !"));
+        QVERIFY2(final_apres.startsWith(QStringLiteral("✅ Initialisation réussie !")), qPrintable(final_apres));
         QCOMPARE(page.status_label->text(), QStringLiteral("✅ Comptabilité initialisée avec succès"));
         QCOMPARE(page.btn_init->text(), QStringLiteral(" RÉINITIALISER"));
 

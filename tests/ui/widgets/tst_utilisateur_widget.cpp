@@ -43,6 +43,23 @@ test_support::PiloteModal::Etape remplir_ajout(const QString& login, const QStri
     };
 }
 
+// Action buttons that would be drawn over the table: one row, one button.
+int boutons_dessines(QTableWidget* t)
+{
+    int n = 0;
+    for (auto* b : t->viewport()->findChildren<EditIconButton*>())
+        if (b->isVisibleTo(t))
+            ++n;
+    return n;
+}
+
+void capturer(QWidget* w, const QString& nom)
+{
+    const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+    if (!dossier.isEmpty())
+        w->grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
+}
+
 QVariantMap copie_boutique(const QString& login)
 {
     return session_scope([&](Session& s) {
@@ -74,13 +91,26 @@ private slots:
     void compte_ajoute_se_connecte()
     {
         UtilisateurWidget page(m_admin.get());
+        page.resize(900, 500);
+        page.show();
         QCOMPARE(page.info_label->text(), QStringLiteral("📊 Total: 1 utilisateurs"));
+        // The table is drawn anew before the success box: no row keeps the
+        // buttons of an earlier drawing, while the box is up or after.
+        int pendant = -1;
         test_support::PiloteModal pilote({remplir_ajout(QStringLiteral("awa"), QStringLiteral("vendeur")),
-                                          test_support::ok});
+                                          [&](QWidget* w) {
+                                              pendant = boutons_dessines(page.table);
+                                              capturer(&page, QStringLiteral("utilisateurs_pendant_succes"));
+                                              test_support::ok(w);
+                                          }});
         QTest::mouseClick(page.btn_add, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
         QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur awa ajouté"));
         QCOMPARE(page.table->rowCount(), 2);
+        QCOMPARE(pendant, 2);
+        QTest::qWait(50);
+        QCOMPARE(boutons_dessines(page.table), 2);
+        capturer(&page, QStringLiteral("utilisateurs_apres_ajout"));
 
         const QString hash = m_admin->session_manager().session_scope([](Session& s) {
             QSqlQuery q = s.exec(QStringLiteral("SELECT password_hash FROM utilisateurs WHERE login = 'awa'"));
@@ -139,6 +169,22 @@ private slots:
         QVERIFY(!copie.isEmpty());
         QCOMPARE(copie.value(QStringLiteral("actif")).toInt(), 0);
         QVERIFY(!AuthService(m_url).login(QStringLiteral("awa"), QStringLiteral("MotDePasse1")).success);
+    }
+
+    // The page goes through the service's rule: the logged-in administrator
+    // keeps their own role, and the page says why before its own message.
+    void son_propre_role_refuse()
+    {
+        UtilisateurWidget page(m_admin.get());
+        test_support::PiloteModal pilote({test_support::ok, test_support::ok});
+        page._sauvegarder_modification(nullptr, QStringLiteral("admin"), QStringLiteral("Administrateur"),
+                                       QStringLiteral("vendeur"), true);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Erreur|Vous ne pouvez pas changer votre propre rôle pendant que "
+                                                     "vous êtes connecté."));
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|Erreur lors de la modification"));
+        QCOMPARE(page.controller->get_by_login(QStringLiteral("admin"))->value(QStringLiteral("role")).toString(),
+                 QStringLiteral("admin"));
     }
 
     void seul_l_administrateur_change_les_comptes()

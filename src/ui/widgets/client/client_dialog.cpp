@@ -7,6 +7,7 @@
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/signals/client_signals.h"
+#include "core/signals/global_signals.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/client_form_dialog.h"
@@ -240,6 +241,10 @@ void ClientDialog::setup_connections()
     connect(&s, &client::ClientSignals::client_modifie, this, &ClientDialog::on_client_modifie_signal);
     connect(&s, &client::ClientSignals::client_supprime, this, &ClientDialog::on_client_supprime_signal);
     connect(&s, &client::ClientSignals::dette_modifiee, this, &ClientDialog::on_dette_modifiee_signal);
+    // A payment (from the customer file too) announces its new debt on the
+    // hub only; the list reloads once the payment's own slots have run.
+    connect(&global_signals().tiers, &TiersSignals::dette_client_modifiee, this,
+            &ClientDialog::on_dette_modifiee_signal, Qt::QueuedConnection);
     _signals_connected = true;
 }
 

@@ -1,7 +1,9 @@
 #include "ui/widgets/components/vente_table.h"
 
 #include "core/printing/pdf/facture_pdf.h"
+#include "core/printing/pdf/identite.h"
 #include "core/utils/stock_texte.h"
+#include "docs/document.h"
 #include "ui/widgets/dialogs/choix_imprimante.h"
 
 #include <QPrinter>
@@ -31,6 +33,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace theme;
@@ -83,6 +86,22 @@ QString nom_sur(const QString& texte)
     return out.isEmpty() ? QStringLiteral("sans_numero") : out;
 }
 
+// The company logo above the shop's name, found as the A4 invoice finds it
+// (a relative path lies below the shop's folder); nothing when the file is
+// missing or no picture. The box is the letterhead's: 4 cm wide, at most
+// 8 cm high, in the document's pixels.
+QString logo_html(const QString& stocke)
+{
+    const QString chemin = identite::chemin_logo(stocke);
+    const std::optional<docs::Image> image = docs::Image::depuis_fichier(chemin, QSizeF(151, 302));
+    if (!image)
+        return QString();
+    const QSize taille = image->taille().toSize();
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\"/><br/>")
+        .arg(esc(QUrl::fromLocalFile(chemin).toString(QUrl::FullyEncoded)), QString::number(taille.width()),
+             QString::number(taille.height()));
+}
+
 } // namespace
 
 // ---- invoice document -----------------------------------------------------------------
@@ -121,10 +140,10 @@ QString generer_facture_html(const FicheVente& v)
     for (const QString& t : {boutique.adresse, boutique.ville, boutique.telephone, boutique.email})
         if (!t.trimmed().isEmpty())
             contacts << esc(t);
-    html += QStringLiteral("<div align=\"center\"><h1 style=\"color:#004a8d; margin:0;\">%1</h1>"
-                           "<p style=\"color:#666; margin:5px 0;\">%2</p></div>"
+    html += QStringLiteral("<div align=\"center\">%1<h1 style=\"color:#004a8d; margin:0;\">%2</h1>"
+                           "<p style=\"color:#666; margin:5px 0;\">%3</p></div>"
                            "<hr style=\"background-color:#004a8d; height:2px; border:none;\"/>")
-                .arg(esc(boutique.nom), contacts.join(QStringLiteral(" · ")));
+                .arg(logo_html(boutique.logo), esc(boutique.nom), contacts.join(QStringLiteral(" · ")));
     // The two party blocks side by side (rich text has no flex box: a two-cell table).
     html += QStringLiteral(
                 "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:20px; margin-bottom:30px;\">"

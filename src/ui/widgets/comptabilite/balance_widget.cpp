@@ -84,7 +84,9 @@ void BalanceWidget::_exporter()
 {
     auto facade = service;
     lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter la balance"),
-                                       QStringLiteral("Excel (*.xlsx)"), [facade](const QString& fichier) {
+                                       QStringLiteral("Excel (*.xlsx)"),
+                                       compta_ui::nom_export(QStringLiteral("balance"), QStringLiteral("xlsx")),
+                                       [facade](const QString& fichier) {
                                            return facade->travaux_export().classeur(fichier);
                                        });
 }

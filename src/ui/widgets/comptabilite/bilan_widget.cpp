@@ -114,7 +114,9 @@ void BilanWidget::_exporter()
     const QDate date = date_bilan->get_date();
     auto facade = service;
     lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter le bilan"),
-                                       QStringLiteral("PDF (*.pdf)"), [facade, date](const QString& fichier) {
+                                       QStringLiteral("PDF (*.pdf)"),
+                                       compta_ui::nom_export(QStringLiteral("bilan"), QStringLiteral("pdf")),
+                                       [facade, date](const QString& fichier) {
                                            return facade->travaux_export().bilan_pdf(fichier, date);
                                        });
 }

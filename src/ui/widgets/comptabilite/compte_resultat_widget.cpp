@@ -148,7 +148,9 @@ void CompteResultatWidget::_exporter()
     const QDate fin = date_fin->get_date();
     auto facade = service;
     lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter le compte de résultat"),
-                                       QStringLiteral("PDF (*.pdf)"), [facade, debut, fin](const QString& fichier) {
+                                       QStringLiteral("PDF (*.pdf)"),
+                                       compta_ui::nom_export(QStringLiteral("compte_resultat"), QStringLiteral("pdf")),
+                                       [facade, debut, fin](const QString& fichier) {
                                            return facade->travaux_export().compte_resultat_pdf(fichier, debut, fin);
                                        });
 }

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 const QString kContexte = QStringLiteral("ui.widgets.comptabilite.export_dialog");
@@ -142,12 +144,21 @@ comptabilite::TravailExport ExportDialog::travail(const QString& fichier, const 
     throw comptabilite_pelvor::ErreurValeur(QStringLiteral("Type d'export inconnu."));
 }
 
+QString ExportDialog::nom_propose() const
+{
+    static const char* const sujets[] = {"balance", "bilan", "compte_resultat", "journal", "grand_livre"};
+    const int document = int(type_choisi());
+    const char* sujet = document >= 0 && document < int(std::size(sujets)) ? sujets[document] : "export";
+    return compta_ui::nom_export(QString::fromLatin1(sujet),
+                                 QString::fromLatin1(kFormats[int(format_choisi())].extension));
+}
+
 void ExportDialog::_exporter()
 {
     if (lanceur)
         return;
     const QString fichier = compta_ui::choisir_fichier(this, choisir_fichier, QStringLiteral("Enregistrer"),
-                                                       filtre(int(format_choisi())));
+                                                       filtre(int(format_choisi())), nom_propose());
     if (fichier.isEmpty())
         return;
     QString compte;

@@ -35,6 +35,9 @@ public:
 
     Document type_choisi() const;
     Format format_choisi() const;
+    // What the save dialog proposes: the document, today's date and the
+    // format's extension ("journal_2026-12-27.xlsx").
+    QString nom_propose() const;
 
     ComptabiliteController* controller = nullptr;
     QComboBox* type_combo = nullptr;

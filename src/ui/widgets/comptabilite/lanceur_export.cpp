@@ -1,7 +1,9 @@
 #include "ui/widgets/comptabilite/lanceur_export.h"
 
 #include "core/db/erreurs_db.h"
+#include "core/platform/app_data.h"
 
+#include <QDate>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -97,18 +99,24 @@ void LanceurExport::finir()
 
 namespace compta_ui {
 
-QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QString& titre, const QString& filtre)
+QString nom_export(const QString& sujet, const QString& extension)
+{
+    return sujet + QLatin1Char('_') + QDate::currentDate().toString(Qt::ISODate) + QLatin1Char('.') + extension;
+}
+
+QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QString& titre, const QString& filtre,
+                        const QString& nom_propose)
 {
     if (choisir)
         return choisir(page);
-    return QFileDialog::getSaveFileName(page, titre, QString(), filtre);
+    return QFileDialog::getSaveFileName(page, titre, platform::proposed_save_path(nom_propose), filtre);
 }
 
 LanceurExport* exporter_page(QWidget* page, const ChoixFichier& choisir, const QString& titre,
-                             const QString& filtre,
+                             const QString& filtre, const QString& nom_propose,
                              const std::function<comptabilite::TravailExport(const QString& fichier)>& travail)
 {
-    const QString fichier = choisir_fichier(page, choisir, titre, filtre);
+    const QString fichier = choisir_fichier(page, choisir, titre, filtre, nom_propose);
     if (fichier.isEmpty())
         return nullptr;
     const QString echec = QStringLiteral("Erreur lors de l'export");

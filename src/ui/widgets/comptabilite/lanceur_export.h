@@ -66,11 +66,16 @@ private:
 
 namespace compta_ui {
 
+// The name an export proposes: `sujet`, today's date and the extension
+// ("journal_2026-12-27.xlsx").
+QString nom_export(const QString& sujet, const QString& extension);
+
 // The file an export writes to: `choisir` when set (tests answer it), else
-// the save dialog over `page` with `titre`, an empty start path and
-// `filtre`. An empty answer is a cancel.
+// the save dialog over `page` with `titre`, starting on `nom_propose` in the
+// user's documents folder, and `filtre`. An empty answer is a cancel.
 using ChoixFichier = std::function<QString(QWidget* page)>;
-QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QString& titre, const QString& filtre);
+QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QString& titre, const QString& filtre,
+                        const QString& nom_propose);
 
 // A statement page's export: asks for the file, builds the job for it (on
 // the GUI thread, so the file holds the books as they stand now) and runs
@@ -80,7 +85,7 @@ QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QStrin
 // choice or a stopped job says nothing. The runner, returned for tests
 // (null when nothing started), deletes itself once the answer is shown.
 LanceurExport* exporter_page(QWidget* page, const ChoixFichier& choisir, const QString& titre,
-                             const QString& filtre,
+                             const QString& filtre, const QString& nom_propose,
                              const std::function<comptabilite::TravailExport(const QString& fichier)>& travail);
 
 } // namespace compta_ui

@@ -2,10 +2,13 @@
 
 #include "core/db/models/parametre.h"
 #include "core/db/session.h"
+#include "core/platform/app_data.h"
 
+#include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 namespace impression_a4 {
 
@@ -29,8 +32,17 @@ QString imprimante_des_tickets()
 std::function<bool(QWidget*, QPrinter&)>& dialogue()
 {
     static std::function<bool(QWidget*, QPrinter&)> d = [](QWidget* parent, QPrinter& imprimante) {
+        // Asked for no printer (the file): Qt's own dialog (Linux) starts on
+        // the system's default whenever the printer names none, so its list
+        // is moved to its last entry, the PDF file, once it is filled.
+        const bool vers_fichier = imprimante.outputFormat() == QPrinter::PdfFormat;
         QPrintDialog boite(&imprimante, parent);
         boite.setWindowTitle(QStringLiteral("Imprimer sur une imprimante A4"));
+        if (vers_fichier)
+            QTimer::singleShot(0, &boite, [&boite] {
+                if (auto* liste = boite.findChild<QComboBox*>(QStringLiteral("printers")); liste && liste->count() > 0)
+                    liste->setCurrentIndex(liste->count() - 1);
+            });
         return boite.exec() == QDialog::Accepted;
     };
     return d;
@@ -48,14 +60,33 @@ bool est_file_de_tickets(const QString& nom)
     return !info.isNull() && info.makeAndModel().contains(QStringLiteral("Raw"), Qt::CaseInsensitive);
 }
 
+QString imprimante_de_depart(const QString& actuelle)
+{
+    if (!est_file_de_tickets(actuelle))
+        return actuelle;
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        if (!est_file_de_tickets(info.printerName()))
+            return info.printerName();
+    return QString();
+}
+
 Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante)
 {
-    if (est_file_de_tickets(imprimante.printerName()))
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-            if (!est_file_de_tickets(info.printerName())) {
-                imprimante.setPrinterName(info.printerName());
-                break;
-            }
+    // The system's default is kept unless it is a ticket queue; then an A4
+    // printer, or none at all (Qt's own dialog then offers the PDF file):
+    // starting on a queue the answer is refused for would only make a detour.
+    const QString depart = imprimante_de_depart(imprimante.printerName());
+    if (!depart.isEmpty() && depart != imprimante.printerName()) {
+        imprimante.setPrinterName(depart);
+    } else if (depart.isEmpty()) {
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+        // The native dialogs of Windows and macOS take a native printer only
+        // (they would not open): there the choice below refuses the queue.
+        imprimante.setOutputFormat(QPrinter::PdfFormat);
+        const QString nom = imprimante.docName().isEmpty() ? QStringLiteral("document") : imprimante.docName();
+        imprimante.setOutputFileName(platform::proposed_save_path(nom + QStringLiteral(".pdf")));
+#endif
+    }
     if (!dialogue()(parent, imprimante))
         return {false, QString()};
     if (imprimante.outputFormat() == QPrinter::NativeFormat && est_file_de_tickets(imprimante.printerName()))

@@ -19,8 +19,15 @@ struct Choix {
     QString message;   // empty when the user cancelled
 };
 
-// Opens the print dialog over `parent` on `imprimante`, starting on a
-// printer that is not the ticket queue when there is one.
+// The printer the dialog starts on, from the one `actuelle` names (the
+// system's default for a new QPrinter): kept unless it is a ticket queue,
+// else the first A4 printer, else none (empty).
+QString imprimante_de_depart(const QString& actuelle);
+
+// Opens the print dialog over `parent` on `imprimante`, starting on
+// imprimante_de_depart(); with none, on the PDF file in the user's documents
+// (Qt's own dialog; the native ones of Windows and macOS take a printer only
+// and start on the system's default).
 Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante);
 
 // The dialog itself (tests put a scripted choice here): true when the

@@ -125,7 +125,9 @@ void PageResume::set_data(const QDate& date_debut, const SoldesOuverture& soldes
                      QStringLiteral(" FCFA (") +
                      (autre.sens == QStringLiteral("DEBIT") ? QStringLiteral("Débit") : QStringLiteral("Crédit")) +
                      QStringLiteral(")<br>");
-    texte += QStringLiteral("<br>✅ Cliquez sur Terminer pour valider l'initialisation.");
+    // The page after this one holds "Terminer": the text names the buttons
+    // as they read here.
+    texte += QStringLiteral("<br>✅ Cliquez sur Suivant, puis sur Terminer pour valider l'initialisation.");
     resume_label->setText(texte);
 }
 
@@ -135,20 +137,32 @@ void PageResume::initializePage()
         set_data(assistant->get_date(), assistant->get_soldes());
 }
 
+// Nothing is stored until "Terminer": the page says what that button does,
+// and says success only once the opening entry is in the books.
 PageFinal::PageFinal(QWidget* parent)
     : QWizardPage(parent)
 {
-    setTitle(QStringLiteral("Initialisation terminée"));
-    setSubTitle(QStringLiteral("Votre comptabilité est prête !"));
+    setTitle(QStringLiteral("Dernière étape"));
+    setSubTitle(QStringLiteral("Rien n'est encore enregistré."));
     auto* layout = new QVBoxLayout(this);
-    message_label = texte_brut(QStringLiteral("✅ Initialisation réussie !\n\n"
-                                              "Vous pouvez maintenant :\n"
+    message_label = texte_brut(QStringLiteral("Cliquez sur Terminer pour enregistrer l'écriture d'ouverture.\n\n"
+                                              "Une fois l'initialisation réussie, vous pourrez :\n"
                                               "• Saisir vos écritures comptables\n"
                                               "• Consulter votre bilan\n"
-                                              "• Générer votre compte de résultat\n\n"
-                                              "Cliquez sur Terminer pour commencer."),
+                                              "• Générer votre compte de résultat"),
                                this);
     layout->addWidget(message_label);
+}
+
+void PageFinal::annoncer_reussite()
+{
+    setTitle(QStringLiteral("Initialisation terminée"));
+    setSubTitle(QStringLiteral("Votre comptabilité est prête !"));
+    message_label->setText(QStringLiteral("✅ Initialisation réussie !\n\n"
+                                          "Vous pouvez maintenant :\n"
+                                          "• Saisir vos écritures comptables\n"
+                                          "• Consulter votre bilan\n"
+                                          "• Générer votre compte de résultat"));
 }
 
 InitialisationWizard::InitialisationWizard(InitialisationController* controller_, QWidget* parent)
@@ -164,7 +178,8 @@ InitialisationWizard::InitialisationWizard(InitialisationController* controller_
     addPage(page_soldes);
     page_resume = new PageResume();
     addPage(page_resume);
-    addPage(new PageFinal());
+    page_final = new PageFinal();
+    addPage(page_final);
     setWizardStyle(QWizard::ModernStyle);
     setButtonText(QWizard::NextButton, QStringLiteral("Suivant"));
     setButtonText(QWizard::BackButton, QStringLiteral("Précédent"));
@@ -186,6 +201,7 @@ void InitialisationWizard::accept()
     }
     try {
         if (controller->initialiser_comptabilite(date, soldes)) {
+            page_final->annoncer_reussite();
             emit initialisation_terminee(DonneesInitialisation{date, soldes});
             QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("Comptabilité initialisée avec succès !"));
             QWizard::accept();

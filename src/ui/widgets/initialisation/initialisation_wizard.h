@@ -55,6 +55,8 @@ class PageFinal : public QWizardPage {
     Q_OBJECT
 public:
     explicit PageFinal(QWidget* parent = nullptr);
+    // Once the opening is stored: the page says so.
+    void annoncer_reussite();
 
     QLabel* message_label = nullptr;
 };
@@ -78,6 +80,7 @@ public:
     PageDateExercice* page_date = nullptr;
     PageSoldes* page_soldes = nullptr;
     PageResume* page_resume = nullptr;
+    PageFinal* page_final = nullptr;
 
 signals:
     void initialisation_terminee(const DonneesInitialisation& donnees);

@@ -161,7 +161,9 @@ SoldesOuverture SoldesForm::get_soldes() const
         const QString code = ligne.code->text().trimmed();
         const QString libelle = ligne.libelle->text().trimmed();
         const qint64 montant = ligne.montant->get_value().value_or(0);
-        if (code.isEmpty() || montant <= 0)
+        // A negative amount goes on, so the controller refuses it by name as
+        // it does a fixed row's; dropping it would store a short opening.
+        if (code.isEmpty() || montant == 0)
             continue;
         s.autres.append(CompteOuverture{code, libelle.isEmpty() ? code : libelle, montant,
                                         ligne.sens->currentIndex() == 0 ? QStringLiteral("DEBIT")

@@ -5,7 +5,8 @@
 //
 // The form checks nothing but readability: an amount its field refuses
 // ("12,5", letters) is named by `champ_illisible()`, never read as 0; the
-// balance and the account codes are the controller's to judge.
+// sign, the balance and the account codes are the controller's to judge, so
+// an extra row with a code and a negative amount is passed on, not dropped.
 #include "core/signals/payloads.h"
 
 #include <QList>

@@ -1,5 +1,6 @@
 #include "ui/widgets/notification/notification_dialog.h"
 
+#include "core/platform/app_data.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
 #include "core/db/config.h"
@@ -539,10 +540,9 @@ void NotificationDialog::exporter_liste_achat_pdf()
         return;
     }
     try {
-        const QString propose = QDir(get_app_base_dir())
-                                    .filePath(QStringLiteral("liste_achat_")
-                                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))
-                                              + QStringLiteral(".pdf"));
+        const QString propose = platform::proposed_save_path(
+            QStringLiteral("liste_achat_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))
+            + QStringLiteral(".pdf"));
         const QString chemin = choisir_chemin(this, propose);
         if (chemin.isEmpty())
             return;

@@ -2,6 +2,7 @@
 
 #include "core/controllers/parametres/imprimante_controller.h"
 #include "core/db/config.h"
+#include "core/platform/app_data.h"
 #include "core/platform/console.h"
 #include "core/platform/spooler.h"
 #include "core/printing/printer_controller.h"
@@ -208,12 +209,8 @@ void ImprimanteWidget::tester_impression()
         options->type_impression = TypeImpression::PDF;
         options->impression_auto = p.value(QStringLiteral("impression_auto")).toString() == QLatin1String("oui");
         options->dossier_pdf = p.value(QStringLiteral("dossier_pdf")).toString();
-        // The dialog opens in the shop's invoice folder, not in whatever
-        // folder the program was started from.
-        const QString dossier = QDir(get_app_base_dir()).filePath(QStringLiteral("factures"));
-        QDir().mkpath(dossier);
         const QString chemin = demander_fichier(this, QStringLiteral("Enregistrer la page de test"),
-                                                QDir(dossier).filePath(QStringLiteral("test_impression.pdf")),
+                                                platform::proposed_save_path(QStringLiteral("test_impression.pdf")),
                                                 QStringLiteral("PDF (*.pdf)"));
         if (chemin.isEmpty())
             return;

@@ -79,6 +79,11 @@ void UtilisateurWidget::_setup_ui()
 
 void UtilisateurWidget::remplir(const QList<QVariantMap>& comptes)
 {
+    // Emptied first: a replaced cell widget is only deleted later, when the
+    // event loop it was replaced in gets control back (after the success box
+    // and the dialog), and until then it is drawn over the new row. Removed
+    // rows hide their widgets at once.
+    table->setRowCount(0);
     table->setRowCount(int(comptes.size()));
     for (int ligne = 0; ligne < comptes.size(); ++ligne) {
         const QVariantMap& c = comptes.at(ligne);

@@ -9,6 +9,9 @@
 #include "support/captures.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
+#include "core/db/config.h"
+#include "core/db/models/parametre.h"
+#include "core/db/session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +26,10 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -56,7 +63,7 @@ QPushButton* bouton(VenteTable& t, int row, const char* nom)
 class TstVenteTable : public QObject {
     Q_OBJECT
 
-    test_support::TempAppFolder m_dossier;
+    test_support::TempShopDatabase m_dossier;
 
 private slots:
     void textes_data()
@@ -292,7 +299,7 @@ private slots:
         QVERIFY(d.isVisible());
         QVERIFY(d.dernier_message());
         const QString chemin = chemin_pdf_facture(v);
-        QVERIFY(chemin.startsWith(m_dossier.path()));
+        QVERIFY(chemin.startsWith(m_dossier.folder()));
         QVERIFY(d.dernier_message()->text().contains(QDir::toNativeSeparators(chemin)));
         const QString texte = test_support::texte_pdf(chemin);
         for (const QString& attendu : {QStringLiteral("FAC-0012"), QStringLiteral("<b>A & B"),
@@ -304,7 +311,7 @@ private slots:
 
         // Printing goes to the printer picked in the print dialog (a PDF
         // file here), never to the default queue.
-        const QString imprime = m_dossier.path() + QStringLiteral("/imprime.pdf");
+        const QString imprime = m_dossier.folder() + QStringLiteral("/imprime.pdf");
         impression_a4::dialogue() = [&](QWidget*, QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(imprime);
@@ -369,6 +376,60 @@ private slots:
         coupes << test_support::capturer(d, QStringLiteral("details_vente"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join('\n')));
         QVERIFY(exporter_facture_pdf(v).ok);
+    }
+
+    // The journal's invoice draws the company logo the settings store,
+    // absolute or relative to the shop's folder, as the A4 invoice does;
+    // a logo whose file is gone draws nothing.
+    void logo_data()
+    {
+        QTest::addColumn<QString>("stocke");   // "ABS", "REL", or a path kept as it is
+        QTest::addColumn<bool>("dessine");
+        QTest::newRow("absolu") << QStringLiteral("ABS") << true;
+        QTest::newRow("relatif") << QStringLiteral("REL") << true;
+        QTest::newRow("fichier absent") << QStringLiteral("assets/images/logo/disparu.png") << false;
+        QTest::newRow("aucun") << QString() << false;
+    }
+    void logo()
+    {
+        QFETCH(QString, stocke);
+        QFETCH(bool, dessine);
+        const QString base = get_app_base_dir();
+        const QString relatif = QStringLiteral("assets/images/logo/logo_20261227101500.png");
+        const QString fichier = QDir(base).filePath(relatif);
+        QDir().mkpath(QFileInfo(fichier).absolutePath());
+        QImage image(300, 150, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QVERIFY(image.save(fichier, "PNG"));
+        if (stocke == QLatin1String("ABS"))
+            stocke = fichier;
+        else if (stocke == QLatin1String("REL"))
+            stocke = relatif;
+        session_scope([&](Session& s) {
+            Parametre::set(s, QStringLiteral("entreprise"), QStringLiteral("logo_path"), stocke);
+        });
+
+        const QString html = generer_facture_html(vente(1, "FAC-1"));
+        QCOMPARE(html.contains(QStringLiteral("<img")), dessine);
+        QTextDocument doc;
+        doc.setHtml(html);
+        QStringList images;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    images << it.fragment().charFormat().toImageFormat().name();
+        QCOMPARE(images.size(), dessine ? 1 : 0);
+        if (dessine) {
+            // The document finds the very file, drawn 4 cm wide at its proportions.
+            QCOMPARE(QUrl(images.at(0)).toLocalFile(), fichier);
+            const QVariant ressource = doc.resource(QTextDocument::ImageResource, QUrl(images.at(0)));
+            const QImage lue = ressource.typeId() == QMetaType::QPixmap ? ressource.value<QPixmap>().toImage()
+                               : ressource.typeId() == QMetaType::QImage ? ressource.value<QImage>()
+                                                                          : QImage::fromData(ressource.toByteArray());
+            QCOMPARE(lue.size(), image.size());
+            QVERIFY(html.contains(QStringLiteral("width=\"151\" height=\"76\"")) ||
+                    html.contains(QStringLiteral("width=\"151\" height=\"75\"")));
+        }
     }
 
     void document_data()

@@ -435,9 +435,14 @@ private slots:
         QCOMPARE(d->date_debut->date(), journal.date_debut->get_date());
         QVERIFY(d->controller);
         capturer(d, QStringLiteral("compta_export_dialog.png"));
+        // The save dialog proposes the document and today's date in the format chosen.
+        const QString jour = QDate::currentDate().toString(Qt::ISODate);
+        d->format_combo->setCurrentIndex(int(Format::Excel));
+        QCOMPARE(d->nom_propose(), QStringLiteral("journal_%1.xlsx").arg(jour));
         Repondeur repondeur;
         d->type_combo->setCurrentIndex(1);
         d->format_combo->setCurrentIndex(1);
+        QCOMPARE(d->nom_propose(), QStringLiteral("bilan_%1.pdf").arg(jour));
         d->choisir_fichier = [this](QWidget*) { return chemin(QStringLiteral("journal_bilan.pdf")); };
         QTest::mouseClick(d->btn_exporter, Qt::LeftButton);
         QTRY_COMPARE(repondeur.vus.size(), 1);

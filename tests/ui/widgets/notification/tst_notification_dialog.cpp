@@ -5,6 +5,7 @@
 // the road from the main window's bell with its screenshots.
 #include "core/controllers/caisse_controller.h"
 #include "core/db/session.h"
+#include "core/platform/app_data.h"
 #include "core/services/ecriture_caisse.h"
 #include "core/services/shopping_list_service.h"
 #include "core/signals/global_signals.h"
@@ -292,7 +293,7 @@ private slots:
         PiloteModal echec({ok});
         d.btn_exporter->click();
         QCOMPARE(echec.vus.value(0), QStringLiteral("Erreur|❌ Erreur lors de l'export PDF"));
-        QVERIFY(propose.startsWith(QDir(m_db.folder()).filePath(QStringLiteral("PelvorPOS/liste_achat_"))));
+        QVERIFY(propose.startsWith(QDir(platform::documents_folder()).filePath(QStringLiteral("liste_achat_"))));
         QVERIFY(propose.endsWith(QStringLiteral(".pdf")));
 
         // Cancelled: nothing at all.

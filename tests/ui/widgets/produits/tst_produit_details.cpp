@@ -3,6 +3,7 @@
 // reload without a stale span, the export handing over the loaded filters
 // with every movement, the stock-change slot, and the road from the main
 // window's Stock card through the stock dialog's eye.
+#include "core/platform/app_data.h"
 #include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
@@ -50,6 +51,7 @@
 #include <QTableWidget>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 using namespace test_support;
@@ -164,7 +166,7 @@ private slots:
         QCOMPARE(enregistre->debut, debut);
         QCOMPARE(enregistre->type, QStringLiteral("Tous"));
         QCOMPARE(enregistre->chemin, QStringLiteral("/tmp/RAPPORT.pdf"));
-        QVERIFY(suggere.startsWith(QStringLiteral("historique_Riz_parfumé_5_kg_")));
+        QVERIFY(suggere.startsWith(QDir(platform::documents_folder()).filePath(QStringLiteral("historique_Riz_parfumé_5_kg_"))));
         QVERIFY(suggere.endsWith(QStringLiteral(".pdf")));
 
         // "Du" after "Au": only the total row, and nothing to export.

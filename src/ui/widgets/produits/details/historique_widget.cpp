@@ -1,4 +1,5 @@
 #include "ui/widgets/produits/details/historique_widget.h"
+#include "core/platform/app_data.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/db/erreurs_db.h"
@@ -244,7 +245,7 @@ void HistoriqueWidget::exporter_pdf()
                                 QLatin1Char('_') +
                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                                 QStringLiteral(".pdf");
-        QString chemin = choisir_chemin(this, suggere);
+        QString chemin = choisir_chemin(this, platform::proposed_save_path(suggere));
         if (chemin.isEmpty())
             return;
         if (!chemin.toLower().endsWith(QLatin1String(".pdf")))
