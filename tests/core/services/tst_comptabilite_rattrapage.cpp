@@ -124,7 +124,7 @@ void oublier_reglement(qint64 facture_id)
 struct Cas {
     const char* nom;
     std::function<void(const Boutique&)> histoire;
-    qint64 caisse, banque, mobile, clients, fournisseurs;   // 571, 581, 582, 411, 401 (owed)
+    qint64 caisse, banque, mobile, clients, fournisseurs;   // 571, 5211, 552, 411, 401 (owed)
 };
 
 const std::vector<Cas>& cas_reglements()
@@ -203,8 +203,8 @@ private slots:
         Livres livres(true, false);
         QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
         QCOMPARE(livres.solde("571"), c.caisse);
-        QCOMPARE(livres.solde("581"), c.banque);
-        QCOMPARE(livres.solde("582"), c.mobile);
+        QCOMPARE(livres.solde("5211"), c.banque);
+        QCOMPARE(livres.solde("552"), c.mobile);
         QCOMPARE(livres.solde("411"), c.clients);
         QCOMPARE(livres.solde("401"), c.fournisseurs);
         // The next start finds nothing more to post.
