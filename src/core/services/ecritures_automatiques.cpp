@@ -200,7 +200,9 @@ std::optional<Ecriture> ecriture_depense(qint64 depense_id, const DonneesDepense
         return std::nullopt;
     }
     const QString compte = compte_categorie(depense.categorie);
-    if (compte == QStringLiteral("658"))
+    // "Divers" is one of the form's categories and belongs on 658: only a
+    // name the table does not know is worth a line.
+    if (!categories_depense::CATEGORIES().contains(depense.categorie))
         noter(remarques, QStringLiteral("Dépense #%1 : catégorie « %2 » passée en charges diverses (658)")
                              .arg(id, depense.categorie));
     const QString libelle = QStringLiteral("Dépense #%1 - %2").arg(id, depense.categorie);

@@ -15,6 +15,7 @@
 #include "core/services/ecritures_automatiques.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
+#include "support/journal_capture.h"
 #include "support/test_support.h"
 
 #include <QSignalSpy>
@@ -259,7 +260,8 @@ private slots:
         QCOMPARE(e->libelle, QStringLiteral("Dépense #12 - ") + categorie);
         QCOMPARE(e->journal, QStringLiteral("OD"));
         QCOMPARE(e->piece, QStringLiteral("DEP-12"));
-        QCOMPARE(remarques.size(), compte == QStringLiteral("658") ? 1 : 0);   // a 658 line is reported
+        // Only a name the table does not know is reported; "Divers" is one of the form's.
+        QCOMPARE(remarques.size(), compte == QStringLiteral("658") && categorie != QStringLiteral("Divers") ? 1 : 0);
         livres_test::Livres livres;
         livres.moteur.verifier_ecriture(*e);
     }
@@ -275,6 +277,36 @@ private slots:
             comptes.insert(compte);
         }
         QCOMPARE(comptes.size(), categories_depense::CATEGORIES().size());
+    }
+
+    // What the log says of an expense posted through the hub: "Divers" is an
+    // ordinary category, only a name the table does not know is warned of.
+    void depense_avertissement_data()
+    {
+        QTest::addColumn<QString>("categorie");
+        QTest::addColumn<bool>("averti");
+        QTest::newRow("Divers") << "Divers" << false;
+        QTest::newRow("Eau") << "Eau" << false;
+        QTest::newRow("inconnue") << "Bricolage" << true;
+    }
+    void depense_avertissement()
+    {
+        QFETCH(QString, categorie);
+        QFETCH(bool, averti);
+        Banc b;
+        test_support::JournalCapture journal(QStringLiteral("core.services.comptabilite_integration"));
+        DonneesDepense d;
+        d.montant = 2500;
+        d.categorie = categorie;
+        d.mode_paiement = QStringLiteral("ESPECES");
+        d.date = AUJOURDHUI;
+        emit global_signals().depenses.depense_ajoutee(9, d);
+        QCOMPARE(b.pieces(QStringLiteral("DEP-9")).size(), size_t(1));
+        QStringList avertissements;
+        for (const QString& l : journal.lignes())
+            if (l.startsWith(QStringLiteral("warning|")))
+                avertissements << l;
+        QCOMPARE(avertissements.size(), averti ? 1 : 0);
     }
 
     void depense_modes_data()
