@@ -164,6 +164,7 @@ void TestVirementInterne::postes_du_tableau_data() {
     QTest::newRow("5211") << "5211" << "581";
     QTest::newRow("groupe 52") << "5251" << "581";
     QTest::newRow("582") << "582" << "582";
+    QTest::newRow("552 monnaie électronique") << "552" << "582";
     QTest::newRow("hors trésorerie") << "411" << "";
 }
 
@@ -183,9 +184,10 @@ void TestVirementInterne::soldes_de_tresorerie() {
     livres.poster(jour, {D("581", 400), C("7011", 400)});
     livres.poster(jour, {D("582", 50000), C("7011", 50000)});
     livres.poster(jour, {D("5713", 600000), C("7011", 600000)});
+    livres.poster(jour, {D("552", 9000), C("7011", 9000)});
     livres.poster(jour.addDays(1), {D("6011", 7), C("571", 7)});
     const std::vector<SoldeTresorerie> attendus{
-        {"571", "Espèces", 113}, {"581", "Banque", 3400}, {"582", "Mobile Money", 650000}};
+        {"571", "Espèces", 113}, {"581", "Banque", 3400}, {"582", "Mobile Money", 659000}};
     QCOMPARE(paiement::soldes_tresorerie(livres.moteur), attendus);
     QCOMPARE(paiement::solde_tresorerie(livres.moteur, "571", jour), 120);
     QCOMPARE(paiement::solde_tresorerie(livres.moteur, "999"), 0);

@@ -109,6 +109,12 @@ bool Boutique::payer_fournisseur(qint64 facture_id, qint64 montant, const QStrin
     return fournisseurs.payer_facture_fournisseur(facture_id, double(montant), mode, 1).succes;
 }
 
+bool Boutique::payer_dette_fournisseur(qint64 montant, const QString& mode) const
+{
+    FournisseurController fournisseurs;
+    return fournisseurs.payer_dette_globale_fournisseur(fournisseur, double(montant), QString(), mode, 1).succes;
+}
+
 QStringList ecarts_livres(const QString& fichier, const QStringList& hors_livres)
 {
     SessionManager m(fichier);

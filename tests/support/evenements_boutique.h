@@ -30,6 +30,8 @@ public:
     bool supprimer_depense(qint64 depense_id) const;
     qint64 payer_client(qint64 montant, std::optional<qint64> facture_id, const QString& mode = QStringLiteral("ESPECES")) const;
     bool payer_fournisseur(qint64 facture_id, qint64 montant, const QString& mode = QStringLiteral("ESPECES")) const;
+    // A payment on the supplier's debt as a whole, spread over its purchases.
+    bool payer_dette_fournisseur(qint64 montant, const QString& mode = QStringLiteral("ESPECES")) const;
 };
 
 // What does not agree between the books stored in `fichier` and its shop:

@@ -2,7 +2,8 @@
 // The shop's treasury accounts in one place. The names that transfers and
 // mobile money resolve to a code, and the three cash positions every reader
 // of cash (validation, statements, dashboards) goes through: postings land on
-// 571/581/582 (the integration), 5711/5211 (opening balances) and
+// 571/5211/552 (the integration, and 581/582 in entries stored before),
+// 571/5211 (opening balances, 5711 in openings stored before) and
 // 5711/5211/5712-5714 (payment modes), and a position shows them all.
 
 #include "comptabilite_pelvor/noyau/moteur.h"
@@ -28,15 +29,15 @@ struct RegleTresorerie {
 };
 
 struct PosteTresorerie {
-    QString cle;      // "571", "581", "582": the keys the dashboards' records use
+    QString cle;      // "571", "581", "582": the keys the dashboards' records use (not accounts)
     QString libelle;  // "Espèces", "Banque", "Mobile Money"
     std::vector<RegleTresorerie> comptes;
 
     bool contient(const QString &code_compte) const;
 };
 
-// Espèces = 571 (its own lines) + 5711; Banque = 581 + group 52; Mobile Money =
-// 582 + 5712 + 5713 + 5714. Every code but 571 counts with its sub-accounts,
+// Espèces = 571 (its own lines) + 5711; Banque = group 52 + 581; Mobile Money =
+// 552 + 582 + 5712 + 5713 + 5714. Every code but 571 counts with its sub-accounts,
 // found by code prefix, so a reader over stored lines needs no chart. 571's own
 // children 5712-5714 are wallets, which is why 571 counts alone.
 const std::vector<PosteTresorerie> &postes_tresorerie();

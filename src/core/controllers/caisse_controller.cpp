@@ -3,6 +3,7 @@
 #include "core/config/paiement_config.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/session.h"
+#include "core/services/comptabilite/validators.h"
 #include "core/services/ecriture_caisse.h"
 #include "core/services/logger_service.h"
 #include "core/utils/devise_utils.h"
@@ -219,6 +220,11 @@ ResultatCaisse CaisseController::cloturer_caisse(const QDate& jour, double solde
 {
     if (!jour.isValid())
         return {false, QStringLiteral("La date de la clôture est illisible.")};
+    // The years every dated event of the shop takes (2000 to next year).
+    if (const auto annee = comptabilite::ExerciceValidator::valider_code(QString::number(jour.year()));
+        !annee.est_valide)
+        return {false, QStringLiteral("Date de la clôture refusée (%1) : %2.")
+                           .arg(jour.toString(QStringLiteral("dd/MM/yyyy")), annee.message.value_or(QString()))};
     if (!std::isfinite(solde_reel) || solde_reel < 0 || !montant_dans_limites(solde_reel)
         || !montant_dans_limites(solde_theorique))
         return {false, QStringLiteral("Le solde compté doit être un montant positif ou nul.")};

@@ -73,8 +73,9 @@ public:
                                  const QString& reference = QString());
 
     // Keeps a validated closing of `jour` (the gap is counted less
-    // theoretical). Refused: a counted cash that is not a finite amount of
-    // at least 0.
+    // theoretical). Refused: a day outside the years the shop's events take
+    // (2000 to next year), a counted cash that is not a finite amount of at
+    // least 0.
     ResultatCaisse cloturer_caisse(const QDate& jour, double solde_theorique, double solde_reel,
                                    const QString& observations, const QString& operateur);
     // The latest closing of `jour`; none when the day is not closed or the

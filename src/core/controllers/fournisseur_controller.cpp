@@ -120,6 +120,33 @@ void enregistrer(Session& s, const Fournisseur& f, std::optional<qint64> facture
     comptabilisation::paiement_fournisseur(s, d);
 }
 
+// Spreads a payment on the debt as a whole over the supplier's unpaid
+// purchases, oldest first, in the payment's unit of work, and keeps each
+// purchase's share: the books' catch-up then tells what a purchase had paid
+// when it was recorded from what this payment raised on it.
+void repartir_sur_achats(Session& s, qint64 fournisseur_id, qint64 paiement_id, double montant)
+{
+    const std::vector<Facture> factures =
+        Facture::mapper().select(s, sql_impayees(), {fournisseur_id, kAchat},
+                                 QStringLiteral("\"Date_Facture\" ASC, \"ID_Facture\" ASC"));
+    qint64 reste = arrondir_montant(montant);
+    for (const Facture& facture : factures) {
+        if (reste <= 0)
+            break;
+        const qint64 part = std::min(reste, arrondir_montant(facture.Total_Montant - facture.Montant_Paye));
+        if (part <= 0)
+            continue;
+        s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = ? WHERE \"ID_Facture\" = ?"),
+               {facture.Montant_Paye + double(part), facture.ID_Facture});
+        PartPaiementFournisseur p;
+        p.paiement_id = paiement_id;
+        p.facture_id = facture.ID_Facture;
+        p.montant = double(part);
+        PartPaiementFournisseur::mapper().insert(s, p);
+        reste -= part;
+    }
+}
+
 void annoncer(const PaiementFait& r, spdlog::logger& logger)
 {
     emit fournisseur_signals().dette_modifiee(r.fournisseur_id, r.solde);
@@ -353,23 +380,13 @@ ResultatOperation FournisseurController::payer_dette_globale_fournisseur(qint64 
                           QStringLiteral(" FCFA)");
                 return i;
             }
-            const std::vector<Facture> factures = Facture::mapper().select(
-                s, sql_impayees(), {fournisseur_id, kAchat}, QStringLiteral("\"Date_Facture\" ASC"));
-            double reste = montant;
-            for (const Facture& facture : factures) {
-                if (reste <= 0)
-                    break;
-                const double part = std::min(reste, facture.Total_Montant - facture.Montant_Paye);
-                s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = ? WHERE \"ID_Facture\" = ?"),
-                       {facture.Montant_Paye + part, facture.ID_Facture});
-                reste -= part;
-            }
             // The whole amount leaves the debt, also a part no invoice took.
             i.solde = f->solde_dette - montant;
             s.exec(QStringLiteral("UPDATE \"Fournisseurs\" SET solde_dette = ?, \"DateModification\" = ?"
                                   " WHERE \"ID_Fournisseur\" = ?"),
                    {i.solde, now_for_db(), fournisseur_id});
             enregistrer(s, *f, std::nullopt, montant, mode_paiement, motif, utilisateur_id, i);
+            repartir_sur_achats(s, fournisseur_id, i.donnees.paiement_id, montant);
             return i;
         });
     } catch (const std::exception& e) {

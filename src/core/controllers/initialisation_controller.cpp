@@ -21,7 +21,9 @@ std::shared_ptr<spdlog::logger> journal()
     return get_logger(QStringLiteral("core.controllers.initialisation_controller"));
 }
 
-// The fixed accounts of the opening, in booking order.
+// The fixed accounts of the opening, in booking order. Cash, bank, customers
+// and suppliers stand on the accounts the daily postings take (571, 5211,
+// 411, 401), so each kind of money and of third party reads on one account.
 struct CompteFixe {
     qint64 SoldesOuverture::*montant;
     const char* code;
@@ -32,10 +34,10 @@ struct CompteFixe {
 const CompteFixe COMPTES_FIXES[] = {
     // 1011 is "capital souscrit, non appelé": a shop's paid-up capital is 1013.
     {&SoldesOuverture::capital, "1013", "Capital social", false},
-    {&SoldesOuverture::caisse, "5711", "Caisse", true},
+    {&SoldesOuverture::caisse, "571", "Caisse", true},
     {&SoldesOuverture::banque, "5211", "Banque", true},
-    {&SoldesOuverture::clients, "4111", "Clients", true},
-    {&SoldesOuverture::fournisseurs, "4011", "Fournisseurs", false},
+    {&SoldesOuverture::clients, "411", "Clients", true},
+    {&SoldesOuverture::fournisseurs, "401", "Fournisseurs", false},
     {&SoldesOuverture::stocks, "3111", "Stocks", true},
 };
 

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -376,11 +377,65 @@ struct ReglementLu {
     QString mode;
     qint64 paye = 0;
     bool regle_du_jour = false;   // neither recorded nor in the till: today's rule
+    bool incertain = false;       // today's rule on a purchase the file cannot tell for
 };
 
-ReglementLu reglement_lu(qint64 total, qint64 paye_actuel, const QVariant& mode_enregistre,
+// An invoice's row as reglement_lu reads it, from `f` on: id, total, paid,
+// date, the figures recorded with it, its first till movement and what
+// later payments raised on it (the payments naming it and its shares in
+// payments on the whole debt), then the columns `en_plus`; `suite` says
+// which rows, in which order.
+QString sql_facture_lue(bool vente, const QString& suite, const QString& en_plus = QString())
+{
+    return QStringLiteral("SELECT f.ID_Facture, f.Total_Montant, f.Montant_Paye, f.Date_Facture, "
+                          "r.mode_paiement, r.montant_paye, m.mode_paiement, m.montant, "
+                          "COALESCE((SELECT SUM(p.montant) FROM %1 p WHERE p.facture_id = f.ID_Facture), 0) + "
+                          "COALESCE((SELECT SUM(q.montant) FROM %2 q WHERE q.facture_id = f.ID_Facture), 0)%4 "
+                          "FROM Factures f LEFT JOIN reglements_factures r ON r.facture_id = f.ID_Facture "
+                          "LEFT JOIN mouvements_caisse m ON m.id = (SELECT MIN(c.id) FROM mouvements_caisse c "
+                          "WHERE c.reference = '%3' || f.ID_Facture) ")
+               .arg(vente ? QStringLiteral("paiements_clients") : QStringLiteral("paiements_fournisseurs"),
+                    vente ? QStringLiteral("parts_paiements_clients") : QStringLiteral("parts_paiements_fournisseurs"),
+                    vente ? ea::PREFIXE_VENTE : ea::PREFIXE_ACHAT, en_plus) +
+           suite;
+}
+
+// Payments on a supplier's whole debt that an earlier version recorded
+// without their shares: what they raised on each purchase, read from the
+// file once, when a purchase first needs it. The payments are spread again
+// as they were (each over the purchases dated by its day, oldest first, up
+// to what each can have received); a purchase whose figures are known
+// received exactly what its paid part shows beyond them, so when the spread
+// gives each such purchase that amount the file tells the shares, and when
+// it does not, the supplier's other purchases are uncertain.
+class PaiementsGlobauxSansParts {
+public:
+    // What those payments raised on the purchase, 0 when none or unknown.
+    qint64 part(qint64 facture_id)
+    {
+        lire();
+        return m_parts.value(facture_id);
+    }
+    // The file cannot tell what those payments raised on the purchase.
+    bool incertaine(qint64 facture_id)
+    {
+        lire();
+        return m_incertaines.contains(facture_id);
+    }
+
+private:
+    void lire();
+
+    bool m_lu = false;
+    QHash<qint64, qint64> m_parts;
+    QSet<qint64> m_incertaines;
+};
+
+// `paiements_ulterieurs`: what later payments raised on the invoice as the
+// file keeps it; `anciens`, for a purchase, the payments that kept no share.
+ReglementLu reglement_lu(qint64 facture_id, qint64 total, qint64 paye_actuel, const QVariant& mode_enregistre,
                          const QVariant& paye_enregistre, const QVariant& mode_caisse, const QVariant& montant_caisse,
-                         const QVariant& paiements_ulterieurs)
+                         const QVariant& paiements_ulterieurs, PaiementsGlobauxSansParts* anciens)
 {
     ReglementLu r;
     if (!mode_enregistre.isNull()) {
@@ -396,12 +451,100 @@ ReglementLu reglement_lu(qint64 total, qint64 paye_actuel, const QVariant& mode_
     }
     // A missing till movement proves nothing (older files took no sale in
     // the till): the paid part less what later payments on the invoice added.
-    r.paye = std::clamp(paye_actuel - arrondir_montant(paiements_ulterieurs.toDouble()), qint64(0), total);
+    qint64 ulterieurs = arrondir_montant(paiements_ulterieurs.toDouble());
+    if (anciens) {
+        ulterieurs += anciens->part(facture_id);
+        r.incertain = anciens->incertaine(facture_id);
+    }
+    r.paye = std::clamp(paye_actuel - ulterieurs, qint64(0), total);
     r.mode = r.paye >= total ? ModesPaiement::ESPECES
              : r.paye > 0    ? ModesPaiement::CREDIT_PARTIEL
                              : ModesPaiement::CREDIT;
     r.regle_du_jour = true;
     return r;
+}
+
+void PaiementsGlobauxSansParts::lire()
+{
+    if (m_lu)
+        return;
+    m_lu = true;
+    const QString sans_parts =
+        QStringLiteral("SELECT p.id, p.fournisseur_id, p.montant, p.date_paiement FROM paiements_fournisseurs p "
+                       "WHERE p.facture_id IS NULL AND NOT EXISTS (SELECT 1 FROM parts_paiements_fournisseurs q "
+                       "WHERE q.paiement_id = p.id)");
+    struct Paiement {
+        qint64 montant;
+        QDate jour;
+    };
+    struct Achat {
+        qint64 id;
+        QDate jour;
+        qint64 capacite;   // what payments on the whole debt can have raised on it
+        bool connu;        // its own figures are in the file
+        qint64 part = 0;
+    };
+    QHash<qint64, std::vector<Paiement>> paiements;
+    QHash<qint64, std::vector<Achat>> achats;
+    session_scope(
+        [&](Session& s) {
+            QSqlQuery q = s.exec(sans_parts + QStringLiteral(" ORDER BY p.id"));
+            while (q.next())
+                paiements[q.value(1).toLongLong()].push_back(
+                    {arrondir_montant(q.value(2).toDouble()), date_texte(q.value(3))});
+            if (paiements.isEmpty())
+                return;
+            // The suppliers' purchases in the order the payments took them;
+            // the supplier after the columns reglement_lu reads.
+            QSqlQuery a = s.exec(sql_facture_lue(false,
+                                                 QStringLiteral("WHERE f.Type_Facture = 'ACHAT' AND f.ID_Fournisseur "
+                                                                "IN (SELECT fournisseur_id FROM (%1)) "
+                                                                "ORDER BY f.Date_Facture, f.ID_Facture")
+                                                     .arg(sans_parts),
+                                                 QStringLiteral(", f.ID_Fournisseur")));
+            while (a.next()) {
+                const qint64 id = a.value(0).toLongLong();
+                const qint64 total = arrondir_montant(a.value(1).toDouble());
+                const qint64 paye = arrondir_montant(a.value(2).toDouble());
+                const ReglementLu propre = reglement_lu(id, total, paye, a.value(4), a.value(5), a.value(6),
+                                                        a.value(7), a.value(8), nullptr);
+                const qint64 ulterieurs = arrondir_montant(a.value(8).toDouble());
+                const qint64 sans_eux = std::clamp(paye - ulterieurs, qint64(0), total);
+                achats[a.value(9).toLongLong()].push_back(
+                    {id, date_texte(a.value(3)),
+                     propre.regle_du_jour ? sans_eux : std::max(qint64(0), sans_eux - propre.paye),
+                     !propre.regle_du_jour});
+            }
+        },
+        Verrou::Lecture);
+
+    for (auto it = paiements.cbegin(); it != paiements.cend(); ++it) {
+        std::vector<Achat>& liste = achats[it.key()];
+        for (const Paiement& p : it.value()) {
+            qint64 reste = p.montant;
+            for (Achat& achat : liste) {
+                if (reste <= 0)
+                    break;
+                if (p.jour.isValid() && achat.jour.isValid() && achat.jour > p.jour)
+                    continue;
+                const qint64 prise = std::min(reste, achat.capacite - achat.part);
+                if (prise <= 0)
+                    continue;
+                achat.part += prise;
+                reste -= prise;
+            }
+        }
+        const bool explique = std::all_of(liste.begin(), liste.end(),
+                                          [](const Achat& a) { return !a.connu || a.part == a.capacite; });
+        for (const Achat& achat : liste) {
+            if (achat.connu)
+                continue;
+            if (!explique && achat.capacite > 0)
+                m_incertaines.insert(achat.id);
+            else if (explique && achat.part > 0)
+                m_parts.insert(achat.id, achat.part);
+        }
+    }
 }
 
 // The batches of the catch-up built ahead of their writing: reading and
@@ -627,13 +770,20 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     };
 
     int regles_du_jour = 0;
+    PaiementsGlobauxSansParts paiements_globaux_sans_parts;
     auto facture = [&](bool vente) {
         return [&, vente](const QVariantList& l, QStringList* remarques) -> std::optional<Ecriture> {
             const qint64 id = l[0].toLongLong();
             const qint64 total = arrondir_montant(l[1].toDouble());
-            const ReglementLu r = reglement_lu(total, arrondir_montant(l[2].toDouble()), l[4], l[5], l[6], l[7], l[8]);
+            const ReglementLu r = reglement_lu(id, total, arrondir_montant(l[2].toDouble()), l[4], l[5], l[6], l[7],
+                                               l[8], vente ? nullptr : &paiements_globaux_sans_parts);
             const QDate date = date_texte(l[3]);
-            if (r.regle_du_jour) {
+            if (r.incertain) {
+                ++regles_du_jour;
+                journal()->warn("⚠️ Rattrapage comptable : achat #{} réglé en partie par des paiements globaux sans "
+                                "répartition ; part payée à l'enregistrement supposée {} (en caisse 571)",
+                                id, r.paye);
+            } else if (r.regle_du_jour) {
                 ++regles_du_jour;
                 journal()->info("ℹ️ Rattrapage comptable : {} #{} sans mode enregistré ni mouvement de caisse, "
                                 "part payée à l'enregistrement {} (en caisse 571)",
@@ -660,23 +810,15 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     // The invoices by their id (the unary plus keeps SQLite off the type's
     // indexes, which would read every invoice of the type for each page),
     // with the first till movement of each.
-    auto sql_facture = [](const QString& type, const QString& reference, const QString& paiements) {
-        return QStringLiteral("SELECT f.ID_Facture, f.Total_Montant, f.Montant_Paye, f.Date_Facture, "
-                              "r.mode_paiement, r.montant_paye, m.mode_paiement, m.montant, "
-                              "(SELECT SUM(p.montant) FROM %3 p WHERE p.facture_id = f.ID_Facture) "
-                              "FROM Factures f LEFT JOIN reglements_factures r ON r.facture_id = f.ID_Facture "
-                              "LEFT JOIN mouvements_caisse m ON m.id = (SELECT MIN(c.id) FROM mouvements_caisse c "
-                              "WHERE c.reference = '%2' || f.ID_Facture) "
-                              "WHERE f.ID_Facture > ? AND f.ID_Facture <= ? AND +f.Type_Facture = '%1' %4 "
-                              "ORDER BY f.ID_Facture LIMIT ?")
-            .arg(type, reference, paiements);
+    auto sql_facture = [](bool vente) {
+        return sql_facture_lue(vente, QStringLiteral("WHERE f.ID_Facture > ? AND f.ID_Facture <= ? AND "
+                                                     "+f.Type_Facture = '%1' %4 ORDER BY f.ID_Facture LIMIT ?")
+                                          .arg(vente ? QStringLiteral("VENTE") : QStringLiteral("ACHAT")));
     };
     const std::vector<SorteEvenement> sortes = {
-        {QStringLiteral("Factures"), ea::PREFIXE_VENTE, comptabilisation::nom_vente,
-         sql_facture(QStringLiteral("VENTE"), QStringLiteral("VTE-"), QStringLiteral("paiements_clients")),
+        {QStringLiteral("Factures"), ea::PREFIXE_VENTE, comptabilisation::nom_vente, sql_facture(true),
          QStringLiteral("f.ID_Facture"), facture(true)},
-        {QStringLiteral("Factures"), ea::PREFIXE_ACHAT, comptabilisation::nom_achat,
-         sql_facture(QStringLiteral("ACHAT"), QStringLiteral("ACH-"), QStringLiteral("paiements_fournisseurs")),
+        {QStringLiteral("Factures"), ea::PREFIXE_ACHAT, comptabilisation::nom_achat, sql_facture(false),
          QStringLiteral("f.ID_Facture"), facture(false)},
         {QStringLiteral("depenses"), ea::PREFIXE_DEPENSE, comptabilisation::nom_depense,
          QStringLiteral("SELECT d.id, d.montant, d.categorie, d.mode_paiement, d.date_depense FROM depenses d "

@@ -23,15 +23,19 @@ struct ComptePaiement {
     QString libelle;
 };
 
-// The treasury account a mode moves, when it moves one.
+// The treasury account a mode moves, when it moves one: every automatic
+// posting takes it from here. The chart's 581 and 582 are petty-cash
+// advances and letters of credit, so a bank payment goes to 5211 and a
+// mobile-money one to 552; entries stored on 581/582 earlier stay there and
+// the treasury positions still count them.
 std::optional<ComptePaiement> tresorerie(const QString& mode)
 {
     if (mode == ModesPaiement::ESPECES)
         return ComptePaiement{QStringLiteral("571"), QStringLiteral("Paiement espèces")};
     if (mode == ModesPaiement::BANQUE)
-        return ComptePaiement{QStringLiteral("581"), QStringLiteral("Paiement banque")};
+        return ComptePaiement{QStringLiteral("5211"), QStringLiteral("Paiement banque")};
     if (mode == ModesPaiement::MOBILE_MONEY)
-        return ComptePaiement{QStringLiteral("582"), QStringLiteral("Paiement Mobile Money")};
+        return ComptePaiement{QStringLiteral("552"), QStringLiteral("Paiement Mobile Money")};
     return std::nullopt;
 }
 
@@ -196,7 +200,9 @@ std::optional<Ecriture> ecriture_depense(qint64 depense_id, const DonneesDepense
         return std::nullopt;
     }
     const QString compte = compte_categorie(depense.categorie);
-    if (compte == QStringLiteral("658"))
+    // "Divers" is one of the form's categories and belongs on 658: only a
+    // name the table does not know is worth a line.
+    if (!categories_depense::CATEGORIES().contains(depense.categorie))
         noter(remarques, QStringLiteral("Dépense #%1 : catégorie « %2 » passée en charges diverses (658)")
                              .arg(id, depense.categorie));
     const QString libelle = QStringLiteral("Dépense #%1 - %2").arg(id, depense.categorie);

@@ -49,7 +49,9 @@ QString compte_dette_depense(const QString& categorie);
 
 // Each builder returns no entry when the event carries no amount to book (a
 // sale of total 0); `remarques` receives the lines worth logging (a mode
-// booked otherwise, an expense on 658). A negative amount throws ErreurValeur.
+// booked otherwise, an expense whose category the table does not know). A
+// negative amount throws ErreurValeur. A bank payment is posted on 5211, a
+// mobile-money payment on 552, cash on 571.
 std::optional<Ecriture> ecriture_vente(qint64 facture_id, const DonneesVente& vente, QStringList* remarques = nullptr);
 std::optional<Ecriture> ecriture_achat(qint64 facture_id, const DonneesAchat& achat, QStringList* remarques = nullptr);
 std::optional<Ecriture> ecriture_depense(qint64 depense_id, const DonneesDepense& depense,

@@ -117,6 +117,35 @@ private slots:
         QVERIFY(!c.get_cloture_du_jour(jour.addDays(-1)));
     }
 
+    // A closing takes the days the shop's other events take: 2000 to next
+    // year; outside, it is refused with the day named and nothing is kept.
+    void date_de_cloture_data()
+    {
+        QTest::addColumn<QDate>("jour");
+        QTest::addColumn<bool>("acceptee");
+        const int annee = QDate::currentDate().year();
+        QTest::newRow("9999-12-31") << QDate(9999, 12, 31) << false;
+        QTest::newRow("1999-12-31") << QDate(1999, 12, 31) << false;
+        QTest::newRow("dans deux ans") << QDate(annee + 2, 1, 1) << false;
+        QTest::newRow("2000-01-01") << QDate(2000, 1, 1) << true;
+        QTest::newRow("l'an prochain") << QDate(annee + 1, 12, 31) << true;
+    }
+    void date_de_cloture()
+    {
+        QFETCH(QDate, jour);
+        QFETCH(bool, acceptee);
+        CaisseController c;
+        const ResultatCaisse r = c.cloturer_caisse(jour, 1000, 1000, QString(), QStringLiteral("Awa"));
+        QCOMPARE(r.succes, acceptee);
+        QCOMPARE(c.get_cloture_du_jour(jour).has_value(), acceptee);
+        if (!acceptee)
+            QVERIFY2(r.message.startsWith(QStringLiteral("Date de la clôture refusée (%1) : Année invalide. Doit être "
+                                                         "entre 2000 et %2")
+                                              .arg(jour.toString(QStringLiteral("dd/MM/yyyy")))
+                                              .arg(QDate::currentDate().year() + 1)),
+                     qPrintable(r.message));
+    }
+
     void journee_de_la_caisse()
     {
         CaisseController c;

@@ -38,6 +38,17 @@ QString lignes_paiements()
         .toString();
 }
 
+// "<invoice> <amount>" of each share the last payment kept, in invoice order.
+QStringList parts_du_paiement()
+{
+    const QString t =
+        valeur_sql(QStringLiteral("SELECT group_concat(facture_id || ' ' || CAST(montant AS INTEGER), ';') FROM "
+                                  "(SELECT facture_id, montant FROM parts_paiements_fournisseurs WHERE paiement_id = "
+                                  "(SELECT MAX(id) FROM paiements_fournisseurs) ORDER BY facture_id)"))
+            .toString();
+    return t.isEmpty() ? QStringList{} : t.split(QLatin1Char(';'));
+}
+
 const QVariant NUL = QVariant(QMetaType(QMetaType::QString));
 
 } // namespace
@@ -51,7 +62,7 @@ class TestFournisseurController : public QObject {
 private slots:
     void init()
     {
-        test_support::vider_tables({"Factures", "paiements_fournisseurs", "Fournisseurs"});
+        test_support::vider_tables({"Factures", "paiements_fournisseurs", "parts_paiements_fournisseurs", "Fournisseurs"});
         test_caisse::installer();
     }
     void cleanupTestCase() { caisse::installer_ecrivain({}); }
@@ -187,6 +198,13 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(paye(f[i]), payes[i]);
         QCOMPARE(paye(vente), 0.0);
+        // A payment on the whole debt keeps each purchase's share with it;
+        // one on a single invoice keeps none.
+        QStringList parts;
+        for (int i = 0; r.succes && global && i < 3; ++i)
+            if (payes[i] > 0)
+                parts << QStringLiteral("%1 %2").arg(f[i]).arg(qint64(payes[i]));
+        QCOMPARE(parts_du_paiement(), parts);
         if (!r.succes) {
             QVERIFY(lignes_paiements().isEmpty());
             QCOMPARE(dettes.size() + effectues.size(), 0);
@@ -225,6 +243,7 @@ private slots:
         QVERIFY(!c.payer_dette_globale_fournisseur(id, 1000).succes);
         QCOMPARE(colonne("solde_dette", id).toDouble(), 6000.0);
         QCOMPARE(paye(f), 0.0);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM parts_paiements_fournisseurs")).toInt(), 0);
         QVERIFY(lignes_paiements().isEmpty());
         QCOMPARE(effectues.size(), 0);
     }

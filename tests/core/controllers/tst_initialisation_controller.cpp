@@ -1,7 +1,8 @@
 // The books' opening: balances totalled and checked, one balanced "OD" entry
 // stored as "OUV-<n>" in the shop file and the shared engine, replaced as a
 // whole (reversal and new opening) when the books are set up again, and
-// nothing stored on any refusal.
+// nothing stored on any refusal; on the accounts the day's postings take.
+#include "comptabilite_pelvor/etats/bilan.h"
 #include "comptabilite_pelvor/paiement/tresorerie.h"
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/syscohada/chargeur.h"
@@ -10,6 +11,8 @@
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/evenements_boutique.h"
+#include "support/fixtures_factures.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
 
@@ -63,8 +66,12 @@ class TstInitialisationController : public QObject {
     std::unique_ptr<ProcessSignals> m_signals;
     std::unique_ptr<test_support::LivresBoutique> m_livres;
 
+    // The books empty, and no shop event a new start would post.
     void vider_livres()
     {
+        test_support::vider_tables({"Factures", "Lignes_Facture", "reglements_factures", "paiements_clients",
+                                    "parts_paiements_clients", "paiements_fournisseurs", "mouvements_caisse",
+                                    "mouvements_stock"});
         session_scope([](Session& s) {
             s.exec(QStringLiteral("DELETE FROM lignes_ecriture"));
             s.exec(QStringLiteral("DELETE FROM ecritures"));
@@ -147,7 +154,7 @@ private slots:
                  qPrintable(controleur.derniere_erreur()));
         QVERIFY(controleur.est_initialise());
         QCOMPARE(lignes_piece(QStringLiteral("OUV-1")),
-                 (QStringList{QStringLiteral("OD 1013 0/1000000"), QStringLiteral("OD 5711 1000000/0")}));
+                 (QStringList{QStringLiteral("OD 1013 0/1000000"), QStringLiteral("OD 571 1000000/0")}));
         QStringList pourcentages;
         for (const QList<QVariant>& p : progression)
             pourcentages << p.at(0).toString();
@@ -184,9 +191,9 @@ private slots:
         QVERIFY2(second.initialiser_comptabilite(debut, soldes(700000, 200000, 500000)),
                  qPrintable(second.derniere_erreur()));
         QCOMPARE(lignes_piece(QStringLiteral("OUV-1-A")),
-                 (QStringList{QStringLiteral("OD 1013 1000000/0"), QStringLiteral("OD 5711 0/1000000")}));
+                 (QStringList{QStringLiteral("OD 1013 1000000/0"), QStringLiteral("OD 571 0/1000000")}));
         auto& moteur = m_livres->integration().moteur();
-        QCOMPARE(moteur.calculer_solde_compte(QStringLiteral("5711")), qint64(200000));
+        QCOMPARE(moteur.calculer_solde_compte(QStringLiteral("571")), qint64(200000));
         QCOMPARE(moteur.calculer_solde_compte(QStringLiteral("5211")), qint64(500000));
         QCOMPARE(moteur.calculer_solde_compte(QStringLiteral("1013")), qint64(700000));   // a liability reads credit minus debit
         QCOMPARE(InitialisationController::ouverture_en_place(m_livres->integration().stockage()),
@@ -201,6 +208,67 @@ private slots:
         QCOMPARE(InitialisationController::ouverture_en_place(m_livres->integration().stockage()),
                  std::optional<QString>(QStringLiteral("OUV-2")));
         QCOMPARE(nombre_ecritures(), 3);
+    }
+
+    // A day tried as a new user: the opening, then sales, purchases and
+    // payments in every mode. Each kind of money and of third party stands on
+    // one account, the opening's and the day's alike, on its side of the
+    // balance sheet.
+    void une_journee_apres_l_ouverture()
+    {
+        SoldesOuverture ouverture = soldes(658000, 148000, 500000);
+        ouverture.clients = 30000;
+        ouverture.fournisseurs = 20000;
+        InitialisationController controleur;
+        QVERIFY2(controleur.initialiser_comptabilite(QDate(QDate::currentDate().year(), 1, 1), ouverture),
+                 qPrintable(controleur.derniere_erreur()));
+
+        const test_support::Boutique b = test_support::Boutique::preparer();
+        QVERIFY(b.vendre(50000, QStringLiteral("ESPECES")));
+        QVERIFY(b.vendre(40000, QStringLiteral("BANQUE")));
+        QVERIFY(b.vendre(10000, QStringLiteral("MOBILE_MONEY")));
+        const qint64 credit = b.vendre(30000, QStringLiteral("CREDIT"), 0);
+        QVERIFY(credit);
+        const qint64 achat = b.acheter(60000, QStringLiteral("CREDIT"), 0);
+        QVERIFY(achat);
+        QVERIFY(b.acheter(20000, QStringLiteral("ESPECES")));
+        QVERIFY(b.payer_client(10000, credit));
+        QVERIFY(b.payer_fournisseur(achat, 25000, QStringLiteral("BANQUE")));
+
+        auto& livres = m_livres->integration();
+        const auto totaux = livres.moteur().totaux_par_compte(std::nullopt);
+        auto comptes_du_groupe = [&](const QString& groupe) {
+            QStringList codes;
+            for (auto it = totaux.cbegin(); it != totaux.cend(); ++it)
+                if (it.key().startsWith(groupe) && (it->debit != 0 || it->credit != 0))
+                    codes << it.key();
+            codes.sort();
+            return codes;
+        };
+        QCOMPARE(comptes_du_groupe(QStringLiteral("57")), QStringList{QStringLiteral("571")});
+        QCOMPARE(comptes_du_groupe(QStringLiteral("52")), QStringList{QStringLiteral("5211")});
+        QCOMPARE(comptes_du_groupe(QStringLiteral("55")), QStringList{QStringLiteral("552")});
+        QCOMPARE(comptes_du_groupe(QStringLiteral("58")), QStringList{});
+        QCOMPARE(comptes_du_groupe(QStringLiteral("41")), QStringList{QStringLiteral("411")});
+        QCOMPARE(comptes_du_groupe(QStringLiteral("40")), QStringList{QStringLiteral("401")});
+
+        const comptabilite_pelvor::etats::Bilan bilan = livres.get_bilan(std::nullopt);
+        auto solde = [](const comptabilite_pelvor::etats::PartieBilan& partie, const QString& code) {
+            for (const auto& l : partie.sections)
+                if (l.code == code)
+                    return std::optional<qint64>(l.solde);
+            return std::optional<qint64>();
+        };
+        const auto& actif = bilan.actif.actif_circulant;
+        const auto& dettes = bilan.passif.dettes;
+        QCOMPARE(solde(actif, QStringLiteral("571")), std::optional<qint64>(148000 + 50000 - 20000 + 10000));
+        QCOMPARE(solde(actif, QStringLiteral("5211")), std::optional<qint64>(500000 + 40000 - 25000));
+        QCOMPARE(solde(actif, QStringLiteral("552")), std::optional<qint64>(10000));
+        QCOMPARE(solde(actif, QStringLiteral("411")), std::optional<qint64>(30000 + 30000 - 10000));
+        QCOMPARE(solde(dettes, QStringLiteral("401")), std::optional<qint64>(20000 + 60000 - 25000));
+        for (const char* code : {"571", "5711", "5211", "552", "411", "4111"})
+            QVERIFY2(!solde(dettes, QString::fromLatin1(code)), code);
+        QCOMPARE(bilan.totaux.difference, qint64(0));
     }
 
     void refus_data()

@@ -47,6 +47,7 @@ QString etat()
              "SELECT COUNT(*) FROM paiements_clients",
              "SELECT COUNT(*) FROM parts_paiements_clients",
              "SELECT COUNT(*) FROM paiements_fournisseurs",
+             "SELECT COUNT(*) FROM parts_paiements_fournisseurs",
              "SELECT COUNT(*) FROM depenses",
              "SELECT COUNT(*) || ' ' || COALESCE(SUM(montant), 0) FROM mouvements_caisse",
              "SELECT COALESCE(SUM(solde_dette), 0) FROM \"Clients\"",
@@ -174,8 +175,8 @@ private slots:
     void init()
     {
         test_support::vider_tables({"Factures", "Lignes_Facture", "paiements_clients", "parts_paiements_clients",
-                                    "paiements_fournisseurs", "depenses", "mouvements_caisse", "mouvements_stock",
-                                    "Clients", "Fournisseurs", "produit"});
+                                    "paiements_fournisseurs", "parts_paiements_fournisseurs", "depenses",
+                                    "mouvements_caisse", "mouvements_stock", "Clients", "Fournisseurs", "produit"});
         m_client = inserer_client(QStringLiteral("Awa"), 5000);
         m_vente = inserer_facture(QStringLiteral("VENTE"), 5000, 0.0, QStringLiteral("2024-01-01 10:00:00"), m_client);
         m_fournisseur = inserer_fournisseur(QStringLiteral("Grossiste"), 6000);

@@ -1,6 +1,9 @@
 // The sales controller: the cart (lines, units, discounts, lookup) and the
 // validation of a cart into one stored sale.
+// The two package headers in one unit: every controller and service they
+// gather compiles beside the others.
 #include "core/controllers/controllers.h"
+#include "core/services/services.h"
 #include "core/db/models/client.h"
 #include "core/db/models/facture.h"
 #include "core/db/models/mouvement_stock.h"

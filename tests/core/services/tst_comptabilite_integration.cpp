@@ -3,6 +3,7 @@
 #include "comptabilite_pelvor/etats/bilan.h"
 #include "comptabilite_pelvor/etats/compte_resultat.h"
 #include "comptabilite_pelvor/livres_test.h"
+#include "comptabilite_pelvor/paiement/tresorerie.h"
 #include "comptabilite_pelvor/stockage/memoire.h"
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/config/categories_depense.h"
@@ -14,6 +15,7 @@
 #include "core/services/ecritures_automatiques.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
+#include "support/journal_capture.h"
 #include "support/test_support.h"
 
 #include <QSignalSpy>
@@ -149,8 +151,8 @@ private slots:
         QTest::addColumn<QString>("lignes");
         QTest::newRow("espèces exactes") << qint64(750) << qint64(750) << "ESPECES" << "C:701:750 D:571:750";
         QTest::newRow("espèces avec monnaie") << qint64(750) << qint64(1000) << "ESPECES" << "C:701:750 D:571:750";
-        QTest::newRow("banque") << qint64(500) << qint64(500) << "BANQUE" << "C:701:500 D:581:500";
-        QTest::newRow("mobile money") << qint64(500) << qint64(600) << "MOBILE_MONEY" << "C:701:500 D:582:500";
+        QTest::newRow("banque") << qint64(500) << qint64(500) << "BANQUE" << "C:701:500 D:5211:500";
+        QTest::newRow("mobile money") << qint64(500) << qint64(600) << "MOBILE_MONEY" << "C:701:500 D:552:500";
         QTest::newRow("espèces en partie") << qint64(800) << qint64(300) << "ESPECES"
                                            << "C:701:800 D:571:300 D:411:500";
         QTest::newRow("crédit partiel") << qint64(1000) << qint64(300) << "CREDIT_PARTIEL"
@@ -199,8 +201,8 @@ private slots:
         QTest::newRow("crédit") << 800.0 << 0.0 << "CREDIT" << "D:601:800 C:401:800";
         QTest::newRow("crédit partiel") << 800.0 << 300.0 << "CREDIT_PARTIEL" << "D:601:800 C:571:300 C:401:500";
         QTest::newRow("chèque") << 800.0 << 800.0 << "CHEQUE" << "D:601:800 C:511:800";
-        QTest::newRow("banque payé au-delà") << 800.0 << 900.0 << "BANQUE" << "D:601:800 C:581:900 D:4091:100";
-        QTest::newRow("mobile money arrondi") << 799.6 << 799.6 << "MOBILE_MONEY" << "D:601:800 C:582:800";
+        QTest::newRow("banque payé au-delà") << 800.0 << 900.0 << "BANQUE" << "D:601:800 C:5211:900 D:4091:100";
+        QTest::newRow("mobile money arrondi") << 799.6 << 799.6 << "MOBILE_MONEY" << "D:601:800 C:552:800";
     }
     void achat()
     {
@@ -258,7 +260,8 @@ private slots:
         QCOMPARE(e->libelle, QStringLiteral("Dépense #12 - ") + categorie);
         QCOMPARE(e->journal, QStringLiteral("OD"));
         QCOMPARE(e->piece, QStringLiteral("DEP-12"));
-        QCOMPARE(remarques.size(), compte == QStringLiteral("658") ? 1 : 0);   // a 658 line is reported
+        // Only a name the table does not know is reported; "Divers" is one of the form's.
+        QCOMPARE(remarques.size(), compte == QStringLiteral("658") && categorie != QStringLiteral("Divers") ? 1 : 0);
         livres_test::Livres livres;
         livres.moteur.verifier_ecriture(*e);
     }
@@ -276,14 +279,44 @@ private slots:
         QCOMPARE(comptes.size(), categories_depense::CATEGORIES().size());
     }
 
+    // What the log says of an expense posted through the hub: "Divers" is an
+    // ordinary category, only a name the table does not know is warned of.
+    void depense_avertissement_data()
+    {
+        QTest::addColumn<QString>("categorie");
+        QTest::addColumn<bool>("averti");
+        QTest::newRow("Divers") << "Divers" << false;
+        QTest::newRow("Eau") << "Eau" << false;
+        QTest::newRow("inconnue") << "Bricolage" << true;
+    }
+    void depense_avertissement()
+    {
+        QFETCH(QString, categorie);
+        QFETCH(bool, averti);
+        Banc b;
+        test_support::JournalCapture journal(QStringLiteral("core.services.comptabilite_integration"));
+        DonneesDepense d;
+        d.montant = 2500;
+        d.categorie = categorie;
+        d.mode_paiement = QStringLiteral("ESPECES");
+        d.date = AUJOURDHUI;
+        emit global_signals().depenses.depense_ajoutee(9, d);
+        QCOMPARE(b.pieces(QStringLiteral("DEP-9")).size(), size_t(1));
+        QStringList avertissements;
+        for (const QString& l : journal.lignes())
+            if (l.startsWith(QStringLiteral("warning|")))
+                avertissements << l;
+        QCOMPARE(avertissements.size(), averti ? 1 : 0);
+    }
+
     void depense_modes_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("categorie");
         QTest::addColumn<QString>("credit");
         QTest::newRow("espèces") << "ESPECES" << "Eau" << "571";
-        QTest::newRow("banque") << "BANQUE" << "Eau" << "581";
-        QTest::newRow("mobile money") << "MOBILE_MONEY" << "Eau" << "582";
+        QTest::newRow("banque") << "BANQUE" << "Eau" << "5211";
+        QTest::newRow("mobile money") << "MOBILE_MONEY" << "Eau" << "552";
         QTest::newRow("crédit partiel") << "CREDIT_PARTIEL" << "Eau" << "571";
         QTest::newRow("crédit salaires") << "CREDIT" << "Salaires & Commissions" << "422";
         QTest::newRow("crédit impôts") << "CREDIT" << "Impôts & Taxes" << "442";
@@ -315,10 +348,10 @@ private slots:
         QTest::addColumn<QString>("lignes");
         QTest::addColumn<QString>("journal");
         QTest::newRow("client espèces") << true << "ESPECES" << "D:571:20000 C:411:20000" << "CA";
-        QTest::newRow("client mobile") << true << "MOBILE_MONEY" << "D:582:20000 C:411:20000" << "BQ";
-        QTest::newRow("client banque") << true << "BANQUE" << "D:581:20000 C:411:20000" << "BQ";
+        QTest::newRow("client mobile") << true << "MOBILE_MONEY" << "D:552:20000 C:411:20000" << "BQ";
+        QTest::newRow("client banque") << true << "BANQUE" << "D:5211:20000 C:411:20000" << "BQ";
         QTest::newRow("client autre code") << true << "CREDIT" << "D:571:20000 C:411:20000" << "BQ";
-        QTest::newRow("fournisseur banque") << false << "BANQUE" << "D:401:20000 C:581:20000" << "BQ";
+        QTest::newRow("fournisseur banque") << false << "BANQUE" << "D:401:20000 C:5211:20000" << "BQ";
         QTest::newRow("fournisseur espèces") << false << "ESPECES" << "D:401:20000 C:571:20000" << "CA";
         QTest::newRow("fournisseur autre code") << false << "CREDIT" << "D:401:20000 C:571:20000" << "BQ";
     }
@@ -355,6 +388,92 @@ private slots:
     }
 
     // ---- through the hub ------------------------------------------------------
+
+    // Every event in every mode that moves money: its treasury line on the
+    // mode's account of the shipped chart, and the card of the mode reading it.
+    void tresorerie_par_evenement_data()
+    {
+        QTest::addColumn<QString>("evenement");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("compte");
+        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<QString>("poste");
+        struct Mode {
+            const char* code;
+            const char* compte;
+            const char* libelle;
+            const char* poste;
+        };
+        const Mode modes[] = {
+            {"ESPECES", "571", "Caisse siège social", "571"},
+            {"BANQUE", "5211", "Banques en monnaie nationale", "581"},
+            {"MOBILE_MONEY", "552", "Monnaie électronique, téléphone portable", "582"},
+        };
+        for (const char* evenement : {"vente", "achat", "dépense", "paiement client", "paiement fournisseur"})
+            for (const Mode& m : modes)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(evenement),
+                                                                      QString::fromLatin1(m.code))))
+                    << QString::fromUtf8(evenement) << m.code << m.compte << QString::fromUtf8(m.libelle) << m.poste;
+    }
+    void tresorerie_par_evenement()
+    {
+        QFETCH(QString, evenement);
+        QFETCH(QString, mode);
+        QFETCH(QString, compte);
+        QFETCH(QString, libelle);
+        QFETCH(QString, poste);
+        Banc b;
+        GlobalSignals& hub = global_signals();
+        const QDateTime quand(AUJOURDHUI, QTime(9, 0));
+        QString piece;
+        qint64 entree = 1200;   // into the treasury; negative when it leaves
+        if (evenement == QStringLiteral("vente")) {
+            emit hub.ventes.vente_validee(5, une_vente(1200, 1200, mode));
+            piece = QStringLiteral("VTE-5");
+        } else if (evenement == QStringLiteral("achat")) {
+            DonneesAchat a;
+            a.total_montant = 1200;
+            a.montant_paye = 1200;
+            a.mode_paiement = mode;
+            a.date_facture = quand;
+            emit hub.achats.achat_cree(5, a);
+            piece = QStringLiteral("ACH-5");
+            entree = -entree;
+        } else if (evenement == QStringLiteral("dépense")) {
+            DonneesDepense d;
+            d.montant = 1200;
+            d.categorie = QStringLiteral("Eau");
+            d.mode_paiement = mode;
+            d.date = AUJOURDHUI;
+            emit hub.depenses.depense_ajoutee(5, d);
+            piece = QStringLiteral("DEP-5");
+            entree = -entree;
+        } else if (evenement == QStringLiteral("paiement client")) {
+            emit hub.paiements.paiement_client_effectue(5, un_paiement_client(1200, mode, AUJOURDHUI));
+            piece = QStringLiteral("PCL-5");
+        } else {
+            DonneesPaiementFournisseur p;
+            p.fournisseur_id = 2;
+            p.montant = 1200;
+            p.mode_paiement = mode;
+            p.date = quand;
+            emit hub.paiements.paiement_fournisseur_effectue(5, p);
+            piece = QStringLiteral("PFR-5");
+            entree = -entree;
+        }
+
+        const auto e = b.pieces(piece);
+        QCOMPARE(e.size(), size_t(1));
+        QStringList tresorerie;
+        for (const auto& l : e.at(0).lignes)
+            if (paiement::poste_du_compte(l.compte))
+                tresorerie << l.compte;
+        QCOMPARE(tresorerie, QStringList{compte});
+        const auto lu = b.integration->chargeur()->get_compte(compte);
+        QVERIFY(lu);
+        QCOMPARE(lu->libelle, libelle);
+        QCOMPARE(paiement::solde_tresorerie(b.integration->moteur(), poste), entree);
+    }
 
     void chaque_evenement_une_fois()
     {
@@ -519,9 +638,9 @@ private slots:
         QCOMPARE(b.pieces(QStringLiteral("VTE-1")).size(), size_t(1));
         QCOMPARE(lignes_texte(b.pieces(QStringLiteral("VTE-2")).at(0).lignes), QStringLiteral("C:701:1000 D:571:300 D:411:700"));
         QCOMPARE(lignes_texte(b.pieces(QStringLiteral("ACH-3")).at(0).lignes), QStringLiteral("D:601:800 C:571:800"));
-        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("DEP-1")).at(0).lignes), QStringLiteral("D:6051:200 C:581:200"));
+        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("DEP-1")).at(0).lignes), QStringLiteral("D:6051:200 C:5211:200"));
         QCOMPARE(lignes_texte(b.pieces(QStringLiteral("PCL-1")).at(0).lignes), QStringLiteral("D:571:150 C:411:150"));
-        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("PFR-1")).at(0).lignes), QStringLiteral("D:401:60 C:582:60"));
+        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("PFR-1")).at(0).lignes), QStringLiteral("D:401:60 C:552:60"));
         // Last year's sale created its year and sits in the carried totals.
         QCOMPARE(b.pieces(QStringLiteral("VTE-4")).at(0).date, QDate(ANNEE - 1, 6, 1));
         QVERIFY(s->obtenir_exercice(QString::number(ANNEE - 1)));
@@ -555,8 +674,8 @@ private slots:
         QTest::addColumn<QString>("lignes");
         QTest::addColumn<QString>("journal");
         QTest::newRow("espèces") << "ESPECES" << "C:571:20000 D:411:20000" << "CA";
-        QTest::newRow("mobile money") << "MOBILE_MONEY" << "C:582:20000 D:411:20000" << "BQ";
-        QTest::newRow("banque") << "BANQUE" << "C:581:20000 D:411:20000" << "BQ";
+        QTest::newRow("mobile money") << "MOBILE_MONEY" << "C:552:20000 D:411:20000" << "BQ";
+        QTest::newRow("banque") << "BANQUE" << "C:5211:20000 D:411:20000" << "BQ";
     }
     void annulation_paiement_client()
     {
@@ -580,7 +699,7 @@ private slots:
         for (size_t i = 0; i < paiement.at(0).lignes.size(); ++i)
             QCOMPARE(annulation.at(0).lignes.at(i).libelle, paiement.at(0).lignes.at(i).libelle);
         QCOMPARE(b.en_memoire(QStringLiteral("PCL-31-A")), 1);
-        for (const char* compte : {"411", "571", "581", "582"})
+        for (const char* compte : {"411", "571", "5211", "552"})
             QCOMPARE(b.integration->moteur().calculer_solde_compte(QString::fromLatin1(compte)), qint64(0));
 
         // Announced again: the reversal is already in the books.
@@ -600,10 +719,10 @@ private slots:
         QVERIFY(id);
         QVERIFY(c.annuler_paiement(*id));
         QCOMPARE(lignes_texte(b.pieces(ea::piece_paiement_client(*id)).at(0).lignes),
-                 QStringLiteral("D:581:2000 C:411:2000"));
+                 QStringLiteral("D:5211:2000 C:411:2000"));
         const auto annulation = b.pieces(ea::piece_annulation_paiement_client(*id));
         QCOMPARE(annulation.size(), size_t(1));
-        QCOMPARE(lignes_texte(annulation.at(0).lignes), QStringLiteral("C:581:2000 D:411:2000"));
+        QCOMPARE(lignes_texte(annulation.at(0).lignes), QStringLiteral("C:5211:2000 D:411:2000"));
         QCOMPARE(annulation.at(0).date, AUJOURDHUI);
     }
 
@@ -628,9 +747,15 @@ private slots:
         auto s = std::make_shared<stockage::StockageMemoire>();
         s->sauvegarder_exercice(modeles::Exercice::annee_civile(ANNEE));
         const QDate veille = AUJOURDHUI.addDays(-1);
-        for (qint64 id : {60, 61})
-            s->sauvegarder_ecriture(
-                *ea::ecriture_paiement_client(id, un_paiement_client(700.0, QStringLiteral("BANQUE"), veille)));
+        // Payment 60 as an earlier version stored it, its bank on 581: its
+        // reversal stays there.
+        for (qint64 id : {60, 61}) {
+            modeles::Ecriture e =
+                *ea::ecriture_paiement_client(id, un_paiement_client(700.0, QStringLiteral("BANQUE"), veille));
+            if (id == 60)
+                e.lignes.at(0).compte = QStringLiteral("581");
+            s->sauvegarder_ecriture(e);
+        }
         s->sauvegarder_ecriture(ea::ecriture_annulation_paiement_client(61, s->obtenir_ecritures_par_piece(
                                                                                 QStringLiteral("PCL-61")).at(0),
                                                                         AUJOURDHUI));
@@ -646,8 +771,8 @@ private slots:
         QCOMPARE(annulation.at(0).date, AUJOURDHUI);
         QCOMPARE(b.pieces(QStringLiteral("PCL-61-A")).size(), size_t(1));
         QVERIFY(b.pieces(QStringLiteral("PCL-62-A")).empty());
-        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("581")), qint64(0));
-        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("411")), qint64(0));
+        for (const char* compte : {"581", "5211", "411"})
+            QCOMPARE(b.integration->moteur().calculer_solde_compte(QString::fromLatin1(compte)), qint64(0));
 
         Banc encore(s, true);
         QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
@@ -661,7 +786,7 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("lignes");
         QTest::newRow("espèces") << "ESPECES" << "C:6052:15000 D:571:15000";
-        QTest::newRow("banque") << "BANQUE" << "C:6052:15000 D:581:15000";
+        QTest::newRow("banque") << "BANQUE" << "C:6052:15000 D:5211:15000";
         QTest::newRow("crédit") << "CREDIT" << "C:6052:15000 D:401:15000";
     }
     void suppression_depense()
@@ -750,7 +875,7 @@ private slots:
         QCOMPARE(b.integration->bilan_rattrapage().postees, 1);
         const auto annulation = b.pieces(QStringLiteral("DEP-70-A"));
         QCOMPARE(annulation.size(), size_t(1));
-        QCOMPARE(lignes_texte(annulation.at(0).lignes), QStringLiteral("C:6051:900 D:581:900"));
+        QCOMPARE(lignes_texte(annulation.at(0).lignes), QStringLiteral("C:6051:900 D:5211:900"));
         QCOMPARE(annulation.at(0).date, AUJOURDHUI);
         QVERIFY(b.pieces(QStringLiteral("DEP-71-A")).empty());
         QCOMPARE(b.pieces(QStringLiteral("DEP-72-A")).size(), size_t(1));

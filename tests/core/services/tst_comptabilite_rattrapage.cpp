@@ -119,12 +119,19 @@ void oublier_reglement(qint64 facture_id)
     executer(QStringLiteral("DELETE FROM reglements_factures WHERE facture_id = ?"), {facture_id});
 }
 
+// A payment on the whole debt as an earlier version left it: the purchases
+// it paid, but not its shares.
+void oublier_parts_fournisseurs()
+{
+    executer(QStringLiteral("DELETE FROM parts_paiements_fournisseurs"));
+}
+
 // One history of a case: the events, some with the books off (as after a
 // kill before their posting), some with the books running.
 struct Cas {
     const char* nom;
     std::function<void(const Boutique&)> histoire;
-    qint64 caisse, banque, mobile, clients, fournisseurs;   // 571, 581, 582, 411, 401 (owed)
+    qint64 caisse, banque, mobile, clients, fournisseurs;   // 571, 5211, 552, 411, 401 (owed)
 };
 
 const std::vector<Cas>& cas_reglements()
@@ -158,6 +165,39 @@ const std::vector<Cas>& cas_reglements()
          0, 0},
         {"achat par mobile money", [](const Boutique& b) { QVERIFY(b.acheter(700, QStringLiteral("MOBILE_MONEY"))); },
          0, 0, -700, 0, 0},
+        // Files of an earlier version: no invoice's figures kept, debts
+        // settled by payments on the whole debt.
+        {"ventes à crédit, un paiement sur toute la dette en solde une et entame l'autre",
+         [](const Boutique& b) {
+             const qint64 premiere = b.vendre(3000, QStringLiteral("CREDIT"), 0);
+             const qint64 seconde = b.vendre(2000, QStringLiteral("CREDIT"), 0);
+             QVERIFY(b.payer_client(4000, std::nullopt));
+             oublier_reglement(premiere);
+             oublier_reglement(seconde);
+         },
+         4000, 0, 0, 1000, 0},
+        {"achats à crédit, un paiement global du fournisseur en solde un et entame l'autre",
+         [](const Boutique& b) {
+             const qint64 premier = b.acheter(1000, QStringLiteral("CREDIT"), 0);
+             const qint64 second = b.acheter(600, QStringLiteral("CREDIT"), 0);
+             QVERIFY(b.payer_dette_fournisseur(1200, QStringLiteral("BANQUE")));
+             oublier_reglement(premier);
+             oublier_reglement(second);
+         },
+         0, -1200, 0, 0, 400},
+        {"paiement global d'une version antérieure, sans répartition gardée",
+         [](const Boutique& b) {
+             QVERIFY(b.vendre(5000, QStringLiteral("ESPECES")));   // the till can pay
+             const qint64 premier = b.acheter(1000, QStringLiteral("CREDIT"), 0);
+             // Its down payment is in the till: the file knows its figures.
+             const qint64 acompte = b.acheter(500, QStringLiteral("CREDIT_PARTIEL"), 200);
+             const qint64 dernier = b.acheter(600, QStringLiteral("CREDIT"), 0);
+             QVERIFY(b.payer_dette_fournisseur(1400));
+             oublier_parts_fournisseurs();
+             for (const qint64 achat : {premier, acompte, dernier})
+                 oublier_reglement(achat);
+         },
+         5000 - 200 - 1400, 0, 0, 0, 500},
     };
     return cas;
 }
@@ -203,13 +243,40 @@ private slots:
         Livres livres(true, false);
         QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
         QCOMPARE(livres.solde("571"), c.caisse);
-        QCOMPARE(livres.solde("581"), c.banque);
-        QCOMPARE(livres.solde("582"), c.mobile);
+        QCOMPARE(livres.solde("5211"), c.banque);
+        QCOMPARE(livres.solde("552"), c.mobile);
         QCOMPARE(livres.solde("411"), c.clients);
         QCOMPARE(livres.solde("401"), c.fournisseurs);
         // The next start finds nothing more to post.
         Livres encore(true, false);
         QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
+    }
+
+    // A payment on the whole debt that kept no shares, where the file cannot
+    // tell which purchase it raised: the older purchase paid by bank when
+    // recorded (its figures lost) would take it, but the purchase whose
+    // figures are known shows it received the payment. Today's rule, with a
+    // warning rather than a notice.
+    void paiement_global_que_le_fichier_ne_dit_pas()
+    {
+        JournalCapture journal(QStringLiteral("core.services.comptabilite_integration"));
+        const qint64 banque = m_boutique.acheter(500, QStringLiteral("BANQUE"));
+        QVERIFY(m_boutique.acheter(1000, QStringLiteral("CREDIT"), 0));
+        QVERIFY(m_boutique.payer_dette_fournisseur(300, QStringLiteral("BANQUE")));
+        oublier_parts_fournisseurs();
+        oublier_reglement(banque);
+
+        Livres livres(true, false);
+        const QString attendu = QStringLiteral("warning|⚠️ Rattrapage comptable : achat #%1 ").arg(banque);
+        QStringList avertis;
+        for (const QString& l : journal.lignes())
+            if (l.startsWith(attendu))
+                avertis << l;
+        QCOMPARE(avertis.size(), 1);
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM lignes_ecriture l JOIN ecritures e ON e.id = "
+                                       "l.ecriture_id WHERE e.piece = ? AND l.compte = '571' AND l.credit = 500"),
+                        {QStringLiteral("ACH-%1").arg(banque)}),
+                 qint64(1));
     }
 
     // ---- one entry per event, whatever the number of programs --------------------

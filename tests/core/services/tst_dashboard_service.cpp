@@ -219,15 +219,18 @@ private slots:
     {
         auto& livres = ::ComptabiliteService::get_instance();
         const qint64 avant = DashboardService().get_tresorerie();
+        // 581 and 582 as entries of an earlier version left them, beside
+        // the accounts bank and mobile money are posted on now.
         const std::vector<std::pair<const char*, qint64>> lignes{{"571", 10000}, {"5711", 2000}, {"5211", 3000},
-                                                                 {"581", 4000},  {"582", 500},   {"5713", 700}};
+                                                                 {"581", 4000},  {"582", 500},   {"5713", 700},
+                                                                 {"552", 60}};
         const auto avant_postes = DashboardService().get_dashboard_data().tresorerie;
         for (const auto& [compte, montant] : lignes)
             QVERIFY(livres.enregistrer_ecriture(comptabilite_pelvor::modeles::Ecriture(
                 AUJOURDHUI, QStringLiteral("Apport"), {D(compte, montant), C("101", montant)})));
         const auto tb = DashboardService().get_dashboard_data();
         QCOMPARE(tb.tresorerie.size(), size_t(3));
-        const QList<qint64> attendus{12000, 7000, 1200};
+        const QList<qint64> attendus{12000, 7000, 1260};
         const QStringList cles{"571", "581", "582"};
         for (size_t i = 0; i < 3; ++i) {
             QCOMPARE(tb.tresorerie[i].cle, cles.at(qsizetype(i)));
@@ -235,7 +238,7 @@ private slots:
             QCOMPARE(tb.tresorerie[i].solde.valeur - avant_postes[i].solde.valeur, attendus.at(qsizetype(i)));
         }
         QCOMPARE(tb.indicateurs.tresorerie.valeur, DashboardService().get_tresorerie());
-        QCOMPARE(tb.indicateurs.tresorerie.valeur - avant, qint64(20200));
+        QCOMPARE(tb.indicateurs.tresorerie.valeur - avant, qint64(20260));
     }
 
     // One position that cannot be read is marked alone; the sum is unknown,

@@ -168,23 +168,25 @@ private slots:
         QCOMPARE(p.ca_prevu_mois_prochain, qint64(10000));
     }
 
-    // Each position counts its sub-accounts: cash 571 + 5711, bank 581 +
-    // group 52, mobile money 582 + 5712..5714 (5713 is a wallet, not cash).
+    // Each position counts its accounts: cash 571 + 5711, bank group 52 +
+    // 581, mobile money 552 + 582 + 5712..5714 (5713 is a wallet, not cash);
+    // 581 and 582 hold what an earlier version posted there.
     void tresorerie_par_poste()
     {
         auto& livres = ::ComptabiliteService::get_instance();
         const QDate d = AUJOURDHUI;
         for (const auto& [compte, montant] : std::vector<std::pair<const char*, qint64>>{
-                 {"571", 10000}, {"5711", 2000}, {"5211", 3000}, {"581", 4000}, {"582", 500}, {"5713", 700}})
+                 {"571", 10000}, {"5711", 2000}, {"5211", 3000}, {"581", 4000}, {"582", 500}, {"5713", 700},
+                 {"552", 60}})
             QVERIFY(livres.enregistrer_ecriture(
                 comptabilite_pelvor::modeles::Ecriture(d, QStringLiteral("Apport"), {D(compte, montant), C("101", montant)})));
         const comptabilite::TresorerieDetaillee t = KPIService().get_tresorerie_detaillee();
         QCOMPARE(t.comptes.size(), size_t(3));
         QCOMPARE(t.comptes[0], (comptabilite::CompteTresorerieKPI{"571", "Caisse", 12000, "fa5s.money-bill-wave", "#004a8d"}));
         QCOMPARE(t.comptes[1], (comptabilite::CompteTresorerieKPI{"581", "Banque", 7000, "fa5s.university", "#1E5AA8"}));
-        QCOMPARE(t.comptes[2], (comptabilite::CompteTresorerieKPI{"582", "Mobile Money", 1200, "fa5s.mobile-alt", "#F07A1F"}));
-        QCOMPARE(t.total, qint64(20200));
-        QCOMPARE(comptabilite::DashboardService().get_tresorerie(), qint64(20200));
+        QCOMPARE(t.comptes[2], (comptabilite::CompteTresorerieKPI{"582", "Mobile Money", 1260, "fa5s.mobile-alt", "#F07A1F"}));
+        QCOMPARE(t.total, qint64(20260));
+        QCOMPARE(comptabilite::DashboardService().get_tresorerie(), qint64(20260));
     }
 
     void bornes_des_jours()

@@ -1,7 +1,7 @@
 // From the main window's gear, as an administrator: "Installation", then
 // " LANCER L'INITIALISATION"; the date, capital, cash and bank typed and
 // "Terminer" pressed. The opening entry is in the shop file and the trial
-// balance (1013, 5711, 5211), and after a new start the page reads
+// balance (1013, 571, 5211), and after a new start the page reads
 // "✅ Comptabilité déjà initialisée".
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
@@ -122,7 +122,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
         QVERIFY(pilote.vus.value(2).startsWith(QStringLiteral("Initialisation réussie|")));
         QCOMPARE(lignes_ouverture(), (QStringList{QStringLiteral("OUV-1 OD 1013 0/2000000"),
-                                                  QStringLiteral("OUV-1 OD 5711 500000/0"),
+                                                  QStringLiteral("OUV-1 OD 571 500000/0"),
                                                   QStringLiteral("OUV-1 OD 5211 1500000/0")}));
 
         // A new start reads the stored opening.
@@ -132,7 +132,7 @@ private slots:
         for (const auto& ligne : m_livres->integration().moteur().balance_generale())
             balance << ligne.code;
         QVERIFY(balance.contains(QStringLiteral("1013")));
-        QVERIFY(balance.contains(QStringLiteral("5711")));
+        QVERIFY(balance.contains(QStringLiteral("571")));
         QVERIFY(balance.contains(QStringLiteral("5211")));
         InstallationWidget page;
         QCOMPARE(page.status_label->text(), QStringLiteral("✅ Comptabilité déjà initialisée"));

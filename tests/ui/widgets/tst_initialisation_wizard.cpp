@@ -279,7 +279,7 @@ private slots:
         for (const auto& ligne : balance)
             comptes << ligne.code + QLatin1Char('=') + QString::number(ligne.solde);
         QVERIFY2(comptes.contains(QStringLiteral("1013=1500000")), qPrintable(comptes.join(QLatin1Char(' '))));
-        QVERIFY(comptes.contains(QStringLiteral("5711=1000000")));
+        QVERIFY(comptes.contains(QStringLiteral("571=1000000")));
         QVERIFY(comptes.contains(QStringLiteral("5211=500000")));
 
         // A page built anew (after a restart, too) reads the stored opening;

@@ -70,6 +70,9 @@ void Fournisseur::mettre_a_jour(Session& s, Fournisseur& f)
 void Fournisseur::supprimer(Session& s, qint64 id_fournisseur)
 {
     unit_of_work(s, [&] {
+        s.exec(QStringLiteral("DELETE FROM parts_paiements_fournisseurs WHERE paiement_id IN"
+                              " (SELECT id FROM paiements_fournisseurs WHERE fournisseur_id = ?)"),
+               {id_fournisseur});
         s.exec(QStringLiteral("DELETE FROM paiements_fournisseurs WHERE fournisseur_id = ?"), {id_fournisseur});
         s.exec(QStringLiteral("UPDATE \"Factures\" SET \"ID_Fournisseur\" = NULL WHERE \"ID_Fournisseur\" = ?"),
                {id_fournisseur});

@@ -36,6 +36,7 @@ void register_models(Registry& registry)
     registry.add(PaiementClient::mapper().table());
     registry.add(PaiementFournisseur::mapper().table());
     registry.add(PartPaiementClient::mapper().table());
+    registry.add(PartPaiementFournisseur::mapper().table());
     registry.add(AnnulationPaiementClient::mapper().table());
     registry.add(MouvementCaisse::mapper().table());
     registry.add(ClotureCaisse::mapper().table());

@@ -34,7 +34,8 @@ const Mapper<PartPaiementClient>& PartPaiementClient::mapper()
         Mapper<PartPaiementClient> m(QStringLiteral("parts_paiements_clients"));
         m.column(QStringLiteral("id"), &PartPaiementClient::id, SqlType::Integer).primary_key().autoincrement();
         m.column(QStringLiteral("paiement_id"), &PartPaiementClient::paiement_id, SqlType::Integer).not_null().index();
-        m.column(QStringLiteral("facture_id"), &PartPaiementClient::facture_id, SqlType::Integer).not_null();
+        // The shares of an invoice (the books' catch-up).
+        m.column(QStringLiteral("facture_id"), &PartPaiementClient::facture_id, SqlType::Integer).not_null().index();
         m.column(QStringLiteral("montant"), &PartPaiementClient::montant, SqlType::Float).not_null();
         m.foreign_key(QStringLiteral("paiement_id"), QStringLiteral("paiements_clients"), QStringLiteral("id"));
         m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));

@@ -27,3 +27,23 @@ const Mapper<PaiementFournisseur>& PaiementFournisseur::mapper()
     }();
     return m;
 }
+
+const Mapper<PartPaiementFournisseur>& PartPaiementFournisseur::mapper()
+{
+    static const Mapper<PartPaiementFournisseur> m = [] {
+        Mapper<PartPaiementFournisseur> m(QStringLiteral("parts_paiements_fournisseurs"));
+        m.column(QStringLiteral("id"), &PartPaiementFournisseur::id, SqlType::Integer).primary_key().autoincrement();
+        m.column(QStringLiteral("paiement_id"), &PartPaiementFournisseur::paiement_id, SqlType::Integer)
+            .not_null()
+            .index();
+        // The shares of an invoice (the books' catch-up).
+        m.column(QStringLiteral("facture_id"), &PartPaiementFournisseur::facture_id, SqlType::Integer)
+            .not_null()
+            .index();
+        m.column(QStringLiteral("montant"), &PartPaiementFournisseur::montant, SqlType::Float).not_null();
+        m.foreign_key(QStringLiteral("paiement_id"), QStringLiteral("paiements_fournisseurs"), QStringLiteral("id"));
+        m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));
+        return m;
+    }();
+    return m;
+}

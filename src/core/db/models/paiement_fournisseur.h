@@ -22,3 +22,16 @@ struct PaiementFournisseur {
 
     static const Mapper<PaiementFournisseur>& mapper();
 };
+
+// The share of one purchase invoice in a payment on the supplier's debt as a
+// whole (no invoice named): the payment is spread over the unpaid purchases,
+// oldest first, and each share is kept, so the books can tell what a
+// purchase had paid when it was recorded from what the payment raised later.
+struct PartPaiementFournisseur {
+    qint64 id = 0;
+    qint64 paiement_id = 0;
+    qint64 facture_id = 0;
+    double montant = 0.0;                   // whole francs, above zero
+
+    static const Mapper<PartPaiementFournisseur>& mapper();
+};

@@ -28,8 +28,9 @@ struct LigneTreso {
     const char* color;
 };
 
-// The positions shown, in this order; each is read from the one treasury
-// table (a position counts its sub-accounts: 5711, group 52, 5712-5714).
+// The positions shown, in this order, by the treasury table's keys; each is
+// read from that one table (cash 571 + 5711, bank group 52 + 581, mobile
+// money 552 + 582 + 5712-5714).
 constexpr LigneTreso COMPTES_TRESO[] = {
     {"571", "Caisse", "fa5s.money-bill-wave", "#004a8d"},
     {"581", "Banque", "fa5s.university", "#1E5AA8"},
