@@ -57,6 +57,9 @@ std::optional<docs::Resultat> refus_du_magasin(comptabilite_pelvor::stockage::St
         taille.lignes += n;
     if (ex::ExportExcel::tient_forcement(taille.lignes, qint64(comptes_livre.size())))
         return std::nullopt;
+    // A journal past the limit is refused on the count alone.
+    if (auto refus = ex::ExportExcel::refus_avant_lecture({taille.lignes, 0, 0}))
+        return refus;
     QHash<QString, qint64> par_compte = sql.compter_lignes_par_compte(debut, fin_exclue);
     for (auto it = en_memoire.cbegin(); it != en_memoire.cend(); ++it)
         par_compte[it.key()] += it.value();
