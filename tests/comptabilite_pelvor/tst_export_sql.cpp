@@ -1,9 +1,12 @@
 // The SQL export of the books: the script's dialects and quoting, a script
-// that real database clients run twice without error or duplicate, and the
+// that real database clients run twice without error or duplicate (also
+// over labels no column of the usual size holds, with a NUL, line breaks
+// and control characters, and with every fiscal year of the books), and the
 // direct export through a Qt connection, rolled back when it fails.
 #include "comptabilite_pelvor/export/export_sql.h"
 #include "livres_test.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -25,10 +28,24 @@ const int ANNEE = QDate::currentDate().year();
 const QDate JANVIER(ANNEE, 1, 15);
 const QDate FEVRIER(ANNEE, 2, 10);
 
+// Texts the books may already hold (typed before their sizes were held):
+// a label past 255 characters, a NUL, a CR LF, a tab, other control
+// characters and quoting; a piece past 50 and a journal code past 5.
+const QString LIBELLE_LONG = QString(300, QChar(u'é'));
+const QString LIBELLE_CONTROLES = QStringLiteral("Ligne 1\r\nLigne 2\tfin") + QChar(0) +
+                                  QStringLiteral(" après\x01\x1b\x7f'; DROP TABLE comptes; --");
+const QString PIECE_LONGUE = QString(60, QLatin1Char('P'));
+const QString JOURNAL_LONG = QStringLiteral("JOURNALLONG");
+// What comes back: the same, the NUL left out.
+QString sans_nul(QString t) { return t.remove(QChar(0)); }
+
+QByteArray md5(const QString &t) { return QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Md5).toHex(); }
+
 // Three entries, two of them on one day, with the texts that quoting must
-// survive; 7 lines in all.
+// survive; 7 lines in all. `difficiles` adds two entries of the texts above
+// and the books' years: the last one closed.
 struct LivresExport : Livres {
-    LivresExport() {
+    explicit LivresExport(bool difficiles = false) {
         moteur.enregistrer_ecriture(Ecriture(JANVIER, QStringLiteral("Apport de l'associé"),
                                              {D("571", 500000), C("101", 500000)}, QStringLiteral("OD"),
                                              QStringLiteral("APP-1")));
@@ -39,6 +56,22 @@ struct LivresExport : Livres {
         moteur.enregistrer_ecriture(Ecriture(FEVRIER, QString(),
                                              {D("601", 4000), D("4452", 720), C("401", 4720)}, QStringLiteral("AC"),
                                              QStringLiteral("ACH-2")));
+        if (!difficiles) return;
+        moteur.enregistrer_ecriture(Ecriture(FEVRIER, LIBELLE_LONG,
+                                             {LigneEcriture::au_debit("571", 1000, LIBELLE_CONTROLES),
+                                              LigneEcriture::au_credit("701", 1000, LIBELLE_LONG)},
+                                             JOURNAL_LONG, PIECE_LONGUE));
+        moteur.enregistrer_ecriture(Ecriture(FEVRIER, LIBELLE_CONTROLES, {D("571", 2000), C("701", 2000)},
+                                             QStringLiteral("OD"), QStringLiteral("DUR-2")));
+        annees = {Exercice(QString::number(ANNEE - 1), QDate(ANNEE - 1, 1, 1), QDate(ANNEE - 1, 12, 31), true,
+                           QDate(ANNEE, 1, 20)),
+                  *exercice};
+    }
+    std::vector<Exercice> annees;
+    ExportSQL exporteur() const {
+        ExportSQL x(moteur);
+        x.exercices = annees;
+        return x;
     }
     qint64 lignes() const {
         qint64 n = 0;
@@ -166,6 +199,30 @@ private slots:
         QCOMPARE(ExportSQL::_echapper(texte, engine), ecrit.mid(1, ecrit.size() - 2));
     }
 
+    // Control characters leave the quotes as character codes (MySQL takes
+    // its escapes), so no line of the script breaks inside a value; a NUL,
+    // which PostgreSQL cannot store, is left out. The clients' own loads
+    // below check these forms; MySQL has no client here.
+    void litteraux_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("ecrit");
+        QTest::newRow("CR LF postgresql") << "postgresql" << "a\r\nb" << "'a' || chr(13) || chr(10) || 'b'";
+        QTest::newRow("CR LF sqlite") << "sqlite" << "a\r\nb" << "'a' || char(13) || char(10) || 'b'";
+        QTest::newRow("autre moteur") << "oracle" << "\tl'x" << "chr(9) || 'l''x'";
+        QTest::newRow("contrôles seuls") << "sqlite" << "\n\x1b" << "char(10) || char(27)";
+        QTest::newRow("NUL") << "postgresql" << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "'ab'";
+        QTest::newRow("vide") << "postgresql" << "" << "''";
+        QTest::newRow("mysql") << "mysql" << "a\r\n\tb'\\\x1a" << "'a\\r\\n\\tb''\\\\\\Z'";
+        QTest::newRow("mysql NUL") << "mysql" << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "'ab'";
+    }
+    void litteraux() {
+        QFETCH(QString, engine);
+        QFETCH(QString, texte);
+        QFETCH(QString, ecrit);
+        QCOMPARE(ExportSQL::_litteral(texte, engine), ecrit);
+    }
+
     // A name with line breaks must not leave the comment line and become a
     // statement of its own.
     void nom_base_reste_un_commentaire() {
@@ -221,10 +278,11 @@ private slots:
     void script_sqlite_deux_fois() {
         const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (sqlite3.isEmpty()) QSKIP("sqlite3 n'est pas installé");
-        LivresExport l;
+        LivresExport l(true);
         const QString script = m_dossier.filePath(QStringLiteral("sqlite_export.sql"));
-        QVERIFY(ExportSQL(l.moteur).exporter_fichier_sql(script, std::nullopt, std::nullopt, QStringLiteral("x"),
-                                                         QStringLiteral("sqlite")));
+        QVERIFY(l.exporteur().exporter_fichier_sql(script, std::nullopt, std::nullopt, QStringLiteral("x"),
+                                                   QStringLiteral("sqlite")));
+        QVERIFY2(!lire(script).contains(QChar(0)), "a NUL ends what the shell reads as text");
         const QString base = m_dossier.filePath(QStringLiteral("cible.db"));
         for (int passe = 0; passe < 2; ++passe) {
             const Sortie s = lancer(sqlite3, {QStringLiteral("-bail"), base}, script);
@@ -234,12 +292,26 @@ private slots:
         db.setDatabaseName(base);
         QVERIFY(db.open());
         QCOMPARE(compter(db, QStringLiteral("comptes")), qint64(l.moteur.comptes_index.size()));
-        QCOMPARE(compter(db, QStringLiteral("exercices")), qint64(1));
-        QCOMPARE(compter(db, QStringLiteral("ecritures")), qint64(3));
+        QCOMPARE(compter(db, QStringLiteral("ecritures")), qint64(l.moteur.ecritures.size()));
         QCOMPARE(compter(db, QStringLiteral("lignes_ecriture")), l.lignes());
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("SELECT libelle FROM ecritures WHERE journal = 'VT'")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Vente C:\\caisse\\1"));
+        QVERIFY(q.exec(QStringLiteral("SELECT e.libelle, e.journal, e.piece, l.libelle FROM ecritures e JOIN "
+                                      "lignes_ecriture l ON l.ecriture_id = e.id WHERE l.compte = '571' AND "
+                                      "l.debit = 1000")) &&
+                q.next());
+        QCOMPARE(q.value(0).toString(), LIBELLE_LONG);
+        QCOMPARE(q.value(1).toString(), JOURNAL_LONG);
+        QCOMPARE(q.value(2).toString(), PIECE_LONGUE);
+        QCOMPARE(q.value(3).toString(), sans_nul(LIBELLE_CONTROLES));
+        QVERIFY(q.exec(QStringLiteral("SELECT libelle FROM ecritures WHERE piece = 'DUR-2'")) && q.next());
+        QCOMPARE(q.value(0).toString(), sans_nul(LIBELLE_CONTROLES));
+        // Every year of the books, the closed one as closed.
+        QVERIFY(q.exec(QStringLiteral("SELECT group_concat(code || ':' || cloture || ':' || IFNULL(date_cloture, ''), "
+                                      "' ') FROM (SELECT * FROM exercices ORDER BY code)")) &&
+                q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("%1:1:%2-01-20 %2:0:").arg(ANNEE - 1).arg(ANNEE));
         q.finish();
         db.close();
         db = QSqlDatabase();
@@ -282,9 +354,9 @@ private slots:
                               QStringLiteral("-w"), QStringLiteral("stop")});
         });
 
-        LivresExport l;
+        LivresExport l(true);
         const QString script = dossier.filePath(QStringLiteral("pg.sql"));
-        QVERIFY(ExportSQL(l.moteur).exporter_fichier_sql(script));
+        QVERIFY(l.exporteur().exporter_fichier_sql(script));
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
         const QStringList connexion{QStringLiteral("-h"), dossier.path(), QStringLiteral("-U"),
                                     QStringLiteral("postgres"), QStringLiteral("-d"), QStringLiteral("postgres")};
@@ -299,7 +371,27 @@ private slots:
                                                                    "(SELECT COUNT(*) FROM lignes_ecriture) || ' ' || "
                                                                    "(SELECT SUM(debit) FROM lignes_ecriture)")});
         QVERIFY2(s.code == 0, qPrintable(s.texte));
-        QCOMPARE(s.texte.trimmed(), QStringLiteral("%1 3 %2 519720").arg(l.moteur.comptes_index.size()).arg(l.lignes()));
+        QCOMPARE(s.texte.trimmed(),
+                 QStringLiteral("%1 5 %2 522720").arg(l.moteur.comptes_index.size()).arg(l.lignes()));
+        // The texts come back whole (digests, so the shell prints one line).
+        s = commande(psql, connexion + QStringList{QStringLiteral("-At"), QStringLiteral("-c"),
+                                                    QStringLiteral("SELECT md5(e.libelle) || ' ' || e.journal || ' ' || "
+                                                                   "e.piece || ' ' || md5(l.libelle) FROM ecritures e "
+                                                                   "JOIN lignes_ecriture l ON l.ecriture_id = e.id "
+                                                                   "WHERE l.compte = '571' AND l.debit = 1000")});
+        QVERIFY2(s.code == 0, qPrintable(s.texte));
+        QCOMPARE(s.texte.trimmed(), QStringLiteral("%1 %2 %3 %4")
+                                        .arg(QString::fromLatin1(md5(LIBELLE_LONG)), JOURNAL_LONG, PIECE_LONGUE,
+                                             QString::fromLatin1(md5(sans_nul(LIBELLE_CONTROLES)))));
+        s = commande(psql, connexion + QStringList{QStringLiteral("-At"), QStringLiteral("-c"),
+                                                    QStringLiteral("SELECT md5(libelle) FROM ecritures WHERE piece = "
+                                                                   "'DUR-2'")});
+        QCOMPARE(s.texte.trimmed(), QString::fromLatin1(md5(sans_nul(LIBELLE_CONTROLES))));
+        s = commande(psql, connexion + QStringList{QStringLiteral("-At"), QStringLiteral("-c"),
+                                                    QStringLiteral("SELECT string_agg(code || ':' || cloture || ':' || "
+                                                                   "COALESCE(date_cloture::text, ''), ' ' ORDER BY "
+                                                                   "code) FROM exercices")});
+        QCOMPARE(s.texte.trimmed(), QStringLiteral("%1:true:%2-01-20 %2:false:").arg(ANNEE - 1).arg(ANNEE));
     }
 
     void connexion_directe_deux_fois() {

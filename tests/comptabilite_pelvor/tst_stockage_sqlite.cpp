@@ -377,7 +377,8 @@ private slots:
     }
 
     // A period's lines counted without reading them, whichever boundaries
-    // the file keeps, also once a write made a kept one stale.
+    // the file keeps, also once a write made a kept one stale; and counted
+    // per account.
     void comptage_periode_data() {
         QTest::addColumn<QList<QDate>>("gardees");
         QTest::addColumn<bool>("ecriture_anterieure");
@@ -404,6 +405,11 @@ private slots:
             attendues += qint64(e.lignes.size());
         QVERIFY(attendues > 0);
         QCOMPARE(f.store->compter_lignes_periode(debut, fin), attendues);
+        // And per account, the same lines.
+        QHash<QString, qint64> par_compte;
+        for (const Ecriture &e : f.store->obtenir_ecritures_par_periode(debut, fin.addDays(-1)))
+            for (const LigneEcriture &l : e.lignes) ++par_compte[l.compte];
+        QCOMPARE(f.store->compter_lignes_par_compte(debut, fin), par_compte);
     }
 
     // Without every trigger that keeps them exact, kept totals are not trusted.

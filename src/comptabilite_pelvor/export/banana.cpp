@@ -5,10 +5,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -38,11 +40,25 @@ Noeud noeud(const QString &nom, std::vector<std::pair<QString, QString>> attribu
     return Noeud{nom, std::move(attributs), texte, {}};
 }
 
+// Whether XML 1.0 holds the character at all: the C0 controls but tab and
+// the line breaks, U+FFFE, U+FFFF and a surrogate without its pair make a
+// document no parser reads, so a label that holds one is written without it.
+bool hors_xml(const QString &t, qsizetype i) {
+    const char16_t c = t.at(i).unicode();
+    if (c < 0x20) return c != '\t' && c != '\n' && c != '\r';
+    if (c == 0xFFFE || c == 0xFFFF) return true;
+    if (QChar::isHighSurrogate(c)) return i + 1 >= t.size() || !t.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(c)) return i == 0 || !t.at(i - 1).isHighSurrogate();
+    return false;
+}
+
 // The escapes of element text, and the further ones of attribute values.
 void echapper(QByteArray &sortie, const QString &t, bool attribut) {
     QString e;
     e.reserve(t.size());
-    for (const QChar c : t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (hors_xml(t, i)) continue;
         switch (c.unicode()) {
         case '&': e += QStringLiteral("&amp;"); break;
         case '<': e += QStringLiteral("&lt;"); break;
@@ -133,10 +149,53 @@ bool debit(const QString &nature) { return nature == QLatin1String("ACTIF") || n
 bool credit(const QString &nature) { return nature == QLatin1String("PASSIF") || nature == QLatin1String("PRODUIT"); }
 
 // libzip's texts are English: the user gets a French sentence.
-[[noreturn]] void refuser_archive(zip_t *archive) {
-    if (archive) zip_discard(archive);
+[[noreturn]] void refuser_archive() {
     throw ErreurFichier(QStringLiteral("l'archive n'a pas pu être écrite (dossier absent, protégé en écriture ou "
                                        "disque plein)"));
+}
+
+// The ZIP of `entrees`, built in memory: libzip writing a file would write
+// it under a temporary name of its own beside the target, which a killed
+// export leaves and no later export may tell from a user's file.
+QByteArray archive_zip(const std::vector<std::pair<const char *, QByteArray>> &entrees) {
+    zip_error_t erreur;
+    zip_error_init(&erreur);
+    zip_source_t *memoire = zip_source_buffer_create(nullptr, 0, 0, &erreur);
+    zip_error_fini(&erreur);
+    if (!memoire) throw std::bad_alloc();
+    zip_error_init(&erreur);
+    zip_t *archive = zip_open_from_source(memoire, ZIP_TRUNCATE, &erreur);
+    zip_error_fini(&erreur);
+    if (!archive) {
+        zip_source_free(memoire);
+        refuser_archive();
+    }
+    // Kept past zip_close, which writes the archive into it and drops the
+    // archive's own reference.
+    zip_source_keep(memoire);
+    const auto liberer = qScopeGuard([&] { zip_source_free(memoire); });
+    for (const auto &[nom, contenu] : entrees) {
+        zip_source_t *source = zip_source_buffer(archive, contenu.constData(), zip_uint64_t(contenu.size()), 0);
+        const zip_int64_t index = source ? zip_file_add(archive, nom, source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0) {
+            if (source && index < 0) zip_source_free(source);
+            zip_discard(archive);
+            refuser_archive();
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        refuser_archive();
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(memoire, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(memoire) != 0)
+        refuser_archive();
+    QByteArray octets(qsizetype(stat.size), Qt::Uninitialized);
+    const zip_int64_t lus = zip_source_read(memoire, octets.data(), stat.size);
+    zip_source_close(memoire);
+    if (lus != zip_int64_t(stat.size)) refuser_archive();
+    return octets;
 }
 
 }  // namespace
@@ -145,6 +204,13 @@ std::optional<Exercice> ExportBanana::exercice_retenu(const std::optional<Exerci
     if (exercice) return exercice;
     if (moteur.exercice) return *moteur.exercice;
     return std::nullopt;
+}
+
+qint64 ExportBanana::lignes_ecrites(const std::optional<Exercice> &exercice) const {
+    qint64 lignes = 0;
+    for (const modeles::EcritureRef &e : moteur.ecritures)
+        if (!exercice || exercice->contient_date(e->date)) lignes += qint64(e->lignes.size());
+    return lignes;
 }
 
 QByteArray ExportBanana::generer_accounting_xml(const std::optional<Exercice> &exercice) const {
@@ -212,10 +278,7 @@ QByteArray ExportBanana::generer_table1_xml(const std::optional<Exercice> &exerc
                              {"Account", "string"},
                              {"Debit", "float"},
                              {"Credit", "float"}}));
-    qint64 lignes = 0;
-    for (const modeles::EcritureRef &e : moteur.ecritures)
-        if (!ex || ex->contient_date(e->date)) lignes += qint64(e->lignes.size());
-    Table table(racine, lignes);
+    Table table(racine, lignes_ecrites(ex));
     for (const Ecriture *e : etats::ecritures_par_date(moteur)) {
         if (ex && !ex->contient_date(e->date)) continue;
         const QString date = e->date.toString(Qt::ISODate);
@@ -251,34 +314,22 @@ docs::Resultat ExportBanana::ecrire(const QString &fichier, const std::optional<
                                     const Progression &progression) const {
     const QString chemin = avec_suffixe(fichier, QStringLiteral(".ac2"));
     return garder(QStringLiteral("Banana"), [&] {
-        qint64 lignes = 0;
-        for (const modeles::EcritureRef &e : moteur.ecritures) lignes += qint64(e->lignes.size());
-        Avancement avancement(progression, lignes);
+        // The lines the entries table writes, so the bar ends full.
+        Avancement avancement(progression, lignes_ecrites(exercice_retenu(exercice)));
         avancement.verifier();
-        // Every document is built before the archive is opened: the buffers
-        // must live until libzip closes it.
-        const std::vector<std::pair<const char *, QByteArray>> entrees{
-            {"accounting.xml", generer_accounting_xml(exercice)},
-            {"table0.xml", generer_table0_xml()},
-            {"table1.xml", generer_table1_xml(exercice, &avancement)},
-            {"databaseproperties.xml", generer_databaseproperties_xml()}};
+        FichierProvisoire provisoire(chemin);
+        QFile sortie(provisoire.chemin());
+        if (!sortie.open(QIODevice::WriteOnly)) refuser_archive();
+        const QByteArray zip = archive_zip({{"accounting.xml", generer_accounting_xml(exercice)},
+                                            {"table0.xml", generer_table0_xml()},
+                                            {"table1.xml", generer_table1_xml(exercice, &avancement)},
+                                            {"databaseproperties.xml", generer_databaseproperties_xml()}});
         avancement.verifier();
-
-        int erreur = 0;
-        zip_t *archive = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
-        if (!archive) refuser_archive(nullptr);
-        for (const auto &[nom, contenu] : entrees) {
-            zip_source_t *source = zip_source_buffer(archive, contenu.constData(), zip_uint64_t(contenu.size()), 0);
-            if (!source) refuser_archive(archive);
-            const zip_int64_t index = zip_file_add(archive, nom, source, ZIP_FL_ENC_UTF_8);
-            if (index < 0) {
-                zip_source_free(source);
-                refuser_archive(archive);
-            }
-            if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
-                refuser_archive(archive);
-        }
-        if (zip_close(archive) != 0) refuser_archive(archive);
+        if (sortie.write(zip) != zip.size() || !sortie.flush()) refuser_archive();
+        sortie.close();
+        // The last chance to stop: after it the old file is replaced.
+        avancement.verifier();
+        provisoire.remplacer();
         return chemin;
     });
 }

@@ -7,8 +7,10 @@
 // single-quoted XML declaration, no whitespace between tags, empty elements
 // as "<rows />", no final line feed.
 //
-// libzip writes the archive beside its target and renames it at the end,
-// so a failed or stopped export keeps the file that was there.
+// The archive is built in memory, written to a hidden file beside its
+// target (FichierProvisoire) and renamed over it at the end, so a failed,
+// stopped or killed export keeps the file that was there. A character that
+// XML cannot hold (a control character of a label) is left out.
 
 #include "comptabilite_pelvor/export/commun.h"
 #include "comptabilite_pelvor/modeles/exercice.h"
@@ -45,6 +47,9 @@ public:
 
     // The year the export works with: the one given, else the engine's.
     std::optional<modeles::Exercice> exercice_retenu(const std::optional<modeles::Exercice> &exercice) const;
+    // The rows of the entries table: the lines of the year's entries (of
+    // every entry without a year).
+    qint64 lignes_ecrites(const std::optional<modeles::Exercice> &exercice) const;
 };
 
 }  // namespace comptabilite_pelvor::exports

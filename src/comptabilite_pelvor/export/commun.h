@@ -17,6 +17,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+class QLockFile;
 
 namespace comptabilite_pelvor::exports {
 
@@ -27,6 +30,10 @@ using noyau::MoteurComptable;
 using Progression = std::function<bool(qint64 fait, qint64 total)>;
 
 inline const QString MESSAGE_ANNULE = QStringLiteral("Export annulé");
+// The reason of an export that takes its period from the engine's fiscal
+// year when the engine has none.
+inline const QString MESSAGE_SANS_EXERCICE =
+    QStringLiteral("aucun exercice comptable n'est ouvert : l'export n'a pas de période");
 
 // Thrown inside a job when its progress callback asked it to stop.
 class ExportAnnule : public ErreurValeur {
@@ -38,6 +45,13 @@ public:
 // carried totals, with a copy of the fiscal year: cheap (the entries are
 // shared, never copied), and later postings to `moteur` do not reach it.
 std::shared_ptr<MoteurComptable> instantane(const MoteurComptable &moteur);
+
+// The fiscal years an export lists: `connues` (the years the store holds)
+// or, when none are given, the chart loader's; then the engine's current
+// year when it is not among them (`courant_ajoute` tells).
+std::vector<modeles::Exercice> exercices_des_livres(const MoteurComptable &moteur,
+                                                     const std::vector<modeles::Exercice> &connues,
+                                                     bool *courant_ajoute = nullptr);
 
 // `fichier` with `suffixe` appended unless it already ends with it; the
 // test is case-sensitive, so "x.XLSX" becomes "x.XLSX.xlsx".
@@ -75,5 +89,36 @@ docs::Resultat echec(const QString &genre, const QString &message);
 // message is the error's own French text; an unexpected error is named as
 // such, never shown in the words of a driver.
 docs::Resultat garder(const QString &genre, const std::function<QString()> &ecrire);
+
+// The file a workbook or an archive is written to before it replaces its
+// target: ".<name>.<16 hex digits>.part" beside the target (one disk, so the
+// rename is atomic), held for as long as the export runs by the lock file
+// "<that name>.lock". Each export draws its own name, so two programs
+// exporting at once never share one. Building one first removes what killed
+// exports of the same target left under those names (nettoyer).
+class FichierProvisoire {
+public:
+    // Throws ErreurFichier when the folder takes no file.
+    explicit FichierProvisoire(const QString &cible);
+    // Removes the part file unless it replaced the target, then the lock.
+    ~FichierProvisoire();
+    FichierProvisoire(const FichierProvisoire &) = delete;
+    FichierProvisoire &operator=(const FichierProvisoire &) = delete;
+
+    const QString &chemin() const { return chemin_; }
+    // Renames the part file over the target; throws ErreurFichier.
+    void remplacer();
+
+    // Removes the part files and locks of `cible` whose export is gone (its
+    // lock's process ended, or no lock at all), never a running export's
+    // file nor any file of another name. The number of files removed.
+    static int nettoyer(const QString &cible);
+
+private:
+    QString cible_;
+    QString chemin_;
+    std::unique_ptr<QLockFile> verrou_;
+    bool remplace_ = false;
+};
 
 }  // namespace comptabilite_pelvor::exports

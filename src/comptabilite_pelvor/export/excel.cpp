@@ -4,17 +4,15 @@
 #include "comptabilite_pelvor/etats/bilan.h"
 #include "comptabilite_pelvor/etats/compte_resultat.h"
 #include "comptabilite_pelvor/etats/tri.h"
+#include "comptabilite_pelvor/utils/textes.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
+#include <QLocale>
 
 #include <xlsxwriter.h>
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 #include <vector>
 
 namespace comptabilite_pelvor::exports {
@@ -28,6 +26,8 @@ const QString GENRE = QStringLiteral("Excel");
 constexpr qint64 LIGNES_MAX = LXW_ROW_MAX;
 // The journal sheet's rows besides one per entry line (titles, header, total).
 constexpr qint64 LIGNES_AUTOUR_DU_JOURNAL = 6;
+// The most characters (code points) a cell holds; libxlsxwriter refuses more.
+constexpr qsizetype CARACTERES_PAR_CELLULE = 32767;
 
 QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
 
@@ -113,10 +113,15 @@ public:
 
     Classeur &classeur;
 
-    // An empty text is no cell at all: the cell shows nothing either way.
+    // An empty text is no cell at all: the cell shows nothing either way. A
+    // label past a cell's size is cut rather than failing the workbook.
     void texte(qint64 ligne, int colonne, const QString &t, lxw_format *f = nullptr) {
         if (t.isEmpty()) return;
-        const QByteArray u = t.toUtf8();
+        // A NUL would end the library's C string there: it goes alone.
+        const QString sans_nul = t.contains(QChar(0)) ? QString(t).remove(QChar(0)) : t;
+        const QByteArray u = longueur_texte(sans_nul) <= CARACTERES_PAR_CELLULE
+                                 ? sans_nul.toUtf8()
+                                 : (couper_texte(sans_nul, CARACTERES_PAR_CELLULE - 1) + QChar(0x2026)).toUtf8();
         verifier(worksheet_write_string(ws_, lxw_row_t(ligne - 1), lxw_col_t(colonne - 1), u.constData(), f));
     }
     void nombre(qint64 ligne, int colonne, qint64 montant, lxw_format *f = nullptr) {
@@ -150,12 +155,22 @@ void periode(Feuille &f, const std::optional<QDate> &debut, const std::optional<
     if (debut || fin) f.texte(2, 1, QStringLiteral("Période: ") + texte_bornes(debut, fin, QStringLiteral("yyyy-MM-dd")));
 }
 
-void refuser_si_trop_long(const QString &feuille, qint64 derniere_ligne) {
-    if (derniere_ligne > LIGNES_MAX)
-        throw ErreurValeur(QStringLiteral("la feuille « %1 » dépasserait %2 lignes, le maximum d'un classeur : "
-                                          "choisissez une période plus courte")
-                               .arg(feuille)
-                               .arg(QLocale(QLocale::French).toString(LIGNES_MAX)));
+// The last rows of the journal and of the ledger (its header is row 3; per
+// account a title row, the lines and a blank row).
+qint64 derniere_ligne_journal(const ExportExcel::Taille &t) { return t.lignes + LIGNES_AUTOUR_DU_JOURNAL; }
+qint64 derniere_ligne_livre(const ExportExcel::Taille &t) {
+    return t.comptes_livre == 0 ? 3 : 2 + t.lignes_livre + 2 * t.comptes_livre;
+}
+
+// The longest sheet names the refusal.
+void refuser_si_trop_long(const ExportExcel::Taille &t) {
+    const qint64 journal = derniere_ligne_journal(t);
+    const qint64 livre = derniere_ligne_livre(t);
+    if (std::max(journal, livre) <= LIGNES_MAX) return;
+    throw ErreurValeur(QStringLiteral("la feuille « %1 » dépasserait %2 lignes, le maximum d'un classeur : "
+                                      "choisissez une période plus courte")
+                           .arg(livre > journal ? QStringLiteral("Grand livre") : QStringLiteral("Journal général"))
+                           .arg(QLocale(QLocale::French).toString(LIGNES_MAX)));
 }
 
 // The journal's and the ledger's lines, gathered in one pass over the
@@ -356,32 +371,19 @@ void onglet_compte_resultat(Classeur &c, Avancement &a, const MoteurComptable &m
     f.largeurs({15, 40, 15});
 }
 
-// A hidden name beside the target, so the rename stays on one disk.
-QString chemin_provisoire(const QString &chemin) {
-    const QFileInfo cible(chemin);
-    return cible.dir().filePath(QStringLiteral(".%1.%2.part")
-                                    .arg(cible.fileName())
-                                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-}
-
-void remplacer(const QString &provisoire, const QString &chemin) {
-    std::error_code erreur;
-    std::filesystem::rename(std::filesystem::path(provisoire.toStdU16String()),
-                            std::filesystem::path(chemin.toStdU16String()), erreur);
-    if (erreur)
-        throw ErreurFichier(QStringLiteral("le fichier %1 n'a pas pu être remplacé (ouvert dans un autre "
-                                           "programme ou protégé en écriture)")
-                                .arg(QDir::toNativeSeparators(chemin)));
-}
-
 }  // namespace
 
-std::optional<docs::Resultat> ExportExcel::refus_avant_lecture(qint64 lignes) {
-    if (lignes + LIGNES_AUTOUR_DU_JOURNAL <= LIGNES_MAX) return std::nullopt;
+std::optional<docs::Resultat> ExportExcel::refus_avant_lecture(const Taille &taille) {
+    if (std::max(derniere_ligne_journal(taille), derniere_ligne_livre(taille)) <= LIGNES_MAX) return std::nullopt;
     return garder(GENRE, [&]() -> QString {
-        refuser_si_trop_long(QStringLiteral("Journal général"), lignes + LIGNES_AUTOUR_DU_JOURNAL);
+        refuser_si_trop_long(taille);
         return {};
     });
+}
+
+bool ExportExcel::tient_forcement(qint64 lignes, qint64 comptes_livre) {
+    const Taille pire{lignes, lignes, comptes_livre};
+    return std::max(derniere_ligne_journal(pire), derniere_ligne_livre(pire)) <= LIGNES_MAX;
 }
 
 bool ExportExcel::exporter(const QString &fichier, const std::optional<QDate> &date_debut,
@@ -393,22 +395,19 @@ docs::Resultat ExportExcel::ecrire(const QString &fichier, const std::optional<Q
                                    const std::optional<QDate> &date_fin, bool inclure_soldes_nuls,
                                    const Progression &progression) const {
     const QString chemin = avec_suffixe(fichier, QStringLiteral(".xlsx"));
-    QString provisoire;
-    docs::Resultat r = garder(GENRE, [&] {
+    return garder(GENRE, [&] {
         const Lignes lignes = rassembler(moteur, date_debut, date_fin);
         // Every sheet's last row, before a single cell is written.
-        qint64 derniere_livre = 3;
-        for (const auto &m : lignes.livre)
-            if (!m.empty()) derniere_livre += qint64(m.size()) + 2;
-        refuser_si_trop_long(QStringLiteral("Grand livre"), derniere_livre - 1);
-        refuser_si_trop_long(QStringLiteral("Journal général"), lignes.lignes_journal + LIGNES_AUTOUR_DU_JOURNAL);
+        qint64 comptes = 0;
+        for (const auto &m : lignes.livre) comptes += m.empty() ? 0 : 1;
+        refuser_si_trop_long({lignes.lignes_journal, lignes.lignes_livre, comptes});
 
         Avancement avancement(progression, lignes.lignes_journal + lignes.lignes_livre +
                                                qint64(moteur.comptes_index.size()) * 2);
         avancement.verifier();
-        provisoire = chemin_provisoire(chemin);
+        FichierProvisoire provisoire(chemin);
         {
-            Classeur c(provisoire);
+            Classeur c(provisoire.chemin());
             onglet_balance(c, avancement, moteur, date_debut, date_fin, inclure_soldes_nuls);
             avancement.verifier();
             onglet_grand_livre(c, avancement, lignes);
@@ -422,12 +421,9 @@ docs::Resultat ExportExcel::ecrire(const QString &fichier, const std::optional<Q
         }
         // The last chance to stop: after it the old file is replaced.
         avancement.verifier();
-        remplacer(provisoire, chemin);
-        provisoire.clear();
+        provisoire.remplacer();
         return chemin;
     });
-    if (!provisoire.isEmpty()) QFile::remove(provisoire);
-    return r;
 }
 
 }  // namespace comptabilite_pelvor::exports

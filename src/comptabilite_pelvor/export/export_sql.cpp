@@ -1,7 +1,9 @@
 #include "comptabilite_pelvor/export/export_sql.h"
 
+#include "comptabilite_pelvor/export/commun.h"
 #include "comptabilite_pelvor/utils/console.h"
 #include "comptabilite_pelvor/utils/erreurs.h"
+#include "comptabilite_pelvor/utils/textes.h"
 
 #include <QSaveFile>
 #include <QSqlError>
@@ -9,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <exception>
 
 namespace comptabilite_pelvor::exports {
@@ -42,9 +45,7 @@ QString une_ligne(const QString &texte) {
 struct Litteraux {
     QString engine;
 
-    QString texte(const QString &t) const {
-        return QLatin1Char('\'') + ExportSQL::_echapper(t, engine) + QLatin1Char('\'');
-    }
+    QString texte(const QString &t) const { return ExportSQL::_litteral(t, engine); }
     QString texte_opt(const std::optional<QString> &t) const {
         return !t || t->isEmpty() ? QStringLiteral("NULL") : texte(*t);
     }
@@ -117,12 +118,15 @@ bool executer(QSqlQuery &q, const QString &sql, const QVariantMap &valeurs, QStr
     return true;
 }
 
+// PostgreSQL stores no NUL: a bound text goes without it, as in the script.
+QString sans_nul(QString t) { return t.remove(QChar(0)); }
+
 // A required text: an empty one is sent as '' (a null QString binds NULL,
 // which the NOT NULL columns refuse).
-QVariant texte_requis(const QString &t) { return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t); }
+QVariant texte_requis(const QString &t) { return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(sans_nul(t)); }
 
 QVariant texte_ou_null(const std::optional<QString> &t) {
-    return t ? QVariant(*t) : QVariant(QMetaType(QMetaType::QString));
+    return t ? QVariant(sans_nul(*t)) : QVariant(QMetaType(QMetaType::QString));
 }
 
 }  // namespace
@@ -135,10 +139,50 @@ QString dialecte_du_pilote(const QString &pilote) {
 
 QString ExportSQL::_echapper(const QString &texte, const QString &engine) {
     if (texte.isEmpty()) return QString();
-    QString s = texte;
-    s.replace(QLatin1Char('\''), QStringLiteral("''"));
-    if (engine == MYSQL) s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    QString s;
+    s.reserve(texte.size() + 8);
+    const bool mysql = engine == MYSQL;
+    for (const QChar c : texte) {
+        switch (c.unicode()) {
+        case 0: break;
+        case '\'': s += QStringLiteral("''"); break;
+        case '\\': s += mysql ? QStringLiteral("\\\\") : QStringLiteral("\\"); break;
+        case '\n': s += mysql ? QStringLiteral("\\n") : QStringLiteral("\n"); break;
+        case '\r': s += mysql ? QStringLiteral("\\r") : QStringLiteral("\r"); break;
+        case '\t': s += mysql ? QStringLiteral("\\t") : QStringLiteral("\t"); break;
+        case 0x08: s += mysql ? QStringLiteral("\\b") : QString(c); break;
+        case 0x1A: s += mysql ? QStringLiteral("\\Z") : QString(c); break;
+        default: s += c;
+        }
+    }
     return s;
+}
+
+QString ExportSQL::_litteral(const QString &texte, const QString &engine) {
+    const auto quoter = [&](const QString &t) { return QLatin1Char('\'') + _echapper(t, engine) + QLatin1Char('\''); };
+    if (engine == MYSQL) return quoter(texte);
+    // Outside the quotes a control character cannot break the script's
+    // lines, nor is it rewritten with them (the line ends of Windows).
+    const QString code = engine == SQLITE ? QStringLiteral("char(%1)") : QStringLiteral("chr(%1)");
+    QString expression;
+    QString morceau;
+    const auto ajouter = [&](const QString &m) {
+        if (!expression.isEmpty()) expression += QStringLiteral(" || ");
+        expression += m;
+    };
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u == 0) continue;
+        if (u < 0x20 || u == 0x7F) {
+            if (!morceau.isEmpty()) ajouter(quoter(morceau));
+            morceau.clear();
+            ajouter(code.arg(int(u)));
+        } else {
+            morceau += c;
+        }
+    }
+    if (!morceau.isEmpty() || expression.isEmpty()) ajouter(quoter(morceau));
+    return expression;
 }
 
 std::vector<const Ecriture *> ExportSQL::ecritures_choisies(const std::optional<QDate> &date_debut,
@@ -156,10 +200,18 @@ QString ExportSQL::_generer_create_tables(const QString &engine) const {
     const bool pg = engine == POSTGRESQL;
     const bool my = engine == MYSQL;
     const bool lite = !pg && !my;
+    // Codes typed before their sizes were held still load: the columns
+    // widen to the longest one the books hold.
+    qsizetype journal = modeles::LONGUEUR_JOURNAL;
+    qsizetype piece = 0;
+    for (const auto &e : moteur.ecritures) {
+        journal = std::max(journal, longueur_texte(e->journal));
+        if (e->piece) piece = std::max(piece, longueur_texte(*e->piece));
+    }
     const QString booleen_vrai = lite ? QStringLiteral("INTEGER DEFAULT 1") : QStringLiteral("BOOLEAN DEFAULT TRUE");
     QString s = QStringLiteral("\n");
     s += bloc_table(QStringLiteral("-- Table des comptes"), QStringLiteral("comptes"),
-                    {QStringLiteral("code VARCHAR(10) PRIMARY KEY"), QStringLiteral("libelle VARCHAR(255) NOT NULL"),
+                    {QStringLiteral("code VARCHAR(10) PRIMARY KEY"), QStringLiteral("libelle TEXT NOT NULL"),
                      QStringLiteral("nature VARCHAR(20) NOT NULL"), QStringLiteral("sens VARCHAR(10) NOT NULL"),
                      QStringLiteral("parent VARCHAR(10)"),
                      my ? QStringLiteral("niveau INT DEFAULT 1") : QStringLiteral("niveau INTEGER DEFAULT 1"),
@@ -186,8 +238,9 @@ QString ExportSQL::_generer_create_tables(const QString &engine) const {
                     {pg   ? QStringLiteral("id UUID PRIMARY KEY DEFAULT gen_random_uuid()")
                      : my ? QStringLiteral("id CHAR(36) PRIMARY KEY")
                           : QStringLiteral("id VARCHAR(36) PRIMARY KEY"),
-                     QStringLiteral("date_ecriture DATE NOT NULL"), QStringLiteral("libelle VARCHAR(255) NOT NULL"),
-                     QStringLiteral("journal VARCHAR(5) NOT NULL"), QStringLiteral("piece VARCHAR(50)"),
+                     QStringLiteral("date_ecriture DATE NOT NULL"), QStringLiteral("libelle TEXT NOT NULL"),
+                     QStringLiteral("journal VARCHAR(%1) NOT NULL").arg(journal),
+                     piece > modeles::LONGUEUR_PIECE ? QStringLiteral("piece TEXT") : QStringLiteral("piece VARCHAR(50)"),
                      QStringLiteral("date_creation DATE NOT NULL")},
                     my);
     s += QLatin1Char('\n');
@@ -197,18 +250,18 @@ QString ExportSQL::_generer_create_tables(const QString &engine) const {
                   QStringLiteral("ecriture_id UUID NOT NULL REFERENCES ecritures(id) ON DELETE CASCADE"),
                   QStringLiteral("compte VARCHAR(10) NOT NULL REFERENCES comptes(code)"),
                   QStringLiteral("debit NUMERIC(15,0) DEFAULT 0"), QStringLiteral("credit NUMERIC(15,0) DEFAULT 0"),
-                  QStringLiteral("libelle VARCHAR(255)")};
+                  QStringLiteral("libelle TEXT")};
     } else if (my) {
         lignes = {QStringLiteral("id INT AUTO_INCREMENT PRIMARY KEY"), QStringLiteral("ecriture_id CHAR(36) NOT NULL"),
                   QStringLiteral("compte VARCHAR(10) NOT NULL"), QStringLiteral("debit DECIMAL(15,0) DEFAULT 0"),
-                  QStringLiteral("credit DECIMAL(15,0) DEFAULT 0"), QStringLiteral("libelle VARCHAR(255)"),
+                  QStringLiteral("credit DECIMAL(15,0) DEFAULT 0"), QStringLiteral("libelle TEXT"),
                   QStringLiteral("FOREIGN KEY (ecriture_id) REFERENCES ecritures(id) ON DELETE CASCADE"),
                   QStringLiteral("FOREIGN KEY (compte) REFERENCES comptes(code)")};
     } else {
         lignes = {QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"),
                   QStringLiteral("ecriture_id VARCHAR(36) NOT NULL"), QStringLiteral("compte VARCHAR(10) NOT NULL"),
                   QStringLiteral("debit NUMERIC(15,0) DEFAULT 0"), QStringLiteral("credit NUMERIC(15,0) DEFAULT 0"),
-                  QStringLiteral("libelle VARCHAR(255)"),
+                  QStringLiteral("libelle TEXT"),
                   QStringLiteral("FOREIGN KEY (ecriture_id) REFERENCES ecritures(id) ON DELETE CASCADE")};
     }
     s += bloc_table(QStringLiteral("-- Table des lignes d'écriture"), QStringLiteral("lignes_ecriture"), lignes, my);
@@ -242,17 +295,19 @@ QString ExportSQL::_generer_insert_exercices(const QString &engine) const {
                QStringLiteral(")\n");
     };
     QString s = QStringLiteral("-- Insertion des exercices\n");
-    bool courant_ecrit = false;
-    for (const Exercice &ex : moteur.chargeur->obtenir_tous_exercices()) {
-        s += valeurs(ex) + clause_upsert(engine, QStringLiteral("code"),
-                                         {QStringLiteral("date_debut"), QStringLiteral("date_fin"),
-                                          QStringLiteral("cloture"), QStringLiteral("date_cloture")});
-        courant_ecrit = courant_ecrit || ex.code == moteur.exercice->code;
-    }
-    if (!courant_ecrit) {
-        // A year already there keeps its stored record.
-        s += valeurs(*moteur.exercice) + (engine == MYSQL ? QStringLiteral("ON DUPLICATE KEY UPDATE code = code;\n")
-                                                          : QStringLiteral("ON CONFLICT (code) DO NOTHING;\n"));
+    bool courant_ajoute = false;
+    const std::vector<Exercice> annees = exercices_des_livres(moteur, exercices, &courant_ajoute);
+    for (size_t i = 0; i < annees.size(); ++i) {
+        s += valeurs(annees[i]);
+        if (courant_ajoute && i + 1 == annees.size()) {
+            // A year the books did not list keeps the target's record.
+            s += engine == MYSQL ? QStringLiteral("ON DUPLICATE KEY UPDATE code = code;\n")
+                                 : QStringLiteral("ON CONFLICT (code) DO NOTHING;\n");
+        } else {
+            s += clause_upsert(engine, QStringLiteral("code"),
+                               {QStringLiteral("date_debut"), QStringLiteral("date_fin"), QStringLiteral("cloture"),
+                                QStringLiteral("date_cloture")});
+        }
     }
     return s;
 }

@@ -13,6 +13,15 @@
 //
 // Dialect names are compared exactly: "postgresql", "mysql", "sqlite"; any
 // other name gets SQLite's table definitions with the PostgreSQL literals.
+//
+// Whatever the books hold loads: labels are TEXT columns, the piece and
+// journal columns are widened when a stored value is longer than their
+// usual size, a NUL (which PostgreSQL cannot store, and after which the
+// shells read the script's rest as SQL) is left out, and the other control
+// characters are written as character codes outside the quotes ('a' ||
+// chr(13) || chr(10) || 'b'; char() for SQLite, backslash escapes for
+// MySQL), so a line break inside a label comes back as it was.
+#include "comptabilite_pelvor/modeles/exercice.h"
 #include "comptabilite_pelvor/noyau/moteur.h"
 
 #include <QDate>
@@ -30,6 +39,9 @@ public:
     explicit ExportSQL(const noyau::MoteurComptable &moteur) : moteur(moteur) {}
 
     const noyau::MoteurComptable &moteur;
+    // The fiscal years the books hold (the store's); when none are given,
+    // the chart loader's. The engine's current year is added when missing.
+    std::vector<modeles::Exercice> exercices;
 
     // Appends ".sql" unless the name ends with it (case-sensitive). True when
     // the whole script was written; false (one console line with the
@@ -55,8 +67,13 @@ public:
                                       const std::optional<QDate> &date_fin = std::nullopt) const;
     QString _generer_insert_tiers(const QString &engine) const;
     QString _generer_index(const QString &engine) const;
-    // Quotes doubled; backslashes doubled too under "mysql".
+    // Quotes doubled and a NUL left out; under "mysql" backslashes doubled
+    // and the control characters written as MySQL's escapes too. The other
+    // dialects' control characters are the caller's (_litteral).
     static QString _echapper(const QString &texte, const QString &engine);
+    // The text as one SQL expression: quoted, escaped, control characters as
+    // character codes; '' for an empty text.
+    static QString _litteral(const QString &texte, const QString &engine);
 
     // The engine's entries within the bounds (both inclusive), in list order.
     std::vector<const modeles::Ecriture *> ecritures_choisies(const std::optional<QDate> &date_debut,

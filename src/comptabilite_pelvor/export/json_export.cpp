@@ -102,7 +102,7 @@ void ExportJSON::ecrire_document(const std::optional<QDate> &date_debut, const s
             "est_mouvement", JsonValue::boolean(c->est_mouvement))("categorie", texte(c->categorie))(
             "actif", JsonValue::boolean(c->actif)));
     JsonValue exercices = JsonValue::array();
-    for (const modeles::Exercice &ex : moteur.chargeur->obtenir_tous_exercices())
+    for (const modeles::Exercice &ex : exercices_des_livres(moteur, this->exercices))
         exercices.append(Objet()("code", texte(ex.code))("date_debut", date(ex.date_debut))(
             "date_fin", date(ex.date_fin))("cloture", JsonValue::boolean(ex.cloture))(
             "date_cloture", date(ex.date_cloture)));

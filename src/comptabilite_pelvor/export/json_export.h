@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace comptabilite_pelvor::exports {
 
@@ -18,6 +19,10 @@ public:
     explicit ExportJSON(const MoteurComptable &moteur) : moteur(moteur) {}
 
     const MoteurComptable &moteur;
+    // The fiscal years the whole document lists: those the books hold (the
+    // store's); when none are given, the chart loader's. The engine's
+    // current year is added when missing.
+    std::vector<modeles::Exercice> exercices;
 
     // ".json" is appended unless the name ends with it. Each prints one line.
     bool exporter(const QString &fichier, const std::optional<QDate> &date_debut = std::nullopt,

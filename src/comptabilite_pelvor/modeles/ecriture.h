@@ -13,6 +13,14 @@
 
 namespace comptabilite_pelvor::modeles {
 
+// The longest texts an entry keeps, in code points: the sizes of the stored
+// columns, which the interchange script declares as well. What is typed for
+// the books is held to them (refus_texte_saisi); the automatic labels are
+// cut to them.
+inline constexpr qsizetype LONGUEUR_LIBELLE = 255;
+inline constexpr qsizetype LONGUEUR_PIECE = 50;
+inline constexpr qsizetype LONGUEUR_JOURNAL = 5;
+
 struct LigneEcriture {
     QString compte;
     qint64 debit = 0;

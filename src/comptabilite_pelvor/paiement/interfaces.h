@@ -36,9 +36,8 @@ struct OptionsPaiement {
 
 // "Aucun moteur comptable : rien n'a été enregistré"
 QString message_sans_moteur();
-// The longest label kept in a payment, refund or transfer entry, in code points
-// (the stored label column holds 255).
-inline constexpr qsizetype LONGUEUR_LIBELLE = 255;
+// The longest label kept in a payment, refund or transfer entry, in code points.
+using modeles::LONGUEUR_LIBELLE;
 
 class PaiementInterface {
 public:

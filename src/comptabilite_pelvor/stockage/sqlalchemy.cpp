@@ -1306,6 +1306,21 @@ qint64 StockageSQLAlchemy::compter_lignes_periode(const QDate &debut, const QDat
     return lignes;
 }
 
+QHash<QString, qint64> StockageSQLAlchemy::compter_lignes_par_compte(const QDate &debut, const QDate &fin_exclue) {
+    QHash<QString, qint64> lignes;
+    unite(false, [&](QSqlDatabase &db) {
+        lignes.clear();
+        QSqlQuery q = preparer(db, QStringLiteral("SELECT l.compte, COUNT(*) FROM ecritures e JOIN lignes_ecriture l ON "
+                                                  "l.ecriture_id = e.id WHERE e.date >= ? AND e.date < ? "
+                                                  "GROUP BY l.compte"));
+        q.addBindValue(date_sql(debut));
+        q.addBindValue(date_sql(fin_exclue));
+        executer(q, QStringLiteral("comptage"));
+        while (q.next()) lignes.insert(q.value(0).toString(), q.value(1).toLongLong());
+    });
+    return lignes;
+}
+
 qint64 StockageSQLAlchemy::rang_ecriture(const QString &id_ecriture) {
     QString cle;
     try {

@@ -105,6 +105,9 @@ public:
     // hold, never reading them: from the kept totals when the end is a kept
     // boundary, else counted over the indexes at the cost of the period alone.
     qint64 compter_lignes_periode(const QDate &debut, const QDate &fin_exclue);
+    // The same per account code, over the period's lines (read through the
+    // indexes, the rows' amounts never).
+    QHash<QString, qint64> compter_lignes_par_compte(const QDate &debut, const QDate &fin_exclue);
     // The stored entry's rowid; 0 when none.
     qint64 rang_ecriture(const QString &id_ecriture);
     // The `nombre` latest entries by date (then by order of storage), read

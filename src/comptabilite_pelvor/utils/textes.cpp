@@ -1,5 +1,7 @@
 #include "comptabilite_pelvor/utils/textes.h"
 
+#include <algorithm>
+
 namespace comptabilite_pelvor {
 
 QString couper_texte(const QString &texte, qsizetype longueur) {
@@ -11,6 +13,34 @@ QString couper_texte(const QString &texte, qsizetype longueur) {
         ++points;
     }
     return texte;
+}
+
+qsizetype longueur_texte(const QString &texte) {
+    qsizetype points = texte.size();
+    for (qsizetype i = 0; i + 1 < texte.size(); ++i)
+        if (texte.at(i).isHighSurrogate() && texte.at(i + 1).isLowSurrogate()) {
+            --points;
+            ++i;
+        }
+    return points;
+}
+
+bool contient_controle(const QString &texte) {
+    return std::any_of(texte.begin(), texte.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+std::optional<QString> refus_texte_saisi(const QString &quoi, const QString &texte, qsizetype longueur_max) {
+    if (const qsizetype n = longueur_texte(texte); n > longueur_max)
+        return QStringLiteral("%1 dépasse %2 caractères (%3 saisis) : raccourcissez-le.")
+            .arg(quoi)
+            .arg(longueur_max)
+            .arg(n);
+    if (contient_controle(texte))
+        return QStringLiteral("%1 contient un caractère de contrôle (tabulation, retour à la ligne…) : "
+                              "retirez-le.")
+            .arg(quoi);
+    return std::nullopt;
 }
 
 }  // namespace comptabilite_pelvor

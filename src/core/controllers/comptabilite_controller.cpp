@@ -1,7 +1,10 @@
 #include "core/controllers/comptabilite_controller.h"
 
 #include "comptabilite_pelvor/utils/erreurs.h"
+#include "comptabilite_pelvor/utils/textes.h"
 #include "core/services/comptabilite/travaux_export.h"
+
+#include <algorithm>
 
 using namespace comptabilite_pelvor;
 
@@ -13,6 +16,35 @@ const T& exiger(const std::optional<T>& valeur, const char* cle)
     if (!valeur)
         throw ErreurValeur(QStringLiteral("Champ manquant : %1").arg(QString::fromLatin1(cle)));
     return *valeur;
+}
+
+// Why the typed texts of an entry cannot be kept: each fits the books'
+// column and the interchange script's, holds no control character, and the
+// journal code is 1 to 5 letters or digits. None when all can.
+std::optional<QString> refus_textes(const FormulaireEcriture& data)
+{
+    if (data.libelle)
+        if (auto r = refus_texte_saisi(QStringLiteral("Le libellé de l'écriture"), *data.libelle,
+                                       modeles::LONGUEUR_LIBELLE))
+            return r;
+    if (data.piece)
+        if (auto r = refus_texte_saisi(QStringLiteral("Le numéro de pièce"), *data.piece, modeles::LONGUEUR_PIECE))
+            return r;
+    if (data.journal) {
+        const QString& j = *data.journal;
+        if (j.isEmpty() || longueur_texte(j) > modeles::LONGUEUR_JOURNAL
+            || !std::all_of(j.begin(), j.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            return QStringLiteral("Code journal « %1 » invalide : de 1 à %2 lettres ou chiffres, par exemple OD.")
+                .arg(j)
+                .arg(modeles::LONGUEUR_JOURNAL);
+    }
+    if (data.lignes)
+        for (size_t i = 0; i < data.lignes->size(); ++i)
+            if (const auto& libelle = (*data.lignes)[i].libelle)
+                if (auto r = refus_texte_saisi(QStringLiteral("Ligne %1 : le libellé").arg(i + 1), *libelle,
+                                               modeles::LONGUEUR_LIBELLE))
+                    return r;
+    return std::nullopt;
 }
 
 } // namespace
@@ -219,6 +251,10 @@ std::vector<LigneCompteRecherche> ComptabiliteController::rechercher_comptes(con
 
 bool ComptabiliteController::enregistrer_ecriture(const FormulaireEcriture& data)
 {
+    if (const auto refus = refus_textes(data)) {
+        emit error_occurred(*refus);
+        return false;
+    }
     bool reponse = false;
     try {
         std::vector<modeles::LigneEcriture> lignes;

@@ -1,5 +1,6 @@
 #include "core/controllers/depense_controller.h"
 
+#include "comptabilite_pelvor/utils/textes.h"
 #include "core/config/paiement_config.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -109,11 +110,24 @@ QString lire_date_donnees(const QVariantMap& data, QDate& date)
     return QString();
 }
 
+// The category names the expense's entry ("Dépense #<id> - <catégorie>"):
+// at most 100 characters keep that label within the 255 the books hold
+// whatever the id, and no control character.
+QString refus_categorie(const QString& categorie)
+{
+    if (categorie.isEmpty())
+        return QStringLiteral("La catégorie de la dépense est obligatoire");
+    return comptabilite_pelvor::refus_texte_saisi(QStringLiteral("La catégorie de la dépense"), categorie, 100)
+        .value_or(QString());
+}
+
 // Checks a new expense and fills the record; the reason when it is refused.
 QString verifier(const QVariantMap& data, Depense& d)
 {
-    if (absent(data, QStringLiteral("categorie")) || data.value(QStringLiteral("categorie")).toString().isEmpty())
+    if (absent(data, QStringLiteral("categorie")))
         return QStringLiteral("La catégorie de la dépense est obligatoire");
+    if (QString r = refus_categorie(data.value(QStringLiteral("categorie")).toString()); !r.isEmpty())
+        return r;
     if (absent(data, QStringLiteral("description")))
         return QStringLiteral("La description de la dépense est obligatoire");
     if (absent(data, QStringLiteral("montant")))
@@ -294,10 +308,9 @@ std::optional<Depense> DepenseController::modifier_depense(qint64 depense_id, co
                                                                                : texte(QStringLiteral("beneficiaire"));
             const Depense avant = *d;
             if (data.contains(QStringLiteral("categorie"))) {
-                if (texte(QStringLiteral("categorie")).isEmpty()) {
-                    refus = QStringLiteral("La catégorie de la dépense est obligatoire");
+                refus = refus_categorie(texte(QStringLiteral("categorie")));
+                if (!refus.isEmpty())
                     return std::nullopt;
-                }
                 d->categorie = texte(QStringLiteral("categorie"));
             }
             if (data.contains(QStringLiteral("description")))

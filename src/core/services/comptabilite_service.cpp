@@ -42,13 +42,6 @@ void trier(std::vector<LigneEcritureResume>& lignes)
 
 } // namespace
 
-bool export_indisponible(const QString& quoi, const QString& fichier)
-{
-    journal()->warn("⚠️ Export {} non disponible dans cette version : {} n'a pas été écrit", quoi.toStdString(),
-                    fichier.toStdString());
-    return false;
-}
-
 ComptabiliteService& ComptabiliteService::get_instance()
 {
     ComptabiliteIntegration* integration = ComptabiliteIntegration::instance();

@@ -97,5 +97,3 @@ private:
     QString m_derniere_erreur;
 };
 
-// Refusal of an export not available yet (a log line, false).
-bool export_indisponible(const QString& quoi, const QString& fichier);

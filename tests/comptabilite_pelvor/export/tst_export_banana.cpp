@@ -1,6 +1,7 @@
 // The Banana archive byte for byte: its two general documents, the chart
 // and the entries of a small book, and the archive as Python's zipfile
-// reads it (four Deflate entries in order).
+// reads it (four Deflate entries in order), well-formed whatever the labels
+// hold, with a progress that ends full.
 
 #include "livres_export.h"
 #include "support/classeur_xlsx.h"
@@ -207,13 +208,58 @@ print(z.comment == b"")
         QCOMPARE(lignes.value(4), QStringLiteral("True"));
     }
 
+    // Labels holding what XML cannot carry (control characters, a NUL, a
+    // non-character, a lone surrogate) still give documents a parser reads:
+    // those characters are left out, tab and line breaks kept.
+    void caracteres_hors_xml() {
+        Livres l;
+        const QString libelle = QStringLiteral("a\r\nb\tc\x01" "d\x1b") + QChar(0) + QStringLiteral("e") + QChar(0xFFFE) +
+                                QChar(0xD800) + QStringLiteral("f \U0001F600");
+        l.placer(QDate(2026, 1, 5), libelle, {D("571", 1000), C("701", 1000)}, QStringLiteral("OD"),
+                 QStringLiteral("P\x02-1"));
+        const docs::Resultat r = ExportBanana(l.moteur).ecrire(dir.filePath(QStringLiteral("controles")), std::nullopt);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QString erreur;
+        const QString lu = test_support::python(QStringLiteral(R"(
+import sys, zipfile
+import xml.etree.ElementTree as ET
+z = zipfile.ZipFile(sys.argv[1])
+for n in ("accounting.xml", "table0.xml", "table1.xml"):
+    ET.fromstring(z.read(n))
+ligne = ET.fromstring(z.read("table1.xml")).find("rows/row")
+print(ascii([d.text for d in ligne][1:3]))
+)"),
+                                                {r.chemin}, &erreur);
+        QVERIFY2(!lu.isEmpty(), qPrintable(erreur));
+        QCOMPARE(lu.trimmed(), QStringLiteral("['P-1', 'a\\nb\\tcdef \\U0001f600']"));
+    }
+
+    // The bar ends full: the total is the lines the year's entries table
+    // writes, not every line of the books.
+    void avancement_jusqu_au_bout() {
+        Livres l;
+        livre_annee(l);
+        for (int i = 0; i < 600; ++i) l.placer(QDate(2025, 6, 1), QStringLiteral("An passé"), {D("571", 1), C("701", 1)});
+        qint64 fait = -1;
+        qint64 total = -1;
+        const docs::Resultat r = ExportBanana(l.moteur).ecrire(dir.filePath(QStringLiteral("barre")), std::nullopt,
+                                                               [&](qint64 f, qint64 t) {
+                                                                   fait = f;
+                                                                   total = t;
+                                                                   return true;
+                                                               });
+        QVERIFY(r.ok);
+        QCOMPARE(total, qint64(12));  // 2026: six entries of two lines
+        QCOMPARE(fait, total);
+    }
+
     void dossier_absent() {
         Livres l;
         const QString f = dir.filePath(QStringLiteral("absent/livres"));
         QVERIFY(!ExportBanana(l.moteur).exporter(f));
         QVERIFY(!QFileInfo::exists(f + QStringLiteral(".ac2")));
         const docs::Resultat r = ExportBanana(l.moteur).ecrire(f, std::nullopt);
-        QVERIFY(r.message.contains(QStringLiteral("n'a pas pu être écrite")));
+        QVERIFY2(r.message.contains(QStringLiteral("n'a pas pu être créé")), qPrintable(r.message));
     }
 };
 

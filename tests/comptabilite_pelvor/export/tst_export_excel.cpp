@@ -373,26 +373,81 @@ private slots:
         QVERIFY2(t.elapsed() < 5000, "the refusal waits for no sheet");
     }
 
-    // The same refusal told from a count of lines, before any entry is read.
+    // The same refusal told from counts, before any entry is read: the
+    // longest sheet decides. Past two moving accounts the ledger (a title
+    // and a blank row per account) is longer than the journal.
     void refus_avant_lecture_data() {
         QTest::addColumn<qint64>("lignes");
-        QTest::addColumn<bool>("refuse");
-        QTest::newRow("aucune") << qint64(0) << false;
-        QTest::newRow("la dernière ligne de la feuille") << qint64(1048570) << false;
-        QTest::newRow("une ligne de trop") << qint64(1048571) << true;
-        QTest::newRow("cinq ans") << qint64(1500000) << true;
+        QTest::addColumn<qint64>("comptes");
+        QTest::addColumn<QString>("feuille");  // empty: it fits
+        QTest::newRow("aucune") << qint64(0) << qint64(0) << "";
+        QTest::newRow("la dernière ligne du journal") << qint64(1048570) << qint64(2) << "";
+        QTest::newRow("une ligne de trop au journal") << qint64(1048571) << qint64(2) << "Journal général";
+        QTest::newRow("le grand livre passe le premier") << qint64(1048560) << qint64(8) << "Grand livre";
+        QTest::newRow("la dernière ligne du grand livre") << qint64(1048558) << qint64(8) << "";
+        QTest::newRow("cinq ans") << qint64(1500000) << qint64(40) << "Grand livre";
     }
     void refus_avant_lecture() {
         QFETCH(qint64, lignes);
-        QFETCH(bool, refuse);
-        const std::optional<docs::Resultat> r = ExportExcel::refus_avant_lecture(lignes);
-        QCOMPARE(r.has_value(), refuse);
+        QFETCH(qint64, comptes);
+        QFETCH(QString, feuille);
+        const std::optional<docs::Resultat> r = ExportExcel::refus_avant_lecture({lignes, lignes, comptes});
+        QCOMPARE(r.has_value(), !feuille.isEmpty());
         if (r) {
             QVERIFY(!r->ok);
-            QVERIFY2(r->message.contains(QStringLiteral("« Journal général » dépasserait")) &&
+            QVERIFY2(r->message.contains(QStringLiteral("« %1 » dépasserait").arg(feuille)) &&
                          r->message.contains(QStringLiteral("choisissez une période plus courte")),
                      qPrintable(r->message));
         }
+        // A period the bound says fits needs no count per account.
+        if (ExportExcel::tient_forcement(lignes, comptes)) QVERIFY(!r);
+    }
+
+    // What a cell cannot hold never fails the workbook: a label past a
+    // cell's 32 767 characters is cut and ends with "…"; control
+    // characters and a NUL do not make the file unreadable. openpyxl loads it.
+    void libelles_que_le_format_ne_tient_pas() {
+        Livres l;
+        const QString long_libelle = QString(40000, QLatin1Char('x'));
+        const QString controles = QStringLiteral("a\r\nb\tc\x01" "d\x1b" "e") + QChar(0) + QStringLiteral("f");
+        l.placer(QDate(2026, 1, 5), long_libelle, {D("571", 1000), C("701", 1000)});
+        l.placer(QDate(2026, 1, 6), controles, {D("571", 500), C("701", 500)});
+        const QString chemin = dir.filePath(QStringLiteral("libelles.xlsx"));
+        const docs::Resultat r = ExportExcel(l.moteur).ecrire(chemin, std::nullopt, std::nullopt);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QString erreur;
+        const QString lu = test_support::python(QStringLiteral(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Journal général"]
+d5 = ws["D5"].value
+print(len(d5), d5[-1] == "\u2026", d5[:-1] == "x" * (len(d5) - 1))
+print(repr(ws["D7"].value))
+)"),
+                                                {chemin}, &erreur);
+        const QStringList lignes = lu.trimmed().split(QLatin1Char('\n'));
+        QVERIFY2(lignes.size() == 2, qPrintable(erreur));
+        QCOMPARE(lignes.at(0), QStringLiteral("32767 True True"));
+        // Line feed and tab as they are, the other controls in the format's
+        // own escape (which spreadsheet programs decode), the NUL left out.
+        QCOMPARE(lignes.at(1), QStringLiteral("'a_x000D_\\nb\\tc_x0001_d_x001B_ef'"));
+    }
+
+    // Numbers in the sheets' XML carry a point, also when the process runs
+    // French (libxlsxwriter writes them with the C library).
+    void nombres_au_point() {
+        Livres l;
+        petit_livre(l);
+        const QString chemin = dir.filePath(QStringLiteral("point.xlsx"));
+        QVERIFY(ExportExcel(l.moteur).ecrire(chemin, std::nullopt, std::nullopt).ok);
+        QString erreur;
+        const QString lu = test_support::python(QStringLiteral(R"(
+import re, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+xml = "".join(z.read(n).decode() for n in z.namelist() if n.startswith("xl/worksheets/"))
+print(len(re.findall(r'=\x22-?[0-9]+,[0-9]', xml)), len(re.findall(r'<pageMargins left="0.7"', xml)))
+)"),
+                                                {chemin}, &erreur);
+        QCOMPARE(lu.trimmed(), QStringLiteral("0 5"));
     }
 };
 

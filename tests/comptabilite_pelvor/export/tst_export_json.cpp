@@ -1,5 +1,6 @@
-// The JSON documents byte for byte: the whole books over a period and a
-// statement; the file name, the refusals that leave the old file alone.
+// The JSON documents byte for byte: the whole books over a period with the
+// fiscal years they hold, and a statement; the file name, the refusals that
+// leave the old file alone.
 
 #include "livres_export.h"
 
@@ -41,6 +42,13 @@ QByteArray compte(const char *code, const char *nature, const char *parent, int 
            (mouvement ? "true" : "false") + ",\n      \"categorie\": \"" + categorie + "\",\n      \"actif\": true\n    }";
 }
 
+QByteArray annee(const char *code, bool cloture, const char *date_cloture) {
+    return QByteArray("    {\n      \"code\": \"") + code + "\",\n      \"date_debut\": \"" + code +
+           "-01-01\",\n      \"date_fin\": \"" + code + "-12-31\",\n      \"cloture\": " +
+           (cloture ? "true" : "false") + ",\n      \"date_cloture\": " +
+           (date_cloture ? QByteArray("\"") + date_cloture + "\"" : QByteArray("null")) + "\n    }";
+}
+
 }  // namespace
 
 class TstExportJson : public QObject {
@@ -63,8 +71,9 @@ private slots:
             "          \"credit\": 0.0,\n          \"libelle\": null\n        },\n        {\n"
             "          \"compte\": \"701\",\n          \"debit\": 0.0,\n          \"credit\": 1500.0,\n"
             "          \"libelle\": \"ligne\"\n        }\n      ],\n      \"date_creation\": \"2026-02-03\"\n"
-            "    }\n  ],\n  \"exercices\": []\n}";
-        const ExportJSON e(p.moteur);
+            "    }\n  ],\n  \"exercices\": [\n" + annee("2026", false, nullptr) + "\n  ]\n}";
+        // Without the store's years, the engine's own.
+        ExportJSON e(p.moteur);
         QCOMPARE(QString::fromUtf8(e.document(QDate(2026, 2, 1), QDate(2026, 2, 28), QDate(2026, 3, 10))),
                  QString::fromUtf8(attendu));
         // Written piece by piece into the file, the same bytes.
@@ -79,7 +88,14 @@ private slots:
         // A period without entries.
         const QByteArray vide = e.document(QDate(2027, 1, 1), std::nullopt, QDate(2026, 3, 10));
         QVERIFY(vide.contains("\"total_ecritures\": 0,"));
-        QVERIFY(vide.endsWith("\n  ],\n  \"ecritures\": [],\n  \"exercices\": []\n}"));
+        QVERIFY(vide.endsWith("\n  ],\n  \"ecritures\": [],\n  \"exercices\": [\n" + annee("2026", false, nullptr) +
+                              "\n  ]\n}"));
+        // The years the books hold, a closed one among them, in their order.
+        e.exercices = {Exercice(QStringLiteral("2025"), QDate(2025, 1, 1), QDate(2025, 12, 31), true, QDate(2026, 1, 15)),
+                       Exercice::annee_civile(2026)};
+        QVERIFY(e.document(std::nullopt, std::nullopt, QDate(2026, 3, 10))
+                    .endsWith("\"exercices\": [\n" + annee("2025", true, "2026-01-15") + ",\n" +
+                              annee("2026", false, nullptr) + "\n  ]\n}"));
     }
 
     void balance() {

@@ -134,6 +134,64 @@ private slots:
         QVERIFY(m_stockage->obtenir_toutes_ecritures().ecritures.empty());
     }
 
+    // The typed texts fit the books' columns and the interchange script's
+    // (label and line label 255 characters, piece 50, journal code 1 to 5
+    // letters or digits) and hold no control character; a refusal records
+    // nothing and says why.
+    void textes_saisis_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("erreur");   // empty: recorded
+        const QString long256 = QString(256, QChar(u'é'));
+        QTest::newRow("libellé de 255") << "libelle" << QString(255, QChar(u'é')) << "";
+        QTest::newRow("libellé de 256")
+            << "libelle" << long256 << "Le libellé de l'écriture dépasse 255 caractères (256 saisis) : raccourcissez-le.";
+        QTest::newRow("libellé, emoji comptés un")
+            << "libelle" << QString(254, QLatin1Char('x')) + QStringLiteral("😀") << "";
+        QTest::newRow("libellé et tabulation")
+            << "libelle" << "Apport\tjanvier"
+            << "Le libellé de l'écriture contient un caractère de contrôle (tabulation, retour à la ligne…) : retirez-le.";
+        QTest::newRow("libellé et NUL") << "libelle" << QStringLiteral("Apport") + QChar(0)
+                                        << "Le libellé de l'écriture contient un caractère de contrôle";
+        QTest::newRow("pièce de 50") << "piece" << QString(50, QLatin1Char('P')) << "";
+        QTest::newRow("pièce de 51") << "piece" << QString(51, QLatin1Char('P'))
+                                     << "Le numéro de pièce dépasse 50 caractères (51 saisis)";
+        QTest::newRow("pièce et saut de ligne") << "piece" << "P-1\r\n" << "Le numéro de pièce contient un caractère";
+        QTest::newRow("ligne de 256") << "ligne" << long256 << "Ligne 2 : le libellé dépasse 255 caractères";
+        QTest::newRow("ligne et échappement") << "ligne" << "a\x1b[2J" << "Ligne 2 : le libellé contient un caractère";
+        QTest::newRow("journal de 5") << "journal" << "ABCDE" << "";
+        const QString journal = QStringLiteral("Code journal « %1 » invalide : de 1 à 5 lettres ou chiffres");
+        QTest::newRow("journal de 6") << "journal" << "ABCDEF" << journal.arg(QStringLiteral("ABCDEF"));
+        QTest::newRow("journal vide") << "journal" << "" << journal.arg(QString());
+        QTest::newRow("journal et espace") << "journal" << "O D" << journal.arg(QStringLiteral("O D"));
+        QTest::newRow("journal et saut de ligne") << "journal" << "OD\n" << journal.arg(QStringLiteral("OD\n"));
+        QTest::newRow("journal et tiret") << "journal" << "O-D" << journal.arg(QStringLiteral("O-D"));
+    }
+    void textes_saisis()
+    {
+        QFETCH(QString, champ);
+        QFETCH(QString, texte);
+        QFETCH(QString, erreur);
+        ComptabiliteController c;
+        QSignalSpy erreurs(&c, &ComptabiliteController::error_occurred);
+        FormulaireEcriture f = formulaire(AUJOURDHUI, {ligne("571", 100, 0), ligne("101", 0, 100)});
+        if (champ == QLatin1String("libelle"))
+            f.libelle = texte;
+        else if (champ == QLatin1String("piece"))
+            f.piece = texte;
+        else if (champ == QLatin1String("journal"))
+            f.journal = texte;
+        else
+            (*f.lignes)[1].libelle = texte;
+        QCOMPARE(c.enregistrer_ecriture(f), erreur.isEmpty());
+        QCOMPARE(m_stockage->obtenir_toutes_ecritures().ecritures.size(), size_t(erreur.isEmpty() ? 1 : 0));
+        if (!erreur.isEmpty()) {
+            QCOMPARE(erreurs.count(), 1);
+            QVERIFY2(erreurs.at(0).at(0).toString().startsWith(erreur), qPrintable(erreurs.at(0).at(0).toString()));
+        }
+    }
+
     void listes()
     {
         ComptabiliteController c;

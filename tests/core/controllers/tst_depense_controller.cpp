@@ -133,6 +133,14 @@ private slots:
         QVariantMap sans_categorie = donnees(1);
         sans_categorie.remove(QStringLiteral("categorie"));
         QTest::newRow("sans catégorie") << sans_categorie << "La catégorie de la dépense est obligatoire";
+        // The category names the expense's entry: it keeps the label within
+        // what the books hold, and no control character.
+        QVariantMap longue = donnees(1);
+        longue.insert(QStringLiteral("categorie"), QString(101, QLatin1Char('c')));
+        QTest::newRow("catégorie trop longue") << longue << "La catégorie de la dépense dépasse 100 caractères (101 saisis)";
+        QVariantMap controle = donnees(1);
+        controle.insert(QStringLiteral("categorie"), QStringLiteral("Loyer\nDROP"));
+        QTest::newRow("catégorie et saut de ligne") << controle << "La catégorie de la dépense contient un caractère";
     }
 
     void refus()

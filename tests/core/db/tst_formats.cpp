@@ -1,11 +1,27 @@
-// The records' number text forms.
+// The records' number text forms, also written by a process started under
+// a French locale (the test runs under fr_FR.UTF-8 too).
 #include "core/db/models/formats.h"
 
 #include <QtTest>
 
+#include <clocale>
+#include <cstdio>
+
 class TestFormats : public QObject {
     Q_OBJECT
 private slots:
+    // The application object set the locale from the environment; the C
+    // library's numbers went back to their C form, the rest stayed the user's.
+    void nombres_du_processus()
+    {
+        QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
+        char texte[16];
+        std::snprintf(texte, sizeof texte, "%.1f", 0.7);
+        QCOMPARE(QByteArray(texte), QByteArray("0.7"));
+        if (qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("fr_FR")))
+            QVERIFY(QByteArray(std::setlocale(LC_CTYPE, nullptr)).startsWith("fr_FR"));
+    }
+
     void float_text_data()
     {
         QTest::addColumn<double>("value");

@@ -6,6 +6,10 @@ namespace comptabilite {
 
 bool ExportManager::exporter_balance_excel(const QString& fichier)
 {
+    if (!moteur.exercice)
+        return comptabilite_pelvor::exports::echec(QStringLiteral("Excel"),
+                                                   comptabilite_pelvor::exports::MESSAGE_SANS_EXERCICE)
+            .ok;
     const auto& exercice = *moteur.exercice;
     return excel.exporter(fichier, exercice.date_debut, exercice.date_fin);
 }

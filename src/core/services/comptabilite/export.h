@@ -1,7 +1,8 @@
 #pragma once
 // The exports of the accounting screens over one engine: the workbook, the
 // balance-sheet PDF and the Banana archive, each written from a copy of the
-// books before it returns. The workbook covers the engine's fiscal year.
+// books before it returns. The workbook covers the engine's fiscal year: an
+// engine without one answers false and prints why.
 #include "comptabilite_pelvor/export/banana.h"
 #include "comptabilite_pelvor/export/excel.h"
 #include "comptabilite_pelvor/export/pdf.h"

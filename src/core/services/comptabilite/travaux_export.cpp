@@ -9,6 +9,8 @@
 #include "core/services/logger_service.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <spdlog/spdlog.h>
@@ -32,6 +34,41 @@ void fermer_connexion(ComptabiliteIntegration& integration)
         return;
     if (auto* sql = dynamic_cast<comptabilite_pelvor::stockage::StockageSQLAlchemy*>(&integration.stockage()))
         sql->fermer_connexion_du_fil();
+}
+
+// A job that only says why it cannot run.
+TravailExport refus(const QString& genre, const QString& message)
+{
+    return [genre, message](const ex::Progression&) { return ex::echec(genre, message); };
+}
+
+// The workbook's refusal for a period partly in the store, from counts: the
+// store's lines from `debut` to `fin_exclue` and the loaded books' part
+// (`en_memoire`, per account). Per account only when the line count alone
+// leaves the ledger's length open: that count reads the period's lines.
+std::optional<docs::Resultat> refus_du_magasin(comptabilite_pelvor::stockage::StockageSQLAlchemy& sql,
+                                               const QDate& debut, const QDate& fin_exclue,
+                                               const QHash<QString, qint64>& en_memoire,
+                                               const QSet<QString>& comptes_livre)
+{
+    ex::ExportExcel::Taille taille;
+    taille.lignes = sql.compter_lignes_periode(debut, fin_exclue);
+    for (qint64 n : en_memoire)
+        taille.lignes += n;
+    if (ex::ExportExcel::tient_forcement(taille.lignes, qint64(comptes_livre.size())))
+        return std::nullopt;
+    // A journal past the limit is refused on the count alone.
+    if (auto refus = ex::ExportExcel::refus_avant_lecture({taille.lignes, 0, 0}))
+        return refus;
+    QHash<QString, qint64> par_compte = sql.compter_lignes_par_compte(debut, fin_exclue);
+    for (auto it = en_memoire.cbegin(); it != en_memoire.cend(); ++it)
+        par_compte[it.key()] += it.value();
+    for (auto it = par_compte.cbegin(); it != par_compte.cend(); ++it)
+        if (it.value() > 0 && comptes_livre.contains(it.key())) {
+            taille.lignes_livre += it.value();
+            ++taille.comptes_livre;
+        }
+    return ex::ExportExcel::refus_avant_lecture(taille);
 }
 
 } // namespace
@@ -63,6 +100,8 @@ TravailExport TravauxExport::classeur(const QString& fichier, const std::optiona
                                       const std::optional<QDate>& date_fin, bool inclure_soldes_nuls)
 {
     const auto exercice = integration.moteur().exercice;
+    if ((!date_debut || !date_fin) && !exercice)
+        return refus(QStringLiteral("Excel"), ex::MESSAGE_SANS_EXERCICE);
     const std::optional<QDate> debut = date_debut ? date_debut : std::optional<QDate>(exercice->date_debut);
     const std::optional<QDate> fin = date_fin ? date_fin : std::optional<QDate>(exercice->date_fin);
     TravailExport ecrire = sur_livres(debut, fin, QStringLiteral("Excel"), [=](const MoteurComptable& m, const Progression& p) {
@@ -79,17 +118,21 @@ TravailExport TravauxExport::classeur(const QString& fichier, const std::optiona
         return ecrire;
     const QDate charge = *livres.debut_memoire;
     const bool jusqu_aux_livres = !fin || *fin >= charge;
-    qint64 en_memoire = 0;
+    QHash<QString, qint64> en_memoire;
     if (jusqu_aux_livres)
         for (const auto& e : livres.ecritures)
             if (e->date >= charge && (!fin || e->date <= *fin))
-                en_memoire += qint64(e->lignes.size());
+                for (const auto& l : e->lignes)
+                    ++en_memoire[l.compte];
     const QDate borne_fin = jusqu_aux_livres ? charge : fin->addDays(1);
+    QSet<QString> comptes_livre;
+    for (const auto& c : livres.comptes_index)
+        if (c->est_mouvement)
+            comptes_livre.insert(c->code);
     ComptabiliteIntegration* source = &integration;
     return [=](const Progression& p) {
         try {
-            const qint64 stockees = sql->compter_lignes_periode(*debut, borne_fin);
-            if (auto refus = ex::ExportExcel::refus_avant_lecture(stockees + en_memoire)) {
+            if (auto refus = refus_du_magasin(*sql, *debut, borne_fin, en_memoire, comptes_livre)) {
                 fermer_connexion(*source);
                 return *refus;
             }
@@ -122,6 +165,8 @@ TravailExport TravauxExport::compte_resultat_pdf(const QString& fichier, const Q
 TravailExport TravauxExport::banana(const QString& fichier)
 {
     const auto exercice = integration.moteur().exercice;
+    if (!exercice)
+        return refus(QStringLiteral("Banana"), ex::MESSAGE_SANS_EXERCICE);
     const comptabilite_pelvor::modeles::Exercice annee = *exercice;
     return sur_livres(annee.date_debut, annee.date_fin, QStringLiteral("Banana"), [=](const MoteurComptable& m, const Progression& p) {
         return ex::ExportBanana(m).ecrire(fichier, annee, p);
@@ -165,9 +210,28 @@ TravailExport TravauxExport::json(Document document, const QString& fichier, con
         const QDate date = date_fin.value_or(QDate::currentDate());
         debut = QDate(date.year(), 1, 1);
     }
-    return sur_livres(debut, date_fin, QStringLiteral("JSON"), [=](const MoteurComptable& m, const Progression&) {
+    // Each statement's own console line, as its library method prints it.
+    QString genre;
+    switch (document) {
+    case Document::Balance:
+        genre = QStringLiteral("JSON balance");
+        break;
+    case Document::Bilan:
+        genre = QStringLiteral("JSON bilan");
+        break;
+    case Document::CompteResultat:
+        genre = QStringLiteral("JSON compte de résultat");
+        break;
+    case Document::Journal:
+        genre = QStringLiteral("JSON journal");
+        break;
+    case Document::GrandLivre:
+        genre = QStringLiteral("JSON grand livre");
+        break;
+    }
+    return sur_livres(debut, date_fin, genre, [=](const MoteurComptable& m, const Progression&) {
         const ex::ExportJSON e(m);
-        return ex::ExportJSON::ecrire(QStringLiteral("JSON"), fichier, [&]() -> QByteArray {
+        return ex::ExportJSON::ecrire(genre, fichier, [&]() -> QByteArray {
             switch (document) {
             case Document::Balance:
                 return e.document_balance(date_debut, date_fin);
@@ -188,8 +252,12 @@ TravailExport TravauxExport::json(Document document, const QString& fichier, con
 TravailExport TravauxExport::sql(const QString& fichier, const std::optional<QDate>& date_debut,
                                  const std::optional<QDate>& date_fin)
 {
+    // Every year the books hold, closed ones included, read now on the
+    // calling thread.
+    const std::vector<comptabilite_pelvor::modeles::Exercice> annees = integration.exercices();
     return sur_livres(date_debut, date_fin, QStringLiteral("SQL"), [=](const MoteurComptable& m, const Progression&) {
         ex::ExportSQL e(m);
+        e.exercices = annees;
         // The writer prints its own line with the reason; the user reads
         // the sentence.
         docs::Resultat r;

@@ -1,10 +1,12 @@
 #include "ui/widgets/comptabilite/ecriture_dialog.h"
 
+#include "comptabilite_pelvor/modeles/ecriture.h"
+#include "comptabilite_pelvor/utils/textes.h"
 #include "core/controllers/comptabilite_controller.h"
-#include "core/utils/devise_utils.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/buttons/primary_button.h"
+#include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,11 +18,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 const char* const COLONNES[] = {"Compte", "Libellé", "Débit", "Crédit"};
+// Whole FCFA, no sign: a debit or credit is never negative.
+const RegleSaisie MONTANT_CELLULE{.signe = false, .entier = true};
 
 QString texte_cellule(const QTableWidget* table, int ligne, int colonne)
 {
@@ -57,9 +59,11 @@ void EcritureDialog::_setup_ui()
     form->addRow(QStringLiteral("Journal:"), journal_combo);
     libelle_edit = new QLineEdit;
     libelle_edit->setPlaceholderText(QStringLiteral("Libellé de l'écriture..."));
+    libelle_edit->setMaxLength(int(comptabilite_pelvor::modeles::LONGUEUR_LIBELLE));
     form->addRow(QStringLiteral("Libellé:"), libelle_edit);
     piece_edit = new QLineEdit;
     piece_edit->setPlaceholderText(QStringLiteral("Numéro de pièce..."));
+    piece_edit->setMaxLength(int(comptabilite_pelvor::modeles::LONGUEUR_PIECE));
     form->addRow(QStringLiteral("Pièce:"), piece_edit);
     layout->addLayout(form);
 
@@ -105,36 +109,39 @@ void EcritureDialog::_remove_ligne()
         table->removeRow(current);
 }
 
-std::optional<qint64> EcritureDialog::lire_cellule(const QString& texte)
+MontantLu EcritureDialog::lire_cellule(const QString& texte)
 {
     if (texte.isEmpty())
-        return 0;
-    const std::optional<double> valeur = lire_nombre(texte);
-    if (!valeur || !montant_dans_limites(*valeur) || std::trunc(*valeur) != *valeur)
-        return std::nullopt;
-    return qint64(*valeur);
+        return {0.0, {}};
+    return inputs::lire_cellule(texte, MONTANT_CELLULE);
 }
 
 void EcritureDialog::_validate()
 {
     std::vector<LigneFormulaireEcriture> lignes;
+    // Nothing is sent on a refusal: the user corrects the cell and tries again.
+    const auto refuser = [this](int row, int colonne, const QString& raison) {
+        QMessageBox::warning(this, QStringLiteral("Erreur"),
+                             QStringLiteral("Ligne %1, colonne « %2 » : %3")
+                                 .arg(row + 1)
+                                 .arg(QString::fromUtf8(COLONNES[colonne]), raison));
+    };
     for (int row = 0; row < table->rowCount(); ++row) {
         const QString compte = texte_cellule(table, row, 0);
         const QString libelle = texte_cellule(table, row, 1);
+        if (const auto refus = comptabilite_pelvor::refus_texte_saisi(
+                QStringLiteral("Le libellé"), libelle, comptabilite_pelvor::modeles::LONGUEUR_LIBELLE)) {
+            refuser(row, 1, *refus);
+            return;
+        }
         qint64 montants[2] = {0, 0};
         for (int c = 2; c <= 3; ++c) {
-            const QString texte = texte_cellule(table, row, c);
-            const std::optional<qint64> lu = lire_cellule(texte);
-            if (!lu) {
-                // Nothing is sent: the user corrects the cell and tries again.
-                QMessageBox::warning(this, QStringLiteral("Erreur"),
-                                     QStringLiteral("Ligne %1, colonne « %2 » : « %3 » n'est pas un montant entier en "
-                                                    "FCFA (chiffres sans espace ni virgule, par exemple 1500).")
-                                         .arg(row + 1)
-                                         .arg(QString::fromUtf8(COLONNES[c]), texte));
+            const MontantLu lu = lire_cellule(texte_cellule(table, row, c));
+            if (!lu.ok()) {
+                refuser(row, c, lu.erreur);
                 return;
             }
-            montants[c - 2] = *lu;
+            montants[c - 2] = qint64(*lu.valeur);
         }
         if (!compte.isEmpty() && (montants[0] != 0 || montants[1] != 0))
             lignes.push_back({compte, montants[0], montants[1], libelle});

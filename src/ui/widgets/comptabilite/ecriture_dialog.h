@@ -1,15 +1,18 @@
 #pragma once
 // The manual entry dialog: a date, a journal, a label, a piece number and
 // the lines (account, label, debit, credit) of one entry, handed to the
-// accounting controller on "Enregistrer". Amounts are whole FCFA: a cell it
-// cannot read, or a fraction, is refused naming its line and column, and
-// nothing is sent. The controller's refusals (an unbalanced entry, a closed
-// year, a negative line) are shown in a box "Erreur"; the dialog stays open
-// with what was typed, and is accepted only once the entry is recorded.
+// accounting controller on "Enregistrer". Amounts are whole FCFA read by the
+// program's one number reader ("2 000", "1.500"): a cell it cannot read, a
+// sign or a fraction is refused naming its line and column, and so is a
+// line label too long or holding a control character; nothing is sent then.
+// The label and piece fields take no more than the books keep. The
+// controller's refusals (a text too long, an unbalanced entry, a closed
+// year) are shown in a box "Erreur"; the dialog stays open with what was
+// typed, and is accepted only once the entry is recorded.
+#include "core/utils/devise_utils.h"
+
 #include <QDialog>
 #include <QString>
-
-#include <optional>
 
 class ComptabiliteController;
 class QComboBox;
@@ -28,9 +31,9 @@ public:
     void _remove_ligne();
     void _validate();
 
-    // A cell's amount: empty is 0; else a plain number (sign, digits, point,
-    // exponent) that is a whole amount within the program's range.
-    static std::optional<qint64> lire_cellule(const QString& texte);
+    // A cell's amount: an empty cell is 0; else the one reader's whole,
+    // unsigned amount, or its reason.
+    static MontantLu lire_cellule(const QString& texte);
 
     ComptabiliteController* controller = nullptr;
     QDateEdit* date_edit = nullptr;

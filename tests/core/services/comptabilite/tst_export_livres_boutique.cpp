@@ -2,11 +2,15 @@
 // through the posting procedure reaches the workbook, the two statement PDFs
 // and the Banana archive written by the controller, with the statement
 // generators' figures; an earlier year is read from the store and gives the
-// workbook a whole-book engine gives.
+// workbook a whole-book engine gives; the SQL script holds every year of the
+// books; each JSON statement tells its own success; books without a fiscal
+// year get a refusal, not a crash.
 #include "comptabilite_pelvor/etats/balance.h"
 #include "comptabilite_pelvor/etats/compte_resultat.h"
 #include "comptabilite_pelvor/etats/journal_general.h"
 #include "comptabilite_pelvor/export/excel.h"
+#include "comptabilite_pelvor/utils/console.h"
+#include "core/services/comptabilite/export.h"
 #include "core/controllers/comptabilite_controller.h"
 #include "core/services/comptabilite/travaux_export.h"
 #include "core/services/comptabilite_integration.h"
@@ -19,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 using comptabilite_pelvor::modeles::Ecriture;
@@ -207,6 +212,77 @@ print(z.read("table1.xml").decode().count("<row>"))
         const docs::Resultat refus = comptabilite_pelvor::exports::ExportExcel(livres.moteur()).ecrire(f3, debut, fin);
         QCOMPARE(refus.message, QStringLiteral("Période antérieure aux écritures chargées"));
         QVERIFY(!QFileInfo::exists(f3));
+    }
+
+    // The script lists every year the books hold, the one before the loaded
+    // books among them (the chart loader holds none).
+    void script_sql_de_toutes_les_annees()
+    {
+        ComptabiliteIntegration& livres = m_livres->integration();
+        const QString f = m_dir.filePath(QStringLiteral("livres.sql"));
+        const docs::Resultat r = comptabilite::TravauxExport(livres).sql(f, std::nullopt, std::nullopt)({});
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QFile lu(f);
+        QVERIFY(lu.open(QIODevice::ReadOnly));
+        const QString script = QString::fromUtf8(lu.readAll());
+        const auto annees = livres.exercices();
+        QVERIFY(annees.size() >= 2);
+        QCOMPARE(int(script.count(QStringLiteral("INSERT INTO exercices"))), int(annees.size()));
+        for (const auto& a : annees)
+            QVERIFY2(script.contains(QStringLiteral("VALUES ('%1', '%2'").arg(a.code, a.date_debut.toString(Qt::ISODate))),
+                     qPrintable(a.code));
+    }
+
+    // Each statement from the export dialog tells its own success.
+    void json_des_etats_data()
+    {
+        using D = comptabilite::TravauxExport::Document;
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("genre");
+        QTest::newRow("balance") << int(D::Balance) << "JSON balance";
+        QTest::newRow("bilan") << int(D::Bilan) << "JSON bilan";
+        QTest::newRow("compte de résultat") << int(D::CompteResultat) << "JSON compte de résultat";
+        QTest::newRow("journal") << int(D::Journal) << "JSON journal";
+        QTest::newRow("grand livre") << int(D::GrandLivre) << "JSON grand livre";
+    }
+    void json_des_etats()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, genre);
+        QString console;
+        comptabilite_pelvor::utils::definir_sortie_console([&](const QString& t) { console += t; });
+        const auto remettre = qScopeGuard([] { comptabilite_pelvor::utils::definir_sortie_console({}); });
+        const QString f = m_dir.filePath(QStringLiteral("etat_%1").arg(document));
+        const docs::Resultat r =
+            comptabilite::TravauxExport(m_livres->integration())
+                .json(comptabilite::TravauxExport::Document(document), f, m_lundi, QDate::currentDate(),
+                      QStringLiteral("571"))({});
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(console, QStringLiteral("✅ Export %1 réussi: %2.json\n").arg(genre, f));
+    }
+
+    // Books without a fiscal year: the exports that take their period from
+    // it answer false with the reason, write nothing and do not crash.
+    void sans_exercice()
+    {
+        ComptabiliteIntegration& livres = m_livres->integration();
+        auto& moteur = livres.moteur();
+        const auto annee = moteur.exercice;
+        moteur.exercice.reset();
+        const auto remettre = qScopeGuard([&] { moteur.exercice = annee; });
+        const QString f = m_dir.filePath(QStringLiteral("sans_exercice"));
+        const QString raison = comptabilite_pelvor::exports::MESSAGE_SANS_EXERCICE;
+        const docs::Resultat classeur = comptabilite::TravauxExport(livres).classeur(f)({});
+        QVERIFY(!classeur.ok);
+        QCOMPARE(classeur.message, raison);
+        const docs::Resultat banana = comptabilite::TravauxExport(livres).banana(f)({});
+        QVERIFY(!banana.ok);
+        QCOMPARE(banana.message, raison);
+        QVERIFY(!comptabilite::ExportManager(moteur).exporter_balance_excel(f));
+        // A period given needs no year.
+        QVERIFY(comptabilite::TravauxExport(livres).classeur(f, m_lundi, QDate::currentDate())({}).ok);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*sans_exercice*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("sans_exercice.xlsx")});
     }
 };
 

@@ -1,6 +1,8 @@
-// The manual entry dialog typed with the keyboard: whole FCFA cells, the
-// refusals it shows (its own, the controller's, the books'), and a balanced
-// entry that lands in the shop file.
+// The manual entry dialog typed with the keyboard: whole FCFA cells read by
+// the program's one number reader ("2 000" as anywhere else), the refusals
+// it shows (its own, the controller's, the books'), texts held to what the
+// books and their exports keep, and a balanced entry that lands in the shop
+// file.
 #include "comptabilite_pelvor/modeles/exercice.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite/service.h"
@@ -135,28 +137,32 @@ private slots:
         QTest::addColumn<QString>("boite");
         QTest::addColumn<qint64>("debits");
         const QString succes = QStringLiteral("Succès|Écriture enregistrée");
-        auto illisible = [](int ligne, const char* colonne, const char* texte) {
-            return QStringLiteral("Erreur|Ligne %1, colonne « %2 » : « %3 » n'est pas un montant entier")
+        auto refus = [](int ligne, const char* colonne, const char* raison) {
+            return QStringLiteral("Erreur|Ligne %1, colonne « %2 » : %3")
                 .arg(ligne)
-                .arg(QString::fromUtf8(colonne), QString::fromUtf8(texte));
+                .arg(QString::fromUtf8(colonne), QString::fromUtf8(raison));
         };
         QTest::newRow("blancs autour") << QStringList{"571| 250 |0", "101|0|250"} << false << succes << qint64(250);
-        QTest::newRow("exposant, vide") << QStringList{"571|1e3|", "101||1000"} << false << succes << qint64(1000);
+        QTest::newRow("vide") << QStringList{"571|1000|", "101||1000"} << false << succes << qint64(1000);
         QTest::newRow("ligne sans compte ignorée")
             << QStringList{"571|400|0", "|50|0", "101|0|400"} << false << succes << qint64(400);
-        QTest::newRow("groupes") << QStringList{"571|1 000|0", "101|0|1000"} << false << illisible(1, "Débit", "1 000")
-                                 << qint64(0);
-        QTest::newRow("virgule") << QStringList{"571|12,5|0", "101|0|12"} << false << illisible(1, "Débit", "12,5")
-                                 << qint64(0);
-        QTest::newRow("fraction") << QStringList{"571|12|0", "101|0|12.5"} << false << illisible(2, "Crédit", "12.5")
-                                  << qint64(0);
-        QTest::newRow("NaN") << QStringList{"571|NaN|0", "101|0|12"} << false << illisible(1, "Débit", "NaN") << qint64(0);
-        QTest::newRow("blancs seuls") << QStringList{"571|   |0", "101|0|12"} << false << illisible(1, "Débit", "   ")
-                                      << qint64(0);
+        // Grouped as every other amount field reads it.
+        QTest::newRow("groupes") << QStringList{"571|2 000|0", "101|0|2000"} << false << succes << qint64(2000);
+        QTest::newRow("groupes à points") << QStringList{"571|1.500|0", "101|0|1 500"} << false << succes << qint64(1500);
+        QTest::newRow("virgule") << QStringList{"571|12,5|0", "101|0|12"} << false
+                                 << refus(1, "Débit", "Pas de fraction de franc") << qint64(0);
+        QTest::newRow("fraction") << QStringList{"571|12|0", "101|0|12.5"} << false
+                                  << refus(2, "Crédit", "Pas de fraction de franc") << qint64(0);
+        QTest::newRow("exposant") << QStringList{"571|1e3|0", "101|0|1000"} << false
+                                  << refus(1, "Débit", "Montant illisible : « 1e3 »") << qint64(0);
+        QTest::newRow("NaN") << QStringList{"571|NaN|0", "101|0|12"} << false
+                             << refus(1, "Débit", "Montant illisible : « NaN »") << qint64(0);
+        QTest::newRow("blancs seuls") << QStringList{"571|   |0", "101|0|12"} << false
+                                      << refus(1, "Débit", "Saisissez un montant.") << qint64(0);
+        QTest::newRow("négatif") << QStringList{"571|-500|0", "101|0|500"} << false
+                                 << refus(1, "Débit", "Le signe « - » n'a pas de sens ici") << qint64(0);
         QTest::newRow("une seule ligne") << QStringList{"571|100|0", "101|0|0"} << false
                                          << "Erreur|Minimum 2 lignes" << qint64(0);
-        QTest::newRow("négatif") << QStringList{"571|-500|0", "101|0|500"} << false
-                                 << "Erreur|Les montants doivent être positifs" << qint64(0);
         QTest::newRow("déséquilibrée") << QStringList{"571|1000|0", "101|0|900"} << false
                                        << "Erreur|Écriture déséquilibrée : Débit = 1000, Crédit = 900" << qint64(0);
         QTest::newRow("compte blanc") << QStringList{" |100|0", "101|0|100"} << false << "Erreur|Le compte   n'existe pas" << qint64(0);
@@ -193,6 +199,58 @@ private slots:
             QCOMPARE(d.table->rowCount(), int(lignes.size()));
             QCOMPARE(d.table->item(0, 2)->text(), lignes.at(0).split(QLatin1Char('|')).at(1));
         }
+    }
+
+    // Texts past what the books and their exports keep, or holding a
+    // control character (pasted), are refused with the reason; nothing is
+    // recorded. The label and piece fields take no more than they keep.
+    void textes_refuses_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("boite");
+        QTest::newRow("libellé et tabulation")
+            << "libelle" << "Apport\tjanvier" << "Erreur|Le libellé de l'écriture contient un caractère de contrôle";
+        QTest::newRow("pièce et saut de ligne") << "piece" << "P-1\n" << "Erreur|Le numéro de pièce contient un caractère";
+        QTest::newRow("ligne de 256 caractères")
+            << "ligne" << QString(256, QLatin1Char('x'))
+            << "Erreur|Ligne 2, colonne « Libellé » : Le libellé dépasse 255 caractères (256 saisis)";
+        QTest::newRow("ligne et retour chariot")
+            << "ligne" << "a\rb" << "Erreur|Ligne 2, colonne « Libellé » : Le libellé contient un caractère de contrôle";
+    }
+    void textes_refuses()
+    {
+        QFETCH(QString, champ);
+        QFETCH(QString, texte);
+        QFETCH(QString, boite);
+        const QString libelle = QStringLiteral("Saisie %1").arg(++m_saisies);
+        EcritureDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        remplir(d, libelle, {"571|100|0", "101|0|100"});
+        // As pasted: typing cannot put a control character in a field.
+        if (champ == QLatin1String("libelle"))
+            d.libelle_edit->setText(texte);
+        else if (champ == QLatin1String("piece"))
+            d.piece_edit->setText(texte);
+        else
+            d.table->item(1, 1)->setText(texte);
+        const qint64 avant = stocke(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE ? IS NOT NULL"), libelle);
+        test_support::PiloteModal pilote({test_support::ok});
+        QTest::mouseClick(d.findChild<PrimaryButton*>(), Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        QVERIFY2(pilote.vus.at(0).startsWith(boite), qPrintable(pilote.vus.at(0)));
+        QVERIFY(d.isVisible());
+        QCOMPARE(stocke(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE ? IS NOT NULL"), libelle), avant);
+    }
+
+    void longueurs_des_champs()
+    {
+        EcritureDialog d;
+        d.libelle_edit->setText(QString(300, QLatin1Char('l')));
+        d.piece_edit->setText(QString(60, QLatin1Char('p')));
+        QCOMPARE(d.libelle_edit->text().size(), 255);
+        QCOMPARE(d.piece_edit->text().size(), 50);
     }
 };
 
