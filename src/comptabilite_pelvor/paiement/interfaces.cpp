@@ -18,7 +18,7 @@ QString message_sans_moteur() {
 Ecriture PaiementSurCompte::preparer_paiement(qint64 montant, const std::optional<QString> &reference,
                                               const OptionsPaiement &options) const {
     return Ecriture(QDate::currentDate(),
-                    couper_texte(libelle_paiement(reference, options), LONGUEUR_LIBELLE),
+                    couper_texte(nettoyer_texte(libelle_paiement(reference, options)), LONGUEUR_LIBELLE),
                     {LigneEcriture::au_debit(compte_comptable(), montant),
                      LigneEcriture::au_credit(COMPTE_VENTES, montant)},
                     QStringLiteral("BQ"));
@@ -55,7 +55,7 @@ PaiementResultat PaiementSurCompte::rembourser(const QString &reference, const s
     try {
         // Cut like a payment's: the stored label holds 255 characters.
         const auto ecriture = moteur->enregistrer_ecriture(
-            Ecriture(QDate::currentDate(), couper_texte(libelle_remboursement(reference), LONGUEUR_LIBELLE),
+            Ecriture(QDate::currentDate(), couper_texte(nettoyer_texte(libelle_remboursement(reference)), LONGUEUR_LIBELLE),
                      {LigneEcriture::au_credit(compte_comptable(), *montant),
                       LigneEcriture::au_debit(COMPTE_VENTES, *montant)},
                      QStringLiteral("OD")));

@@ -94,7 +94,7 @@ PaiementResultat VirementInterne::transferer(const QString &source, const QStrin
             libelle += QStringLiteral(" (frais: ") + utils::montant_console(frais_payes) + QStringLiteral(")");
         }
         const auto ecriture = moteur->enregistrer_ecriture(
-            Ecriture(QDate::currentDate(), couper_texte(libelle, LONGUEUR_LIBELLE), std::move(lignes), journal));
+            Ecriture(QDate::currentDate(), couper_texte(nettoyer_texte(libelle), LONGUEUR_LIBELLE), std::move(lignes), journal));
         r.success = true;
         r.message = QStringLiteral("Virement interne: ") + source + QStringLiteral(" → ") + destination;
         r.ecriture = *ecriture;

@@ -30,16 +30,29 @@ bool contient_controle(const QString &texte) {
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+QString nettoyer_texte(const QString &texte) {
+    if (!contient_controle(texte)) return texte;
+    QString propre;
+    propre.reserve(texte.size());
+    bool blanc = false;
+    for (QChar c : texte) {
+        if (c.category() != QChar::Other_Control) {
+            propre += c;
+            blanc = false;
+        } else if (c.isSpace() && !blanc) {
+            propre += QLatin1Char(' ');
+            blanc = true;
+        }
+    }
+    return propre;
+}
+
 std::optional<QString> refus_texte_saisi(const QString &quoi, const QString &texte, qsizetype longueur_max) {
     if (const qsizetype n = longueur_texte(texte); n > longueur_max)
         return QStringLiteral("%1 dépasse %2 caractères (%3 saisis) : raccourcissez-le.")
             .arg(quoi)
             .arg(longueur_max)
             .arg(n);
-    if (contient_controle(texte))
-        return QStringLiteral("%1 contient un caractère de contrôle (tabulation, retour à la ligne…) : "
-                              "retirez-le.")
-            .arg(quoi);
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Labels cut to the length the books keep (the grouped amount form of the
-// messages is utils::montant_console), and the one check of a text typed for
-// the books: no longer than its column, no control character.
+// messages is utils::montant_console), the one cleaning of a text the books
+// take (no control character) and the one check of its length.
 
 #include <QString>
 #include <optional>
@@ -18,9 +18,15 @@ qsizetype longueur_texte(const QString &texte);
 // line breaks among them).
 bool contient_controle(const QString &texte);
 
-// Why `texte`, typed for `quoi` ("Le libellé de l'écriture"), cannot be kept:
-// longer than `longueur_max` code points, or holding a control character
-// that most files cannot carry as it stands. None when it can.
+// `texte` without its control characters, which most files the books are
+// sent in cannot carry as they stand: a tabulation or a line break (a run of
+// them) becomes one space, any other is dropped. A clean text comes back as
+// it is, without a copy.
+QString nettoyer_texte(const QString &texte);
+
+// Why `texte`, typed for `quoi` ("Le libellé de l'écriture") and cleaned by
+// nettoyer_texte, cannot be kept: longer than `longueur_max` code points.
+// None when it can.
 std::optional<QString> refus_texte_saisi(const QString &quoi, const QString &texte, qsizetype longueur_max);
 
 }  // namespace comptabilite_pelvor

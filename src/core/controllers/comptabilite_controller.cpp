@@ -18,9 +18,24 @@ const T& exiger(const std::optional<T>& valeur, const char* cle)
     return *valeur;
 }
 
+// The typed texts of an entry without their control characters (a pasted
+// tabulation or line break becomes a space): every file the books are sent
+// in can carry them.
+FormulaireEcriture nettoyee(FormulaireEcriture data)
+{
+    for (std::optional<QString>* texte : {&data.libelle, &data.piece})
+        if (*texte)
+            **texte = nettoyer_texte(**texte);
+    if (data.lignes)
+        for (auto& ligne : *data.lignes)
+            if (ligne.libelle)
+                *ligne.libelle = nettoyer_texte(*ligne.libelle);
+    return data;
+}
+
 // Why the typed texts of an entry cannot be kept: each fits the books'
-// column and the interchange script's, holds no control character, and the
-// journal code is 1 to 5 letters or digits. None when all can.
+// column and the interchange script's, and the journal code is 1 to 5
+// letters or digits. None when all can.
 std::optional<QString> refus_textes(const FormulaireEcriture& data)
 {
     if (data.libelle)
@@ -249,8 +264,9 @@ std::vector<LigneCompteRecherche> ComptabiliteController::rechercher_comptes(con
     return lignes;
 }
 
-bool ComptabiliteController::enregistrer_ecriture(const FormulaireEcriture& data)
+bool ComptabiliteController::enregistrer_ecriture(const FormulaireEcriture& saisie)
 {
+    const FormulaireEcriture data = nettoyee(saisie);
     if (const auto refus = refus_textes(data)) {
         emit error_occurred(*refus);
         return false;

@@ -110,9 +110,15 @@ QString lire_date_donnees(const QVariantMap& data, QDate& date)
     return QString();
 }
 
-// The category names the expense's entry ("Dépense #<id> - <catégorie>"):
-// at most 100 characters keep that label within the 255 the books hold
-// whatever the id, and no control character.
+// The category as the expense keeps it: it names the expense's entry
+// ("Dépense #<id> - <catégorie>"), so without control characters.
+QString categorie_lue(const QVariantMap& data)
+{
+    return comptabilite_pelvor::nettoyer_texte(data.value(QStringLiteral("categorie")).toString());
+}
+
+// At most 100 characters keep the entry's label within the 255 the books
+// hold whatever the id.
 QString refus_categorie(const QString& categorie)
 {
     if (categorie.isEmpty())
@@ -126,13 +132,13 @@ QString verifier(const QVariantMap& data, Depense& d)
 {
     if (absent(data, QStringLiteral("categorie")))
         return QStringLiteral("La catégorie de la dépense est obligatoire");
-    if (QString r = refus_categorie(data.value(QStringLiteral("categorie")).toString()); !r.isEmpty())
+    if (QString r = refus_categorie(categorie_lue(data)); !r.isEmpty())
         return r;
     if (absent(data, QStringLiteral("description")))
         return QStringLiteral("La description de la dépense est obligatoire");
     if (absent(data, QStringLiteral("montant")))
         return QStringLiteral("Le montant de la dépense est obligatoire");
-    d.categorie = data.value(QStringLiteral("categorie")).toString();
+    d.categorie = categorie_lue(data);
     d.description = data.value(QStringLiteral("description")).toString();
     d.beneficiaire = absent(data, QStringLiteral("beneficiaire")) ? QString(QLatin1String(""))
                                                                   : data.value(QStringLiteral("beneficiaire")).toString();
@@ -308,10 +314,10 @@ std::optional<Depense> DepenseController::modifier_depense(qint64 depense_id, co
                                                                                : texte(QStringLiteral("beneficiaire"));
             const Depense avant = *d;
             if (data.contains(QStringLiteral("categorie"))) {
-                refus = refus_categorie(texte(QStringLiteral("categorie")));
+                refus = refus_categorie(categorie_lue(data));
                 if (!refus.isEmpty())
                     return std::nullopt;
-                d->categorie = texte(QStringLiteral("categorie"));
+                d->categorie = categorie_lue(data);
             }
             if (data.contains(QStringLiteral("description")))
                 d->description = texte(QStringLiteral("description"));

@@ -1,6 +1,7 @@
 #include "core/services/ecritures_automatiques.h"
 
 #include "comptabilite_pelvor/utils/erreurs.h"
+#include "comptabilite_pelvor/utils/textes.h"
 #include "core/config/categories_depense.h"
 #include "core/config/paiement_config.h"
 #include "core/utils/devise_utils.h"
@@ -205,7 +206,9 @@ std::optional<Ecriture> ecriture_depense(qint64 depense_id, const DonneesDepense
     if (!categories_depense::CATEGORIES().contains(depense.categorie))
         noter(remarques, QStringLiteral("Dépense #%1 : catégorie « %2 » passée en charges diverses (658)")
                              .arg(id, depense.categorie));
-    const QString libelle = QStringLiteral("Dépense #%1 - %2").arg(id, depense.categorie);
+    // A category an earlier version kept with a line break would carry it
+    // into every file the books are sent in.
+    const QString libelle = QStringLiteral("Dépense #%1 - %2").arg(id, comptabilite_pelvor::nettoyer_texte(depense.categorie));
     ComptePaiement credit;
     if (const auto t = tresorerie(depense.mode_paiement))
         credit = *t;

@@ -149,17 +149,10 @@ private slots:
             << "libelle" << long256 << "Le libellé de l'écriture dépasse 255 caractères (256 saisis) : raccourcissez-le.";
         QTest::newRow("libellé, emoji comptés un")
             << "libelle" << QString(254, QLatin1Char('x')) + QStringLiteral("😀") << "";
-        QTest::newRow("libellé et tabulation")
-            << "libelle" << "Apport\tjanvier"
-            << "Le libellé de l'écriture contient un caractère de contrôle (tabulation, retour à la ligne…) : retirez-le.";
-        QTest::newRow("libellé et NUL") << "libelle" << QStringLiteral("Apport") + QChar(0)
-                                        << "Le libellé de l'écriture contient un caractère de contrôle";
         QTest::newRow("pièce de 50") << "piece" << QString(50, QLatin1Char('P')) << "";
         QTest::newRow("pièce de 51") << "piece" << QString(51, QLatin1Char('P'))
                                      << "Le numéro de pièce dépasse 50 caractères (51 saisis)";
-        QTest::newRow("pièce et saut de ligne") << "piece" << "P-1\r\n" << "Le numéro de pièce contient un caractère";
         QTest::newRow("ligne de 256") << "ligne" << long256 << "Ligne 2 : le libellé dépasse 255 caractères";
-        QTest::newRow("ligne et échappement") << "ligne" << "a\x1b[2J" << "Ligne 2 : le libellé contient un caractère";
         QTest::newRow("journal de 5") << "journal" << "ABCDE" << "";
         const QString journal = QStringLiteral("Code journal « %1 » invalide : de 1 à 5 lettres ou chiffres");
         QTest::newRow("journal de 6") << "journal" << "ABCDEF" << journal.arg(QStringLiteral("ABCDEF"));
@@ -190,6 +183,42 @@ private slots:
             QCOMPARE(erreurs.count(), 1);
             QVERIFY2(erreurs.at(0).at(0).toString().startsWith(erreur), qPrintable(erreurs.at(0).at(0).toString()));
         }
+    }
+
+    // Pasted control characters would break the files the books are sent in
+    // (SQL script, archive, workbook): the entry keeps its texts without them,
+    // a line break as a space.
+    void textes_nettoyes_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("garde");
+        QTest::newRow("libellé et tabulation") << "libelle" << "Apport\tjanvier" << "Apport janvier";
+        QTest::newRow("libellé et NUL") << "libelle" << QStringLiteral("Apport") + QChar(0) << "Apport";
+        QTest::newRow("pièce et CR LF") << "piece" << "P-1\r\nB" << "P-1 B";
+        QTest::newRow("ligne et échappement") << "ligne" << "a\x1b[2J" << "a[2J";
+    }
+    void textes_nettoyes()
+    {
+        QFETCH(QString, champ);
+        QFETCH(QString, texte);
+        QFETCH(QString, garde);
+        ComptabiliteController c;
+        FormulaireEcriture f = formulaire(AUJOURDHUI, {ligne("571", 100, 0), ligne("101", 0, 100)});
+        if (champ == QLatin1String("libelle"))
+            f.libelle = texte;
+        else if (champ == QLatin1String("piece"))
+            f.piece = texte;
+        else
+            (*f.lignes)[1].libelle = texte;
+        QVERIFY(c.enregistrer_ecriture(f));
+        const auto ecritures = m_stockage->obtenir_toutes_ecritures().ecritures;
+        QCOMPARE(ecritures.size(), size_t(1));
+        const auto& e = ecritures.front();
+        const QString lu = champ == QLatin1String("libelle") ? e.libelle
+                           : champ == QLatin1String("piece") ? e.piece.value_or(QString())
+                                                             : e.lignes.at(1).libelle.value_or(QString());
+        QCOMPARE(lu, garde);
     }
 
     void listes()

@@ -107,6 +107,16 @@ private slots:
         QCOMPARE(valeur_sql(QStringLiteral("SELECT mode_paiement FROM depenses")).toString(), QStringLiteral("ESPECES"));
     }
 
+    // A pasted line break would reach the entry's label and every file the
+    // books are sent in: the category is kept without it.
+    void categorie_sans_caractere_de_controle()
+    {
+        QVariantMap data = donnees(500);
+        data.insert(QStringLiteral("categorie"), QStringLiteral("Loyer\r\nmars\x01"));
+        QVERIFY(c->ajouter_depense(data));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT categorie FROM depenses")).toString(), QStringLiteral("Loyer mars"));
+    }
+
     void ajout_absence_de_date_aujourdhui()
     {
         QVERIFY(c->ajouter_depense(donnees(500, QString(), QString(""))));
@@ -134,13 +144,10 @@ private slots:
         sans_categorie.remove(QStringLiteral("categorie"));
         QTest::newRow("sans catégorie") << sans_categorie << "La catégorie de la dépense est obligatoire";
         // The category names the expense's entry: it keeps the label within
-        // what the books hold, and no control character.
+        // what the books hold.
         QVariantMap longue = donnees(1);
         longue.insert(QStringLiteral("categorie"), QString(101, QLatin1Char('c')));
         QTest::newRow("catégorie trop longue") << longue << "La catégorie de la dépense dépasse 100 caractères (101 saisis)";
-        QVariantMap controle = donnees(1);
-        controle.insert(QStringLiteral("categorie"), QStringLiteral("Loyer\nDROP"));
-        QTest::newRow("catégorie et saut de ligne") << controle << "La catégorie de la dépense contient un caractère";
     }
 
     void refus()

@@ -201,22 +201,17 @@ private slots:
         }
     }
 
-    // Texts past what the books and their exports keep, or holding a
-    // control character (pasted), are refused with the reason; nothing is
-    // recorded. The label and piece fields take no more than they keep.
+    // Texts past what the books and their exports keep are refused with the
+    // reason; nothing is recorded. The label and piece fields take no more
+    // than they keep.
     void textes_refuses_data()
     {
         QTest::addColumn<QString>("champ");
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("boite");
-        QTest::newRow("libellé et tabulation")
-            << "libelle" << "Apport\tjanvier" << "Erreur|Le libellé de l'écriture contient un caractère de contrôle";
-        QTest::newRow("pièce et saut de ligne") << "piece" << "P-1\n" << "Erreur|Le numéro de pièce contient un caractère";
         QTest::newRow("ligne de 256 caractères")
             << "ligne" << QString(256, QLatin1Char('x'))
             << "Erreur|Ligne 2, colonne « Libellé » : Le libellé dépasse 255 caractères (256 saisis)";
-        QTest::newRow("ligne et retour chariot")
-            << "ligne" << "a\rb" << "Erreur|Ligne 2, colonne « Libellé » : Le libellé contient un caractère de contrôle";
     }
     void textes_refuses()
     {
