@@ -57,7 +57,7 @@ QHash<QString, FabriqueModule>& fabriques_modules()
          }},
         {QStringLiteral("notifications"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
-             return std::make_unique<NotificationDialog>(&f, &f.gestionnaire());
+             return std::make_unique<NotificationDialog>(&f, &f.gestionnaire(), f.id_utilisateur());
          }},
     };
     return table;

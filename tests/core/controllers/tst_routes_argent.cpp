@@ -324,6 +324,15 @@ private slots:
                                            " FROM (SELECT * FROM mouvements_caisse WHERE fond_initial = 0 ORDER BY id)"))
                      .toString(),
                  QStringLiteral("ACH-%1:7 PCL-%2:7 PCL-%2-A:7").arg(id).arg(*pid));
+        // The purchase itself and its stock entry name the user as a sale
+        // does (they once named nobody).
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur_id FROM \"Factures\" WHERE \"ID_Facture\" = ?"), {id})
+                     .toLongLong(),
+                 7);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT group_concat(utilisateur) FROM mouvements_stock WHERE reference = ?"),
+                            {QStringLiteral("ACH-%1").arg(id)})
+                     .toString(),
+                 QStringLiteral("User_7"));
     }
 };
 
