@@ -94,6 +94,7 @@ private slots:
         });
         test_support::inserer_fournisseur(QStringLiteral("Sodima"));
         const qint64 fournisseur = test_support::inserer_fournisseur(QStringLiteral("Grossiste du Port"), 1000);
+        test_support::fond_de_caisse(30000);   // the deposit leaves the drawer
 
         MainWindow w(4, QStringLiteral("Gérant"), QStringLiteral("admin"));
         QString succes;
@@ -197,7 +198,7 @@ private slots:
                      .toDouble(),
                  51000.0);
         QCOMPARE(valeur_sql("SELECT group_concat(type_mouvement || ' ' || montant || ' ' || reference) FROM"
-                            " mouvements_caisse")
+                            " mouvements_caisse WHERE fond_initial = 0")
                      .toString(),
                  QStringLiteral("SORTIE 25000.0 ") + ref);
         QTRY_COMPARE(valeur_sql("SELECT COUNT(*) FROM ecritures WHERE piece = ?", {ref}).toInt(), 1);

@@ -134,6 +134,7 @@ private slots:
     void init()
     {
         vider_tables({QStringLiteral("produit"), QStringLiteral("sous_unite")});
+        fond_de_caisse();   // a purchase ordered here is paid from the drawer
         QVERIFY(shopping_list_service().clear());
     }
 
