@@ -17,20 +17,17 @@ QString c(const char* couleur)
     return QLatin1String(couleur);
 }
 
-// What the sale records for the line: the product rounded once to whole
-// francs (12,5 kg at 333 is 4 163), so the row, the cart and the invoice
-// never differ by a franc.
-double montant(double quantite, double prix)
-{
-    return double(produit_montant(quantite, prix).value_or(0));
-}
-
 QString texte_qte(double quantite)
 {
     return texte_quantite(quantite, MarqueDecimale::Virgule);
 }
 
 } // namespace
+
+double LignePanierWidget::montant(double quantite, double prix)
+{
+    return double(produit_montant(quantite, prix).value_or(0));
+}
 
 LignePanierWidget::LignePanierWidget(int index_, const QString& nom_, double quantite_, double prix_,
                                      const QString& unite_, double stock_max_, QWidget* parent)

@@ -32,6 +32,11 @@ public:
     QLabel* total_label = nullptr;
     QPushButton* btn_supprimer = nullptr;
 
+    // What the sale records for a line: quantite x prix rounded once to
+    // whole francs (12,5 kg at 333 is 4 163), the row's total and the cart's
+    // line alike, so that they never differ from the invoice by a franc.
+    static double montant(double quantite, double prix);
+
 public slots:
     void incrementer();
     void decrementer();

@@ -1,6 +1,5 @@
 #include "ui/widgets/ventes/panier_panel.h"
 
-#include "core/utils/devise_utils.h"
 #include "core/utils/stock_texte.h"
 
 #include "core/config/paiement_config.h"
@@ -34,13 +33,6 @@ namespace {
 constexpr qint64 CLIENT_DIVERS = 1;
 // Absorbs the rounding of real factors and of decimal quantities.
 constexpr double MARGE = 1e-9;
-
-// A line's amount as the sale records it (one rounding to whole francs),
-// so that the total asked is the total recorded.
-double montant_ligne(double quantite, double prix)
-{
-    return double(produit_montant(quantite, prix).value_or(0));
-}
 
 // What is left of a product, in its packagings ("26 Sac, 24.5 kg"), as
 // the product's card writes its stock.
@@ -422,10 +414,10 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
         if (ligne >= 0) {
             ArticlePanier& a = panier[size_t(ligne)];
             a.quantite = voulue;
-            a.total = montant_ligne(a.quantite, a.prix);
+            a.total = LignePanierWidget::montant(a.quantite, a.prix);
         } else {
             panier.push_back({produit.produit_id, produit.nom, quantite, produit.unite, prix,
-                              montant_ligne(quantite, prix), *facteur});
+                              LignePanierWidget::montant(quantite, prix), *facteur});
         }
         produit_selector->reset();
         mettre_a_jour_affichage();
