@@ -1,5 +1,6 @@
 // Recording a 50-line purchase through the purchase controller (invoice,
-// lines, stock entries, supplier debt, till exit, announcements) beside a
+// lines, stock entries, supplier debt, the drawer's balance read and the
+// till exit, announcements) beside a
 // bare SQLite transaction writing the same rows on its own connection of the
 // same file (WAL, synchronous FULL). Prints the mean and the worst run of
 // each, and the ratio of the means.
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
         s.exec(QStringLiteral("INSERT INTO \"Fournisseurs\" (\"Nom_Fournisseur\", solde_dette) VALUES ('Grossiste', 0)"));
     });
     const qint64 fournisseur = 1;
+    // Each purchase pays 10 000 out of the drawer: a fund that covers them all.
+    if (!CaisseController().initialiser_caisse_jour(1e9).succes)
+        throw std::runtime_error("fond de caisse refusé");
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
     db.setDatabaseName(get_manager().engine()->file_path());
@@ -82,7 +86,8 @@ int main(int argc, char** argv)
             ACHATS, [&] { controleur.valider_achat_dialogue(fournisseur, QStringLiteral("CREDIT_PARTIEL"), 10000.0, "F-1"); },
             {.echauffement = true, .preparer = panier});
 
-        QSqlQuery facture(db), ligne(db), lire(db), stock(db), mouvement(db), dette(db), caisse(db);
+        QSqlQuery facture(db), ligne(db), lire(db), stock(db), mouvement(db), dette(db), solde(db), caisse(db);
+        solde.prepare(CaisseController::sql_solde());
         facture.prepare(QStringLiteral("INSERT INTO \"Factures\" (\"Type_Facture\", \"ID_Fournisseur\", \"Date_Facture\","
                                        " \"Total_Montant\", \"Montant_Paye\", numero_facture_fournisseur)"
                                        " VALUES ('ACHAT', ?, ?, ?, ?, ?)"));
@@ -139,6 +144,11 @@ int main(int argc, char** argv)
             dette.addBindValue(90000.0);
             dette.addBindValue(fournisseur);
             exiger(dette);
+            solde.bindValue(QStringLiteral(":moment"), date);
+            exiger(solde);
+            if (!solde.next() || solde.value(0).toDouble() < 10000.0)
+                throw std::runtime_error("caisse vide");
+            solde.finish();
             caisse.addBindValue(date);
             caisse.addBindValue(10000.0);
             caisse.addBindValue(ref);

@@ -25,6 +25,9 @@ Boutique Boutique::preparer()
         b.produit = creer_produit_avec_sous_unites(s, 1.0e9, QStringLiteral("Ciment")).id;
         b.client = creer_client(s, QStringLiteral("Awa Koné")).ID_Client;
     });
+    // The till refuses a cash exit beyond its drawer: a fund that covers
+    // what the events pay out (a fund is no event of the books).
+    CaisseController().initialiser_caisse_jour(10'000'000);
     FournisseurController fournisseurs;
     b.fournisseur = fournisseurs.ajouter_fournisseur({{QStringLiteral("Nom_Fournisseur"), QStringLiteral("Sodibois")}})
                         ->ID_Fournisseur;

@@ -1,6 +1,9 @@
 #include "fixtures_factures.h"
 
+#include "core/db/base.h"
 #include "core/db/session.h"
+
+#include <QDateTime>
 
 namespace test_support {
 
@@ -50,6 +53,15 @@ qint64 inserer_facture(const QString& type, double total, const QVariant& paye, 
                                       "\"Type_Facture\", \"Date_Facture\", \"Total_Montant\", \"Montant_Paye\", "
                                       "numero_facture_fournisseur) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                        {id, client, fournisseur, type, date, total, paye, numero_facture_fournisseur});
+}
+
+void fond_de_caisse(double montant)
+{
+    vider_tables({QStringLiteral("mouvements_caisse")});
+    executer_sql(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, mode_paiement,"
+                                " reference, fond_initial) VALUES ('ENTREE', ?, ?, 'Caisse initiale du jour',"
+                                " 'ESPECES', '', 1)"),
+                 {datetime_to_db(QDateTime::currentDateTime()), montant});
 }
 
 } // namespace test_support

@@ -35,6 +35,10 @@ qint64 inserer_facture(const QString& type, double total, const QVariant& paye, 
                        const QVariant& client = {}, const QVariant& fournisseur = {}, const QVariant& id = {},
                        const QVariant& numero_facture_fournisseur = {});
 
+// Empties the till and puts `montant` in its drawer as today's opening
+// fund: the till refuses a cash exit beyond what its drawer holds.
+void fond_de_caisse(double montant = 10'000'000);
+
 // The `id` of each record, in order.
 template <typename Fiche>
 QList<qint64> ids_de(const std::vector<Fiche>& fiches)

@@ -47,7 +47,8 @@ QString nombre(double v)
 // The stock entry of one purchase line, in the purchase's unit of work,
 // through the one movement writer. A product whose stock is not managed keeps
 // it: its movement shows the stock unchanged.
-void entree_stock(Session& s, const LigneAchat& ligne, const Produit* non_gere, const QString& reference)
+void entree_stock(Session& s, const LigneAchat& ligne, const Produit* non_gere, const QString& reference,
+                  const QString& utilisateur)
 {
     const QString motif = QStringLiteral("Achat fournisseur");
     if (!non_gere) {
@@ -60,6 +61,7 @@ void entree_stock(Session& s, const LigneAchat& ligne, const Produit* non_gere, 
         d.prix_unitaire = ligne.prix_unitaire;
         d.motif = motif;
         d.reference = reference;
+        d.utilisateur = utilisateur;
         const auto issue = mouvement_ecriture::ecrire(s, d);
         switch (issue.refus) {
         case mouvement_ecriture::Refus::Aucun:
@@ -88,6 +90,7 @@ void entree_stock(Session& s, const LigneAchat& ligne, const Produit* non_gere, 
     mv.prix_unitaire = ligne.prix_unitaire;
     mv.reference = reference;
     mv.motif = motif;
+    mv.utilisateur = utilisateur;
     mv.date_mouvement = QDateTime::currentDateTime();
     MouvementStock::mapper().insert(s, mv);
 }
@@ -311,6 +314,7 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
             f.Total_Montant = static_cast<double>(total);
             f.Montant_Paye = paye;
             f.numero_facture_fournisseur = numero_facture_fournisseur.value_or(QString());
+            f.utilisateur_id = m_utilisateur_id;   // the logged-in user, as a sale records it
             Facture::mapper().insert(s, f);
             const qint64 id = f.ID_Facture;
 
@@ -328,10 +332,11 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
             }
 
             const QString reference = QStringLiteral("ACH-%1").arg(id);
+            const QString utilisateur = MouvementStock::utilisateur_de(m_utilisateur_id);
             // The writer reads the stock in this unit of work: two lines of one product chain.
             for (const auto& l : produits_data) {
                 const auto it = non_geres.find(l.produit_id);
-                entree_stock(s, l, it == non_geres.end() ? nullptr : &*it->second, reference);
+                entree_stock(s, l, it == non_geres.end() ? nullptr : &*it->second, reference, utilisateur);
             }
 
             if (credit && fournisseur_id && reste > 0) {

@@ -36,11 +36,36 @@ QString jour_suivant(const QDate& jour)
     return jour.addDays(1).toString(Qt::ISODate);
 }
 
+// The drawer cannot give more than it holds. `solde` is the balance
+// statement prepared on the exit's own connection: read inside the exit's
+// write transaction, no other program can take the same francs between this
+// read and the exit's write.
+std::optional<QString> refus_au_dela_du_solde(QSqlQuery& solde, double montant, const QString& mode)
+{
+    if (!ModesPaiement::impacte_caisse(mode))
+        return std::nullopt;   // a mobile-money or bank exit takes nothing from the drawer
+    solde.bindValue(QStringLiteral(":moment"), datetime_to_db(QDateTime::currentDateTime()));
+    Session::exec(solde);
+    const double contenu = solde.next() ? solde.value(0).toDouble() : 0.0;
+    solde.finish();
+    if (arrondir_montant(montant) <= arrondir_montant(contenu))
+        return std::nullopt;
+    return QStringLiteral("La caisse ne contient que %1 : la sortie de %2 est refusée.")
+        .arg(texte_fcfa(contenu), texte_fcfa(montant));
+}
+
 } // namespace
 
 void installer_ecrivain_caisse()
 {
     caisse::installer_ecrivain([](Session& s, const caisse::MouvementCaisse& m) {
+        // Every road's cash exit (a purchase, a supplier payment, an expense,
+        // a cancelled customer payment) meets the till page's own check.
+        if (m.type == MouvementCaisse::SORTIE) {
+            static const QString sql = CaisseController::sql_solde();
+            if (auto refus = refus_au_dela_du_solde(s.preparee(sql), m.montant, m.mode_paiement))
+                throw caisse::SortieRefusee(*refus);
+        }
         MouvementCaisse::enregistrer(s, m.type, m.montant, m.description, m.mode_paiement, m.reference,
                                      m.utilisateur_id);
     });
@@ -186,7 +211,7 @@ ResultatCaisse CaisseController::ecrire(const QString& type, double montant, con
                     return QStringLiteral("La caisse initiale du jour est déjà enregistrée.");
             }
             if (type == MouvementCaisse::SORTIE)
-                if (auto refus = refus_sortie_au_dela_du_solde(s, arrondi, mode))
+                if (auto refus = refus_au_dela_du_solde(requetes(s).solde, arrondi, mode))
                     return refus;
             MouvementCaisse::enregistrer(s, type, arrondi, motif, mode, reference, m_utilisateur_id, fond);
             return std::nullopt;
@@ -197,22 +222,6 @@ ResultatCaisse CaisseController::ecrire(const QString& type, double montant, con
     } catch (const std::exception& e) {
         return {false, traduire_erreur_db(e, QStringLiteral("le mouvement de caisse n'a pas été enregistré"))};
     }
-}
-
-std::optional<QString> CaisseController::refus_sortie_au_dela_du_solde(Session& s, double montant,
-                                                                      const QString& mode) const
-{
-    if (!ModesPaiement::impacte_caisse(mode))
-        return std::nullopt;   // a mobile-money or bank exit takes nothing from the drawer
-    QSqlQuery& q = requetes(s).solde;
-    q.bindValue(QStringLiteral(":moment"), datetime_to_db(QDateTime::currentDateTime()));
-    Session::exec(q);
-    const double solde = q.next() ? q.value(0).toDouble() : 0.0;
-    q.finish();
-    if (arrondir_montant(montant) <= arrondir_montant(solde))
-        return std::nullopt;
-    return QStringLiteral("La caisse ne contient que %1 : la sortie de %2 est refusée.")
-        .arg(texte_fcfa(solde), texte_fcfa(montant));
 }
 
 ResultatCaisse CaisseController::cloturer_caisse(const QDate& jour, double solde_theorique, double solde_reel,

@@ -32,7 +32,9 @@ struct ResumeCaisseJour {
 
 // Installs the till's record as the writer behind the payments' seam
 // (core/services/ecriture_caisse): a cash payment of a customer or a
-// supplier becomes one till movement in the payment's unit of work.
+// supplier becomes one till movement in the payment's unit of work. A cash
+// exit above the drawer's balance is refused there (caisse::SortieRefusee,
+// the sentence of the till's own exit), so the whole operation is undone.
 void installer_ecrivain_caisse();
 
 class CaisseController {
@@ -83,10 +85,6 @@ public:
     std::optional<ClotureCaisse> get_cloture_du_jour(const QDate& jour) const;
 
 private:
-    // The drawer cannot give more than it holds: the refusal of a cash exit
-    // above the balance, read in the exit's own unit of work.
-    std::optional<QString> refus_sortie_au_dela_du_solde(Session& s, double montant, const QString& mode) const;
-
     ResultatCaisse ecrire(const QString& type, double montant, const QString& motif, const QString& mode,
                           const QString& reference, bool fond, const QString& succes);
 

@@ -283,6 +283,9 @@ std::optional<Depense> DepenseController::ajouter_depense(const QVariantMap& dat
     }
     try {
         unit_of_work(session, [&](Session& s) { depense_controller::ecrire_depense(s, d, m_utilisateur_id); });
+    } catch (const caisse::SortieRefusee& e) {
+        emit depense_signals().erreur(e.message());   // the till's own sentence, nothing stored
+        return std::nullopt;
     } catch (const std::exception& e) {
         logger->error("Erreur ajout dépense: {}", e.what());
         emit depense_signals().erreur(QStringLiteral("Erreur: ") +

@@ -341,6 +341,10 @@ bool PaiementClientController::annuler_paiement(qint64 paiement_id)
             r.annule = true;
             return r;
         });
+    } catch (const caisse::SortieRefusee& e) {
+        // The cash it took has left the drawer since: nothing is cancelled.
+        m_derniere_erreur = e.message();
+        return false;
     } catch (const std::exception& e) {
         m_derniere_erreur = traduire_erreur_db(e, QStringLiteral("le paiement n'a pas été annulé"),
                                                QStringLiteral("PaiementClientController::annuler_paiement"));

@@ -257,6 +257,7 @@ Produit creer(Session& s, const QVariantMap& data, const QString& code_barre, co
         if (prix.isValid() && !prix.isNull())
             mv.prix_unitaire = nombre(prix, QStringLiteral("prix_unitaire"));
         mv.motif = QStringLiteral("Stock initial");
+        mv.utilisateur = data.value(QStringLiteral("utilisateur")).toString();
         MouvementStock::mapper().insert(s, mv);
         stock_donne = true;
         if (options.trace_stock)

@@ -514,7 +514,7 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
 
             rq.moment = instant;
             rq.reference = QStringLiteral("VTE-") + QString::number(facture_id);
-            rq.utilisateur = QStringLiteral("User_") + QString::number(id_utilisateur);
+            rq.utilisateur = MouvementStock::utilisateur_de(id_utilisateur);
             facture_data.lignes.reserve(_ventes.size());
             for (const auto& ligne : _ventes) {
                 stocks.push_back(_traiter_ligne_vente(s, rq, ligne, facture_id));

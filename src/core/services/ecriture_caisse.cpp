@@ -16,6 +16,8 @@ caisse::EcrivainCaisse& ecrivain()
 
 namespace caisse {
 
+SortieRefusee::SortieRefusee(const QString& message) : std::runtime_error(message.toStdString()) {}
+
 void installer_ecrivain(EcrivainCaisse e)
 {
     ecrivain() = std::move(e);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 class Session;
 
@@ -23,8 +24,18 @@ struct MouvementCaisse {
     std::optional<qint64> utilisateur_id;
 };
 
+// A cash exit above what the drawer holds, refused by the till's writer
+// inside the exit's own unit of work (which it undoes). Its text is the
+// sentence the user reads, the one the till page's own exit gives.
+class SortieRefusee : public std::runtime_error {
+public:
+    explicit SortieRefusee(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
 // Writes one movement on the session it is given. It throws on failure, so
-// that the payment's unit of work is undone with it.
+// that the payment's unit of work is undone with it: SortieRefusee for an
+// exit the drawer cannot give.
 using EcrivainCaisse = std::function<void(Session&, const MouvementCaisse&)>;
 
 // Installs (or, with an empty function, removes) the till's writer.

@@ -7,6 +7,7 @@
 #include "core/db/base.h"
 #include "core/db/models/facture.h"
 #include "core/db/session.h"
+#include "core/db/models/mouvement_stock.h"
 #include "core/services/sortie_stock.h"
 #include "core/utils/devise_utils.h"
 
@@ -340,8 +341,7 @@ std::optional<qint64> VenteService::enregistrer_vente(std::optional<qint64> clie
             // The same stock exit and movement rows as the counter's sale.
             SortieStockVente stock(s);
             const QString reference = QStringLiteral("VTE-%1").arg(f.ID_Facture);
-            const QString utilisateur =
-                utilisateur_id ? QStringLiteral("User_%1").arg(*utilisateur_id) : QString();
+            const QString utilisateur = MouvementStock::utilisateur_de(utilisateur_id);
             const QString moment = now_for_db().toString();
             for (size_t i = 0; i < items.size(); ++i) {
                 const ArticleVente& a = items[i];

@@ -187,16 +187,18 @@ bool lire_partie_entiere(const QString& texte, QChar marque, QString& chiffres)
 
 } // namespace
 
-MontantLu lire_montant(const QString& brut)
+MontantLu lire_montant(const QString& brut, NatureSaisie nature)
 {
+    const bool quantite = nature == NatureSaisie::Quantite;
     const QString texte = brut.trimmed();
     MontantLu lu;
     if (texte.isEmpty()) {
-        lu.erreur = QStringLiteral("Saisissez un montant.");
+        lu.erreur = quantite ? QStringLiteral("Saisissez une quantité.") : QStringLiteral("Saisissez un montant.");
         return lu;
     }
     const QString illisible =
-        QStringLiteral("Montant illisible : « %1 ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50.")
+        (quantite ? QStringLiteral("Quantité illisible : « %1 ». Saisissez un nombre, par exemple 3 ou 12,5.")
+                  : QStringLiteral("Montant illisible : « %1 ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50."))
             .arg(texte);
 
     QString corps = texte;
@@ -263,7 +265,9 @@ MontantLu lire_montant(const QString& brut)
         valeur = forme.toDouble(&ok);
     }
     if (!ok || !montant_dans_limites(valeur)) {
-        lu.erreur = QStringLiteral("Montant trop grand : au plus %1 FCFA.").arg(grouper_chiffres(MONTANT_MAXIMUM));
+        lu.erreur = (quantite ? QStringLiteral("Quantité trop grande : au plus %1.")
+                              : QStringLiteral("Montant trop grand : au plus %1 FCFA."))
+                        .arg(grouper_chiffres(MONTANT_MAXIMUM));
         return lu;
     }
     lu.valeur = negatif ? -valeur : valeur;
@@ -272,7 +276,7 @@ MontantLu lire_montant(const QString& brut)
 
 MontantLu lire_saisie(const QString& texte, RegleSaisie regle)
 {
-    MontantLu lu = lire_montant(texte);
+    MontantLu lu = lire_montant(texte, regle.nature);
     if (!lu.ok())
         return lu;
     const double v = *lu.valeur;

@@ -54,6 +54,10 @@ struct MontantLu {
     bool ok() const { return valeur.has_value(); }
 };
 
+// What a field holds: its refusals name it ("Montant illisible",
+// "Quantité illisible") and give an example of its own kind.
+enum class NatureSaisie { Montant, Quantite };
+
 // Reads an amount typed by a user. Digits may be grouped by three with
 // blanks (also no-break and narrow spaces), dots or commas: "1 500",
 // "15,000", "1.500.000". One comma or one dot not followed by exactly three
@@ -61,7 +65,7 @@ struct MontantLu {
 // the decimals: "2000,75", "1500.5", "1.500,25". A leading sign is allowed.
 // Anything else (letters, exponents, other digits, an empty text, a
 // magnitude above MONTANT_MAXIMUM) gives no value and a reason.
-MontantLu lire_montant(const QString& texte);
+MontantLu lire_montant(const QString& texte, NatureSaisie nature = NatureSaisie::Montant);
 
 // What a field takes besides a readable number. A sign where none makes
 // sense and a fraction of a franc are refused with their reason, never
@@ -72,6 +76,7 @@ struct RegleSaisie {
     int decimales = -1;            // most digits after the comma (-1: any)
     std::optional<double> minimum{};
     std::optional<double> maximum{};
+    NatureSaisie nature = NatureSaisie::Montant;
 };
 MontantLu lire_saisie(const QString& texte, RegleSaisie regle);
 

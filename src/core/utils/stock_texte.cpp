@@ -34,7 +34,7 @@ QString texte_reste_compact(double reste)
 
 } // namespace
 
-QString texte_quantite(double quantite)
+QString texte_quantite(double quantite, MarqueDecimale marque)
 {
     if (!std::isfinite(quantite))
         return QString();
@@ -42,12 +42,15 @@ QString texte_quantite(double quantite)
     const double q = std::round(quantite * ECHELLE) / ECHELLE;
     if (q == std::trunc(q) && std::fabs(q) < 1e15)
         return QString::number(static_cast<qint64>(q));
-    return QLocale::c().toString(q, 'g', QLocale::FloatingPointShortest);
+    QString texte = QLocale::c().toString(q, 'g', QLocale::FloatingPointShortest);
+    if (marque == MarqueDecimale::Virgule)
+        texte.replace(QLatin1Char('.'), QLatin1Char(','));
+    return texte;
 }
 
-QString texte_quantite_unite(double quantite, const QString& unite)
+QString texte_quantite_unite(double quantite, const QString& unite, MarqueDecimale marque)
 {
-    const QString n = texte_quantite(quantite);
+    const QString n = texte_quantite(quantite, marque);
     return unite.trimmed().isEmpty() ? n : n + QLatin1Char(' ') + unite.trimmed();
 }
 

@@ -30,8 +30,13 @@ struct UniteStock {
 QString formater_stock(double quantite_base, const QString& unite_base, const QList<UniteStock>& sous_unites,
                        FormeReste forme = FormeReste::Exacte);
 
+// How a quantity marks its decimals: a point on printouts and beside
+// stocks (where a comma parts the packagings: "26 Sac, 24.5 kg"), the
+// comma the cashier typed on the counter's own lines ("12,5").
+enum class MarqueDecimale { Point, Virgule };
+
 // A quantity with its decimals and no float residue: "2", "12.5", "0.125".
-QString texte_quantite(double quantite);
+QString texte_quantite(double quantite, MarqueDecimale marque = MarqueDecimale::Point);
 // A sale line's quantity with its unit: "5 kg", "2 Sac" (empty unit: the
 // number alone), so that 5 kilos never read as five sacks.
-QString texte_quantite_unite(double quantite, const QString& unite);
+QString texte_quantite_unite(double quantite, const QString& unite, MarqueDecimale marque = MarqueDecimale::Point);

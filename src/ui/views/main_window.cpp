@@ -285,9 +285,15 @@ void MainWindow::ouvrir_ventes()
     dialog.exec();
 }
 
-void MainWindow::on_vente_validee(qint64 numero)
+void MainWindow::on_vente_validee(qint64 numero, QWidget* fenetre)
 {
-    show_toast(QStringLiteral("Vente #%1 validée").arg(numero));
+    const QString message = QStringLiteral("Vente #%1 validée").arg(numero);
+    // The counter's dialog covers this window: a toast here would show
+    // only where it hangs out below the dialog.
+    if (fenetre && fenetre != this)
+        ToastNotification::de(fenetre)->show_toast(message);
+    else
+        show_toast(message);
 }
 
 // ---- notifications ---------------------------------------------------------

@@ -67,8 +67,10 @@ public slots:
     void on_nouvelle_alerte(const Alerte& alerte);
     void show_notifications();
 
-    // A sale validated in the sales dialog: "✅ Vente #<n> validée".
-    void on_vente_validee(qint64 numero);
+    // A sale validated in the sales dialog: "✅ Vente #<n> validée", shown in
+    // `fenetre`, the window the sale was made in (the counter's dialog),
+    // else in this window.
+    void on_vente_validee(qint64 numero, QWidget* fenetre = nullptr);
 
 protected:
     // Logout and the title-bar button alike stop and join the alert checker.

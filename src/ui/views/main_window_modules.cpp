@@ -21,7 +21,8 @@ QHash<QString, FabriqueModule>& fabriques_modules()
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              auto ecran = std::make_unique<VenteVendeurWidget>(f.id_utilisateur(), QStringLiteral("Caisse Principale"),
                                                                50000, f.nom_utilisateur());
-             QObject::connect(ecran.get(), &VenteVendeurWidget::vente_validee, &f, &MainWindow::on_vente_validee);
+             QObject::connect(ecran.get(), &VenteVendeurWidget::vente_validee, &f,
+                              [&f, vue = ecran.get()](qint64 numero) { f.on_vente_validee(numero, vue->window()); });
              return ecran;
          }},
         {QStringLiteral("achat"),
@@ -56,7 +57,7 @@ QHash<QString, FabriqueModule>& fabriques_modules()
          }},
         {QStringLiteral("notifications"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
-             return std::make_unique<NotificationDialog>(&f, &f.gestionnaire());
+             return std::make_unique<NotificationDialog>(&f, &f.gestionnaire(), f.id_utilisateur());
          }},
     };
     return table;

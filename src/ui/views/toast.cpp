@@ -4,6 +4,8 @@
 
 #include <QStyle>
 
+#include <algorithm>
+
 ToastNotification::ToastNotification(QWidget* parent) : QLabel(parent), m_parent(parent)
 {
     setText(QStringLiteral("Action réussie!"));
@@ -14,6 +16,13 @@ ToastNotification::ToastNotification(QWidget* parent) : QLabel(parent), m_parent
     m_timer.setSingleShot(true);
     m_timer.setInterval(DUREE_MS);
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+}
+
+ToastNotification* ToastNotification::de(QWidget* fenetre)
+{
+    if (auto* t = fenetre->findChild<ToastNotification*>(QString(), Qt::FindDirectChildrenOnly))
+        return t;
+    return new ToastNotification(fenetre);
 }
 
 void ToastNotification::show_toast(const QString& message, Genre genre)
@@ -35,9 +44,10 @@ void ToastNotification::show_toast(const QString& message, Genre genre)
     adjustSize();
     // Emoji are measured narrower than the colour font draws them.
     resize(width() + fontMetrics().height(), height());
-    const int x = m_parent->width() - width() - 20;
-    const int y = m_parent->height() - height() - 20;
+    const int x = std::max(0, m_parent->width() - width() - 20);
+    const int y = std::max(0, m_parent->height() - height() - 20);
     move(x, y);
     show();
+    raise();   // above the window's own widgets, made after it
     m_timer.start();
 }

@@ -291,7 +291,7 @@ private slots:
         auto& service = PaiementFactureService::get_instance();
         QVERIFY(service.payer_facture_client(vente, 2000).success());
         QVERIFY(service.payer_facture_client(vente, 1000, QStringLiteral("MOBILE_MONEY")).success());
-        QVERIFY(service.payer_facture_fournisseur(achat, 3000).success());
+        QVERIFY(service.payer_facture_fournisseur(achat, 1500).success());   // of the 2 000 in the drawer
         QVERIFY(service.payer_facture_fournisseur(achat, 1000, QStringLiteral("BANQUE")).success());
         const auto m = tous();
         QCOMPARE(m.size(), size_t(2));
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(m[0].montant, 2000.0);
         QCOMPARE(m[1].type_mouvement, QStringLiteral("SORTIE"));
         QCOMPARE(m[1].reference, QStringLiteral("FOUR-%1").arg(fournisseur));
-        QCOMPARE(CaisseController().get_solde_actuel().value(), -1000.0);
+        QCOMPARE(CaisseController().get_solde_actuel().value(), 500.0);
     }
 
     // What was recorded is read back after the database layer restarts,

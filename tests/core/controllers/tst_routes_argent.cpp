@@ -14,6 +14,7 @@
 #include "core/controllers/vente_controllers.h"
 #include "core/db/session.h"
 #include "core/services/ecriture_caisse.h"
+#include "core/services/facture_service/paiement_service.h"
 #include "core/signals/depense_controller_signals.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_factures.h"
@@ -23,7 +24,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -78,6 +82,7 @@ class TestRoutesArgent : public QObject {
     qint64 m_fournisseur = 0;
     qint64 m_achat = 0;
     qint64 m_produit = 0;
+    qint64 m_paiement_client = 0;
 
     Issue emprunter(const QString& route, const QString& mode, double montant)
     {
@@ -130,6 +135,16 @@ class TestRoutesArgent : public QObject {
         if (route == QStringLiteral("paiement fournisseur")) {
             const ResultatOperation o = FournisseurController().payer_facture_fournisseur(m_achat, montant, mode);
             return {o.succes, o.message};
+        }
+        if (route == QStringLiteral("paiement facture fournisseur")) {
+            const ResultatPaiementFacture o =
+                PaiementFactureService::get_instance().payer_facture_fournisseur(m_achat, montant, mode);
+            return {o.success(), o.message};
+        }
+        if (route == QStringLiteral("annulation paiement client")) {
+            PaiementClientController c;
+            const bool ok = c.annuler_paiement(m_paiement_client);
+            return {ok, c.derniere_erreur()};
         }
         if (route == QStringLiteral("dette fournisseur globale")) {
             const ResultatOperation o =
@@ -304,6 +319,113 @@ private slots:
                  0);
     }
 
+    // Every road that takes cash out of the drawer meets the till page's own
+    // check, in its own write transaction: above what the drawer holds it is
+    // refused with the page's sentence and stores nothing (no purchase, no
+    // stock entry, no debt change, no payment, no entry in the books); at
+    // the balance, or in a mode that leaves the drawer alone, it goes
+    // through. A purchase paid 200 000 in cash once left a drawer of
+    // 133 775 at -66 225.
+    void sorties_au_dela_de_la_caisse_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("montant");
+        QTest::addColumn<QString>("refus");   // the amount the sentence names; empty: accepted
+        QTest::addColumn<double>("caisse");   // the drawer after (3 000 before)
+
+        QTest::newRow("achat espèces") << "achat" << "ESPECES" << AUCUN << "10 000" << 3000.0;
+        QTest::newRow("achat mobile money") << "achat" << "MOBILE_MONEY" << AUCUN << "" << 3000.0;
+        QTest::newRow("acompte au-delà") << "achat" << "CREDIT_PARTIEL" << 3001.0 << "3 001" << 3000.0;
+        QTest::newRow("acompte de tout le tiroir") << "achat" << "CREDIT_PARTIEL" << 3000.0 << "" << 0.0;
+        QTest::newRow("paiement fournisseur") << "paiement fournisseur" << "ESPECES" << 3500.0 << "3 500" << 3000.0;
+        QTest::newRow("paiement fournisseur au solde") << "paiement fournisseur" << "ESPECES" << 3000.0 << ""
+                                                       << 0.0;
+        QTest::newRow("paiement fournisseur par banque") << "paiement fournisseur" << "BANQUE" << 5000.0 << ""
+                                                         << 3000.0;
+        QTest::newRow("dette fournisseur globale") << "dette fournisseur globale" << "ESPECES" << 3500.0 << "3 500"
+                                                   << 3000.0;
+        QTest::newRow("facture fournisseur") << "paiement facture fournisseur" << "ESPECES" << 3500.0 << "3 500"
+                                             << 3000.0;
+        QTest::newRow("facture fournisseur au solde") << "paiement facture fournisseur" << "ESPECES" << 2999.6 << ""
+                                                      << 0.0;
+        QTest::newRow("dépense") << "depense" << "ESPECES" << 3500.0 << "3 500" << 3000.0;
+        QTest::newRow("dépense au solde") << "depense" << "ESPECES" << 3000.0 << "" << 0.0;
+        QTest::newRow("dépense mobile money") << "depense" << "MOBILE_MONEY" << 3500.0 << "" << 3000.0;
+        QTest::newRow("annulation paiement client") << "annulation paiement client" << "ESPECES" << 4000.0
+                                                    << "4 000" << 3000.0;
+        QTest::newRow("annulation paiement client au solde") << "annulation paiement client" << "ESPECES"
+                                                             << 3000.0 << "" << 0.0;
+        QTest::newRow("annulation paiement mobile") << "annulation paiement client" << "MOBILE_MONEY" << 4000.0
+                                                    << "" << 3000.0;
+    }
+    void sorties_au_dela_de_la_caisse()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, mode);
+        QFETCH(double, montant);
+        QFETCH(QString, refus);
+        QFETCH(double, caisse);
+        if (route == QStringLiteral("annulation paiement client")) {
+            // A payment taken earlier; the drawer has given its cash since.
+            PaiementClientController c;
+            const auto id = c.enregistrer_paiement(m_client, montant, mode);
+            QVERIFY2(id, qPrintable(c.derniere_erreur()));
+            m_paiement_client = *id;
+        }
+        CaisseController tiroir;
+        const double avant_depot = tiroir.get_solde_actuel().value_or(-1);
+        QVERIFY(tiroir.sortie_caisse(avant_depot - 3000, QStringLiteral("Dépôt en banque")).succes);
+        QCOMPARE(tiroir.get_solde_actuel().value_or(-1), 3000.0);
+
+        const QString avant = etat();
+        const Issue r = emprunter(route, mode, montant);
+        QTest::qWait(20);   // a posting, were one announced, would reach the books
+        if (refus.isEmpty()) {
+            QVERIFY2(r.succes, qPrintable(r.message));
+        } else {
+            QVERIFY(!r.succes);
+            QCOMPARE(r.message,
+                     QStringLiteral("La caisse ne contient que 3 000 FCFA : la sortie de %1 FCFA est refusée.").arg(refus));
+            QCOMPARE(etat(), avant);
+        }
+        QCOMPARE(tiroir.get_solde_actuel().value_or(-1), caisse);
+    }
+
+    // Two tills on one file take the drawer's last francs at once: the other
+    // one has written its exit and not yet committed when this purchase
+    // starts. The check and the write sit in one write transaction, so the
+    // purchase waits for the other and reads what it left; a check made
+    // before taking the write lock would read 3 000 and let both through.
+    void derniers_francs_a_deux()
+    {
+        CaisseController tiroir;
+        QVERIFY(tiroir.sortie_caisse(17000, QStringLiteral("Dépôt en banque")).succes);
+        std::atomic<bool> ecrite = false;
+        std::thread autre_caisse([&ecrite] {
+            Session s = get_manager().get_session();
+            unit_of_work(s, [&](Session& session) {
+                caisse::MouvementCaisse m;
+                m.type = QStringLiteral("SORTIE");
+                m.montant = 2000;
+                m.reference = QStringLiteral("AUTRE");
+                m.mode_paiement = QStringLiteral("ESPECES");
+                caisse::ecrire_mouvement(session, m);
+                ecrite = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            });
+        });
+        while (!ecrite)
+            std::this_thread::yield();
+        const Issue r = emprunter(QStringLiteral("achat"), QStringLiteral("CREDIT_PARTIEL"), 2000);
+        autre_caisse.join();
+        QVERIFY(!r.succes);
+        QCOMPARE(r.message, QStringLiteral("La caisse ne contient que 1 000 FCFA : la sortie de 2 000 FCFA est refusée."));
+        QCOMPARE(tiroir.get_solde_actuel().value_or(-1), 1000.0);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Factures\" WHERE \"Type_Facture\" = 'ACHAT'")).toInt(),
+                 1);   // the fixture's own
+    }
+
     // Each till movement of the purchase and payment roads carries the user
     // the screen gave its controller.
     void mouvements_au_nom_de_l_utilisateur()
@@ -325,6 +447,15 @@ private slots:
                                            " FROM (SELECT * FROM mouvements_caisse WHERE fond_initial = 0 ORDER BY id)"))
                      .toString(),
                  QStringLiteral("ACH-%1:7 PCL-%2:7 PCL-%2-A:7").arg(id).arg(*pid));
+        // The purchase itself and its stock entry name the user as a sale
+        // does (they once named nobody).
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur_id FROM \"Factures\" WHERE \"ID_Facture\" = ?"), {id})
+                     .toLongLong(),
+                 7);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT group_concat(utilisateur) FROM mouvements_stock WHERE reference = ?"),
+                            {QStringLiteral("ACH-%1").arg(id)})
+                     .toString(),
+                 QStringLiteral("User_7"));
     }
 };
 

@@ -94,18 +94,25 @@ private slots:
     {
         QTest::addColumn<double>("quantite");
         QTest::addColumn<QString>("unite");
+        QTest::addColumn<bool>("virgule");
         QTest::addColumn<QString>("texte");
-        QTest::newRow("entier") << 2.0 << "Sac" << "2 Sac";
-        QTest::newRow("décimales") << 12.5 << "kg" << "12.5 kg";
-        QTest::newRow("sans résidu") << 0.1 + 0.2 << "kg" << "0.3 kg";
-        QTest::newRow("sans unité") << 5.0 << "" << "5";
+        QTest::newRow("entier") << 2.0 << "Sac" << false << "2 Sac";
+        QTest::newRow("décimales") << 12.5 << "kg" << false << "12.5 kg";
+        QTest::newRow("sans résidu") << 0.1 + 0.2 << "kg" << false << "0.3 kg";
+        QTest::newRow("sans unité") << 5.0 << "" << false << "5";
+        // The counter's lines write the comma the cashier typed.
+        QTest::newRow("virgule") << 12.5 + 1 << "kg" << true << "13,5 kg";
+        QTest::newRow("virgule sans résidu") << 0.1 + 0.2 << "" << true << "0,3";
+        QTest::newRow("virgule, entier") << 1250.0 << "" << true << "1250";
     }
     void quantite_et_unite()
     {
         QFETCH(double, quantite);
         QFETCH(QString, unite);
+        QFETCH(bool, virgule);
         QFETCH(QString, texte);
-        QCOMPARE(texte_quantite_unite(quantite, unite), texte);
+        QCOMPARE(texte_quantite_unite(quantite, unite, virgule ? MarqueDecimale::Virgule : MarqueDecimale::Point),
+                 texte);
     }
 
     void deux_decimales_data()

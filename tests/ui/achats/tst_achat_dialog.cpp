@@ -93,7 +93,8 @@ class TestAchatDialog : public QObject {
 
     void vider()
     {
-        test_support::vider_tables({"Factures", "Lignes_Facture", "mouvements_stock", "mouvements_caisse"});
+        test_support::vider_tables({"Factures", "Lignes_Facture", "mouvements_stock"});
+        test_support::fond_de_caisse();
     }
 
 private slots:
@@ -371,6 +372,31 @@ private slots:
         QCOMPARE(valeur_sql(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {m_riz}).toDouble(),
                  stock + 36);
         QCOMPARE(valeur_sql(QStringLiteral("SELECT SUM(quantite) FROM \"Lignes_Facture\"")).toDouble(), 3.0);
+    }
+
+    // A cash purchase above the drawer: the till's own sentence, the window
+    // and its cart kept, nothing stored (it once went through and left the
+    // drawer below zero).
+    void caisse_trop_courte()
+    {
+        vider();
+        test_support::fond_de_caisse(50000);
+        const qint64 f = test_support::inserer_fournisseur(QStringLiteral("Grossiste"));
+        achats::AchatDialog d;
+        d.show();
+        d.combo_fournisseur->setCurrentIndex(d.combo_fournisseur->findData(f));
+        choisir(d, QStringLiteral("Riz"));
+        ajouter(d, QStringLiteral("Carton"), 3, 25000);
+        Pilote refus({test_support::ok});
+        d._finaliser_achat(QStringLiteral("ESPECES"), QStringLiteral("💵 Espèces"), 75000, 0);
+        QTRY_VERIFY(refus.fini());
+        QCOMPARE(refus.vus, QStringList{QStringLiteral(
+                                "Erreur|❌ La caisse ne contient que 50 000 FCFA : la sortie de 75 000 FCFA est refusée.")});
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.produits_ajoutes.size(), std::size_t(1));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Factures\"")).toInt(), 0);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM mouvements_stock")).toInt(), 0);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse")).toInt(), 1);   // the fund
     }
 
     void validation_panier_vide()

@@ -327,7 +327,7 @@ private slots:
     {
         // The program's till writer and books, as the application installs them.
         installer_ecrivain_caisse();
-        test_support::vider_tables({"mouvements_caisse"});
+        test_support::fond_de_caisse(30000);   // both exits together empty the drawer
         ComptabiliteIntegration::Options options;
         options.rattrapage = false;
         auto livres = std::make_shared<comptabilite_pelvor::stockage::StockageMemoire>();
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(carte_jour, QStringLiteral("30,000 FCFA"));
         QCOMPARE(carte_top, QStringLiteral("Électricité"));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT group_concat(type_mouvement || ' ' || montant || ' ' || reference || ' '"
-                                           " || utilisateur_id, ', ') FROM mouvements_caisse"))
+                                           " || utilisateur_id, ', ') FROM mouvements_caisse WHERE fond_initial = 0"))
                      .toString(),
                  QStringLiteral("SORTIE 15000.0 DEP-%1 3, SORTIE 15000.0 DEP-%2 3").arg(id).arg(id + 1));
 
@@ -417,10 +417,11 @@ private slots:
         QCOMPARE(livres_test::lignes_texte(ecritures.at(0).lignes), QStringLiteral("D:6052:15000 C:571:15000"));
         QCOMPARE(livres->obtenir_ecritures_par_piece(QStringLiteral("DEP-%1").arg(id + 1)).size(), size_t(1));
 
-        // The till page of the seller screen lists both exits.
+        // The till page of the seller screen lists both exits, after the fund.
         const QStringList lignes_caisse = test_support::lignes_page_caisse(3, QStringLiteral("Awa"));
         const QString sortie = QStringLiteral("➖ SORTIE|15,000 FCFA|Facture électricité|ESPECES");
-        QCOMPARE(lignes_caisse, (QStringList{sortie, sortie}));
+        QCOMPARE(lignes_caisse,
+                 (QStringList{sortie, sortie, QStringLiteral("💰 INITIAL|30,000 FCFA|Caisse initiale du jour|ESPECES")}));
         caisse::installer_ecrivain({});
     }
 };

@@ -153,7 +153,8 @@ private slots:
     }
     void init()
     {
-        test_support::vider_tables({"Factures", "paiements_fournisseurs", "mouvements_caisse", "Fournisseurs"});
+        test_support::vider_tables({"Factures", "paiements_fournisseurs", "Fournisseurs"});
+        test_support::fond_de_caisse();   // cash payments leave the drawer
         horloge_periodes() = [] { return QDate::currentDate(); };
     }
 
@@ -312,7 +313,7 @@ private slots:
         QCOMPARE(emis.size(), 0);
         QCOMPARE(hub.size(), 0);
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM paiements_fournisseurs")), 0);
-        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse")), 0);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse WHERE fond_initial = 0")), 0);
     }
 
     // The remaining debt shown and announced is the one recorded, also when

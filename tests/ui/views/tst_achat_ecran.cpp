@@ -94,8 +94,9 @@ private slots:
         });
         test_support::inserer_fournisseur(QStringLiteral("Sodima"));
         const qint64 fournisseur = test_support::inserer_fournisseur(QStringLiteral("Grossiste du Port"), 1000);
+        test_support::fond_de_caisse(30000);   // the deposit leaves the drawer
 
-        MainWindow w(1, QStringLiteral("Gérant"), QStringLiteral("admin"));
+        MainWindow w(4, QStringLiteral("Gérant"), QStringLiteral("admin"));
         QString succes;
         QStringList historique;
         qint64 vu_id = 0;
@@ -177,6 +178,13 @@ private slots:
                             {id})
                      .toString(),
                  QStringLiteral("75000.0 25000.0 %1 FAC-2025-001").arg(fournisseur));
+        // Recorded under the logged-in user, the purchase and its stock entry
+        // alike (both once named nobody).
+        QCOMPARE(valeur_sql("SELECT utilisateur_id FROM \"Factures\" WHERE \"ID_Facture\" = ?", {id}).toLongLong(), 4);
+        QCOMPARE(valeur_sql("SELECT utilisateur FROM mouvements_stock WHERE reference = ?",
+                            {QStringLiteral("ACH-%1").arg(id)})
+                     .toString(),
+                 QStringLiteral("User_4"));
         QCOMPARE(valeur_sql("SELECT id_produit || ' ' || \"Type_unite\" || ' ' || quantite || ' ' || prix_unitaire || ' ' ||"
                             " total FROM \"Lignes_Facture\" WHERE id_facture = ?",
                             {id})
@@ -190,7 +198,7 @@ private slots:
                      .toDouble(),
                  51000.0);
         QCOMPARE(valeur_sql("SELECT group_concat(type_mouvement || ' ' || montant || ' ' || reference) FROM"
-                            " mouvements_caisse")
+                            " mouvements_caisse WHERE fond_initial = 0")
                      .toString(),
                  QStringLiteral("SORTIE 25000.0 ") + ref);
         QTRY_COMPARE(valeur_sql("SELECT COUNT(*) FROM ecritures WHERE piece = ?", {ref}).toInt(), 1);

@@ -42,6 +42,7 @@ private slots:
         const qint64 produit = get_manager().session_scope(
             [](Session& s) { return test_support::creer_produit_avec_sous_unites(s, 10.0, QStringLiteral("Riz")).id; });
         const qint64 fournisseur = test_support::inserer_fournisseur(QStringLiteral("Grossiste du Port"), 1000);
+        test_support::fond_de_caisse(30000);
 
         AchatController c;
         c.ajouter_produit_achat(produit, 3, QStringLiteral("Carton"), 25000);
@@ -68,7 +69,7 @@ private slots:
                      .toDouble(),
                  51000.0);
         QCOMPARE(valeur_sql("SELECT group_concat(type_mouvement || ' ' || montant || ' ' || reference) FROM"
-                            " mouvements_caisse")
+                            " mouvements_caisse WHERE fond_initial = 0")
                      .toString(),
                  QStringLiteral("SORTIE 25000.0 ") + ref);
 

@@ -480,21 +480,37 @@ private slots:
     }
 
     // The program's own seller screen: built for the logged-in user, its
-    // validated sales reach the main window's toast.
+    // validated sales toast inside the counter's dialog. On the main window
+    // (1366 x 768 behind a dialog of 1200 x 700) the toast showed only
+    // where it hung out below the dialog's bottom edge.
     void ecran_de_vente_du_programme()
     {
         MainWindow w(42, QStringLiteral("Awa"), QStringLiteral("admin"));
+        w.resize(1366, 768);
         qint64 id_ecran = 0;
         QString toast;
+        bool visible = false;
+        QRect place;
+        QRect fenetre;
         fermer_pendant([&] { w.show_dialog(QStringLiteral("vente")); }, QString(), [&](QDialog* d) {
             auto* ecran = d->findChild<VenteVendeurWidget*>();
             QVERIFY(ecran);
             id_ecran = ecran->id_utilisateur;
             emit ecran->vente_validee(12);
-            toast = w.toast()->text();
+            auto* t = d->findChild<ToastNotification*>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(t);
+            toast = t->text();
+            visible = t->isVisible();
+            place = t->geometry();
+            fenetre = d->rect();
         });
         QCOMPARE(id_ecran, qint64(42));
         QCOMPARE(toast, QStringLiteral("✅ Vente #12 validée"));
+        QVERIFY(visible);
+        QVERIFY2(fenetre.contains(place), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
+        QCOMPARE(place.bottomRight() + QPoint(1, 1), QPoint(1200 - 20, 700 - 20));
+        QVERIFY(w.toast()->isHidden());
     }
 
     // One hide delay, restarted by every message: a second message keeps

@@ -1,15 +1,23 @@
 // A sale at the seller's screen reaches the books at once: its entry is in
-// the shop's file and in the facade's list when the success box shows.
+// the shop's file and in the facade's list when the success box shows. A
+// line sold by the kilo keeps its fraction from the cart to the books.
+#include "core/controllers/caisse_controller.h"
+#include "core/controllers/parametres/imprimante_controller.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
+#include "core/platform/spooler.h"
+#include "core/services/ecriture_caisse.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/comptabilite_service.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
+#include "support/captures.h"
+#include "support/fixtures_factures.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/ventes/ligne_panier.h"
 #include "ui/widgets/ventes/panier_panel.h"
 #include "ui/widgets/ventes/produit_card.h"
 #include "ui/widgets/ventes/produit_selector.h"
@@ -18,11 +26,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
@@ -79,6 +90,7 @@ private slots:
         m_db = std::make_unique<test_support::TempShopDatabase>();
         m_signals = std::make_unique<ProcessSignals>();
         m_livres = std::make_unique<test_support::LivresBoutique>();
+        installer_ecrivain_caisse();
         session_scope([](Session& s) {
             s.exec(QStringLiteral("INSERT INTO \"Clients\" (\"ID_Client\", \"Nom\", \"solde_dette\") VALUES (1, 'Client divers', 0)"));
         });
@@ -86,6 +98,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        caisse::installer_ecrivain({});
         m_livres.reset();
     }
 
@@ -150,6 +163,98 @@ private slots:
         QVERIFY(pieces.contains(p1));
         QVERIFY(pieces.contains(p2));
         QCOMPARE(ComptabiliteService::get_instance().get_solde_compte(QStringLiteral("571")), qint64(650));
+    }
+
+    // A 50 kg sack at 27 500 sold by the kilo at 550: 12,5 kg typed, then
+    // "+". The line once showed 12, then 13 at 7 150 while the cart and the
+    // payment asked 7 425, and the invoice, ticket, till, stock and books
+    // held 13 kg and 7 150. Every one of them holds 13.5 kg and 7 425.
+    void kilos_au_comptoir()
+    {
+        ImprimanteController imprimante;
+        QVERIFY(imprimante.sauvegarder({{QStringLiteral("type_impression"), QStringLiteral("thermal")}}));
+        auto spooler = std::make_shared<platform::FileSpooler>(m_db->folder() + QStringLiteral("/ticket_kilos"));
+        spooler->add_printer(QStringLiteral("Caisse 80"), true);
+        platform::set_spooler(spooler);
+        qint64 vendeur = 0, riz = 0;
+        session_scope([&](Session& s) {
+            vendeur = test_support::creer_utilisateur(s, QStringLiteral("binta"), QStringLiteral("vendeur")).id;
+            QSqlQuery q = s.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire, quantite_base, categorie,"
+                                                " unite_base, gestion_stock, actif) VALUES (?, 27500, 20, ?, 'Sac', 1, 1)"),
+                                 {QStringLiteral("Riz brisé 50 kg"), QStringLiteral("Alimentation")});
+            riz = q.lastInsertId().toLongLong();
+            s.exec(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur) VALUES (?, 'kg', 0.02)"), {riz});
+        });
+
+        QString total_demande;
+        Guichetier guichet;
+        guichet.payer = [&total_demande](ValidationDialog& d) {
+            total_demande = d.total_value->text();
+            d.paye_input->setText(QStringLiteral("10 000"));
+            d.btn_valider->click();
+        };
+        VenteVendeurWidget ecran(vendeur, QStringLiteral("Caisse Principale"), 50000);
+        ecran.resize(1366, 768);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        PanierPanel* panier = ecran.panier_panel;
+        ProduitCard* carte = ecran.produits_panel->carte_produit(riz);
+        QVERIFY(carte);
+        QTest::mousePress(carte, Qt::LeftButton);
+        QTest::mouseRelease(carte, Qt::LeftButton);
+        ProduitSelectorWidget* sel = panier->produit_selector;
+        sel->unite_combo->setCurrentText(QStringLiteral("kg"));
+        sel->qte_input->setFocus();
+        sel->qte_input->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(sel->qte_input->findChild<QLineEdit*>(), QStringLiteral("12,5"));
+        QTest::mouseClick(sel->add_btn, Qt::LeftButton);
+
+        QCOMPARE(panier->lignes_affichees().size(), 1);
+        QCOMPARE(panier->lignes_affichees()[0]->qte_label->text(), QStringLiteral("12,5"));
+        QCOMPARE(panier->lignes_affichees()[0]->total_label->text(), QStringLiteral("6 875"));
+        QCOMPARE(panier->total_label->text(), QStringLiteral("6 875 FCFA"));
+        QTest::qWait(50);   // the layouts settle before the picture
+        QStringList coupes = test_support::capturer(ecran, QStringLiteral("comptoir_12_5_kg"));
+
+        QSignalSpy change(panier->lignes_affichees()[0], &LignePanierWidget::quantite_modifiee);
+        QTest::mouseClick(panier->lignes_affichees()[0]->btn_plus, Qt::LeftButton);
+        QCOMPARE(change.count(), 1);
+        QCOMPARE(change.at(0), (QList<QVariant>{0, 13.5, 7425.0}));
+        QCOMPARE(panier->panier[0].quantite, 13.5);
+        QCOMPARE(panier->lignes_affichees()[0]->qte_label->text(), QStringLiteral("13,5"));
+        QCOMPARE(panier->lignes_affichees()[0]->total_label->text(), QStringLiteral("7 425"));
+        QCOMPARE(panier->total_label->text(), QStringLiteral("7 425 FCFA"));
+        QTest::qWait(50);
+        coupes << test_support::capturer(ecran, QStringLiteral("comptoir_13_5_kg"));
+        QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join('\n')));
+
+        QSignalSpy vendu(&ecran, &VenteVendeurWidget::vente_validee);
+        QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
+        QCOMPARE(vendu.count(), 1);
+        const qint64 id = vendu.at(0).at(0).toLongLong();
+        const QString piece = QStringLiteral("VTE-%1").arg(id);
+        QCOMPARE(total_demande, QStringLiteral("7 425 F"));
+
+        using test_support::valeur_sql;
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT Total_Montant FROM Factures WHERE ID_Facture = ?"), {id}).toDouble(), 7425.0);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT quantite || ' ' || Type_unite || ' ' || total FROM Lignes_Facture"
+                                           " WHERE id_facture = ?"), {id}).toString(),
+                 QStringLiteral("13.5 kg 7425.0"));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT quantite || ' ' || unite || ' ' || quantite_base FROM mouvements_stock"
+                                           " WHERE reference = ?"), {piece}).toString(),
+                 QStringLiteral("13.5 kg 0.27"));
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {riz}).toDouble(), 19.73);
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT SUM(montant) FROM mouvements_caisse WHERE reference = ?"), {piece})
+                     .toDouble(),
+                 7425.0);
+        QCOMPARE(lignes_stockees(piece, QStringLiteral("701"), "credit"), qint64(7425));
+        QCOMPARE(lignes_stockees(piece, QStringLiteral("571"), "debit"), qint64(7425));
+
+        QVERIFY(!spooler->jobs().empty());
+        const QString ticket = QString::fromLatin1(spooler->jobs()[0].data);
+        QVERIFY2(ticket.contains(QStringLiteral("13.5 kg x 550F")), qPrintable(ticket));
+        QVERIFY2(ticket.contains(QRegularExpression(QStringLiteral("TOTAL: +7425F"))), qPrintable(ticket));
+        platform::set_spooler(std::make_shared<platform::FileSpooler>(m_db->folder() + QStringLiteral("/vide")));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/controllers/vente_controllers.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
+#include "core/utils/stock_texte.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
@@ -413,7 +414,7 @@ private slots:
         QSignalSpy spy(&deux, &LignePanierWidget::quantite_modifiee);
         QTest::mouseClick(deux.btn_plus, Qt::LeftButton);
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0), (QList<QVariant>{3, 3, 4500.0}));
+        QCOMPARE(spy.at(0), (QList<QVariant>{3, 3.0, 4500.0}));
         QCOMPARE(deux.qte_label->text(), QStringLiteral("3"));
         QCOMPARE(deux.total_label->text(), QStringLiteral("4 500"));
         QVERIFY(!deux.btn_plus->isEnabled()); // at its bound
@@ -426,7 +427,127 @@ private slots:
         QCOMPARE(suppr.count(), 1);
     }
 
+    // "+" and "-" step by one and keep the fraction of the line's unit; the
+    // signal carries the quantity unrounded and the amount the sale records
+    // (whole francs, rounded once). The row once showed 12 for 12,5 and sent
+    // 13 on "+".
+    void ligne_panier_fraction_data()
+    {
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<double>("prix");
+        QTest::addColumn<double>("borne");
+        QTest::addColumn<bool>("plus");          // else "-"
+        QTest::addColumn<QString>("affichee");   // the row's quantity before the click
+        QTest::addColumn<double>("apres");       // none emitted: 0
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("texte_total");
+        QTest::newRow("+ sur 12,5 kg") << 12.5 << 550.0 << 999.0 << true << "12,5" << 13.5 << 7425.0 << "7 425";
+        QTest::newRow("- sur 13,5 kg") << 13.5 << 550.0 << 999.0 << false << "13,5" << 12.5 << 6875.0 << "6 875";
+        QTest::newRow("- sur 1,5 kg") << 1.5 << 550.0 << 999.0 << false << "1,5" << 0.5 << 275.0 << "275";
+        QTest::newRow("- sur 0,5 kg, rien") << 0.5 << 550.0 << 999.0 << false << "0,5" << 0.0 << 275.0 << "275";
+        QTest::newRow("+ au-delà de la borne, rien") << 12.5 << 550.0 << 13.0 << true << "12,5" << 0.0 << 6875.0
+                                                     << "6 875";
+        // 13,5 x 333 is 4 495,5: the sale records 4 496, the row says so.
+        QTest::newRow("+ sur un demi-franc") << 12.5 << 333.0 << 999.0 << true << "12,5" << 13.5 << 4496.0 << "4 496";
+    }
+    void ligne_panier_fraction()
+    {
+        QFETCH(double, quantite);
+        QFETCH(double, prix);
+        QFETCH(double, borne);
+        QFETCH(bool, plus);
+        QFETCH(QString, affichee);
+        QFETCH(double, apres);
+        QFETCH(double, total);
+        QFETCH(QString, texte_total);
+        LignePanierWidget ligne(2, QStringLiteral("Riz brisé"), quantite, prix, QStringLiteral("kg"), borne);
+        QCOMPARE(ligne.qte_label->text(), affichee);
+        QSignalSpy spy(&ligne, &LignePanierWidget::quantite_modifiee);
+        QPushButton* bouton = plus ? ligne.btn_plus : ligne.btn_moins;
+        QCOMPARE(bouton->isEnabled(), apres > 0);
+        plus ? ligne.incrementer() : ligne.decrementer();
+        if (apres > 0) {
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(spy.at(0), (QList<QVariant>{2, apres, total}));
+            QCOMPARE(ligne.qte_label->text(), texte_quantite(apres, MarqueDecimale::Virgule));
+        } else {
+            QCOMPARE(spy.count(), 0);
+            QCOMPARE(ligne.qte_label->text(), affichee);
+        }
+        QCOMPARE(ligne.total_label->text(), texte_total);
+        QCOMPARE(ligne.total, total);
+    }
+
     // ---- cart -------------------------------------------------------------------------
+
+    // A pick beyond the stock says what is left in the product's packagings,
+    // largest first, whatever the unit picked (it once read "Stock
+    // disponible: 74.50 kg" or "1.49 Sac"). A sack of 50 kg, 1.49 sacks left.
+    void refus_de_stock_en_emballages_data()
+    {
+        QTest::addColumn<QString>("dans_le_panier");   // a line already there, "unité quantité"
+        QTest::addColumn<QString>("unite");
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<QString>("reste");
+        QTest::newRow("au kilo") << "" << "kg" << 80.0 << "1 Sac, 24.5 kg";
+        QTest::newRow("au sac") << "" << "Sac" << 2.0 << "1 Sac, 24.5 kg";
+        QTest::newRow("un sac déjà pris") << "Sac 1" << "kg" << 30.0 << "24.5 kg";
+        QTest::newRow("tout pris") << "kg 74.5" << "Sac" << 1.0 << "0 Sac";
+    }
+    void refus_de_stock_en_emballages()
+    {
+        QFETCH(QString, dans_le_panier);
+        QFETCH(QString, unite);
+        QFETCH(double, quantite);
+        QFETCH(QString, reste);
+        qint64 riz = 0;
+        session_scope([&](Session& s) {
+            riz = produit(s, QStringLiteral("Riz brisé 50 kg"), 27500, 1.49, QString(), QStringLiteral("Sac"));
+            sous_unite(s, riz, QStringLiteral("kg"), 0.02);
+        });
+        Guichetier guichet;
+        VenteVendeurWidget ecran(m_vendeur);
+        PanierPanel* panier = ecran.panier_panel;
+        ProduitCard* carte = ecran.produits_panel->carte_produit(riz);
+        if (!dans_le_panier.isEmpty()) {
+            presser(carte);
+            const QStringList l = dans_le_panier.split(QLatin1Char(' '));
+            panier->produit_selector->unite_combo->setCurrentText(l[0]);
+            panier->produit_selector->qte_input->setValue(l[1].toDouble());
+            QTest::mouseClick(panier->produit_selector->add_btn, Qt::LeftButton);
+            QCOMPARE(int(panier->panier.size()), 1);
+        }
+        presser(carte);
+        panier->produit_selector->unite_combo->setCurrentText(unite);
+        panier->produit_selector->qte_input->setValue(quantite);
+        const int boites = guichet.boites.size();
+        QTest::mouseClick(panier->produit_selector->add_btn, Qt::LeftButton);
+        QCOMPARE(guichet.boites.size(), boites + 1);
+        QCOMPARE(guichet.derniere(), QStringLiteral("Stock insuffisant|Stock disponible: ") + reste);
+        QCOMPARE(int(panier->panier.size()), dans_le_panier.isEmpty() ? 0 : 1);
+    }
+
+    // A quantity the box cannot read is refused in the words of a quantity,
+    // and nothing reaches the cart.
+    void quantite_illisible()
+    {
+        qint64 huile = 0;
+        session_scope([&](Session& s) { huile = produit(s, QStringLiteral("Huile"), 1000, 5); });
+        Guichetier guichet;
+        VenteVendeurWidget ecran(m_vendeur);
+        ecran.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ecran));
+        PanierPanel* panier = ecran.panier_panel;
+        presser(ecran.produits_panel->carte_produit(huile));
+        QLineEdit* saisie = panier->produit_selector->qte_input->findChild<QLineEdit*>();
+        panier->produit_selector->qte_input->setFocus();
+        saisie->selectAll();
+        QTest::keyClicks(saisie, QStringLiteral("2,5 l"));
+        QTest::mouseClick(panier->produit_selector->add_btn, Qt::LeftButton);
+        QCOMPARE(guichet.derniere(), QStringLiteral("Saisie invalide|Quantité illisible : « 2,5 l ». "
+                                                    "Saisissez un nombre, par exemple 3 ou 12,5."));
+        QVERIFY(panier->panier.empty());
+    }
 
     void panier_stock_toutes_unites()
     {

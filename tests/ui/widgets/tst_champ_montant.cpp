@@ -152,6 +152,41 @@ private slots:
         }
     }
 
+    // A refused text is named after what the box holds: a quantity box once
+    // spoke of "Montant illisible" with the example "1500,50".
+    void refus_nomme_ce_qui_est_saisi_data()
+    {
+        QTest::addColumn<bool>("quantite");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("quantité illisible") << true << "2,5 l"
+                                            << "Quantité illisible : « 2,5 l ». Saisissez un nombre, par exemple 3 ou 12,5.";
+        QTest::newRow("quantité à exposant") << true << "1e3"
+                                             << "Quantité illisible : « 1e3 ». Saisissez un nombre, par exemple 3 ou 12,5.";
+        QTest::newRow("quantité vide") << true << "" << "Saisissez une quantité.";
+        QTest::newRow("quantité démesurée") << true << "12345678901234567"
+                                            << "Quantité trop grande : au plus 999 999 999 999 999.";
+        QTest::newRow("montant illisible") << false << "2,5 l"
+                                           << "Montant illisible : « 2,5 l ». Saisissez un nombre, par exemple 15000, "
+                                              "15 000 ou 1500,50.";
+        QTest::newRow("montant vide") << false << "" << "Saisissez un montant.";
+        QTest::newRow("montant démesuré") << false << "12345678901234567"
+                                          << "Montant trop grand : au plus 999 999 999 999 999 FCFA.";
+    }
+    void refus_nomme_ce_qui_est_saisi()
+    {
+        QFETCH(bool, quantite);
+        QFETCH(QString, texte);
+        QFETCH(QString, raison);
+        using Genre = inputs::SpinNombre::Genre;
+        inputs::SpinNombre spin(quantite ? Genre::Quantite : Genre::Montant);
+        spin.setRange(0, 1e18);
+        spin.findChild<QLineEdit*>()->setText(texte);
+        QCOMPARE(spin.lu().erreur, raison);
+        if (!texte.isEmpty())
+            QCOMPARE(spin.toolTip(), raison);   // what the cashier reads beside the box
+    }
+
     void cellule_data() { table_des_cas(); }
     // A table cell edited through the table's own editor.
     void cellule()

@@ -510,7 +510,7 @@ private slots:
 
     void ajout_depuis_le_formulaire()
     {
-        ProduitDialog d;
+        ProduitDialog d(nullptr, QStringLiteral("Awa"));
         QSignalSpy modifie(&d, &ProduitDialog::produit_modifie);
         const QVariantMap data{
             {QStringLiteral("nom"), QStringLiteral("Lait caillé")},
@@ -528,6 +528,12 @@ private slots:
         QCOMPARE(vues.at(0).texte, QStringLiteral("✅ Produit ajouté avec succès !"));
         QCOMPARE(modifie.count(), 1);
         QCOMPARE(par_nom(QStringLiteral("Lait caillé"))->quantite_base, 12.0);
+        // The initial stock names who entered it, as this window's stock
+        // changes do (it once named nobody).
+        QCOMPARE(test_support::valeur_sql(QStringLiteral("SELECT utilisateur FROM mouvements_stock WHERE produit_id = ?"),
+                                          {par_nom(QStringLiteral("Lait caillé"))->id})
+                     .toString(),
+                 QStringLiteral("Awa"));
     }
 
     void import_lignes_et_refus()

@@ -60,6 +60,11 @@ const Mapper<MouvementStock>& MouvementStock::mapper()
     return m;
 }
 
+QString MouvementStock::utilisateur_de(std::optional<qint64> utilisateur_id)
+{
+    return utilisateur_id ? QStringLiteral("User_%1").arg(*utilisateur_id) : QString();
+}
+
 QString MouvementStock::texte() const
 {
     return QStringLiteral("<MouvementStock %1 %2 %3>").arg(type_mouvement, float_text(quantite), unite);

@@ -44,6 +44,10 @@ struct MouvementStock {
 
     static const Mapper<MouvementStock>& mapper();
 
+    // Who made a movement recorded by a sale or a purchase: "User_" and the
+    // logged-in user's id; empty without a user.
+    static QString utilisateur_de(std::optional<qint64> utilisateur_id);
+
     // "<MouvementStock SORTIE 2.0 Carton>"
     QString texte() const;
 

@@ -224,6 +224,8 @@ ResultatPaiementFacture payer_facture(spdlog::logger& logger, qint64 facture_id,
             Cote::comptabiliser(s, d);
             return r;
         });
+    } catch (const caisse::SortieRefusee& e) {
+        return {std::nullopt, e.message()};   // the drawer holds less: nothing stored
     } catch (const std::exception& e) {
         logger.error("Erreur paiement facture {} {}: {}", Cote::libelle, facture_id, e.what());
         return {std::nullopt, message_erreur(e.what())};

@@ -154,6 +154,8 @@ void CaisseWidget::setup_ui()
     // The reason takes the room left, so its 30 characters show whole.
     entete->setSectionResizeMode(3, QHeaderView::Stretch);
     entete->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    // The movements are the till's record: read here, never changed in place.
+    table_mouvements->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_mouvements->setAlternatingRowColors(true);
     table_mouvements->setMinimumHeight(250);
     // The item rule's border is the light border at about a fifth of its opacity.

@@ -36,6 +36,7 @@ MontantLu SpinNombre::lire(const QString& texte) const
     regle.decimales = decimals();
     regle.minimum = minimum();
     regle.maximum = maximum();
+    regle.nature = m_genre == Genre::Quantite ? NatureSaisie::Quantite : NatureSaisie::Montant;
     return lire_saisie(corps(texte), regle);
 }
 

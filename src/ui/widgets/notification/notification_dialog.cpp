@@ -102,8 +102,9 @@ std::shared_ptr<spdlog::logger> journal()
 
 } // namespace
 
-NotificationDialog::NotificationDialog(QWidget* parent, const GestionnaireAccesSimple* acces)
-    : QDialog(parent), shopping_service(shopping_list_service()), m_acces(acces)
+NotificationDialog::NotificationDialog(QWidget* parent, const GestionnaireAccesSimple* acces,
+                                       std::optional<qint64> utilisateur_id)
+    : QDialog(parent), shopping_service(shopping_list_service()), m_acces(acces), m_utilisateur_id(utilisateur_id)
 {
     choisir_chemin = [](QWidget* p, const QString& propose) {
         return QFileDialog::getSaveFileName(p, QStringLiteral("Exporter la liste d'achat"), propose,
@@ -463,7 +464,7 @@ std::optional<QList<qint64>> NotificationDialog::commander()
         return std::nullopt;
     }
     QList<qint64> achats;
-    achats::AchatDialog fenetre(this);
+    achats::AchatDialog fenetre(this, m_utilisateur_id);
     // The purchases this window records, announced after their commit.
     const QMetaObject::Connection suivi = connect(&achat_signals(), &AchatSignals::achat_cree, this,
                                                   [&achats](qint64 facture_id, const DonneesAchat&) { achats << facture_id; });

@@ -39,8 +39,10 @@ class NotificationDialog : public QDialog {
     Q_OBJECT
 public:
     // `acces` decides whether ordering may open the purchase window; without
-    // one nothing is ordered. It must outlive the dialog.
-    explicit NotificationDialog(QWidget* parent = nullptr, const GestionnaireAccesSimple* acces = nullptr);
+    // one nothing is ordered. It must outlive the dialog. The purchases
+    // ordered here are recorded under `utilisateur_id`.
+    explicit NotificationDialog(QWidget* parent = nullptr, const GestionnaireAccesSimple* acces = nullptr,
+                                std::optional<qint64> utilisateur_id = std::nullopt);
 
     // The card's first quantity: what brings the stock back to its
     // threshold, at least 10, truncated, at most 1000 (the spin box's bounds).
@@ -107,6 +109,7 @@ private:
     void signaler_echec_liste();
 
     const GestionnaireAccesSimple* m_acces = nullptr;
+    std::optional<qint64> m_utilisateur_id;
     std::vector<Alerte> m_alertes_stock;
     int m_cartes_affichees = 0;
 };

@@ -377,6 +377,9 @@ bool ProduitDialog::ajouter_produit_depuis_formulaire(const QVariantMap& data)
             {QStringLiteral("quantite_base"), 0},
             {QStringLiteral("sous_unites"), data.value(QStringLiteral("sous_unites"), QVariantList())},
             {QStringLiteral("stock_data"), stock_data},
+            // The initial stock's movement names who entered it, as this
+            // window's stock changes do.
+            {QStringLiteral("utilisateur"), m_utilisateur},
         };
         if (controller->ajouter(produit)) {
             m_ajoute = true;

@@ -1,5 +1,7 @@
 #include "ui/widgets/ventes/ligne_panier.h"
 
+#include "core/utils/devise_utils.h"
+#include "core/utils/stock_texte.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/ventes/produit_card.h"
@@ -15,7 +17,17 @@ QString c(const char* couleur)
     return QLatin1String(couleur);
 }
 
+QString texte_qte(double quantite)
+{
+    return texte_quantite(quantite, MarqueDecimale::Virgule);
+}
+
 } // namespace
+
+double LignePanierWidget::montant(double quantite, double prix)
+{
+    return double(produit_montant(quantite, prix).value_or(0));
+}
 
 LignePanierWidget::LignePanierWidget(int index_, const QString& nom_, double quantite_, double prix_,
                                      const QString& unite_, double stock_max_, QWidget* parent)
@@ -26,7 +38,7 @@ LignePanierWidget::LignePanierWidget(int index_, const QString& nom_, double qua
     , prix(prix_)
     , unite(unite_)
     , stock_max(stock_max_)
-    , total(quantite_ * prix_)
+    , total(montant(quantite_, prix_))
 {
     setObjectName(QStringLiteral("LignePanier"));
     setup_ui();
@@ -70,7 +82,7 @@ void LignePanierWidget::setup_ui()
     boite_layout->setContentsMargins(4, 2, 4, 2);
     boite_layout->setSpacing(2);
     btn_moins = _create_qte_btn(QStringLiteral("-"), QStringLiteral("#ef4444"));
-    qte_label = new QLabel(QString::number(qint64(quantite)), boite);
+    qte_label = new QLabel(texte_qte(quantite), boite);
     qte_label->setAlignment(Qt::AlignCenter);
     qte_label->setMinimumWidth(30);
     qte_label->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 12px;"));
@@ -135,11 +147,11 @@ void LignePanierWidget::decrementer()
 
 void LignePanierWidget::update_ui_values()
 {
-    total = quantite * prix;
-    qte_label->setText(QString::number(qint64(quantite)));
+    total = montant(quantite, prix);
+    qte_label->setText(texte_qte(quantite));
     total_label->setText(vente_vendeur::texte_montant(total));
     update_buttons_state();
-    emit quantite_modifiee(index, int(quantite), total);
+    emit quantite_modifiee(index, quantite, total);
 }
 
 void LignePanierWidget::update_buttons_state()

@@ -1,8 +1,10 @@
 #pragma once
 // One row of the seller's cart: name, unit badge, unit price, the quantity
 // with "-" and "+", the line total and a delete button. The row changes its
-// own quantity between 1 and its bound and reports every change; the cart
-// panel owns the cart line itself and rebuilds the rows after each change.
+// own quantity by steps of one, keeping a fraction of its unit (12,5 kg
+// becomes 13,5 kg), up to its bound, and "-" stays off at 1 or less; it
+// reports every change unrounded. The cart panel owns the cart line itself
+// and rebuilds the rows after each change.
 #include <QFrame>
 #include <QString>
 
@@ -22,7 +24,7 @@ public:
     double prix = 0.0;
     QString unite;
     double stock_max = 999;
-    double total = 0.0;
+    double total = 0.0;             // the line's amount as the sale records it, whole francs
 
     QPushButton* btn_moins = nullptr;
     QPushButton* btn_plus = nullptr;
@@ -30,12 +32,17 @@ public:
     QLabel* total_label = nullptr;
     QPushButton* btn_supprimer = nullptr;
 
+    // What the sale records for a line: quantite x prix rounded once to
+    // whole francs (12,5 kg at 333 is 4 163), the row's total and the cart's
+    // line alike, so that they never differ from the invoice by a franc.
+    static double montant(double quantite, double prix);
+
 public slots:
     void incrementer();
     void decrementer();
 
 signals:
-    void quantite_modifiee(int index, int quantite, double total);
+    void quantite_modifiee(int index, double quantite, double total);
     void ligne_supprimee(int index);
 
 private:

@@ -31,8 +31,17 @@
 namespace {
 
 constexpr qint64 CLIENT_DIVERS = 1;
-// Quantities are whole; this only absorbs the rounding of real factors.
+// Absorbs the rounding of real factors and of decimal quantities.
 constexpr double MARGE = 1e-9;
+
+// What is left of a product, in its packagings ("26 Sac, 24.5 kg"), as
+// the product's card writes its stock.
+QString stock_en_emballages(qint64 produit_id, double base)
+{
+    const std::optional<Produit> p =
+        session_scope([&](Session& s) { return Produit::charger(s, produit_id); }, Verrou::Lecture);
+    return formater_stock(base, p ? &*p : nullptr);
+}
 
 QString c(const char* couleur)
 {
@@ -391,12 +400,13 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
                 break;
             }
         // What is left for this unit once the product's other lines are counted.
-        const double disponible = (produit.stock_base - base_dans_panier(produit.produit_id, ligne)) / *facteur;
+        const double reste_base = produit.stock_base - base_dans_panier(produit.produit_id, ligne);
+        const double disponible = reste_base / *facteur;
         const double voulue = quantite + (ligne >= 0 ? panier[size_t(ligne)].quantite : 0.0);
         if (voulue > disponible + MARGE) {
             QMessageBox::warning(this, QStringLiteral("Stock insuffisant"),
-                                 QStringLiteral("Stock disponible: %1 %2")
-                                     .arg(texte_quantite(std::max(0.0, disponible)), produit.unite));
+                                 QStringLiteral("Stock disponible: ")
+                                     + stock_en_emballages(produit.produit_id, std::max(0.0, reste_base)));
             return;
         }
 
@@ -404,9 +414,10 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
         if (ligne >= 0) {
             ArticlePanier& a = panier[size_t(ligne)];
             a.quantite = voulue;
-            a.total = a.quantite * a.prix;
+            a.total = LignePanierWidget::montant(a.quantite, a.prix);
         } else {
-            panier.push_back({produit.produit_id, produit.nom, quantite, produit.unite, prix, prix * quantite, *facteur});
+            panier.push_back({produit.produit_id, produit.nom, quantite, produit.unite, prix,
+                              LignePanierWidget::montant(quantite, prix), *facteur});
         }
         produit_selector->reset();
         mettre_a_jour_affichage();
@@ -416,7 +427,7 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
     }
 }
 
-void PanierPanel::modifier_quantite(int index, int quantite, double total)
+void PanierPanel::modifier_quantite(int index, double quantite, double total)
 {
     if (index < 0 || index >= int(panier.size()))
         return;

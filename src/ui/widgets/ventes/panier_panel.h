@@ -27,10 +27,10 @@ class VenteController;
 struct ArticlePanier {
     qint64 id = 0;                   // product
     QString nom;
-    double quantite = 0.0;           // whole, counted in `unite`
+    double quantite = 0.0;           // counted in `unite`, a fraction kept (12,5 kg)
     QString unite;
     double prix = 0.0;               // price of one `unite`
-    double total = 0.0;
+    double total = 0.0;              // what the sale records: whole francs
     double facteur = 1.0;            // base units in one `unite`
 };
 
@@ -81,7 +81,7 @@ public:
 
 public slots:
     void _on_produit_ajoute(const ChoixProduit& produit);
-    void modifier_quantite(int index, int quantite, double total);
+    void modifier_quantite(int index, double quantite, double total);
     void supprimer_ligne(int index);
     void valider_vente();
     void on_paiement_valide(const PaiementVendeur& paiement);

@@ -2,6 +2,7 @@
 // closing report, on a temporary shop database: what an operation records
 // and shows, the refusals, the gap rule, the report's text and file, and the
 // page reached from the seller screen's header.
+#include "core/controllers/caisse_controller.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "core/controllers/vente_controllers.h"
@@ -22,6 +23,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -164,6 +166,38 @@ private slots:
         QCOMPARE(nb_mouvements(), 2);
         QCOMPARE(modifiee.count(), 2);
         QCOMPARE(page.val_solde->text(), QStringLiteral("50,000 FCFA"));
+    }
+
+    // An exit above the drawer is refused and its dialog closes; what the
+    // cashier goes on typing lands in the movement list, which once took it
+    // into its cells. The list is the till's record: nothing typed changes it.
+    void liste_intacte_apres_un_refus()
+    {
+        QVERIFY(CaisseController().initialiser_caisse_jour(5000).succes);
+        CaisseWidget page(nullptr, 7, QStringLiteral("Awa"));
+        page.resize(1366, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        {
+            Pilote pilote({saisir(9000, QStringLiteral("Retrait"), 1, QStringLiteral("💵 Espèces")), ok});
+            page.btn_nouvelle->click();
+            QVERIFY(pilote.fini());
+            QCOMPARE(pilote.vus.value(1),
+                     QStringLiteral("Erreur|La caisse ne contient que 5 000 FCFA : la sortie de 9 000 FCFA est refusée."));
+        }
+        QTableWidget* liste = page.table_mouvements;
+        QCOMPARE(liste->rowCount(), 1);
+        const QString motif = liste->item(0, 3)->text();
+        const QRect cellule = liste->visualItemRect(liste->item(0, 3));
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, cellule.center());
+        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, cellule.center());
+        QTest::keyClicks(liste, QStringLiteral("9000"));
+        QTest::keyClick(liste, Qt::Key_F2);
+        QTest::keyClicks(liste, QStringLiteral("abc"));
+        QTest::keyClick(liste, Qt::Key_Return);
+        QCOMPARE(liste->item(0, 3)->text(), motif);
+        QVERIFY(!liste->findChild<QLineEdit*>());
+        QCOMPARE(nb_mouvements(), 1);
     }
 
     // A validation arriving while the success box of another is open.

@@ -135,6 +135,7 @@ private slots:
     void init()
     {
         vider_tables({QStringLiteral("produit"), QStringLiteral("sous_unite")});
+        fond_de_caisse();   // a purchase ordered here is paid from the drawer
         QVERIFY(shopping_list_service().clear());
     }
 
@@ -313,7 +314,7 @@ private slots:
         const qint64 sel = produit(QStringLiteral("Sel fin"), 3, 150);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("commande.pdf"));
-        MainWindow principale(1, QStringLiteral("Gérant"), QStringLiteral("admin"));
+        MainWindow principale(5, QStringLiteral("Gérant"), QStringLiteral("admin"));
         principale.resize(1366, 768);
         principale.show();
         QVERIFY(QTest::qWaitForWindowExposed(&principale));
@@ -374,6 +375,11 @@ private slots:
         QCOMPARE(shopping_list_service().get_total_items(), 1);
         QVERIFY(shopping_list_service().get_item(sel));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {riz}).toDouble(), 10.0);
+        // Ordered from the bell, the purchase is the logged-in user's.
+        QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur_id FROM Factures WHERE ID_Facture ="
+                                           " (SELECT MAX(ID_Facture) FROM Factures WHERE Type_Facture = 'ACHAT')"))
+                     .toLongLong(),
+                 5);
     }
 };
 
