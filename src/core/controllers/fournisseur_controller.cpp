@@ -8,6 +8,7 @@
 #include "core/db/models/paiement_fournisseur.h"
 #include "core/platform/console.h"
 #include "core/services/ecriture_caisse.h"
+#include "core/services/repartition_paiement.h"
 #include "core/services/logger_service.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
@@ -129,21 +130,12 @@ void repartir_sur_achats(Session& s, qint64 fournisseur_id, qint64 paiement_id, 
     const std::vector<Facture> factures =
         Facture::mapper().select(s, sql_impayees(), {fournisseur_id, kAchat},
                                  QStringLiteral("\"Date_Facture\" ASC, \"ID_Facture\" ASC"));
-    qint64 reste = arrondir_montant(montant);
-    for (const Facture& facture : factures) {
-        if (reste <= 0)
-            break;
-        const qint64 part = std::min(reste, arrondir_montant(facture.Total_Montant - facture.Montant_Paye));
-        if (part <= 0)
-            continue;
-        s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = ? WHERE \"ID_Facture\" = ?"),
-               {facture.Montant_Paye + double(part), facture.ID_Facture});
+    for (const PartRepartie& part : repartir_sur_les_plus_anciennes(s, factures, montant)) {
         PartPaiementFournisseur p;
         p.paiement_id = paiement_id;
-        p.facture_id = facture.ID_Facture;
-        p.montant = double(part);
+        p.facture_id = part.facture_id;
+        p.montant = double(part.montant);
         PartPaiementFournisseur::mapper().insert(s, p);
-        reste -= part;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/db/models/paiement_client.h"
 #include "core/platform/console.h"
 #include "core/services/ecriture_caisse.h"
+#include "core/services/repartition_paiement.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/devise_utils.h"
@@ -41,22 +42,12 @@ void repartir_sur_factures(Session& s, qint64 client_id, qint64 paiement_id, dou
         QStringLiteral("\"ID_Client\" = ? AND \"Type_Facture\" = ? AND"
                        " COALESCE(\"Montant_Paye\", 0) < \"Total_Montant\""),
         {client_id, kVente}, QStringLiteral("\"Date_Facture\" ASC, \"ID_Facture\" ASC"));
-    qint64 reste = arrondir_montant(montant);
-    for (const Facture& f : factures) {
-        if (reste <= 0)
-            break;
-        const qint64 du = arrondir_montant(f.Total_Montant - f.Montant_Paye);
-        const qint64 part = std::min(reste, du);
-        if (part <= 0)
-            continue;
-        s.exec(QStringLiteral("UPDATE \"Factures\" SET \"Montant_Paye\" = ? WHERE \"ID_Facture\" = ?"),
-               {f.Montant_Paye + double(part), f.ID_Facture});
+    for (const PartRepartie& part : repartir_sur_les_plus_anciennes(s, factures, montant)) {
         PartPaiementClient p;
         p.paiement_id = paiement_id;
-        p.facture_id = f.ID_Facture;
-        p.montant = double(part);
+        p.facture_id = part.facture_id;
+        p.montant = double(part.montant);
         PartPaiementClient::mapper().insert(s, p);
-        reste -= part;
     }
 }
 
