@@ -341,11 +341,27 @@ void copier_instantane(const QString& source, sqlite3* dst, const Cadence& caden
     executer(dst, "PRAGMA journal_mode=DELETE");
 }
 
+// While the copy held its snapshot, the sales' log could not be carried
+// into the file; the first sale's commit after it would carry all of it at
+// once. This thread does it instead, without waiting for anyone (a sale
+// writing meanwhile goes on), and a failure costs nothing but that.
+void reporter_journal(const QString& source)
+{
+    sqlite3* db = nullptr;
+    // Never a new file: the shop's, or nothing.
+    const int code = sqlite3_open_v2(QFile::encodeName(source).constData(), &db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const Base base(db);
+    if (code == SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 // `source` copied to the temporary file `cible` at the backup's pace, and checked.
 void copie_verifiee(const QString& source, const QString& cible, const Progres& progres, int debut, int fin)
 {
     Base dst = ouvrir(cible, true);
     copier_instantane(source, dst.get(), AU_CALME, progres, debut, fin);
+    reporter_journal(source);
     if (!integre(dst.get()))
         throw Echec{QStringLiteral("la copie n'a pas passé le contrôle d'intégrité")};
 }
