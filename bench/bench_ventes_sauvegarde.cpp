@@ -4,7 +4,8 @@
 // backup, then while `sauvegarde::sauvegarder` (what the backup page's
 // worker runs) copies the file on a thread of its own. Prints the mean and
 // the worst sale of each, how many took over 50 ms, and the backup's time
-// beside `sqlite3 .backup` and a plain copy of the same file.
+// beside `sqlite3 .backup` and a plain copy of the same file; and, to read
+// the worst sale, the worst a bare sync of the same disk takes alone.
 //
 //   mkdir -p /tmp/x/PelvorPOS/data && cp /work/data/poste/pelvorpos.db /tmp/x/PelvorPOS/data/
 //   LOCALAPPDATA=/tmp/x bench_ventes_sauvegarde
@@ -16,6 +17,7 @@
 #include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
+#include "core/platform/fichiers.h"
 #include "core/services/sauvegarde_base.h"
 #include "support/comptoir.h"
 #include "support/mesure.h"
@@ -31,6 +33,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -50,11 +53,19 @@ struct Ventes {
     }
 };
 
+double centile_99(std::vector<double> ms)
+{
+    if (ms.empty())
+        return 0;
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
 void afficher(const char* nom, const Ventes& v)
 {
     const bench::Mesure m = bench::resumer(v.ms);
-    std::printf("  %s %5zu ventes  moyenne %7.2f ms  pire %8.2f ms  au-delà de 50 ms : %d\n",
-                bench::libelle(nom, 26).c_str(), v.ms.size(), m.moyenne, m.pire, v.lentes());
+    std::printf("  %s %5zu ventes  moyenne %7.2f ms  99 %% sous %7.2f ms  pire %8.2f ms  au-delà de 50 ms : %d\n",
+                bench::libelle(nom, 26).c_str(), v.ms.size(), m.moyenne, centile_99(v.ms), m.pire, v.lentes());
 }
 
 double secondes(const std::function<void()>& f)
@@ -118,6 +129,31 @@ int main(int argc, char** argv)
         std::printf("Ventes au comptoir (3 lignes, espèces, livres tenus), une toutes les %d ms :\n", pause);
         afficher("sans sauvegarde", sans);
         afficher("pendant la sauvegarde", pendant);
+        // What the disk gives a commit's sync with nothing of ours running
+        // beside it: 16 KB written and synced every 10 ms, for 10 s.
+        {
+            const QString essai = QDir(dossier).filePath(QStringLiteral("synchro.dat"));
+            QFile f(essai);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            const QByteArray bloc(16384, '\0');
+            Ventes synchros;
+            QElapsedTimer duree_essai;
+            duree_essai.start();
+            while (duree_essai.elapsed() < 10000) {
+                synchros.ms.push_back(bench::chrono_ms([&] {
+                    f.write(bloc);
+                    f.flush();
+                    platform::synchroniser_fichier(essai);
+                }));
+                QThread::msleep(pause);
+            }
+            f.close();
+            QFile::remove(essai);
+            const bench::Mesure m = bench::resumer(synchros.ms);
+            std::printf("  synchro nue du disque (16 Ko)   %5zu fois   moyenne %7.2f ms  pire %8.2f ms  au-delà de 50 ms : "
+                        "%d\n",
+                        synchros.ms.size(), m.moyenne, m.pire, synchros.lentes());
+        }
         std::printf("  objectif : la pire vente pendant la sauvegarde < 50 ms\n");
 
         // The same file by the shortest roads, with nothing else running.
