@@ -92,13 +92,16 @@ const char *const ENTREES_ILLISIBLES[] = {
 // and `pret` 0: a write that drops it while its totals are computed keeps
 // them out. While no boundary is kept, a write pays one probe of an empty
 // table; the few kept boundaries' rows need no index.
-const char *const REPORTS_TABLES[] = {
-    "CREATE TABLE IF NOT EXISTS reports_bornes (date_limite NOT NULL PRIMARY KEY, jeton INTEGER NOT NULL, "
-    "pret INTEGER NOT NULL, lignes INTEGER)",
-    "CREATE TABLE IF NOT EXISTS reports_totaux (date_limite TEXT NOT NULL, compte TEXT NOT NULL, debit INTEGER NOT "
-    "NULL, credit INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS reports_illisibles (date_limite TEXT NOT NULL, ecriture_id TEXT NOT NULL, raison "
-    "TEXT NOT NULL)",
+const char *const REPORTS_TABLES[][2] = {
+    {"reports_bornes",
+     "CREATE TABLE IF NOT EXISTS reports_bornes (date_limite NOT NULL PRIMARY KEY, jeton INTEGER NOT NULL, "
+     "pret INTEGER NOT NULL, lignes INTEGER)"},
+    {"reports_totaux",
+     "CREATE TABLE IF NOT EXISTS reports_totaux (date_limite TEXT NOT NULL, compte TEXT NOT NULL, debit INTEGER NOT "
+     "NULL, credit INTEGER NOT NULL)"},
+    {"reports_illisibles",
+     "CREATE TABLE IF NOT EXISTS reports_illisibles (date_limite TEXT NOT NULL, ecriture_id TEXT NOT NULL, raison "
+     "TEXT NOT NULL)"},
 };
 // A boundary stays only when the entry of the line's id exists and is dated
 // on or after it.
@@ -957,6 +960,15 @@ std::vector<Journal> StockageSQLAlchemy::obtenir_tous_journaux() {
 
 bool StockageSQLAlchemy::initialiser() { return initialiser(nullptr); }
 
+std::vector<TableStockee> tables_stockees() {
+    std::vector<TableStockee> tables;
+    for (const auto &[nom, ddl] : TABLES) tables.push_back({QString::fromLatin1(nom), QString::fromLatin1(ddl), false});
+    // Kept totals only: a file without them computes them again.
+    for (const auto &[nom, ddl] : REPORTS_TABLES)
+        tables.push_back({QString::fromLatin1(nom), QString::fromLatin1(ddl), true});
+    return tables;
+}
+
 bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *chargeur, bool index) {
     unite(true, [&](QSqlDatabase &db) {
         for (const auto &[nom, ddl] : TABLES) {
@@ -965,7 +977,7 @@ bool StockageSQLAlchemy::initialiser(const syscohada::ChargeurPlanComptable *cha
             executer(q, QStringLiteral("schéma"));
             if (!q.next()) executer(db, QString::fromLatin1(ddl));
         }
-        for (const char *ddl : REPORTS_TABLES) executer(db, QString::fromLatin1(ddl));
+        for (const auto &[nom, ddl] : REPORTS_TABLES) executer(db, QString::fromLatin1(ddl));
         for (const auto &[nom, ddl] : REPORTS_DECLENCHEURS) executer(db, QString::fromLatin1(ddl));
         if (index)
             for (const char *ddl : INDEX) executer(db, QString::fromLatin1(ddl));

@@ -30,6 +30,18 @@ QString cle_ecriture(const QString &id_ecriture);
 // kept by the caller (the shop's session, or the store's own cache).
 using Requete = std::function<QSqlQuery &(const QString &)>;
 
+// The tables this store keeps in the shop's file, as it creates them: a check
+// of another file's schema (a backup's) reads the columns from these
+// statements, never from a second list. `absente_des_anciennes_versions`:
+// earlier versions lacked the table and a file without it loses nothing
+// (what it holds is derived and made again).
+struct TableStockee {
+    QString nom;
+    QString creation;
+    bool absente_des_anciennes_versions = false;
+};
+std::vector<TableStockee> tables_stockees();
+
 class StockageSQLAlchemy : public StockageInterface {
 public:
     // Opens nothing yet: the first operation opens this thread's connection.

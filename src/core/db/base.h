@@ -67,6 +67,10 @@ struct TableDef {
     std::vector<CheckDef> checks;
     std::vector<UniqueDef> uniques;
     std::vector<IndexDef> indexes;
+    // Earlier versions of the program lacked this table: a file without it
+    // loses nothing (start-up creates it empty), so a restore takes one.
+    // Every other table, and every column, a restored file must hold.
+    bool absente_des_anciennes_versions = false;
 
     QString create_sql() const;
     // Column indexes, then the indexes over several columns.
@@ -235,6 +239,12 @@ public:
     Mapper& index(const QString& name, const QStringList& columns)
     {
         m_table.indexes.push_back({name, columns});
+        return *this;
+    }
+    // See TableDef::absente_des_anciennes_versions.
+    Mapper& absente_des_anciennes_versions()
+    {
+        m_table.absente_des_anciennes_versions = true;
         return *this;
     }
 

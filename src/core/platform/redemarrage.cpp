@@ -28,11 +28,11 @@ void set_redemarreur(Redemarreur r)
     etat().fait = false;
 }
 
-bool redemarrer_application()
+bool lancer_nouvelle_instance()
 {
     Etat& e = etat();
     if (e.fait)
-        return false;
+        return true;
     const QString programme = QCoreApplication::applicationFilePath();
     const bool lance = e.r.lancer ? e.r.lancer(programme) : QProcess::startDetached(programme, {});
     if (!lance) {
@@ -40,10 +40,23 @@ bool redemarrer_application()
         return false;
     }
     e.fait = true;
+    return true;
+}
+
+void quitter_application(int code)
+{
+    Etat& e = etat();
     if (e.r.quitter)
-        e.r.quitter(0);
+        e.r.quitter(code);
     else
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(code);
+}
+
+bool redemarrer_application()
+{
+    if (etat().fait || !lancer_nouvelle_instance())
+        return false;
+    quitter_application(0);
     return true;
 }
 

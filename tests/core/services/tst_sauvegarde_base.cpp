@@ -1,39 +1,73 @@
 // Backups by SQLite's online backup while the shop sells, and restores that
-// take only a sound shop file, keep a rescue copy and put its content in the
-// live file that the program's own connections then read.
+// take only a sound shop file (its checksum, every declared table and
+// column, the integrity check), keep a rescue copy under the same write lock
+// as the restore, and put the content in the live file the program's own
+// connections then read. Killed operations leave nothing behind; two at
+// once never share a file.
+//
+// The executable also serves as the child that a test kills or lets hold a
+// lock: "--sauvegardeur <file> <folder> db|zip" backs up in a loop,
+// "--verrou <folder>" holds an operation's lock as a running program does.
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
+#include "core/db/base.h"
 #include "core/db/session.h"
+#include "core/platform/fichiers.h"
 #include "core/services/sauvegarde_base.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <spdlog/spdlog.h>
 #include <zip.h>
 
 #include <atomic>
+#include <barrier>
+#include <cstdio>
+#include <set>
 #include <thread>
 
 namespace {
 
-int compter(const QString& fichier, const QString& table)
+// One statement on a connection of its own to `fichier`; the first column
+// of its rows.
+QVariantList requete(const QString& fichier, const QString& sql, const QVariantList& valeurs = {})
 {
-    const QString nom = QStringLiteral("compte_%1").arg(quintptr(&fichier));
-    int n = -1;
+    const QString nom = QStringLiteral("requete_%1").arg(quintptr(QThread::currentThreadId()));
+    QVariantList lues;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nom);
         db.setDatabaseName(fichier);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (db.open()) {
             QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)) && q.next())
-                n = q.value(0).toInt();
+            q.prepare(sql);
+            for (const QVariant& v : valeurs)
+                q.addBindValue(v);
+            if (!q.exec())
+                qWarning("%s : %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            while (q.next())
+                lues << q.value(0);
         }
     }
     QSqlDatabase::removeDatabase(nom);
-    return n;
+    return lues;
+}
+
+int compter(const QString& fichier, const QString& table)
+{
+    const QVariantList n = requete(fichier, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table));
+    return n.isEmpty() ? -1 : n.first().toInt();
 }
 
 int depenses_en_base()
@@ -53,22 +87,144 @@ void ajouter_depense(Session& s, int i)
 
 QStringList fichiers(const QString& dossier, const QString& prefixe)
 {
-    return QDir(dossier).entryList({prefixe + QLatin1Char('*')}, QDir::Files);
+    return QDir(dossier).entryList({prefixe + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
 }
 
-// An archive holding the given members (name -> content).
+QByteArray contenu(const QString& chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ecrire(const QString& chemin, const QByteArray& octets)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(octets), octets.size());
+}
+
+// A copy made by hand (no checksum beside it), then changed by `sql`.
+void copie_a_la_main(const QString& source, const QString& cible, const QStringList& sql = {})
+{
+    QFile::remove(cible);
+    requete(source, QStringLiteral("VACUUM INTO ?"), {cible});
+    for (const QString& s : sql)
+        requete(cible, s);
+    QVERIFY(QFile::exists(cible));
+}
+
+// An archive holding the given members (name -> content), deflated.
 void ecrire_zip(const QString& chemin, const QList<QPair<QByteArray, QByteArray>>& membres)
 {
     int e = 0;
     zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
     QVERIFY(z);
-    for (const auto& [nom, contenu] : membres) {
-        void* copie = malloc(size_t(contenu.size()));
-        memcpy(copie, contenu.constData(), size_t(contenu.size()));
-        zip_source_t* src = zip_source_buffer(z, copie, zip_uint64_t(contenu.size()), 1);
-        QVERIFY(zip_file_add(z, nom.constData(), src, ZIP_FL_OVERWRITE) >= 0);
+    for (const auto& [nom, octets] : membres) {
+        void* copie = malloc(size_t(octets.size()));
+        memcpy(copie, octets.constData(), size_t(octets.size()));
+        zip_source_t* src = zip_source_buffer(z, copie, zip_uint64_t(octets.size()), 1);
+        const zip_int64_t i = zip_file_add(z, nom.constData(), src, ZIP_FL_OVERWRITE);
+        QVERIFY(i >= 0);
+        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 0);
     }
     QCOMPARE(zip_close(z), 0);
+}
+
+// The member's declared size lowered to `taille` in both of its headers: an
+// archive that holds more than it says.
+void annoncer_taille(const QString& chemin, quint32 taille)
+{
+    QByteArray octets = contenu(chemin);
+    const auto poser = [&](qsizetype at) {
+        for (int k = 0; k < 4; ++k)
+            octets[at + k] = char((taille >> (8 * k)) & 0xff);
+    };
+    QVERIFY(octets.startsWith("PK\x03\x04"));
+    poser(22);   // local header: uncompressed size
+    const qsizetype central = octets.indexOf("PK\x01\x02");
+    QVERIFY(central > 0);
+    poser(central + 24);
+    ecrire(chemin, octets);
+}
+
+// Every member of an archive reads to its end (the CRC checked).
+bool archive_lisible(const QString& chemin)
+{
+    int e = 0;
+    zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &e);
+    if (!z)
+        return false;
+    bool ok = zip_get_num_entries(z, 0) == 1;
+    for (zip_int64_t i = 0; ok && i < zip_get_num_entries(z, 0); ++i) {
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        char tampon[65536];
+        zip_int64_t lus = 0;
+        while (f && (lus = zip_fread(f, tampon, sizeof tampon)) > 0) {
+        }
+        ok = f && lus == 0;
+        if (f)
+            zip_fclose(f);
+    }
+    zip_discard(z);
+    return ok;
+}
+
+// The books' tables beside the shop's, as every start of the program makes them.
+void creer_livres(const QString& fichier)
+{
+    comptabilite_pelvor::stockage::StockageSQLAlchemy livres(fichier);
+    QVERIFY(livres.initialiser());
+}
+
+// ---- children -------------------------------------------------------------------------------
+
+// Backs up `fichier` into `dossier` until killed.
+int sauvegardeur(const QString& fichier, const QString& dossier, const QString& genre)
+{
+    spdlog::set_level(spdlog::level::off);
+    bool annonce = false;
+    for (;;) {
+        if (!annonce) {
+            std::fputs("PRET\n", stderr);
+            std::fflush(stderr);
+            annonce = true;
+        }
+        if (genre == QStringLiteral("zip"))
+            sauvegarde::archiver(fichier, dossier, 1000);
+        else
+            sauvegarde::sauvegarder(fichier, dossier);
+    }
+}
+
+// Holds an operation's lock and its temporary file, as a program whose
+// backup runs.
+int verrouilleur(const QString& dossier)
+{
+    const QString id = QStringLiteral("en_cours_%1-1").arg(QCoreApplication::applicationPid());
+    QLockFile verrou(QDir(dossier).filePath(id + QStringLiteral(".lock")));
+    if (!verrou.tryLock(0))
+        return 1;
+    QFile copie(QDir(dossier).filePath(id + QStringLiteral("_backup_.db")));
+    if (!copie.open(QIODevice::WriteOnly))
+        return 1;
+    copie.write("en cours");
+    copie.flush();
+    std::fputs("PRET\n", stderr);
+    std::fflush(stderr);
+    for (;;)
+        QThread::sleep(1);
+}
+
+bool attendre_pret(QProcess& enfant)
+{
+    QElapsedTimer attente;
+    attente.start();
+    QByteArray lu;
+    while (!lu.contains("PRET") && attente.elapsed() < 10000) {
+        enfant.waitForReadyRead(100);
+        lu += enfant.readAllStandardError();
+    }
+    return lu.contains("PRET");
 }
 
 } // namespace
@@ -78,19 +234,51 @@ class TstSauvegardeBase : public QObject {
     std::unique_ptr<test_support::TempShopDatabase> m_db;
     QString m_dossier;
 
+    QString dossier(const QString& nom) const
+    {
+        const QString d = QDir(m_db->folder()).filePath(nom);
+        QDir().mkpath(d);
+        return d;
+    }
+
 private slots:
     void initTestCase()
     {
         m_db = std::make_unique<test_support::TempShopDatabase>();
-        m_dossier = QDir(m_db->folder()).filePath(QStringLiteral("sauvegardes"));
+        creer_livres(m_db->db_path());
+        m_dossier = dossier(QStringLiteral("sauvegardes"));
         session_scope([](Session& s) {
             for (int i = 0; i < 200; ++i)
                 ajouter_depense(s, i);
         });
     }
 
+    // The declared schema is the one a restore asks for: every table of the
+    // registry and of the books' store, each with its declared columns, and
+    // only the tables earlier versions lacked marked so.
+    void schema_des_declarations()
+    {
+        QHash<QString, sauvegarde::TableAttendue> schema;
+        for (const auto& t : sauvegarde::schema_attendu())
+            schema.insert(t.nom, t);
+        for (const TableDef& t : Registry::instance().tables()) {
+            QVERIFY2(schema.contains(t.name), qPrintable(t.name));
+            QCOMPARE(qsizetype(schema.value(t.name).colonnes.size()), qsizetype(t.columns.size()));
+        }
+        QVERIFY(schema.value(QStringLiteral("Factures")).colonnes.contains(QStringLiteral("Montant_Paye")));
+        QVERIFY(schema.value(QStringLiteral("lignes_ecriture")).colonnes.contains(QStringLiteral("debit")));
+        QStringList facultatives;
+        for (const auto& t : std::as_const(schema))
+            if (t.absente_des_anciennes_versions)
+                facultatives << t.nom;
+        facultatives.sort();
+        QCOMPARE(facultatives, (QStringList{QStringLiteral("clotures_caisse"), QStringLiteral("reports_bornes"),
+                                            QStringLiteral("reports_illisibles"), QStringLiteral("reports_totaux")}));
+    }
+
     // Another connection keeps writing while the copy runs: the copy is
-    // sound and holds every row committed before it started.
+    // sound, one file (no log needed beside it), carries its checksum, and
+    // holds every row committed before it started.
     void sauvegarde_pendant_les_ventes()
     {
         const int avant = depenses_en_base();
@@ -121,6 +309,12 @@ private slots:
         QCOMPARE(r.message, QStringLiteral("✅ Sauvegarde créée"));
         QVERIFY(QFileInfo(r.chemin).fileName().startsWith(QStringLiteral("backup_")));
         QVERIFY(compter(r.chemin, QStringLiteral("depenses")) >= avant + 20);
+        const QByteArray octets = contenu(r.chemin);
+        QCOMPARE(int(octets.at(18)), 1);   // rollback journal: readable alone
+        QCOMPARE(int(octets.at(19)), 1);
+        QVERIFY(sauvegarde::a_une_empreinte(r.chemin));
+        QVERIFY(contenu(sauvegarde::chemin_empreinte(r.chemin))
+                    .startsWith(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex()));
         QCOMPARE(sauvegarde::refus_restauration(r.chemin), QString());
         QCOMPARE(etapes.last(), 100);
         QVERIFY(std::is_sorted(etapes.begin(), etapes.end()));
@@ -134,56 +328,152 @@ private slots:
         QCOMPARE(r.message, QStringLiteral("Base introuvable"));
     }
 
+    // Each file a restore must turn away, with the reason the user reads;
+    // the live file and the rescue folder stay as they were, and nothing is
+    // written outside the folder.
     void restauration_refusee_data()
     {
         QTest::addColumn<QString>("nature");
-        QTest::addColumn<QString>("debut");
-        QTest::newRow("texte") << QStringLiteral("texte") << QStringLiteral("❌ Erreur: le fichier n'est pas");
-        QTest::newRow("copie tronquée") << QStringLiteral("tronquee") << QStringLiteral("❌ Erreur: ");
-        QTest::newRow("sans les tables") << QStringLiteral("vide") << QStringLiteral("❌ Erreur: le fichier ne contient pas");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("texte") << QStringLiteral("texte") << QStringLiteral("❌ Erreur: le fichier n'est pas une base");
+        QTest::newRow("copie tronquée") << QStringLiteral("tronquee")
+                                        << QStringLiteral("❌ Erreur: la sauvegarde a été modifiée ou endommagée");
+        QTest::newRow("un bit changé") << QStringLiteral("bit")
+                                       << QStringLiteral("❌ Erreur: la sauvegarde a été modifiée ou endommagée");
+        QTest::newRow("copie à la main tronquée")
+            << QStringLiteral("main_tronquee") << QStringLiteral("❌ Erreur: le fichier est endommagé (il est incomplet)");
+        QTest::newRow("copie à la main refusée") << QStringLiteral("sans_empreinte")
+                                                 << QStringLiteral("❌ Erreur: cette sauvegarde n'a pas d'empreinte");
+        QTest::newRow("sans les livres") << QStringLiteral("sans_livres")
+                                         << QStringLiteral("il manque la table ecritures, la table lignes_ecriture");
+        QTest::newRow("sans la caisse") << QStringLiteral("sans_caisse")
+                                        << QStringLiteral("il manque la table mouvements_caisse");
+        QTest::newRow("colonne absente") << QStringLiteral("sans_colonne")
+                                         << QStringLiteral("il manque la colonne Factures.Montant_Paye)");
+        QTest::newRow("autre base") << QStringLiteral("autre") << QStringLiteral("❌ Erreur: le fichier ne contient pas "
+                                                                                 "toutes les données de la boutique");
         QTest::newRow("fichier effacé") << QStringLiteral("absent") << QStringLiteral("❌ Fichier introuvable");
         QTest::newRow("aucun choix") << QString() << QStringLiteral("❌ Aucune sélection");
+        QTest::newRow("archive: plus grande que le disque")
+            << QStringLiteral("zip_trop_grand") << QStringLiteral("❌ Erreur: le disque est plein : la restauration "
+                                                                  "demande 2048 Mo libres");
+        QTest::newRow("archive: plus qu'annoncé")
+            << QStringLiteral("zip_taille_fausse") << QStringLiteral("dépasse la taille annoncée");
+        QTest::newRow("archive: membre qui remonte")
+            << QStringLiteral("zip_../pelvorpos.db") << QStringLiteral("ne contient pas pelvorpos.db");
+        QTest::newRow("archive: membre absolu")
+            << QStringLiteral("zip_/tmp/pelvorpos.db") << QStringLiteral("ne contient pas pelvorpos.db");
+        QTest::newRow("archive: membre en sous-dossier")
+            << QStringLiteral("zip_data/pelvorpos.db") << QStringLiteral("ne contient pas pelvorpos.db");
+        QTest::newRow("archive: des zéros") << QStringLiteral("zip_zeros")
+                                            << QStringLiteral("ne contient pas une base de données de la boutique");
     }
 
     void restauration_refusee()
     {
         QFETCH(QString, nature);
-        QFETCH(QString, debut);
-        QDir().mkpath(m_dossier);
+        QFETCH(QString, raison);
+        const QString base = m_db->db_path();
         const QString fichier = nature.isEmpty() ? QString() : QDir(m_dossier).filePath(QStringLiteral("backup_x.db"));
-        QFile::remove(fichier);
+        if (!fichier.isEmpty()) {
+            QFile::remove(fichier);
+            QFile::remove(sauvegarde::chemin_empreinte(fichier));
+        }
+        bool sans_empreinte_acceptee = true;
+        QString archive;
         if (nature == QStringLiteral("texte")) {
-            QFile f(fichier);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("pas une base");
-        } else if (nature == QStringLiteral("tronquee")) {
-            const auto bonne = sauvegarde::sauvegarder(m_db->db_path(), m_dossier);
-            QFile source(bonne.chemin);
-            QVERIFY(source.open(QIODevice::ReadOnly));
-            const QByteArray octets = source.readAll();
-            QFile f(fichier);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(octets.left(octets.size() / 2));
-        } else if (nature == QStringLiteral("vide")) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vide"));
-            db.setDatabaseName(fichier);
-            db.open();
-            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE autre (x)"));
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("vide"));
+            ecrire(fichier, "pas une base");
+        } else if (nature == QStringLiteral("tronquee") || nature == QStringLiteral("bit")) {
+            const auto bonne = sauvegarde::sauvegarder(base, m_dossier);
+            QVERIFY(bonne.ok);
+            QByteArray octets = contenu(bonne.chemin);
+            if (nature == QStringLiteral("tronquee"))
+                octets.truncate(octets.size() / 2);
+            else
+                octets[octets.size() / 2] = char(octets.at(octets.size() / 2) ^ 0x10);
+            ecrire(bonne.chemin, octets);
+            QVERIFY(QFile::rename(bonne.chemin, fichier));
+            QVERIFY(QFile::rename(sauvegarde::chemin_empreinte(bonne.chemin), sauvegarde::chemin_empreinte(fichier)));
+            sans_empreinte_acceptee = false;
+        } else if (nature == QStringLiteral("main_tronquee")) {
+            copie_a_la_main(base, fichier);
+            const QByteArray octets = contenu(fichier);
+            ecrire(fichier, octets.left(octets.size() / 2));
+        } else if (nature == QStringLiteral("sans_empreinte")) {
+            copie_a_la_main(base, fichier);
+            sans_empreinte_acceptee = false;
+        } else if (nature == QStringLiteral("sans_livres")) {
+            copie_a_la_main(base, fichier, {QStringLiteral("DROP TABLE lignes_ecriture"), QStringLiteral("DROP TABLE ecritures")});
+        } else if (nature == QStringLiteral("sans_caisse")) {
+            copie_a_la_main(base, fichier, {QStringLiteral("DROP TABLE mouvements_caisse")});
+        } else if (nature == QStringLiteral("sans_colonne")) {
+            copie_a_la_main(base, fichier, {QStringLiteral("ALTER TABLE Factures DROP COLUMN Montant_Paye")});
+        } else if (nature == QStringLiteral("autre")) {
+            requete(fichier, QStringLiteral("CREATE TABLE autre (x)"));
+        } else if (nature.startsWith(QStringLiteral("zip_"))) {
+            archive = QDir(m_dossier).filePath(QStringLiteral("backup_piege.zip"));
+            const QString instantane = QDir(m_db->folder()).filePath(QStringLiteral("instantane.db"));
+            copie_a_la_main(base, instantane);
+            const QByteArray vraie = contenu(instantane);
+            if (nature == QStringLiteral("zip_trop_grand")) {
+                // 2 GB said, the disk has 1 GB left.
+                ecrire_zip(archive, {{"pelvorpos.db", vraie}});
+                annoncer_taille(archive, quint32(2048) * 1048576 - quint32(QFileInfo(base).size()) - 16 * 1048576);
+                platform::set_espace_libre([](const QString&) { return qint64(1024) * 1048576; });
+            } else if (nature == QStringLiteral("zip_taille_fausse")) {
+                ecrire_zip(archive, {{"pelvorpos.db", vraie}});
+                annoncer_taille(archive, 8192);
+            } else if (nature == QStringLiteral("zip_zeros")) {
+                ecrire_zip(archive, {{"pelvorpos.db", QByteArray(4 << 20, '\0')}});
+            } else {
+                ecrire_zip(archive, {{nature.mid(4).toUtf8(), vraie}, {"../evasion.txt", "x"}});
+            }
         }
         const int avant = depenses_en_base();
-        const int secours = fichiers(m_dossier, QStringLiteral("rescue_")).size();
-        const auto r = sauvegarde::restaurer(m_db->db_path(), fichier, m_dossier);
+        const QByteArray empreinte = QCryptographicHash::hash(contenu(base), QCryptographicHash::Sha256);
+        const QStringList dossier_avant = QDir(m_dossier).entryList(QDir::Files);
+        const auto r = archive.isEmpty()
+                           ? sauvegarde::restaurer(base, fichier, m_dossier, {}, sans_empreinte_acceptee)
+                           : sauvegarde::restaurer_archive(base, archive, m_dossier);
         QVERIFY(!r.ok);
-        QVERIFY2(r.message.startsWith(debut), qPrintable(r.message));
+        QVERIFY(!r.base_ecrite);
+        QVERIFY2(r.message.contains(raison), qPrintable(r.message));
         QCOMPARE(depenses_en_base(), avant);
-        QCOMPARE(fichiers(m_dossier, QStringLiteral("rescue_")).size(), secours);
+        QCOMPARE(QCryptographicHash::hash(contenu(base), QCryptographicHash::Sha256), empreinte);
+        QCOMPARE(QDir(m_dossier).entryList(QDir::Files), dossier_avant);
+        QVERIFY(!QFile::exists(QDir(m_db->folder()).filePath(QStringLiteral("evasion.txt"))));
+        platform::set_espace_libre({});
+        if (!archive.isEmpty())
+            QFile::remove(archive);
+    }
+
+    // A backup of an earlier version, without the till's closings nor the
+    // books' kept totals, loses nothing: it is restored, and the next start
+    // makes those tables empty.
+    void ancienne_sauvegarde_acceptee()
+    {
+        const QString fichier = QDir(m_dossier).filePath(QStringLiteral("backup_ancienne.db"));
+        QStringList sql{QStringLiteral("DROP TABLE clotures_caisse"), QStringLiteral("DROP TABLE reports_totaux"),
+                        QStringLiteral("DROP TABLE reports_bornes"), QStringLiteral("DROP TABLE reports_illisibles")};
+        for (const QVariant& declencheur :
+             requete(m_db->db_path(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+            sql << QStringLiteral("DROP TRIGGER \"%1\"").arg(declencheur.toString());
+        copie_a_la_main(m_db->db_path(), fichier, sql);
+        const int avant = depenses_en_base();
+        const auto r = sauvegarde::restaurer(m_db->db_path(), fichier, m_dossier, {}, true);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(r.base_ecrite);
+        QCOMPARE(depenses_en_base(), avant);
+        Registry::instance().create_missing(get_manager().get_session());
+        creer_livres(m_db->db_path());
+        QCOMPARE(compter(m_db->db_path(), QStringLiteral("clotures_caisse")), 0);
+        QCOMPARE(compter(m_db->db_path(), QStringLiteral("reports_bornes")), 0);
+        QFile::remove(fichier);
     }
 
     // The backup's rows become the live ones, read by the program's own
-    // connection; the sale made after the backup is in the rescue copy.
+    // connection; the sale made after the backup is in the rescue copy,
+    // which carries its own checksum.
     void restauration_reussie()
     {
         const auto copie = sauvegarde::sauvegarder(m_db->db_path(), m_dossier);
@@ -196,14 +486,223 @@ private slots:
 
         const auto r = sauvegarde::restaurer(m_db->db_path(), copie.chemin, m_dossier);
         QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(r.base_ecrite);
         QCOMPARE(r.message, QStringLiteral("✅ Restauration réussie"));
         QCOMPARE(depenses_en_base(), dans_la_copie);
         const QStringList secours = fichiers(m_dossier, QStringLiteral("rescue_"));
-        QCOMPARE(secours.size(), 1);
-        QCOMPARE(compter(QDir(m_dossier).filePath(secours.first()), QStringLiteral("depenses")), dans_la_copie + 1);
+        QCOMPARE(secours, QStringList{QFileInfo(r.chemin).fileName()});
+        QCOMPARE(compter(r.chemin, QStringLiteral("depenses")), dans_la_copie + 1);
+        QCOMPARE(sauvegarde::refus_restauration(r.chemin), QString());
+        QVERIFY(fichiers(m_dossier, QStringLiteral("en_cours_")).isEmpty());
         // The program goes on writing to the restored file.
         session_scope([](Session& s) { ajouter_depense(s, 10000); });
         QCOMPARE(depenses_en_base(), dans_la_copie + 1);
+    }
+
+    // A program selling on the file while the restore runs: every sale it
+    // committed is in the rescue copy or, made after the restore, in the
+    // live file; none falls between the two.
+    void aucune_vente_entre_secours_et_restauration()
+    {
+        const auto copie = sauvegarde::sauvegarder(m_db->db_path(), m_dossier);
+        QVERIFY(copie.ok);
+        std::atomic<bool> stop{false};
+        std::atomic<int> engagees{0};
+        std::vector<int> numeros;
+        std::thread vendeur([&] {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("autre_programme"));
+            db.setDatabaseName(m_db->db_path());
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=20000"));
+            db.open();
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            for (int i = 0; !stop; ++i) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("INSERT INTO depenses (categorie, montant, description, date_depense) "
+                                         "VALUES ('Vente', 1, ?, '2026-01-01 10:00:00')"));
+                q.addBindValue(QStringLiteral("vente %1").arg(i));
+                if (q.exec()) {
+                    numeros.push_back(i);
+                    ++engagees;
+                }
+            }
+            db.close();
+        });
+        while (engagees < 10)
+            QThread::msleep(1);
+        const auto r = sauvegarde::restaurer(m_db->db_path(), copie.chemin, m_dossier);
+        const int apres = engagees;
+        while (engagees < apres + 10)
+            QThread::msleep(1);
+        stop = true;
+        vendeur.join();
+        QSqlDatabase::removeDatabase(QStringLiteral("autre_programme"));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        std::set<QString> trouvees;
+        const QString sql = QStringLiteral("SELECT description FROM depenses WHERE description LIKE 'vente %'");
+        for (const QString& f : {r.chemin, m_db->db_path()})
+            for (const QVariant& v : requete(f, sql))
+                trouvees.insert(v.toString());
+        for (int n : numeros)
+            QVERIFY2(trouvees.count(QStringLiteral("vente %1").arg(n)), qPrintable(QStringLiteral("vente %1 perdue").arg(n)));
+    }
+
+    // A backup whose page size is not the live file's is restored all the
+    // same (the online backup cannot change it on a file in WAL mode).
+    void autre_taille_de_page()
+    {
+        const QString fichier = QDir(m_dossier).filePath(QStringLiteral("backup_pages.db"));
+        QFile::remove(fichier);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+            db.setDatabaseName(m_db->db_path());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA page_size=8192")));
+            q.prepare(QStringLiteral("VACUUM INTO ?"));
+            q.addBindValue(fichier);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+        QCOMPARE(requete(fichier, QStringLiteral("PRAGMA page_size")).value(0).toInt(), 8192);
+        const int dans_la_copie = compter(fichier, QStringLiteral("depenses"));
+        session_scope([](Session& s) { ajouter_depense(s, 777); });
+        const auto r = sauvegarde::restaurer(m_db->db_path(), fichier, m_dossier, {}, true);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(depenses_en_base(), dans_la_copie);
+        QVERIFY(fichiers(m_dossier, QStringLiteral("en_cours_")).isEmpty());
+        QFile::remove(fichier);
+    }
+
+    // Two programs back up the same file at the same moment: both succeed,
+    // each with a file of its own that a restore takes.
+    void deux_sauvegardes_a_la_fois_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::newRow("copies") << false;
+        QTest::newRow("archives") << true;
+    }
+
+    void deux_sauvegardes_a_la_fois()
+    {
+        QFETCH(bool, zip);
+        const QString d = dossier(zip ? QStringLiteral("deux_zip") : QStringLiteral("deux_db"));
+        std::barrier depart(2);
+        sauvegarde::Resultat r[2];
+        auto lancer = [&](int i) {
+            depart.arrive_and_wait();
+            r[i] = zip ? sauvegarde::archiver(m_db->db_path(), d, 10) : sauvegarde::sauvegarder(m_db->db_path(), d);
+        };
+        std::thread a(lancer, 0), b(lancer, 1);
+        a.join();
+        b.join();
+        QVERIFY2(r[0].ok, qPrintable(r[0].message));
+        QVERIFY2(r[1].ok, qPrintable(r[1].message));
+        QVERIFY(r[0].chemin != r[1].chemin);
+        for (const auto& x : r) {
+            QVERIFY(QFileInfo(x.chemin).fileName().startsWith(QStringLiteral("backup_")));
+            if (zip)
+                QVERIFY(archive_lisible(x.chemin));
+            else
+                QCOMPARE(sauvegarde::refus_restauration(x.chemin), QString());
+        }
+        QVERIFY(fichiers(d, QStringLiteral("en_cours_")).isEmpty());
+    }
+
+    // Killed at any moment, a backup leaves only files the next operation
+    // removes, and never a partial one under a backup's name.
+    void tuee_en_pleine_sauvegarde_data()
+    {
+        QTest::addColumn<QString>("genre");
+        QTest::newRow("copie") << QStringLiteral("db");
+        QTest::newRow("archive") << QStringLiteral("zip");
+    }
+
+    void tuee_en_pleine_sauvegarde()
+    {
+        QFETCH(QString, genre);
+        // A file big enough for a kill to land inside a copy.
+        const QString fichier = QDir(m_db->folder()).filePath(QStringLiteral("grande_%1.db").arg(genre));
+        if (!QFile::exists(fichier)) {
+            copie_a_la_main(m_db->db_path(), fichier);
+            requete(fichier, QStringLiteral("PRAGMA journal_mode=WAL"));
+            requete(fichier, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                            "i < 12000) INSERT INTO depenses (categorie, montant, description, "
+                                            "date_depense) SELECT 'Transport', i, hex(randomblob(300)), "
+                                            "'2025-01-01 10:00:00' FROM n"));
+        }
+        const QString d = dossier(QStringLiteral("tuee_") + genre);
+        QElapsedTimer chrono;
+        chrono.start();
+        int tours = 0;
+        int interrompues = 0;
+        while (tours < 12 && chrono.elapsed() < 40000) {
+            QProcess enfant;
+            enfant.setStandardOutputFile(QProcess::nullDevice());
+            enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--sauvegardeur"), fichier, d, genre});
+            QVERIFY(enfant.waitForStarted(5000));
+            QVERIFY(attendre_pret(enfant));
+            QThread::msleep(QRandomGenerator::global()->bounded(10, 1000));
+            enfant.kill();   // SIGKILL: no cleanup of any kind
+            QVERIFY(enfant.waitForFinished(5000));
+            ++tours;
+            if (!fichiers(d, QStringLiteral("en_cours_")).isEmpty())
+                ++interrompues;
+        }
+        // The kills did land inside copies.
+        QVERIFY(interrompues > 0);
+        // The next operation clears what the killed ones left.
+        const auto suivante = genre == QStringLiteral("zip") ? sauvegarde::archiver(fichier, d, 1000)
+                                                             : sauvegarde::sauvegarder(fichier, d);
+        QVERIFY2(suivante.ok, qPrintable(suivante.message));
+        QCOMPARE(fichiers(d, QStringLiteral("en_cours_")), QStringList());
+        const QStringList finales = fichiers(d, QStringLiteral("backup_"));
+        QVERIFY(!finales.isEmpty());
+        for (const QString& nom : finales) {
+            const QString chemin = QDir(d).filePath(nom);
+            if (genre == QStringLiteral("zip"))
+                QVERIFY2(archive_lisible(chemin), qPrintable(nom));
+            else
+                QCOMPARE(sauvegarde::refus_restauration(chemin) + nom, nom);
+        }
+        qInfo("%d interruptions (%d en pleine copie), %lld sauvegardes complètes", tours, interrompues,
+              qint64(finales.size()));
+    }
+
+    // The cleaning removes only the program's temporary names, and none of
+    // a live operation of another program.
+    void nettoyage_respecte_les_autres()
+    {
+        const QString d = dossier(QStringLiteral("nettoyage"));
+        QProcess enfant;
+        enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--verrou"), d});
+        QVERIFY(enfant.waitForStarted(5000));
+        QVERIFY(attendre_pret(enfant));
+        const QString a_moi = QDir(d).filePath(QStringLiteral("en_cours_de_lecture.txt"));
+        ecrire(a_moi, "les notes du gérant");
+        ecrire(QDir(d).filePath(QStringLiteral("backup_20240101_000000.db")), "x");
+        const QString ancien = QDir(d).filePath(QStringLiteral("en_cours_backup_20200101_000000.db"));
+        ecrire(ancien, "reste d'une version précédente");
+        {
+            QFile f(ancien);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+        }
+        const QString recent = QDir(d).filePath(QStringLiteral("en_cours_backup_20990101_000000.db"));
+        ecrire(recent, "peut-être en cours");
+
+        sauvegarde::nettoyer_restes(d);
+        const QString id = QStringLiteral("en_cours_%1-1").arg(enfant.processId());
+        QCOMPARE(fichiers(d, id), (QStringList{id + QStringLiteral(".lock"), id + QStringLiteral("_backup_.db")}));
+        QVERIFY(!QFile::exists(ancien));
+        QVERIFY(QFile::exists(recent));
+
+        enfant.kill();
+        QVERIFY(enfant.waitForFinished(5000));
+        sauvegarde::nettoyer_restes(d);
+        QCOMPARE(fichiers(d, id), QStringList());
+        QVERIFY(QFile::exists(a_moi));
+        QVERIFY(QFile::exists(recent));
+        QVERIFY(QFile::exists(QDir(d).filePath(QStringLiteral("backup_20240101_000000.db"))));
     }
 
     void archive_aller_retour_et_rotation()
@@ -232,41 +731,58 @@ private slots:
         QVERIFY(restantes.contains(QFileInfo(r.chemin).fileName()));
         QVERIFY(restantes.contains(QStringLiteral("backup_20200104_000000.zip")));
         QVERIFY(QFile::exists(etranger));
+        QVERIFY(fichiers(dossier, QStringLiteral("en_cours_")).isEmpty());
 
         session_scope([](Session& s) { ajouter_depense(s, 424242); });
         const auto retour = sauvegarde::restaurer_archive(m_db->db_path(), r.chemin, dossier);
         QVERIFY2(retour.ok, qPrintable(retour.message));
+        QVERIFY(retour.base_ecrite);
         QCOMPARE(depenses_en_base(), avant);
+        QVERIFY(fichiers(dossier, QStringLiteral("en_cours_")).isEmpty());
     }
 
-    // Members whose names would lead anywhere are never written: only the
-    // member named after the database, at the root, is read.
-    void archive_piegee_data()
+    // An archive damaged after it was written: its CRC refuses it.
+    void archive_endommagee()
     {
-        QTest::addColumn<QByteArray>("membre");
-        QTest::newRow("remonte") << QByteArray("../pelvorpos.db");
-        QTest::newRow("absolu") << QByteArray("/tmp/pelvorpos.db");
-        QTest::newRow("sous-dossier") << QByteArray("data/pelvorpos.db");
-    }
-
-    void archive_piegee()
-    {
-        QFETCH(QByteArray, membre);
-        const QString dossier = QDir(m_db->folder()).filePath(QStringLiteral("piege"));
-        QDir().mkpath(dossier);
-        const QString archive = QDir(dossier).filePath(QStringLiteral("backup_piege.zip"));
-        QFile source(m_db->db_path());
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        ecrire_zip(archive, {{membre, source.readAll()}, {"../evasion.txt", "x"}});
+        const QString d = dossier(QStringLiteral("zip_abimee"));
+        const auto r = sauvegarde::archiver(m_db->db_path(), d, 3);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QByteArray octets = contenu(r.chemin);
+        octets[octets.size() / 2] = char(octets.at(octets.size() / 2) ^ 0x01);
+        ecrire(r.chemin, octets);
         const int avant = depenses_en_base();
-        const auto r = sauvegarde::restaurer_archive(m_db->db_path(), archive, dossier);
-        QVERIFY(!r.ok);
-        QVERIFY2(r.message.contains(QStringLiteral("ne contient pas pelvorpos.db")), qPrintable(r.message));
+        const auto retour = sauvegarde::restaurer_archive(m_db->db_path(), r.chemin, d);
+        QVERIFY(!retour.ok);
+        QVERIFY(!retour.base_ecrite);
+        QVERIFY2(retour.message.startsWith(QStringLiteral("❌ Erreur: l'archive est endommagée")), qPrintable(retour.message));
         QCOMPARE(depenses_en_base(), avant);
-        QVERIFY(!QFile::exists(QDir(m_db->folder()).filePath(QStringLiteral("evasion.txt"))));
-        QVERIFY(!QFile::exists(QStringLiteral("/tmp/pelvorpos.db")) || membre != "/tmp/pelvorpos.db");
+        QVERIFY(fichiers(d, QStringLiteral("en_cours_")).isEmpty());
+    }
+
+    // The question names the backup's date and what it replaces, read from
+    // the stamp of its name.
+    void ce_que_la_restauration_remplace()
+    {
+        const QString texte = sauvegarde::ce_que_remplace(QDir(m_dossier).filePath(QStringLiteral("backup_20240315_143022.db")));
+        QVERIFY2(texte.startsWith(QStringLiteral("La sauvegarde du 15/03/2024 à 14:30 remplacera toute la base "
+                                                 "actuelle : ce qui a été enregistré depuis")),
+                 qPrintable(texte));
+        QVERIFY(texte.contains(QStringLiteral("copie de secours")));
+        QCOMPARE(sauvegarde::date_sauvegarde(QStringLiteral("backup_20240315_143022_2.zip")),
+                 QDateTime(QDate(2024, 3, 15), QTime(14, 30, 22)));
     }
 };
 
-QTEST_MAIN(TstSauvegardeBase)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc >= 5 && QByteArray(argv[1]) == "--sauvegardeur")
+        return sauvegardeur(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                            QString::fromLocal8Bit(argv[4]));
+    if (argc >= 3 && QByteArray(argv[1]) == "--verrou")
+        return verrouilleur(QString::fromLocal8Bit(argv[2]));
+    TstSauvegardeBase t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_sauvegarde_base.moc"

@@ -3,6 +3,7 @@
 // sale ("Oui", the program then asked to start again): the backup's rows
 // are live and the later sale is in the rescue copy. "Utilisateurs" adds a
 // seller who, at the next login, gets the seller screen.
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/app_startup.h"
 #include "core/controllers/auth_controller.h"
 #include "core/controllers/vente_controllers.h"
@@ -87,6 +88,8 @@ private slots:
         enregistrer_tables_commerce();
         enregistrer_tables_produit();
         m_db = std::make_unique<TempShopDatabase>();
+        // The books' tables, as every start makes them: a restore requires them.
+        QVERIFY(comptabilite_pelvor::stockage::StockageSQLAlchemy(m_db->db_path()).initialiser());
         m_signals = std::make_unique<ProcessSignals>();
         session_scope([&](Session& s) {
             m_admin = creer_utilisateur(s, QStringLiteral("gerant"), QStringLiteral("admin")).id;

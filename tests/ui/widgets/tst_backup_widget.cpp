@@ -1,9 +1,13 @@
 // The ZIP backup tab: an archive of the shop file lands in the settings'
 // folder below the shop's folder, only the newest stay, and a restore from
-// an archive puts its rows back (the program then starts again).
+// an archive puts its rows back (the program then starts again, also when
+// the tab is gone before the restore ends).
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/controllers/parametre_controller.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
+#include "core/platform/redemarrage.h"
+#include "core/services/sauvegarde_base.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/widgets/buttons/danger_button.h"
@@ -37,6 +41,17 @@ void depenser()
     });
 }
 
+// Counts the starts asked for and the exits.
+struct Redemarrages {
+    int lancements = 0;
+    int sorties = 0;
+    Redemarrages()
+    {
+        platform::set_redemarreur({[this](const QString&) { ++lancements; return true; }, [this](int) { ++sorties; }});
+    }
+    ~Redemarrages() { platform::set_redemarreur({}); }
+};
+
 } // namespace
 
 class TstBackupWidget : public QObject {
@@ -44,7 +59,12 @@ class TstBackupWidget : public QObject {
     std::unique_ptr<test_support::TempShopDatabase> m_db;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<test_support::TempShopDatabase>(); }
+    void initTestCase()
+    {
+        m_db = std::make_unique<test_support::TempShopDatabase>();
+        // The books' tables, as every start makes them: a restore requires them.
+        QVERIFY(comptabilite_pelvor::stockage::StockageSQLAlchemy(m_db->db_path()).initialiser());
+    }
 
     void archive_puis_restauration()
     {
@@ -68,14 +88,44 @@ private slots:
         QCOMPARE(archives.size(), 1);
 
         depenser();
-        int redemarrages = 0;
-        onglet.redemarrer = [&] { ++redemarrages; };
+        Redemarrages redemarrages;
         onglet.choisir_archive = [&](QWidget*) { return QDir(onglet.dossier_sauvegarde()).filePath(archives.first()); };
         test_support::PiloteModal restauration({test_support::oui, test_support::ok});
         onglet.btn_restaurer->click();
         QTRY_VERIFY_WITH_TIMEOUT(restauration.fini(), 20000);
-        QVERIFY(restauration.vus.value(1).startsWith(QStringLiteral("Succès|Restauration effectuée avec succès")));
-        QTRY_COMPARE(redemarrages, 1);
+        QVERIFY2(restauration.vus.value(0).startsWith(QStringLiteral("Confirmation|La restauration écrasera les "
+                                                                     "données actuelles.\n\nLa sauvegarde du ")),
+                 qPrintable(restauration.vus.value(0)));
+        QVERIFY(restauration.vus.value(0).endsWith(QStringLiteral("\n\nVoulez-vous continuer ?")));
+        QCOMPARE(restauration.vus.value(1), QStringLiteral("Succès|Restauration effectuée avec succès\n\nLe programme "
+                                                           "redémarre pour lire la base restaurée."));
+        QTRY_COMPARE(fin.size(), 2);
+        QCOMPARE(redemarrages.lancements, 1);
+        QCOMPARE(redemarrages.sorties, 1);
+        QCOMPARE(depenses(), avant);
+    }
+
+    // The tab is closed while its restore runs: the restore still ends in
+    // one restart, said in a box of its own.
+    void onglet_ferme_pendant_la_restauration()
+    {
+        ParametreController controleur;
+        auto* onglet = new BackupWidget(&controleur);
+        const auto archive = sauvegarde::archiver(onglet->chemin_base(), onglet->dossier_sauvegarde(), 10);
+        QVERIFY2(archive.ok, qPrintable(archive.message));
+        const int avant = depenses();
+        depenser();
+        Redemarrages redemarrages;
+        onglet->choisir_archive = [&](QWidget*) { return archive.chemin; };
+        test_support::PiloteModal pilote({test_support::oui, test_support::ok});
+        onglet->btn_restaurer->click();
+        QVERIFY(onglet->operation_en_cours());
+        delete onglet;
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Info|✅ Restauration réussie\n\nLe programme redémarre pour lire "
+                                                     "la base restaurée."));
+        QCOMPARE(redemarrages.lancements, 1);
+        QCOMPARE(redemarrages.sorties, 1);
         QCOMPARE(depenses(), avant);
     }
 

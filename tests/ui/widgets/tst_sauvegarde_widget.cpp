@@ -1,10 +1,17 @@
 // The backup page as a shop owner uses it: back up while the shop sells,
-// find the backup listed, restore it (the program then starts again), point
-// the page at another folder, and keep the preferences as stored.
+// find the backup listed, restore it (told what it replaces; the program
+// then starts again, whether the page is still open or not, and a start
+// that fails is said), point the page at another folder, and keep the
+// preferences as stored.
+#include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/db/models/parametre.h"
 #include "core/db/session.h"
+#include "core/platform/redemarrage.h"
+#include "core/services/sauvegarde_base.h"
+#include "support/captures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/widgets/dialogs/parametre_dialog.h"
 #include "ui/widgets/parametres/sauvegarde_widget.h"
 
 #include <QCheckBox>
@@ -14,6 +21,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -58,6 +67,35 @@ QString valeur(const QString& cle)
     });
 }
 
+// Counts the starts asked for and the exits; a start succeeds or not.
+struct Redemarrages {
+    int lancements = 0;
+    int sorties = 0;
+    explicit Redemarrages(bool reussit = true)
+    {
+        platform::set_redemarreur({[this, reussit](const QString&) { ++lancements; return reussit; },
+                                   [this](int) { ++sorties; }});
+    }
+    ~Redemarrages() { platform::set_redemarreur({}); }
+};
+
+// A page whose folder holds one backup, with a sale made after it.
+QString preparer_sauvegarde(SauvegardeWidget& page)
+{
+    const auto r = sauvegarde::sauvegarder(page.db_path, page.backup_dir);
+    page.charger_sauvegardes();
+    vendre();
+    page.list->setCurrentRow(0);
+    return r.chemin;
+}
+
+void vider(const QString& dossier)
+{
+    QDir d(dossier);
+    for (const QString& f : d.entryList(QDir::Files))
+        d.remove(f);
+}
+
 } // namespace
 
 class TstSauvegardeWidget : public QObject {
@@ -65,7 +103,13 @@ class TstSauvegardeWidget : public QObject {
     std::unique_ptr<test_support::TempShopDatabase> m_db;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<test_support::TempShopDatabase>(); }
+    void initTestCase()
+    {
+        m_db = std::make_unique<test_support::TempShopDatabase>();
+        // The books' tables, as every start of the program makes them: a
+        // restore requires them.
+        QVERIFY(comptabilite_pelvor::stockage::StockageSQLAlchemy(m_db->db_path()).initialiser());
+    }
 
     void tailles_data()
     {
@@ -119,15 +163,17 @@ private slots:
         QCOMPARE(valeur(QStringLiteral("dossier_sauvegarde")), dossier);
     }
 
-    // Back up, sell again, restore: the backup's rows are live, the later
-    // sale is in the rescue copy, and the program is asked to start again.
+    // Back up, sell again, restore: the question says what is replaced, the
+    // backup's rows are live, the later sale is in the rescue copy, and the
+    // program starts again once.
     void sauvegarder_puis_restaurer()
     {
         ecrire_parametres({});
         vendre();
         SauvegardeWidget page;
-        int redemarrages = 0;
-        page.redemarrer = [&] { ++redemarrages; };
+        vider(page.backup_dir);
+        page.charger_sauvegardes();
+        Redemarrages redemarrages;
         page.resize(900, 650);
         page.show();
         QCOMPARE(page.list->count(), 1);
@@ -149,15 +195,156 @@ private slots:
         QCOMPARE(depenses(), avant + 1);
         page.list->setCurrentRow(0);
         QVERIFY(page.btn_restore->isEnabled());
-        test_support::PiloteModal restauration({test_support::oui, test_support::ok});
+        QStringList coupes;
+        test_support::PiloteModal restauration({
+            [&](QWidget* question) {
+                coupes << test_support::capturer(*question, QStringLiteral("sauvegarde_question_restauration"));
+                test_support::oui(question);
+            },
+            [&](QWidget* fin) {
+                coupes << test_support::capturer(*fin, QStringLiteral("sauvegarde_restauration_faite"));
+                test_support::ok(fin);
+            },
+        });
         QTest::mouseClick(page.btn_restore, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(restauration.fini(), 20000);
-        QVERIFY(restauration.vus.value(1).startsWith(QStringLiteral("Info|✅ Restauration réussie")));
-        QCOMPARE(redemarrages, 1);
+        QCOMPARE(coupes, QStringList());
+        const QString nom = page.list->item(0)->data(Qt::UserRole).toString();
+        const QDateTime quand = QDateTime::fromString(nom.mid(7, 15), QStringLiteral("yyyyMMdd_HHmmss"));
+        QCOMPARE(restauration.vus.value(0),
+                 QStringLiteral("Confirmation|⚠️ Remplacer la base actuelle ?\n\nLa sauvegarde du %1 à %2 remplacera "
+                                "toute la base actuelle : ce qui a été enregistré depuis (ventes, paiements, stock, "
+                                "caisse, comptabilité) sera remplacé. La base actuelle sera d'abord gardée dans une "
+                                "copie de secours (rescue_…) du dossier des sauvegardes.")
+                     .arg(quand.toString(QStringLiteral("dd/MM/yyyy")), quand.toString(QStringLiteral("HH:mm"))));
+        QCOMPARE(restauration.vus.value(1), QStringLiteral("Info|✅ Restauration réussie\n\nLe programme redémarre pour "
+                                                           "lire la base restaurée."));
+        QCOMPARE(redemarrages.lancements, 1);
+        QCOMPARE(redemarrages.sorties, 1);
         QCOMPARE(depenses(), avant);
         const QStringList secours = QDir(page.backup_dir).entryList({QStringLiteral("rescue_*")}, QDir::Files);
         QCOMPARE(secours.size(), 1);
         QCOMPARE(page.list->count(), 1);   // the rescue copy is not listed
+    }
+
+    // A restore that wrote the live file ends in one restart, its page open
+    // or closed meanwhile; a start that fails is said, not announced.
+    void fin_de_restauration_data()
+    {
+        QTest::addColumn<bool>("fermer_la_page");
+        QTest::addColumn<bool>("lancement_reussi");
+        QTest::addColumn<QString>("boite");
+        const QString dit = QStringLiteral("Info|✅ Restauration réussie\n\nLe programme redémarre pour lire la base "
+                                           "restaurée.");
+        const QString echec = QStringLiteral("Erreur|✅ Restauration réussie\n\n❌ Le programme n'a pas pu redémarrer "
+                                             "de lui-même. Il va se fermer : ouvrez-le à nouveau pour travailler sur "
+                                             "la base restaurée.");
+        QTest::newRow("page ouverte") << false << true << dit;
+        QTest::newRow("page fermée en cours") << true << true << dit;
+        QTest::newRow("redémarrage impossible") << false << false << echec;
+        QTest::newRow("page fermée, redémarrage impossible") << true << false << echec;
+    }
+
+    void fin_de_restauration()
+    {
+        QFETCH(bool, fermer_la_page);
+        QFETCH(bool, lancement_reussi);
+        QFETCH(QString, boite);
+        ecrire_parametres({});
+        auto* page = new SauvegardeWidget;
+        vider(page->backup_dir);
+        preparer_sauvegarde(*page);
+        const int dans_la_sauvegarde = depenses() - 1;
+        Redemarrages redemarrages(lancement_reussi);
+        test_support::PiloteModal pilote({test_support::oui, test_support::ok});
+        QTest::mouseClick(page->btn_restore, Qt::LeftButton);
+        QVERIFY(page->restauration_en_cours());
+        if (fermer_la_page)
+            delete page;
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
+        QCOMPARE(pilote.vus.value(1), boite);
+        QCOMPARE(redemarrages.lancements, 1);
+        QCOMPARE(redemarrages.sorties, 1);
+        QCOMPARE(depenses(), dans_la_sauvegarde);
+        if (!fermer_la_page)
+            delete page;
+    }
+
+    // A copy put in the folder by hand has no checksum: the question says it
+    // cannot be verified; "Non" leaves everything, "Oui" restores it.
+    void copie_sans_empreinte()
+    {
+        ecrire_parametres({});
+        SauvegardeWidget page;
+        vider(page.backup_dir);
+        const QString a_la_main = QDir(page.backup_dir).filePath(QStringLiteral("backup_20240315_143022.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("a_la_main"));
+            db.setDatabaseName(page.db_path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("VACUUM INTO ?"));
+            q.addBindValue(a_la_main);
+            QVERIFY(q.exec());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("a_la_main"));
+        page.charger_sauvegardes();
+        vendre();
+        const int avant = depenses();
+        Redemarrages redemarrages;
+        page.list->setCurrentRow(0);
+        test_support::PiloteModal refus({test_support::non});
+        QTest::mouseClick(page.btn_restore, Qt::LeftButton);
+        QTRY_VERIFY(refus.fini());
+        QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Confirmation|⚠️ Remplacer la base actuelle ?\n\nLa "
+                                                             "sauvegarde du 15/03/2024 à 14:30 remplacera")));
+        QVERIFY(refus.vus.value(0).endsWith(QStringLiteral("\n\n⚠️ Cette sauvegarde n'a pas d'empreinte (une copie "
+                                                           "faite à la main ?) : son contenu ne peut pas être vérifié "
+                                                           "avant la restauration.")));
+        QVERIFY(!page.operation_en_cours());
+        QCOMPARE(depenses(), avant);
+
+        test_support::PiloteModal accord({test_support::oui, test_support::ok});
+        QTest::mouseClick(page.btn_restore, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(accord.fini(), 20000);
+        QVERIFY2(accord.vus.value(1).startsWith(QStringLiteral("Info|✅ Restauration réussie")), qPrintable(accord.vus.value(1)));
+        QCOMPARE(depenses(), avant - 1);
+    }
+
+    // The settings window stays while a restore writes the live file: Esc,
+    // its ✕ and a close request do nothing until the restore has ended.
+    void fenetre_gardee_pendant_la_restauration()
+    {
+        ecrire_parametres({});
+        ParametreDialog d;
+        SauvegardeWidget* page = d.sauvegarde_widget;
+        vider(page->backup_dir);
+        preparer_sauvegarde(*page);
+        Redemarrages redemarrages;
+        bool gardee = false;
+        test_support::PiloteModal pilote({
+            [](QWidget*) {},   // the window itself
+            test_support::oui,
+            [&](QWidget* boite) {
+                gardee = d.isVisible();
+                test_support::ok(boite);
+            },
+        });
+        d.show();
+        QTRY_COMPARE(pilote.vus.size(), 1);
+        QTest::mouseClick(page->btn_restore, Qt::LeftButton);
+        QVERIFY(page->restauration_en_cours());
+        QVERIFY(!d.btn_fermer->isEnabled());
+        QTest::keyClick(&d, Qt::Key_Escape);
+        d.reject();
+        d.close();
+        QVERIFY(d.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
+        QVERIFY(gardee);
+        QCOMPARE(redemarrages.lancements, 1);
+        QVERIFY(d.btn_fermer->isEnabled());
+        d.reject();
+        QVERIFY(!d.isVisible());
     }
 
     void changer_de_dossier()

@@ -15,6 +15,8 @@ const Mapper<ClotureCaisse>& ClotureCaisse::mapper()
         m.column(QStringLiteral("observations"), &ClotureCaisse::observations, SqlType::Text);
         m.column(QStringLiteral("operateur"), &ClotureCaisse::operateur, SqlType::Varchar).varchar(100);
         m.column(QStringLiteral("utilisateur_id"), &ClotureCaisse::utilisateur_id, SqlType::Integer);
+        // The till's closings came after the till itself.
+        m.absente_des_anciennes_versions();
         return m;
     }();
     return m;

@@ -44,14 +44,3 @@ void register_models(Registry& registry)
     registry.add(ReglementFacture::mapper().table());
     registry.add(SuppressionDepense::mapper().table());
 }
-
-QStringList tables_boutique()
-{
-    return {Utilisateur::mapper().table().name,  Parametre::mapper().table().name,
-            Client::mapper().table().name,       Fournisseur::mapper().table().name,
-            Produit::mapper().table().name,      SousUnite::mapper().table().name,
-            Lot::mapper().table().name,          Facture::mapper().table().name,
-            LigneFacture::mapper().table().name, Depense::mapper().table().name,
-            MouvementStock::mapper().table().name, PaiementClient::mapper().table().name,
-            PaiementFournisseur::mapper().table().name};
-}

@@ -164,7 +164,8 @@ QWidget* ParametreDialog::setup_header()
     btn_fermer->setCursor(Qt::PointingHandCursor);
     btn_fermer->setStyleSheet(QStringLiteral("QPushButton { background: #ef4444; color: white; border: none;"
                                              " border-radius: 6px; font-size: 16px; font-weight: bold; }"
-                                             "QPushButton:hover { background: #dc2626; }"));
+                                             "QPushButton:hover { background: #dc2626; }"
+                                             "QPushButton:disabled { background: #fca5a5; }"));
     connect(btn_fermer, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(btn_fermer);
     return header;
@@ -263,8 +264,10 @@ void ParametreDialog::setup_pages()
 
     hote = hote_de_page(true);
     sauvegarde_widget = new SauvegardeWidget(hote);
-    // A restored file is read by every screen only after a new start.
-    sauvegarde_widget->redemarrer = [] { platform::redemarrer_application(); };
+    // The window stays while a restore writes the live file: its end (the
+    // restart) is the user's to see.
+    connect(sauvegarde_widget, &SauvegardeWidget::restauration_changee, this,
+            [this](bool en_cours) { btn_fermer->setEnabled(!en_cours); });
     placer_page(hote, sauvegarde_widget);
 
     hote = hote_de_page(false);
@@ -389,6 +392,14 @@ void ParametreDialog::sauvegarder_tout()
 void ParametreDialog::afficher_erreur(const QString& message)
 {
     QMessageBox::critical(this, QStringLiteral("Erreur"), message);
+}
+
+void ParametreDialog::done(int r)
+{
+    // Esc, ✕ and "Fermer" all end here.
+    if (sauvegarde_widget && sauvegarde_widget->restauration_en_cours())
+        return;
+    QDialog::done(r);
 }
 
 void ParametreDialog::keyPressEvent(QKeyEvent* event)

@@ -85,6 +85,9 @@ public:
     void changer_page(int index);
     void sauvegarder_tout();
     void afficher_erreur(const QString& message);
+    // Refused while a restore runs (the page says so): Esc, ✕ or "Fermer"
+    // then leave the window open.
+    void done(int r) override;
 
 public slots:
     void on_mode_changed(const QString& mode);

@@ -6,6 +6,7 @@
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/primary_button.h"
 #include "ui/widgets/inputs/spin_nombre.h"
+#include "ui/widgets/parametres/fin_restauration.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -172,30 +173,49 @@ void BackupWidget::_restaurer()
     if (archive.isEmpty())
         return;
     if (QMessageBox::question(this, QStringLiteral("Confirmation"),
-                              QStringLiteral("La restauration écrasera les données actuelles.\nVoulez-vous continuer ?"),
+                              QStringLiteral("La restauration écrasera les données actuelles.\n\n")
+                                  + sauvegarde::ce_que_remplace(archive)
+                                  + QStringLiteral("\n\nVoulez-vous continuer ?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     occuper(true);
     const QString base = chemin_base();
     const QString secours = dossier_sauvegarde();
-    auto* veilleur = new QFutureWatcher<sauvegarde::Resultat>(this);
-    connect(veilleur, &QFutureWatcher<sauvegarde::Resultat>::finished, this, [this, veilleur] {
+    // Nobody's child: its end is taken even when the tab is gone by then, so
+    // that a restore that wrote the live file still ends in the restart.
+    auto* veilleur = new QFutureWatcher<sauvegarde::Resultat>();
+    const QPointer<BackupWidget> onglet(this);
+    connect(veilleur, &QFutureWatcher<sauvegarde::Resultat>::finished, veilleur, [onglet, veilleur] {
         const sauvegarde::Resultat r = veilleur->result();
         veilleur->deleteLater();
-        occuper(false);
-        if (!r.ok) {
-            show_error(QStringLiteral("Erreur lors de la restauration: ") + r.message);
-            emit operation_terminee(false);
-            return;
-        }
-        show_success(QStringLiteral("Restauration effectuée avec succès\nLe programme va redémarrer pour lire la base "
-                                    "restaurée."));
-        emit operation_terminee(true);
-        if (redemarrer)
-            redemarrer();
+        if (onglet)
+            onglet->fin_de_restauration(r);
+        else if (r.base_ecrite)
+            parametres_ui::finir_restauration(nullptr, QStringLiteral("Info"), r.message);
     });
     veilleur->setFuture(QtConcurrent::run([base, archive, secours] {
         QDir().mkpath(secours);
         return sauvegarde::restaurer_archive(base, archive, secours);
     }));
+}
+
+void BackupWidget::fin_de_restauration(const sauvegarde::Resultat& r)
+{
+    occuper(false);
+    if (!r.base_ecrite) {
+        // Refused or failed before the live file was touched: nothing changed.
+        show_error(QStringLiteral("Erreur lors de la restauration: ") + r.message);
+        emit operation_terminee(false);
+        return;
+    }
+    const QPointer<BackupWidget> onglet(this);
+    const bool ok = r.ok;
+    parametres_ui::finir_restauration(
+        this, ok ? QStringLiteral("Succès") : QStringLiteral("Erreur"),
+        ok ? QStringLiteral("Restauration effectuée avec succès")
+           : QStringLiteral("Erreur lors de la restauration: ") + r.message,
+        [onglet, ok] {
+            if (onglet)
+                emit onglet->operation_terminee(ok);
+        });
 }

@@ -2,6 +2,9 @@
 // The tabbed views' ZIP backup tab: archives of a checked snapshot of the
 // shop's database, the newest of the folder listed, and a restore from an
 // archive the user picks. Both run on a worker; the tab says what happened.
+// A restore that wrote the live file ends in the program's restart
+// (fin_restauration.h), also when the tab is gone before it ends.
+#include "core/services/sauvegarde_base.h"
 #include "ui/widgets/base_widget.h"
 
 #include <functional>
@@ -38,8 +41,6 @@ public:
 
     // The archive picker (tests answer it); empty: cancelled.
     std::function<QString(QWidget*)> choisir_archive;
-    // Started once a restore is told, so every screen reads the restored file.
-    std::function<void()> redemarrer;
 
 public slots:
     void refresh() override;
@@ -54,6 +55,7 @@ signals:
 private:
     void _setup_ui();
     void occuper(bool occupe);
+    void fin_de_restauration(const sauvegarde::Resultat& r);
 
     bool m_en_cours = false;
 };

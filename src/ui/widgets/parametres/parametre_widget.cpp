@@ -1,7 +1,6 @@
 #include "ui/widgets/parametres/parametre_widget.h"
 
 #include "core/controllers/auth_controller.h"
-#include "core/platform/redemarrage.h"
 #include "ui/widgets/parametres/backup_widget.h"
 #include "ui/widgets/parametres/utilisateur_widget.h"
 
@@ -50,9 +49,7 @@ void Onglets::construire(QWidget* vue, ParametreController& controleur)
     AuthController* session = AuthController::session_courante();
     utilisateur_widget = new UtilisateurWidget(session ? &session->auth_service() : nullptr);
     tabs->addTab(utilisateur_widget, QStringLiteral("👥 Utilisateurs"));
-    auto* archives = new BackupWidget(&controleur);
-    archives->redemarrer = [] { platform::redemarrer_application(); };
-    backup_widget = archives;
+    backup_widget = new BackupWidget(&controleur);
     tabs->addTab(backup_widget, QStringLiteral("💾 Sauvegarde"));
     theme_widget = new ThemeWidget(&controleur);
     tabs->addTab(theme_widget, QStringLiteral("🎨 Thème"));

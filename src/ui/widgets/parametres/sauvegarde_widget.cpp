@@ -6,6 +6,7 @@
 #include "core/services/logger_service.h"
 #include "core/services/sauvegarde_base.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/parametres/fin_restauration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,11 +67,13 @@ bool est_sauvegarde(const QString& nom) { return nom.startsWith(QStringLiteral("
 
 } // namespace
 
-BackupWorker::BackupWorker(QString operation_type_, QString source_path_, QString backup_dir_, QString backup_name_)
+BackupWorker::BackupWorker(QString operation_type_, QString source_path_, QString backup_dir_, QString backup_name_,
+                           bool sans_empreinte_acceptee_)
     : operation_type(std::move(operation_type_)),
       source_path(std::move(source_path_)),
       backup_dir(std::move(backup_dir_)),
-      backup_name(std::move(backup_name_))
+      backup_name(std::move(backup_name_)),
+      sans_empreinte_acceptee(sans_empreinte_acceptee_)
 {
 }
 
@@ -78,18 +81,18 @@ void BackupWorker::run()
 {
     try {
         const auto avancer = [this](int p) { emit progress(p); };
-        sauvegarde::Resultat r;
         if (operation_type == QStringLiteral("backup"))
-            r = sauvegarde::sauvegarder(source_path, backup_dir, avancer);
+            m_resultat = sauvegarde::sauvegarder(source_path, backup_dir, avancer);
         else
-            r = sauvegarde::restaurer(source_path,
-                                      backup_name.isEmpty() ? QString() : QDir(backup_dir).filePath(backup_name),
-                                      backup_dir, avancer);
-        emit termine(r.ok, r.message);
+            m_resultat = sauvegarde::restaurer(
+                source_path, backup_name.isEmpty() ? QString() : QDir(backup_dir).filePath(backup_name), backup_dir,
+                avancer, sans_empreinte_acceptee);
     } catch (const std::exception& e) {
         journal()->error("❌ Sauvegarde : {}", e.what());
-        emit termine(false, QStringLiteral("❌ Erreur: l'opération n'a pas abouti"));
+        m_resultat.ok = false;
+        m_resultat.message = QStringLiteral("❌ Erreur: l'opération n'a pas abouti");
     }
+    emit termine(m_resultat.ok, m_resultat.message);
 }
 
 SauvegardeWidget::SauvegardeWidget(QWidget* parent)
@@ -356,18 +359,32 @@ void SauvegardeWidget::boutons_actifs(bool actifs)
     _on_selection();
 }
 
-void SauvegardeWidget::lancer(BackupWorker* worker, void (SauvegardeWidget::*fin)(bool, const QString&))
+void SauvegardeWidget::lancer(BackupWorker* nouveau, void (SauvegardeWidget::*fin)(bool, const QString&))
 {
     m_en_cours = true;
+    m_restauration = nouveau->operation_type != QStringLiteral("backup");
+    m_base_ecrite = false;
     boutons_actifs(false);
     progress->setValue(0);
     progress->show();
+    if (m_restauration)
+        emit restauration_changee(true);
+    worker = nouveau;
     // Owned by nobody but itself: it ends its run even when the page is
-    // closed, and its result then reaches no page.
-    connect(worker, &BackupWorker::progress, progress, &QProgressBar::setValue);
-    connect(worker, &BackupWorker::termine, this, fin);
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    // closed. Its outcome is taken in its own context, so that a restore
+    // that wrote the live file ends in the restart without its page.
+    connect(nouveau, &BackupWorker::progress, progress, &QProgressBar::setValue);
+    const QPointer<SauvegardeWidget> page(this);
+    connect(nouveau, &BackupWorker::termine, nouveau, [page, nouveau, fin](bool success, const QString& msg) {
+        if (page) {
+            page->m_base_ecrite = nouveau->resultat().base_ecrite;
+            (page.data()->*fin)(success, msg);
+        } else if (nouveau->resultat().base_ecrite) {
+            parametres_ui::finir_restauration(nullptr, QStringLiteral("Info"), msg);
+        }
+    });
+    connect(nouveau, &QThread::finished, nouveau, &QObject::deleteLater);
+    nouveau->start();
 }
 
 void SauvegardeWidget::creer_sauvegarde()
@@ -384,10 +401,18 @@ void SauvegardeWidget::restaurer_sauvegarde()
     const QString nom = list->currentItem()->data(Qt::UserRole).toString();
     if (nom.isEmpty())
         return;
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"), QStringLiteral("⚠️ Remplacer la base actuelle ?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    // What is lost is said before anything is: the backup's date, what it
+    // replaces, and a file that cannot be verified.
+    const QString chemin = QDir(backup_dir).filePath(nom);
+    const bool sans_empreinte = QFileInfo::exists(chemin) && !sauvegarde::a_une_empreinte(chemin);
+    QString question = QStringLiteral("⚠️ Remplacer la base actuelle ?\n\n") + sauvegarde::ce_que_remplace(chemin);
+    if (sans_empreinte)
+        question += QStringLiteral("\n\n") + sauvegarde::avertissement_sans_empreinte();
+    if (QMessageBox::question(this, QStringLiteral("Confirmation"), question, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes)
         return;
-    lancer(new BackupWorker(QStringLiteral("restore"), db_path, backup_dir, nom), &SauvegardeWidget::_on_restore_done);
+    lancer(new BackupWorker(QStringLiteral("restore"), db_path, backup_dir, nom, sans_empreinte),
+           &SauvegardeWidget::_on_restore_done);
 }
 
 void SauvegardeWidget::_on_backup_done(bool success, const QString& msg)
@@ -405,16 +430,20 @@ void SauvegardeWidget::_on_backup_done(bool success, const QString& msg)
 void SauvegardeWidget::_on_restore_done(bool success, const QString& msg)
 {
     m_en_cours = false;
+    m_restauration = false;
     boutons_actifs(true);
     progress->hide();
-    QMessageBox::information(this, QStringLiteral("Info"),
-                             success ? msg + QStringLiteral("\nLe programme va redémarrer pour lire la base restaurée.")
-                                     : msg);
-    if (success) {
-        emit sauvegarde_effectuee();
-        if (redemarrer)
-            redemarrer();
+    emit restauration_changee(false);
+    if (!m_base_ecrite) {
+        // Refused or failed before the live file was touched: nothing changed.
+        QMessageBox::information(this, QStringLiteral("Info"), msg);
+        return;
     }
+    const QPointer<SauvegardeWidget> page(this);
+    parametres_ui::finir_restauration(this, QStringLiteral("Info"), msg, [page, success] {
+        if (page && success)
+            emit page->sauvegarde_effectuee();
+    });
 }
 
 void SauvegardeWidget::charger_parametres()
@@ -497,6 +526,8 @@ void SauvegardeWidget::supprimer_sauvegarde()
                               QStringLiteral("La sauvegarde %1 n'a pas pu être supprimée.").arg(nom));
         return;
     }
+    // Its checksum goes with it: a later file of that name is another copy.
+    QFile::remove(sauvegarde::chemin_empreinte(fichier.fileName()));
     charger_sauvegardes();
     _save_config();
 }

@@ -4,8 +4,13 @@
 // restore and delete; the automatic-backup preference (kept, starts nothing).
 //
 // Copies run on a worker thread of their own (`BackupWorker`), one at a time:
-// the buttons are off meanwhile. The worker outlives a closed page and its
-// result is then dropped; a running thread is never destroyed.
+// the buttons are off meanwhile. The worker outlives a closed page and a
+// running thread is never destroyed; a backup's result then reaches no page,
+// but a restore that wrote the live file ends in the program's restart
+// (fin_restauration.h), the page open or not.
+#include "core/services/sauvegarde_base.h"
+
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QWidget>
@@ -23,12 +28,19 @@ class QHBoxLayout;
 class BackupWorker : public QThread {
     Q_OBJECT
 public:
-    BackupWorker(QString operation_type, QString source_path, QString backup_dir, QString backup_name = QString());
+    // `sans_empreinte_acceptee`: the user was told that the backup to restore
+    // carries no checksum, and went on.
+    BackupWorker(QString operation_type, QString source_path, QString backup_dir, QString backup_name = QString(),
+                 bool sans_empreinte_acceptee = false);
 
     const QString operation_type;
     const QString source_path;
     const QString backup_dir;
     const QString backup_name;
+    const bool sans_empreinte_acceptee;
+
+    // The outcome, set before `termine`.
+    const sauvegarde::Resultat& resultat() const { return m_resultat; }
 
 signals:
     void progress(int pourcentage);
@@ -37,6 +49,9 @@ signals:
 
 protected:
     void run() override;
+
+private:
+    sauvegarde::Resultat m_resultat;
 };
 
 class SauvegardeWidget : public QWidget {
@@ -70,11 +85,12 @@ public:
 
     // The folder picker (tests answer it); empty: cancelled.
     std::function<QString(QWidget*, const QString&)> choisir_dossier;
-    // Started once a restore is told: the books and every screen must read
-    // the restored file, so the program starts again.
-    std::function<void()> redemarrer;
 
     bool operation_en_cours() const { return m_en_cours; }
+    // A restore runs: the window that shows the page must not close.
+    bool restauration_en_cours() const { return m_en_cours && m_restauration; }
+    // The worker of the latest operation, while it exists.
+    QPointer<BackupWorker> worker;
 
 public slots:
     void creer_sauvegarde();
@@ -88,6 +104,8 @@ public slots:
 
 signals:
     void sauvegarde_effectuee();
+    // A restore starts (true) or has ended (false).
+    void restauration_changee(bool en_cours);
 
 private:
     void _update_stats();
@@ -100,5 +118,8 @@ private:
     QStringList noms_sauvegardes() const;
 
     bool m_en_cours = false;
+    bool m_restauration = false;
+    // The latest restore wrote the live file.
+    bool m_base_ecrite = false;
     bool m_chargement = false;
 };

@@ -1,0 +1,31 @@
+#include "ui/widgets/parametres/fin_restauration.h"
+
+#include "core/platform/redemarrage.h"
+#include "core/services/logger_service.h"
+
+#include <QMessageBox>
+
+#include <spdlog/logger.h>
+
+namespace parametres_ui {
+
+void finir_restauration(QWidget* parent, const QString& titre, const QString& message,
+                        const std::function<void()>& une_fois_dit)
+{
+    if (platform::lancer_nouvelle_instance()) {
+        QMessageBox::information(parent, titre,
+                                 message + QStringLiteral("\n\nLe programme redémarre pour lire la base restaurée."));
+    } else {
+        get_logger(QStringLiteral("ui.widgets.parametres.restauration"))
+            ->error("❌ Redémarrage impossible après une restauration");
+        QMessageBox::critical(parent, QStringLiteral("Erreur"),
+                              message + QStringLiteral("\n\n❌ Le programme n'a pas pu redémarrer de lui-même. Il va "
+                                                       "se fermer : ouvrez-le à nouveau pour travailler sur la base "
+                                                       "restaurée."));
+    }
+    if (une_fois_dit)
+        une_fois_dit();
+    platform::quitter_application(0);
+}
+
+} // namespace parametres_ui

@@ -1,0 +1,20 @@
+#pragma once
+// The end of a restore that has written the live file. The books and every
+// screen still hold the replaced file's figures, so the program starts
+// again, whether or not the page that asked is still open: the new program
+// is started first, then the user is told, over `parent` while it exists,
+// that the program restarts, or, when it could not be started, that it
+// closes and must be opened again; once the box is closed `une_fois_dit`
+// runs and this program ends. Nothing goes on with the old books.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace parametres_ui {
+
+void finir_restauration(QWidget* parent, const QString& titre, const QString& message,
+                        const std::function<void()>& une_fois_dit = {});
+
+} // namespace parametres_ui
