@@ -272,8 +272,10 @@ private slots:
             if (t.absente_des_anciennes_versions)
                 facultatives << t.nom;
         facultatives.sort();
-        QCOMPARE(facultatives, (QStringList{QStringLiteral("clotures_caisse"), QStringLiteral("reports_bornes"),
-                                            QStringLiteral("reports_illisibles"), QStringLiteral("reports_totaux")}));
+        QCOMPARE(facultatives,
+                 (QStringList{QStringLiteral("clotures_caisse"), QStringLiteral("parts_paiements_fournisseurs"),
+                              QStringLiteral("reports_bornes"), QStringLiteral("reports_illisibles"),
+                              QStringLiteral("reports_totaux")}));
     }
 
     // Another connection keeps writing while the copy runs: the copy is

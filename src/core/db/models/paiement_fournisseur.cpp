@@ -43,6 +43,9 @@ const Mapper<PartPaiementFournisseur>& PartPaiementFournisseur::mapper()
         m.column(QStringLiteral("montant"), &PartPaiementFournisseur::montant, SqlType::Float).not_null();
         m.foreign_key(QStringLiteral("paiement_id"), QStringLiteral("paiements_fournisseurs"), QStringLiteral("id"));
         m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));
+        // The supplier payments' shares came after the payments: an older
+        // backup without them loses nothing the catch-up cannot read again.
+        m.absente_des_anciennes_versions();
         return m;
     }();
     return m;
