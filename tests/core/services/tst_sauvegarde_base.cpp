@@ -526,6 +526,10 @@ private slots:
                     numeros.push_back(i);
                     ++engagees;
                 }
+                // A busy counter, not a loop that never lets go of the file:
+                // SQLite's lock waits are not fair, so one without pauses could
+                // keep the restore waiting past its timeout on a loaded machine.
+                QThread::msleep(1);
             }
             db.close();
         });
