@@ -41,6 +41,8 @@ public:
     void arreter() { m_tic.stop(); }
     // The turn that was under way when the watch started (up to the first tick).
     double premier() const { return m_ecarts.empty() ? 0 : m_ecarts.front(); }
+    // The turn that just ended (read from a_chaque_tour).
+    double dernier() const { return m_ecarts.empty() ? 0 : m_ecarts.back(); }
     // The longest turn after the first.
     double pire_ensuite() const
     {

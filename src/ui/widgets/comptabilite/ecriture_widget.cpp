@@ -65,9 +65,29 @@ PageComptable::Lecture EcritureWidget::preparer_lecture()
     return compta_ui::lire_livres(
         comptabilite::copie_des_livres(ComptabiliteIntegration::instance()),
         [debut, fin, journal](const comptabilite::Livres& livres) {
-            return comptabilite::lire_ecritures(livres, debut, fin, journal);
+            Lues lues;
+            lues.ecritures = comptabilite::lire_ecritures(livres, debut, fin, journal);
+            lues.plus_longues = compta_ui::lignes_les_plus_longues(
+                int(lues.ecritures.size()), 6, [&lues](int ligne, int colonne) {
+                    const LigneEcritureResume& e = lues.ecritures[size_t(ligne)];
+                    switch (colonne) {
+                    case 0:
+                        return int(e.date.size());
+                    case 1:
+                        return int(e.journal.size());
+                    case 2:
+                        return e.piece ? int(e.piece->size()) : 0;
+                    case 3:
+                        return int(e.libelle.size());
+                    case 4:
+                        return compta_ui::longueur_montant(qint64(e.total_debit));
+                    default:
+                        return compta_ui::longueur_montant(qint64(e.total_credit));
+                    }
+                });
+            return lues;
         },
-        [this](std::vector<LigneEcritureResume> lues) { afficher(std::move(lues)); });
+        [this](Lues lues) { afficher(std::move(lues)); });
 }
 
 QString EcritureWidget::echec_lecture() const
@@ -80,12 +100,12 @@ QString EcritureWidget::contexte() const
     return kContexte;
 }
 
-void EcritureWidget::afficher(std::vector<LigneEcritureResume> lues)
+void EcritureWidget::afficher(Lues lues)
 {
-    compta_ui::liberer_en_fond(std::exchange(ecritures, std::move(lues)));
+    compta_ui::liberer_en_fond(std::exchange(ecritures, std::move(lues.ecritures)));
     modele->remplacer(int(ecritures.size()),
                       [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
-    table->resizeColumnsToContents();
+    compta_ui::ajuster_colonnes(table, lues.plus_longues);
 }
 
 QVariant EcritureWidget::cellule(int ligne, int colonne, int role) const

@@ -46,7 +46,11 @@ protected:
     void montrer_export(bool) override {}
 
 private:
+    struct Lues {
+        std::vector<LigneEcritureResume> ecritures;
+        std::vector<int> plus_longues;   // per column, the row its width is taken from
+    };
     void _setup_ui();
-    void afficher(std::vector<LigneEcritureResume> lues);
+    void afficher(Lues lues);
     QVariant cellule(int ligne, int colonne, int role) const;
 };

@@ -277,10 +277,11 @@ void GrandLivreWidget::_setup_ui()
                                         "QHeaderView::section { background-color: %5; color: white; padding: 12px; "
                                         "font-weight: bold; font-size: 11px; letter-spacing: 0.5px; border: none; }")
                              .arg(LIGHT, BORDER, theme::teinte(BLUE, QStringLiteral("20")), DARK, BLUE));
+    // The label takes the room left; the other columns are sized to their
+    // widest cell when the movements arrive (a column sized to its contents
+    // would measure a thousand rows at every layout).
     QHeaderView* entete = table->horizontalHeader();
     entete->setStretchLastSection(true);
-    for (int c : {0, 1, 2, 4, 5})
-        entete->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     entete->setSectionResizeMode(3, QHeaderView::Stretch);
     table->setAlternatingRowColors(true);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -392,6 +393,7 @@ void GrandLivreWidget::_show_empty_message(const QString& message)
     modele->remplacer(1, [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
     table->clearSpans();
     table->setSpan(0, 0, 1, 6);
+    compta_ui::ajuster_colonnes(table, std::vector<int>(6, -1));
     for (QLabel* label : {total_debit_label, total_credit_label, solde_label})
         label->setText(QStringLiteral("0 FCFA"));
 }
@@ -439,6 +441,31 @@ PageComptable::Lecture GrandLivreWidget::preparer_lecture()
                 lus.debit += m.debit;
                 lus.credit += m.credit;
             }
+            const int n = int(lus.lignes.size());
+            lus.plus_longues = compta_ui::lignes_les_plus_longues(n + 2, 6, [&lus, n](int ligne, int colonne) {
+                if (ligne >= n) {   // "TOTAL", then the balance row
+                    const bool total = ligne == n;
+                    return colonne == 2   ? (total ? 5 : 15)
+                           : colonne == 4 ? compta_ui::longueur_montant(total ? lus.debit : qAbs(lus.debit - lus.credit))
+                           : colonne == 5 && total ? compta_ui::longueur_montant(lus.credit)
+                                                   : 0;
+                }
+                const auto& m = lus.lignes[size_t(ligne)];
+                switch (colonne) {
+                case 0:
+                    return int(m.date.size());
+                case 1:
+                    return int(m.journal.size());
+                case 2:
+                    return m.piece ? int(m.piece->size()) : 0;
+                case 3:
+                    return int(m.libelle.size());
+                case 4:
+                    return compta_ui::longueur_montant(m.debit);
+                default:
+                    return compta_ui::longueur_montant(m.credit);
+                }
+            });
             return lus;
         },
         [this, code](Mouvements lus) { afficher(code, std::move(lus)); });
@@ -483,8 +510,7 @@ void GrandLivreWidget::afficher(const QString& code, Mouvements lus)
     total_credit_label->setText(texte_fcfa(m_total_credit));
     solde_label->setText(grouped_comma(double(qAbs(m_solde)))
                          + (m_au_debit ? QStringLiteral(" FCFA (Débiteur)") : QStringLiteral(" FCFA (Créditeur)")));
-    table->resizeColumnsToContents();
-    table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    compta_ui::ajuster_colonnes(table, lus.plus_longues);
 }
 
 QVariant GrandLivreWidget::cellule(int ligne, int colonne, int role) const

@@ -168,6 +168,31 @@ PageComptable::Lecture JournalWidget::preparer_lecture()
                 lues.debit += l.debit;
                 lues.credit += l.credit;
             }
+            const int n = int(lues.lignes.size());
+            lues.plus_longues = compta_ui::lignes_les_plus_longues(n + 1, 7, [&lues, n](int ligne, int colonne) {
+                if (ligne == n)   // the totals row
+                    return colonne == 3   ? 6
+                           : colonne == 5 ? compta_ui::longueur_montant(lues.debit)
+                           : colonne == 6 ? compta_ui::longueur_montant(lues.credit)
+                                          : 0;
+                const auto& l = lues.lignes[size_t(ligne)];
+                switch (colonne) {
+                case 1:
+                    return int(l.journal.size());
+                case 2:
+                    return l.piece ? int(l.piece->size()) : 0;
+                case 3:
+                    return int(l.libelle.size());
+                case 4:
+                    return int(l.compte.size());
+                case 5:
+                    return compta_ui::longueur_montant(l.debit);
+                case 6:
+                    return compta_ui::longueur_montant(l.credit);
+                default:
+                    return 10;   // "dd/MM/yyyy"
+                }
+            });
             return lues;
         },
         [this](Lignes lues) { afficher(std::move(lues)); });
@@ -196,7 +221,7 @@ void JournalWidget::afficher(Lignes lues)
     total_credit = lues.credit;
     modele->remplacer(int(lignes.size()) + 1,
                       [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
-    table->resizeColumnsToContents();
+    compta_ui::ajuster_colonnes(table, lues.plus_longues);
 }
 
 QVariant JournalWidget::cellule(int ligne, int colonne, int role) const

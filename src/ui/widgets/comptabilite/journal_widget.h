@@ -69,6 +69,7 @@ private:
         std::vector<comptabilite_pelvor::noyau::LigneJournal> lignes;
         qint64 debit = 0;
         qint64 credit = 0;
+        std::vector<int> plus_longues;   // per column, the row its width is taken from
     };
     void _setup_ui();
     void afficher(Lignes lues);
