@@ -42,6 +42,7 @@
 #include "ui/widgets/client/details/details_client_dialog.h"
 #include "ui/widgets/comptabilite/bilan_widget.h"
 #include "ui/widgets/comptabilite/compta_dialog.h"
+#include "ui/widgets/comptabilite/journal_widget.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/dashboard/evolution_chart.h"
@@ -211,6 +212,11 @@ Ouverture ouvrir(MainWindow& w, const QString& type, const QString& captures)
             const bool fini = visite->avancer(change);
             if (change)
                 tours_d_onglet = 2;
+            // The journal, a year of lines, while it reads.
+            if (change && qobject_cast<JournalWidget*>(d->tabs->currentWidget()) && !captures.isEmpty()) {
+                QCoreApplication::processEvents();
+                capturer(d, captures, QStringLiteral("compta_journal_chargement.png"));
+            }
             if (!fini)
                 return;
         }
@@ -219,8 +225,11 @@ Ouverture ouvrir(MainWindow& w, const QString& type, const QString& captures)
         if (!captures.isEmpty()) {
             QTest::qWait(1200);   // the fade-in and the bars' growth
             if (auto* d = qobject_cast<ComptaDialog*>(m))
-                d->tabs->setCurrentIndex(0);
-            QTest::qWait(100);
+                for (int i = d->tabs->count() - 1; i >= 0; --i) {
+                    d->tabs->setCurrentIndex(i);
+                    QTest::qWait(i == 0 ? 1200 : 200);
+                    capturer(d, captures, QStringLiteral("compta_onglet_%1.png").arg(i));
+                }
             capturer(m, captures, QStringLiteral("carte_%1.png").arg(type));
         }
         fermer(m);
@@ -359,8 +368,11 @@ int main(int argc, char** argv)
             const char* type = nom.constData();
             std::vector<double> image, affichee, remplie, bloque, onglet;
             QString titre;
+            // One more opening saves the pictures, outside the figures.
+            if (!captures.isEmpty())
+                (void)ouvrir(w, QString::fromLatin1(type), captures);
             for (int i = 0; i < kFois; ++i) {
-                const Ouverture o = ouvrir(w, QString::fromLatin1(type), i == kFois - 1 ? captures : QString());
+                const Ouverture o = ouvrir(w, QString::fromLatin1(type), QString());
                 image.push_back(o.image);
                 affichee.push_back(o.affichee);
                 remplie.push_back(o.remplie);

@@ -6,6 +6,7 @@
 // The rows are read on a worker (PageComptable); a reload that fails keeps
 // the rows shown, logs and says why ("Erreur").
 #include "core/services/comptabilite_service.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
 
 #include <optional>
@@ -48,7 +49,7 @@ protected:
 private:
     struct Lues {
         std::vector<LigneEcritureResume> ecritures;
-        std::vector<int> plus_longues;   // per column, the row its width is taken from
+        compta_ui::LignesLesPlusLongues plus_longues;   // per column, the rows its width is taken from
     };
     void _setup_ui();
     void afficher(Lues lues);

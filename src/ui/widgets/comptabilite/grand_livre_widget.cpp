@@ -393,7 +393,7 @@ void GrandLivreWidget::_show_empty_message(const QString& message)
     modele->remplacer(1, [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
     table->clearSpans();
     table->setSpan(0, 0, 1, 6);
-    compta_ui::ajuster_colonnes(table, std::vector<int>(6, -1));
+    compta_ui::ajuster_colonnes(table);
     for (QLabel* label : {total_debit_label, total_credit_label, solde_label})
         label->setText(QStringLiteral("0 FCFA"));
 }

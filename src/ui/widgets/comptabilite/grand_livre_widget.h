@@ -9,6 +9,7 @@
 // is a model of its own: the combo box never lays out its 1 400 accounts
 // one by one.
 #include "core/services/comptabilite/service.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
 
 #include <QFont>
@@ -85,7 +86,7 @@ private:
         std::vector<comptabilite::MouvementCompteResume> lignes;
         qint64 debit = 0;
         qint64 credit = 0;
-        std::vector<int> plus_longues;   // per column, the row its width is taken from
+        compta_ui::LignesLesPlusLongues plus_longues;   // per column, the rows its width is taken from
     };
     void _setup_ui();
     void afficher(const QString& code, Mouvements lus);

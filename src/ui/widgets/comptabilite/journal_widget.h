@@ -6,6 +6,7 @@
 // logs and says why ("Erreur").
 #include "comptabilite_pelvor/noyau/moteur.h"
 #include "core/services/comptabilite/service.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
 
 #include <QFont>
@@ -69,7 +70,7 @@ private:
         std::vector<comptabilite_pelvor::noyau::LigneJournal> lignes;
         qint64 debit = 0;
         qint64 credit = 0;
-        std::vector<int> plus_longues;   // per column, the row its width is taken from
+        compta_ui::LignesLesPlusLongues plus_longues;   // per column, the rows its width is taken from
     };
     void _setup_ui();
     void afficher(Lignes lues);

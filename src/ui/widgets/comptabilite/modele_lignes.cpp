@@ -44,19 +44,31 @@ QVariant ModeleLignes::headerData(int section, Qt::Orientation orientation, int 
 
 namespace compta_ui {
 
-std::vector<int> lignes_les_plus_longues(int lignes, int colonnes, const std::function<int(int ligne, int colonne)>& longueur)
+LignesLesPlusLongues lignes_les_plus_longues(int lignes, int colonnes,
+                                             const std::function<int(int ligne, int colonne)>& longueur)
 {
-    std::vector<int> plus_longues(size_t(std::max(colonnes, 0)), -1);
-    std::vector<int> longueurs(plus_longues.size(), -1);
+    constexpr size_t kCandidates = 8;
+    using Candidate = std::pair<int, int>;   // (length, row); the shortest kept first
+    std::vector<std::vector<Candidate>> gardees(size_t(std::max(colonnes, 0)));
+    const auto plus_longue = [](const Candidate& a, const Candidate& b) { return a.first > b.first; };
     for (int l = 0; l < lignes; ++l)
         for (int c = 0; c < colonnes; ++c) {
+            std::vector<Candidate>& tas = gardees[size_t(c)];
             const int n = longueur(l, c);
-            if (n > longueurs[size_t(c)]) {
-                longueurs[size_t(c)] = n;
-                plus_longues[size_t(c)] = l;
+            if (tas.size() < kCandidates) {
+                tas.emplace_back(n, l);
+                std::push_heap(tas.begin(), tas.end(), plus_longue);
+            } else if (n > tas.front().first) {
+                std::pop_heap(tas.begin(), tas.end(), plus_longue);
+                tas.back() = {n, l};
+                std::push_heap(tas.begin(), tas.end(), plus_longue);
             }
         }
-    return plus_longues;
+    LignesLesPlusLongues resultat(gardees.size());
+    for (size_t c = 0; c < gardees.size(); ++c)
+        for (const Candidate& k : gardees[c])
+            resultat[c].push_back(k.second);
+    return resultat;
 }
 
 int longueur_montant(qint64 montant)
@@ -67,17 +79,19 @@ int longueur_montant(qint64 montant)
     return chiffres + (chiffres - 1) / 3 + (montant < 0 ? 1 : 0);
 }
 
-void ajuster_colonnes(QTableView* table, const std::vector<int>& lignes)
+void ajuster_colonnes(QTableView* table, const LignesLesPlusLongues& lignes)
 {
     QAbstractItemModel* modele = table->model();
     QHeaderView* entete = table->horizontalHeader();
-    for (int c = 0; c < modele->columnCount() && c < int(lignes.size()); ++c) {
+    const int grille = table->showGrid() ? 1 : 0;
+    for (int c = 0; c < modele->columnCount(); ++c) {
         if (entete->sectionResizeMode(c) != QHeaderView::Interactive && entete->sectionResizeMode(c) != QHeaderView::Fixed)
             continue;
         int largeur = entete->sectionSizeHint(c);
-        if (lignes[size_t(c)] >= 0 && lignes[size_t(c)] < modele->rowCount())
-            largeur = std::max(largeur, table->sizeHintForIndex(modele->index(lignes[size_t(c)], c)).width()
-                                            + (table->showGrid() ? 1 : 0));
+        if (c < int(lignes.size()))
+            for (int r : lignes[size_t(c)])
+                if (r >= 0 && r < modele->rowCount())
+                    largeur = std::max(largeur, table->sizeHintForIndex(modele->index(r, c)).width() + grille);
         entete->resizeSection(c, largeur);
     }
 }

@@ -34,17 +34,20 @@ private:
 
 namespace compta_ui {
 
-// For each of `colonnes` columns, the row among `lignes` whose text is the
-// longest, by `longueur(ligne, colonne)` (the number of characters the cell
-// shows; any thread). What a column must be wide enough for: a worker finds
-// these rows in a year of lines, the GUI thread then measures one cell per
-// column.
-std::vector<int> lignes_les_plus_longues(int lignes, int colonnes, const std::function<int(int ligne, int colonne)>& longueur);
+// For each of `colonnes` columns, the rows among `lignes` whose texts are
+// the longest, by `longueur(ligne, colonne)` (the number of characters the
+// cell shows; any thread), a few per column since two texts of one length
+// differ in width. What a column must be wide enough for: a worker finds
+// these rows in a year of lines, the GUI thread then measures a few cells
+// per column.
+using LignesLesPlusLongues = std::vector<std::vector<int>>;
+LignesLesPlusLongues lignes_les_plus_longues(int lignes, int colonnes,
+                                             const std::function<int(int ligne, int colonne)>& longueur);
 // The characters of an amount as the tables write it ("-1,250,000": 10).
 int longueur_montant(qint64 montant);
-// Each column of `table` as wide as its header and the cell of row
-// `lignes[colonne]` (-1: the header alone), as resizeColumnsToContents
-// would make it from every row, from one cell per column.
-void ajuster_colonnes(QTableView* table, const std::vector<int>& lignes);
+// Each column of `table` (those not stretched) as wide as its header and
+// its cells in `lignes[colonne]` (none: the header alone), as
+// resizeColumnsToContents would make it from every row.
+void ajuster_colonnes(QTableView* table, const LignesLesPlusLongues& lignes = {});
 
 } // namespace compta_ui

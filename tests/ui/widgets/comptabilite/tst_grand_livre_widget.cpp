@@ -209,6 +209,11 @@ private slots:
         QCOMPARE(cellule(t, 3, 4), montant);
         QCOMPARE(w.solde_label->text(), solde_label);
         QCOMPARE(w.total_debit_label->text(), debits_texte + QStringLiteral(" FCFA"));
+        // The sized columns hold every cell, the balance row's included.
+        for (int c : {0, 1, 2, 4})
+            for (int r = 0; r < lignes(t) - 1; ++r)
+                QVERIFY2(t->columnWidth(c) >= t->sizeHintForIndex(t->model()->index(r, c)).width(),
+                         qPrintable(QStringLiteral("colonne %1, ligne %2").arg(c).arg(r)));
         // The balance row is a translucent orange, not an opaque dark red.
         const QColor fond = role(t, 3, 0, Qt::BackgroundRole).value<QColor>();
         QCOMPARE(fond.alpha(), 0x20);

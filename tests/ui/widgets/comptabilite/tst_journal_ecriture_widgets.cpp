@@ -109,6 +109,12 @@ private slots:
         QCOMPARE(cellule(w.table, 7, 3), QStringLiteral("TOTAUX"));
         QCOMPARE(cellule(w.table, 7, 5), QStringLiteral("1,501,430"));
         QCOMPARE(cellule(w.table, 7, 6), QStringLiteral("1,501,430"));
+        // Each column holds its widest cell, the totals' included, though
+        // no row was measured but one per column.
+        for (int c = 0; c < 6; ++c)
+            for (int r = 0; r < lignes(w.table); ++r)
+                QVERIFY2(w.table->columnWidth(c) >= w.table->sizeHintForIndex(w.table->model()->index(r, c)).width(),
+                         qPrintable(QStringLiteral("colonne %1, ligne %2").arg(c).arg(r)));
     }
 
     // (start, end, journal) -> the accounts listed, the totals row last.
