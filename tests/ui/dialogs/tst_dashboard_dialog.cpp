@@ -457,8 +457,12 @@ private slots:
     void ouvert_avant_les_chiffres()
     {
         DashboardDialog d;
-        for (QLabel* v : {d.val_jour, d.val_mois, d.val_annee, d.val_total, d.total_produits})
+        for (QLabel* v : {d.val_jour, d.val_mois, d.val_annee, d.val_total})
             QCOMPARE(v->text(), QStringLiteral("Chargement…"));
+        // The chart and the best products come a turn later, loading too.
+        QVERIFY(!d.chart && !d.table);
+        QTRY_VERIFY(d.chart);
+        QCOMPARE(d.total_produits->text(), QStringLiteral("Chargement…"));
         QCOMPARE(d.chart->title(), QStringLiteral("Chargement…"));
         QCOMPARE(d.table->rowCount(), 0);
         QVERIFY(d.chargement_en_cours());

@@ -34,7 +34,6 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -319,11 +318,13 @@ DashboardDialog::DashboardDialog(QWidget* parent)
     setup_ui();
     for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
         v->setText(texte_chargement());
-    total_produits->setText(texte_chargement());
-    chart->setTitle(texte_chargement());
     load_data();
     setup_animations();
     setup_shortcuts();
+    // The chart and the best products in a turn of their own, once the
+    // window is painted: built with the rest, they held the opening frame
+    // past a frame.
+    QTimer::singleShot(0, this, &DashboardDialog::setup_lower_sections);
 }
 
 DashboardDialog::~DashboardDialog() = default;
@@ -361,11 +362,32 @@ void DashboardDialog::setup_ui()
     content_layout->setSpacing(20);
 
     setup_cards(content_layout);
-    setup_chart_section(content_layout);
-    setup_top_products(content_layout);
-    content->ombrer({card_jour, card_mois, card_annee, card_total,
-                     content->findChild<QWidget*>(QStringLiteral("chart_frame")),
-                     content->findChild<QWidget*>(QStringLiteral("top_frame"))});
+    m_content_layout = content_layout;
+    m_content = content;
+}
+
+void DashboardDialog::setup_lower_sections()
+{
+    if (chart)
+        return;
+    // Shown but not painted yet: the window's exposure says when.
+    if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+        windowHandle()->installEventFilter(this);
+        return;
+    }
+    setup_chart_section(m_content_layout);
+    setup_top_products(m_content_layout);
+    total_produits->setText(texte_chargement());
+    chart->setTitle(texte_chargement());
+    static_cast<FondOmbre*>(m_content)->ombrer({card_jour, card_mois, card_annee, card_total,
+                                                m_content->findChild<QWidget*>(QStringLiteral("chart_frame")),
+                                                m_content->findChild<QWidget*>(QStringLiteral("top_frame"))});
+    // Laid out at its size in this turn: left to the turn that first paints
+    // it, the scene's work would be added to that paint.
+    m_content_layout->activate();
+    QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(chart_view->scene(), QEvent::MetaCall);
+    planifier_affichage();
 }
 
 void DashboardDialog::setup_animations()
@@ -867,7 +889,8 @@ void DashboardDialog::afficher_plus_tard(std::function<void()> afficher)
 
 void DashboardDialog::planifier_affichage()
 {
-    if (m_affichage_prevu || m_a_afficher.empty())
+    // The parts go into the chart and the table: none before they exist.
+    if (m_affichage_prevu || m_a_afficher.empty() || !chart)
         return;
     // Shown but not painted yet: the window's exposure says when.
     if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
@@ -889,21 +912,14 @@ void DashboardDialog::afficher_suivante()
     planifier_affichage();
 }
 
-void DashboardDialog::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    // The chart is laid out at its new size in the turn that shows the
-    // window: left to the turn that first paints it, its scene's work added
-    // to that paint.
-    QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(chart_view->scene(), QEvent::MetaCall);
-}
-
 bool DashboardDialog::eventFilter(QObject* objet, QEvent* e)
 {
-    // The exposure paints the whole window: the parts come in later turns.
-    if (objet == windowHandle() && e->type() == QEvent::Expose)
+    // The exposure paints the whole window: the lower sections and the
+    // parts come in later turns.
+    if (objet == windowHandle() && e->type() == QEvent::Expose) {
+        QTimer::singleShot(0, this, &DashboardDialog::setup_lower_sections);
         QTimer::singleShot(0, this, &DashboardDialog::planifier_affichage);
+    }
     return QDialog::eventFilter(objet, e);
 }
 

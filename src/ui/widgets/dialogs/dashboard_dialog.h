@@ -129,12 +129,15 @@ signals:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void setup_ui();
     void setup_header();
     void setup_cards(QBoxLayout* parent_layout);
+    // The chart's and the best products' sections, below the cards, made in
+    // the turn after the window's: until then `chart`, `chart_view`,
+    // `chart_title`, `year_label`, `table` and `total_produits` are null.
+    void setup_lower_sections();
     std::tuple<QFrame*, QLabel*, QLabel*> create_card(const QString& title, const QString& value, const QString& color,
                                                       const QString& subtitle, const QString& icon_name,
                                                       QWidget* parent);
@@ -171,5 +174,7 @@ private:
     int m_parts_attendues = 0;
 
     QVBoxLayout* m_main_layout = nullptr;
+    QVBoxLayout* m_content_layout = nullptr;
+    QWidget* m_content = nullptr;   // the scrolled content, which paints the frames' shadows
     QFrame* m_header = nullptr;
 };
