@@ -4,16 +4,16 @@
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/views/main_window_acces.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
 #include "ui/widgets/comptabilite/bilan_widget.h"
 #include "ui/widgets/comptabilite/compte_resultat_widget.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
-#include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
+#include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
-#include "ui/views/main_window_acces.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -57,7 +57,6 @@ QLabel* phrase_du_corps(const QString& texte, QWidget* parent)
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(couleur(theme::TEXT_SECONDARY)));
     return label;
 }
-
 
 } // namespace
 
@@ -108,8 +107,8 @@ void ComptaDialog::_setup_ui()
 
     ComptabiliteIntegration* livres = ComptabiliteIntegration::instance();
     if (livres && !livres->est_charge()) {
-        // The pages read the books when they are built: wait for them
-        // without blocking the window.
+        // The pages need the books: wait for them without blocking the
+        // window.
         chargement_label = phrase_du_corps(ComptabiliteIntegration::MESSAGE_CHARGEMENT, corps);
         m_corps->addWidget(chargement_label);
         connect(livres, &ComptabiliteIntegration::chargement_termine, this, [this] {

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 
 PageComptable::PageComptable(QWidget* parent) : BaseWidget(parent)
 {
