@@ -9,6 +9,7 @@
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/comptabilite_service.h"
+#include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "support/guet.h"
 #include "support/livres_cinq_ans.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::err);
+    LoggerService::definir_niveau(spdlog::level::err);
     test_support::TempShopDatabase boutique;
     ProcessSignals signaux;
     const QString chemin = boutique.db_path();
@@ -107,24 +109,26 @@ int main(int argc, char** argv)
         std::printf("  (%d écritures)\n", int(ecritures.ecritures.size()));
         ligne("écritures depuis le 1er janvier", m, nu, avant);
     }
-    // The ledger's frame with its 1 400 accounts, built and shown; beside it
-    // the same combo box filled item by item.
+    // The ledger's frame with its 1 400 accounts, built, shown and painted;
+    // beside it, the shortest road to the list alone: a bare combo box
+    // filled item by item.
     const Mesure cadre = mesurer(kFois, [] {
         GrandLivreWidget w;
         w.resize(1100, 650);
         w.show();
         w.repaint();
     }, bench::a_chaud);
-    const Mesure liste_nue = mesurer(kFois, [] {
+    const auto plan = bench::plan();
+    const Mesure liste_nue = mesurer(kFois, [&plan] {
         QComboBox c;
         c.setEditable(true);
-        for (const auto& compte : bench::plan()->comptes)
+        for (const auto& compte : plan->comptes)
             c.addItem(compte->code + QStringLiteral(" - ") + compte->libelle);
         c.show();
         c.repaint();
     }, bench::a_chaud);
     bench::ligne_objectif("grand livre : cadre construit et peint", 30, cadre, liste_nue,
-                          "< 16 ms (base : QComboBox nu rempli par addItem)");
+                          "ouverture < 300 ms (base : la liste seule, QComboBox nu rempli par addItem)");
     const double avant = rss_mo();
     GrandLivreWidget grand_livre;
     grand_livre.combo_compte->setCurrentIndex(

@@ -12,6 +12,7 @@
 #include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
+#include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "support/guet.h"
 #include "support/mesure.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::off);
+    LoggerService::definir_niveau(spdlog::level::off);
     test_support::TempShopDatabase base;
     ProcessSignals signaux;
     const int ventes = argc == 3 ? std::atoi(argv[1]) : 500000;
