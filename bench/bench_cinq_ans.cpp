@@ -107,6 +107,7 @@ struct Ouverture {
     double remplie = -1;    // every figure in (windows that fill from workers)
     double bloque = 0;      // the longest turn once shown and painted, until filled, tab changes aside
     double onglet = 0;      // the longest turn that showed a tab for the first time
+    bool se_remplit = false;   // a window that fills from workers
     QString titre;
 };
 
@@ -199,6 +200,7 @@ Ouverture ouvrir(MainWindow& w, const QString& type, const QString& captures)
         } else {
             o.bloque = std::max(o.bloque, guet.dernier());
         }
+        o.se_remplit = qobject_cast<DashboardDialog*>(m) || qobject_cast<ComptaDialog*>(m);
         if (auto* d = qobject_cast<DashboardDialog*>(m); d && d->chargement_en_cours())
             return;
         if (auto* d = qobject_cast<ComptaDialog*>(m)) {
@@ -368,6 +370,7 @@ int main(int argc, char** argv)
             const char* type = nom.constData();
             std::vector<double> image, affichee, remplie, bloque, onglet;
             QString titre;
+            bool se_remplit = false;
             // One more opening saves the pictures, outside the figures.
             if (!captures.isEmpty())
                 (void)ouvrir(w, QString::fromLatin1(type), captures);
@@ -379,12 +382,16 @@ int main(int argc, char** argv)
                 bloque.push_back(o.bloque);
                 onglet.push_back(o.onglet);
                 titre = o.titre;
+                se_remplit = o.se_remplit;
             }
             const Mesure mi = bench::resumer(image), ma = bench::resumer(affichee), mr = bench::resumer(remplie),
                          mb = bench::resumer(bloque);
-            std::printf("  %-14s image %6.1f (pire %6.1f)  affichée %6.1f (pire %6.1f)  remplie %7.1f (pire %7.1f)"
-                        "  bloqué %5.1f (pire %5.1f)",
-                        type, mi.moyenne, mi.pire, ma.moyenne, ma.pire, mr.moyenne, mr.pire, mb.moyenne, mb.pire);
+            std::printf("  %-14s image %6.1f (pire %6.1f)  affichée %6.1f (pire %6.1f)", type, mi.moyenne, mi.pire,
+                        ma.moyenne, ma.pire);
+            // Only the windows that fill from workers have turns after their paint.
+            if (se_remplit)
+                std::printf("  remplie %7.1f (pire %7.1f)  bloqué %5.1f (pire %5.1f)", mr.moyenne, mr.pire, mb.moyenne,
+                            mb.pire);
             if (QLatin1String(type) == QLatin1String("compta"))
                 std::printf("  onglet %5.1f (pire %5.1f)", bench::resumer(onglet).moyenne, bench::resumer(onglet).pire);
             std::printf(" ms  « %s »\n", qPrintable(titre));
