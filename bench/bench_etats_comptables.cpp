@@ -1,15 +1,17 @@
 // The statement pages on five years of books (500 000 entries, 1 500 000
-// lines): each page's refresh beside the bare facade call it makes (trial
-// balance, balance sheet today, income statement from 1 January), a balance
-// sheet date change this year and in an earlier year (read from the store),
-// and the chart of accounts search's worst keystroke ("e", most rows kept)
-// beside the facade's own search. Mean and worst of a few runs, each beside
-// its goal.
+// lines): each page's refresh, until its figures are in (the pages read on
+// workers) and the longest turn of the GUI thread meanwhile, beside the bare
+// facade call it makes (trial balance, balance sheet today, income statement
+// from 1 January), a balance sheet date change this year and in an earlier
+// year (read from the store), and the chart of accounts search's worst
+// keystroke ("e", most rows kept) beside the facade's own search. Mean and
+// worst of a few runs, each beside its goal.
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
 #include "core/controllers/comptabilite_controller.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/guet.h"
 #include "support/livres_cinq_ans.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
@@ -51,39 +53,44 @@ int main(int argc, char** argv)
     const QDate janvier(aujourdhui.year(), 1, 1);
     constexpr int kFois = 5;
     constexpr int kNom = 34;
+    // A page's read started by `declencher`, waited for; the GUI thread's
+    // longest turn meanwhile beside it.
+    const auto lire = [&](PageComptable& page, const char* nom, const auto& declencher, const Mesure& nu,
+                          const char* objectif) {
+        const auto [rempli, bloque] = bench::mesurer_attentes(kFois, declencher, [&] { return !page.en_chargement(); });
+        bench::ligne_objectif(nom, kNom, rempli, nu, objectif);
+        std::printf("  %s GUI bloqué : moyenne %.1f ms, pire %.1f ms   objectif : < 16 ms\n",
+                    bench::libelle("", kNom).c_str(), bloque.moyenne, bloque.pire);
+    };
 
     std::printf("Actualisation des pages / appel nu de la façade\n");
     {
         BalanceWidget page;
-        const Mesure m = mesurer(kFois, [&] { page.refresh(); }, bench::a_chaud);
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_balance(); }, bench::a_chaud);
-        bench::ligne_objectif("balance", kNom, m, nu, "ratio < 1,5");
+        lire(page, "balance", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
     }
     {
         BilanWidget page;
-        const Mesure m = mesurer(kFois, [&] { page.refresh(); }, bench::a_chaud);
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_bilan(aujourdhui); }, bench::a_chaud);
-        bench::ligne_objectif("bilan à ce jour", kNom, m, nu, "ratio < 1,5");
+        lire(page, "bilan à ce jour", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
 
         // A date change refreshes the page: alternate two dates of one year.
-        const auto changer = [&](const QDate& a, const QDate& b) {
-            return mesurer(kFois, [&](int i) { page.date_bilan->set_date(i % 2 ? a : b); }, bench::a_chaud);
+        const auto changer = [&](const char* nom, const QDate& a, const QDate& b, const Mesure& base,
+                                 const char* objectif) {
+            lire(page, nom, [&](int i) { page.date_bilan->set_date(i % 2 ? a : b); }, base, objectif);
         };
         const QDate hier = aujourdhui.addDays(-1).year() == aujourdhui.year() ? aujourdhui.addDays(-1) : aujourdhui;
-        const Mesure cette_annee = changer(hier, aujourdhui);
         const Mesure nu_annee = mesurer(kFois, [&] { (void)facade->get_bilan(hier); }, bench::a_chaud);
-        bench::ligne_objectif("bilan : date de cette année", kNom, cette_annee, nu_annee, "< 100 ms");
+        changer("bilan : date de cette année", hier, aujourdhui, nu_annee, "< 100 ms");
         const QDate ancienne(aujourdhui.year() - 3, 6, 30);
-        const Mesure avant = changer(ancienne, ancienne.addDays(1));
         const Mesure nu_avant = mesurer(kFois, [&] { (void)facade->get_bilan(ancienne); }, bench::a_chaud);
-        bench::ligne_objectif("bilan : date d'une année passée", kNom, avant, nu_avant, "< 1 000 ms");
+        changer("bilan : date d'une année passée", ancienne, ancienne.addDays(1), nu_avant, "< 1 000 ms");
     }
     {
         CompteResultatWidget page;
-        const Mesure m = mesurer(kFois, [&] { page.refresh(); }, bench::a_chaud);
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_compte_resultat(janvier, aujourdhui); },
                                   bench::a_chaud);
-        bench::ligne_objectif("compte de résultat depuis janvier", kNom, m, nu, "ratio < 1,5");
+        lire(page, "compte de résultat depuis janvier", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
     }
     {
         PlanComptableWidget page;

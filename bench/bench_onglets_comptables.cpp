@@ -1,13 +1,17 @@
 // The ledger tabs on five years of books (500 000 entries, 1 500 000 lines;
 // this year about 100 000 entries): each tab's refresh on its default view
 // (journal and entries from 1 January, 571's ledger from a year back, read
-// from the store) beside the bare facade call it makes, and the memory the
+// from the store), until its figures are in (the tabs read on workers) and
+// the longest turn of the GUI thread meanwhile, beside the bare facade call
+// it makes; the ledger's account list built and shown; and the memory the
 // filled tabs keep. Mean and worst of a few runs, each beside its goal.
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/comptabilite_service.h"
+#include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
+#include "support/guet.h"
 #include "support/livres_cinq_ans.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
@@ -43,11 +47,19 @@ double rss_mo()
     return 0;
 }
 
-void ligne(const char* nom, const Mesure& a, const Mesure& b, double avant_mo)
+void ligne(const char* nom, const std::pair<Mesure, Mesure>& lu, const Mesure& b, double avant_mo)
 {
-    bench::ligne_objectif(nom, 30, a, b, "< 1 000 ms et ratio < 1,5");
+    bench::ligne_objectif(nom, 30, lu.first, b, "< 1 000 ms et ratio < 1,5");
+    std::printf("  %s GUI bloqué : moyenne %.1f ms, pire %.1f ms   objectif : < 16 ms\n",
+                bench::libelle("", 30).c_str(), lu.second.moyenne, lu.second.pire);
     std::printf("  %s mémoire ajoutée : %.0f Mo   objectif : < 100 Mo\n", bench::libelle("", 30).c_str(),
                 rss_mo() - avant_mo);
+}
+
+// A tab's read, waited for.
+std::pair<Mesure, Mesure> lectures(PageComptable& page, int fois)
+{
+    return bench::mesurer_attentes(fois, [&](int) { page.refresh(); }, [&] { return !page.en_chargement(); });
 }
 
 } // namespace
@@ -57,6 +69,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::err);
+    LoggerService::definir_niveau(spdlog::level::err);
     test_support::TempShopDatabase boutique;
     ProcessSignals signaux;
     const QString chemin = boutique.db_path();
@@ -80,7 +93,7 @@ int main(int argc, char** argv)
     {
         const double avant = rss_mo();
         JournalWidget journal;
-        const Mesure m = mesurer(kFois, [&] { journal.refresh(); }, bench::a_chaud);
+        const auto m = lectures(journal, kFois);
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_journal(janvier, aujourdhui, std::nullopt); },
                                   bench::a_chaud);
         std::printf("  (%d lignes)\n", int(journal.lignes.size()));
@@ -89,18 +102,38 @@ int main(int argc, char** argv)
     {
         const double avant = rss_mo();
         EcritureWidget ecritures;
-        const Mesure m = mesurer(kFois, [&] { ecritures.refresh(); }, bench::a_chaud);
+        const auto m = lectures(ecritures, kFois);
         const Mesure nu = mesurer(
             kFois, [&] { (void)facade->get_ecritures(janvier, aujourdhui, std::nullopt); },
             bench::a_chaud);
         std::printf("  (%d écritures)\n", int(ecritures.ecritures.size()));
         ligne("écritures depuis le 1er janvier", m, nu, avant);
     }
+    // The ledger's frame with its 1 400 accounts, built, shown and painted;
+    // beside it, the shortest road to the list alone: a bare combo box
+    // filled item by item.
+    const Mesure cadre = mesurer(kFois, [] {
+        GrandLivreWidget w;
+        w.resize(1100, 650);
+        w.show();
+        w.repaint();
+    }, bench::a_chaud);
+    const auto plan = bench::plan();
+    const Mesure liste_nue = mesurer(kFois, [&plan] {
+        QComboBox c;
+        c.setEditable(true);
+        for (const auto& compte : plan->comptes)
+            c.addItem(compte->code + QStringLiteral(" - ") + compte->libelle);
+        c.show();
+        c.repaint();
+    }, bench::a_chaud);
+    bench::ligne_objectif("grand livre : cadre construit et peint", 30, cadre, liste_nue,
+                          "ouverture < 300 ms (base : la liste seule, QComboBox nu rempli par addItem)");
     const double avant = rss_mo();
     GrandLivreWidget grand_livre;
     grand_livre.combo_compte->setCurrentIndex(
         grand_livre.combo_compte->findText(QStringLiteral("   571 - "), Qt::MatchStartsWith));
-    const Mesure m = mesurer(kFois, [&] { grand_livre.refresh(); }, bench::a_chaud);
+    const auto m = lectures(grand_livre, kFois);
     const Mesure nu = mesurer(
         kFois, [&] { (void)facade->get_grand_livre_mouvements(QStringLiteral("571"), il_y_a_un_an, aujourdhui); },
         bench::a_chaud);

@@ -13,6 +13,7 @@
 // tableau_bord_rempli.png); run under Xvfb at 1366x768 for real pixels.
 #include "core/db/session.h"
 #include "core/services/notification/alert_checker.h"
+#include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::off);
+    LoggerService::definir_niveau(spdlog::level::off);
     test_support::TempShopDatabase base;
     ProcessSignals signaux;
     const QStringList args = app.arguments();

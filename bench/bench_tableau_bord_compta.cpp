@@ -1,9 +1,10 @@
 // The accounting window's dashboard page on a busy shop: one load_data (the
 // record: month and day sums, cash positions, recent sales and expenses,
 // the three alert lists, the year's months; then the chart's window of
-// months and its new chart) beside the bare SQL of the same aggregates on a
-// connection of its own. Each line gives the mean and the worst run and
-// their ratio.
+// months and its new chart), read on workers: until its figures are shown,
+// and the longest turn of the GUI thread meanwhile, beside the bare SQL of
+// the same aggregates on a connection of its own. Each line gives the mean
+// and the worst run and their ratio.
 //
 //   QT_QPA_PLATFORM=offscreen bench_tableau_bord_compta [ventes depenses]   (default: 500000 50000)
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
@@ -11,10 +12,13 @@
 #include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
+#include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
+#include "support/guet.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
+#include "ui/widgets/dashboard/evolution_chart.h"
 
 #include <QApplication>
 #include <QDate>
@@ -136,6 +140,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::off);
+    LoggerService::definir_niveau(spdlog::level::off);
     test_support::TempShopDatabase base;
     ProcessSignals signaux;
     const int ventes = argc == 3 ? std::atoi(argv[1]) : 500000;
@@ -157,7 +162,9 @@ int main(int argc, char** argv)
         livres.demarrer(false);
 
         DashboardWidget page;
-        const bench::Mesure ecran = bench::mesurer(20, [&] { page.load_data(); }, bench::a_chaud);
+        const auto [ecran, bloque] = bench::mesurer_attentes(20, [&](int) { page.load_data(); }, [&] {
+            return !page.chargement_en_cours() && !page.evolution_chart->chargement_en_cours();
+        });
 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
         db.setDatabaseName(get_manager().engine()->file_path());
@@ -174,6 +181,8 @@ int main(int argc, char** argv)
                     "pire %.1f ms | rapport %.2f (objectifs : pire < 200 ms%s, rapport < 1.5%s)\n",
                     ventes, depenses, ecran.moyenne, ecran.pire, brut.moyenne, brut.pire, rapport,
                     ecran.pire < 200 ? " tenu" : " MANQUÉ", rapport < 1.5 ? " tenu" : " MANQUÉ");
+        std::printf("GUI bloqué pendant load_data : moyenne %.1f ms, pire %.1f ms (objectif : < 16 ms%s)\n",
+                    bloque.moyenne, bloque.pire, bloque.pire < 16 ? " tenu" : " MANQUÉ");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Erreur : %s\n", e.what());
         return 1;

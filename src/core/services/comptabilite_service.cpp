@@ -82,13 +82,21 @@ std::vector<LigneEcritureResume> ComptabiliteService::get_ecritures(const std::o
                                                                     const std::optional<QDate>& date_fin,
                                                                     const std::optional<QString>& journal)
 {
+    return ecritures_de_periode(moteur(), m_integration.stockage(), date_debut, date_fin, journal);
+}
+
+std::vector<LigneEcritureResume> ecritures_de_periode(const comptabilite_pelvor::noyau::MoteurComptable& livres,
+                                                      comptabilite_pelvor::stockage::StockageInterface& stockage,
+                                                      const std::optional<QDate>& date_debut,
+                                                      const std::optional<QDate>& date_fin,
+                                                      const std::optional<QString>& journal)
+{
     const bool filtre_journal = journal && !journal->isEmpty();
     auto garder = [&](const modeles::Ecriture& e) {
         return (!date_debut || e.date >= *date_debut) && (!date_fin || e.date <= *date_fin) &&
                (!filtre_journal || e.journal == *journal);
     };
     std::vector<LigneEcritureResume> lignes;
-    MoteurComptable& livres = moteur();
     if (!livres.debut_memoire || (date_debut && *date_debut >= *livres.debut_memoire)) {
         for (const auto& e : livres.ecritures)
             if (garder(*e))
@@ -96,7 +104,7 @@ std::vector<LigneEcritureResume> ComptabiliteService::get_ecritures(const std::o
     } else {
         // The period reaches before the loaded books: the store has them all.
         const QDate fin = date_fin.value_or(FIN_DES_TEMPS);
-        for (const auto& e : m_integration.stockage().obtenir_ecritures_par_periode(date_debut.value_or(TOUT_DEBUT), fin))
+        for (const auto& e : stockage.obtenir_ecritures_par_periode(date_debut.value_or(TOUT_DEBUT), fin))
             if (garder(e))
                 lignes.push_back(resume(e));
     }

@@ -39,6 +39,16 @@ struct StatistiquesComptables {
     qint64 plan_comptable = 0;
 };
 
+// The entries of the period (no bound when none is given), newest first,
+// only journal `journal` when given and not empty: from `livres` when they
+// hold the period, else all from `stockage`. Any thread, given books it may
+// read there.
+std::vector<LigneEcritureResume> ecritures_de_periode(const comptabilite_pelvor::noyau::MoteurComptable& livres,
+                                                      comptabilite_pelvor::stockage::StockageInterface& stockage,
+                                                      const std::optional<QDate>& date_debut,
+                                                      const std::optional<QDate>& date_fin,
+                                                      const std::optional<QString>& journal);
+
 class ComptabiliteService {
 public:
     using Ecriture = comptabilite_pelvor::modeles::Ecriture;

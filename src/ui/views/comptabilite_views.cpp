@@ -9,6 +9,7 @@
 #include "ui/widgets/comptabilite/journal_widget.h"
 #include "ui/widgets/comptabilite/plan_comptable_widget.h"
 
+#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -41,10 +42,15 @@ void ComptabiliteViews::_setup_ui()
     layout->addWidget(tabs);
 }
 
-bool ComptabiliteViews::refresh_all()
+void ComptabiliteViews::refresh_all()
 {
-    return compta_ui::actualiser_pages(this, {plan_widget, ecriture_widget, balance_widget, bilan_widget, cr_widget,
-                                              gl_widget, journal_widget});
+    compta_ui::actualiser_pages(this,
+                                {plan_widget, ecriture_widget, balance_widget, bilan_widget, cr_widget, gl_widget,
+                                 journal_widget},
+                                [vue = QPointer<ComptabiliteViews>(this)](bool reussie) {
+                                    if (vue)
+                                        emit vue->actualisation_terminee(reussie);
+                                });
 }
 
 void ComptabiliteViews::set_current_tab(int index)

@@ -4,7 +4,8 @@
 // sheet, income statement, general ledger, general journal). Each page reads
 // the books itself; the view hands them nothing. A page that cannot be
 // built makes the construction fail (nothing half built is handed out);
-// `refresh_all` reloads every page, a failing one saying why itself.
+// `refresh_all` reloads every page already read (the pages that read the
+// books do it on a worker), a failing one saying why itself.
 #include <QWidget>
 
 class BalanceWidget;
@@ -22,8 +23,8 @@ class ComptabiliteViews : public QWidget {
 public:
     explicit ComptabiliteViews(QWidget* parent = nullptr);
 
-    /// Rafraîchit tous les widgets. True when no page failed.
-    bool refresh_all();
+    /// Rafraîchit tous les widgets; actualisation_terminee follows.
+    void refresh_all();
 
     PlanComptableWidget* get_plan_widget() const { return plan_widget; }
     EcritureWidget* get_ecriture_widget() const { return ecriture_widget; }
@@ -46,6 +47,10 @@ public:
     CompteResultatWidget* cr_widget = nullptr;
     GrandLivreWidget* gl_widget = nullptr;
     JournalWidget* journal_widget = nullptr;
+
+signals:
+    // A reload of all pages ended: true when no page failed.
+    void actualisation_terminee(bool reussie);
 
 private:
     void _setup_ui();

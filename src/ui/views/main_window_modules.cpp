@@ -34,7 +34,9 @@ QHash<QString, FabriqueModule>& fabriques_modules()
              return std::make_unique<ProduitDialog>(&f, f.nom_utilisateur());
          }},
         {QStringLiteral("compta"),
-         [](MainWindow& f) -> std::unique_ptr<QWidget> { return std::make_unique<ComptaDialog>(&f); }},
+         [](MainWindow& f) -> std::unique_ptr<QWidget> {
+             return std::make_unique<ComptaDialog>(&f, &f.gestionnaire());
+         }},
         {QStringLiteral("client"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              return std::make_unique<ClientDialog>(&f, f.id_utilisateur());

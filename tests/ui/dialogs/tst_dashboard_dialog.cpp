@@ -1,7 +1,8 @@
 // The management dashboard as the shop owner meets it: opened from the main
 // window's card over a small shop, its four figures, the comparison, the
 // bars and the best five; a sale made meanwhile shown by F5; the journal by
-// Ctrl+J (the sales journal); Esc closes. Then the chart across refreshes, the header drag, the
+// Ctrl+J (the sales journal); Esc closes. Then the chart across refreshes, its value labels
+// (never over one another nor cut, the hidden ones on hover), the header drag, the
 // journal's failures and a database that cannot be read.
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
@@ -23,6 +24,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -31,6 +33,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
+#include <QGraphicsSimpleTextItem>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -100,6 +104,29 @@ QStringList colonne(const QTableWidget& t, int c)
     for (int r = 0; r < t.rowCount(); ++r)
         out << (t.item(r, c) ? t.item(r, c)->text() : QString());
     return out;
+}
+
+// The shown labels' rectangles, in the chart's coordinates.
+QList<QRectF> etiquettes_montrees(const DashboardDialog& d)
+{
+    QList<QRectF> r;
+    for (const QGraphicsSimpleTextItem* e : d.etiquettes)
+        if (e->isVisible())
+            r << e->mapRectToParent(e->boundingRect());
+    return r;
+}
+
+// Whether no two rectangles overlap and all lie inside `zone`.
+bool disjointes_dans(const QList<QRectF>& rects, const QRectF& zone)
+{
+    for (int i = 0; i < rects.size(); ++i) {
+        if (!zone.contains(rects[i]))
+            return false;
+        for (int j = i + 1; j < rects.size(); ++j)
+            if (rects[i].intersects(rects[j]))
+                return false;
+    }
+    return true;
 }
 
 void presser(QWidget* cible, QEvent::Type type, const QPoint& global, Qt::MouseButton bouton, Qt::MouseButtons tenus)
@@ -306,13 +333,136 @@ private slots:
         QVERIFY(d.sub_jour->styleSheet().contains(QStringLiteral("#64748b")));
     }
 
+    // Bars (their middle, width and top, standing on the plot's bottom) and
+    // their labels' sizes in a plot of 600 x 200 at (50, 20) -> which labels
+    // show, which of those sit inside their bar, which are turned upwards.
+    void placement_data()
+    {
+        QTest::addColumn<QList<QPointF>>("sommets");
+        QTest::addColumn<qreal>("largeur");
+        QTest::addColumn<QList<double>>("valeurs");
+        QTest::addColumn<QSizeF>("taille");
+        QTest::addColumn<QList<bool>>("visibles");
+        QTest::addColumn<QList<bool>>("dedans");
+        QTest::addColumn<QList<bool>>("verticales");
+        QTest::newRow("place pour toutes") << QList<QPointF>{{100, 150}, {200, 120}, {300, 180}} << 40.0
+                                           << QList<double>{5, 8, 2} << QSizeF(60, 14) << QList<bool>{true, true, true}
+                                           << QList<bool>{false, false, false} << QList<bool>{false, false, false};
+        // Labels wider than a bar's room: the largest value first, its
+        // neighbours give way, the next one over shows again.
+        QTest::newRow("voisines trop larges") << QList<QPointF>{{120, 100}, {170, 100}, {220, 100}, {270, 100}} << 40.0
+                                              << QList<double>{5, 9, 5, 4} << QSizeF(90, 14)
+                                              << QList<bool>{false, true, false, true}
+                                              << QList<bool>{false, false, false, false}
+                                              << QList<bool>{false, false, false, false};
+        // Centred on the first bar, the label would start left of the plot:
+        // turned upwards inside its bar when the bar holds it, else hidden.
+        QTest::newRow("bord gauche, dans sa barre") << QList<QPointF>{{60, 100}, {300, 100}} << 40.0
+                                                    << QList<double>{7, 7} << QSizeF(90, 14) << QList<bool>{true, true}
+                                                    << QList<bool>{true, false} << QList<bool>{true, false};
+        QTest::newRow("bord gauche, barre trop courte") << QList<QPointF>{{60, 200}, {300, 100}} << 40.0
+                                                        << QList<double>{7, 7} << QSizeF(90, 14)
+                                                        << QList<bool>{false, true} << QList<bool>{false, false}
+                                                        << QList<bool>{false, false};
+        // No room above the tallest bars: inside their top, lying when the
+        // bar is wide enough, else turned.
+        QTest::newRow("pas de place au-dessus") << QList<QPointF>{{150, 25}, {400, 25}} << 80.0
+                                                << QList<double>{100, 99} << QSizeF(60, 14) << QList<bool>{true, true}
+                                                << QList<bool>{true, true} << QList<bool>{false, false};
+        QTest::newRow("barres étroites sans place") << QList<QPointF>{{150, 25}, {400, 25}} << 30.0
+                                                    << QList<double>{100, 99} << QSizeF(60, 14)
+                                                    << QList<bool>{true, true} << QList<bool>{true, true}
+                                                    << QList<bool>{true, true};
+    }
+    void placement()
+    {
+        QFETCH(QList<QPointF>, sommets);
+        QFETCH(qreal, largeur);
+        QFETCH(QList<double>, valeurs);
+        QFETCH(QSizeF, taille);
+        QFETCH(QList<bool>, visibles);
+        QFETCH(QList<bool>, dedans);
+        QFETCH(QList<bool>, verticales);
+        const QRectF zone(50, 20, 600, 200);
+        std::vector<QRectF> barres;
+        for (const QPointF& s : sommets)
+            barres.emplace_back(QPointF(s.x() - largeur / 2, s.y()), QPointF(s.x() + largeur / 2, zone.bottom()));
+        const auto places = graphique_ventes::placer(zone, barres, std::vector<QSizeF>(barres.size(), taille),
+                                                     {valeurs.begin(), valeurs.end()});
+        QList<bool> vus, vus_dedans, vus_verticales;
+        QList<QRectF> montrees;
+        for (size_t i = 0; i < places.size(); ++i) {
+            const auto& p = places[i];
+            vus << p.visible;
+            vus_dedans << (p.visible && p.dedans);
+            vus_verticales << (p.visible && p.verticale);
+            if (!p.visible)
+                continue;
+            montrees << p.rect;
+            QCOMPARE(p.rect.center().x(), sommets[int(i)].x());   // over its own bar
+            if (p.dedans)
+                QVERIFY(barres[i].contains(p.rect));
+            QCOMPARE(p.verticale ? p.rect.size().transposed() : p.rect.size(), taille);
+        }
+        QCOMPARE(vus, visibles);
+        QCOMPARE(vus_dedans, dedans);
+        QCOMPARE(vus_verticales, verticales);
+        QVERIFY(disjointes_dans(montrees, zone));
+    }
+
+    // A five-year shop's months in the real window: millions each month, so
+    // that the labels cannot all fit; none overlaps another nor leaves the
+    // plot, each reads "@value FCFA", and a hidden one shows on hover.
+    void etiquettes_des_barres()
+    {
+        test_support::vider_tables({"Lignes_Facture", "Factures"});
+        const int annee = QDate::currentDate().year();
+        for (int mois = 1; mois <= 12; ++mois)
+            test_support::inserer_facture("VENTE", 245960382 - mois * 1000, 245960382,
+                                          jour(QDate(annee, mois, 10), "10:00:00"));
+        DashboardDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(charge(d));
+        QTRY_VERIFY(!d.chart->plotArea().isEmpty());
+        QApplication::processEvents();
+        QCOMPARE(int(d.etiquettes.size()), 12);
+        QCOMPARE(d.etiquettes[0]->text(), QStringLiteral("245959382 FCFA"));
+        const QList<QRectF> montrees = etiquettes_montrees(d);
+        QVERIFY(!montrees.isEmpty());
+        QVERIFY(disjointes_dans(montrees, d.chart->plotArea()));
+        auto* series = static_cast<QBarSeries*>(d.chart->series().first());
+        QVERIFY(!series->isLabelsVisible());   // the chart's own labels would overlap
+        // A hidden one when some are (every bar shows its label on hover).
+        int cachee = 0;
+        while (cachee < 11 && d.etiquettes[size_t(cachee)]->isVisible())
+            ++cachee;
+        emit series->barSets().first()->hovered(true, cachee);
+        QTRY_COMPARE(QToolTip::text(), d.etiquettes[size_t(cachee)]->text());
+        // Narrower, fewer labels show, still apart and inside.
+        d.setFixedSize(900, 680);
+        QTRY_VERIFY(etiquettes_montrees(d).size() <= montrees.size());
+        QVERIFY(disjointes_dans(etiquettes_montrees(d), d.chart->plotArea()));
+        const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+        if (!dossier.isEmpty()) {
+            d.setFixedSize(1200, 680);
+            QTest::qWait(1200);
+            d.grab().save(QDir(dossier).filePath(QStringLiteral("tableau_bord_etiquettes.png")));
+        }
+        QToolTip::hideText();
+    }
+
     // The window shows at once, each part saying it is loading; the figures
     // replace that when the workers end.
     void ouvert_avant_les_chiffres()
     {
         DashboardDialog d;
-        for (QLabel* v : {d.val_jour, d.val_mois, d.val_annee, d.val_total, d.total_produits})
+        for (QLabel* v : {d.val_jour, d.val_mois, d.val_annee, d.val_total})
             QCOMPARE(v->text(), QStringLiteral("Chargement…"));
+        // The chart and the best products come a turn later, loading too.
+        QVERIFY(!d.chart && !d.table);
+        QTRY_VERIFY(d.chart);
+        QCOMPARE(d.total_produits->text(), QStringLiteral("Chargement…"));
         QCOMPARE(d.chart->title(), QStringLiteral("Chargement…"));
         QCOMPARE(d.table->rowCount(), 0);
         QVERIFY(d.chargement_en_cours());

@@ -1,10 +1,13 @@
 // The accounting window opened from the main window's "Comptabilité" card,
 // as an admin in expert mode: a cash sale and an entry typed by hand reach
 // the store and the entries, journal and ledger tabs without a restart; an
-// unbalanced entry shows its reason. With PELVOR_CAPTURES set, the tabs and
+// unbalanced entry shows its reason. Opened by F5, each role sees the tabs
+// and export buttons it holds, and each page says "Chargement…" and then
+// shows what the shop's file holds. With PELVOR_CAPTURES set, the tabs and
 // the dialog are saved as pictures there.
 #include "core/controllers/parametres/mode_controller.h"
 #include "core/controllers/vente_controllers.h"
+#include "core/db/models/formats.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
@@ -13,11 +16,13 @@
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/livres_boutique.h"
+#include "support/pages_comptables.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "support/vue_table.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
+#include "ui/views/main_window_acces.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/buttons/primary_button.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
@@ -26,8 +31,10 @@
 #include "ui/widgets/comptabilite/compta_dialog.h"
 #include "ui/widgets/comptabilite/ecriture_dialog.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
+#include "ui/widgets/comptabilite/export_dialog.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QApplication>
@@ -44,6 +51,7 @@
 #include <spdlog/spdlog.h>
 
 using test_support::colonne;
+using test_support::lue;
 
 namespace {
 
@@ -93,6 +101,35 @@ qint64 stocke(const QString& sql, const QVariantList& valeurs)
     });
 }
 
+// Shows every tab in turn and waits for its first read.
+void lire_les_onglets(ComptaDialog* d)
+{
+    for (int i = 0; i < d->tabs->count(); ++i) {
+        d->set_current_tab(i);
+        if (auto* page = qobject_cast<PageComptable*>(d->tabs->currentWidget()))
+            QVERIFY(QTest::qWaitFor([page] { return page->demandee() && !page->en_chargement(); }, 10000));
+    }
+}
+
+// The header's refresh, waited for: whether no page failed.
+bool actualiser(ComptaDialog* d)
+{
+    QSignalSpy fin(d, &ComptaDialog::actualisation_terminee);
+    QTest::mouseClick(d->btn_refresh, Qt::LeftButton);
+    return (!fin.isEmpty() || fin.wait(10000)) && fin.first().first().toBool();
+}
+
+QStringList titres(const QTabWidget* onglets)
+{
+    QStringList t;
+    for (int i = 0; onglets && i < onglets->count(); ++i)
+        t << onglets->tabText(i);
+    return t;
+}
+
+const QStringList TOUS_LES_ONGLETS = {"📊 Tableau de Bord", "📝 Écritures", "📔 Journal", "📚 Grand Livre",
+                                      "⚖️ Balance", "📊 Bilan", "📈 Compte de Résultat"};
+
 } // namespace
 
 class TstComptaEcran : public QObject {
@@ -138,6 +175,8 @@ private slots:
             QVERIFY(d->pages_construites());
             d->move(0, 0);
             d->resize(1366, 768);
+            lire_les_onglets(d);
+            d->set_current_tab(0);
 
             // A cash sale at the till, posted by the books as it commits.
             VenteController vente(admin);
@@ -146,14 +185,16 @@ private slots:
             QVERIFY(facture);
             piece_vente = QStringLiteral("VTE-%1").arg(*facture);
             QCOMPARE(stocke(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE piece = ?"), {piece_vente}), 1);
-            QTest::mouseClick(d->btn_refresh, Qt::LeftButton);
+            QVERIFY(actualiser(d));
             QVERIFY(colonne(d->ecriture_widget->table, 2).contains(piece_vente));
             QVERIFY(colonne(d->journal_widget->table, 2).contains(piece_vente));
             d->journal_widget->journal_combo->setCurrentText(QStringLiteral("VT"));
+            QVERIFY(lue(*d->journal_widget));
             QStringList comptes_vente = colonne(d->journal_widget->table, 4).mid(0, 2);
             comptes_vente.sort();
             QCOMPARE(comptes_vente, (QStringList{"571", "701"}));
             d->journal_widget->journal_combo->setCurrentIndex(0);
+            QVERIFY(lue(*d->journal_widget));
             const int r = int(colonne(d->balance_widget->table, 0).indexOf(QStringLiteral("571")));
             QVERIFY(r >= 0);
             QCOMPARE(d->balance_widget->table->item(r, 3)->text(), QStringLiteral("450"));
@@ -172,12 +213,14 @@ private slots:
             // An entry typed by hand: in the entries tab as soon as it is saved.
             d->set_current_tab(1);
             QTest::mouseClick(d->ecriture_widget->btn_add, Qt::LeftButton);
+            QVERIFY(lue(*d->ecriture_widget));
             QVERIFY(colonne(d->ecriture_widget->table, 3).contains(QStringLiteral("Apport")));
-            QTest::mouseClick(d->btn_refresh, Qt::LeftButton);
+            QVERIFY(actualiser(d));
             QVERIFY(colonne(d->journal_widget->table, 3).contains(QStringLiteral("Apport")));
             GrandLivreWidget* gl = d->grand_livre_widget;
             gl->combo_compte->setCurrentIndex(gl->combo_compte->findText(QStringLiteral("   571 - "),
                                                                           Qt::MatchStartsWith));
+            QVERIFY(lue(*gl));
             QCOMPARE(gl->current_compte, std::optional(QStringLiteral("571")));
             QCOMPARE(colonne(gl->table, 2).mid(0, 2), (QStringList{piece_vente, QStringLiteral("PC-1")}));
             QCOMPARE(gl->solde_label->text(), QStringLiteral("20,450 FCFA (Débiteur)"));
@@ -187,6 +230,8 @@ private slots:
 
             for (int onglet : {0, 1, 2, 3, 4, 5, 6}) {
                 d->set_current_tab(onglet);
+                if (auto* page = qobject_cast<PageComptable*>(d->tabs->currentWidget()))
+                    QVERIFY(lue(*page));
                 QApplication::processEvents();
                 capturer(d, QStringLiteral("compta_onglet_%1.png").arg(onglet));
             }
@@ -234,26 +279,157 @@ private slots:
                  0);
     }
 
-    // An accountant opens the window with F5.
-    void comptable_par_f5()
+    // F5 in expert mode, per role: the tabs of the pages the role holds,
+    // the export buttons only with "export".
+    void f5_par_role_data()
     {
-        qint64 comptable = 0;
-        session_scope([&](Session& s) {
-            comptable = test_support::creer_utilisateur(s, QStringLiteral("awa"), QStringLiteral("comptable")).id;
-        });
-        MainWindow fenetre(comptable, QStringLiteral("Awa"), QStringLiteral("comptable"));
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("onglets");
+        QTest::addColumn<bool>("exporter");
+        QTest::newRow("comptable") << QStringLiteral("comptable") << TOUS_LES_ONGLETS << true;
+        QTest::newRow("gestion_stock") << QStringLiteral("gestion_stock") << QStringList{"📊 Tableau de Bord"} << false;
+    }
+    void f5_par_role()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, onglets);
+        QFETCH(bool, exporter);
+        qint64 id = 0;
+        session_scope([&](Session& s) { id = test_support::creer_utilisateur(s, QStringLiteral("u_") + role, role).id; });
+        MainWindow fenetre(id, QStringLiteral("Awa"), role);
         fenetre.show();
         fenetre.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+        QStringList vus;
+        QList<bool> exports_visibles;
         bool ouverte = false;
         test_support::PiloteModal pilote({[&](QWidget* w) {
             auto* d = qobject_cast<ComptaDialog*>(w);
-            ouverte = d && d->pages_construites();
-            w->close();
+            const auto fermer = qScopeGuard([w] { w->close(); });
+            QVERIFY(d);
+            ouverte = d->pages_construites();
+            vus = titres(d->tabs);
+            for (ExportIconButton* b : d->findChildren<ExportIconButton*>())
+                exports_visibles << !b->isHidden();
+            for (PageComptable* p : d->pages())
+                QCOMPARE(p->export_autorise(), exporter);
+            if (d->journal_widget && !exporter) {
+                d->journal_widget->_exporter();
+                QVERIFY(!d->journal_widget->export_dialog);
+            }
         }});
         QTest::keyClick(&fenetre, Qt::Key_F5);
         QTRY_VERIFY(pilote.fini());
         QVERIFY(ouverte);
+        QCOMPARE(vus, onglets);
+        // The journal, ledger, trial balance, balance sheet and income
+        // statement each have one.
+        QCOMPARE(exports_visibles, QList<bool>(exporter ? 5 : 0, true));
+    }
+
+    // Each page says "Chargement…" when first shown, then shows what the
+    // shop's file holds: an entry of last year (read from the store) and a
+    // sale of today.
+    void pages_depuis_la_base()
+    {
+        const QDate aujourdhui = QDate::currentDate();
+        // Last year, within the ledger's year back.
+        QDate l_an_dernier = aujourdhui.addYears(-1).addDays(1);
+        if (l_an_dernier.year() == aujourdhui.year())
+            l_an_dernier = QDate(aujourdhui.year() - 1, 12, 31);
+        qint64 comptable = 0;
+        Produit riz;
+        session_scope([&](Session& s) {
+            comptable = test_support::creer_utilisateur(s, QStringLiteral("fatou"), QStringLiteral("comptable")).id;
+            riz = test_support::creer_produit_avec_sous_unites(s, 30.0);
+        });
+        using comptabilite_pelvor::modeles::Ecriture;
+        using comptabilite_pelvor::modeles::LigneEcriture;
+        const auto r = m_boutique.livres->integration().enregistrer(
+            Ecriture(l_an_dernier, QStringLiteral("Apport ancien"),
+                     {LigneEcriture::au_debit(QStringLiteral("571"), 7000),
+                      LigneEcriture::au_credit(QStringLiteral("101"), 7000)},
+                     QStringLiteral("OD")));
+        QVERIFY2(r.succes(), qPrintable(r.message));
+        VenteController vente(comptable);
+        vente.ajouter_produit(riz.id, riz.nom, QString(), 2, QStringLiteral("Unité"), 600);
+        QVERIFY(vente.valider_vente(InfosPaiement{}));
+
+        const QString debut_annee = QDate(aujourdhui.year(), 1, 1).toString(Qt::ISODate);
+        const QString jour = aujourdhui.toString(Qt::ISODate);
+        const QString sur_l_annee = QStringLiteral(" FROM lignes_ecriture l JOIN ecritures e ON l.ecriture_id = e.id "
+                                                   "WHERE e.date BETWEEN ? AND ?");
+        const qint64 ecritures_annee =
+            stocke(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE date BETWEEN ? AND ?"), {debut_annee, jour});
+        const qint64 lignes_annee = stocke(QStringLiteral("SELECT COUNT(*)") + sur_l_annee, {debut_annee, jour});
+        const qint64 debits_annee = stocke(QStringLiteral("SELECT SUM(l.debit)") + sur_l_annee, {debut_annee, jour});
+        const qint64 caisse = stocke(QStringLiteral("SELECT SUM(debit) - SUM(credit) FROM lignes_ecriture "
+                                                    "WHERE compte = '571'"),
+                                     {});
+        const qint64 caisse_an_dernier =
+            stocke(QStringLiteral("SELECT SUM(l.debit) - SUM(l.credit) FROM lignes_ecriture l JOIN ecritures e "
+                                  "ON l.ecriture_id = e.id WHERE l.compte = '571' AND e.date <= ?"),
+                   {QDate(aujourdhui.year() - 1, 12, 31).toString(Qt::ISODate)});
+        const qint64 mouvements_caisse =
+            stocke(QStringLiteral("SELECT COUNT(*) FROM lignes_ecriture l JOIN ecritures e ON l.ecriture_id = e.id "
+                                  "WHERE l.compte = '571' AND e.date BETWEEN ? AND ?"),
+                   {aujourdhui.addYears(-1).toString(Qt::ISODate), jour});
+        const qint64 resultat = stocke(QStringLiteral("SELECT SUM(CASE WHEN l.compte LIKE '7%' THEN l.credit - l.debit "
+                                                      "WHEN l.compte LIKE '6%' THEN l.debit - l.credit ELSE 0 END)")
+                                           + sur_l_annee,
+                                       {debut_annee, jour});
+        QVERIFY(ecritures_annee > 0 && caisse_an_dernier == 7000);
+
+        MainWindow fenetre(comptable, QStringLiteral("Fatou"), QStringLiteral("comptable"));
+        fenetre.show();
+        fenetre.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+        bool fini = false;
+        test_support::PiloteModal pilote({[&](QWidget* w) {
+            auto* d = qobject_cast<ComptaDialog*>(w);
+            const auto fermer = qScopeGuard([w] { w->close(); });
+            QVERIFY(d && d->pages_construites());
+            for (int i = 1; i < d->tabs->count(); ++i) {
+                d->set_current_tab(i);
+                auto* page = qobject_cast<PageComptable*>(d->tabs->currentWidget());
+                QVERIFY(page);
+                if (page != d->grand_livre_widget) {   // nothing to read before an account is chosen
+                    QVERIFY2(page->chargement_label->isVisible(), qPrintable(d->tabs->tabText(i)));
+                    QCOMPARE(page->chargement_label->text(), QStringLiteral("Chargement…"));
+                }
+                QVERIFY(lue(*page));
+                QVERIFY(!page->chargement_label->isVisible());
+            }
+            QCOMPARE(test_support::lignes(d->ecriture_widget->table), int(ecritures_annee));
+            QTableView* journal = d->journal_widget->table;
+            QCOMPARE(test_support::lignes(journal), int(lignes_annee) + 1);
+            QCOMPARE(test_support::cellule(journal, int(lignes_annee), 5), grouped_comma(double(debits_annee)));
+            QTableWidget* balance = d->balance_widget->table;
+            const int r = int(colonne(balance, 0).indexOf(QStringLiteral("571")));
+            QVERIFY(r >= 0);
+            QCOMPARE(balance->item(r, 5)->text(), grouped_comma(double(caisse)));
+            QTableWidget* bilan = d->bilan_widget->table;
+            QCOMPARE(bilan->item(bilan->rowCount() - 2, 1)->text(), grouped_comma(double(caisse)));
+            QVERIFY2(d->compte_resultat_widget->resultat_label->text().endsWith(
+                         QStringLiteral(" de ") + grouped_comma(double(resultat)) + QStringLiteral(" FCFA")),
+                     qPrintable(d->compte_resultat_widget->resultat_label->text()));
+
+            // Earlier than the loaded year: read from the store on the worker.
+            d->set_current_tab(3);
+            GrandLivreWidget* gl = d->grand_livre_widget;
+            gl->combo_compte->setCurrentIndex(gl->combo_compte->findText(QStringLiteral("   571 - "),
+                                                                          Qt::MatchStartsWith));
+            QVERIFY(lue(*gl));
+            QCOMPARE(test_support::lignes(gl->table), int(mouvements_caisse) + 2);
+            d->set_current_tab(5);
+            d->bilan_widget->date_bilan->set_date(QDate(aujourdhui.year() - 1, 12, 31));
+            QVERIFY(lue(*d->bilan_widget));
+            QCOMPARE(bilan->item(bilan->rowCount() - 2, 1)->text(), grouped_comma(double(caisse_an_dernier)));
+            fini = true;
+        }});
+        QTest::keyClick(&fenetre, Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 30000);
+        QVERIFY(fini);
     }
 };
 

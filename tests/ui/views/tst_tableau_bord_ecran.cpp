@@ -83,7 +83,8 @@ private slots:
             QCOMPARE(d->tabs->currentIndex(), 0);
             auto* page = qobject_cast<DashboardWidget*>(d->dashboard_widget);
             QVERIFY(page);
-            QCOMPARE(page->ca_value->text(), QStringLiteral("0 FCFA"));
+            // Read on a worker once shown.
+            QTRY_COMPARE(page->ca_value->text(), QStringLiteral("0 FCFA"));
 
             VenteController vente(admin);
             vente.ajouter_produit(riz.id, riz.nom, QString(), 4, QStringLiteral("Unité"), 1250);

@@ -4,6 +4,7 @@
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
+#include "core/services/comptabilite/lectures.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/comptabilite_service.h"
 #include "core/services/logger_service.h"
@@ -189,6 +190,29 @@ qint64 DashboardService::get_tresorerie() const
         journal()->error("Erreur trésorerie: {}", e.what());
         return 0;
     }
+}
+
+DashboardService DashboardService::pour_lecture_en_fond()
+{
+    ComptabiliteIntegration* integration = ComptabiliteIntegration::instance();
+    if (integration && !integration->est_charge())
+        return DashboardService([](const QString&) { return Chiffre{0, Chiffre::Etat::EnAttente, {}}; });
+    std::shared_ptr<const comptabilite_pelvor::noyau::MoteurComptable> livres;
+    Chiffre illisible;
+    try {
+        livres = copie_des_livres(integration).memoire;
+    } catch (const std::exception& e) {
+        illisible = chiffre_illisible(e, "Erreur trésorerie: ");
+    }
+    return DashboardService([livres, illisible](const QString& cle) -> Chiffre {
+        if (!livres)
+            return illisible;
+        try {
+            return {comptabilite_pelvor::paiement::solde_tresorerie(*livres, cle), Chiffre::Etat::Lu, {}};
+        } catch (const std::exception& e) {
+            return chiffre_illisible(e, "Erreur trésorerie: ");
+        }
+    });
 }
 
 Chiffre DashboardService::lire_poste(const QString& cle) const

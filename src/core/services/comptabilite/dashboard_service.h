@@ -132,6 +132,11 @@ public:
     // `lecteur`: none reads the positions from the process's books.
     explicit DashboardService(LecteurPoste lecteur = {});
 
+    // Built on the GUI thread, for reads on a worker: the cash positions
+    // come from a copy of the loaded books taken here (pending while the
+    // books load), the rest from the worker's own connection.
+    static DashboardService pour_lecture_en_fond();
+
     // Sales stamped from `date_debut` (none: the month's first day) to
     // `date_fin` (none: today), both days included; purchases never count.
     qint64 get_chiffre_affaires(const std::optional<QDate>& date_debut = std::nullopt,

@@ -88,20 +88,12 @@ std::vector<comptabilite_pelvor::noyau::LigneBalance> ComptabiliteService::get_b
 
 Bilan ComptabiliteService::get_bilan(const std::optional<QDate>& date_bilan)
 {
-    // The balance sheet needs its year's movements: the loaded books when
-    // they hold them, else an engine from the store from that year's start
-    // to the date.
-    const QDate date = date_bilan.value_or(QDate::currentDate());
-    std::unique_ptr<MoteurComptable> tampon;
-    MoteurComptable& m = integration_de(integration).moteur_pour(QDate(date.year(), 1, 1), tampon, date);
-    return &m == moteur ? bilan_gen->generer(date) : BilanGenerator(m).generer(date);
+    return lire_bilan(livres_du_processus(integration), date_bilan);
 }
 
 CompteResultat ComptabiliteService::get_compte_resultat(const QDate& date_debut, const QDate& date_fin)
 {
-    std::unique_ptr<MoteurComptable> tampon;
-    MoteurComptable& m = integration_de(integration).moteur_pour(date_debut, tampon, date_fin);
-    return &m == moteur ? cr_gen->generer(date_debut, date_fin) : CompteResultatGenerator(m).generer(date_debut, date_fin);
+    return lire_compte_resultat(livres_du_processus(integration), date_debut, date_fin);
 }
 
 comptabilite_pelvor::noyau::GrandLivre ComptabiliteService::get_grand_livre(const QString& code_compte,
@@ -156,86 +148,18 @@ bool ComptabiliteService::exporter_compte_resultat_pdf(const QString& fichier, c
 
 namespace comptabilite {
 
-namespace {
-
-using comptabilite_pelvor::modeles::Ecriture;
-
-const QDate TOUT_DEBUT(1, 1, 1);
-
-// Calls `visiter` on every entry dated from `debut` to `fin` (both included),
-// oldest first, entries of one date in the books' order. The loaded books
-// answer for the days they hold; the store, which keeps every year, for the
-// days before them. Every stored entry is dated before the loaded books' first
-// day or held by them, so the two parts join in date order.
-template <class Visiteur>
-void parcourir_periode(ComptabiliteIntegration& integration, const std::optional<QDate>& debut,
-                       const std::optional<QDate>& fin, Visiteur&& visiter)
-{
-    comptabilite_pelvor::noyau::MoteurComptable& livres = integration.moteur();
-    if (debut && fin && *debut > *fin)
-        return;
-    auto par_date = [](const Ecriture* a, const Ecriture* b) { return a->date < b->date; };
-    std::vector<const Ecriture*> choisies;
-    const std::optional<QDate>& premier_jour = livres.debut_memoire;
-    if (premier_jour && (!debut || *debut < *premier_jour)) {
-        const QDate veille = premier_jour->addDays(-1);
-        const QDate fin_stockee = fin && *fin < veille ? *fin : veille;
-        const std::vector<Ecriture> lues =
-            integration.stockage().obtenir_ecritures_par_periode(debut.value_or(TOUT_DEBUT), fin_stockee);
-        choisies.reserve(lues.size());
-        for (const Ecriture& e : lues)
-            choisies.push_back(&e);
-        std::stable_sort(choisies.begin(), choisies.end(), par_date);
-        for (const Ecriture* e : choisies)
-            visiter(*e);
-        if (fin && *fin < *premier_jour)
-            return;
-        choisies.clear();
-    }
-    choisies.reserve(livres.ecritures.size());
-    for (const auto& e : livres.ecritures)
-        if ((!debut || e->date >= *debut) && (!fin || e->date <= *fin))
-            choisies.push_back(e.get());
-    std::stable_sort(choisies.begin(), choisies.end(), par_date);
-    for (const Ecriture* e : choisies)
-        visiter(*e);
-}
-
-} // namespace
-
 std::vector<comptabilite_pelvor::noyau::LigneJournal>
 ComptabiliteService::get_journal(const std::optional<QDate>& date_debut, const std::optional<QDate>& date_fin,
                                  const std::optional<QString>& journal)
 {
-    const bool filtre = journal && !journal->isEmpty();
-    std::vector<comptabilite_pelvor::noyau::LigneJournal> lignes;
-    parcourir_periode(integration_de(integration), date_debut, date_fin, [&](const Ecriture& e) {
-        if (filtre && e.journal != *journal)
-            return;
-        for (const auto& l : e.lignes)
-            lignes.push_back({e.date, e.journal, e.piece, e.libelle, l.compte, l.debit, l.credit});
-    });
-    return lignes;
+    return lire_journal(livres_du_processus(integration), date_debut, date_fin, journal);
 }
 
 std::vector<MouvementCompteResume>
 ComptabiliteService::get_grand_livre_mouvements(const QString& code_compte, const std::optional<QDate>& date_debut,
                                                 const std::optional<QDate>& date_fin)
 {
-    const QDate aujourd_hui = QDate::currentDate();
-    const QDate debut = date_debut.value_or(QDate(aujourd_hui.year(), 1, 1));
-    const QDate fin = date_fin.value_or(aujourd_hui);
-    std::vector<MouvementCompteResume> mouvements;
-    parcourir_periode(integration_de(integration), debut, fin, [&](const Ecriture& e) {
-        for (const auto& l : e.lignes) {
-            if (l.compte != code_compte)
-                continue;
-            const QString libelle = l.libelle && !l.libelle->isEmpty() ? *l.libelle : e.libelle;
-            mouvements.push_back({e.date.toString(QStringLiteral("dd/MM/yyyy")), e.date, e.journal, e.piece, libelle,
-                                  l.debit, l.credit});
-        }
-    });
-    return mouvements;
+    return lire_mouvements_compte(livres_du_processus(integration), code_compte, date_debut, date_fin);
 }
 
 } // namespace comptabilite

@@ -18,6 +18,7 @@
 #include "core/services/comptabilite/base.h"
 #include "core/services/comptabilite/export.h"
 #include "core/services/comptabilite/generators.h"
+#include "core/services/comptabilite/lectures.h"
 #include "core/services/comptabilite/travaux_export.h"
 #include "core/services/comptabilite_service.h"
 
@@ -31,19 +32,6 @@ class ComptabiliteIntegration;
 struct LigneCompteRecherche;
 
 namespace comptabilite {
-
-// One line posted on an account, as the general ledger lists it.
-struct MouvementCompteResume {
-    QString date;        // "dd/MM/yyyy"
-    QDate date_ecriture; // the same date, for sorting
-    QString journal;
-    std::optional<QString> piece;
-    QString libelle;     // the line's own label, else the entry's
-    qint64 debit = 0;
-    qint64 credit = 0;
-
-    bool operator==(const MouvementCompteResume&) const = default;
-};
 
 class ComptabiliteService : public ComptabiliteBase<ComptabiliteService> {
 public:

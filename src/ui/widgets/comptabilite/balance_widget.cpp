@@ -1,7 +1,7 @@
 #include "ui/widgets/comptabilite/balance_widget.h"
 
 #include "comptabilite_pelvor/etats/balance.h"
-#include "core/db/erreurs_db.h"
+#include "comptabilite_pelvor/utils/erreurs.h"
 #include "core/db/models/formats.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
@@ -18,10 +18,9 @@ const QString kContexte = QStringLiteral("ui.widgets.comptabilite.balance_widget
 } // namespace
 
 BalanceWidget::BalanceWidget(QWidget* parent)
-    : BaseWidget(parent), service(comptabilite::ComptabiliteService::get_instance())
+    : PageComptable(parent), service(comptabilite::ComptabiliteService::get_instance())
 {
     _setup_ui();
-    refresh();
 }
 
 void BalanceWidget::_setup_ui()
@@ -29,16 +28,16 @@ void BalanceWidget::_setup_ui()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* barre = new QHBoxLayout;
-    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
+    layout->addLayout(barre);
+    btn_refresh = new RefreshIconButton(this, 24, QStringLiteral("Rafraîchir"));
     connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
     barre->addWidget(btn_refresh);
-    btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
+    btn_export = new ExportIconButton(this, 24, QStringLiteral("Exporter"));
     connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
     barre->addWidget(btn_export);
     barre->addStretch();
-    layout->addLayout(barre);
 
-    table = new QTableWidget;
+    table = new QTableWidget(this);
     table->setColumnCount(6);
     table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Nature"),
                                       QStringLiteral("Débit"), QStringLiteral("Crédit"), QStringLiteral("Solde")});
@@ -48,15 +47,33 @@ void BalanceWidget::_setup_ui()
     layout->addWidget(table);
 }
 
-void BalanceWidget::refresh()
+PageComptable::Lecture BalanceWidget::preparer_lecture()
 {
-    std::vector<comptabilite_pelvor::noyau::LigneBalance> lignes;
-    try {
-        lignes = service->get_balance();
-    } catch (const std::exception& e) {
-        show_error(traduire_erreur_db(e, QStringLiteral("la balance n'a pas été actualisée"), kContexte));
-        return;
-    }
+    if (!service->moteur)
+        throw comptabilite_pelvor::ErreurValeur(QStringLiteral("Comptabilité non disponible"));
+    return compta_ui::lire_livres(
+        comptabilite::copie_du_moteur(*service->moteur, service->integration),
+        [](const comptabilite::Livres& livres) { return comptabilite::lire_balance(livres); },
+        [this](const std::vector<comptabilite_pelvor::noyau::LigneBalance>& lignes) { afficher(lignes); });
+}
+
+QString BalanceWidget::echec_lecture() const
+{
+    return QStringLiteral("la balance n'a pas été actualisée");
+}
+
+QString BalanceWidget::contexte() const
+{
+    return kContexte;
+}
+
+void BalanceWidget::montrer_export(bool visible)
+{
+    btn_export->setVisible(visible);
+}
+
+void BalanceWidget::afficher(const std::vector<comptabilite_pelvor::noyau::LigneBalance>& lignes)
+{
     table->setUpdatesEnabled(false);
     table->setRowCount(int(lignes.size()));
     for (int i = 0; i < int(lignes.size()); ++i) {
@@ -82,6 +99,8 @@ void BalanceWidget::refresh()
 
 void BalanceWidget::_exporter()
 {
+    if (!verifier_export())
+        return;
     auto facade = service;
     lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter la balance"),
                                        QStringLiteral("Excel (*.xlsx)"),

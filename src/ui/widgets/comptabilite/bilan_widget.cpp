@@ -1,6 +1,5 @@
 #include "ui/widgets/comptabilite/bilan_widget.h"
 
-#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
@@ -23,10 +22,9 @@ const QString kContexte = QStringLiteral("ui.widgets.comptabilite.bilan_widget")
 } // namespace
 
 BilanWidget::BilanWidget(QWidget* parent)
-    : BaseWidget(parent), service(comptabilite::ComptabiliteService::get_instance())
+    : PageComptable(parent), service(comptabilite::ComptabiliteService::get_instance())
 {
     _setup_ui();
-    refresh();
 }
 
 QLabel* BilanWidget::_create_label(const QString& text) const
@@ -46,21 +44,21 @@ void BilanWidget::_setup_ui()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* barre = new QHBoxLayout;
-    barre->addWidget(_create_label(QStringLiteral("Date du bilan:")));
-    date_bilan = new DateInput;
+    layout->addLayout(barre);
+    barre->addWidget(compta_ui::libelle_filtre(QStringLiteral("Date du bilan:"), this));
+    date_bilan = new DateInput(this);
     date_bilan->set_date(QDate::currentDate());
     connect(date_bilan, &DateInput::dateChanged, this, [this] { refresh(); });
     barre->addWidget(date_bilan);
     barre->addStretch();
-    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
+    btn_refresh = new RefreshIconButton(this, 24, QStringLiteral("Rafraîchir"));
     connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
     barre->addWidget(btn_refresh);
-    btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
+    btn_export = new ExportIconButton(this, 24, QStringLiteral("Exporter"));
     connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
     barre->addWidget(btn_export);
-    layout->addLayout(barre);
 
-    table = new QTableWidget;
+    table = new QTableWidget(this);
     table->setColumnCount(3);
     table->setHorizontalHeaderLabels({QStringLiteral("Rubrique"), QStringLiteral("Actif"), QStringLiteral("Passif")});
     table->horizontalHeader()->setStretchLastSection(true);
@@ -68,15 +66,32 @@ void BilanWidget::_setup_ui()
     layout->addWidget(table);
 }
 
-void BilanWidget::refresh()
+PageComptable::Lecture BilanWidget::preparer_lecture()
 {
-    comptabilite::Bilan bilan;
-    try {
-        bilan = service->get_bilan(date_bilan->get_date());
-    } catch (const std::exception& e) {
-        show_error(traduire_erreur_db(e, QStringLiteral("le bilan n'a pas été actualisé"), kContexte));
-        return;
-    }
+    const QDate date = date_bilan->get_date();
+    return compta_ui::lire_livres(
+        comptabilite::copie_des_livres(service->integration),
+        [date](const comptabilite::Livres& livres) { return comptabilite::lire_bilan(livres, date); },
+        [this](const comptabilite::Bilan& bilan) { afficher(bilan); });
+}
+
+QString BilanWidget::echec_lecture() const
+{
+    return QStringLiteral("le bilan n'a pas été actualisé");
+}
+
+QString BilanWidget::contexte() const
+{
+    return kContexte;
+}
+
+void BilanWidget::montrer_export(bool visible)
+{
+    btn_export->setVisible(visible);
+}
+
+void BilanWidget::afficher(const comptabilite::Bilan& bilan)
+{
     const auto& actif = bilan.actif.sections;
     const auto& passif = bilan.passif.sections;
     const int max_rows = int(std::max(actif.size(), passif.size()));
@@ -111,6 +126,8 @@ void BilanWidget::refresh()
 
 void BilanWidget::_exporter()
 {
+    if (!verifier_export())
+        return;
     const QDate date = date_bilan->get_date();
     auto facade = service;
     lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter le bilan"),

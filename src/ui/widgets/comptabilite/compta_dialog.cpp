@@ -4,12 +4,14 @@
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/views/main_window_acces.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
 #include "ui/widgets/comptabilite/bilan_widget.h"
 #include "ui/widgets/comptabilite/compte_resultat_widget.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/comptabilite/page_comptable.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -19,10 +21,13 @@
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -34,11 +39,46 @@ QString couleur(const char* c)
     return QLatin1String(c);
 }
 
+// The tabs in their order, each with the page of the role table it needs.
+struct Onglet {
+    const char* droit;
+    const char* titre;
+};
+constexpr Onglet ONGLETS[] = {{"dashboard", "📊 Tableau de Bord"}, {"journal", "📝 Écritures"},
+                              {"journal", "📔 Journal"},           {"grand_livre", "📚 Grand Livre"},
+                              {"balance", "⚖️ Balance"},           {"bilan", "📊 Bilan"},
+                              {"bilan", "📈 Compte de Résultat"}};
+
+QLabel* phrase_du_corps(const QString& texte, QWidget* parent)
+{
+    auto* label = new QLabel(texte, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(couleur(theme::TEXT_SECONDARY)));
+    return label;
+}
 
 } // namespace
 
-ComptaDialog::ComptaDialog(QWidget* parent) : QDialog(parent)
+const QString ComptaDialog::DROIT_EXPORT = QStringLiteral("export");
+
+const QStringList& ComptaDialog::droits_onglets()
 {
+    static const QStringList droits = [] {
+        QStringList d;
+        for (const Onglet& o : ONGLETS)
+            d << QLatin1String(o.droit);
+        return d;
+    }();
+    return droits;
+}
+
+ComptaDialog::ComptaDialog(QWidget* parent, const GestionnaireAccesSimple* acces) : QDialog(parent)
+{
+    if (acces)
+        for (const QString& droit : droits_onglets() + QStringList{DROIT_EXPORT})
+            if (acces->peut_acceder(droit))
+                m_droits.insert(droit);
     setWindowTitle(QStringLiteral("💰 Comptabilité - PelvorPOS 360"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setMinimumSize(1100, 750);
@@ -54,23 +94,22 @@ void ComptaDialog::_setup_ui()
     layout->setSpacing(0);
     _setup_header(layout);
 
-    auto* corps = new QFrame;
+    // Every widget is made in its place, under its final parents: a styled
+    // tree moved under a styled parent is polished again, widget by widget.
+    auto* corps = new QFrame(this);
+    layout->addWidget(corps);
     corps->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-bottom-left-radius: 10px; "
                                         "border-bottom-right-radius: 10px; }")
                              .arg(couleur(theme::BG_PRIMARY)));
     m_corps = new QVBoxLayout(corps);
     m_corps->setContentsMargins(0, 0, 0, 0);
     m_corps->setSpacing(0);
-    layout->addWidget(corps);
 
     ComptabiliteIntegration* livres = ComptabiliteIntegration::instance();
     if (livres && !livres->est_charge()) {
-        // The pages read the books when they are built: wait for them
-        // without blocking the window.
-        chargement_label = new QLabel(ComptabiliteIntegration::MESSAGE_CHARGEMENT);
-        chargement_label->setAlignment(Qt::AlignCenter);
-        chargement_label->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 16px;").arg(couleur(theme::TEXT_SECONDARY)));
+        // The pages need the books: wait for them without blocking the
+        // window.
+        chargement_label = phrase_du_corps(ComptabiliteIntegration::MESSAGE_CHARGEMENT, corps);
         m_corps->addWidget(chargement_label);
         connect(livres, &ComptabiliteIntegration::chargement_termine, this, [this] {
             if (tabs)
@@ -80,11 +119,9 @@ void ComptaDialog::_setup_ui()
             try {
                 _setup_tabs();
             } catch (const std::exception& e) {
-                auto* echec = new QLabel(traduire_erreur_db(e, QStringLiteral("la comptabilité n'a pas pu être ouverte"),
-                                                            kContexte));
-                echec->setAlignment(Qt::AlignCenter);
-                echec->setWordWrap(true);
-                m_corps->addWidget(echec);
+                m_corps->addWidget(phrase_du_corps(
+                    traduire_erreur_db(e, QStringLiteral("la comptabilité n'a pas pu être ouverte"), kContexte),
+                    m_corps->parentWidget()));
             }
         });
         return;
@@ -94,7 +131,8 @@ void ComptaDialog::_setup_ui()
 
 void ComptaDialog::_setup_header(QVBoxLayout* layout)
 {
-    auto* header = new QFrame;
+    auto* header = new QFrame(this);
+    layout->addWidget(header);
     header->setObjectName(QStringLiteral("compta_header"));
     header->setFixedHeight(70);
     header->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-top-left-radius: 10px; "
@@ -103,18 +141,18 @@ void ComptaDialog::_setup_header(QVBoxLayout* layout)
     glisseur = new GlisseurFenetre(this, {header, this});
     auto* header_layout = new QHBoxLayout(header);
     header_layout->setContentsMargins(20, 0, 20, 0);
-    auto* icone_label = new QLabel;
+    auto* icone_label = new QLabel(header);
     icone_label->setPixmap(theme::icone(QStringLiteral("fa5s.chart-line"), QStringLiteral("white")).pixmap(32, 32));
     glisseur->ajouter(icone_label);
     header_layout->addWidget(icone_label);
-    auto* titre = new QLabel(QStringLiteral("COMPTABILITÉ"));
+    auto* titre = new QLabel(QStringLiteral("COMPTABILITÉ"), header);
     titre->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600; letter-spacing: 1px;"));
     glisseur->ajouter(titre);
     header_layout->addWidget(titre);
     header_layout->addStretch();
 
-    auto bouton = [header_layout](const char* nom) {
-        auto* b = new QPushButton;
+    auto bouton = [header, header_layout](const char* nom) {
+        auto* b = new QPushButton(header);
         b->setIcon(theme::icone(QLatin1String(nom), QStringLiteral("white")));
         b->setFixedSize(36, 36);
         b->setCursor(Qt::PointingHandCursor);
@@ -130,12 +168,17 @@ void ComptaDialog::_setup_header(QVBoxLayout* layout)
     connect(btn_minimize, &QPushButton::clicked, this, &QWidget::showMinimized);
     btn_close = bouton("fa5s.times");
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(header);
 }
 
 void ComptaDialog::_setup_tabs()
 {
-    auto* onglets = new QTabWidget;
+    if (!std::any_of(std::begin(ONGLETS), std::end(ONGLETS), [this](const Onglet& o) { return peut(QLatin1String(o.droit)); })) {
+        chargement_label = phrase_du_corps(QStringLiteral("Votre rôle n'ouvre aucune page de la comptabilité."),
+                                           m_corps->parentWidget());
+        m_corps->addWidget(chargement_label);
+        return;
+    }
+    auto* onglets = new QTabWidget(m_corps->parentWidget());
     onglets->setStyleSheet(
         QStringLiteral("QTabWidget::pane { border: none; background-color: %1; border-bottom-left-radius: 10px; "
                        "border-bottom-right-radius: 10px; }\n"
@@ -147,32 +190,56 @@ void ComptaDialog::_setup_tabs()
                        "QTabBar::tab:hover:!selected { background-color: %1; color: %5; }")
             .arg(couleur(theme::BG_PRIMARY), couleur(theme::SURFACE_WHITE), couleur(theme::TEXT_SECONDARY),
                  couleur(theme::BORDER_LIGHT), couleur(theme::PELVOR_BLUE)));
-    // Built in tab order; a page that cannot be built leaves no half window.
+    // Built in tab order, none reading yet, each in its place in the tab
+    // widget's stack; a page that cannot be built leaves no half window.
     std::unique_ptr<QTabWidget> garde(onglets);
-    auto* tableau_de_bord = new DashboardWidget;
-    onglets->addTab(tableau_de_bord, QStringLiteral("📊 Tableau de Bord"));
-    auto* ecritures = new EcritureWidget;
-    onglets->addTab(ecritures, QStringLiteral("📝 Écritures"));
-    auto* journal = new JournalWidget;
-    onglets->addTab(journal, QStringLiteral("📔 Journal"));
-    auto* grand_livre = new GrandLivreWidget;
-    onglets->addTab(grand_livre, QStringLiteral("📚 Grand Livre"));
-    auto* balance = new BalanceWidget;
-    onglets->addTab(balance, QStringLiteral("⚖️ Balance"));
-    auto* bilan = new BilanWidget;
-    onglets->addTab(bilan, QStringLiteral("📊 Bilan"));
-    auto* compte_resultat = new CompteResultatWidget;
-    onglets->addTab(compte_resultat, QStringLiteral("📈 Compte de Résultat"));
-
-    dashboard_widget = tableau_de_bord;
-    ecriture_widget = ecritures;
-    journal_widget = journal;
-    grand_livre_widget = grand_livre;
-    balance_widget = balance;
-    bilan_widget = bilan;
-    compte_resultat_widget = compte_resultat;
+    QWidget* pile = onglets->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!pile)
+        pile = onglets;
+    const bool exporter = peut(DROIT_EXPORT);
+    for (int i = 0; i < int(std::size(ONGLETS)); ++i) {
+        if (!peut(QLatin1String(ONGLETS[i].droit)))
+            continue;
+        QWidget* page = nullptr;
+        switch (i) {
+        case 0:
+            page = dashboard_widget = new DashboardWidget(pile);
+            break;
+        case 1:
+            page = ecriture_widget = new EcritureWidget(pile);
+            break;
+        case 2:
+            page = journal_widget = new JournalWidget(pile);
+            break;
+        case 3:
+            page = grand_livre_widget = new GrandLivreWidget(pile);
+            break;
+        case 4:
+            page = balance_widget = new BalanceWidget(pile);
+            break;
+        case 5:
+            page = bilan_widget = new BilanWidget(pile);
+            break;
+        default:
+            page = compte_resultat_widget = new CompteResultatWidget(pile);
+            break;
+        }
+        if (auto* p = qobject_cast<PageComptable*>(page))
+            p->autoriser_export(exporter);
+        onglets->addTab(page, QString::fromUtf8(ONGLETS[i].titre));
+    }
     m_corps->addWidget(garde.release());
     tabs = onglets;
+}
+
+QList<PageComptable*> ComptaDialog::pages() const
+{
+    QList<PageComptable*> liste;
+    for (PageComptable* p : std::initializer_list<PageComptable*>{ecriture_widget, journal_widget, grand_livre_widget,
+                                                                  balance_widget, bilan_widget, compte_resultat_widget})
+        if (p)
+            liste << p;
+    return liste;
 }
 
 void ComptaDialog::_setup_animations()
@@ -191,28 +258,63 @@ void ComptaDialog::set_current_tab(int index)
         tabs->setCurrentIndex(index);
 }
 
-bool ComptaDialog::refresh_all()
+void ComptaDialog::refresh_all()
 {
-    if (!tabs)
-        return false;
+    if (!tabs) {
+        emit actualisation_terminee(false);
+        return;
+    }
     // The dashboard marks what it could not read on its own cards.
     if (auto* tableau = qobject_cast<DashboardWidget*>(dashboard_widget))
         tableau->load_data();
-    const bool reussi = compta_ui::actualiser_pages(this, {balance_widget, bilan_widget, compte_resultat_widget,
-                                                           journal_widget, grand_livre_widget, ecriture_widget});
-    if (reussi)
-        _show_refresh_notification();
-    return reussi;
+    QList<BaseWidget*> ordre;
+    for (BaseWidget* p : std::initializer_list<BaseWidget*>{balance_widget, bilan_widget, compte_resultat_widget,
+                                                            journal_widget, grand_livre_widget, ecriture_widget})
+        if (p)
+            ordre << p;
+    ++m_actualisations;
+    compta_ui::actualiser_pages(this, ordre, [fenetre = QPointer<ComptaDialog>(this)](bool reussie) {
+        if (!fenetre)
+            return;
+        --fenetre->m_actualisations;
+        if (reussie)
+            fenetre->_show_refresh_notification();
+        emit fenetre->actualisation_terminee(reussie);
+    });
 }
 
 namespace compta_ui {
 
-bool actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages)
+void actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages, const std::function<void(bool)>& fin)
 {
-    bool echec = false;
-    // Each page says why it failed (its box "Erreur") and keeps what it
-    // showed; the others are reloaded all the same.
+    // What is still awaited; the last answer calls `fin`.
+    struct Suivi {
+        int restantes = 1;   // one for this loop itself
+        bool echec = false;
+        std::function<void(bool)> fin;
+        void repondre(bool reussie)
+        {
+            echec = echec || !reussie;
+            if (--restantes == 0 && fin)
+                fin(!echec);
+        }
+    };
+    auto suivi = std::make_shared<Suivi>();
+    suivi->fin = fin;
     for (BaseWidget* page : pages) {
+        if (auto* p = qobject_cast<PageComptable*>(page)) {
+            if (!p->demandee())
+                continue;
+            ++suivi->restantes;
+            QObject::connect(p, &PageComptable::actualisee, parent, [suivi](bool reussie) { suivi->repondre(reussie); },
+                             Qt::SingleShotConnection);
+            p->refresh();
+            continue;
+        }
+        // A page that reads on the GUI thread says why it failed (its box
+        // "Erreur") and keeps what it showed; the others are reloaded all
+        // the same.
+        bool echec = false;
         const QMetaObject::Connection c =
             QObject::connect(page, &BaseWidget::error_occurred, parent, [&echec] { echec = true; });
         try {
@@ -223,8 +325,9 @@ bool actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages)
                                   traduire_erreur_db(e, QStringLiteral("la page n'a pas été actualisée"), kContexte));
         }
         QObject::disconnect(c);
+        suivi->echec = suivi->echec || echec;
     }
-    return !echec;
+    suivi->repondre(true);
 }
 
 } // namespace compta_ui

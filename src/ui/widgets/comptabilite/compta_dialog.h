@@ -1,16 +1,28 @@
 #pragma once
 // The accounting window: a frameless modal dialog, dragged by its blue
-// header, whose seven tabs show the dashboard, the entries, the general
-// journal, the general ledger, the trial balance, the balance sheet and the
-// income statement. Each page reads the books itself when it is built.
+// header, whose tabs show the dashboard, the entries, the general journal,
+// the general ledger, the trial balance, the balance sheet and the income
+// statement: those the user's role holds in the role table ("dashboard";
+// "journal" for the entries and the journal; "grand_livre"; "balance";
+// "bilan" for the balance sheet and the income statement). The export
+// buttons, and the export dialog behind the journal's, show only for a role
+// that holds "export". A role that holds none of the pages sees a sentence
+// that says so.
 //
-// Opened while the books are still loading, the window says so and builds
-// its pages once they are loaded, without waiting on the GUI thread.
-// `refresh_all` reloads every page; a page that fails says why itself, and
-// the "✓ Données mises à jour" notice shows only when none failed.
+// The window opens at once with every page's frame; each page reads its
+// figures on a worker when it is first shown, saying "Chargement…"
+// meanwhile. Opened while the books are still loading, the window says so
+// and builds its pages once they are loaded, without waiting on the GUI
+// thread. `refresh_all` reloads the pages already read (a page never shown
+// reads when it is); a page that fails says why itself, and the
+// "✓ Données mises à jour" notice shows only when none failed.
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 
+#include <functional>
+
+class GestionnaireAccesSimple;
 class GlisseurFenetre;
 class QLabel;
 class QPropertyAnimation;
@@ -24,19 +36,34 @@ class CompteResultatWidget;
 class EcritureWidget;
 class GrandLivreWidget;
 class JournalWidget;
+class PageComptable;
 
 class ComptaDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ComptaDialog(QWidget* parent = nullptr);
+    // `acces`: the logged-in user's rights (the main window's); none opens
+    // no page. Read once, here.
+    explicit ComptaDialog(QWidget* parent = nullptr, const GestionnaireAccesSimple* acces = nullptr);
 
-    // Reloads every page (trial balance, balance sheet, income statement,
-    // journal, ledger, entries, in that order); true when none failed.
-    bool refresh_all();
-    bool refresh() { return refresh_all(); }
+    // The page of the role table each tab needs, in tab order; and the
+    // page that the exports need.
+    static const QStringList& droits_onglets();
+    static const QString DROIT_EXPORT;
+
+    // Reloads the pages already read (trial balance, balance sheet, income
+    // statement, journal, ledger, entries, in that order) and the
+    // dashboard; actualisation_terminee follows once every page has
+    // answered.
+    void refresh_all();
+    void refresh() { refresh_all(); }
     void set_current_tab(int index);
-    // Whether the pages are built (false while the books load).
+    // Whether the pages are built (false while the books load, and when the
+    // role holds no page).
     bool pages_construites() const { return tabs != nullptr; }
+    // A reload of all pages under way.
+    bool actualisation_en_cours() const { return m_actualisations > 0; }
+    // The pages whose figures come from a worker, in tab order.
+    QList<PageComptable*> pages() const;
 
     QTabWidget* tabs = nullptr;
     QWidget* dashboard_widget = nullptr;
@@ -49,10 +76,16 @@ public:
     QPushButton* btn_refresh = nullptr;
     QPushButton* btn_minimize = nullptr;
     QPushButton* btn_close = nullptr;
+    // "Chargement de la comptabilité…" while the books load; the sentence
+    // of a role without page.
     QLabel* chargement_label = nullptr;
     QPointer<QLabel> refresh_label;
     GlisseurFenetre* glisseur = nullptr;
     QPropertyAnimation* anim = nullptr;
+
+signals:
+    // A reload of all pages ended: true when no page failed.
+    void actualisation_terminee(bool reussie);
 
 private:
     void _setup_ui();
@@ -60,16 +93,22 @@ private:
     void _setup_tabs();
     void _setup_animations();
     void _show_refresh_notification();
+    bool peut(const QString& droit) const { return m_droits.contains(droit); }
 
     QVBoxLayout* m_corps = nullptr;
+    QSet<QString> m_droits;
+    int m_actualisations = 0;
 };
 
 namespace compta_ui {
 
 // Reloads the pages in order; a page that fails says why (its own box
 // "Erreur", or one over `parent` for an error it let through) and keeps
-// what it showed, the others are reloaded all the same. True when none
-// failed.
-bool actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages);
+// what it showed, the others are reloaded all the same. A page that reads
+// on a worker and was never asked to read is left to read when first
+// shown. `fin` gets true once every page has answered without failure,
+// false once they all have and one failed; it is called on the GUI thread,
+// possibly before this returns.
+void actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages, const std::function<void(bool)>& fin);
 
 } // namespace compta_ui

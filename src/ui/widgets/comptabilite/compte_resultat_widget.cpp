@@ -1,6 +1,5 @@
 #include "ui/widgets/comptabilite/compte_resultat_widget.h"
 
-#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
@@ -30,9 +29,9 @@ QString titre(const char* couleur)
         .arg(c.blue());
 }
 
-QTableWidget* table_lignes()
+QTableWidget* table_lignes(QWidget* parent)
 {
-    auto* t = new QTableWidget;
+    auto* t = new QTableWidget(parent);
     t->setColumnCount(2);
     t->setHorizontalHeaderLabels({QStringLiteral("Compte"), QStringLiteral("Montant")});
     t->horizontalHeader()->setStretchLastSection(true);
@@ -56,18 +55,15 @@ qint64 remplir(QTableWidget* table, const std::vector<comptabilite::LigneResulta
 } // namespace
 
 CompteResultatWidget::CompteResultatWidget(QWidget* parent)
-    : BaseWidget(parent), service(comptabilite::ComptabiliteService::get_instance())
+    : PageComptable(parent), service(comptabilite::ComptabiliteService::get_instance())
 {
     _setup_ui();
-    {
-        // One load below, not one per date set (and one even on 1 January).
-        const QSignalBlocker a(date_debut);
-        const QSignalBlocker b(date_fin);
-        const QDate aujourdhui = QDate::currentDate();
-        date_debut->set_date(QDate(aujourdhui.year(), 1, 1));
-        date_fin->set_date(aujourdhui);
-    }
-    refresh();
+    // No read here: the page reads when first shown.
+    const QSignalBlocker a(date_debut);
+    const QSignalBlocker b(date_fin);
+    const QDate aujourdhui = QDate::currentDate();
+    date_debut->set_date(QDate(aujourdhui.year(), 1, 1));
+    date_fin->set_date(aujourdhui);
 }
 
 QLabel* CompteResultatWidget::_create_label(const QString& text) const
@@ -80,48 +76,66 @@ void CompteResultatWidget::_setup_ui()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* barre = new QHBoxLayout;
-    barre->addWidget(_create_label(QStringLiteral("Du:")));
-    date_debut = new DateInput;
+    layout->addLayout(barre);
+    barre->addWidget(compta_ui::libelle_filtre(QStringLiteral("Du:"), this));
+    date_debut = new DateInput(this);
     barre->addWidget(date_debut);
-    barre->addWidget(_create_label(QStringLiteral("Au:")));
-    date_fin = new DateInput;
+    barre->addWidget(compta_ui::libelle_filtre(QStringLiteral("Au:"), this));
+    date_fin = new DateInput(this);
     barre->addWidget(date_fin);
     barre->addStretch();
-    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
+    btn_refresh = new RefreshIconButton(this, 24, QStringLiteral("Rafraîchir"));
     barre->addWidget(btn_refresh);
-    btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
+    btn_export = new ExportIconButton(this, 24, QStringLiteral("Exporter"));
     barre->addWidget(btn_export);
-    layout->addLayout(barre);
     connect(date_debut, &DateInput::dateChanged, this, [this] { refresh(); });
     connect(date_fin, &DateInput::dateChanged, this, [this] { refresh(); });
     connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh(); });
     connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
 
-    auto* produits = new QLabel(QStringLiteral("📈 PRODUITS"));
+    auto* produits = new QLabel(QStringLiteral("📈 PRODUITS"), this);
     produits->setStyleSheet(titre(theme::PELVOR_GREEN));
     layout->addWidget(produits);
-    produits_table = table_lignes();
+    produits_table = table_lignes(this);
     layout->addWidget(produits_table);
-    auto* charges = new QLabel(QStringLiteral("📉 CHARGES"));
+    auto* charges = new QLabel(QStringLiteral("📉 CHARGES"), this);
     charges->setStyleSheet(titre(theme::PELVOR_RED));
     layout->addWidget(charges);
-    charges_table = table_lignes();
+    charges_table = table_lignes(this);
     layout->addWidget(charges_table);
-    resultat_label = new QLabel;
+    resultat_label = new QLabel(this);
     resultat_label->setAlignment(Qt::AlignRight);
     resultat_label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; padding: 10px;"));
     layout->addWidget(resultat_label);
 }
 
-void CompteResultatWidget::refresh()
+PageComptable::Lecture CompteResultatWidget::preparer_lecture()
 {
-    comptabilite::CompteResultat cr;
-    try {
-        cr = service->get_compte_resultat(date_debut->get_date(), date_fin->get_date());
-    } catch (const std::exception& e) {
-        show_error(traduire_erreur_db(e, QStringLiteral("le compte de résultat n'a pas été actualisé"), kContexte));
-        return;
-    }
+    const QDate debut = date_debut->get_date();
+    const QDate fin = date_fin->get_date();
+    return compta_ui::lire_livres(
+        comptabilite::copie_des_livres(service->integration),
+        [debut, fin](const comptabilite::Livres& livres) { return comptabilite::lire_compte_resultat(livres, debut, fin); },
+        [this](const comptabilite::CompteResultat& cr) { afficher(cr); });
+}
+
+QString CompteResultatWidget::echec_lecture() const
+{
+    return QStringLiteral("le compte de résultat n'a pas été actualisé");
+}
+
+QString CompteResultatWidget::contexte() const
+{
+    return kContexte;
+}
+
+void CompteResultatWidget::montrer_export(bool visible)
+{
+    btn_export->setVisible(visible);
+}
+
+void CompteResultatWidget::afficher(const comptabilite::CompteResultat& cr)
+{
     const qint64 total_produits = remplir(produits_table, cr.produits.sections);
     const qint64 total_charges = remplir(charges_table, cr.charges.sections);
     const qint64 resultat = total_produits - total_charges;
@@ -144,6 +158,8 @@ void CompteResultatWidget::refresh()
 
 void CompteResultatWidget::_exporter()
 {
+    if (!verifier_export())
+        return;
     const QDate debut = date_debut->get_date();
     const QDate fin = date_fin->get_date();
     auto facade = service;

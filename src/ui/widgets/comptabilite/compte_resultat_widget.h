@@ -4,11 +4,12 @@
 // "📉 CHARGES", and the result line ("BÉNÉFICE", "PERTE" or "ÉQUILIBRE"
 // and its amount in FCFA). The facade's amounts are signed by the account's
 // nature, and are summed as signed: a discount granted (7019, debit) lowers
-// the income. A reload that fails keeps what is shown, logs and says why;
-// the export writes the period's PDF in the export runner.
+// the income. The statement is read on a worker (PageComptable); a reload
+// that fails keeps what is shown, logs and says why; the export writes the
+// period's PDF in the export runner.
 #include "core/services/comptabilite/service.h"
-#include "ui/widgets/base_widget.h"
 #include "ui/widgets/comptabilite/lanceur_export.h"
+#include "ui/widgets/comptabilite/page_comptable.h"
 
 #include <memory>
 
@@ -19,13 +20,13 @@ class QTableWidget;
 class RefreshIconButton;
 
 /// Widget affichant le compte de résultat
-class CompteResultatWidget : public BaseWidget {
+class CompteResultatWidget : public PageComptable {
     Q_OBJECT
 public:
     explicit CompteResultatWidget(QWidget* parent = nullptr);
 
-    void refresh() override;
-    // Asks for a file and writes the period's income statement PDF there.
+    // Asks for a file and writes the period's income statement PDF there
+    // (nothing when the role may not export).
     void _exporter();
 
     QLabel* _create_label(const QString& text) const;
@@ -42,6 +43,13 @@ public:
     compta_ui::ChoixFichier choisir_fichier;
     QPointer<LanceurExport> lanceur;
 
+protected:
+    Lecture preparer_lecture() override;
+    QString echec_lecture() const override;
+    QString contexte() const override;
+    void montrer_export(bool visible) override;
+
 private:
     void _setup_ui();
+    void afficher(const comptabilite::CompteResultat& cr);
 };

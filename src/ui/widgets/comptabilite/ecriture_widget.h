@@ -2,10 +2,12 @@
 // The entries tab of the accounting window: one row per entry of a period
 // (from 1 January to today at first), of all journals or of one, newest
 // first, with its debit and credit totals; its add button opens the manual
-// entry dialog, and an entry recorded there is listed at once.
-// A reload that fails keeps the rows shown, logs and says why ("Erreur").
+// entry dialog, and an entry recorded there is listed once read again.
+// The rows are read on a worker (PageComptable); a reload that fails keeps
+// the rows shown, logs and says why ("Erreur").
 #include "core/services/comptabilite_service.h"
-#include "ui/widgets/base_widget.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
+#include "ui/widgets/comptabilite/page_comptable.h"
 
 #include <optional>
 #include <vector>
@@ -19,12 +21,10 @@ class QTableView;
 class RefreshIconButton;
 
 /// Widget affichant la liste des écritures comptables
-class EcritureWidget : public BaseWidget {
+class EcritureWidget : public PageComptable {
     Q_OBJECT
 public:
     explicit EcritureWidget(QWidget* parent = nullptr);
-
-    void refresh() override;
 
     QLabel* _create_label(const QString& text) const;
     // Opens the manual entry dialog over this tab; reloads when it is accepted.
@@ -40,7 +40,18 @@ public:
     ModeleLignes* modele = nullptr;
     std::vector<LigneEcritureResume> ecritures;
 
+protected:
+    Lecture preparer_lecture() override;
+    QString echec_lecture() const override;
+    QString contexte() const override;
+    void montrer_export(bool) override {}
+
 private:
+    struct Lues {
+        std::vector<LigneEcritureResume> ecritures;
+        compta_ui::LignesLesPlusLongues plus_longues;   // per column, the rows its width is taken from
+    };
     void _setup_ui();
+    void afficher(Lues lues);
     QVariant cellule(int ligne, int colonne, int role) const;
 };

@@ -1,6 +1,5 @@
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 
-#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/services/logger_service.h"
 #include "ui/theme/colors.h"
@@ -8,16 +7,21 @@
 #include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/inputs/date_input.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include <algorithm>
 #include <vector>
@@ -74,21 +78,82 @@ QColor couleur_journal(const QString& journal)
     return {};
 }
 
-QLabel* etiquette(const QString& texte, const QString& style)
+QLabel* etiquette(const QString& texte, const QString& style, QWidget* parent)
 {
-    auto* label = new QLabel(texte);
+    auto* label = new QLabel(texte, parent);
     label->setStyleSheet(style);
     return label;
 }
 
 } // namespace
 
+// The account list of the ledger: one row per header, separator or account,
+// its text and, under the user role, what GrandLivreWidget documents. The
+// rows are plain values; the combo's list reads them as it draws them.
+class ModeleComptesGrandLivre : public QAbstractListModel {
+public:
+    struct Entree {
+        QString texte;
+        QString type;   // empty for the placeholder
+        QString code;
+        QString libelle;
+        QString nature;
+        QString classe;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void remplacer(std::vector<Entree> entrees)
+    {
+        beginResetModel();
+        m_entrees = std::move(entrees);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_entrees.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(m_entrees.size()))
+            return {};
+        const Entree& e = m_entrees[size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return e.texte;
+        case Qt::UserRole: {
+            if (e.type.isEmpty())
+                return {};
+            QVariantMap donnees{{QStringLiteral("type"), e.type}};
+            if (e.type == GrandLivreWidget::ITEM_COMPTE) {
+                donnees.insert(QStringLiteral("code"), e.code);
+                donnees.insert(QStringLiteral("libelle"), e.libelle);
+                donnees.insert(QStringLiteral("nature"), e.nature);
+                donnees.insert(QStringLiteral("classe"), e.classe);
+            }
+            return donnees;
+        }
+        default:
+            return {};
+        }
+    }
+
+private:
+    std::vector<Entree> m_entrees;
+};
+
 GrandLivreWidget::GrandLivreWidget(QWidget* parent)
-    : BaseWidget(parent), service(comptabilite::ComptabiliteService::get_instance())
+    : PageComptable(parent), service(comptabilite::ComptabiliteService::get_instance())
 {
     _setup_ui();
     _charger_comptes();
-    // A year back; on 29 February the day before, which every year has.
+    // A year back; on 29 February the day before, which every year has. No
+    // read here: the page reads when first shown.
+    const QSignalBlocker a(date_debut);
+    const QSignalBlocker b(date_fin);
     const QDate aujourd_hui = QDate::currentDate();
     date_debut->set_date(aujourd_hui.addYears(-1));
     date_fin->set_date(aujourd_hui);
@@ -100,27 +165,33 @@ void GrandLivreWidget::_setup_ui()
     layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(15);
 
-    auto* title_card = new QFrame;
+    // Every widget is made in its place, under its final parents: a styled
+    // tree moved under a styled parent is polished again, widget by widget.
+    auto* title_card = new QFrame(this);
+    layout->addWidget(title_card);
     title_card->setFixedHeight(60);
     title_card->setStyleSheet(QStringLiteral(".QFrame { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                                              "stop:0 %1, stop:1 %2); border-radius: 12px; }")
                                   .arg(BLUE, ORANGE));
     auto* title_layout = new QHBoxLayout(title_card);
     title_layout->setContentsMargins(20, 0, 20, 0);
-    title_layout->addWidget(etiquette(QStringLiteral("📚"), QStringLiteral("font-size: 28px; background: transparent;")));
+    title_layout->addWidget(
+        etiquette(QStringLiteral("📚"), QStringLiteral("font-size: 28px; background: transparent;"), title_card));
     title_label = etiquette(QStringLiteral("GRAND LIVRE"),
                             QStringLiteral("color: white; font-size: 20px; font-weight: bold; "
-                                           "background: transparent; letter-spacing: 1px;"));
+                                           "background: transparent; letter-spacing: 1px;"),
+                            title_card);
     title_layout->addWidget(title_label);
     title_layout->addStretch();
     compte_info_label = etiquette(QStringLiteral("Aucun compte sélectionné"),
                                   QStringLiteral("color: %1; font-size: 13px; background-color: "
                                                  "rgba(255,255,255,0.2); padding: 6px 15px; border-radius: 20px;")
-                                      .arg(WHITE));
+                                      .arg(WHITE),
+                                  title_card);
     title_layout->addWidget(compte_info_label);
-    layout->addWidget(title_card);
 
-    auto* select_card = new QFrame;
+    auto* select_card = new QFrame(this);
+    layout->addWidget(select_card);
     select_card->setStyleSheet(
         QStringLiteral(".QFrame { background-color: %1; border: 1px solid %2; border-radius: 12px; }").arg(WHITE, BORDER));
     auto* select_layout = new QVBoxLayout(select_card);
@@ -129,14 +200,22 @@ void GrandLivreWidget::_setup_ui()
     const QString style_legende =
         QStringLiteral("color: %1; font-size: 12px; font-weight: bold; letter-spacing: 1px;").arg(BLUE);
     auto* compte_line = new QHBoxLayout;
-    compte_line->addWidget(etiquette(QStringLiteral("🏦 COMPTE"), style_legende));
-    compte_line->addStretch();
     select_layout->addLayout(compte_line);
+    compte_line->addWidget(etiquette(QStringLiteral("🏦 COMPTE"), style_legende, select_card));
+    compte_line->addStretch();
 
-    combo_compte = new QComboBox;
+    combo_compte = new QComboBox(select_card);
     combo_compte->setMinimumHeight(45);
     combo_compte->setEditable(true);
     combo_compte->setInsertPolicy(QComboBox::NoInsert);
+    // The list is laid out by one row's size, and the box's width comes from
+    // the layout, not from measuring every account's text.
+    modele_comptes = new ModeleComptesGrandLivre(combo_compte);
+    combo_compte->setModel(modele_comptes);
+    combo_compte->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_compte->setMinimumContentsLength(30);
+    if (auto* liste = qobject_cast<QListView*>(combo_compte->view()))
+        liste->setUniformItemSizes(true);
     combo_compte->setStyleSheet(QStringLiteral("QComboBox { border: 2px solid %1; border-radius: 10px; padding: 8px 15px; "
                                                "font-size: 13px; background-color: %2; }\n"
                                                "QComboBox:hover { border: 2px solid %3; }\n"
@@ -149,36 +228,37 @@ void GrandLivreWidget::_setup_ui()
     select_layout->addWidget(combo_compte);
 
     auto* period_line = new QHBoxLayout;
-    period_line->setSpacing(15);
-    period_line->addWidget(etiquette(QStringLiteral("📅 PÉRIODE"), style_legende));
-    period_line->addStretch();
     select_layout->addLayout(period_line);
+    period_line->setSpacing(15);
+    period_line->addWidget(etiquette(QStringLiteral("📅 PÉRIODE"), style_legende, select_card));
+    period_line->addStretch();
 
     auto* date_line = new QHBoxLayout;
+    select_layout->addLayout(date_line);
     date_line->setSpacing(10);
-    date_debut = new DateInput;
+    date_debut = new DateInput(select_card);
     date_debut->setMinimumHeight(40);
     connect(date_debut, &DateInput::dateChanged, this, [this] { refresh(); });
     date_line->addWidget(date_debut);
-    date_line->addWidget(
-        etiquette(QStringLiteral("→"), QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(GRAY)));
-    date_fin = new DateInput;
+    date_line->addWidget(etiquette(QStringLiteral("→"),
+                                   QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(GRAY),
+                                   select_card));
+    date_fin = new DateInput(select_card);
     date_fin->setMinimumHeight(40);
     connect(date_fin, &DateInput::dateChanged, this, [this] { refresh(); });
     date_line->addWidget(date_fin);
     date_line->addStretch();
-    btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir (F5)"));
+    btn_refresh = new RefreshIconButton(select_card, 24, QStringLiteral("Rafraîchir (F5)"));
     btn_refresh->setMinimumSize(40, 40);
     connect(btn_refresh, &QPushButton::clicked, this, [this] { _refresh_with_animation(); });
     date_line->addWidget(btn_refresh);
-    btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter (Ctrl+E)"));
+    btn_export = new ExportIconButton(select_card, 24, QStringLiteral("Exporter (Ctrl+E)"));
     btn_export->setMinimumSize(40, 40);
     connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
     date_line->addWidget(btn_export);
-    select_layout->addLayout(date_line);
-    layout->addWidget(select_card);
 
-    auto* table_card = new QFrame;
+    auto* table_card = new QFrame(this);
+    layout->addWidget(table_card, 1);
     table_card->setStyleSheet(
         QStringLiteral(".QFrame { background-color: %1; border: 1px solid %2; border-radius: 12px; }").arg(WHITE, BORDER));
     auto* table_layout = new QVBoxLayout(table_card);
@@ -186,7 +266,7 @@ void GrandLivreWidget::_setup_ui()
     modele = new ModeleLignes({QStringLiteral("📅 DATE"), QStringLiteral("📓 JOURNAL"), QStringLiteral("📄 PIÈCE"),
                                QStringLiteral("📝 LIBELLÉ"), QStringLiteral("💳 DÉBIT"), QStringLiteral("💰 CRÉDIT")},
                               this);
-    table = new QTableView;
+    table = new QTableView(table_card);
     table->setModel(modele);
     // The selected row is a light wash of the brand blue (its colour with the
     // alpha 0x20), so the row's own colours stay readable.
@@ -197,86 +277,84 @@ void GrandLivreWidget::_setup_ui()
                                         "QHeaderView::section { background-color: %5; color: white; padding: 12px; "
                                         "font-weight: bold; font-size: 11px; letter-spacing: 0.5px; border: none; }")
                              .arg(LIGHT, BORDER, theme::teinte(BLUE, QStringLiteral("20")), DARK, BLUE));
+    // The label takes the room left; the other columns are sized to their
+    // widest cell when the movements arrive (a column sized to its contents
+    // would measure a thousand rows at every layout).
     QHeaderView* entete = table->horizontalHeader();
     entete->setStretchLastSection(true);
-    for (int c : {0, 1, 2, 4, 5})
-        entete->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     entete->setSectionResizeMode(3, QHeaderView::Stretch);
     table->setAlternatingRowColors(true);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_layout->addWidget(table);
-    layout->addWidget(table_card, 1);
 
-    auto* synth_card = new QFrame;
+    auto* synth_card = new QFrame(this);
+    layout->addWidget(synth_card);
     synth_card->setStyleSheet(QStringLiteral(".QFrame { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                                              "stop:0 %1, stop:1 %2); border-radius: 12px; }")
                                   .arg(DARK, GRAY));
     auto* synth_layout = new QHBoxLayout(synth_card);
     synth_layout->setContentsMargins(20, 15, 20, 15);
     synth_layout->setSpacing(20);
-    auto boite = [](const QString& style, int marge, const QString& icone, QLabel* legende, QLabel* montant) {
-        auto* box = new QFrame;
+    // One figure box: its icon, its caption above its amount.
+    auto boite = [synth_card, synth_layout](const QString& style, int marge, const QString& icone, const QString& legende,
+                                            const QString& style_legende, const QString& style_montant) {
+        auto* box = new QFrame(synth_card);
+        synth_layout->addWidget(box);
         box->setStyleSheet(style);
         auto* box_layout = new QHBoxLayout(box);
         box_layout->setContentsMargins(marge, 10, marge, 10);
-        box_layout->addWidget(etiquette(icone, QStringLiteral("font-size: 22px; background: transparent;")));
+        box_layout->addWidget(etiquette(icone, QStringLiteral("font-size: 22px; background: transparent;"), box));
         auto* textes = new QVBoxLayout;
-        textes->addWidget(legende);
-        textes->addWidget(montant);
         box_layout->addLayout(textes);
-        return box;
+        textes->addWidget(etiquette(legende, style_legende, box));
+        QLabel* montant = etiquette(QStringLiteral("0 FCFA"), style_montant, box);
+        textes->addWidget(montant);
+        return montant;
     };
     const QString style_montant = QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(WHITE);
-    total_debit_label = etiquette(QStringLiteral("0 FCFA"), style_montant);
-    total_credit_label = etiquette(QStringLiteral("0 FCFA"), style_montant);
-    solde_label = etiquette(QStringLiteral("0 FCFA"), QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
     const QString style_legende_boite = QStringLiteral("color: %1; font-size: 10px; font-weight: bold; letter-spacing: 1px;");
-    synth_layout->addWidget(boite(QStringLiteral(".QFrame { background-color: rgba(220,53,69,0.15); border-radius: 10px; }"), 15,
-                                  QStringLiteral("📉"),
-                                  etiquette(QStringLiteral("TOTAL DÉBITS"), style_legende_boite.arg(RED)),
-                                  total_debit_label));
-    synth_layout->addWidget(boite(QStringLiteral(".QFrame { background-color: rgba(16,185,129,0.15); border-radius: 10px; }"), 15,
-                                  QStringLiteral("📈"),
-                                  etiquette(QStringLiteral("TOTAL CRÉDITS"), style_legende_boite.arg(GREEN)),
-                                  total_credit_label));
+    total_debit_label = boite(QStringLiteral(".QFrame { background-color: rgba(220,53,69,0.15); border-radius: 10px; }"), 15,
+                              QStringLiteral("📉"), QStringLiteral("TOTAL DÉBITS"), style_legende_boite.arg(RED),
+                              style_montant);
+    total_credit_label = boite(QStringLiteral(".QFrame { background-color: rgba(16,185,129,0.15); border-radius: 10px; }"), 15,
+                               QStringLiteral("📈"), QStringLiteral("TOTAL CRÉDITS"), style_legende_boite.arg(GREEN),
+                               style_montant);
     synth_layout->addStretch();
-    synth_layout->addWidget(boite(QStringLiteral(".QFrame { background-color: %1; border-radius: 10px; }").arg(ORANGE), 20,
-                                  QStringLiteral("⚖️"),
-                                  etiquette(QStringLiteral("SOLDE"), style_legende_boite.arg(QStringLiteral("white"))),
-                                  solde_label));
-    layout->addWidget(synth_card);
+    solde_label = boite(QStringLiteral(".QFrame { background-color: %1; border-radius: 10px; }").arg(ORANGE), 20,
+                        QStringLiteral("⚖️"), QStringLiteral("SOLDE"), style_legende_boite.arg(QStringLiteral("white")),
+                        QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
 }
 
 void GrandLivreWidget::_charger_comptes()
 {
-    combo_compte->blockSignals(true);
-    combo_compte->clear();
-    combo_compte->addItem(QStringLiteral("🏦 -- Sélectionner un compte --"));
+    using Entree = ModeleComptesGrandLivre::Entree;
     std::vector<comptabilite_pelvor::modeles::CompteRef> comptes(service->chargeur->comptes.begin(),
                                                                 service->chargeur->comptes.end());
     // By code as text, character by character: "10" < "101" < "11" < "2".
     std::stable_sort(comptes.begin(), comptes.end(), [](const auto& a, const auto& b) { return a->code < b->code; });
+    std::vector<Entree> entrees;
+    entrees.reserve(comptes.size() + 20);
+    entrees.push_back({QStringLiteral("🏦 -- Sélectionner un compte --"), {}, {}, {}, {}, {}});
     QString derniere_classe;
     for (const auto& compte : comptes) {
         const QString classe = compte->code.isEmpty() ? QStringLiteral("0") : compte->code.left(1);
         const Classe* entete = classe_de(classe);
         if (entete && classe != derniere_classe) {
             if (!derniere_classe.isEmpty())
-                combo_compte->addItem(SEPARATEUR, QVariantMap{{QStringLiteral("type"), ITEM_SEPARATEUR}});
-            combo_compte->addItem(QString::fromUtf8(entete->entete), QVariantMap{{QStringLiteral("type"), ITEM_ENTETE}});
+                entrees.push_back({SEPARATEUR, ITEM_SEPARATEUR, {}, {}, {}, {}});
+            entrees.push_back({QString::fromUtf8(entete->entete), ITEM_ENTETE, {}, {}, {}, {}});
             derniere_classe = classe;
         }
-        combo_compte->addItem(QStringLiteral("   ") + compte->code + QStringLiteral(" - ") + compte->libelle,
-                              QVariantMap{{QStringLiteral("type"), ITEM_COMPTE},
-                                          {QStringLiteral("code"), compte->code},
-                                          {QStringLiteral("libelle"), compte->libelle},
-                                          {QStringLiteral("nature"), compte->nature},
-                                          {QStringLiteral("classe"), classe}});
+        entrees.push_back({QStringLiteral("   ") + compte->code + QStringLiteral(" - ") + compte->libelle, ITEM_COMPTE,
+                           compte->code, compte->libelle, compte->nature, classe});
     }
-    combo_compte->blockSignals(false);
-    // The placeholder is current: the tab opens on the prompt.
-    combo_compte->setCurrentIndex(0);
+    {
+        const QSignalBlocker bloque(combo_compte);
+        modele_comptes->remplacer(std::move(entrees));
+        // The placeholder is current: the tab opens on the prompt.
+        combo_compte->setCurrentIndex(0);
+    }
     _on_compte_change(0);
     get_logger(kContexte)->info("✅ {} comptes chargés dans la liste déroulante", comptes.size());
 }
@@ -311,16 +389,19 @@ void GrandLivreWidget::_on_compte_change(int index)
 void GrandLivreWidget::_show_empty_message(const QString& message)
 {
     m_message = message;
-    m_mouvements.clear();
+    compta_ui::liberer_en_fond(std::exchange(m_mouvements, {}));
     modele->remplacer(1, [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
     table->clearSpans();
     table->setSpan(0, 0, 1, 6);
+    compta_ui::ajuster_colonnes(table);
     for (QLabel* label : {total_debit_label, total_credit_label, solde_label})
         label->setText(QStringLiteral("0 FCFA"));
 }
 
 void GrandLivreWidget::_exporter()
 {
+    if (!verifier_export())
+        return;
     if (!current_compte || current_compte->isEmpty()) {
         QMessageBox::warning(this, QStringLiteral("Attention"), QStringLiteral("Aucun compte sélectionné"));
         return;
@@ -342,33 +423,81 @@ QFont GrandLivreWidget::_bold_font() const
     return police;
 }
 
-void GrandLivreWidget::refresh()
+PageComptable::Lecture GrandLivreWidget::preparer_lecture()
 {
     if (!current_compte || current_compte->isEmpty()) {
         _show_empty_message(MESSAGE_CHOISIR);
-        return;
+        return {};
     }
-    std::vector<comptabilite::MouvementCompteResume> mouvements;
-    try {
-        mouvements = service->get_grand_livre_mouvements(*current_compte, date_debut->get_date(), date_fin->get_date());
-    } catch (const std::exception& e) {
-        // The previous figures stay on screen; the box says why.
-        show_error(traduire_erreur_db(e, QStringLiteral("le grand livre n'a pas été actualisé"), kContexte));
-        return;
-    }
-    if (mouvements.empty()) {
-        _show_empty_message(QStringLiteral("📭 Aucun mouvement pour le compte ") + *current_compte);
+    const QString code = *current_compte;
+    const QDate debut = date_debut->get_date();
+    const QDate fin = date_fin->get_date();
+    return compta_ui::lire_livres(
+        comptabilite::copie_des_livres(service->integration),
+        [code, debut, fin](const comptabilite::Livres& livres) {
+            Mouvements lus;
+            lus.lignes = comptabilite::lire_mouvements_compte(livres, code, debut, fin);
+            for (const auto& m : lus.lignes) {
+                lus.debit += m.debit;
+                lus.credit += m.credit;
+            }
+            const int n = int(lus.lignes.size());
+            lus.plus_longues = compta_ui::lignes_les_plus_longues(n + 2, 6, [&lus, n](int ligne, int colonne) {
+                if (ligne >= n) {   // "TOTAL", then the balance row
+                    const bool total = ligne == n;
+                    return colonne == 2   ? (total ? 5 : 15)
+                           : colonne == 4 ? compta_ui::longueur_montant(total ? lus.debit : qAbs(lus.debit - lus.credit))
+                           : colonne == 5 && total ? compta_ui::longueur_montant(lus.credit)
+                                                   : 0;
+                }
+                const auto& m = lus.lignes[size_t(ligne)];
+                switch (colonne) {
+                case 0:
+                    return int(m.date.size());
+                case 1:
+                    return int(m.journal.size());
+                case 2:
+                    return m.piece ? int(m.piece->size()) : 0;
+                case 3:
+                    return int(m.libelle.size());
+                case 4:
+                    return compta_ui::longueur_montant(m.debit);
+                default:
+                    return compta_ui::longueur_montant(m.credit);
+                }
+            });
+            return lus;
+        },
+        [this, code](Mouvements lus) { afficher(code, std::move(lus)); });
+}
+
+QString GrandLivreWidget::echec_lecture() const
+{
+    // The previous figures stay on screen; the box says why.
+    return QStringLiteral("le grand livre n'a pas été actualisé");
+}
+
+QString GrandLivreWidget::contexte() const
+{
+    return kContexte;
+}
+
+void GrandLivreWidget::montrer_export(bool visible)
+{
+    btn_export->setVisible(visible);
+}
+
+void GrandLivreWidget::afficher(const QString& code, Mouvements lus)
+{
+    if (lus.lignes.empty()) {
+        _show_empty_message(QStringLiteral("📭 Aucun mouvement pour le compte ") + code);
         return;
     }
     const bool sens_debiteur = current_nature == QLatin1String("ACTIF") || current_nature == QLatin1String("CHARGE");
     m_message.clear();
-    m_mouvements = std::move(mouvements);
-    m_total_debit = 0;
-    m_total_credit = 0;
-    for (const auto& m : m_mouvements) {
-        m_total_debit += m.debit;
-        m_total_credit += m.credit;
-    }
+    compta_ui::liberer_en_fond(std::exchange(m_mouvements, std::move(lus.lignes)));
+    m_total_debit = lus.debit;
+    m_total_credit = lus.credit;
     // The balance in the account's own direction; its side decides the text.
     m_solde = sens_debiteur ? m_total_debit - m_total_credit : m_total_credit - m_total_debit;
     m_au_debit = m_solde == 0 ? sens_debiteur : (m_total_debit > m_total_credit);
@@ -381,8 +510,7 @@ void GrandLivreWidget::refresh()
     total_credit_label->setText(texte_fcfa(m_total_credit));
     solde_label->setText(grouped_comma(double(qAbs(m_solde)))
                          + (m_au_debit ? QStringLiteral(" FCFA (Débiteur)") : QStringLiteral(" FCFA (Créditeur)")));
-    table->resizeColumnsToContents();
-    table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    compta_ui::ajuster_colonnes(table, lus.plus_longues);
 }
 
 QVariant GrandLivreWidget::cellule(int ligne, int colonne, int role) const

@@ -3,11 +3,14 @@
 // class in one list, a period (from a year back to today), the chosen
 // account's movements with their totals and the balance with its side.
 //
-// It reads the books through the accounting facade, so a sale or a typed
+// It reads the books on a worker (PageComptable), so a sale or a typed
 // entry shows at the next refresh. A refresh that fails keeps what the tab
-// showed, logs the error and says why in a box "Erreur".
+// showed, logs the error and says why in a box "Erreur". The account list
+// is a model of its own: the combo box never lays out its 1 400 accounts
+// one by one.
 #include "core/services/comptabilite/service.h"
-#include "ui/widgets/base_widget.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
+#include "ui/widgets/comptabilite/page_comptable.h"
 
 #include <QFont>
 #include <QString>
@@ -18,13 +21,14 @@
 
 class DateInput;
 class ExportIconButton;
+class ModeleComptesGrandLivre;
 class ModeleLignes;
 class QComboBox;
 class QLabel;
 class QTableView;
 class RefreshIconButton;
 
-class GrandLivreWidget : public BaseWidget {
+class GrandLivreWidget : public PageComptable {
     Q_OBJECT
 public:
     // The kinds of entries of the account list, in the item data (user role)
@@ -35,9 +39,6 @@ public:
     inline static const QString ITEM_COMPTE = QStringLiteral("compte");
 
     explicit GrandLivreWidget(QWidget* parent = nullptr);
-
-    // Reloads the chosen account's movements over the period shown.
-    void refresh() override;
 
     // Fills the account list from the facade's chart, sorted by code, with a
     // header per class (and a separator before every header but the first).
@@ -59,6 +60,7 @@ public:
     QLabel* title_label = nullptr;
     QLabel* compte_info_label = nullptr;
     QComboBox* combo_compte = nullptr;
+    ModeleComptesGrandLivre* modele_comptes = nullptr;
     DateInput* date_debut = nullptr;
     DateInput* date_fin = nullptr;
     RefreshIconButton* btn_refresh = nullptr;
@@ -70,8 +72,24 @@ public:
     QLabel* total_credit_label = nullptr;
     QLabel* solde_label = nullptr;
 
+protected:
+    // The chosen account's movements over the period shown; none to read
+    // without an account.
+    Lecture preparer_lecture() override;
+    bool a_lire() const override { return current_compte.has_value(); }
+    QString echec_lecture() const override;
+    QString contexte() const override;
+    void montrer_export(bool visible) override;
+
 private:
+    struct Mouvements {
+        std::vector<comptabilite::MouvementCompteResume> lignes;
+        qint64 debit = 0;
+        qint64 credit = 0;
+        compta_ui::LignesLesPlusLongues plus_longues;   // per column, the rows its width is taken from
+    };
     void _setup_ui();
+    void afficher(const QString& code, Mouvements lus);
     QVariant cellule(int ligne, int colonne, int role) const;
 
     // What the table shows: a message, or the movements with their figures.

@@ -19,6 +19,8 @@
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kContexte = QStringLiteral("ui.widgets.comptabilite.journal_widget");
@@ -53,42 +55,44 @@ QString style_entetes_tableau()
         .arg(QLatin1String(theme::PELVOR_BLUE));
 }
 
-QLabel* libelle_filtre(const QString& texte)
+QLabel* libelle_filtre(const QString& texte, QWidget* parent)
 {
-    auto* label = new QLabel(texte);
+    auto* label = new QLabel(texte, parent);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
     return label;
 }
 
-BarrePeriodeJournal barre_periode_journal(QObject* contexte, const std::function<void()>& actualiser)
+BarrePeriodeJournal barre_periode_journal(QWidget* page, QVBoxLayout* layout, const std::function<void()>& actualiser)
 {
+    QObject* contexte = page;
     BarrePeriodeJournal b;
     b.barre = new QHBoxLayout;
-    b.barre->addWidget(libelle_filtre(QStringLiteral("Du:")));
-    b.date_debut = new DateInput;
+    layout->addLayout(b.barre);
+    b.barre->addWidget(libelle_filtre(QStringLiteral("Du:"), page));
+    b.date_debut = new DateInput(page);
     b.date_debut->set_date(QDate(QDate::currentDate().year(), 1, 1));
     QObject::connect(b.date_debut, &DateInput::dateChanged, contexte, actualiser);
     b.barre->addWidget(b.date_debut);
-    b.barre->addWidget(libelle_filtre(QStringLiteral("Au:")));
-    b.date_fin = new DateInput;
+    b.barre->addWidget(libelle_filtre(QStringLiteral("Au:"), page));
+    b.date_fin = new DateInput(page);
     b.date_fin->set_date(QDate::currentDate());
     QObject::connect(b.date_fin, &DateInput::dateChanged, contexte, actualiser);
     b.barre->addWidget(b.date_fin);
-    b.barre->addWidget(libelle_filtre(QStringLiteral("Journal:")));
-    b.journal_combo = new QComboBox;
+    b.barre->addWidget(libelle_filtre(QStringLiteral("Journal:"), page));
+    b.journal_combo = new QComboBox(page);
     remplir_filtre_journaux(b.journal_combo);
     QObject::connect(b.journal_combo, &QComboBox::currentIndexChanged, contexte, actualiser);
     b.barre->addWidget(b.journal_combo);
     b.barre->addStretch();
-    b.btn_refresh = new RefreshIconButton(nullptr, 24, QStringLiteral("Rafraîchir"));
+    b.btn_refresh = new RefreshIconButton(page, 24, QStringLiteral("Rafraîchir"));
     QObject::connect(b.btn_refresh, &QPushButton::clicked, contexte, actualiser);
     b.barre->addWidget(b.btn_refresh);
     return b;
 }
 
-QTableView* table_lignes(ModeleLignes* modele)
+QTableView* table_lignes(ModeleLignes* modele, QWidget* parent)
 {
-    auto* table = new QTableView;
+    auto* table = new QTableView(parent);
     table->setModel(modele);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setAlternatingRowColors(true);
@@ -106,10 +110,9 @@ QTableWidgetItem* cellule_montant(qint64 valeur)
 } // namespace compta_ui
 
 JournalWidget::JournalWidget(QWidget* parent)
-    : BaseWidget(parent), service(comptabilite::ComptabiliteService::get_instance())
+    : PageComptable(parent), service(comptabilite::ComptabiliteService::get_instance())
 {
     _setup_ui();
-    refresh();
 }
 
 QLabel* JournalWidget::_create_label(const QString& text) const
@@ -134,44 +137,91 @@ void JournalWidget::_setup_ui()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    const auto filtres = compta_ui::barre_periode_journal(this, [this] { refresh(); });
+    const auto filtres = compta_ui::barre_periode_journal(this, layout, [this] { refresh(); });
     date_debut = filtres.date_debut;
     date_fin = filtres.date_fin;
     journal_combo = filtres.journal_combo;
     btn_refresh = filtres.btn_refresh;
-    btn_export = new ExportIconButton(nullptr, 24, QStringLiteral("Exporter"));
+    btn_export = new ExportIconButton(this, 24, QStringLiteral("Exporter"));
     connect(btn_export, &QPushButton::clicked, this, [this] { _exporter(); });
     filtres.barre->addWidget(btn_export);
-    layout->addLayout(filtres.barre);
 
     modele = new ModeleLignes({QStringLiteral("Date"), QStringLiteral("Journal"), QStringLiteral("Pièce"),
                                QStringLiteral("Libellé"), QStringLiteral("Compte"), QStringLiteral("Débit"),
                                QStringLiteral("Crédit")},
                               this);
-    table = compta_ui::table_lignes(modele);
+    table = compta_ui::table_lignes(modele, this);
     layout->addWidget(table);
 }
 
-void JournalWidget::refresh()
+PageComptable::Lecture JournalWidget::preparer_lecture()
 {
-    std::vector<comptabilite_pelvor::noyau::LigneJournal> lues;
-    try {
-        lues = service->get_journal(date_debut->get_date(), date_fin->get_date(), journal_choisi());
-    } catch (const std::exception& e) {
-        // Kept as shown: never an old period's lines under new dates without a word.
-        show_error(traduire_erreur_db(e, QStringLiteral("le journal n'a pas été actualisé"), kContexte));
-        return;
-    }
-    lignes = std::move(lues);
-    total_debit = 0;
-    total_credit = 0;
-    for (const auto& l : lignes) {
-        total_debit += l.debit;
-        total_credit += l.credit;
-    }
+    const QDate debut = date_debut->get_date();
+    const QDate fin = date_fin->get_date();
+    const std::optional<QString> journal = journal_choisi();
+    return compta_ui::lire_livres(
+        comptabilite::copie_des_livres(service->integration),
+        [debut, fin, journal](const comptabilite::Livres& livres) {
+            Lignes lues;
+            lues.lignes = comptabilite::lire_journal(livres, debut, fin, journal);
+            for (const auto& l : lues.lignes) {
+                lues.debit += l.debit;
+                lues.credit += l.credit;
+            }
+            const int n = int(lues.lignes.size());
+            lues.plus_longues = compta_ui::lignes_les_plus_longues(n + 1, 7, [&lues, n](int ligne, int colonne) {
+                if (ligne == n)   // the totals row
+                    return colonne == 3   ? 6
+                           : colonne == 5 ? compta_ui::longueur_montant(lues.debit)
+                           : colonne == 6 ? compta_ui::longueur_montant(lues.credit)
+                                          : 0;
+                const auto& l = lues.lignes[size_t(ligne)];
+                switch (colonne) {
+                case 1:
+                    return int(l.journal.size());
+                case 2:
+                    return l.piece ? int(l.piece->size()) : 0;
+                case 3:
+                    return int(l.libelle.size());
+                case 4:
+                    return int(l.compte.size());
+                case 5:
+                    return compta_ui::longueur_montant(l.debit);
+                case 6:
+                    return compta_ui::longueur_montant(l.credit);
+                default:
+                    return 10;   // "dd/MM/yyyy"
+                }
+            });
+            return lues;
+        },
+        [this](Lignes lues) { afficher(std::move(lues)); });
+}
+
+QString JournalWidget::echec_lecture() const
+{
+    // Kept as shown: never an old period's lines under new dates without a word.
+    return QStringLiteral("le journal n'a pas été actualisé");
+}
+
+QString JournalWidget::contexte() const
+{
+    return kContexte;
+}
+
+void JournalWidget::montrer_export(bool visible)
+{
+    btn_export->setVisible(visible);
+}
+
+void JournalWidget::afficher(Lignes lues)
+{
+    compta_ui::liberer_en_fond(std::exchange(lignes, std::move(lues.lignes)));
+    total_debit = lues.debit;
+    total_credit = lues.credit;
     modele->remplacer(int(lignes.size()) + 1,
                       [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
-    table->resizeColumnsToContents();
+    compta_ui::ajuster_colonnes(table, lues.plus_longues);
 }
 
 QVariant JournalWidget::cellule(int ligne, int colonne, int role) const
@@ -221,6 +271,8 @@ QVariant JournalWidget::cellule(int ligne, int colonne, int role) const
 
 void JournalWidget::_exporter()
 {
+    if (!verifier_export())
+        return;
     if (export_dialog) {
         export_dialog->raise();
         return;

@@ -1,11 +1,13 @@
 #pragma once
 // The general journal tab of the accounting window: every line of the
 // entries of a period (from 1 January to today at first), of all journals
-// or of one, then the period's totals. Each filter change reloads at once.
-// A reload that fails keeps the lines shown, logs and says why ("Erreur").
+// or of one, then the period's totals. Each filter change reloads at once,
+// on a worker (PageComptable). A reload that fails keeps the lines shown,
+// logs and says why ("Erreur").
 #include "comptabilite_pelvor/noyau/moteur.h"
 #include "core/services/comptabilite/service.h"
-#include "ui/widgets/base_widget.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
+#include "ui/widgets/comptabilite/page_comptable.h"
 
 #include <QFont>
 #include <QPointer>
@@ -25,21 +27,21 @@ class QHBoxLayout;
 class QLabel;
 class QTableView;
 class QTableWidgetItem;
+class QVBoxLayout;
 class RefreshIconButton;
 
-class JournalWidget : public BaseWidget {
+class JournalWidget : public PageComptable {
     Q_OBJECT
 public:
     explicit JournalWidget(QWidget* parent = nullptr);
-
-    void refresh() override;
 
     QLabel* _create_label(const QString& text) const;
     static QFont _get_bold_font();
     // The journal chosen in `journal_combo`: none for "Tous".
     std::optional<QString> journal_choisi() const;
     // Opens the accounting export dialog (window-modal, not waited for) on
-    // the general journal of the period shown.
+    // the general journal of the period shown; nothing when the role may
+    // not export.
     void _exporter();
 
     std::shared_ptr<comptabilite::ComptabiliteService> service;
@@ -57,8 +59,21 @@ public:
     // The export dialog while it is open.
     QPointer<ExportDialog> export_dialog;
 
+protected:
+    Lecture preparer_lecture() override;
+    QString echec_lecture() const override;
+    QString contexte() const override;
+    void montrer_export(bool visible) override;
+
 private:
+    struct Lignes {
+        std::vector<comptabilite_pelvor::noyau::LigneJournal> lignes;
+        qint64 debit = 0;
+        qint64 credit = 0;
+        compta_ui::LignesLesPlusLongues plus_longues;   // per column, the rows its width is taken from
+    };
     void _setup_ui();
+    void afficher(Lignes lues);
     QVariant cellule(int ligne, int colonne, int role) const;
 };
 
@@ -72,11 +87,12 @@ std::optional<QString> journal_filtre(const QComboBox* combo);
 // The style of the ledger tables' header sections.
 QString style_entetes_tableau();
 // The grey caption in front of a filter of the accounting tabs.
-QLabel* libelle_filtre(const QString& texte);
+QLabel* libelle_filtre(const QString& texte, QWidget* parent = nullptr);
 
 // The filter bar of the entries and journal tabs: "Du:" (1 January), "Au:"
-// (today), "Journal:", a stretch, then the refresh button. Each change and
-// the button call `actualiser`; the tab adds its own button after it.
+// (today), "Journal:", a stretch, then the refresh button, made in the tab
+// `page` (which gets the bar's layout). Each change and the button call
+// `actualiser`; the tab adds its own button after it.
 struct BarrePeriodeJournal {
     QHBoxLayout* barre = nullptr;
     DateInput* date_debut = nullptr;
@@ -84,9 +100,9 @@ struct BarrePeriodeJournal {
     QComboBox* journal_combo = nullptr;
     RefreshIconButton* btn_refresh = nullptr;
 };
-BarrePeriodeJournal barre_periode_journal(QObject* contexte, const std::function<void()>& actualiser);
-// The read-only list of a ledger tab over `modele`.
-QTableView* table_lignes(ModeleLignes* modele);
+BarrePeriodeJournal barre_periode_journal(QWidget* page, QVBoxLayout* layout, const std::function<void()>& actualiser);
+// The read-only list of a ledger tab over `modele`, in `parent`.
+QTableView* table_lignes(ModeleLignes* modele, QWidget* parent);
 
 } // namespace compta_ui
 

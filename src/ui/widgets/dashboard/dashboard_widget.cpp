@@ -1,12 +1,15 @@
 #include "ui/widgets/dashboard/dashboard_widget.h"
 
 #include "core/db/models/formats.h"
+#include "core/db/erreurs_db.h"
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/comptabilite/page_comptable.h"
 #include "ui/widgets/dashboard/evolution_chart.h"
 
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <spdlog/spdlog.h>
 
@@ -44,9 +48,9 @@ QString style_carte(int rayon = 16)
         .arg(c(theme::BORDER_LIGHT));
 }
 
-QLabel* icone_label(const QString& nom, const QString& couleur, int taille)
+QLabel* icone_label(const QString& nom, const QString& couleur, int taille, QWidget* parent)
 {
-    auto* label = new QLabel;
+    auto* label = new QLabel(parent);
     label->setPixmap(theme::icone(nom, couleur).pixmap(taille, taille));
     return label;
 }
@@ -62,30 +66,30 @@ struct TaillesCarte {
 // A figure card: icon and title on one line, the figure below in the card's
 // colour. The figure's label comes back so the screen can refresh it.
 std::pair<QFrame*, QLabel*> carte_chiffre(const QString& title, const QString& value, const QString& icon,
-                                          const QString& color, TaillesCarte tailles)
+                                          const QString& color, TaillesCarte tailles, QWidget* parent)
 {
-    auto* card = new QFrame;
+    auto* card = new QFrame(parent);
     card->setStyleSheet(style_carte());
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 15, 20, 15);
     layout->setSpacing(8);
     auto* haut = new QHBoxLayout;
-    haut->addWidget(icone_label(icon, color, tailles.icone));
-    auto* titre = new QLabel(title);
+    layout->addLayout(haut);
+    haut->addWidget(icone_label(icon, color, tailles.icone, card));
+    auto* titre = new QLabel(title, card);
     titre->setStyleSheet(
         QStringLiteral("color: %1; font-size: %2px;").arg(c(theme::TEXT_SECONDARY)).arg(tailles.titre));
     haut->addWidget(titre);
     haut->addStretch();
-    layout->addLayout(haut);
-    auto* valeur = new QLabel(value);
+    auto* valeur = new QLabel(value, card);
     valeur->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: bold;").arg(color).arg(tailles.valeur));
     layout->addWidget(valeur);
     return {card, valeur};
 }
 
-QLabel* section(const QString& texte, bool marge)
+QLabel* section(const QString& texte, bool marge, QWidget* parent)
 {
-    auto* label = new QLabel(texte);
+    auto* label = new QLabel(texte, parent);
     label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 500; color: %1; letter-spacing: 1px;%2")
                              .arg(c(theme::TEXT_SECONDARY), marge ? QStringLiteral(" margin-top: 10px;") : QString()));
     return label;
@@ -115,7 +119,6 @@ const std::vector<Carte>& cartes_tresorerie()
 DashboardWidget::DashboardWidget(QWidget* parent) : QWidget(parent)
 {
     setup_ui();
-    load_data();
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &DashboardWidget::load_data);
     timer->start(INTERVALLE_MS);
@@ -133,7 +136,10 @@ void DashboardWidget::setup_ui()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* scroll = new QScrollArea;
+    // Every widget is made in its place, under its final parents: a styled
+    // tree moved under a styled parent is polished again, widget by widget.
+    auto* scroll = new QScrollArea(this);
+    layout->addWidget(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -145,13 +151,14 @@ void DashboardWidget::setup_ui()
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
 
     content_widget = new QWidget;
+    scroll->setWidget(content_widget);
     content_layout = new QVBoxLayout(content_widget);
     content_layout->setContentsMargins(20, 20, 20, 20);
     content_layout->setSpacing(20);
 
     content_layout->addWidget(_create_header());
 
-    avertissement_label = new QLabel;
+    avertissement_label = new QLabel(content_widget);
     avertissement_label->setWordWrap(true);
     avertissement_label->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border: 1px solid %3; "
                                                       "border-radius: 12px; padding: 8px 12px; font-size: 12px; }")
@@ -160,15 +167,23 @@ void DashboardWidget::setup_ui()
     avertissement_label->hide();
     content_layout->addWidget(avertissement_label);
 
-    content_layout->addWidget(section(QStringLiteral("💰 CE QUE VOUS AVEZ"), false));
+    content_layout->addWidget(section(QStringLiteral("💰 CE QUE VOUS AVEZ"), false, content_widget));
     tresorerie_grid = new QGridLayout;
-    tresorerie_grid->setSpacing(15);
     content_layout->addLayout(tresorerie_grid);
+    tresorerie_grid->setSpacing(15);
+    for (size_t i = 0; i < cartes_tresorerie().size(); ++i) {
+        const Carte& carte = cartes_tresorerie()[i];
+        tresorerie_grid->addWidget(_create_tresorerie_card(carte.titre, PageComptable::TEXTE_CHARGEMENT,
+                                                           QString::fromLatin1(carte.icone), c(theme::PELVOR_BLUE))
+                                       .first,
+                                   0, int(i));
+    }
 
-    content_layout->addWidget(section(QStringLiteral("📊 ACTIVITÉ DU MOIS"), true));
+    content_layout->addWidget(section(QStringLiteral("📊 ACTIVITÉ DU MOIS"), true, content_widget));
     auto* activite = new QGridLayout;
+    content_layout->addLayout(activite);
     activite->setSpacing(15);
-    const QString zero = QStringLiteral("0 FCFA");
+    const QString zero = PageComptable::TEXTE_CHARGEMENT;
     ca_card = _create_activity_card(QStringLiteral("Chiffre d'affaires"), zero, c(theme::PELVOR_BLUE),
                                     QStringLiteral("fa5s.chart-line"));
     depense_card = _create_activity_card(QStringLiteral("Dépenses"), zero, c(theme::PELVOR_RED),
@@ -178,37 +193,33 @@ void DashboardWidget::setup_ui()
     activite->addWidget(ca_card, 0, 0);
     activite->addWidget(depense_card, 0, 1);
     activite->addWidget(resultat_card, 0, 2);
-    content_layout->addLayout(activite);
 
-    content_layout->addWidget(section(QStringLiteral("📈 ÉVOLUTION MENSUELLE"), true));
-    evolution_chart = new EvolutionChartWidget;
+    content_layout->addWidget(section(QStringLiteral("📈 ÉVOLUTION MENSUELLE"), true, content_widget));
+    evolution_chart = new EvolutionChartWidget(content_widget);
     content_layout->addWidget(evolution_chart);
 
     alerts_frame = _create_alerts_frame();
     content_layout->addWidget(alerts_frame);
     content_layout->addStretch();
-
-    scroll->setWidget(content_widget);
-    layout->addWidget(scroll);
 }
 
 QFrame* DashboardWidget::_create_header()
 {
-    auto* header = new QFrame;
+    auto* header = new QFrame(content_widget);
     header->setStyleSheet(style_carte());
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(20, 15, 20, 15);
 
-    auto* titre = new QLabel(QStringLiteral("PELVORPOS 360"));
+    auto* titre = new QLabel(QStringLiteral("PELVORPOS 360"), header);
     titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(c(theme::PELVOR_BLUE)));
     layout->addWidget(titre);
     layout->addStretch();
 
-    date_label = new QLabel(date_du_jour(QDate::currentDate()));
+    date_label = new QLabel(date_du_jour(QDate::currentDate()), header);
     date_label->setStyleSheet(QStringLiteral("color: %1;").arg(c(theme::TEXT_SECONDARY)));
     layout->addWidget(date_label);
 
-    auto* actualiser = new QPushButton;
+    auto* actualiser = new QPushButton(header);
     actualiser->setIcon(theme::icone(QStringLiteral("fa5s.sync-alt"), c(theme::PELVOR_BLUE)));
     actualiser->setFixedSize(32, 32);
     actualiser->setCursor(Qt::PointingHandCursor);
@@ -223,13 +234,13 @@ QFrame* DashboardWidget::_create_header()
 std::pair<QFrame*, QLabel*> DashboardWidget::_create_tresorerie_card(const QString& title, const QString& value,
                                                                      const QString& icon, const QString& color)
 {
-    return carte_chiffre(title, value, icon, color, {24, 13, 28});
+    return carte_chiffre(title, value, icon, color, {24, 13, 28}, content_widget);
 }
 
 QFrame* DashboardWidget::_create_activity_card(const QString& title, const QString& value, const QString& color,
                                                const QString& icon)
 {
-    auto [card, valeur] = carte_chiffre(title, value, icon, color, {20, 12, 24});
+    auto [card, valeur] = carte_chiffre(title, value, icon, color, {20, 12, 24}, content_widget);
     if (title.contains(QStringLiteral("Chiffre")))
         ca_value = valeur;
     else if (title.contains(QStringLiteral("Dépenses")))
@@ -241,19 +252,19 @@ QFrame* DashboardWidget::_create_activity_card(const QString& title, const QStri
 
 QFrame* DashboardWidget::_create_alerts_frame()
 {
-    auto* frame = new QFrame;
+    auto* frame = new QFrame(content_widget);
     frame->setStyleSheet(style_carte());
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(20, 15, 20, 15);
     layout->setSpacing(10);
     auto* haut = new QHBoxLayout;
-    haut->addWidget(icone_label(QStringLiteral("fa5s.bell"), c(theme::PELVOR_ORANGE), 18));
-    auto* titre = new QLabel(QStringLiteral("Alertes"));
+    layout->addLayout(haut);
+    haut->addWidget(icone_label(QStringLiteral("fa5s.bell"), c(theme::PELVOR_ORANGE), 18, frame));
+    auto* titre = new QLabel(QStringLiteral("Alertes"), frame);
     titre->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(c(theme::TEXT_PRIMARY)));
     haut->addWidget(titre);
     haut->addStretch();
-    layout->addLayout(haut);
-    alerts_container = new QWidget;
+    alerts_container = new QWidget(frame);
     alerts_layout = new QVBoxLayout(alerts_container);
     alerts_layout->setSpacing(8);
     alerts_layout->setContentsMargins(0, 0, 0, 0);
@@ -261,18 +272,51 @@ QFrame* DashboardWidget::_create_alerts_frame()
     return frame;
 }
 
+void DashboardWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_demandee)
+        return;
+    m_demandee = true;
+    // In the next turn: the frame is painted first.
+    QTimer::singleShot(0, this, [this] {
+        if (m_generation == 0)
+            load_data();
+    });
+}
+
 void DashboardWidget::load_data()
 {
-    try {
-        afficher(service.get_dashboard_data());
-        // The page's three reloads reach the chart too; at construction it
-        // has just loaded itself.
-        if (!m_graphique_a_jour)
-            evolution_chart->refresh();
-        m_graphique_a_jour = false;
-    } catch (const std::exception& e) {
-        spdlog::error("❌ Erreur chargement dashboard: {}", e.what());
-    }
+    m_demandee = true;
+    const int generation = ++m_generation;
+    m_attendue = generation;
+    // Built here, read there: the cash positions from a copy of the books.
+    const comptabilite::DashboardService lecteur = comptabilite::DashboardService::pour_lecture_en_fond();
+    auto* suivi = new QFutureWatcher<comptabilite::TableauBord>(this);
+    connect(suivi, &QFutureWatcherBase::finished, this, [this, suivi, generation] {
+        suivi->deleteLater();
+        if (generation != m_attendue)
+            return;
+        m_attendue = 0;
+        afficher(suivi->result());
+        emit donnees_affichees();
+    });
+    suivi->setFuture(QtConcurrent::run([lecteur]() {
+        try {
+            return lecteur.get_dashboard_data();
+        } catch (const std::exception& e) {
+            // Each read catches its own failure; this is the last guard.
+            spdlog::error("❌ Erreur chargement dashboard: {}", e.what());
+            const comptabilite::Chiffre illisible{0, comptabilite::Chiffre::Etat::Illisible, phrase_pour_exception(e)};
+            comptabilite::TableauBord tb;
+            tb.indicateurs.chiffre_affaires_mois = illisible;
+            tb.indicateurs.depenses_mois = illisible;
+            tb.erreurs_alertes << illisible.erreur;
+            return tb;
+        }
+    }));
+    // The page's reloads reach the chart too.
+    evolution_chart->refresh();
 }
 
 void DashboardWidget::afficher(const comptabilite::TableauBord& donnees)
@@ -344,12 +388,13 @@ void DashboardWidget::_update_alerts(const std::vector<AlerteTableauBord>& alert
     _clear_layout(alerts_layout);
     // An unread list is no all-clear.
     if (!erreurs.isEmpty()) {
-        auto* label = new QLabel(QStringLiteral("⚠️ Données indisponibles : ") + erreurs.join(QLatin1Char(' ')));
+        auto* label = new QLabel(QStringLiteral("⚠️ Données indisponibles : ") + erreurs.join(QLatin1Char(' ')),
+                                 alerts_container);
         label->setWordWrap(true);
         label->setStyleSheet(QStringLiteral("color: %1; padding: 10px;").arg(c(theme::PELVOR_RED)));
         alerts_layout->addWidget(label);
     } else if (alertes.empty()) {
-        auto* label = new QLabel(QStringLiteral("✅ Tout va bien !"));
+        auto* label = new QLabel(QStringLiteral("✅ Tout va bien !"), alerts_container);
         label->setStyleSheet(QStringLiteral("color: %1; padding: 10px;").arg(c(theme::PELVOR_GREEN)));
         label->setAlignment(Qt::AlignCenter);
         alerts_layout->addWidget(label);
@@ -358,7 +403,7 @@ void DashboardWidget::_update_alerts(const std::vector<AlerteTableauBord>& alert
     for (size_t i = 0; i < alertes.size() && i < 3; ++i)
         alerts_layout->addWidget(_create_alert_item(alertes[i]));
     if (alertes.size() > 3) {
-        auto* plus = new QLabel(QStringLiteral("... et %1 autre(s) alerte(s)").arg(alertes.size() - 3));
+        auto* plus = new QLabel(QStringLiteral("... et %1 autre(s) alerte(s)").arg(alertes.size() - 3), alerts_container);
         plus->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(c(theme::TEXT_SECONDARY)));
         plus->setAlignment(Qt::AlignCenter);
         alerts_layout->addWidget(plus);
@@ -369,13 +414,14 @@ QFrame* DashboardWidget::_create_alert_item(const AlerteTableauBord& alerte)
 {
     const bool stock = alerte.type == QLatin1String("stock");
     const QString couleur = c(stock ? theme::PELVOR_ORANGE : theme::PELVOR_RED);
-    auto* row = new QFrame;
+    auto* row = new QFrame(alerts_container);
     row->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-radius: 12px; border: 1px solid %2; }")
                            .arg(theme::teinte(couleur, QStringLiteral("10")), theme::teinte(couleur, QStringLiteral("30"))));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 8, 12, 8);
-    layout->addWidget(icone_label(stock ? QStringLiteral("fa5s.exclamation-triangle") : QStringLiteral("fa5s.bell"), couleur, 16));
-    auto* message = new QLabel(alerte.message);
+    layout->addWidget(
+        icone_label(stock ? QStringLiteral("fa5s.exclamation-triangle") : QStringLiteral("fa5s.bell"), couleur, 16, row));
+    auto* message = new QLabel(alerte.message, row);
     message->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(couleur));
     layout->addWidget(message, 1);
     return row;
@@ -385,7 +431,7 @@ void DashboardWidget::_draw_evolution(const std::vector<comptabilite::MoisTablea
 {
     if (evolution_data.empty() || evolution_frame)
         return;
-    evolution_frame = new QFrame;
+    evolution_frame = new QFrame(content_widget);
     evolution_frame->setStyleSheet(style_carte(12));
     content_layout->addWidget(evolution_frame);
 }

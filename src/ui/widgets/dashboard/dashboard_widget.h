@@ -2,8 +2,11 @@
 // The plain-language dashboard of the accounting window: what money the shop
 // has (cash, bank, mobile money), what came in and went out this month and
 // what remains, the months' evolution and the first alerts. Loads when
-// built, on its refresh button, every five minutes and on load_data() (the
-// window's refresh-all); the evolution chart reloads with it.
+// first shown, on its refresh button, every five minutes and on load_data()
+// (the window's refresh-all); the evolution chart reloads with it. The
+// figures are read on a worker (the cash positions from a copy of the
+// books); the cards say "Chargement…" until the first ones arrive, and a
+// read started after another one wins.
 //
 // A figure that could not be read shows "—", never "0 FCFA", and the page
 // says why ("⚠️ Données indisponibles : ..."). The cash cards never wait for
@@ -28,8 +31,11 @@ class DashboardWidget : public QWidget {
 public:
     explicit DashboardWidget(QWidget* parent = nullptr);
 
-    // Reads the page's record and shows it; the chart reloads too.
+    // Starts a read of the page's record, shown when it ends; the chart
+    // reloads too.
     void load_data();
+    // A read started and not shown yet.
+    bool chargement_en_cours() const { return m_attendue != 0; }
     // Shows a record read elsewhere.
     void afficher(const comptabilite::TableauBord& donnees);
 
@@ -55,6 +61,13 @@ public:
     QWidget* alerts_container = nullptr;
     QVBoxLayout* alerts_layout = nullptr;
 
+signals:
+    // The newest read's record is shown.
+    void donnees_affichees();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setup_ui();
     QFrame* _create_header();
@@ -69,6 +82,8 @@ private:
     // Reloads once when the books have finished loading.
     void _attendre_livres();
 
-    bool m_graphique_a_jour = true;   // the chart has just loaded itself
     QMetaObject::Connection m_attente_livres;
+    int m_generation = 0;
+    int m_attendue = 0;               // the read whose record is awaited, 0: none
+    bool m_demandee = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/widgets/dashboard/evolution_chart.h"
 
+#include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 
@@ -7,12 +8,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <spdlog/spdlog.h>
 
@@ -58,22 +61,22 @@ QString style_total(const char* couleur)
     return QStringLiteral("color: %1; font-weight: bold; font-size: 14px;").arg(c(couleur));
 }
 
-QLabel* total(const QString& texte, const char* couleur)
+QLabel* total(const QString& texte, const char* couleur, QWidget* parent)
 {
-    auto* label = new QLabel(texte);
+    auto* label = new QLabel(texte, parent);
     label->setStyleSheet(style_total(couleur));
     return label;
 }
 
-QHBoxLayout* legende(const char* couleur, const QString& texte)
+void legende(QHBoxLayout* haut, const char* couleur, const QString& texte, QWidget* parent)
 {
     auto* ligne = new QHBoxLayout;
-    auto* pastille = new QLabel;
+    haut->addLayout(ligne);
+    auto* pastille = new QLabel(parent);
     pastille->setFixedSize(16, 16);
     pastille->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 2px;").arg(c(couleur)));
     ligne->addWidget(pastille);
-    ligne->addWidget(new QLabel(texte));
-    return ligne;
+    ligne->addWidget(new QLabel(texte, parent));
 }
 
 } // namespace
@@ -81,7 +84,7 @@ QHBoxLayout* legende(const char* couleur, const QString& texte)
 EvolutionChartWidget::EvolutionChartWidget(QWidget* parent) : QWidget(parent)
 {
     setup_ui();
-    load_data();
+    _show_empty_chart(QStringLiteral("Chargement…"));
 }
 
 void EvolutionChartWidget::setup_ui()
@@ -90,10 +93,12 @@ void EvolutionChartWidget::setup_ui()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
+    // Made in place, under its final parent: see the accounting pages.
     auto* haut = new QHBoxLayout;
+    layout->addLayout(haut);
     haut->setSpacing(20);
-    haut->addLayout(legende(theme::PELVOR_BLUE, QStringLiteral("Revenus (7xx)")));
-    haut->addLayout(legende(theme::PELVOR_RED, QStringLiteral("Charges (6xx)")));
+    legende(haut, theme::PELVOR_BLUE, QStringLiteral("Revenus (7xx)"), this);
+    legende(haut, theme::PELVOR_RED, QStringLiteral("Charges (6xx)"), this);
     haut->addStretch();
     period_btn_3m = _create_period_btn(QStringLiteral("3 mois"));
     period_btn_6m = _create_period_btn(QStringLiteral("6 mois"));
@@ -101,29 +106,28 @@ void EvolutionChartWidget::setup_ui()
     haut->addWidget(period_btn_3m);
     haut->addWidget(period_btn_6m);
     haut->addWidget(period_btn_12m);
-    layout->addLayout(haut);
 
-    chart_view = new QChartView;
+    chart_view = new QChartView(this);
     chart_view->setRenderHint(QPainter::Antialiasing);
     chart_view->setMinimumHeight(300);
     chart_view->setStyleSheet(QStringLiteral("QChartView { background-color: white; border-radius: 8px; }"));
     layout->addWidget(chart_view);
 
     auto* bas = new QHBoxLayout;
+    layout->addLayout(bas);
     bas->setSpacing(30);
-    total_revenus_label = total(QStringLiteral("Revenus: 0 FCFA"), theme::PELVOR_BLUE);
-    total_charges_label = total(QStringLiteral("Charges: 0 FCFA"), theme::PELVOR_RED);
-    resultat_label = total(QStringLiteral("Résultat: 0 FCFA"), theme::PELVOR_GREEN);
+    total_revenus_label = total(QStringLiteral("Revenus: 0 FCFA"), theme::PELVOR_BLUE, this);
+    total_charges_label = total(QStringLiteral("Charges: 0 FCFA"), theme::PELVOR_RED, this);
+    resultat_label = total(QStringLiteral("Résultat: 0 FCFA"), theme::PELVOR_GREEN, this);
     bas->addWidget(total_revenus_label);
     bas->addWidget(total_charges_label);
     bas->addWidget(resultat_label);
     bas->addStretch();
-    layout->addLayout(bas);
 }
 
 QLabel* EvolutionChartWidget::_create_period_btn(const QString& text, bool active)
 {
-    auto* btn = new QLabel(text);
+    auto* btn = new QLabel(text, this);
     btn->setAlignment(Qt::AlignCenter);
     btn->setFixedSize(60, 28);
     btn->setCursor(Qt::PointingHandCursor);
@@ -151,8 +155,31 @@ void EvolutionChartWidget::refresh()
 
 void EvolutionChartWidget::load_data(int months)
 {
+    const int generation = ++m_generation;
+    m_attendue = generation;
+    using Mois = comptabilite::Lecture<std::vector<comptabilite::MoisTableauBord>>;
+    auto* suivi = new QFutureWatcher<Mois>(this);
+    connect(suivi, &QFutureWatcherBase::finished, this, [this, suivi, generation] {
+        suivi->deleteLater();
+        if (generation != m_attendue)
+            return;
+        m_attendue = 0;
+        afficher(suivi->result());
+    });
+    const comptabilite::DashboardService lecteur = service;
+    suivi->setFuture(QtConcurrent::run([lecteur, months]() -> Mois {
+        try {
+            return lecteur.lire_derniers_mois(months);
+        } catch (const std::exception& e) {
+            spdlog::error("❌ Erreur chargement graphique: {}", e.what());
+            return {{}, phrase_pour_exception(e)};
+        }
+    }));
+}
+
+void EvolutionChartWidget::afficher(const comptabilite::Lecture<std::vector<comptabilite::MoisTableauBord>>& lecture)
+{
     try {
-        const auto lecture = service.lire_derniers_mois(months);
         if (!lecture.lue()) {
             // An unreadable month is no month at 0: no line, no total.
             total_revenus_label->setText(QStringLiteral("Revenus: —"));

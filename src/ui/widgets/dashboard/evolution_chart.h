@@ -1,7 +1,9 @@
 #pragma once
 // Revenue and charges month by month, as two lines: the last 3, 6 or 12
 // months up to the current one (reaching into last year), their totals and
-// the result below. Loads when built, on a period button, and on refresh().
+// the result below. Loads on a period button and on refresh() (the page's
+// loads), on a worker: "Chargement…" until the first months arrive; a read
+// started after another one wins.
 #include "core/services/comptabilite/dashboard_service.h"
 
 #include <QStringList>
@@ -18,8 +20,10 @@ class EvolutionChartWidget : public QWidget {
 public:
     explicit EvolutionChartWidget(QWidget* parent = nullptr);
 
-    // Reads the `months` months that end with this month and redraws.
+    // Reads the `months` months that end with this month and redraws when
+    // the read ends.
     void load_data(int months = 12);
+    bool chargement_en_cours() const { return m_attendue != 0; }
     // The same with the selected period.
     void refresh();
 
@@ -35,6 +39,7 @@ public:
 
 private:
     void setup_ui();
+    void afficher(const comptabilite::Lecture<std::vector<comptabilite::MoisTableauBord>>& lecture);
     QLabel* _create_period_btn(const QString& text, bool active = false);
     void _on_period_click(QLabel* clicked_btn);
     void _create_chart(const QStringList& labels, const std::vector<double>& revenus, const std::vector<double>& charges);
@@ -42,4 +47,7 @@ private:
     // The view shows `chart` and owns it; the chart it replaces is deleted
     // (setChart alone only lets go of it).
     void _poser(QChart* chart);
+
+    int m_generation = 0;
+    int m_attendue = 0;
 };

@@ -17,12 +17,14 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCursor>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QFutureWatcher>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -32,7 +34,6 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -42,6 +43,7 @@
 #include <QStyleOption>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -235,15 +237,68 @@ private:
     QPixmap m_tuile;
 };
 
-QLabel* icone_label(const QString& nom, const QString& couleur, int taille)
+QLabel* icone_label(const QString& nom, const QString& couleur, int taille, QWidget* parent)
 {
-    auto* l = new QLabel;
+    auto* l = new QLabel(parent);
     l->setPixmap(icone(nom, couleur).pixmap(taille, taille));
     l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     return l;
 }
 
+// The labels' look: the axes' font, the heading's colour; white inside a bar.
+QFont police_etiquettes()
+{
+    return QFont(QStringLiteral("Segoe UI"), 9);
+}
+
 } // namespace
+
+namespace graphique_ventes {
+
+std::vector<Etiquette> placer(const QRectF& zone, const std::vector<QRectF>& barres, const std::vector<QSizeF>& tailles,
+                              const std::vector<double>& valeurs)
+{
+    constexpr qreal ecart = 3;   // between a label and its bar's top or sides
+    const size_t n = std::min({barres.size(), tailles.size(), valeurs.size()});
+    std::vector<Etiquette> etiquettes(n);
+    std::vector<size_t> ordre(n);
+    for (size_t i = 0; i < n; ++i)
+        ordre[i] = i;
+    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) { return valeurs[a] > valeurs[b]; });
+    std::vector<QRectF> posees;
+    for (size_t i : ordre) {
+        const QSizeF& t = tailles[i];
+        const QRectF& barre = barres[i];
+        const qreal milieu = barre.center().x();
+        const QRectF dessus(milieu - t.width() / 2, barre.top() - ecart - t.height(), t.width(), t.height());
+        const QRectF dedans(milieu - t.width() / 2, barre.top() + ecart, t.width(), t.height());
+        const QRectF debout(milieu - t.height() / 2, barre.top() + ecart, t.height(), t.width());
+        const QRectF interieur = barre.adjusted(ecart, 0, -ecart, -ecart);
+        Etiquette& e = etiquettes[i];
+        if (zone.contains(dessus)) {
+            e.rect = dessus;
+        } else if (interieur.contains(dedans)) {
+            e.rect = dedans;
+            e.dedans = true;
+        } else if (interieur.contains(debout)) {
+            e.rect = debout;
+            e.dedans = true;
+            e.verticale = true;
+        } else {
+            e.rect = dessus;
+            continue;
+        }
+        const bool libre = zone.contains(e.rect)
+                           && std::none_of(posees.begin(), posees.end(), [&](const QRectF& r) { return r.intersects(e.rect); });
+        if (!libre)
+            continue;
+        e.visible = true;
+        posees.push_back(e.rect);
+    }
+    return etiquettes;
+}
+
+} // namespace graphique_ventes
 
 DashboardDialog::FabriqueJournal& DashboardDialog::fabrique_journal()
 {
@@ -263,11 +318,13 @@ DashboardDialog::DashboardDialog(QWidget* parent)
     setup_ui();
     for (QLabel* v : {val_jour, val_mois, val_annee, val_total})
         v->setText(texte_chargement());
-    total_produits->setText(texte_chargement());
-    chart->setTitle(texte_chargement());
     load_data();
     setup_animations();
     setup_shortcuts();
+    // The chart and the best products in a turn of their own, once the
+    // window is painted: built with the rest, they held the opening frame
+    // past a frame.
+    QTimer::singleShot(0, this, &DashboardDialog::setup_lower_sections);
 }
 
 DashboardDialog::~DashboardDialog() = default;
@@ -276,13 +333,16 @@ DashboardDialog::~DashboardDialog() = default;
 
 void DashboardDialog::setup_ui()
 {
+    // Every widget is made in its final place, under its styled parents,
+    // and styled once there: a styled tree moved under another styled
+    // parent is polished again, widget by widget.
     m_main_layout = new QVBoxLayout(this);
     m_main_layout->setContentsMargins(0, 0, 0, 0);
     m_main_layout->setSpacing(0);
 
     setup_header();
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { border: none; background: %1; }"
@@ -292,22 +352,42 @@ void DashboardDialog::setup_ui()
                                          "min-height: 20px; }"
                                          "QScrollBar::handle:vertical:hover { background: #e68a00; }")
                               .arg(QLatin1String(BG_PRIMARY), QLatin1String(PELVOR_ORANGE)));
+    m_main_layout->addWidget(scroll);
 
     auto* content = new FondOmbre;
+    scroll->setWidget(content);
     content->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(BG_PRIMARY)));
     auto* content_layout = new QVBoxLayout(content);
     content_layout->setContentsMargins(20, 20, 20, 20);
     content_layout->setSpacing(20);
 
     setup_cards(content_layout);
-    setup_chart_section(content_layout);
-    setup_top_products(content_layout);
-    content->ombrer({card_jour, card_mois, card_annee, card_total,
-                     content->findChild<QWidget*>(QStringLiteral("chart_frame")),
-                     content->findChild<QWidget*>(QStringLiteral("top_frame"))});
+    m_content_layout = content_layout;
+    m_content = content;
+}
 
-    scroll->setWidget(content);
-    m_main_layout->addWidget(scroll);
+void DashboardDialog::setup_lower_sections()
+{
+    if (chart)
+        return;
+    // Shown but not painted yet: the window's exposure says when.
+    if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+        windowHandle()->installEventFilter(this);
+        return;
+    }
+    setup_chart_section(m_content_layout);
+    setup_top_products(m_content_layout);
+    total_produits->setText(texte_chargement());
+    chart->setTitle(texte_chargement());
+    static_cast<FondOmbre*>(m_content)->ombrer({card_jour, card_mois, card_annee, card_total,
+                                                m_content->findChild<QWidget*>(QStringLiteral("chart_frame")),
+                                                m_content->findChild<QWidget*>(QStringLiteral("top_frame"))});
+    // Laid out at its size in this turn: left to the turn that first paints
+    // it, the scene's work would be added to that paint.
+    m_content_layout->activate();
+    QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(chart_view->scene(), QEvent::MetaCall);
+    planifier_affichage();
 }
 
 void DashboardDialog::setup_animations()
@@ -354,7 +434,8 @@ void DashboardDialog::ouvrir_journal_ventes()
 
 void DashboardDialog::setup_header()
 {
-    m_header = new QFrame;
+    m_header = new QFrame(this);
+    m_main_layout->addWidget(m_header);
     m_header->setObjectName(QStringLiteral("dashboard_header"));
     m_header->setFixedHeight(70);
     m_header->setStyleSheet(QStringLiteral("QFrame#dashboard_header { background-color: %1; "
@@ -366,22 +447,23 @@ void DashboardDialog::setup_header()
     auto* layout = new QHBoxLayout(m_header);
     layout->setContentsMargins(20, 0, 20, 0);
 
-    auto* logo_label = icone_label(QStringLiteral("fa5s.chart-pie"), QStringLiteral("white"), 30);
+    auto* logo_label = icone_label(QStringLiteral("fa5s.chart-pie"), QStringLiteral("white"), 30, m_header);
 
-    auto* title = new QLabel(QStringLiteral("PELVORPOS 360 · TABLEAU DE BORD"));
+    auto* title = new QLabel(QStringLiteral("PELVORPOS 360 · TABLEAU DE BORD"), m_header);
     title->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 18px; font-weight: 600; "
                                         "letter-spacing: 0.5px; }"));
 
-    auto* date_container = new QFrame;
+    auto* date_container = new QFrame(m_header);
     date_container->setObjectName(QStringLiteral("date_pill"));
     date_container->setStyleSheet(QStringLiteral("QFrame#date_pill { background-color: rgba(255, 255, 255, 0.1); "
                                                  "border-radius: 10px; padding: 5px; }"));
     auto* date_layout = new QHBoxLayout(date_container);
     date_layout->setContentsMargins(12, 5, 12, 5);
-    date_layout->addWidget(icone_label(QStringLiteral("fa5s.calendar-alt"), QStringLiteral("white"), 14));
+    date_layout->addWidget(icone_label(QStringLiteral("fa5s.calendar-alt"), QStringLiteral("white"), 14, date_container));
     // A French date, as every text the shop reads: "05 mars 2025".
     date_label = new QLabel(QLocale(QLocale::French, QLocale::France)
-                                .toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")));
+                                .toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")),
+                            date_container);
     date_label->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
     date_layout->addWidget(date_label);
 
@@ -390,7 +472,7 @@ void DashboardDialog::setup_header()
     layout->addWidget(date_container, 0, Qt::AlignVCenter);
     layout->addStretch();
 
-    btn_journal = new QPushButton(QStringLiteral("  Journal des ventes"));
+    btn_journal = new QPushButton(QStringLiteral("  Journal des ventes"), m_header);
     btn_journal->setIcon(icone(QStringLiteral("fa5s.receipt"), QStringLiteral("white")));
     btn_journal->setCursor(Qt::PointingHandCursor);
     btn_journal->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.2); color: white; "
@@ -404,7 +486,7 @@ void DashboardDialog::setup_header()
                                                "border: none; border-radius: 10px; }"
                                                "QPushButton:hover { background-color: rgba(255, 255, 255, 0.2); }");
     auto bouton = [&](const char* nom) {
-        auto* b = new QPushButton;
+        auto* b = new QPushButton(m_header);
         b->setIcon(icone(QString::fromLatin1(nom), QStringLiteral("white")));
         b->setFixedSize(35, 35);
         b->setCursor(Qt::PointingHandCursor);
@@ -420,36 +502,35 @@ void DashboardDialog::setup_header()
     connect(btn_refresh, &QPushButton::clicked, this, &DashboardDialog::refresh);
     connect(btn_minimize, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(btn_fermer, &QPushButton::clicked, this, &QDialog::reject);
-
-    m_main_layout->addWidget(m_header);
 }
 
 void DashboardDialog::setup_cards(QBoxLayout* parent_layout)
 {
     auto* cards_layout = new QHBoxLayout;
     cards_layout->setSpacing(15);
+    parent_layout->addLayout(cards_layout);
+    QWidget* hote = parent_layout->parentWidget();
     std::tie(card_jour, val_jour, sub_jour) = create_card(QStringLiteral("AUJOURD'HUI"), QStringLiteral("0 FCFA"),
                                                           QLatin1String(PELVOR_BLUE), QStringLiteral("vs hier"),
-                                                          QStringLiteral("fa5s.calendar-day"));
+                                                          QStringLiteral("fa5s.calendar-day"), hote);
     std::tie(card_mois, val_mois, sub_mois) = create_card(QStringLiteral("CE MOIS"), QStringLiteral("0 FCFA"),
                                                           QLatin1String(PELVOR_ORANGE), QStringLiteral("Objectif"),
-                                                          QStringLiteral("fa5s.calendar-alt"));
+                                                          QStringLiteral("fa5s.calendar-alt"), hote);
     std::tie(card_annee, val_annee, sub_annee) = create_card(QStringLiteral("CETTE ANNÉE"), QStringLiteral("0 FCFA"),
                                                              QLatin1String(PELVOR_PURPLE), QStringLiteral("Projection"),
-                                                             QStringLiteral("fa5s.calendar"));
+                                                             QStringLiteral("fa5s.calendar"), hote);
     std::tie(card_total, val_total, sub_total) = create_card(QStringLiteral("TOTAL"), QStringLiteral("0 FCFA"),
                                                              QLatin1String(PELVOR_GREEN), QStringLiteral("Depuis début"),
-                                                             QStringLiteral("fa5s.wallet"));
+                                                             QStringLiteral("fa5s.wallet"), hote);
     for (QFrame* c : {card_jour, card_mois, card_annee, card_total})
         cards_layout->addWidget(c);
-    parent_layout->addLayout(cards_layout);
 }
 
 std::tuple<QFrame*, QLabel*, QLabel*> DashboardDialog::create_card(const QString& title, const QString& value,
                                                                    const QString& color, const QString& subtitle,
-                                                                   const QString& icon_name)
+                                                                   const QString& icon_name, QWidget* parent)
 {
-    auto* card = new QFrame;
+    auto* card = new QFrame(parent);
     card->setFixedHeight(120);
     card->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 10px; border: 1px solid %2; }")
                             .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT)));
@@ -459,31 +540,31 @@ std::tuple<QFrame*, QLabel*, QLabel*> DashboardDialog::create_card(const QString
     layout->setSpacing(8);
 
     auto* row = new QHBoxLayout;
-    auto* icon_container = new QFrame;
+    auto* icon_container = new QFrame(card);
     icon_container->setFixedSize(32, 32);
     icon_container->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 10px; }")
                                       .arg(teinte(color, QStringLiteral("15"))));
     auto* icon_layout = new QHBoxLayout(icon_container);
     icon_layout->setContentsMargins(0, 0, 0, 0);
-    auto* icon_label = icone_label(icon_name, color, 16);
+    auto* icon_label = icone_label(icon_name, color, 16, icon_container);
     icon_label->setAlignment(Qt::AlignCenter);
     icon_label->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     icon_layout->addWidget(icon_label);
     row->addWidget(icon_container);
 
-    auto* lbl_title = new QLabel(title);
+    auto* lbl_title = new QLabel(title, card);
     lbl_title->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; font-weight: 600; border: none;")
                                  .arg(QLatin1String(TEXT_SECONDARY)));
     row->addWidget(lbl_title);
     row->addStretch();
     layout->addLayout(row);
 
-    auto* lbl_value = new QLabel(value);
+    auto* lbl_value = new QLabel(value, card);
     lbl_value->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: %1; border: none;").arg(color));
     lbl_value->setAlignment(Qt::AlignCenter);
     layout->addWidget(lbl_value);
 
-    auto* lbl_sub = new QLabel(subtitle);
+    auto* lbl_sub = new QLabel(subtitle, card);
     lbl_sub->setStyleSheet(QStringLiteral("font-size: 10px; color: %1; border: none;").arg(QLatin1String(TEXT_SECONDARY)));
     lbl_sub->setAlignment(Qt::AlignCenter);
     layout->addWidget(lbl_sub);
@@ -495,7 +576,8 @@ std::tuple<QFrame*, QLabel*, QLabel*> DashboardDialog::create_card(const QString
 
 void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
 {
-    auto* chart_frame = new QFrame;
+    auto* chart_frame = new QFrame(parent_layout->parentWidget());
+    parent_layout->addWidget(chart_frame);
     chart_frame->setObjectName(QStringLiteral("chart_frame"));
     chart_frame->setStyleSheet(QStringLiteral("QFrame#chart_frame { background: %1; border-radius: 10px; "
                                               "border: 1px solid %2; }")
@@ -506,34 +588,33 @@ void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
     chart_layout->setSpacing(15);
 
     auto* heading = new QHBoxLayout;
-    heading->addWidget(icone_label(QStringLiteral("fa5s.chart-bar"), QLatin1String(PELVOR_BLUE), 20));
-    chart_title = new QLabel(QStringLiteral("ÉVOLUTION DES VENTES MENSUELLES"));
+    heading->addWidget(icone_label(QStringLiteral("fa5s.chart-bar"), QLatin1String(PELVOR_BLUE), 20, chart_frame));
+    chart_title = new QLabel(QStringLiteral("ÉVOLUTION DES VENTES MENSUELLES"), chart_frame);
     chart_title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent;")
                                    .arg(QLatin1String(TEXT_PRIMARY)));
     heading->addWidget(chart_title);
     heading->addStretch();
 
-    auto* year_container = new QFrame;
+    auto* year_container = new QFrame(chart_frame);
     year_container->setObjectName(QStringLiteral("year_container"));
     year_container->setStyleSheet(QStringLiteral("QFrame#year_container { background-color: %1; border-radius: 10px; "
                                                  "padding: 5px; }")
                                       .arg(teinte(QLatin1String(PELVOR_ORANGE), QStringLiteral("10"))));
     auto* year_layout = new QHBoxLayout(year_container);
     year_layout->setContentsMargins(12, 5, 12, 5);
-    year_layout->addWidget(icone_label(QStringLiteral("fa5s.calendar"), QLatin1String(PELVOR_ORANGE), 14));
-    year_label = new QLabel(QString::number(aujourdhui().year()));
+    year_layout->addWidget(icone_label(QStringLiteral("fa5s.calendar"), QLatin1String(PELVOR_ORANGE), 14, year_container));
+    year_label = new QLabel(QString::number(aujourdhui().year()), year_container);
     year_label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;")
                                   .arg(QLatin1String(PELVOR_ORANGE)));
     year_layout->addWidget(year_label);
     heading->addWidget(year_container);
     chart_layout->addLayout(heading);
 
-    setup_chart();
+    setup_chart(chart_frame);
     chart_layout->addWidget(chart_view);
-    parent_layout->addWidget(chart_frame);
 }
 
-void DashboardDialog::setup_chart()
+void DashboardDialog::setup_chart(QWidget* parent)
 {
     chart = new QChart;
     chart->setAnimationOptions(QChart::SeriesAnimations);
@@ -542,7 +623,7 @@ void DashboardDialog::setup_chart()
     chart->setPlotAreaBackgroundVisible(false);
     QFont legende(QStringLiteral("Segoe UI"), 9);
 
-    chart_view = new QChartView(chart);   // the view owns the chart
+    chart_view = new QChartView(chart, parent);   // the view owns the chart
     chart_view->setRenderHint(QPainter::Antialiasing);
     chart_view->setMinimumHeight(280);
     chart_view->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
@@ -551,6 +632,47 @@ void DashboardDialog::setup_chart()
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(legende);
     chart->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
+    // The labels follow the plot when it moves or changes size.
+    connect(chart, &QChart::plotAreaChanged, this, &DashboardDialog::placer_etiquettes);
+}
+
+QString DashboardDialog::texte_etiquette(int index) const
+{
+    auto* series = chart->series().isEmpty() ? nullptr : qobject_cast<QBarSeries*>(chart->series().first());
+    const QString format = series ? series->labelsFormat() : QStringLiteral("@value FCFA");
+    const int precision = series ? series->labelsPrecision() : 15;
+    QString texte = format;
+    return texte.replace(QStringLiteral("@value"), QString::number(m_ventes[size_t(index)], 'g', precision));
+}
+
+void DashboardDialog::placer_etiquettes()
+{
+    auto* series = chart->series().isEmpty() ? nullptr : qobject_cast<QBarSeries*>(chart->series().first());
+    if (!series || etiquettes.size() != m_ventes.size())
+        return;
+    // One bar per month, as wide as its share of a month's room.
+    const qreal mois = chart->mapToPosition(QPointF(1, 0), series).x() - chart->mapToPosition(QPointF(0, 0), series).x();
+    const qreal largeur = mois * series->barWidth();
+    std::vector<QRectF> barres;
+    std::vector<QSizeF> tailles;
+    for (size_t i = 0; i < etiquettes.size(); ++i) {
+        const QPointF sommet = chart->mapToPosition(QPointF(qreal(i), m_ventes[i]), series);
+        const QPointF pied = chart->mapToPosition(QPointF(qreal(i), 0), series);
+        barres.emplace_back(QPointF(sommet.x() - largeur / 2, sommet.y()), QPointF(sommet.x() + largeur / 2, pied.y()));
+        tailles.push_back(etiquettes[i]->boundingRect().size());
+    }
+    const auto places =
+        graphique_ventes::placer(chart->plotArea(), barres, tailles, std::vector<double>(m_ventes.begin(), m_ventes.end()));
+    for (size_t i = 0; i < etiquettes.size(); ++i) {
+        QGraphicsSimpleTextItem* e = etiquettes[i];
+        const graphique_ventes::Etiquette& p = places[i];
+        // Turned a quarter back, the text reads upwards from its rectangle's
+        // bottom-left corner.
+        e->setRotation(p.verticale ? -90 : 0);
+        e->setPos(p.verticale ? p.rect.bottomLeft() : p.rect.topLeft());
+        e->setBrush(p.dedans ? QColor(Qt::white) : QColor(QLatin1String(TEXT_PRIMARY)));
+        e->setVisible(p.visible);
+    }
 }
 
 void DashboardDialog::plot_sales(int year, const std::array<double, 12>& sales)
@@ -580,12 +702,22 @@ void DashboardDialog::plot_sales(int year, const std::array<double, 12>& sales)
 
         auto* series = new QBarSeries;
         series->append(bar_set);
-        series->setLabelsVisible(true);
+        // The form of the labels; the dialog draws them itself (the series'
+        // own labels overlap once months reach millions, and the first is
+        // cut at the plot's edge).
         series->setLabelsFormat(QStringLiteral("@value FCFA"));
         // Whole amounts in full ("1234567 FCFA"), never in exponent form.
         series->setLabelsPrecision(15);
         series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        series->setLabelsVisible(false);
         chart->addSeries(series);
+        m_ventes = sales;
+        connect(bar_set, &QBarSet::hovered, this, [this](bool dessus, int index) {
+            if (dessus && index >= 0 && index < int(m_ventes.size()))
+                QToolTip::showText(QCursor::pos(), texte_etiquette(index), chart_view);
+            else
+                QToolTip::hideText();
+        });
 
         const QFont police(QStringLiteral("Segoe UI"), 9);
         auto* axis_x = new QBarCategoryAxis;
@@ -607,6 +739,16 @@ void DashboardDialog::plot_sales(int year, const std::array<double, 12>& sales)
         series->attachAxis(axis_y);
 
         chart->setTitle(QString());
+        if (etiquettes.empty())
+            for (size_t i = 0; i < m_ventes.size(); ++i) {
+                auto* e = new QGraphicsSimpleTextItem(chart);
+                e->setFont(police_etiquettes());
+                e->setZValue(10);   // over the bars
+                etiquettes.push_back(e);
+            }
+        for (size_t i = 0; i < etiquettes.size(); ++i)
+            etiquettes[i]->setText(texte_etiquette(int(i)));
+        placer_etiquettes();
         chart_title->setText(QStringLiteral("ÉVOLUTION DES VENTES ") + QString::number(year));
         year_label->setText(QString::number(year));
         console(QStringLiteral("✅ Graphique chargé avec %1 mois de données").arg(sales.size()));
@@ -619,7 +761,8 @@ void DashboardDialog::plot_sales(int year, const std::array<double, 12>& sales)
 
 void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
 {
-    auto* top_frame = new QFrame;
+    auto* top_frame = new QFrame(parent_layout->parentWidget());
+    parent_layout->addWidget(top_frame);
     top_frame->setObjectName(QStringLiteral("top_frame"));
     top_frame->setStyleSheet(QStringLiteral("QFrame#top_frame { background: %1; border-radius: 10px; "
                                             "border: 1px solid %2; }")
@@ -630,32 +773,32 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
     top_layout->setSpacing(15);
 
     auto* heading = new QHBoxLayout;
-    auto* icon_container = new QFrame;
+    auto* icon_container = new QFrame(top_frame);
     icon_container->setObjectName(QStringLiteral("top_icon"));
     icon_container->setFixedSize(36, 36);
     icon_container->setStyleSheet(QStringLiteral("QFrame#top_icon { background-color: %1; border-radius: 5px; }")
                                       .arg(teinte(QLatin1String(PELVOR_ORANGE), QStringLiteral("15"))));
     auto* icon_layout = new QHBoxLayout(icon_container);
     icon_layout->setContentsMargins(0, 0, 0, 0);
-    auto* trophee = icone_label(QStringLiteral("fa5s.trophy"), QLatin1String(PELVOR_ORANGE), 18);
+    auto* trophee = icone_label(QStringLiteral("fa5s.trophy"), QLatin1String(PELVOR_ORANGE), 18, icon_container);
     trophee->setAlignment(Qt::AlignCenter);
     icon_layout->addWidget(trophee);
     heading->addWidget(icon_container);
 
-    auto* titre = new QLabel(QStringLiteral("TOP 5 PRODUITS"));
+    auto* titre = new QLabel(QStringLiteral("TOP 5 PRODUITS"), top_frame);
     titre->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent;")
                              .arg(QLatin1String(TEXT_PRIMARY)));
     heading->addWidget(titre);
     heading->addStretch();
 
-    total_produits = new QLabel(QStringLiteral("5 produits"));
+    total_produits = new QLabel(QStringLiteral("5 produits"), top_frame);
     total_produits->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: %2; padding: 4px 12px; "
                                                  "border-radius: 20px;")
                                       .arg(QLatin1String(TEXT_SECONDARY), QLatin1String(BG_PRIMARY)));
     heading->addWidget(total_produits);
     top_layout->addLayout(heading);
 
-    table = new QTableWidget;
+    table = new QTableWidget(top_frame);
     table->setColumnCount(4);
     table->setHorizontalHeaderLabels({QStringLiteral("Produit"), QStringLiteral("Catégorie"),
                                       QStringLiteral("Quantité"), QStringLiteral("CA")});
@@ -674,7 +817,6 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
                              .arg(QLatin1String(SURFACE_WHITE), teinte(QLatin1String(BORDER_LIGHT), QStringLiteral("30")), QLatin1String(BG_PRIMARY),
                                   QLatin1String(TEXT_SECONDARY), QLatin1String(BORDER_LIGHT)));
     top_layout->addWidget(table);
-    parent_layout->addWidget(top_frame);
 }
 
 void DashboardDialog::load_top_products(const std::vector<tableau_bord::MeilleurProduit>& top_products)
@@ -747,7 +889,8 @@ void DashboardDialog::afficher_plus_tard(std::function<void()> afficher)
 
 void DashboardDialog::planifier_affichage()
 {
-    if (m_affichage_prevu || m_a_afficher.empty())
+    // The parts go into the chart and the table: none before they exist.
+    if (m_affichage_prevu || m_a_afficher.empty() || !chart)
         return;
     // Shown but not painted yet: the window's exposure says when.
     if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
@@ -769,21 +912,14 @@ void DashboardDialog::afficher_suivante()
     planifier_affichage();
 }
 
-void DashboardDialog::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    // The chart is laid out at its new size in the turn that shows the
-    // window: left to the turn that first paints it, its scene's work added
-    // to that paint.
-    QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(chart_view->scene(), QEvent::MetaCall);
-}
-
 bool DashboardDialog::eventFilter(QObject* objet, QEvent* e)
 {
-    // The exposure paints the whole window: the parts come in later turns.
-    if (objet == windowHandle() && e->type() == QEvent::Expose)
+    // The exposure paints the whole window: the lower sections and the
+    // parts come in later turns.
+    if (objet == windowHandle() && e->type() == QEvent::Expose) {
+        QTimer::singleShot(0, this, &DashboardDialog::setup_lower_sections);
         QTimer::singleShot(0, this, &DashboardDialog::planifier_affichage);
+    }
     return QDialog::eventFilter(objet, e);
 }
 

@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QDialog>
 #include <QPoint>
+#include <QRectF>
+#include <QSizeF>
 
 class GlisseurFenetre;
 
@@ -29,6 +31,7 @@ struct MeilleurProduit;
 
 class QBoxLayout;
 class QChart;
+class QGraphicsSimpleTextItem;
 class QChartView;
 class QFrame;
 class QLabel;
@@ -37,6 +40,27 @@ class QPushButton;
 class QShortcut;
 class QTableWidget;
 class QVBoxLayout;
+
+namespace graphique_ventes {
+
+// Where one bar's value label goes, in the chart's coordinates.
+struct Etiquette {
+    QRectF rect;             // the room the text takes (turned: its height is the text's width)
+    bool visible = false;    // else its bar shows it on hover only
+    bool dedans = false;     // inside the top of its bar (no room above), in white
+    bool verticale = false;  // inside, turned a quarter to read upwards (the bar is too narrow)
+};
+
+// One label per bar (`barres`, each bar's rectangle), centred on its bar:
+// above its top; else, when no room is left above, inside the bar's top
+// when the bar holds it, turned upwards when the bar is tall enough but too
+// narrow. The largest values are placed first; a label that would overlap
+// one already placed, or leave `zone` (the plot), stays hidden. So no two
+// shown labels overlap and none is cut at an edge.
+std::vector<Etiquette> placer(const QRectF& zone, const std::vector<QRectF>& barres, const std::vector<QSizeF>& tailles,
+                              const std::vector<double>& valeurs);
+
+} // namespace graphique_ventes
 
 class DashboardDialog : public QDialog {
     Q_OBJECT
@@ -88,6 +112,10 @@ public:
     QLabel* year_label = nullptr;
     QChart* chart = nullptr;
     QChartView* chart_view = nullptr;
+    // The bars' value labels ("@value FCFA"), one per month, drawn by the
+    // dialog so that they never overlap nor leave the plot; a hidden one
+    // shows as its bar's tooltip.
+    std::vector<QGraphicsSimpleTextItem*> etiquettes;
     QLabel* total_produits = nullptr;
     QTableWidget* table = nullptr;
 
@@ -101,16 +129,20 @@ signals:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void setup_ui();
     void setup_header();
     void setup_cards(QBoxLayout* parent_layout);
+    // The chart's and the best products' sections, below the cards, made in
+    // the turn after the window's: until then `chart`, `chart_view`,
+    // `chart_title`, `year_label`, `table` and `total_produits` are null.
+    void setup_lower_sections();
     std::tuple<QFrame*, QLabel*, QLabel*> create_card(const QString& title, const QString& value, const QString& color,
-                                                      const QString& subtitle, const QString& icon_name);
+                                                      const QString& subtitle, const QString& icon_name,
+                                                      QWidget* parent);
     void setup_chart_section(QBoxLayout* parent_layout);
-    void setup_chart();
+    void setup_chart(QWidget* parent);
     void setup_top_products(QBoxLayout* parent_layout);
     void setup_animations();
     void setup_shortcuts();
@@ -119,6 +151,10 @@ private:
     void afficher_cartes(const tableau_bord::Cartes& cartes);
     void update_comparisons(double ventes_jour, double ventes_hier);
     void plot_sales(int year, const std::array<double, 12>& sales);
+    // Places the value labels over the bars as they stand now.
+    void placer_etiquettes();
+    // The label of month `index` in the series' form ("2460382 FCFA").
+    QString texte_etiquette(int index) const;
     void load_top_products(const std::vector<tableau_bord::MeilleurProduit>& top_products);
     void part_arrivee(int generation);
     // A part that arrived is shown in a turn of the event loop of its own,
@@ -129,6 +165,8 @@ private:
     void planifier_affichage();
     void afficher_suivante();
 
+    std::array<double, 12> m_ventes{};
+
     std::deque<std::function<void()>> m_a_afficher;
     bool m_affichage_prevu = false;
 
@@ -136,5 +174,7 @@ private:
     int m_parts_attendues = 0;
 
     QVBoxLayout* m_main_layout = nullptr;
+    QVBoxLayout* m_content_layout = nullptr;
+    QWidget* m_content = nullptr;   // the scrolled content, which paints the frames' shadows
     QFrame* m_header = nullptr;
 };

@@ -1,13 +1,15 @@
-// The accounting window and its statement pages: the tabs, a reload of all
-// pages (a failing page says why, the others reload, no notice), opening
-// while the books load, dragging by the header; the trial balance's cells;
-// the chart of accounts' search.
+// The accounting window and its statement pages: the tabs each role holds,
+// a reload of all pages (a failing page says why, the others reload, no
+// notice), opening while the books load, dragging by the header; the trial
+// balance's cells; the chart of accounts' search. The pages read on
+// workers: the tests wait for them.
 #include "comptabilite_pelvor/livres_test.h"
 #include "comptabilite_pelvor/plan_test.h"
 #include "comptabilite_pelvor/stockage/memoire.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
+#include "support/pages_comptables.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "support/vue_table.h"
@@ -18,10 +20,12 @@
 #include "ui/widgets/comptabilite/compte_resultat_widget.h"
 #include "ui/widgets/comptabilite/compta_dialog.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
+#include "ui/widgets/comptabilite/export_dialog.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
 #include "ui/widgets/comptabilite/plan_comptable_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
+#include "ui/views/main_window_acces.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +50,8 @@ using livres_test::D;
 
 using test_support::cellule;
 using test_support::lignes;
+using test_support::lue;
+using test_support::relire;
 
 namespace {
 
@@ -98,6 +104,25 @@ QStringList premiers_niveaux(const QTreeWidget* arbre)
     for (int i = 0; i < arbre->topLevelItemCount(); ++i)
         codes << arbre->topLevelItem(i)->text(0);
     return codes;
+}
+
+// Reads every page once (as each would when first shown), and waits.
+bool lire_tous_les_onglets(ComptaDialog& d)
+{
+    for (PageComptable* page : d.pages())
+        if (!relire(*page))
+            return false;
+    return true;
+}
+
+// Reloads every page and waits for the end: whether none failed.
+bool tout_relire(ComptaDialog& d)
+{
+    QSignalSpy fin(&d, &ComptaDialog::actualisation_terminee);
+    d.refresh_all();
+    if (fin.isEmpty() && !fin.wait(10000))
+        return false;
+    return fin.first().first().toBool();
 }
 
 int toutes_lignes(const QTreeWidget* arbre)
@@ -154,7 +179,8 @@ private slots:
 
     void onglets()
     {
-        ComptaDialog d;
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ComptaDialog d(nullptr, &admin);
         QStringList titres;
         for (int i = 0; i < d.tabs->count(); ++i)
             titres << d.tabs->tabText(i);
@@ -172,13 +198,73 @@ private slots:
         QCOMPARE(d.minimumSize(), QSize(1100, 750));
     }
 
+    // Role (and a page taken from it) -> the tabs shown, whether the export
+    // buttons show and the journal's export opens its dialog.
+    void droits_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("retiree");
+        QTest::addColumn<QStringList>("onglets");
+        QTest::addColumn<bool>("exporter");
+        const QStringList tous = {"📊 Tableau de Bord", "📝 Écritures", "📔 Journal", "📚 Grand Livre",
+                                  "⚖️ Balance", "📊 Bilan", "📈 Compte de Résultat"};
+        QTest::newRow("admin") << "admin" << "" << tous << true;
+        QTest::newRow("comptable") << "comptable" << "" << tous << true;
+        QTest::newRow("gestion_stock") << "gestion_stock" << "" << QStringList{"📊 Tableau de Bord"} << false;
+        QTest::newRow("comptable sans export") << "comptable" << "export" << tous << false;
+        QTest::newRow("comptable sans bilan") << "comptable" << "bilan"
+                                              << QStringList{"📊 Tableau de Bord", "📝 Écritures", "📔 Journal",
+                                                             "📚 Grand Livre", "⚖️ Balance"}
+                                              << true;
+        QTest::newRow("comptable sans journal") << "comptable" << "journal"
+                                                << QStringList{"📊 Tableau de Bord", "📚 Grand Livre", "⚖️ Balance",
+                                                               "📊 Bilan", "📈 Compte de Résultat"}
+                                                << true;
+        QTest::newRow("rôle en capitales") << "Admin" << "" << QStringList{} << false;
+    }
+    void droits()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, retiree);
+        QFETCH(QStringList, onglets);
+        QFETCH(bool, exporter);
+        GestionnaireAccesSimple acces(role);
+        if (!retiree.isEmpty())
+            acces.autorisation().retirer_page(role, retiree);
+        ComptaDialog d(nullptr, &acces);
+        if (onglets.isEmpty()) {
+            QVERIFY(!d.pages_construites());
+            QVERIFY(d.pages().isEmpty());
+            QCOMPARE(d.chargement_label->text(), QStringLiteral("Votre rôle n'ouvre aucune page de la comptabilité."));
+            return;
+        }
+        QStringList titres;
+        for (int i = 0; i < d.tabs->count(); ++i)
+            titres << d.tabs->tabText(i);
+        QCOMPARE(titres, onglets);
+        QCOMPARE(bool(d.ecriture_widget), onglets.contains(QStringLiteral("📝 Écritures")));
+        QCOMPARE(bool(d.compte_resultat_widget), onglets.contains(QStringLiteral("📈 Compte de Résultat")));
+        const auto boutons = d.findChildren<ExportIconButton*>();
+        QVERIFY(!boutons.isEmpty() || d.pages().isEmpty());
+        for (ExportIconButton* b : boutons)
+            QCOMPARE(b->isHidden(), !exporter);
+        if (d.journal_widget) {
+            d.journal_widget->_exporter();
+            QCOMPARE(bool(d.journal_widget->export_dialog), exporter);
+            if (d.journal_widget->export_dialog)
+                d.journal_widget->export_dialog->close();
+        }
+    }
+
     void tout_actualiser()
     {
-        ComptaDialog d;
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ComptaDialog d(nullptr, &admin);
         d.resize(1200, 800);
+        QVERIFY(lire_tous_les_onglets(d));
         QCOMPARE(lignes(d.ecriture_widget->table), 0);
         poster({D("571", 5000), C("701", 5000)});
-        QVERIFY(d.refresh_all());
+        QVERIFY(tout_relire(d));
         QVERIFY(d.refresh_label);
         QCOMPARE(d.refresh_label->text(), QStringLiteral("✓ Données mises à jour"));
         QCOMPARE(d.refresh_label->x(), d.width() - d.refresh_label->width() - 20);
@@ -190,7 +276,9 @@ private slots:
 
     void une_page_en_echec()
     {
-        ComptaDialog d;
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ComptaDialog d(nullptr, &admin);
+        QVERIFY(lire_tous_les_onglets(d));
         poster({D("571", 800), C("701", 800)});
         auto facade = comptabilite::ComptabiliteService::get_instance();
         ComptabiliteIntegration* source = facade->integration;
@@ -200,9 +288,11 @@ private slots:
         const int lignes_bilan = d.bilan_widget->table->rowCount();
         const QString resultat = d.compte_resultat_widget->resultat_label->text();
         test_support::PiloteModal pilote({test_support::ok, test_support::ok, test_support::ok});
-        const bool reussi = d.refresh_all();
+        QSignalSpy fin(&d, &ComptaDialog::actualisation_terminee);
+        d.refresh_all();
         facade->integration = source;
-        QVERIFY(!reussi);
+        QVERIFY(fin.count() == 1 || fin.wait(10000));
+        QVERIFY(!fin.first().first().toBool());
         QTRY_VERIFY(pilote.fini());
         QCOMPARE(pilote.vus,
                  (QStringList{"Erreur|Comptabilité non disponible : le bilan n'a pas été actualisé.",
@@ -219,21 +309,23 @@ private slots:
     void ouverte_pendant_le_chargement()
     {
         livres(false);
-        ComptaDialog d;
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ComptaDialog d(nullptr, &admin);
         QVERIFY(!d.pages_construites());
         QVERIFY(d.chargement_label);
         QCOMPARE(d.chargement_label->text(), ComptabiliteIntegration::MESSAGE_CHARGEMENT);
-        QVERIFY(!d.refresh_all());
+        QVERIFY(!tout_relire(d));
         m_integration->demarrer(false);
         QVERIFY(d.pages_construites());
         QVERIFY(!d.chargement_label);
         QCOMPARE(d.tabs->count(), 7);
-        QVERIFY(d.refresh_all());
+        QVERIFY(tout_relire(d));
     }
 
     void glisser()
     {
-        ComptaDialog d;
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ComptaDialog d(nullptr, &admin);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.move(100, 80);
@@ -291,6 +383,7 @@ private slots:
         if (credits)
             poster({D("4711", credits), C(c.constData(), credits)});
         BalanceWidget w;
+        QVERIFY(relire(w));
         const int r = ligne_du_compte(w.table, compte);
         QVERIFY(r >= 0);
         QCOMPARE((QStringList{cellule(w.table, r, 2), cellule(w.table, r, 3), cellule(w.table, r, 4),
@@ -301,7 +394,7 @@ private slots:
         // Fewer rows at the next reload: none left over.
         livres(true);
         w.service = comptabilite::ComptabiliteService::get_instance();
-        w.refresh();
+        QVERIFY(relire(w));
         QCOMPARE(w.table->rowCount(), 0);
     }
 

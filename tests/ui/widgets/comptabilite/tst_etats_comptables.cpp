@@ -5,12 +5,14 @@
 // lowers the income; a shorter reload leaves no stale cell; every export
 // runs in the runner and is read back; a refused path or a cancel writes
 // nothing and keeps the dialog open; the tab view holds the seven pages.
+// The pages read on workers: the tests wait for each read.
 #include "core/controllers/comptabilite_controller.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 #include "support/classeur_xlsx.h"
 #include "support/livres_boutique.h"
+#include "support/pages_comptables.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
 #include "ui/widgets/buttons/icon_button.h"
@@ -159,9 +161,11 @@ private slots:
     {
         BilanWidget bilan;
         CompteResultatWidget cr;
-        // Built from 1 January to today, and filled at once.
+        // Built from 1 January to today, and filled once read.
         QCOMPARE(cr.date_debut->get_date(), QDate(AUJOURDHUI.year(), 1, 1));
         QCOMPARE(cr.date_fin->get_date(), AUJOURDHUI);
+        QVERIFY(test_support::relire(bilan));
+        QVERIFY(test_support::relire(cr));
 
         // Income: 230,000 of sales less the 2,000 discount; charges 102,500.
         QStringList produits;
@@ -203,8 +207,12 @@ private slots:
     void rechargement_plus_court()
     {
         BilanWidget bilan;
+        QVERIFY(test_support::relire(bilan));
         const int avant = bilan.table->rowCount();
+        // An earlier year: read from the store, on the worker.
         bilan.date_bilan->set_date(QDate(AUJOURDHUI.year() - 1, 12, 31));
+        QVERIFY(bilan.en_chargement());
+        QVERIFY(test_support::lue(bilan));
         const comptabilite::Bilan b = bilan.service->get_bilan(QDate(AUJOURDHUI.year() - 1, 12, 31));
         const int n = int(std::max(b.actif.sections.size(), b.passif.sections.size()));
         QVERIFY(n + 2 < avant);
@@ -217,10 +225,12 @@ private slots:
         QCOMPARE(nombre(texte(bilan.table, n, 1)), b.totaux.total_actif);
 
         CompteResultatWidget cr;
+        QVERIFY(test_support::relire(cr));
         QVERIFY(cr.produits_table->rowCount() > 0);
         const QDate vide(AUJOURDHUI.year() - 3, 2, 1);
         cr.date_fin->set_date(vide);
         cr.date_debut->set_date(vide);
+        QVERIFY(test_support::lue(cr));
         for (QTableWidget* t : {cr.produits_table, cr.charges_table})
             for (int r = 0; r < t->rowCount(); ++r)
                 QVERIFY2(texte(t, r, 1) == QLatin1String("0"), qPrintable(texte(t, r, 0)));
@@ -488,10 +498,15 @@ private slots:
         QCOMPARE(v.get_current_tab(), 4);
 
         // A new account reaches the balance at the next reload of all pages.
+        for (PageComptable* p : std::initializer_list<PageComptable*>{v.balance_widget, v.cr_widget})
+            QVERIFY(test_support::relire(*p));
         const int avant = v.balance_widget->table->rowCount();
         const QString resultat = v.cr_widget->resultat_label->text();
         poster(AUJOURDHUI, "622", "571", 5000);
-        QVERIFY(v.refresh_all());
+        QSignalSpy fin(&v, &ComptabiliteViews::actualisation_terminee);
+        v.refresh_all();
+        QVERIFY(!fin.isEmpty() || fin.wait(10000));
+        QVERIFY(fin.first().first().toBool());
         QVERIFY(v.balance_widget->table->rowCount() > avant);
         QCOMPARE(v.cr_widget->resultat_label->text(), QStringLiteral("RÉSULTAT: BÉNÉFICE de 120,500 FCFA"));
         QVERIFY(resultat != v.cr_widget->resultat_label->text());

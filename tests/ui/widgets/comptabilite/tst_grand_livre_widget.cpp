@@ -1,12 +1,14 @@
 // The general ledger tab: the account list by class, the choice of an
 // account, the movements with their totals and the balance's side, and a
-// failing reload that keeps what was shown.
+// failing reload that keeps what was shown. The movements are read on a
+// worker: the tests wait for each read.
 #include "comptabilite_pelvor/livres_test.h"
 #include "comptabilite_pelvor/plan_test.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 #include "support/boutique_comptable.h"
+#include "support/pages_comptables.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "support/vue_table.h"
@@ -27,18 +29,20 @@ using livres_test::D;
 
 using test_support::cellule;
 using test_support::lignes;
+using test_support::lue;
 using test_support::role;
 
 namespace {
 
 const int ANNEE = QDate::currentDate().year();
 
-// Selects the list's item of account `code`.
+// Selects the list's item of account `code`, and waits for its movements.
 void choisir(GrandLivreWidget& w, const QString& code)
 {
     for (int i = 0; i < w.combo_compte->count(); ++i)
         if (w.combo_compte->itemData(i).toMap().value(QStringLiteral("code")).toString() == code) {
             w.combo_compte->setCurrentIndex(i);
+            QVERIFY(lue(w));
             return;
         }
     QFAIL(qPrintable(QStringLiteral("compte absent de la liste : ") + code));
@@ -205,6 +209,11 @@ private slots:
         QCOMPARE(cellule(t, 3, 4), montant);
         QCOMPARE(w.solde_label->text(), solde_label);
         QCOMPARE(w.total_debit_label->text(), debits_texte + QStringLiteral(" FCFA"));
+        // The sized columns hold every cell, the balance row's included.
+        for (int c : {0, 1, 2, 4})
+            for (int r = 0; r < lignes(t) - 1; ++r)
+                QVERIFY2(t->columnWidth(c) >= t->sizeHintForIndex(t->model()->index(r, c)).width(),
+                         qPrintable(QStringLiteral("colonne %1, ligne %2").arg(c).arg(r)));
         // The balance row is a translucent orange, not an opaque dark red.
         const QColor fond = role(t, 3, 0, Qt::BackgroundRole).value<QColor>();
         QCOMPARE(fond.alpha(), 0x20);
@@ -233,6 +242,7 @@ private slots:
         // A period without movement: the message, the figures at zero.
         w.date_debut->set_date(jour.addDays(-400));
         w.date_fin->set_date(jour.addDays(-390));
+        QVERIFY(lue(w));
         QCOMPARE(lignes(w.table), 1);
         QCOMPARE(cellule(w.table, 0, 0), QStringLiteral("📭 Aucun mouvement pour le compte 411"));
         QCOMPARE(w.total_debit_label->text(), QStringLiteral("0 FCFA"));

@@ -1,11 +1,13 @@
 // The general journal and entries tabs: their period (both days included),
 // their journal filter, a reload that leaves no old row behind, and one
-// that fails, which keeps the rows and says why.
+// that fails, which keeps the rows and says why. Each read runs on a
+// worker: the tests wait for it.
 #include "comptabilite_pelvor/livres_test.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 #include "support/boutique_comptable.h"
+#include "support/pages_comptables.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "support/vue_table.h"
@@ -15,6 +17,7 @@
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QTableView>
 #include <QtTest>
 
@@ -27,6 +30,8 @@ using livres_test::D;
 using test_support::cellule;
 using test_support::colonne;
 using test_support::lignes;
+using test_support::lue;
+using test_support::relire;
 using test_support::role;
 
 namespace {
@@ -71,6 +76,8 @@ private slots:
     void journal_a_l_ouverture()
     {
         JournalWidget w;
+        QVERIFY(!w.demandee());   // nothing read until shown
+        QCOMPARE(lignes(w.table), 0);
         QCOMPARE(w.date_debut->get_date(), QDate(ANNEE, 1, 1));
         QCOMPARE(w.date_fin->get_date(), AUJOURDHUI);
         QCOMPARE(w.journal_combo->currentText(), QStringLiteral("Tous"));
@@ -78,7 +85,15 @@ private slots:
         for (int i = 0; i < w.journal_combo->count(); ++i)
             filtres << w.journal_combo->itemText(i);
         QCOMPARE(filtres, (QStringList{"Tous", "VN", "VT", "AC", "BQ", "CA", "OD"}));
-        // Filled once built: seven lines, then the totals.
+        // Filled once shown: "Chargement…" over the frame, then seven
+        // lines and the totals.
+        w.resize(900, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.chargement_label->isVisible());
+        QCOMPARE(w.chargement_label->text(), QStringLiteral("Chargement…"));
+        QVERIFY(lue(w));
+        QVERIFY(!w.chargement_label->isVisible());
         QCOMPARE(lignes(w.table), 8);
         QCOMPARE(colonne(w.table, 4, 7), (QStringList{"571", "701", "601", "4452", "401", "521", "571"}));
         QCOMPARE(colonne(w.table, 3, 3), (QStringList{"Écriture VTE-1", "Écriture VTE-1", "Écriture ACH-1"}));
@@ -94,6 +109,12 @@ private slots:
         QCOMPARE(cellule(w.table, 7, 3), QStringLiteral("TOTAUX"));
         QCOMPARE(cellule(w.table, 7, 5), QStringLiteral("1,501,430"));
         QCOMPARE(cellule(w.table, 7, 6), QStringLiteral("1,501,430"));
+        // Each column holds its widest cell, the totals' included, though
+        // no row was measured but one per column.
+        for (int c = 0; c < 6; ++c)
+            for (int r = 0; r < lignes(w.table); ++r)
+                QVERIFY2(w.table->columnWidth(c) >= w.table->sizeHintForIndex(w.table->model()->index(r, c)).width(),
+                         qPrintable(QStringLiteral("colonne %1, ligne %2").arg(c).arg(r)));
     }
 
     // (start, end, journal) -> the accounts listed, the totals row last.
@@ -121,6 +142,7 @@ private slots:
         w.date_fin->set_date(fin);
         w.date_debut->set_date(debut);
         w.journal_combo->setCurrentIndex(journal);
+        QVERIFY(lue(w));
         const int n = int(comptes.size());
         QCOMPARE(lignes(w.table), n + 1);
         QCOMPARE(colonne(w.table, 4, n), comptes);
@@ -149,10 +171,12 @@ private slots:
         QFETCH(int, journal);
         QFETCH(QStringList, pieces);
         EcritureWidget w;
+        QVERIFY(relire(w));
         QCOMPARE(lignes(w.table), 3);
         w.date_fin->set_date(fin);
         w.date_debut->set_date(debut);
         w.journal_combo->setCurrentIndex(journal);
+        QVERIFY(lue(w));
         QCOMPARE(colonne(w.table, 2), pieces);
         if (pieces.contains(QStringLiteral("VTE-1"))) {
             const int r = int(pieces.indexOf(QStringLiteral("VTE-1")));
@@ -166,6 +190,8 @@ private slots:
     {
         JournalWidget journal;
         EcritureWidget ecritures;
+        QVERIFY(relire(journal));
+        QVERIFY(relire(ecritures));
         QCOMPARE(lignes(journal.table), 8);
         QCOMPARE(lignes(ecritures.table), 3);
         // The books become unreachable: both reloads fail.
@@ -187,6 +213,7 @@ private slots:
         QCOMPARE(lignes(ecritures.table), 3);
         // The next reload reads again.
         journal.btn_refresh->click();
+        QVERIFY(lue(journal));
         QCOMPARE(lignes(journal.table), 3);
     }
 };

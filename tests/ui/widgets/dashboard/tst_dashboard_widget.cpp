@@ -103,6 +103,14 @@ void capture(QWidget& w, const QString& nom)
     w.grab().save(QDir(dossier).filePath(nom));
 }
 
+// The page's figures and its chart come from workers: true once the newest
+// reads of both are shown.
+bool charge(const DashboardWidget& page)
+{
+    return QTest::qWaitFor([&] { return !page.chargement_en_cours() && !page.evolution_chart->chargement_en_cours(); },
+                           10000);
+}
+
 AlerteTableauBord alerte(const QString& type, const QString& message)
 {
     AlerteTableauBord a;
@@ -165,8 +173,11 @@ private slots:
         hote.resize(1366, 768);
         auto* page = new DashboardWidget;
         hote.addTab(page, QStringLiteral("📊 Tableau de Bord"));
+        // Shown first, read on a worker: "Chargement…" until the figures.
+        QCOMPARE(page->ca_value->text(), QStringLiteral("Chargement…"));
         hote.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hote));
+        QVERIFY(charge(*page));
 
         QCOMPARE(page->ca_value->text(), QStringLiteral("42,501 FCFA"));   // the sum rounded once, a half away from zero
         QCOMPARE(page->depense_value->text(), QStringLiteral("12,000 FCFA"));
@@ -206,6 +217,7 @@ private slots:
         auto* actualiser = page->findChild<QPushButton*>();
         QVERIFY(actualiser);
         QTest::mouseClick(actualiser, Qt::LeftButton);
+        QVERIFY(charge(*page));
         QCOMPARE(page->ca_value->text(), QStringLiteral("45,501 FCFA"));
         QCOMPARE(carte_tresorerie(*page, 0), grouped_comma_fcfa(double(especes_avant + 3000)));
         QCOMPARE(cartes(), cartes_attendues());
@@ -220,6 +232,7 @@ private slots:
         for (const auto& [bouton, mois] : {std::pair{page->evolution_chart->period_btn_3m, 3},
                                            std::pair{page->evolution_chart->period_btn_6m, 6}}) {
             QTest::mouseClick(bouton, Qt::LeftButton);
+            QVERIFY(charge(*page));
             QCOMPARE(page->evolution_chart->current_months, mois);
             QCOMPARE(mois_affiches(*page->evolution_chart).size(), mois);
             QCOMPARE(mois_affiches(*page->evolution_chart).last(), comptabilite::nom_mois_court(AUJOURDHUI.month()));
@@ -299,6 +312,8 @@ private slots:
         const auto remettre = qScopeGuard(
             [] { test_support::executer_sql(QStringLiteral("ALTER TABLE depenses_cachees RENAME TO depenses")); });
         DashboardWidget page;
+        page.load_data();
+        QVERIFY(charge(page));
         QCOMPARE(page.ca_value->text(), QStringLiteral("2,500 FCFA"));
         QCOMPARE(page.depense_value->text(), QStringLiteral("—"));
         QCOMPARE(page.resultat_value->text(), QStringLiteral("—"));
@@ -325,6 +340,8 @@ private slots:
         ComptabiliteIntegration::definir_instance(&livres);
         const auto retablir = qScopeGuard([&] { ComptabiliteIntegration::definir_instance(&m_livres->integration()); });
         DashboardWidget page;
+        page.load_data();
+        QVERIFY(charge(page));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(carte_tresorerie(page, i), QStringLiteral("—"));
         QVERIFY(page.avertissement_label->isHidden());   // pending is no failure
