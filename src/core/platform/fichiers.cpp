@@ -6,6 +6,8 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -33,6 +35,30 @@ qint64 espace_libre(const QString& dossier)
 void set_espace_libre(std::function<qint64(const QString&)> lecture)
 {
     lecture_espace() = std::move(lecture);
+}
+
+bool renommer_sans_remplacer(const QString& source, const QString& cible)
+{
+#ifdef Q_OS_WIN
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on a name taken.
+    return MoveFileExW(reinterpret_cast<LPCWSTR>(source.utf16()), reinterpret_cast<LPCWSTR>(cible.utf16()),
+                       MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    const QByteArray de = QFile::encodeName(source);
+    const QByteArray vers = QFile::encodeName(cible);
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, vers.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A system or disk without that rename: a second link fails on a name
+    // taken, then the temporary name goes.
+    if (::link(de.constData(), vers.constData()) != 0)
+        return false;
+    ::unlink(de.constData());
+    return true;
+#endif
 }
 
 bool synchroniser_fichier(const QString& chemin)

@@ -12,6 +12,13 @@ namespace platform {
 // false when the file cannot be opened or the disk refuses.
 bool synchroniser_fichier(const QString& chemin);
 
+// Gives `source` the name `cible` only where no file has it, in one step of
+// the system: of two programs naming their files alike at once, one wins and
+// the other is told (false, `cible` untouched). QFile::rename is no such
+// step: it checks first, and when the system's rename then fails it copies
+// the file over whatever took the name meanwhile.
+bool renommer_sans_remplacer(const QString& source, const QString& cible);
+
 // The bytes a program may still write on the disk that holds `dossier`;
 // -1 when the system does not say.
 qint64 espace_libre(const QString& dossier);

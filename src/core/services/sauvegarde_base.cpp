@@ -244,7 +244,7 @@ QString nommer(const QString& temporaire, const QString& dossier, const QString&
             }
         }
         // Never over an existing file: a name taken meanwhile means the next one.
-        if (QFile::rename(temporaire, cible))
+        if (platform::renommer_sans_remplacer(temporaire, cible))
             return cible;
         if (!reservee.isEmpty())
             QFile::remove(reservee);
