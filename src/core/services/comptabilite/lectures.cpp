@@ -118,14 +118,18 @@ Livres livres_du_processus(ComptabiliteIntegration* integration)
     return {std::shared_ptr<const MoteurComptable>(std::shared_ptr<void>(), &source.moteur()), &source};
 }
 
-void liberer_connexion(const Livres& livres)
+void liberer_connexion(ComptabiliteIntegration& integration)
 {
-    if (!livres.source)
-        return;
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
         return;
-    if (auto* sql = dynamic_cast<comptabilite_pelvor::stockage::StockageSQLAlchemy*>(&livres.source->stockage()))
+    if (auto* sql = dynamic_cast<comptabilite_pelvor::stockage::StockageSQLAlchemy*>(&integration.stockage()))
         sql->fermer_connexion_du_fil();
+}
+
+void liberer_connexion(const Livres& livres)
+{
+    if (livres.source)
+        liberer_connexion(*livres.source);
 }
 
 std::vector<comptabilite_pelvor::noyau::LigneJournal> lire_journal(const Livres& livres,

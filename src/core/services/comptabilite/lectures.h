@@ -53,7 +53,10 @@ Livres copie_du_moteur(const comptabilite_pelvor::noyau::MoteurComptable& moteur
 // The process's books themselves, for a read on the GUI thread.
 Livres livres_du_processus(ComptabiliteIntegration* integration);
 // Closes the store connection of the calling thread unless it is the GUI
-// thread's (which keeps its own for the program's life).
+// thread's (which keeps its own for the program's life): a connection is tied
+// to the thread that opened it, so a job that ran on a worker closes the
+// worker's, whatever read it (a page, an export).
+void liberer_connexion(ComptabiliteIntegration& integration);
 void liberer_connexion(const Livres& livres);
 
 // Every line of the entries of the period (no bound when none is given),

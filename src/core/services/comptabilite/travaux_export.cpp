@@ -6,12 +6,11 @@
 #include "comptabilite_pelvor/export/json_export.h"
 #include "comptabilite_pelvor/export/pdf.h"
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
+#include "core/services/comptabilite/lectures.h"
 #include "core/services/logger_service.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
-#include <QThread>
 
 #include <spdlog/spdlog.h>
 
@@ -24,16 +23,6 @@ namespace {
 std::shared_ptr<spdlog::logger> journal()
 {
     return get_logger(QStringLiteral("core.services.comptabilite.export"));
-}
-
-// A store connection is tied to the thread that opened it: a job that ran
-// on a worker closes the worker's; the GUI thread keeps its own.
-void fermer_connexion(ComptabiliteIntegration& integration)
-{
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-        return;
-    if (auto* sql = dynamic_cast<comptabilite_pelvor::stockage::StockageSQLAlchemy*>(&integration.stockage()))
-        sql->fermer_connexion_du_fil();
 }
 
 // A job that only says why it cannot run.
@@ -91,7 +80,7 @@ TravailExport TravauxExport::sur_livres(const std::optional<QDate>& debut, const
             journal()->error("❌ Lecture des écritures pour l'export {} : {}", genre.toStdString(), e.what());
             r = ex::echec(genre, QStringLiteral("les écritures de la période n'ont pas pu être lues"));
         }
-        fermer_connexion(*source);
+        liberer_connexion(*source);
         return r;
     };
 }
@@ -133,7 +122,7 @@ TravailExport TravauxExport::classeur(const QString& fichier, const std::optiona
     return [=](const Progression& p) {
         try {
             if (auto refus = refus_du_magasin(*sql, *debut, borne_fin, en_memoire, comptes_livre)) {
-                fermer_connexion(*source);
+                liberer_connexion(*source);
                 return *refus;
             }
         } catch (const std::exception& e) {
