@@ -582,6 +582,66 @@ private slots:
         QCOMPARE(f.store->get_statistiques().nombre_ecritures, 20);
     }
 
+    // The catch-up's saves: pieces looked up a run at a time, yet each
+    // entry's check and save in one transaction. Some pieces are stored
+    // before, one list holds a piece twice, some entries have none, and
+    // another program stores a later piece after the first transaction.
+    void pieces_absentes_par_lots_data() {
+        QTest::addColumn<int>("par_transaction");   // entries per write transaction; 0: one transaction
+        QTest::newRow("une transaction") << 0;
+        QTest::newRow("une écriture par transaction") << 1;
+        QTest::newRow("cinquante par transaction") << 50;
+        QTest::newRow("au-delà d'une recherche de pièces") << 200;
+    }
+    void pieces_absentes_par_lots() {
+        QFETCH(int, par_transaction);
+        Fichier f;
+        std::vector<Ecriture> liste;
+        QSet<QString> pieces;
+        for (int i = 0; i < 300; ++i) {
+            std::optional<QString> piece = QString("VTE-%1").arg(i % 50 == 3 ? i - 1 : i);
+            if (i % 61 == 5) piece.reset();
+            liste.push_back(vente(QString("lot%1").arg(i), QDate(2026, 3, 1), 10 + i, piece));
+            if (piece) pieces.insert(*piece);
+            if (i % 7 == 0 && piece)
+                f.store->sauvegarder_ecriture(vente(QString("avant%1").arg(i), QDate(2026, 2, 1), 1, piece));
+        }
+        int sauvees = 0;
+        int transactions = 0;
+        for (size_t suivante = 0; suivante < liste.size();) {
+            int dans_celle_ci = 0;
+            const auto avancee = f.store->sauvegarder_ecritures_si_pieces_absentes(
+                liste, suivante, [&](qint64) { return par_transaction > 0 && ++dans_celle_ci >= par_transaction; });
+            QVERIFY(avancee.suivante > suivante);
+            suivante = avancee.suivante;
+            sauvees += avancee.sauvees;
+            if (++transactions == 1) {
+                // Another program, between two transactions.
+                StockageSQLAlchemy autre(f.chemin);
+                autre.sauvegarder_ecriture_si_piece_absente(vente("autre", QDate(2026, 2, 2), 3, QString("VTE-250")));
+                autre.fermer_connexion_du_fil();
+            }
+        }
+        Brut b(f.chemin);
+        QCOMPARE(b.valeur("SELECT COUNT(*) FROM (SELECT piece FROM ecritures WHERE piece IS NOT NULL GROUP BY piece "
+                          "HAVING COUNT(*) > 1)").toInt(), 0);
+        QCOMPARE(b.valeur("SELECT COUNT(DISTINCT piece) FROM ecritures").toInt(), int(pieces.size()));
+        const int sans_piece = b.valeur("SELECT COUNT(*) FROM ecritures WHERE piece IS NULL").toInt();
+        QCOMPARE(sans_piece, 5);
+        QCOMPARE(b.valeur("SELECT COUNT(*) FROM ecritures").toInt(),
+                 int(pieces.size()) + sans_piece);
+        const int avant = b.valeur("SELECT COUNT(*) FROM ecritures WHERE date = '2026-02-01'").toInt();
+        const bool autre_premier = par_transaction > 0 && par_transaction <= 250;
+        QCOMPARE(sauvees, int(pieces.size()) + sans_piece - avant - (autre_premier ? 1 : 0));
+        QCOMPARE(b.valeur("SELECT date FROM ecritures WHERE piece = 'VTE-250'").toString(),
+                 QString(autre_premier ? "2026-02-02" : "2026-03-01"));
+        // Every saved entry with its two lines, in their order.
+        QCOMPARE(b.valeur("SELECT COUNT(*) FROM lignes_ecriture").toInt(), 2 * (int(pieces.size()) + sans_piece));
+        const std::optional<Ecriture> relue = f.store->obtenir_ecriture(uid("lot299"));
+        QVERIFY(relue);
+        QCOMPARE(*relue, liste.back());
+    }
+
     // A saved entry survives the process being killed right after the save returned.
     void tue_apres_sauvegarde() {
 #ifdef Q_OS_UNIX
