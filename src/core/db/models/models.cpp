@@ -42,6 +42,8 @@ void register_models(Registry& registry)
     registry.add(Transaction::mapper().table());
     registry.add(ReglementFacture::mapper().table());
     registry.add(SuppressionDepense::mapper().table());
+    registry.add(MarqueRattrapage::mapper().table());
+    registry.add(RepriseComptable::mapper().table());
 }
 
 QStringList tables_boutique()
