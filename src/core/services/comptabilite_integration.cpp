@@ -306,30 +306,34 @@ struct SorteSuivie {
     QString table;      // its table, the key of the bounds
     QString id;         // its id column
     QString filtre;     // what else picks the kind's rows of its table (alias t), or nothing
+    QString prefixe;    // its entry's piece prefix
     QString piece;      // its entry's piece, from its row (alias t)
 };
 
 const std::vector<SorteSuivie>& sortes_suivies()
 {
     static const std::vector<SorteSuivie> sortes = [] {
-        const auto piece = [](const QString& prefixe, const QString& colonne) {
-            return QStringLiteral("'%1' || t.%2").arg(prefixe, colonne);
+        const auto sorte = [](const QString& nom, const QString& table, const QString& id, const QString& filtre,
+                              const QString& prefixe, const QString& colonne_piece, const QString& suffixe = {}) {
+            QString piece = QStringLiteral("'%1' || t.%2").arg(prefixe, colonne_piece);
+            if (!suffixe.isEmpty())
+                piece += QStringLiteral(" || '%1'").arg(suffixe);
+            return SorteSuivie{nom, table, id, filtre, prefixe, piece};
         };
+        const QString facture = QStringLiteral("ID_Facture");
+        const QString id = QStringLiteral("id");
         return std::vector<SorteSuivie>{
-            {comptabilisation::SORTE_VENTES, QStringLiteral("Factures"), QStringLiteral("ID_Facture"),
-             QStringLiteral("AND +t.Type_Facture = 'VENTE'"), piece(ea::PREFIXE_VENTE, QStringLiteral("ID_Facture"))},
-            {comptabilisation::SORTE_ACHATS, QStringLiteral("Factures"), QStringLiteral("ID_Facture"),
-             QStringLiteral("AND +t.Type_Facture = 'ACHAT'"), piece(ea::PREFIXE_ACHAT, QStringLiteral("ID_Facture"))},
-            {comptabilisation::SORTE_DEPENSES, QStringLiteral("depenses"), QStringLiteral("id"), QString(),
-             piece(ea::PREFIXE_DEPENSE, QStringLiteral("id"))},
-            {comptabilisation::SORTE_PAIEMENTS_CLIENTS, QStringLiteral("paiements_clients"), QStringLiteral("id"),
-             QString(), piece(ea::PREFIXE_PAIEMENT_CLIENT, QStringLiteral("id"))},
-            {comptabilisation::SORTE_PAIEMENTS_FOURNISSEURS, QStringLiteral("paiements_fournisseurs"),
-             QStringLiteral("id"), QString(), piece(ea::PREFIXE_PAIEMENT_FOURNISSEUR, QStringLiteral("id"))},
-            {comptabilisation::SORTE_ANNULATIONS_PAIEMENTS_CLIENTS, QStringLiteral("annulations_paiements_clients"),
-             QStringLiteral("id"), QString(),
-             piece(ea::PREFIXE_PAIEMENT_CLIENT, QStringLiteral("paiement_id")) + QStringLiteral(" || '")
-                 + ea::SUFFIXE_ANNULATION + QLatin1Char('\'')},
+            sorte(comptabilisation::SORTE_VENTES, QStringLiteral("Factures"), facture,
+                  QStringLiteral("AND +t.Type_Facture = 'VENTE'"), ea::PREFIXE_VENTE, facture),
+            sorte(comptabilisation::SORTE_ACHATS, QStringLiteral("Factures"), facture,
+                  QStringLiteral("AND +t.Type_Facture = 'ACHAT'"), ea::PREFIXE_ACHAT, facture),
+            sorte(comptabilisation::SORTE_DEPENSES, QStringLiteral("depenses"), id, QString(), ea::PREFIXE_DEPENSE, id),
+            sorte(comptabilisation::SORTE_PAIEMENTS_CLIENTS, QStringLiteral("paiements_clients"), id, QString(),
+                  ea::PREFIXE_PAIEMENT_CLIENT, id),
+            sorte(comptabilisation::SORTE_PAIEMENTS_FOURNISSEURS, QStringLiteral("paiements_fournisseurs"), id,
+                  QString(), ea::PREFIXE_PAIEMENT_FOURNISSEUR, id),
+            sorte(comptabilisation::SORTE_ANNULATIONS_PAIEMENTS_CLIENTS, QStringLiteral("annulations_paiements_clients"),
+                  id, QString(), ea::PREFIXE_PAIEMENT_CLIENT, QStringLiteral("paiement_id"), ea::SUFFIXE_ANNULATION),
         };
     }();
     return sortes;
@@ -638,8 +642,7 @@ struct SorteEvenement {
 const SorteSuivie* suivie_de(const QString& table, const QString& prefixe)
 {
     for (const SorteSuivie& sorte : sortes_suivies())
-        if (sorte.table == table && sorte.piece.startsWith(QLatin1Char('\'') + prefixe)
-            && (sorte.nom == comptabilisation::SORTE_ANNULATIONS_PAIEMENTS_CLIENTS) == table.startsWith(QLatin1String("annulations")))
+        if (sorte.table == table && sorte.prefixe == prefixe)
             return &sorte;
     return nullptr;
 }
@@ -861,7 +864,8 @@ ComptabiliteIntegration::Rattrapage::parcours(const QString& table, const QStrin
     std::vector<Parcours> p;
     if (perimetre.reprises.value(suivie->nom) > 0)
         p.push_back({0, std::min(marque, borne),
-                     QStringLiteral("AND %1 IN (SELECT r.evenement_id FROM rattrapage_reprises r WHERE r.sorte = '%2')")
+                     QStringLiteral("AND %1 IN (SELECT reprise.evenement_id FROM rattrapage_reprises reprise WHERE "
+                                    "reprise.sorte = '%2')")
                          .arg(colonne_id, suivie->nom),
                      false});
     if (marque < borne)
@@ -1195,6 +1199,16 @@ void ComptabiliteIntegration::tenir_suivi(const Perimetre& perimetre, const std:
                                           bool complet)
 {
     if (m_sortes_marquees.isEmpty())
+        return;
+    // A start with nothing to post writes nothing: every mark at its bound
+    // already, no record to drop.
+    bool a_ecrire = !a_reprendre.empty();
+    for (const SorteSuivie& sorte : sortes_suivies())
+        if (m_sortes_marquees.contains(sorte.nom))
+            a_ecrire = a_ecrire || perimetre.reprises.value(sorte.nom) > 0
+                       || (complet && perimetre.bornes.contains(sorte.table)
+                           && perimetre.marques.value(sorte.nom, -1) < perimetre.bornes.value(sorte.table));
+    if (!a_ecrire)
         return;
     try {
         session_scope([&](Session& s) {
