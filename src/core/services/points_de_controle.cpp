@@ -44,11 +44,6 @@ PointsDeControle::~PointsDeControle()
     m_fil.join();
 }
 
-int PointsDeControle::faits() const
-{
-    return m_faits.load();
-}
-
 void PointsDeControle::sans_point_de_controle_automatique(Session& s)
 {
     s.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
@@ -68,6 +63,8 @@ void PointsDeControle::veiller()
     qint64 taille_derniere = 0;
     QElapsedTimer depuis_ecrit;   // since the first write the checkpoints have not seen
     bool ecrit = false;
+    QElapsedTimer depuis_dernier;
+    depuis_dernier.start();
 
     std::unique_lock verrou(m_mutex);
     while (!m_reveil.wait_for(verrou, std::chrono::milliseconds(m_options.pas_ms), [this] { return m_arret; })) {
@@ -78,26 +75,33 @@ void PointsDeControle::veiller()
             continue;
         const qint64 modifie = info.lastModified().toMSecsSinceEpoch();
         const qint64 taille = info.size();
-        if (modifie < debut_dernier - MARGE_HORLOGE_MS && taille <= taille_derniere)
-            continue;
-        if (!ecrit) {
-            ecrit = true;
-            depuis_ecrit.start();
-        }
         const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
-        if (maintenant - modifie < m_options.calme_ms && taille - taille_derniere < m_options.croissance_octets
-            && depuis_ecrit.elapsed() < m_options.delai_max_ms)
-            continue;
+        const bool veille = depuis_dernier.elapsed() >= m_options.veille_ms;
+        if (!veille) {
+            if (modifie < debut_dernier - MARGE_HORLOGE_MS && taille <= taille_derniere)
+                continue;
+            if (!ecrit) {
+                ecrit = true;
+                depuis_ecrit.start();
+            }
+            if (maintenant - modifie < m_options.calme_ms && taille - taille_derniere < m_options.croissance_octets
+                && depuis_ecrit.elapsed() < m_options.delai_max_ms)
+                continue;
+        }
 
         if (!db) {
             const int ouvert = sqlite3_open_v2(QFile::encodeName(m_chemin).constData(), &db,
                                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
             if (ouvert != SQLITE_OK) {
+                // Tried again after the next write seen, or the next while.
                 journal()->warn("⚠️ Points de contrôle : {} ne s'ouvre pas ({})", m_chemin.toStdString(),
                                 db ? sqlite3_errmsg(db) : sqlite3_errstr(ouvert));
                 sqlite3_close_v2(db);
                 db = nullptr;
+                debut_dernier = maintenant;
+                taille_derniere = taille;
                 ecrit = false;
+                depuis_dernier.restart();
                 continue;
             }
             // A checkpoint works on the log the connection has opened: a
@@ -107,10 +111,10 @@ void PointsDeControle::veiller()
         debut_dernier = maintenant;
         taille_derniere = taille;
         ecrit = false;
+        depuis_dernier.restart();
         // Busy only while another checkpoint runs: that one copies the log.
         const int code = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         if (code != SQLITE_OK && code != SQLITE_BUSY)
             journal()->warn("⚠️ Point de contrôle de {} : {}", m_chemin.toStdString(), sqlite3_errmsg(db));
-        ++m_faits;
     }
 }

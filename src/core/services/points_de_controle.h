@@ -11,12 +11,13 @@
 // and at the latest `delai_max_ms` after the first write it has not copied
 // yet, so the log stays bounded however busy the counter is and whoever
 // writes. It watches the log file itself (size and time of its last write):
-// every writer of the file, in this process or another, is seen alike. A
+// every writer of the file, in this process or another, is seen alike; where
+// the file system tells late (times kept per open handle), one every
+// `veille_ms` bounds the log all the same (nothing to copy costs nothing). A
 // closing program still checkpoints as SQLite does when its last connection
 // to the file closes.
 #include <QString>
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,7 @@ public:
         int calme_ms = 1000;
         qint64 croissance_octets = 4 * 1024 * 1024;   // about SQLite's own threshold of 1 000 pages
         int delai_max_ms = 5000;
+        int veille_ms = 30000;
         int pas_ms = 100;                             // between two looks at the log
     };
 
@@ -41,9 +43,6 @@ public:
     ~PointsDeControle();
     PointsDeControle(const PointsDeControle&) = delete;
     PointsDeControle& operator=(const PointsDeControle&) = delete;
-
-    // The checkpoints this thread has run.
-    int faits() const;
 
     // Turns off the automatic checkpoints of the session's connection for as
     // long as it stays open; throws what the session throws.
@@ -57,6 +56,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_reveil;
     bool m_arret = false;
-    std::atomic<int> m_faits{0};
     std::thread m_fil;
 };
