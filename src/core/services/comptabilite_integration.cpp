@@ -1259,6 +1259,10 @@ void ComptabiliteIntegration::installer()
         journal()->error("❌ Chargement comptable : {}", e.what());
     }
     attendre_plan();
+    // Until now the catch-up checkpointed between its write transactions.
+    if (!m_fichier_points_de_controle.isEmpty() && !m_points_de_controle)
+        m_points_de_controle =
+            std::make_unique<PointsDeControle>(m_fichier_points_de_controle, m_options.points_de_controle);
     poster_differees();
     m_bilan = resultat->bilan;
     try {
@@ -1329,7 +1333,7 @@ void ComptabiliteIntegration::installer()
 
 void ComptabiliteIntegration::confier_points_de_controle()
 {
-    if (m_points_de_controle)
+    if (!m_fichier_points_de_controle.isEmpty())
         return;
     try {
         session_scope(
@@ -1337,13 +1341,12 @@ void ComptabiliteIntegration::confier_points_de_controle()
                 if (!sur_le_fichier_de(s))
                     return;
                 PointsDeControle::sans_point_de_controle_automatique(s);
-                m_points_de_controle =
-                    std::make_unique<PointsDeControle>(s.engine()->file_path(), m_options.points_de_controle);
+                m_fichier_points_de_controle = s.engine()->file_path();
             },
             Verrou::Lecture);
         // The books' own connection of this thread (a posting after its
         // event's commit, a year stored) alike.
-        if (m_points_de_controle)
+        if (!m_fichier_points_de_controle.isEmpty())
             if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
                 sql->differer_points_de_controle(true);
     } catch (const std::exception& e) {

@@ -14,9 +14,10 @@
 // writes in short transactions that give way to a waiting sale, and holds
 // off its automatic checkpoints, running its own between two transactions.
 // The connections of the GUI thread to the shop's file (the counter's, the
-// books' own) never checkpoint for the life of the program: a thread of its
-// own does (`PointsDeControle`). A reader of the books (`moteur`) waits for
-// the worker.
+// books' own) never checkpoint for the life of the program: the catch-up
+// does while the books load, then a thread of its own (`PointsDeControle`),
+// whose checkpoints would otherwise meet the catch-up's. A reader of the
+// books (`moteur`) waits for the worker.
 //
 // Fiscal years: a posting goes to the stored year containing its date, else
 // to the calendar year of the date, stored with the first entry it takes; a
@@ -293,7 +294,8 @@ private:
     void poster_differees();
     // The GUI thread's connections to the books' file never checkpoint: one
     // run inside a sale's commit makes the sale wait for the file's sync. The
-    // checkpoints go to `m_points_de_controle`'s thread.
+    // checkpoints go to the catch-up, then, once the books are loaded, to
+    // `m_points_de_controle`'s thread.
     void confier_points_de_controle();
     // The reversal of a cancelled customer payment, from the stored payment
     // entry; none (a remark) when that entry is not stored.
@@ -328,6 +330,7 @@ private:
     std::vector<std::pair<QString, Ecriture>> m_differees;
     QString m_fichier_livres;          // the SQL store's file, canonical; empty for another store
     QHash<QString, bool> m_fichiers_verifies;   // a session's file path: is it the books' file
+    QString m_fichier_points_de_controle;   // the shop's file, once its counter's checkpoints are off
     std::unique_ptr<PointsDeControle> m_points_de_controle;
     QSet<QString> m_sortes_marquees;   // set before the worker starts, then only read
 };
