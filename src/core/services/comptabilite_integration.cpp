@@ -305,7 +305,7 @@ struct SorteSuivie {
     QString nom;        // in the marks and the records
     QString table;      // its table, the key of the bounds
     QString id;         // its id column
-    QString filtre;     // what else picks the kind's rows of its table (alias t), or nothing
+    QString de_la_sorte;   // whether a row of its table (alias t) is one of its events
     QString prefixe;    // its entry's piece prefix
     QString piece;      // its entry's piece, from its row (alias t)
 };
@@ -313,27 +313,28 @@ struct SorteSuivie {
 const std::vector<SorteSuivie>& sortes_suivies()
 {
     static const std::vector<SorteSuivie> sortes = [] {
-        const auto sorte = [](const QString& nom, const QString& table, const QString& id, const QString& filtre,
+        const auto sorte = [](const QString& nom, const QString& table, const QString& id, const QString& de_la_sorte,
                               const QString& prefixe, const QString& colonne_piece, const QString& suffixe = {}) {
             QString piece = QStringLiteral("'%1' || t.%2").arg(prefixe, colonne_piece);
             if (!suffixe.isEmpty())
                 piece += QStringLiteral(" || '%1'").arg(suffixe);
-            return SorteSuivie{nom, table, id, filtre, prefixe, piece};
+            return SorteSuivie{nom, table, id, de_la_sorte, prefixe, piece};
         };
         const QString facture = QStringLiteral("ID_Facture");
         const QString id = QStringLiteral("id");
+        const QString tous = QStringLiteral("1");
         return std::vector<SorteSuivie>{
             sorte(comptabilisation::SORTE_VENTES, QStringLiteral("Factures"), facture,
-                  QStringLiteral("AND +t.Type_Facture = 'VENTE'"), ea::PREFIXE_VENTE, facture),
+                  QStringLiteral("t.Type_Facture = 'VENTE'"), ea::PREFIXE_VENTE, facture),
             sorte(comptabilisation::SORTE_ACHATS, QStringLiteral("Factures"), facture,
-                  QStringLiteral("AND +t.Type_Facture = 'ACHAT'"), ea::PREFIXE_ACHAT, facture),
-            sorte(comptabilisation::SORTE_DEPENSES, QStringLiteral("depenses"), id, QString(), ea::PREFIXE_DEPENSE, id),
-            sorte(comptabilisation::SORTE_PAIEMENTS_CLIENTS, QStringLiteral("paiements_clients"), id, QString(),
+                  QStringLiteral("t.Type_Facture = 'ACHAT'"), ea::PREFIXE_ACHAT, facture),
+            sorte(comptabilisation::SORTE_DEPENSES, QStringLiteral("depenses"), id, tous, ea::PREFIXE_DEPENSE, id),
+            sorte(comptabilisation::SORTE_PAIEMENTS_CLIENTS, QStringLiteral("paiements_clients"), id, tous,
                   ea::PREFIXE_PAIEMENT_CLIENT, id),
-            sorte(comptabilisation::SORTE_PAIEMENTS_FOURNISSEURS, QStringLiteral("paiements_fournisseurs"), id,
-                  QString(), ea::PREFIXE_PAIEMENT_FOURNISSEUR, id),
+            sorte(comptabilisation::SORTE_PAIEMENTS_FOURNISSEURS, QStringLiteral("paiements_fournisseurs"), id, tous,
+                  ea::PREFIXE_PAIEMENT_FOURNISSEUR, id),
             sorte(comptabilisation::SORTE_ANNULATIONS_PAIEMENTS_CLIENTS, QStringLiteral("annulations_paiements_clients"),
-                  id, QString(), ea::PREFIXE_PAIEMENT_CLIENT, QStringLiteral("paiement_id"), ea::SUFFIXE_ANNULATION),
+                  id, tous, ea::PREFIXE_PAIEMENT_CLIENT, QStringLiteral("paiement_id"), ea::SUFFIXE_ANNULATION),
         };
     }();
     return sortes;
@@ -387,14 +388,16 @@ void elever_marque(Session& s, const QString& sorte, qint64 valeur)
 
 // Raises the mark of `sorte` over the events above it that are accounted for
 // (`propre`, the caller's own event, is: the caller saw to it), up to
-// `jusqu_a`, stopping before the first other one or after `limite` events.
-// Inside the caller's write transaction: no event can come in between.
+// `jusqu_a`, stopping before the first other one or after `limite` rows of
+// its table (the other kinds' rows of a shared table pass). Inside the
+// caller's write transaction: no event can come in between.
 void avancer_marque(Session& s, const SorteSuivie& sorte, qint64 jusqu_a, qint64 propre, int limite)
 {
     QSqlQuery& q = s.preparee(
-        QStringLiteral("SELECT t.%1, %2 FROM %3 t WHERE t.%1 > COALESCE((SELECT m.dernier_id FROM rattrapage_marques m "
-                       "WHERE m.sorte = '%4'), 0) AND t.%1 <= ? %5 ORDER BY t.%1 LIMIT ?")
-            .arg(sorte.id, sql_compte(sorte), sorte.table, sorte.nom, sorte.filtre));
+        QStringLiteral("SELECT t.%1, CASE WHEN %5 THEN %2 ELSE 1 END FROM %3 t WHERE t.%1 > COALESCE((SELECT "
+                       "m.dernier_id FROM rattrapage_marques m WHERE m.sorte = '%4'), 0) AND t.%1 <= ? ORDER BY t.%1 "
+                       "LIMIT ?")
+            .arg(sorte.id, sql_compte(sorte), sorte.table, sorte.nom, sorte.de_la_sorte));
     q.bindValue(0, jusqu_a);
     q.bindValue(1, limite);
     Session::exec(q);
@@ -1227,9 +1230,9 @@ void ComptabiliteIntegration::tenir_suivi(const Perimetre& perimetre, const std:
                 if (des_reprises)
                     s.exec(QStringLiteral("DELETE FROM rattrapage_reprises WHERE sorte = '%1' AND evenement_id NOT "
                                           "IN (SELECT t.%2 FROM %3 t WHERE t.%2 IN (SELECT r.evenement_id FROM "
-                                          "rattrapage_reprises r WHERE r.sorte = '%1') %4 AND NOT EXISTS (SELECT 1 "
-                                          "FROM ecritures e WHERE e.piece = %5))")
-                               .arg(sorte.nom, sorte.id, sorte.table, sorte.filtre, sorte.piece));
+                                          "rattrapage_reprises r WHERE r.sorte = '%1') AND +(%4) AND NOT EXISTS "
+                                          "(SELECT 1 FROM ecritures e WHERE e.piece = %5))")
+                               .arg(sorte.nom, sorte.id, sorte.table, sorte.de_la_sorte, sorte.piece));
                 if (!complet || !perimetre.bornes.contains(sorte.table))
                     continue;
                 // Every event up to the bound has its entry, is recorded above,
@@ -1634,7 +1637,7 @@ void ComptabiliteIntegration::suivre_en_transaction(Session& s, const Suivi& sui
         unit_of_work(s, [&] {
             if (a_reprendre)
                 RepriseComptable::enregistrer(s, suivi.sorte, suivi.id);
-            // A few events at most: the ones of this session since the mark,
+            // A few rows at most: the events of this session since the mark,
             // in the usual case this one alone. The kinds that share its
             // table (sales and purchases) go past it too, or their bound
             // would stay above their mark.

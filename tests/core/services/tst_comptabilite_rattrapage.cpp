@@ -126,7 +126,7 @@ void oublier_reglement(qint64 facture_id)
 // The statements run over the invoices, on every connection the process
 // opens (each gets the hook); the highest id aside, which a start reads to
 // know whether an invoice came since.
-std::atomic<int>& factures_lues()
+std::atomic<int>& requetes_sur_les_factures()
 {
     static std::atomic<int> n{0};
     return n;
@@ -136,7 +136,7 @@ int tracer(unsigned, void*, void* instruction, void*)
 {
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(instruction));
     if (sql && std::strstr(sql, "Factures") && !std::strstr(sql, "MAX("))
-        ++factures_lues();
+        ++requetes_sur_les_factures();
     return 0;
 }
 
@@ -757,15 +757,15 @@ private slots:
                             {QString::fromLatin1(sorte)})
                          > 0,
                      sorte);
-        factures_lues() = 0;
+        requetes_sur_les_factures() = 0;
         Livres suivant(true, false);
-        QCOMPARE(factures_lues().load(), 0);
+        QCOMPARE(requetes_sur_les_factures().load(), 0);
         QCOMPARE(suivant.integration->bilan_rattrapage().evenements_lus, 0);
         QCOMPARE(suivant.integration->bilan_rattrapage().postees, 0);
         // The hook does see a start that walks the invoices.
         executer(QStringLiteral("UPDATE rattrapage_marques SET dernier_id = 0 WHERE sorte = 'ventes'"));
         Livres relu(true, false);
-        QVERIFY(factures_lues().load() > 0);
+        QVERIFY(requetes_sur_les_factures().load() > 0);
         QCOMPARE(relu.integration->bilan_rattrapage().postees, 0);
     }
 
