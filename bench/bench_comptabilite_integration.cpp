@@ -10,6 +10,12 @@
 // counter meanwhile and the worst GUI-thread stall. Mean and worst of several
 // runs, each beside its baseline and goal. BENCH_RATTRAPAGE_SEUL=1 runs the
 // upgrade only; BENCH_DETAIL=1 keeps the books' own log lines.
+// BENCH_FICHIER=<a shop file whose books are posted> (generer_cinq_ans's,
+// after one start) runs only the start of that shop, on copies of the file:
+// the books loaded as the program loads them, the catch-up's walk included,
+// against a bare read of the same rows, then the counter while they load and
+// for BENCH_APRES_S seconds after (15 by default) on a file just copied, as
+// after a restore.
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
 #include "comptabilite_pelvor/utils/console.h"
 #include "core/controllers/vente_controllers.h"
@@ -35,6 +41,8 @@
 #include <QUuid>
 
 #include <spdlog/spdlog.h>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,67 +104,127 @@ Mesure demarrage(const QString& chemin, std::unique_ptr<ComptabiliteIntegration>
     return m;
 }
 
-// The same entries as the catch-up's, by the shortest road: prepared
-// inserts in write transactions of the catch-up's size, the automatic
-// checkpoints held off, one every `point_ms` between two transactions and
-// one at the end, as the catch-up does.
-double insertion_brute(const QString& chemin, int ventes, int par_transaction, int point_ms)
+// A bare SQLite connection of the benchmark's own (the baselines' road).
+struct Brute {
+    sqlite3* db = nullptr;
+    explicit Brute(const QString& chemin)
+    {
+        sqlite3_open_v2(QFile::encodeName(chemin).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
+        sqlite3_busy_timeout(db, 5000);
+    }
+    ~Brute() { sqlite3_close_v2(db); }
+    void exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    sqlite3_stmt* preparer(const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        return st;
+    }
+};
+
+// An entry as stored: its header's columns, then its lines' (4 each).
+struct Stockee {
+    QByteArray entete[6];
+    std::vector<QByteArray> lignes;
+};
+
+// The entries the catch-up wrote into `chemin`, in their order.
+std::vector<Stockee> ecritures_stockees(const QString& chemin)
+{
+    Brute b(chemin);
+    std::vector<Stockee> r;
+    QHash<QByteArray, size_t> rang;
+    sqlite3_stmt* e = b.preparer("SELECT id, date, libelle, journal, piece, date_creation FROM ecritures ORDER BY rowid");
+    while (sqlite3_step(e) == SQLITE_ROW) {
+        Stockee s;
+        for (int i = 0; i < 6; ++i)
+            if (sqlite3_column_type(e, i) != SQLITE_NULL)
+                s.entete[i] = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(e, i)),
+                                         sqlite3_column_bytes(e, i));
+        rang.insert(s.entete[0], r.size());
+        r.push_back(std::move(s));
+    }
+    sqlite3_finalize(e);
+    sqlite3_stmt* l = b.preparer("SELECT ecriture_id, compte, debit, credit, libelle FROM lignes_ecriture ORDER BY id");
+    while (sqlite3_step(l) == SQLITE_ROW) {
+        Stockee& s = r[rang.value(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(l, 0))))];
+        for (int i = 1; i < 5; ++i)
+            s.lignes.push_back(sqlite3_column_type(l, i) == SQLITE_NULL
+                                   ? QByteArray()
+                                   : QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(l, i)),
+                                                sqlite3_column_bytes(l, i)));
+    }
+    sqlite3_finalize(l);
+    return r;
+}
+
+// The same entries as the catch-up's, by the shortest road: SQLite's own
+// prepared inserts into a fresh store, the page cache of the store's
+// connections, write transactions of the catch-up's size, the automatic
+// checkpoints held off and one every `point_ms` between two transactions
+// and one at the end, as the catch-up does. Only the inserts are timed.
+double insertion_brute(const QString& chemin, const std::vector<Stockee>& ecritures, int par_transaction, int point_ms)
 {
     stockage::StockageSQLAlchemy(chemin).initialiser();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("insertion"));
-    db.setDatabaseName(chemin);
-    db.open();
-    for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA wal_autocheckpoint=0"})
-        QSqlQuery(db).exec(QString::fromLatin1(p));
-    QSqlQuery e(db), l(db);
-    e.prepare(QStringLiteral("INSERT INTO ecritures VALUES (?, ?, ?, ?, ?, ?)"));
-    l.prepare(QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES (?, ?, ?, ?, ?)"));
-    const QString jour = QDate::currentDate().toString(Qt::ISODate);
+    Brute b(chemin);
+    for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-16384",
+                          "PRAGMA wal_autocheckpoint=0"})
+        b.exec(p);
+    sqlite3_stmt* e = b.preparer("INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) VALUES "
+                                 "(?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* l = b.preparer("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES "
+                                 "(?, ?, ?, ?, ?)");
+    const auto texte = [](sqlite3_stmt* st, int i, const QByteArray& t) {
+        if (t.isNull())
+            sqlite3_bind_null(st, i);
+        else
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_STATIC);
+    };
     QElapsedTimer chrono;
     chrono.start();
     QElapsedTimer depuis_point;
     depuis_point.start();
-    for (int i = 1; i <= ventes; ++i) {
-        if (i % par_transaction == 1 || par_transaction == 1) {
+    for (size_t i = 0; i < ecritures.size(); ++i) {
+        if (i % size_t(par_transaction) == 0) {
             if (depuis_point.elapsed() >= point_ms) {
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+                sqlite3_wal_checkpoint_v2(b.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
                 depuis_point.restart();
             }
-            QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            b.exec("BEGIN IMMEDIATE");
         }
-        const QString id = bench::hex(QUuid::createUuid());
-        for (const QVariant& v : QVariantList{id, jour, QStringLiteral("Vente"), QStringLiteral("VT"),
-                                              QStringLiteral("VTE-%1").arg(i), jour})
-            e.addBindValue(v);
-        e.exec();
-        for (const auto& [compte, d, c] : {std::tuple{"701", 0, 100 + i % 900}, std::tuple{"571", 100 + i % 900, 0}}) {
-            l.addBindValue(id);
-            l.addBindValue(QString::fromLatin1(compte));
-            l.addBindValue(d);
-            l.addBindValue(c);
-            l.addBindValue(QStringLiteral("Vente"));
-            l.exec();
+        const Stockee& s = ecritures[i];
+        for (int k = 0; k < 6; ++k)
+            texte(e, k + 1, s.entete[k]);
+        sqlite3_step(e);
+        sqlite3_reset(e);
+        for (size_t k = 0; k + 4 <= s.lignes.size(); k += 4) {
+            texte(l, 1, s.entete[0]);
+            texte(l, 2, s.lignes[k]);
+            sqlite3_bind_int64(l, 3, s.lignes[k + 1].toLongLong());
+            sqlite3_bind_int64(l, 4, s.lignes[k + 2].toLongLong());
+            texte(l, 5, s.lignes[k + 3]);
+            sqlite3_step(l);
+            sqlite3_reset(l);
         }
-        if (i % par_transaction == 0 || i == ventes)
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        if ((i + 1) % size_t(par_transaction) == 0 || i + 1 == ecritures.size())
+            b.exec("COMMIT");
     }
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    sqlite3_wal_checkpoint_v2(b.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     const double ms = double(chrono.nsecsElapsed()) / 1e6;
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("insertion"));
+    sqlite3_finalize(e);
+    sqlite3_finalize(l);
     return ms;
 }
 
 // The books' loading by the shortest road: the current year's entries and
-// lines by two bare queries into plain rows, and the carried totals the file
-// keeps.
+// lines by two bare statements into plain rows, and the carried totals the
+// file keeps.
 void lecture_brute(const QString& chemin)
 {
     struct Entete {
         qint64 rang;
-        QString id, libelle, journal, piece;
-        QDate date, creation;
+        QString id, libelle, journal, piece, date, creation;
     };
     struct Ligne {
         qint64 rang;
@@ -167,36 +235,33 @@ void lecture_brute(const QString& chemin)
     std::vector<Entete> entetes;
     std::vector<Ligne> lignes;
     QHash<QString, std::pair<qint64, qint64>> reports;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lecture_brute"));
-        db.setDatabaseName(chemin);
-        db.open();
-        const QString debut = QDate(QDate::currentDate().year(), 1, 1).toString(Qt::ISODate);
-        QSqlQuery h(db), l(db), r(db);
-        for (QSqlQuery* q : {&h, &l, &r})
-            q->setForwardOnly(true);
-        h.prepare(QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece, e.date_creation FROM "
-                                 "ecritures e WHERE e.date >= ? ORDER BY e.rowid"));
-        h.addBindValue(debut);
-        h.exec();
-        while (h.next())
-            entetes.push_back({h.value(0).toLongLong(), h.value(1).toString(), h.value(3).toString(),
-                               h.value(4).toString(), h.value(5).toString(), h.value(2).toDate(), h.value(6).toDate()});
-        l.prepare(QStringLiteral("SELECT e.rowid, l.compte, l.debit, l.credit, l.libelle FROM ecritures e JOIN "
-                                 "lignes_ecriture l ON l.ecriture_id = e.id WHERE e.date >= ?"));
-        l.addBindValue(debut);
-        l.exec();
-        while (l.next())
-            lignes.push_back({l.value(0).toLongLong(), l.value(1).toString(), l.value(2).toLongLong(),
-                              l.value(3).toLongLong(), l.value(4).toString()});
-        r.prepare(QStringLiteral("SELECT compte, debit, credit FROM reports_totaux WHERE date_limite = ?"));
-        r.addBindValue(debut);
-        r.exec();
-        while (r.next())
-            reports.insert(r.value(0).toString(), {r.value(1).toLongLong(), r.value(2).toLongLong()});
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("lecture_brute"));
+    Brute b(chemin);
+    b.exec("PRAGMA cache_size=-16384");
+    const QByteArray debut = QDate(QDate::currentDate().year(), 1, 1).toString(Qt::ISODate).toLatin1();
+    const auto texte = [](sqlite3_stmt* st, int i) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    };
+    b.exec("BEGIN");
+    sqlite3_stmt* h = b.preparer("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece, e.date_creation FROM "
+                                 "ecritures e WHERE e.date >= ? AND e.date <= '9999-12-31'");
+    sqlite3_bind_text(h, 1, debut.constData(), int(debut.size()), SQLITE_STATIC);
+    while (sqlite3_step(h) == SQLITE_ROW)
+        entetes.push_back({sqlite3_column_int64(h, 0), texte(h, 1), texte(h, 3), texte(h, 4), texte(h, 5), texte(h, 2),
+                           texte(h, 6)});
+    sqlite3_finalize(h);
+    sqlite3_stmt* l = b.preparer("SELECT e.rowid, l.compte, l.debit, l.credit, l.libelle FROM ecritures e JOIN "
+                                 "lignes_ecriture l ON l.ecriture_id = e.id WHERE e.date >= ? AND e.date <= '9999-12-31'");
+    sqlite3_bind_text(l, 1, debut.constData(), int(debut.size()), SQLITE_STATIC);
+    while (sqlite3_step(l) == SQLITE_ROW)
+        lignes.push_back({sqlite3_column_int64(l, 0), texte(l, 1), sqlite3_column_int64(l, 2),
+                          sqlite3_column_int64(l, 3), texte(l, 4)});
+    sqlite3_finalize(l);
+    sqlite3_stmt* r = b.preparer("SELECT compte, debit, credit FROM reports_totaux WHERE date_limite = ?");
+    sqlite3_bind_text(r, 1, debut.constData(), int(debut.size()), SQLITE_STATIC);
+    while (sqlite3_step(r) == SQLITE_ROW)
+        reports.insert(texte(r, 0), {sqlite3_column_int64(r, 1), sqlite3_column_int64(r, 2)});
+    sqlite3_finalize(r);
+    b.exec("COMMIT");
 }
 
 // Sales of one `produit` at the counter, on the GUI thread, until the books
@@ -207,7 +272,10 @@ struct Comptoir {
     std::vector<double> apres_ms;   // the same sales once the books are loaded
 };
 
-Comptoir vendre_pendant_chargement(ComptabiliteIntegration& integration, qint64 produit, const QElapsedTimer& chrono)
+// `apres_ms`: how long the sales go on once the books are loaded (0: as
+// many as were made meanwhile, 20 to 200).
+Comptoir vendre_pendant_chargement(ComptabiliteIntegration& integration, qint64 produit, const QElapsedTimer& chrono,
+                                   int apres_ms = 0)
 {
     VenteController vente(1);
     Comptoir c;
@@ -234,7 +302,9 @@ Comptoir vendre_pendant_chargement(ComptabiliteIntegration& integration, qint64 
     // The baseline: the same sales at the same pace once the books are
     // loaded, nothing else writing (the machine's own worst commit).
     const size_t pendant = c.ventes_ms.size();
-    while (c.apres_ms.size() < std::clamp<size_t>(pendant, 20, 200)) {
+    QElapsedTimer depuis_chargement;
+    depuis_chargement.start();
+    while (apres_ms > 0 ? depuis_chargement.elapsed() < apres_ms : c.apres_ms.size() < std::clamp<size_t>(pendant, 20, 200)) {
         if (depuis_vente.elapsed() >= intervalle) {
             depuis_vente.restart();
             c.apres_ms.push_back(bench::chrono_ms([&] {
@@ -337,7 +407,8 @@ void mise_a_jour(const QTemporaryDir& dir)
         integration.connecter_signaux(global_signals());
     };
     {
-        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(copie(QStringLiteral("seul.db"))),
+        const QString seul = copie(QStringLiteral("seul.db"));
+        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(seul),
                                             std::make_shared<ChargeurPlanComptable>(), o);
         QElapsedTimer chrono;
         demarrer_sur(integration, chrono);
@@ -348,11 +419,15 @@ void mise_a_jour(const QTemporaryDir& dir)
         // write transactions must stay short for the counter too.
         const ComptabiliteIntegration::BilanRattrapage& bilan = integration.bilan_rattrapage();
         const int par_transaction = std::max(1, bilan.postees / std::max(1, bilan.transactions));
-        const double brute_ms = insertion_brute(dir.filePath(QStringLiteral("brute.db")), ventes, par_transaction,
+        const std::vector<Stockee> memes = ecritures_stockees(seul);
+        size_t lignes = 0;
+        for (const Stockee& e : memes)
+            lignes += e.lignes.size() / 4;
+        const double brute_ms = insertion_brute(dir.filePath(QStringLiteral("brute.db")), memes, par_transaction,
                                                 o.intervalle_point_de_controle_ms);
-        std::printf("  rattrapage seul : %.0f ms, %d écritures en %d transactions / insertion brute des mêmes "
-                    "écritures, %d par transaction : %.0f ms = %.2f   objectif : < 1,2\n",
-                    rattrapage_ms, bilan.postees, bilan.transactions, par_transaction, brute_ms,
+        std::printf("  rattrapage seul : %.0f ms, %d écritures (%zu lignes) en %d transactions / insertion brute des "
+                    "mêmes écritures, %d par transaction : %.0f ms = %.2f   objectif : < 1,2\n",
+                    rattrapage_ms, bilan.postees, lignes, bilan.transactions, par_transaction, brute_ms,
                     brute_ms > 0 ? rattrapage_ms / brute_ms : 0.0);
         std::printf("  (démarrage jusqu'aux livres chargés : %.0f ms, plan comptable et année en cours compris)\n",
                     chargement_ms);
@@ -372,6 +447,96 @@ void mise_a_jour(const QTemporaryDir& dir)
     }
 }
 
+// The shop's sales of the five years' entries: each entry becomes the entry
+// of an invoice ("VTE-<id>"), as in a shop whose books were posted, so that
+// a start has every invoice to account for.
+void factures_des_ecritures(const QString& chemin)
+{
+    Brute b(chemin);
+    b.exec("BEGIN");
+    b.exec("UPDATE ecritures SET piece = 'VTE-' || (CAST(substr(piece, 5) AS INTEGER) + 1) WHERE piece LIKE 'ANC-%'");
+    b.exec("INSERT INTO Factures (ID_Facture, Type_Facture, ID_Client, Date_Facture, Total_Montant, Montant_Paye) "
+           "SELECT CAST(substr(e.piece, 5) AS INTEGER), 'VENTE', 1, e.date || ' 10:00:00', "
+           "(SELECT l.credit FROM lignes_ecriture l WHERE l.ecriture_id = e.id AND l.compte = '701'), "
+           "(SELECT l.debit FROM lignes_ecriture l WHERE l.ecriture_id = e.id AND l.compte = '571') "
+           "FROM ecritures e WHERE e.piece LIKE 'VTE-%' ORDER BY e.rowid");
+    b.exec("COMMIT");
+    b.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// A copy of `source` at `chemin`, writable, with the tables this version adds.
+void copier(const QString& source, const QString& chemin)
+{
+    for (const char* suffixe : {"", "-wal", "-shm"})
+        QFile::remove(chemin + QLatin1String(suffixe));
+    QFile::copy(source, chemin);
+    QFile(chemin).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    init_db(chemin);
+}
+
+// A shop whose books are posted (BENCH_FICHIER): its start as the program
+// makes it, on copies of the file.
+void demarrage_poste(const QString& source, const QTemporaryDir& dir)
+{
+    const QString chemin = dir.filePath(QStringLiteral("poste.db"));
+    copier(source, chemin);
+    std::printf("Démarrage d'une boutique aux livres postés (%s)\n", qPrintable(source));
+    // From the start to the books loaded; the chart already read, as its
+    // reading is not the books' (the program's log line "écritures chargées").
+    const auto chargeur = plan();
+    const auto demarrer = [&](const QString& fichier, ComptabiliteIntegration::BilanRattrapage* bilan) {
+        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(fichier), chargeur);
+        ComptabiliteIntegration::definir_instance(&integration);
+        const double ms = bench::chrono_ms([&] {
+            integration.demarrer(true);
+            integration.connecter_signaux(global_signals());
+            integration.attendre_chargement();
+        });
+        if (bilan)
+            *bilan = integration.bilan_rattrapage();
+        ComptabiliteIntegration::definir_instance(nullptr);
+        return ms;
+    };
+    ComptabiliteIntegration::BilanRattrapage bilan;
+    const double premier = demarrer(chemin, &bilan);
+    std::printf("  premier démarrage de cette version (chaque facture parcourue une fois) : %.0f ms, %d événements "
+                "lus, %d écritures passées\n",
+                premier, bilan.evenements_lus, bilan.postees);
+    std::vector<double> charges;
+    for (int i = 0; i < 5; ++i)
+        charges.push_back(demarrer(chemin, &bilan));
+    const Mesure charge = bench::resumer(charges);
+    std::printf("  démarrages suivants : %d événements lus\n", bilan.evenements_lus);
+    const Mesure brut = mesurer(5, [&] { lecture_brute(chemin); });
+    ratio("livres chargés / lecture brute des mêmes lignes", charge, brut, "< 1 500 ms");
+
+    // The counter on a file just copied, as after a restore: the disk
+    // writes the copy back while the books load and the counter sells.
+    const int apres_s = qEnvironmentVariableIntValue("BENCH_APRES_S") > 0 ? qEnvironmentVariableIntValue("BENCH_APRES_S")
+                                                                        : 15;
+    const auto vendre_sur = [&](const QString& fichier, const char* quel) {
+        if (fichier != chemin)
+            copier(chemin, fichier);
+        else
+            init_db(fichier);
+        const qint64 produit = session_scope([](Session& s) { return ajouter_ciment(s); });
+        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(fichier),
+                                            std::make_shared<ChargeurPlanComptable>());
+        ComptabiliteIntegration::definir_instance(&integration);
+        QElapsedTimer depuis;
+        depuis.start();
+        integration.demarrer(true);
+        integration.connecter_signaux(global_signals());
+        const Comptoir c = vendre_pendant_chargement(integration, produit, depuis, apres_s * 1000);
+        std::printf("  %s, %d s de ventes après le chargement :\n", quel, apres_s);
+        afficher_comptoir(c, "le chargement des livres postés");
+        ComptabiliteIntegration::definir_instance(nullptr);
+    };
+    vendre_sur(dir.filePath(QStringLiteral("comptoir.db")), "Fichier copié juste avant le démarrage");
+    // The machine's own: the same on the file the starts above settled.
+    vendre_sur(chemin, "Base de comparaison, le fichier reposé");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -389,6 +554,10 @@ int main(int argc, char** argv)
     test_support::TempShopDatabase boutique;
     ProcessSignals signaux;
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("BENCH_FICHIER")) {
+        demarrage_poste(qEnvironmentVariable("BENCH_FICHIER"), dir);
+        return 0;
+    }
     if (qEnvironmentVariableIsSet("BENCH_RATTRAPAGE_SEUL")) {
         // Only the upgrade (BENCH_RATTRAPAGE sales): the five years' filling takes a minute.
         mise_a_jour(dir);
@@ -400,6 +569,7 @@ int main(int argc, char** argv)
     stockage::StockageSQLAlchemy(gros).initialiser();
     std::printf("Remplissage : %d écritures, %d lignes...\n", kEcritures, 3 * kEcritures);
     bench::remplir_cinq_ans(gros);
+    factures_des_ecritures(gros);
 
     std::printf("Démarrage (part du fil de l'interface)\n");
     std::unique_ptr<ComptabiliteIntegration> integration;
@@ -427,7 +597,8 @@ int main(int argc, char** argv)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("oubli"));
     const double premier = bench::chrono_ms(charger);
-    std::printf("  premier chargement du fichier (reports calculés, puis gardés) : %.0f ms, %zu écritures en mémoire\n",
+    std::printf("  premier chargement du fichier (reports calculés, factures parcourues, puis gardés) : %.0f ms, %zu "
+                "écritures en mémoire\n",
                 premier, integration->moteur().ecritures.size());
     // The peak of a start, before the rounds below load the books again.
     std::printf("  mémoire du processus après le chargement : %.0f Mo (ajout %.0f Mo), pic (VmHWM) %.0f Mo   "

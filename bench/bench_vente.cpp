@@ -2,7 +2,8 @@
 // running (its entry is written in its transaction), against a bare SQLite
 // transaction that writes the same rows on the same file (WAL, synchronous
 // FULL), in interleaved runs; both write the cash sale's till entry, its
-// mode and paid part, the check of its piece and its entry. Prints both
+// mode and paid part, the check of its piece and its entry, and raise the
+// marks of the start-up catch-up over it. Prints both
 // (mean, CPU, slowest sale) and their ratios, the wall-time one last
 // ("rapport : N"). BENCH_SANS_JOURNAL=1 silences every logger (the records
 // the program writes at its own level otherwise, as it does at the till).
@@ -149,6 +150,9 @@ public:
         }
         if (!r.begin.exec(QStringLiteral("RELEASE SAVEPOINT ecriture")))
             throw std::runtime_error("RELEASE");
+        r.marques.bindValue(0, id);
+        r.marques.bindValue(1, id);
+        verifier(r.marques);
         if (!r.commit.exec(QStringLiteral("COMMIT")))
             throw std::runtime_error("COMMIT");
     }
@@ -157,7 +161,7 @@ private:
     struct Requetes {
         explicit Requetes(QSqlDatabase& db)
             : begin(db), commit(db), facture(db), stock(db), maj(db), mouvement(db), ligne(db), caisse(db),
-              reglement(db), piece(db), ecriture(db), ligne_ecriture(db)
+              reglement(db), piece(db), ecriture(db), ligne_ecriture(db), marques(db)
         {
             // The reads take one row once, as the shortest road does.
             piece.setForwardOnly(true);
@@ -180,12 +184,17 @@ private:
                 "VALUES (?, 'SORTIE', ?, ?, ?, ?, ?, ?, ?, 'Vente', 'User_1', ?)"));
             ligne.prepare(QStringLiteral("INSERT INTO Lignes_Facture (id_facture, id_produit, Type_unite, quantite, "
                                          "prix_unitaire, Montant, total) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            // Nothing but posted sales on the file: the marks go past this one.
+            marques.prepare(QStringLiteral("INSERT INTO rattrapage_marques (sorte, dernier_id) VALUES ('ventes', ?), "
+                                           "('achats', ?) ON CONFLICT(sorte) DO UPDATE SET dernier_id = "
+                                           "MAX(dernier_id, excluded.dernier_id)"));
             // The cash handed over enters the till with the sale.
             caisse.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, motif, "
                                           "mode_paiement, reference, utilisateur_id, fond_initial) "
                                           "VALUES ('ENTREE', ?, ?, ?, 'ESPECES', ?, 1, 0)"));
         }
-        QSqlQuery begin, commit, facture, stock, maj, mouvement, ligne, caisse, reglement, piece, ecriture, ligne_ecriture;
+        QSqlQuery begin, commit, facture, stock, maj, mouvement, ligne, caisse, reglement, piece, ecriture, ligne_ecriture,
+            marques;
     };
     QSqlDatabase m_db;
     std::unique_ptr<Requetes> q;

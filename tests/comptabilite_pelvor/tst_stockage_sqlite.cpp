@@ -277,6 +277,130 @@ private slots:
         QVERIFY(c.texte.startsWith("Erreur lors de la sauvegarde: "));
     }
 
+    // What the entry read makes of each stored form another program may
+    // have left, column by column: the value the engine gets, or the refusal
+    // (the entry reported and skipped, the others read). {E} is the entry's key;
+    // its lines are 411 (debit 100, "Client") and 701 (credit 100).
+    void formes_stockees_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("lu");   // the entry as read, or "refus: " and the reason
+        const QString base = "2026-03-01|Opération e|VN|VTE-1|2026-01-02|411:100:0:Client;701:0:100:-";
+        QTest::newRow("telle qu'écrite") << QString() << base;
+        QTest::newRow("montant en texte décimal")
+            << "UPDATE lignes_ecriture SET debit = '2.5', credit = 0 WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "2026-03-01|Opération e|VN|VTE-1|2026-01-02|411:2:0:Client;701:0:100:-";
+        QTest::newRow("montant réel à la demie")
+            << "UPDATE lignes_ecriture SET debit = 3.5 WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "2026-03-01|Opération e|VN|VTE-1|2026-01-02|411:4:0:Client;701:0:100:-";
+        QTest::newRow("montant en texte illisible")
+            << "UPDATE lignes_ecriture SET debit = 'cent' WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "refus: Montant illisible : « cent »";
+        QTest::newRow("montant démesuré")
+            << "UPDATE lignes_ecriture SET debit = 1e19 WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "refus: Montant illisible : « 1e+19 »";
+        QTest::newRow("montant en octets")
+            << "UPDATE lignes_ecriture SET debit = CAST('12' AS BLOB) WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "2026-03-01|Opération e|VN|VTE-1|2026-01-02|411:12:0:Client;701:0:100:-";
+        QTest::newRow("montant nul")
+            << "UPDATE lignes_ecriture SET credit = NULL WHERE ecriture_id = '{E}' AND compte = '411'" << base;
+        QTest::newRow("date avec l'heure") << "UPDATE ecritures SET date = '2026-03-01 10:30:00' WHERE id = '{E}'" << base;
+        QTest::newRow("date ISO avec T") << "UPDATE ecritures SET date = '2026-03-01T10:30:00' WHERE id = '{E}'" << base;
+        QTest::newRow("date en nombre")
+            << "UPDATE ecritures SET date = 20260301 WHERE id = '{E}'"
+            << "refus: Date illisible dans ecritures.date : « 20260301 »";
+        QTest::newRow("date impossible")
+            << "UPDATE ecritures SET date = '2026-02-30' WHERE id = '{E}'"
+            << "refus: Date illisible dans ecritures.date : « 2026-02-30 »";
+        QTest::newRow("date de création courte")
+            << "UPDATE ecritures SET date_creation = '2026-1-2' WHERE id = '{E}'"
+            << "refus: Date illisible dans ecritures.date_creation : « 2026-1-2 »";
+        QTest::newRow("libellé accentué et pièce absente")
+            << "UPDATE ecritures SET libelle = 'Café « crème » ✓', piece = NULL WHERE id = '{E}'"
+            << "2026-03-01|Café « crème » ✓|VN|-|2026-01-02|411:100:0:Client;701:0:100:-";
+        QTest::newRow("pièce, journal et compte en nombres")
+            << "UPDATE ecritures SET piece = 12, journal = 7 WHERE id = '{E}'; UPDATE lignes_ecriture SET compte = 411 "
+               "WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "2026-03-01|Opération e|7|12|2026-01-02|411:100:0:Client;701:0:100:-";
+        // Bytes no UTF-8 text holds (another program's encoding): read as
+        // SQLite decodes them, the rest of the text kept.
+        QTest::newRow("libellé en octets hors UTF-8")
+            << "UPDATE ecritures SET libelle = CAST(x'43616680e9c0' AS TEXT) || 'x' WHERE id = '{E}'"
+            << "2026-03-01|Caf\u0080\uFFFD\uFFFDx|VN|VTE-1|2026-01-02|411:100:0:Client;701:0:100:-";
+        QTest::newRow("libellé aux formes UTF-8 refusées")
+            << "UPDATE lignes_ecriture SET libelle = CAST(x'c0afeda080efbfbf41' AS TEXT) WHERE ecriture_id = '{E}' AND "
+               "compte = '411'"
+            << "2026-03-01|Opération e|VN|VTE-1|2026-01-02|411:100:0:\uFFFD\uFFFD\uFFFDA;701:0:100:-";
+        QTest::newRow("libellé de ligne vide")
+            << "UPDATE lignes_ecriture SET libelle = '' WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "2026-03-01|Opération e|VN|VTE-1|2026-01-02|411:100:0:;701:0:100:-";
+        QTest::newRow("libellé de ligne nul")
+            << "UPDATE lignes_ecriture SET libelle = NULL WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "2026-03-01|Opération e|VN|VTE-1|2026-01-02|411:100:0:-;701:0:100:-";
+        QTest::newRow("débit et crédit sur une ligne")
+            << "UPDATE lignes_ecriture SET credit = 5 WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "refus: Une ligne ne peut pas avoir à la fois débit et crédit";
+        QTest::newRow("montant négatif")
+            << "UPDATE lignes_ecriture SET debit = -100 WHERE ecriture_id = '{E}' AND compte = '411'"
+            << "refus: Les montants doivent être positifs";
+        QTest::newRow("identifiant en majuscules")
+            << "UPDATE lignes_ecriture SET ecriture_id = upper('{E}') WHERE ecriture_id = '{E}'; UPDATE ecritures SET id "
+               "= upper('{E}') WHERE id = '{E}'"
+            << base;
+        QTest::newRow("identifiant en octets")
+            << "UPDATE lignes_ecriture SET ecriture_id = CAST('{E}' AS BLOB) WHERE ecriture_id = '{E}'; UPDATE ecritures "
+               "SET id = CAST('{E}' AS BLOB) WHERE id = '{E}'"
+            << "refus: identifiant non textuel";
+        QTest::newRow("identifiant qui n'en est pas un")
+            << "UPDATE lignes_ecriture SET ecriture_id = 'x-E' WHERE ecriture_id = '{E}'; UPDATE ecritures SET id = "
+               "'x-E' WHERE id = '{E}'"
+            << "refus: Identifiant d'écriture invalide : « x-E »";
+    }
+    void formes_stockees() {
+        QFETCH(QString, sql);
+        QFETCH(QString, lu);
+        Fichier f;
+        f.store->sauvegarder_ecriture(vente("e", QDate(2026, 3, 1), 100, QString("VTE-1")));
+        f.store->sauvegarder_ecriture(vente("autre", QDate(2026, 3, 2), 7));
+        {
+            Brut b(f.chemin);
+            for (const QString &requete : QString(sql).replace("{E}", cle("e")).split("; ", Qt::SkipEmptyParts))
+                QVERIFY(b.exec(requete));
+        }
+        const auto decrire = [](const Ecriture &e) {
+            QStringList lignes;
+            for (const LigneEcriture &l : e.lignes)
+                lignes << QString("%1:%2:%3:%4").arg(l.compte).arg(l.debit).arg(l.credit).arg(l.libelle.value_or("-"));
+            return QStringList{e.date.toString(Qt::ISODate), e.libelle, e.journal, e.piece.value_or("-"),
+                               e.date_creation.toString(Qt::ISODate), lignes.join(';')}
+                .join('|');
+        };
+        // Every road of the read: all entries, a period's, the engine's stream.
+        const LectureEcritures toutes = f.store->obtenir_toutes_ecritures();
+        const std::vector<Ecriture> periode = f.store->obtenir_ecritures_par_periode(QDate(2026, 1, 1), QDate(2026, 12, 31));
+        const std::vector<EcritureIllisible> refus_periode = f.store->illisibles_derniere_lecture();
+        const std::vector<Ecriture> flux =
+            valeurs(f.store->obtenir_ecritures_partagees_par_periode(QDate(2026, 1, 1), QDate(2026, 12, 31)));
+        QCOMPARE(f.store->illisibles_derniere_lecture(), refus_periode);
+        if (!sql.contains("date = 20260301")) {   // a number sorts before every date: out of the period
+            QCOMPARE(periode, toutes.ecritures);
+            QCOMPARE(refus_periode, toutes.illisibles);
+        }
+        QCOMPARE(flux, periode);
+        QStringList autres = ids(toutes.ecritures);
+        autres.removeAll("e");
+        QCOMPARE(autres, QStringList{"autre"});
+        if (lu.startsWith("refus: ")) {
+            QCOMPARE(toutes.ecritures.size(), size_t(1));
+            QCOMPARE(toutes.illisibles.size(), size_t(1));
+            QVERIFY2(toutes.illisibles[0].raison.contains(lu.mid(7)), qPrintable(toutes.illisibles[0].raison));
+        } else {
+            QCOMPARE(toutes.illisibles.size(), size_t(0));
+            QCOMPARE(toutes.ecritures.size(), size_t(2));
+            QCOMPARE(ids(toutes.ecritures).first(), QString("e"));
+            QCOMPARE(decrire(toutes.ecritures[0]), lu);
+        }
+    }
+
     // Carried totals kept in the file equal the grouped query's after any
     // write: e1 and e2 lie before the boundary, e3 after it.
     void reports_gardes_data() {
@@ -462,6 +586,66 @@ private slots:
         QVERIFY(a->wait(60000) && b->wait(60000));
         QCOMPARE(sauvees.load(), 20);
         QCOMPARE(f.store->get_statistiques().nombre_ecritures, 20);
+    }
+
+    // The catch-up's saves: pieces looked up a run at a time, yet each
+    // entry's check and save in one transaction. Some pieces are stored
+    // before, one list holds a piece twice, some entries have none, and
+    // another program stores a later piece after the first transaction.
+    void pieces_absentes_par_lots_data() {
+        QTest::addColumn<int>("par_transaction");   // entries per write transaction; 0: one transaction
+        QTest::newRow("une transaction") << 0;
+        QTest::newRow("une écriture par transaction") << 1;
+        QTest::newRow("cinquante par transaction") << 50;
+        QTest::newRow("au-delà d'une recherche de pièces") << 200;
+    }
+    void pieces_absentes_par_lots() {
+        QFETCH(int, par_transaction);
+        Fichier f;
+        std::vector<Ecriture> liste;
+        QSet<QString> pieces;
+        for (int i = 0; i < 300; ++i) {
+            std::optional<QString> piece = QString("VTE-%1").arg(i % 50 == 3 ? i - 1 : i);
+            if (i % 61 == 5) piece.reset();
+            liste.push_back(vente(QString("lot%1").arg(i), QDate(2026, 3, 1), 10 + i, piece));
+            if (piece) pieces.insert(*piece);
+            if (i % 7 == 0 && piece)
+                f.store->sauvegarder_ecriture(vente(QString("avant%1").arg(i), QDate(2026, 2, 1), 1, piece));
+        }
+        int sauvees = 0;
+        int transactions = 0;
+        for (size_t suivante = 0; suivante < liste.size();) {
+            int dans_celle_ci = 0;
+            const auto avancee = f.store->sauvegarder_ecritures_si_pieces_absentes(
+                liste, suivante, [&](qint64) { return par_transaction > 0 && ++dans_celle_ci >= par_transaction; });
+            QVERIFY(avancee.suivante > suivante);
+            suivante = avancee.suivante;
+            sauvees += avancee.sauvees;
+            if (++transactions == 1) {
+                // Another program, between two transactions.
+                StockageSQLAlchemy autre(f.chemin);
+                autre.sauvegarder_ecriture_si_piece_absente(vente("autre", QDate(2026, 2, 2), 3, QString("VTE-250")));
+                autre.fermer_connexion_du_fil();
+            }
+        }
+        Brut b(f.chemin);
+        QCOMPARE(b.valeur("SELECT COUNT(*) FROM (SELECT piece FROM ecritures WHERE piece IS NOT NULL GROUP BY piece "
+                          "HAVING COUNT(*) > 1)").toInt(), 0);
+        QCOMPARE(b.valeur("SELECT COUNT(DISTINCT piece) FROM ecritures").toInt(), int(pieces.size()));
+        const int sans_piece = b.valeur("SELECT COUNT(*) FROM ecritures WHERE piece IS NULL").toInt();
+        QCOMPARE(sans_piece, 5);
+        QCOMPARE(b.valeur("SELECT COUNT(*) FROM ecritures").toInt(),
+                 int(pieces.size()) + sans_piece);
+        const int avant = b.valeur("SELECT COUNT(*) FROM ecritures WHERE date = '2026-02-01'").toInt();
+        const bool autre_premier = par_transaction > 0 && par_transaction <= 250;
+        QCOMPARE(sauvees, int(pieces.size()) + sans_piece - avant - (autre_premier ? 1 : 0));
+        QCOMPARE(b.valeur("SELECT date FROM ecritures WHERE piece = 'VTE-250'").toString(),
+                 QString(autre_premier ? "2026-02-02" : "2026-03-01"));
+        // Every saved entry with its two lines, in their order.
+        QCOMPARE(b.valeur("SELECT COUNT(*) FROM lignes_ecriture").toInt(), 2 * (int(pieces.size()) + sans_piece));
+        const std::optional<Ecriture> relue = f.store->obtenir_ecriture(uid("lot299"));
+        QVERIFY(relue);
+        QCOMPARE(*relue, liste.back());
     }
 
     // A saved entry survives the process being killed right after the save returned.

@@ -3,16 +3,22 @@
 #include "comptabilite_pelvor/stockage/document_json.h"
 #include "comptabilite_pelvor/utils/console.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -167,12 +173,11 @@ QVariant texte_ou_null(const std::optional<QString> &s) {
     return s ? QVariant(*s) : QVariant(QMetaType(QMetaType::QString));
 }
 
-QVariant date_sql(const QDate &d) {
-    if (!d.isValid()) throw ErreurValeur(QStringLiteral("Date manquante ou invalide"));
-    if (d.year() < 1 || d.year() > 9999) return d.toString(Qt::ISODate);
-    // Written digit by digit: toString goes through the calendar, twice per
-    // posted sale.
-    char texte[10];
+// A valid day's stored form written digit by digit (toString goes through
+// the calendar, twice per posted sale); false for a year outside 1 to 9999,
+// whose form is longer.
+bool jour_en_chiffres(const QDate &d, char (&texte)[10]) {
+    if (d.year() < 1 || d.year() > 9999) return false;
     const int chiffres[] = {d.year(), d.month(), d.day()};
     const int largeurs[] = {4, 2, 2};
     char *p = texte;
@@ -181,6 +186,13 @@ QVariant date_sql(const QDate &d) {
         for (int k = largeurs[i] - 1, v = chiffres[i]; k >= 0; --k, v /= 10) p[k] = char('0' + v % 10);
         p += largeurs[i];
     }
+    return true;
+}
+
+QVariant date_sql(const QDate &d) {
+    if (!d.isValid()) throw ErreurValeur(QStringLiteral("Date manquante ou invalide"));
+    char texte[10];
+    if (!jour_en_chiffres(d, texte)) return d.toString(Qt::ISODate);
     return QString::fromLatin1(texte, 10);
 }
 
@@ -252,6 +264,219 @@ QString canonique(const QString &hex32) {
     }
     return r;
 }
+
+// --- The raw road: SQLite's own statements under the store's connection ---
+//
+// The long reads (a year's entries) and the catch-up's saves skip the Qt
+// driver, which turns every column into a QVariant and decodes every text
+// from UTF-16 it had SQLite make: each column is read here as SQLite holds
+// it, a text decoded once. What Qt's road gives for every stored form (its
+// types, odd texts) is kept: `valeur_qt` is that road, taken for the rare
+// values the short ones do not read.
+
+// The SQLite connection under a Qt one.
+sqlite3 *poignee(QSqlDatabase &db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3 *p = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.constData())
+                                                                        : nullptr;
+    if (!p) throw ErreurStockage(QStringLiteral("Erreur de la base comptable : connexion SQLite introuvable"));
+    return p;
+}
+
+[[noreturn]] void echec_sqlite(sqlite3 *db, int code, const QString &quoi) {
+    const QString texte = QString::fromUtf8(sqlite3_errmsg(db));
+    if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)
+        throw ErreurBaseVerrouillee(QStringLiteral("Base comptable verrouillée (%1) : %2").arg(quoi, texte));
+    throw ErreurStockage(QStringLiteral("Erreur de la base comptable (%1) : %2").arg(quoi, texte));
+}
+
+// One statement, finalized with its scope.
+class Instruction {
+public:
+    Instruction(sqlite3 *db, const QString &sql) : db_(db) {
+        const QByteArray texte = sql.toUtf8();
+        const int code = sqlite3_prepare_v2(db, texte.constData(), int(texte.size()), &st_, nullptr);
+        if (code != SQLITE_OK) echec_sqlite(db, code, QStringLiteral("préparation"));
+    }
+    ~Instruction() { sqlite3_finalize(st_); }
+    Instruction(const Instruction &) = delete;
+    Instruction &operator=(const Instruction &) = delete;
+
+    sqlite3_stmt *operator*() const { return st_; }
+    // The next row (false at the end); a failure throws.
+    bool suivante(const QString &quoi) {
+        const int code = sqlite3_step(st_);
+        if (code == SQLITE_ROW) return true;
+        if (code == SQLITE_DONE) return false;
+        echec_sqlite(db_, code, quoi);
+    }
+    // Runs a statement that returns no row, ready to run again.
+    void executer(const QString &quoi) {
+        const int code = sqlite3_step(st_);
+        sqlite3_reset(st_);
+        if (code != SQLITE_DONE && code != SQLITE_ROW) echec_sqlite(db_, code, quoi);
+    }
+    void reinitialiser() { sqlite3_reset(st_); }
+    // A text bound as Qt binds it (a null one as NULL): its UTF-16, kept by
+    // the caller until the step.
+    void lier(int i, const QString &texte) {
+        if (texte.isNull())
+            sqlite3_bind_null(st_, i);
+        else
+            sqlite3_bind_text16(st_, i, texte.utf16(), int(texte.size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+    void lier(int i, const std::optional<QString> &texte) {
+        if (texte)
+            lier(i, *texte);
+        else
+            sqlite3_bind_null(st_, i);
+    }
+    void lier(int i, qint64 n) { sqlite3_bind_int64(st_, i, n); }
+    void lier(int i, const QVariant &v) {
+        if (v.isNull()) {
+            sqlite3_bind_null(st_, i);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool: sqlite3_bind_int64(st_, i, v.toLongLong()); break;
+        case QMetaType::Double: sqlite3_bind_double(st_, i, v.toDouble()); break;
+        default: {
+            const QString t = v.toString();
+            if (t.isNull())
+                sqlite3_bind_null(st_, i);
+            else
+                sqlite3_bind_text16(st_, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+private:
+    sqlite3 *db_;
+    sqlite3_stmt *st_ = nullptr;
+};
+
+// UTF-8 that both SQLite and Qt decode alike: shortest forms of code points
+// up to U+10FFFF, no surrogate, neither U+FFFE nor U+FFFF (SQLite reads
+// those as U+FFFD where Qt keeps them).
+bool utf8_sans_ecart(const unsigned char *p, int n) {
+    for (int i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int suite;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            suite = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            suite = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            suite = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= suite; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((suite == 2 && cp < 0x800) || (suite == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
+            return false;
+        i += suite + 1;
+    }
+    return true;
+}
+
+// A text column, decoded once; what SQLite would decode otherwise (bytes
+// outside UTF-8) as it does, through its UTF-16.
+QString texte_colonne(sqlite3_stmt *st, int i) {
+    const auto *p = sqlite3_column_text(st, i);
+    const int n = sqlite3_column_bytes(st, i);
+    if (utf8_sans_ecart(p, n)) return QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    const auto *utf16 = static_cast<const char16_t *>(sqlite3_column_text16(st, i));
+    return QString(reinterpret_cast<const QChar *>(utf16), sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar)));
+}
+
+// The column as Qt's driver gives it.
+QVariant valeur_qt(sqlite3_stmt *st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL: return QVariant(QMetaType(QMetaType::QString));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default: return texte_colonne(st, i);
+    }
+}
+
+QString texte_brut(sqlite3_stmt *st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_TEXT: return texte_colonne(st, i);
+    case SQLITE_NULL: return QString();
+    default: return valeur_qt(st, i).toString();
+    }
+}
+
+std::optional<QString> texte_ou_rien(sqlite3_stmt *st, int i) {
+    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
+    return texte_brut(st, i);
+}
+
+qint64 montant_brut(sqlite3_stmt *st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(st, i);
+    case SQLITE_NULL: return 0;
+    default: return montant_lu(valeur_qt(st, i));
+    }
+}
+
+// The stored form read digit by digit from SQLite's bytes; any other the
+// Qt road's way.
+QDate date_brute(sqlite3_stmt *st, int i, const char *colonne) {
+    if (sqlite3_column_type(st, i) == SQLITE_TEXT) {
+        const auto *s = sqlite3_column_text(st, i);
+        const int n = sqlite3_column_bytes(st, i);
+        if (n >= 10 && (n == 10 || s[10] == ' ' || s[10] == 'T') && s[4] == '-' && s[7] == '-') {
+            int chiffres[8];
+            int k = 0;
+            for (const int j : {0, 1, 2, 3, 5, 6, 8, 9}) {
+                if (s[j] < '0' || s[j] > '9') break;
+                chiffres[k++] = s[j] - '0';
+            }
+            if (k == 8) {
+                const QDate d(chiffres[0] * 1000 + chiffres[1] * 100 + chiffres[2] * 10 + chiffres[3],
+                              chiffres[4] * 10 + chiffres[5], chiffres[6] * 10 + chiffres[7]);
+                if (d.isValid()) return d;
+            }
+        }
+    }
+    return date_lue(valeur_qt(st, i), colonne);
+}
+
+// Account and journal codes: a few dozen texts, each decoded once and shared.
+class TextesPartages {
+public:
+    QString texte(sqlite3_stmt *st, int i) {
+        if (sqlite3_column_type(st, i) != SQLITE_TEXT) return texte_brut(st, i);
+        const QByteArrayView octets(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                    sqlite3_column_bytes(st, i));
+        auto it = textes_.constFind(octets);
+        if (it != textes_.constEnd()) return *it;
+        cles_.emplace_back(octets.toByteArray());
+        return *textes_.insert(QByteArrayView(cles_.back()), texte_colonne(st, i));
+    }
+
+private:
+    std::deque<QByteArray> cles_;   // the keys' bytes, which never move
+    QHash<QByteArrayView, QString> textes_;
+};
 
 Compte compte_lu(const QSqlQuery &q) {
     return Compte(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
@@ -669,45 +894,39 @@ std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDataba
     std::vector<Lue> lues;
     std::vector<EcritureIllisible> illisibles;
     std::vector<std::pair<qint64, EcritureIllisible>> refus;
-    // Journal codes and account codes are a few dozen texts: one each, shared.
-    QHash<QString, QString> partages;
-    const auto partage = [&](const QString &t) {
-        auto it = partages.constFind(t);
-        if (it == partages.constEnd()) it = partages.insert(t, t);
-        return *it;
-    };
+    TextesPartages partages;
     // Two streams in step: the entries, and their lines joined to their
     // entries' rowid, both in the plan's order of entries; each entry is
     // built as soon as its lines are read, and no entry's texts are decoded
     // once per line as a single join would. Were the two orders ever to
     // differ (a line left over at the end) or an entry's lines to come mixed,
     // the rows are read again sorted.
+    sqlite3 *brut = poignee(db);
     const auto lire = [&](bool trier) {
         lues.clear();
         refus.clear();
-        QSqlQuery q = preparer(db, QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece, "
-                                                  "e.date_creation FROM ecritures e") +
-                                       ou + (trier ? QStringLiteral(" ORDER BY e.rowid") : QString()));
-        QSqlQuery ql = preparer(db, QStringLiteral("SELECT e.rowid, l.id, l.compte, l.debit, l.credit, l.libelle "
-                                                   "FROM ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id") +
-                                        ou + (trier ? QStringLiteral(" ORDER BY e.rowid, l.id") : QString()));
-        for (const QVariant &v : valeurs) {
-            q.addBindValue(v);
-            ql.addBindValue(v);
+        Instruction q(brut, QStringLiteral("SELECT e.rowid, e.id, e.date, e.libelle, e.journal, e.piece, "
+                                           "e.date_creation FROM ecritures e") +
+                                ou + (trier ? QStringLiteral(" ORDER BY e.rowid") : QString()));
+        Instruction ql(brut, QStringLiteral("SELECT e.rowid, l.id, l.compte, l.debit, l.credit, l.libelle "
+                                            "FROM ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id") +
+                                 ou + (trier ? QStringLiteral(" ORDER BY e.rowid, l.id") : QString()));
+        for (int i = 0; i < int(valeurs.size()); ++i) {
+            q.lier(i + 1, valeurs[i]);
+            ql.lier(i + 1, valeurs[i]);
         }
-        executer(q, QStringLiteral("écritures"));
-        executer(ql, QStringLiteral("lignes"));
-        bool ligne_lue = ql.next();
+        sqlite3_stmt *const e = *q;
+        sqlite3_stmt *const l = *ql;
+        bool ligne_lue = ql.suivante(QStringLiteral("lignes"));
         std::vector<LigneEcriture> lignes;
         bool melees = false;
-        while (!melees && q.next()) {
-            const qint64 rang = q.value(0).toLongLong();
-            const QVariant id = q.value(1);
+        while (!melees && q.suivante(QStringLiteral("écritures"))) {
+            const qint64 rang = sqlite3_column_int64(e, 0);
             qint64 derniere_ligne = std::numeric_limits<qint64>::min();
             QString illisible;
             lignes.clear();
-            for (; ligne_lue && ql.value(0).toLongLong() == rang; ligne_lue = ql.next()) {
-                const qint64 id_ligne = ql.value(1).toLongLong();
+            for (; ligne_lue && sqlite3_column_int64(l, 0) == rang; ligne_lue = ql.suivante(QStringLiteral("lignes"))) {
+                const qint64 id_ligne = sqlite3_column_int64(l, 1);
                 if (id_ligne <= derniere_ligne) {
                     melees = true;
                     break;
@@ -715,24 +934,25 @@ std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDataba
                 derniere_ligne = id_ligne;
                 if (!illisible.isEmpty()) continue;
                 try {
-                    lignes.emplace_back(partage(ql.value(2).toString()), montant_lu(ql.value(3)),
-                                        montant_lu(ql.value(4)), texte_lu(ql.value(5)));
-                } catch (const std::exception &e) {
-                    illisible = message_erreur(e);
+                    lignes.emplace_back(partages.texte(l, 2), montant_brut(l, 3), montant_brut(l, 4), texte_ou_rien(l, 5));
+                } catch (const std::exception &x) {
+                    illisible = message_erreur(x);
                 }
             }
-            const QString id_texte = id.toString();
+            // A missing id reads as an empty text, as on Qt's road.
+            const bool id_textuel = sqlite3_column_type(e, 1) == SQLITE_TEXT || sqlite3_column_type(e, 1) == SQLITE_NULL;
+            const QString id_texte = texte_brut(e, 1);
             try {
-                if (id.typeId() != QMetaType::QString) throw ErreurValeur(QStringLiteral("identifiant non textuel"));
+                if (!id_textuel) throw ErreurValeur(QStringLiteral("identifiant non textuel"));
                 const QString cle = cle_ecriture(id_texte);
                 if (!illisible.isEmpty()) throw ErreurValeur(illisible);
                 // Exactly the lines' room, not the doubling of their reading.
                 lues.push_back({rang, std::make_shared<Ecriture>(
-                                          date_lue(q.value(2), "ecritures.date"), q.value(3).toString(),
+                                          date_brute(e, 2, "ecritures.date"), texte_brut(e, 3),
                                           std::vector<LigneEcriture>(std::make_move_iterator(lignes.begin()),
                                                                      std::make_move_iterator(lignes.end())),
-                                          partage(q.value(4).toString()), texte_lu(q.value(5)), canonique(cle),
-                                          date_lue(q.value(6), "ecritures.date_creation"))});
+                                          partages.texte(e, 4), texte_ou_rien(e, 5), canonique(cle),
+                                          date_brute(e, 6, "ecritures.date_creation"))});
             } catch (const std::exception &x) {
                 refus.push_back({rang, {id_texte, message_erreur(x)}});
             }
@@ -1417,6 +1637,100 @@ int StockageSQLAlchemy::sauvegarder_ecritures_si_pieces_absentes(const std::vect
     return sauvegarder_ecritures_si_pieces_absentes(ecritures, 0, {}).sauvees;
 }
 
+namespace {
+
+// The pieces of a run of entries looked up in one statement: so many at a time.
+constexpr int PIECES_PAR_RECHERCHE = 128;
+
+// An entry's day as `date_sql` stores it, written into `texte`, which the
+// statement reads until its step.
+using Jour = char[10];
+void lier_date(Instruction &q, int i, const QDate &d, Jour &texte) {
+    if (!d.isValid()) throw ErreurValeur(QStringLiteral("Date manquante ou invalide"));
+    if (jour_en_chiffres(d, texte))
+        sqlite3_bind_text(*q, i, texte, 10, SQLITE_STATIC);
+    else
+        q.lier(i, date_sql(d));
+}
+
+// The catch-up's saves on the raw road, in the caller's write transaction:
+// the pieces of the next entries checked together, then each new entry's
+// header and lines, every statement prepared once for the transaction.
+class EcrituresBrutes {
+public:
+    explicit EcrituresBrutes(sqlite3 *db)
+        : db_(db),
+          entete_(db, QStringLiteral("INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) "
+                                     "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING")),
+          ligne_(db, QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) "
+                                    "VALUES (?, ?, ?, ?, ?)")) {}
+
+    // Which of the pieces of `ecritures` from `debut` (at most
+    // PIECES_PAR_RECHERCHE entries) a stored entry carries.
+    void verifier(const std::vector<Ecriture> &ecritures, size_t debut, size_t fin) {
+        if (!recherche_) {
+            QString sql = QStringLiteral("SELECT piece FROM ecritures WHERE piece IN (?");
+            for (int k = 1; k < PIECES_PAR_RECHERCHE; ++k) sql += QStringLiteral(", ?");
+            recherche_.emplace(db_, sql + QLatin1Char(')'));
+        }
+        Instruction &q = *recherche_;
+        int k = 1;
+        for (size_t i = debut; i < fin; ++i) q.lier(k++, ecritures[i].piece);
+        for (; k <= PIECES_PAR_RECHERCHE; ++k) sqlite3_bind_null(*q, k);
+        while (q.suivante(QStringLiteral("pièces"))) presentes_.insert(texte_brut(*q, 0));
+        q.reinitialiser();
+    }
+
+    bool piece_stockee(const Ecriture &e) const { return e.piece && presentes_.contains(*e.piece); }
+
+    void inserer(const Ecriture &e) {
+        const QString cle = cle_ecriture(e.id);
+        Jour date, creation;
+        entete_.lier(1, cle);
+        lier_date(entete_, 2, e.date, date);
+        entete_.lier(3, e.libelle);
+        entete_.lier(4, e.journal);
+        entete_.lier(5, e.piece);
+        lier_date(entete_, 6, e.date_creation, creation);
+        entete_.executer(QStringLiteral("écriture"));
+        if (sqlite3_changes(db_) == 0) remplacer(e, cle, date, creation);
+        for (const LigneEcriture &l : e.lignes) {
+            ligne_.lier(1, cle);
+            ligne_.lier(2, l.compte);
+            ligne_.lier(3, l.debit);
+            ligne_.lier(4, l.credit);
+            ligne_.lier(5, l.libelle);
+            ligne_.executer(QStringLiteral("ligne"));
+        }
+        if (e.piece) presentes_.insert(*e.piece);
+    }
+
+private:
+    // An id already stored: its lines go, its header takes the new values.
+    void remplacer(const Ecriture &e, const QString &cle, Jour &date, Jour &creation) {
+        Instruction d(db_, QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id = ?"));
+        d.lier(1, cle);
+        d.executer(QStringLiteral("lignes remplacées"));
+        Instruction u(db_, QStringLiteral("UPDATE ecritures SET date = ?, libelle = ?, journal = ?, piece = ?, "
+                                          "date_creation = ? WHERE id = ?"));
+        lier_date(u, 1, e.date, date);
+        u.lier(2, e.libelle);
+        u.lier(3, e.journal);
+        u.lier(4, e.piece);
+        lier_date(u, 5, e.date_creation, creation);
+        u.lier(6, cle);
+        u.executer(QStringLiteral("écriture remplacée"));
+    }
+
+    sqlite3 *db_;
+    Instruction entete_;
+    Instruction ligne_;
+    std::optional<Instruction> recherche_;
+    QSet<QString> presentes_;
+};
+
+}  // namespace
+
 StockageSQLAlchemy::Avancee StockageSQLAlchemy::sauvegarder_ecritures_si_pieces_absentes(
     const std::vector<Ecriture> &ecritures, size_t debut, const std::function<bool(qint64)> &assez) {
     Avancee avancee{debut, 0};
@@ -1426,11 +1740,18 @@ StockageSQLAlchemy::Avancee StockageSQLAlchemy::sauvegarder_ecritures_si_pieces_
     unite(true, [&](QSqlDatabase &db) {
         QElapsedTimer depuis;
         depuis.start();
-        const Requete r = [&](const QString &sql) -> QSqlQuery & { return requete(db, sql); };
-        const InstructionsEcriture instructions(r);
+        EcrituresBrutes brutes(poignee(db));
         avancee = {debut, 0};
+        size_t verifiees = debut;   // the entries whose pieces this transaction looked up
         for (size_t i = debut; i < ecritures.size(); ++i) {
-            avancee.sauvees += stockage::ecrire_si_piece_absente(instructions, ecritures[i]) ? 1 : 0;
+            if (i == verifiees) {
+                verifiees = std::min(ecritures.size(), i + PIECES_PAR_RECHERCHE);
+                brutes.verifier(ecritures, i, verifiees);
+            }
+            if (!brutes.piece_stockee(ecritures[i])) {
+                brutes.inserer(ecritures[i]);
+                ++avancee.sauvees;
+            }
             avancee.suivante = i + 1;
             if (assez && assez(depuis.elapsed())) break;
         }

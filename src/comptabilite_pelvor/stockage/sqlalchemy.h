@@ -4,7 +4,9 @@
 // schema is a stored format. One named connection per thread and store; every
 // operation is one unit of work (writers take the write lock at once, BEGIN
 // IMMEDIATE). Never call it inside a shop transaction on the same thread: it
-// would wait for that transaction's lock.
+// would wait for that transaction's lock. Entries are read, and the catch-up's
+// batches saved, with SQLite's own statements under that connection: each
+// column read as stored, every stored form read as Qt's driver reads it.
 
 #include "comptabilite_pelvor/stockage/base.h"
 #include "comptabilite_pelvor/syscohada/chargeur.h"
@@ -132,15 +134,17 @@ public:
     // entry where `assez`, given the milliseconds the transaction has held
     // the write lock, says so (a long run of saves lets a waiting writer in):
     // the next entry to save (the list's size once all went) and how many
-    // were saved.
+    // were saved. The pieces of the next entries are looked up together, in
+    // the same transaction as their saves.
     struct Avancee {
         size_t suivante = 0;
         int sauvees = 0;
     };
     Avancee sauvegarder_ecritures_si_pieces_absentes(const std::vector<Ecriture> &ecritures, size_t debut,
                                                      const std::function<bool(qint64)> &assez);
-    // Holds off this thread's automatic WAL checkpoints during a long run of
-    // writes; releasing runs one passive checkpoint.
+    // Holds off this thread's automatic WAL checkpoints (during a long run of
+    // writes, or for good on a thread that must never checkpoint); releasing
+    // runs one passive checkpoint.
     void differer_points_de_controle(bool differer);
     // One passive checkpoint now: a long run of writes that holds them off
     // keeps the log of the file bounded.

@@ -70,21 +70,24 @@ void vente(Session& s, const DonneesVente& vente)
 {
     ReglementFacture::enregistrer(s, vente.facture_id, vente.mode_paiement, double(vente.montant_paye));
     ComptabiliteIntegration::poster_dans_transaction(
-        s, nom_vente(vente.facture_id), [&](QStringList* r) { return ea::ecriture_vente(vente.facture_id, vente, r); });
+        s, nom_vente(vente.facture_id), [&](QStringList* r) { return ea::ecriture_vente(vente.facture_id, vente, r); },
+        ComptabiliteIntegration::Suivi{SORTE_VENTES, vente.facture_id});
 }
 
 void achat(Session& s, const DonneesAchat& achat)
 {
     ReglementFacture::enregistrer(s, achat.id, achat.mode_paiement, double(arrondir_montant(achat.montant_paye)));
     ComptabiliteIntegration::poster_dans_transaction(
-        s, nom_achat(achat.id), [&](QStringList* r) { return ea::ecriture_achat(achat.id, achat, r); });
+        s, nom_achat(achat.id), [&](QStringList* r) { return ea::ecriture_achat(achat.id, achat, r); },
+        ComptabiliteIntegration::Suivi{SORTE_ACHATS, achat.id});
 }
 
 void depense(Session& s, const DonneesDepense& depense)
 {
-    ComptabiliteIntegration::poster_dans_transaction(s, nom_depense(depense.depense_id), [&](QStringList* r) {
-        return ea::ecriture_depense(depense.depense_id, depense, r);
-    });
+    ComptabiliteIntegration::poster_dans_transaction(
+        s, nom_depense(depense.depense_id),
+        [&](QStringList* r) { return ea::ecriture_depense(depense.depense_id, depense, r); },
+        ComptabiliteIntegration::Suivi{SORTE_DEPENSES, depense.depense_id});
 }
 
 void suppression_depense(Session& s, qint64 depense_id)
@@ -113,16 +116,18 @@ void suppression_depense(Session& s, qint64 depense_id)
 
 void paiement_client(Session& s, const DonneesPaiementClient& paiement)
 {
-    ComptabiliteIntegration::poster_dans_transaction(s, nom_paiement_client(paiement.paiement_id), [&](QStringList* r) {
-        return ea::ecriture_paiement_client(paiement.paiement_id, paiement, r);
-    });
+    ComptabiliteIntegration::poster_dans_transaction(
+        s, nom_paiement_client(paiement.paiement_id),
+        [&](QStringList* r) { return ea::ecriture_paiement_client(paiement.paiement_id, paiement, r); },
+        ComptabiliteIntegration::Suivi{SORTE_PAIEMENTS_CLIENTS, paiement.paiement_id});
 }
 
 void paiement_fournisseur(Session& s, const DonneesPaiementFournisseur& paiement)
 {
     ComptabiliteIntegration::poster_dans_transaction(
         s, nom_paiement_fournisseur(paiement.paiement_id),
-        [&](QStringList* r) { return ea::ecriture_paiement_fournisseur(paiement.paiement_id, paiement, r); });
+        [&](QStringList* r) { return ea::ecriture_paiement_fournisseur(paiement.paiement_id, paiement, r); },
+        ComptabiliteIntegration::Suivi{SORTE_PAIEMENTS_FOURNISSEURS, paiement.paiement_id});
 }
 
 } // namespace comptabilisation

@@ -16,6 +16,15 @@ class Session;
 
 namespace comptabilisation {
 
+// The kinds of events the start-up catch-up walks by id, as its marks and
+// its records of entries still to post name them.
+inline const QString SORTE_VENTES = QStringLiteral("ventes");
+inline const QString SORTE_ACHATS = QStringLiteral("achats");
+inline const QString SORTE_DEPENSES = QStringLiteral("depenses");
+inline const QString SORTE_PAIEMENTS_CLIENTS = QStringLiteral("paiements_clients");
+inline const QString SORTE_PAIEMENTS_FOURNISSEURS = QStringLiteral("paiements_fournisseurs");
+inline const QString SORTE_ANNULATIONS_PAIEMENTS_CLIENTS = QStringLiteral("annulations_paiements_clients");
+
 QString nom_vente(qint64 facture_id);
 QString nom_achat(qint64 facture_id);
 QString nom_depense(qint64 depense_id);

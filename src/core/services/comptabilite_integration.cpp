@@ -5,6 +5,7 @@
 #include "comptabilite_pelvor/utils/erreurs.h"
 #include "core/config/paiement_config.h"
 #include "core/db/erreurs_db.h"
+#include "core/db/models/trace_comptable.h"
 #include "core/db/session.h"
 #include "core/services/comptabilisation.h"
 #include "core/services/ecritures_automatiques.h"
@@ -270,11 +271,11 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
         }
     };
 
-    const QHash<QString, qint64> bornes = m_options.rattrapage ? bornes_rattrapage() : QHash<QString, qint64>{};
-    if (!bornes.isEmpty())
-        differer_points_de_controle_du_comptoir(true);
+    confier_points_de_controle();
+    preparer_marques();
+    const Perimetre perimetre = m_options.rattrapage ? perimetre_rattrapage() : Perimetre{};
     if (en_arriere_plan) {
-        m_chargement = std::async(std::launch::async, [this, bornes, preparer_plan] {
+        m_chargement = std::async(std::launch::async, [this, perimetre, preparer_plan] {
             // The worker's connection to the books closes with the worker.
             const auto fermer = qScopeGuard([this] {
                 if (auto* s = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
@@ -283,14 +284,14 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
             const auto annoncer = qScopeGuard(
                 [this] { QMetaObject::invokeMethod(this, [this] { installer(); }, Qt::QueuedConnection); });
             preparer_plan();
-            return charger(bornes);
+            return charger(perimetre);
         });
     } else {
         std::promise<std::shared_ptr<Chargement>> promesse;
         m_chargement = promesse.get_future();
         try {
             preparer_plan();
-            promesse.set_value(charger(bornes));
+            promesse.set_value(charger(perimetre));
         } catch (...) {
             promesse.set_exception(std::current_exception());
         }
@@ -298,11 +299,178 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
     }
 }
 
+namespace {
+
+// A kind of shop event the catch-up walks by id and keeps a mark for.
+struct SorteSuivie {
+    QString nom;        // in the marks and the records
+    QString table;      // its table, the key of the bounds
+    QString id;         // its id column
+    QString de_la_sorte;   // whether a row of its table (alias t) is one of its events
+    QString prefixe;    // its entry's piece prefix
+    QString piece;      // its entry's piece, from its row (alias t)
+};
+
+const std::vector<SorteSuivie>& sortes_suivies()
+{
+    static const std::vector<SorteSuivie> sortes = [] {
+        const auto sorte = [](const QString& nom, const QString& table, const QString& id, const QString& de_la_sorte,
+                              const QString& prefixe, const QString& colonne_piece, const QString& suffixe = {}) {
+            QString piece = QStringLiteral("'%1' || t.%2").arg(prefixe, colonne_piece);
+            if (!suffixe.isEmpty())
+                piece += QStringLiteral(" || '%1'").arg(suffixe);
+            return SorteSuivie{nom, table, id, de_la_sorte, prefixe, piece};
+        };
+        const QString facture = QStringLiteral("ID_Facture");
+        const QString id = QStringLiteral("id");
+        const QString tous = QStringLiteral("1");
+        return std::vector<SorteSuivie>{
+            sorte(comptabilisation::SORTE_VENTES, QStringLiteral("Factures"), facture,
+                  QStringLiteral("t.Type_Facture = 'VENTE'"), ea::PREFIXE_VENTE, facture),
+            sorte(comptabilisation::SORTE_ACHATS, QStringLiteral("Factures"), facture,
+                  QStringLiteral("t.Type_Facture = 'ACHAT'"), ea::PREFIXE_ACHAT, facture),
+            sorte(comptabilisation::SORTE_DEPENSES, QStringLiteral("depenses"), id, tous, ea::PREFIXE_DEPENSE, id),
+            sorte(comptabilisation::SORTE_PAIEMENTS_CLIENTS, QStringLiteral("paiements_clients"), id, tous,
+                  ea::PREFIXE_PAIEMENT_CLIENT, id),
+            sorte(comptabilisation::SORTE_PAIEMENTS_FOURNISSEURS, QStringLiteral("paiements_fournisseurs"), id, tous,
+                  ea::PREFIXE_PAIEMENT_FOURNISSEUR, id),
+            sorte(comptabilisation::SORTE_ANNULATIONS_PAIEMENTS_CLIENTS, QStringLiteral("annulations_paiements_clients"),
+                  id, tous, ea::PREFIXE_PAIEMENT_CLIENT, QStringLiteral("paiement_id"), ea::SUFFIXE_ANNULATION),
+        };
+    }();
+    return sortes;
+}
+
+const SorteSuivie* sorte_suivie(const QString& nom)
+{
+    for (const SorteSuivie& sorte : sortes_suivies())
+        if (sorte.nom == nom)
+            return &sorte;
+    return nullptr;
+}
+
+// Whether an event of the kind (alias t) is accounted for: an entry carries
+// its piece, or it is recorded as still to post.
+QString sql_compte(const SorteSuivie& sorte)
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = %1) OR EXISTS (SELECT 1 FROM "
+                          "rattrapage_reprises r WHERE r.sorte = '%2' AND r.evenement_id = t.%3))")
+        .arg(sorte.piece, sorte.nom, sorte.id);
+}
+
+// Any deletion of an entry that carries a piece, or a change of its piece,
+// whoever writes the file, drops every mark: an event below one could have
+// lost its entry. (REPLACE removes a row without firing a delete trigger:
+// an insert over a stored id is looked at before it.)
+const char* const DECLENCHEURS_MARQUES[][2] = {
+    {"rattrapage_ecriture_supprimee",
+     "CREATE TRIGGER IF NOT EXISTS rattrapage_ecriture_supprimee AFTER DELETE ON ecritures WHEN OLD.piece IS NOT "
+     "NULL AND EXISTS (SELECT 1 FROM rattrapage_marques) BEGIN DELETE FROM rattrapage_marques; END"},
+    {"rattrapage_piece_modifiee",
+     "CREATE TRIGGER IF NOT EXISTS rattrapage_piece_modifiee AFTER UPDATE OF piece ON ecritures WHEN OLD.piece IS "
+     "NOT NULL AND OLD.piece IS NOT NEW.piece AND EXISTS (SELECT 1 FROM rattrapage_marques) BEGIN DELETE FROM "
+     "rattrapage_marques; END"},
+    {"rattrapage_ecriture_remplacee",
+     "CREATE TRIGGER IF NOT EXISTS rattrapage_ecriture_remplacee BEFORE INSERT ON ecritures WHEN EXISTS (SELECT 1 "
+     "FROM rattrapage_marques) AND EXISTS (SELECT 1 FROM ecritures e WHERE e.id = NEW.id AND e.piece IS NOT NULL "
+     "AND e.piece IS NOT NEW.piece) BEGIN DELETE FROM rattrapage_marques; END"},
+};
+
+// Raises the stored mark of a kind to `valeur`, never lowers it.
+void elever_marque(Session& s, const QString& sorte, qint64 valeur)
+{
+    QSqlQuery& m = s.preparee(QStringLiteral("INSERT INTO rattrapage_marques (sorte, dernier_id) VALUES (?, ?) "
+                                             "ON CONFLICT(sorte) DO UPDATE SET dernier_id = "
+                                             "MAX(dernier_id, excluded.dernier_id)"));
+    m.bindValue(0, sorte);
+    m.bindValue(1, valeur);
+    Session::exec(m);
+}
+
+// Raises the mark of `sorte` over the events above it that are accounted for
+// (`propre`, the caller's own event, is: the caller saw to it), up to
+// `jusqu_a`, stopping before the first other one or after `limite` rows of
+// its table (the other kinds' rows of a shared table pass). Inside the
+// caller's write transaction: no event can come in between.
+void avancer_marque(Session& s, const SorteSuivie& sorte, qint64 jusqu_a, qint64 propre, int limite)
+{
+    QSqlQuery& q = s.preparee(
+        QStringLiteral("SELECT t.%1, CASE WHEN %5 THEN %2 ELSE 1 END FROM %3 t WHERE t.%1 > COALESCE((SELECT "
+                       "m.dernier_id FROM rattrapage_marques m WHERE m.sorte = '%4'), 0) AND t.%1 <= ? ORDER BY t.%1 "
+                       "LIMIT ?")
+            .arg(sorte.id, sql_compte(sorte), sorte.table, sorte.nom, sorte.de_la_sorte));
+    q.bindValue(0, jusqu_a);
+    q.bindValue(1, limite);
+    Session::exec(q);
+    std::optional<qint64> atteint;
+    int vus = 0;
+    bool arrete = false;
+    while (q.next()) {
+        ++vus;
+        const qint64 id = q.value(0).toLongLong();
+        if (!q.value(1).toBool() && id != propre) {
+            arrete = true;
+            break;
+        }
+        atteint = id;
+    }
+    q.finish();
+    // Every event up to `jusqu_a` seen and accounted for: the ids between
+    // them are no event's, now or later.
+    if (!arrete && vus < limite)
+        atteint = jusqu_a;
+    if (atteint)
+        elever_marque(s, sorte.nom, *atteint);
+}
+
+} // namespace
+
+void ComptabiliteIntegration::preparer_marques()
+{
+    m_sortes_marquees.clear();
+    try {
+        QHash<QString, QString> schema;   // name: its SQL
+        bool sur_le_fichier = false;
+        session_scope(
+            [&](Session& s) {
+                sur_le_fichier = sur_le_fichier_de(s);
+                if (!sur_le_fichier)
+                    return;
+                QSqlQuery q =
+                    s.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type IN ('table', 'trigger')"));
+                while (q.next())
+                    schema.insert(q.value(0).toString(), q.value(1).toString());
+            },
+            Verrou::Lecture);
+        if (!sur_le_fichier || !schema.contains(MarqueRattrapage::mapper().table_name())
+            || !schema.contains(RepriseComptable::mapper().table_name()))
+            return;
+        bool manquant = false;
+        for (const auto& [nom, ddl] : DECLENCHEURS_MARQUES)
+            manquant = manquant || !schema.contains(QString::fromLatin1(nom));
+        if (manquant)
+            session_scope([&](Session& s) {
+                // Marks kept while a trigger was missing may stand above an
+                // event whose entry went meanwhile.
+                s.exec(QStringLiteral("DELETE FROM rattrapage_marques"));
+                for (const auto& [nom, ddl] : DECLENCHEURS_MARQUES)
+                    s.exec(QString::fromLatin1(ddl));
+            });
+        for (const SorteSuivie& sorte : sortes_suivies())
+            if (schema.value(sorte.table).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+                m_sortes_marquees.insert(sorte.nom);
+    } catch (const std::exception& e) {
+        m_sortes_marquees.clear();
+        journal()->warn("⚠️ Rattrapage comptable : marques illisibles, tout sera relu ({})", e.what());
+    }
+}
+
 // The highest id of each kind of event, read before the hub is connected: the
 // catch-up takes the events up to them, the slots every later one.
-QHash<QString, qint64> ComptabiliteIntegration::bornes_rattrapage() const
+ComptabiliteIntegration::Perimetre ComptabiliteIntegration::perimetre_rattrapage() const
 {
-    QHash<QString, qint64> bornes;
+    Perimetre p;
+    QHash<QString, qint64>& bornes = p.bornes;
     try {
         session_scope(
             [&](Session& s) {
@@ -325,22 +493,31 @@ QHash<QString, qint64> ComptabiliteIntegration::bornes_rattrapage() const
                         attribuees = std::max(attribuees, q.value(0).toLongLong());
                 }
                 bornes.insert(QStringLiteral("depenses_attribuees"), attribuees);
+                if (m_sortes_marquees.isEmpty())
+                    return;
+                QSqlQuery m = s.exec(QStringLiteral("SELECT sorte, dernier_id FROM rattrapage_marques"));
+                while (m.next())
+                    if (m_sortes_marquees.contains(m.value(0).toString()))
+                        p.marques.insert(m.value(0).toString(), m.value(1).toLongLong());
+                QSqlQuery r = s.exec(QStringLiteral("SELECT sorte, COUNT(*) FROM rattrapage_reprises GROUP BY sorte"));
+                while (r.next())
+                    p.reprises.insert(r.value(0).toString(), r.value(1).toLongLong());
             },
             Verrou::Lecture);
     } catch (const std::exception& e) {
         journal()->error("❌ Rattrapage comptable impossible : {}", e.what());
-        bornes.clear();
+        p = Perimetre{};
     }
-    return bornes;
+    return p;
 }
 
-std::shared_ptr<ComptabiliteIntegration::Chargement> ComptabiliteIntegration::charger(const QHash<QString, qint64>& bornes)
+std::shared_ptr<ComptabiliteIntegration::Chargement> ComptabiliteIntegration::charger(const Perimetre& perimetre)
 {
     QElapsedTimer chrono;
     chrono.start();
     auto resultat = std::make_shared<Chargement>();
-    if (!bornes.isEmpty())
-        resultat->bilan = rattraper(bornes);
+    if (!perimetre.vide())
+        resultat->bilan = rattraper(perimetre);
 
     // No lock here: a posting of the meantime never waits for these reads
     // (the rowid the totals saw sorts it out in `installer`).
@@ -601,44 +778,432 @@ struct SorteEvenement {
     QString prefixe;         // piece prefix
     QString (*nom)(qint64);  // the event's name ("la vente #12")
     // Columns first the id; `?` for the last id seen, the bound, the page.
-    // %1 stands for the "no entry yet" condition on the id column `%2`.
+    // %4 stands for the conditions on the rows (no entry yet, ...).
     QString sql;
     QString colonne_id;
     std::function<std::optional<modeles::Ecriture>(const QVariantList&, QStringList*)> construire;
 };
 
+// The kind's mark and records, when it keeps them.
+const SorteSuivie* suivie_de(const QString& table, const QString& prefixe)
+{
+    for (const SorteSuivie& sorte : sortes_suivies())
+        if (sorte.table == table && sorte.prefixe == prefixe)
+            return &sorte;
+    return nullptr;
+}
+
 } // namespace
 
-ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(const QHash<QString, qint64>& bornes)
+// The catch-up's steps and what they share. Reading and building run on a
+// thread of their own beside the writer when the books are in SQL: the
+// builder's counts are `bilan`, the writer's `ecrit`.
+struct ComptabiliteIntegration::Rattrapage {
+    ComptabiliteIntegration& livres;
+    const Perimetre& perimetre;
+    stockage::StockageSQLAlchemy* sql = nullptr;
+    // The books in the shop's own file: the events without an entry are
+    // found by an indexed anti-join, never by holding every piece.
+    bool anti_jointure = false;
+    std::vector<ExerciceRef> exercices;
+    std::map<QString, std::unique_ptr<MoteurComptable>> verificateurs;
+    std::vector<Ecriture> lot;
+    FileDeLots* file = nullptr;
+    BilanRattrapage bilan;
+    BilanRattrapage ecrit;
+    std::vector<Suivi> a_reprendre;     // events it could not post, recorded at its end
+    QElapsedTimer depuis_point_de_controle;
+    // Without the anti-join (a store elsewhere): the pieces of one prefix.
+    QHash<QString, QSet<QString>> pieces_lues;
+    // Progress: the ids walked over the ids to walk, every kind together.
+    qint64 a_parcourir = 0;
+    qint64 parcourus = 0;
+    int pourcent = -1;
+
+    Rattrapage(ComptabiliteIntegration& l, const Perimetre& p)
+        : livres(l), perimetre(p), sql(dynamic_cast<stockage::StockageSQLAlchemy*>(l.m_stockage.get()))
+    {
+    }
+
+    void preparer();
+    void ecrire_lot(std::vector<Ecriture>& a_ecrire);
+    void livrer();
+    void traiter(const std::function<QString()>& quoi, std::optional<Ecriture>&& e, const std::optional<Suivi>& suivi);
+    std::vector<QVariantList> lire(const QString& requete, const QVariantList& valeurs);
+    const QSet<QString>& pieces(const QString& prefixe);
+    // The walks of one kind: its recorded events up to its mark, then every
+    // event above it (every event up to the bound when it keeps no mark).
+    struct Parcours {
+        qint64 apres = 0;
+        qint64 borne = 0;
+        QString condition;   // beside "no entry yet"
+        bool avance = true;  // counts for the progress
+    };
+    std::vector<Parcours> parcours(const QString& table, const QString& prefixe, const QString& colonne_id) const;
+    std::optional<Suivi> suivi(const QString& table, const QString& prefixe, qint64 id) const;
+    void avancer(qint64 pas);
+    void parcourir(const SorteEvenement& sorte);
+    void parcourir_toutes(const std::vector<SorteEvenement>& sortes);
+    void contre_passer_depenses_supprimees();
+    void contre_passer_annulations();
+};
+
+void ComptabiliteIntegration::Rattrapage::preparer()
+{
+    exercices = en_references(livres.m_stockage->obtenir_tous_exercices());
+    if (!sql)
+        return;
+    try {
+        anti_jointure = session_scope(
+            [&](Session& s) {
+                return QFileInfo(s.engine()->file_path()).canonicalFilePath() ==
+                       QFileInfo(sql->chemin_base).canonicalFilePath();
+            },
+            Verrou::Lecture);
+    } catch (const std::exception&) {
+        anti_jointure = false;
+    }
+    // Hold off the WAL's automatic checkpoints during the batches.
+    try {
+        sql->differer_points_de_controle(true);
+    } catch (const std::exception& e) {
+        journal()->warn("⚠️ {}", e.what());
+    }
+    depuis_point_de_controle.start();
+}
+
+// A batch in write transactions of at most `duree_lot_ms` each: one ends at
+// once, after the entry being written, when a unit of work of this process
+// waits for the write lock (a sale at the counter), which then goes first.
+// The check of each piece and its save stay in one transaction: another
+// program posting meanwhile is seen.
+void ComptabiliteIntegration::Rattrapage::ecrire_lot(std::vector<Ecriture>& a_ecrire)
+{
+    const Options& o = livres.m_options;
+    size_t ecrites = 0;   // entries gone through
+    while (ecrites < a_ecrire.size()) {
+        if (sql && depuis_point_de_controle.elapsed() >= o.intervalle_point_de_controle_ms) {
+            try {
+                sql->point_de_controle();
+            } catch (const std::exception& e) {
+                journal()->warn("⚠️ {}", e.what());
+            }
+            depuis_point_de_controle.restart();
+        }
+        for (int attente = 0; ecrivains_en_attente() > 0 && attente < 100; ++attente)
+            QThread::msleep(1);
+        try {
+            reessayer_si_verrouillee(o, [&] {
+                if (!sql) {
+                    ecrit.postees += livres.m_stockage->sauvegarder_ecriture_si_piece_absente(a_ecrire[ecrites]) ? 1 : 0;
+                    ++ecrites;
+                    return;
+                }
+                const auto avancee = sql->sauvegarder_ecritures_si_pieces_absentes(
+                    a_ecrire, ecrites, [&o](qint64 ms) { return ms >= o.duree_lot_ms || ecrivains_en_attente() > 0; });
+                ecrites = avancee.suivante;
+                ecrit.postees += avancee.sauvees;
+                ++ecrit.transactions;
+            });
+        } catch (const stockage::ErreurBaseVerrouillee& e) {
+            journal()->error("❌ Rattrapage comptable interrompu : {}", e.what());
+            ecrit.refusees += int(a_ecrire.size() - ecrites);
+            break;
+        } catch (const std::exception& e) {
+            journal()->error("❌ Rattrapage comptable : lot non enregistré : {}", e.what());
+            ecrit.refusees += int(a_ecrire.size() - ecrites);
+            break;
+        }
+    }
+    a_ecrire.clear();
+}
+
+// The builder's batch goes to the writer: through the file when they run
+// side by side, else written at once.
+void ComptabiliteIntegration::Rattrapage::livrer()
+{
+    if (lot.empty())
+        return;
+    if (file)
+        file->deposer(std::move(lot));
+    else
+        ecrire_lot(lot);
+    lot.clear();
+}
+
+// An event's entry checked against its year and handed to the batch; a
+// refusal is counted, said, and (`suivi`) recorded for the next start.
+void ComptabiliteIntegration::Rattrapage::traiter(const std::function<QString()>& quoi, std::optional<Ecriture>&& e,
+                                                   const std::optional<Suivi>& suivi)
+{
+    if (!e)
+        return;
+    try {
+        ExerciceChoisi choix = choisir(exercices, e->date);
+        if (choix.a_creer) {
+            livres.m_stockage->sauvegarder_exercice(*choix.exercice);
+            exercices.push_back(choix.exercice);
+            journal()->info("✅ Nouvel exercice {} créé", u8(choix.exercice->code));
+        }
+        auto& verif = verificateurs[choix.exercice->code];
+        if (!verif)
+            verif = std::make_unique<MoteurComptable>(livres.m_chargeur, choix.exercice);
+        verif->verifier_ecriture(*e);
+        lot.push_back(std::move(*e));
+        if (int(lot.size()) >= livres.m_options.taille_lot)
+            livrer();
+        return;
+    } catch (const noyau::ErreurExerciceCloture&) {
+        ++bilan.annee_close;
+        journal()->warn("⚠️ Rattrapage comptable : {} tombe dans un exercice clôturé, elle n'y sera pas passée",
+                        u8(quoi()));
+    } catch (const std::exception& ex) {
+        ++bilan.refusees;
+        journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
+    }
+    if (suivi)
+        a_reprendre.push_back(*suivi);
+}
+
+// Rows of the shop's file, read in one unit of work closed before the
+// store is written.
+std::vector<QVariantList> ComptabiliteIntegration::Rattrapage::lire(const QString& requete, const QVariantList& valeurs)
+{
+    std::vector<QVariantList> lignes;
+    session_scope(
+        [&](Session& s) {
+            QSqlQuery q = s.exec(requete, valeurs);
+            const int n = q.record().count();
+            while (q.next()) {
+                QVariantList l;
+                l.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    l << q.value(i);
+                lignes.push_back(std::move(l));
+            }
+        },
+        Verrou::Lecture);
+    return lignes;
+}
+
+const QSet<QString>& ComptabiliteIntegration::Rattrapage::pieces(const QString& prefixe)
+{
+    auto it = pieces_lues.find(prefixe);
+    if (it == pieces_lues.end()) {
+        const QStringList liste = livres.m_stockage->obtenir_pieces_commencant_par(prefixe);
+        it = pieces_lues.insert(prefixe, QSet<QString>(liste.begin(), liste.end()));
+    }
+    return *it;
+}
+
+std::vector<ComptabiliteIntegration::Rattrapage::Parcours>
+ComptabiliteIntegration::Rattrapage::parcours(const QString& table, const QString& prefixe,
+                                              const QString& colonne_id) const
+{
+    const qint64 borne = perimetre.bornes.value(table);
+    if (borne <= 0)
+        return {};
+    const SorteSuivie* suivie = anti_jointure ? suivie_de(table, prefixe) : nullptr;
+    if (!suivie || !perimetre.marques.contains(suivie->nom))
+        return {{0, borne, QString(), true}};
+    const qint64 marque = perimetre.marques.value(suivie->nom);
+    std::vector<Parcours> p;
+    if (perimetre.reprises.value(suivie->nom) > 0)
+        p.push_back({0, std::min(marque, borne),
+                     QStringLiteral("AND %1 IN (SELECT reprise.evenement_id FROM rattrapage_reprises reprise WHERE "
+                                    "reprise.sorte = '%2')")
+                         .arg(colonne_id, suivie->nom),
+                     false});
+    if (marque < borne)
+        p.push_back({marque, borne, QString(), true});
+    return p;
+}
+
+std::optional<ComptabiliteIntegration::Suivi>
+ComptabiliteIntegration::Rattrapage::suivi(const QString& table, const QString& prefixe, qint64 id) const
+{
+    const SorteSuivie* suivie = anti_jointure ? suivie_de(table, prefixe) : nullptr;
+    if (!suivie || !livres.m_sortes_marquees.contains(suivie->nom))
+        return std::nullopt;
+    return Suivi{suivie->nom, id};
+}
+
+void ComptabiliteIntegration::Rattrapage::avancer(qint64 pas)
+{
+    parcourus += pas;
+    const int p = a_parcourir > 0 ? int(std::min<qint64>(100, parcourus * 100 / a_parcourir)) : 100;
+    if (p != pourcent) {
+        pourcent = p;
+        emit livres.progression_rattrapage(p);
+    }
+}
+
+void ComptabiliteIntegration::Rattrapage::parcourir(const SorteEvenement& sorte)
+{
+    // With a suffix for the piece: the prefix and the id, as the builders
+    // write it ("VTE-12").
+    const QString sans_ecriture =
+        anti_jointure ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = '%1' || %2)")
+                            .arg(sorte.prefixe, sorte.colonne_id)
+                      : QString();
+    const int page_max = livres.m_options.taille_page;
+    for (const Parcours& p : parcours(sorte.table, sorte.prefixe, sorte.colonne_id)) {
+        const QString requete =
+            QString(sorte.sql).replace(QStringLiteral("%4"), sans_ecriture + QLatin1Char(' ') + p.condition);
+        qint64 apres = p.apres;
+        qint64 fait = p.apres;
+        for (;;) {
+            const std::vector<QVariantList> page = lire(requete, {apres, p.borne, page_max});
+            bilan.evenements_lus += int(page.size());
+            for (const QVariantList& l : page) {
+                const qint64 id = l[0].toLongLong();
+                apres = id;
+                if (!anti_jointure && pieces(sorte.prefixe).contains(sorte.prefixe + QString::number(id)))
+                    continue;
+                // Its name only when a line of the log needs it.
+                const auto quoi = [&sorte, id] { return sorte.nom(id); };
+                const std::optional<Suivi> suivi_evenement = suivi(sorte.table, sorte.prefixe, id);
+                QStringList remarques;
+                std::optional<Ecriture> e;
+                try {
+                    e = sorte.construire(l, &remarques);
+                } catch (const std::exception& ex) {
+                    ++bilan.refusees;
+                    journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
+                    if (suivi_evenement)
+                        a_reprendre.push_back(*suivi_evenement);
+                }
+                for (const QString& r : remarques)
+                    journal()->warn("⚠️ {}", u8(r));
+                traiter(quoi, std::move(e), suivi_evenement);
+            }
+            const bool fin = int(page.size()) < page_max;
+            const qint64 atteint = fin ? p.borne : apres;
+            if (p.avance)
+                avancer(atteint - fait);
+            fait = atteint;
+            if (fin)
+                break;
+        }
+    }
+}
+
+// Every kind of event, page after page, built and checked; run by a thread
+// of its own beside the writer when the books are in SQL. A failure to read
+// reaches the caller once the writer has written what was built.
+void ComptabiliteIntegration::Rattrapage::parcourir_toutes(const std::vector<SorteEvenement>& sortes)
+{
+    for (const SorteEvenement& sorte : sortes)
+        for (const Parcours& p : parcours(sorte.table, sorte.prefixe, sorte.colonne_id))
+            if (p.avance)
+                a_parcourir += p.borne - p.apres;
+    avancer(0);
+    std::exception_ptr panne_lecture;
+    const auto parcourir_et_livrer = [&] {
+        try {
+            for (const SorteEvenement& sorte : sortes)
+                parcourir(sorte);
+            livrer();
+        } catch (...) {
+            panne_lecture = std::current_exception();
+        }
+    };
+    if (sql) {
+        FileDeLots lots(2);
+        file = &lots;
+        std::thread constructeur([&] {
+            parcourir_et_livrer();
+            // What it opened on the books' store (a year created, the pieces
+            // of a store elsewhere) closes on its own thread.
+            sql->fermer_connexion_du_fil();
+            lots.fermer();
+        });
+        {
+            const auto fin = qScopeGuard([&] {
+                lots.fermer();
+                constructeur.join();
+                file = nullptr;
+            });
+            std::vector<Ecriture> a_ecrire;
+            while (lots.prendre(a_ecrire))
+                ecrire_lot(a_ecrire);
+        }
+    } else {
+        parcourir_et_livrer();
+    }
+    if (panne_lecture)
+        std::rethrow_exception(panne_lecture);
+}
+
+// Deleted expenses whose entry remains without its reversal (the deletion's
+// posting failed, or the program stopped before it). Only ids given before
+// this start count: a later expense is posted, and deleted, by the signals.
+// Expenses are few: their pieces are read whole. A reversal reads its
+// event's stored entry: the events go first (they are written by now).
+void ComptabiliteIntegration::Rattrapage::contre_passer_depenses_supprimees()
+{
+    const qint64 attribuees = perimetre.bornes.value(QStringLiteral("depenses_attribuees"));
+    const QStringList liste =
+        attribuees <= 0 ? QStringList{} : livres.m_stockage->obtenir_pieces_commencant_par(ea::PREFIXE_DEPENSE);
+    const QSet<QString> faites(liste.begin(), liste.end());
+    QSet<qint64> restantes;
+    if (!faites.isEmpty())
+        for (const auto& l : lire(QStringLiteral("SELECT id FROM depenses WHERE id <= ?"), {attribuees}))
+            restantes.insert(l[0].toLongLong());
+    for (const QString& piece : faites) {
+        bool ok = false;
+        const qint64 id = piece.mid(ea::PREFIXE_DEPENSE.size()).toLongLong(&ok);
+        if (!ok || id > attribuees || piece != ea::piece_depense(id) || restantes.contains(id) ||
+            faites.contains(ea::piece_annulation_depense(id)))
+            continue;
+        QStringList remarques;
+        std::optional<Ecriture> e = livres.annulation_depense(id, livres.date_suppression_depense(id), &remarques);
+        for (const QString& r : remarques)
+            journal()->warn("⚠️ {}", u8(r));
+        traiter([id] { return comptabilisation::nom_suppression_depense(id); }, std::move(e), std::nullopt);
+    }
+}
+
+// Cancelled customer payments not yet reversed, written as they come.
+void ComptabiliteIntegration::Rattrapage::contre_passer_annulations()
+{
+    const QString table = QStringLiteral("annulations_paiements_clients");
+    QSet<QString> faits;
+    if (perimetre.bornes.value(table) > 0 && !anti_jointure) {
+        const QStringList liste = livres.m_stockage->obtenir_pieces_commencant_par(ea::PREFIXE_PAIEMENT_CLIENT);
+        faits = QSet<QString>(liste.begin(), liste.end());
+    }
+    for (const Parcours& p : parcours(table, ea::PREFIXE_PAIEMENT_CLIENT, QStringLiteral("a.id"))) {
+        const QString requete =
+            QStringLiteral("SELECT a.paiement_id, a.date_annulation, a.id FROM annulations_paiements_clients a "
+                           "WHERE a.id > ? AND a.id <= ? %1 %2 ORDER BY a.id")
+                .arg(anti_jointure ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = "
+                                                    "'PCL-' || a.paiement_id || '-A')")
+                                   : QString(),
+                     p.condition);
+        const std::vector<QVariantList> lignes = lire(requete, {p.apres, p.borne});
+        bilan.evenements_lus += int(lignes.size());
+        for (const auto& l : lignes) {
+            const qint64 id = l[0].toLongLong();
+            if (faits.contains(ea::piece_annulation_paiement_client(id)))
+                continue;
+            QStringList remarques;
+            std::optional<Ecriture> e = livres.annulation_paiement_client(id, date_texte(l[1]), &remarques);
+            for (const QString& r : remarques)
+                journal()->info("ℹ️ {}", u8(r));
+            traiter([id] { return QStringLiteral("l'annulation du paiement client #%1").arg(id); }, std::move(e),
+                    suivi(table, ea::PREFIXE_PAIEMENT_CLIENT, l[2].toLongLong()));
+        }
+    }
+}
+
+ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(const Perimetre& perimetre)
 {
     QElapsedTimer chrono;
     chrono.start();
-    BilanRattrapage bilan;
-    std::vector<ExerciceRef> exercices = en_references(m_stockage->obtenir_tous_exercices());
-    std::map<QString, std::unique_ptr<MoteurComptable>> verificateurs;
-    std::vector<Ecriture> lot;
-    auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
-    // The books in the shop's own file: the events without an entry are found
-    // by an indexed anti-join, never by holding every piece.
-    bool anti_jointure = false;
-    if (sql) {
-        try {
-            anti_jointure = session_scope(
-                [&](Session& s) {
-                    return QFileInfo(s.engine()->file_path()).canonicalFilePath() ==
-                           QFileInfo(sql->chemin_base).canonicalFilePath();
-                },
-                Verrou::Lecture);
-        } catch (const std::exception&) {
-            anti_jointure = false;
-        }
-        // Hold off the WAL's automatic checkpoints during the batches.
-        try {
-            sql->differer_points_de_controle(true);
-        } catch (const std::exception& e) {
-            journal()->warn("⚠️ {}", e.what());
-        }
-    }
+    Rattrapage rattrapage(*this, perimetre);
+    rattrapage.preparer();
+    auto* sql = rattrapage.sql;
     const auto reprendre_points_de_controle = [sql] {
         if (!sql)
             return;
@@ -649,125 +1214,6 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
         }
     };
     auto relacher = qScopeGuard(reprendre_points_de_controle);
-
-    // A batch in write transactions of at most `duree_lot_ms` each: one
-    // ends at once, after the entry being written, when a unit of work of
-    // this process waits for the write lock (a sale at the counter), which
-    // then goes first. The check of each piece and its save stay in one
-    // transaction: another program posting meanwhile is seen. The writer
-    // keeps its own counts (it may run beside the builder).
-    BilanRattrapage ecrit;
-    QElapsedTimer depuis_point_de_controle;
-    depuis_point_de_controle.start();
-    auto ecrire_lot = [&](std::vector<Ecriture>& a_ecrire) {
-        size_t ecrites = 0;   // entries gone through
-        while (ecrites < a_ecrire.size()) {
-            if (sql && depuis_point_de_controle.elapsed() >= m_options.intervalle_point_de_controle_ms) {
-                try {
-                    sql->point_de_controle();
-                } catch (const std::exception& e) {
-                    journal()->warn("⚠️ {}", e.what());
-                }
-                depuis_point_de_controle.restart();
-            }
-            for (int attente = 0; ecrivains_en_attente() > 0 && attente < 100; ++attente)
-                QThread::msleep(1);
-            try {
-                reessayer_si_verrouillee(m_options, [&] {
-                    if (!sql) {
-                        ecrit.postees += m_stockage->sauvegarder_ecriture_si_piece_absente(a_ecrire[ecrites]) ? 1 : 0;
-                        ++ecrites;
-                        return;
-                    }
-                    const auto avancee = sql->sauvegarder_ecritures_si_pieces_absentes(
-                        a_ecrire, ecrites, [this](qint64 ms) {
-                            return ms >= m_options.duree_lot_ms || ecrivains_en_attente() > 0;
-                        });
-                    ecrites = avancee.suivante;
-                    ecrit.postees += avancee.sauvees;
-                    ++ecrit.transactions;
-                });
-            } catch (const stockage::ErreurBaseVerrouillee& e) {
-                journal()->error("❌ Rattrapage comptable interrompu : {}", e.what());
-                ecrit.refusees += int(a_ecrire.size() - ecrites);
-                break;
-            } catch (const std::exception& e) {
-                journal()->error("❌ Rattrapage comptable : lot non enregistré : {}", e.what());
-                ecrit.refusees += int(a_ecrire.size() - ecrites);
-                break;
-            }
-        }
-        a_ecrire.clear();
-    };
-    // The builder's batch goes to the writer: through the file when they run
-    // side by side, else written at once.
-    FileDeLots* file = nullptr;
-    auto livrer = [&] {
-        if (lot.empty())
-            return;
-        if (file)
-            file->deposer(std::move(lot));
-        else
-            ecrire_lot(lot);
-        lot.clear();
-    };
-
-    auto traiter = [&](const auto& quoi, std::optional<Ecriture>&& e) {
-        if (!e)
-            return;
-        try {
-            ExerciceChoisi choix = choisir(exercices, e->date);
-            if (choix.a_creer) {
-                m_stockage->sauvegarder_exercice(*choix.exercice);
-                exercices.push_back(choix.exercice);
-                journal()->info("✅ Nouvel exercice {} créé", u8(choix.exercice->code));
-            }
-            auto& verif = verificateurs[choix.exercice->code];
-            if (!verif)
-                verif = std::make_unique<MoteurComptable>(m_chargeur, choix.exercice);
-            verif->verifier_ecriture(*e);
-            lot.push_back(std::move(*e));
-            if (int(lot.size()) >= m_options.taille_lot)
-                livrer();
-        } catch (const noyau::ErreurExerciceCloture&) {
-            ++bilan.annee_close;
-            journal()->warn("⚠️ Rattrapage comptable : {} tombe dans un exercice clôturé, elle n'y sera pas passée",
-                            u8(quoi()));
-        } catch (const std::exception& ex) {
-            ++bilan.refusees;
-            journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
-        }
-    };
-
-    // Rows of the shop's file, read in one unit of work closed before the
-    // store is written.
-    auto lire = [&](const QString& requete, const QVariantList& valeurs) {
-        std::vector<QVariantList> lignes;
-        session_scope(
-            [&](Session& s) {
-                QSqlQuery q = s.exec(requete, valeurs);
-                const int n = q.record().count();
-                while (q.next()) {
-                    QVariantList l;
-                    l.reserve(n);
-                    for (int i = 0; i < n; ++i)
-                        l << q.value(i);
-                    lignes.push_back(std::move(l));
-                }
-            },
-            Verrou::Lecture);
-        return lignes;
-    };
-    // Without the anti-join (a store elsewhere): the pieces of one prefix.
-    QHash<QString, QSet<QString>> pieces_lues;
-    auto pieces = [&](const QString& prefixe) -> const QSet<QString>& {
-        auto it = pieces_lues.find(prefixe);
-        if (it == pieces_lues.end()) {
-            const QStringList liste = m_stockage->obtenir_pieces_commencant_par(prefixe);
-            it = pieces_lues.insert(prefixe, QSet<QString>(liste.begin(), liste.end()));
-        }
-        return *it;
-    };
 
     int regles_du_jour = 0;
     PaiementsGlobauxSansParts paiements_globaux_sans_parts;
@@ -862,176 +1308,87 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
          }},
     };
 
-    // Progress: the ids walked over the ids to walk, every kind together.
-    qint64 a_parcourir = 0;
-    for (const SorteEvenement& sorte : sortes)
-        a_parcourir += std::max<qint64>(0, bornes.value(sorte.table));
-    qint64 parcourus = 0;
-    int pourcent = -1;
-    auto avancer = [&](qint64 pas) {
-        parcourus += pas;
-        const int p = a_parcourir > 0 ? int(std::min<qint64>(100, parcourus * 100 / a_parcourir)) : 100;
-        if (p != pourcent) {
-            pourcent = p;
-            emit progression_rattrapage(p);
-        }
-    };
-    avancer(0);
 
-    auto parcourir_sortes = [&] {
-        for (const SorteEvenement& sorte : sortes) {
-            const qint64 borne = bornes.value(sorte.table);
-            if (borne <= 0)
-                continue;
-            // With a suffix for the piece: the prefix and the id, as the
-            // builders write it ("VTE-12").
-            const QString sans_ecriture =
-                anti_jointure ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = '%1' || %2)")
-                                    .arg(sorte.prefixe, sorte.colonne_id)
-                              : QString();
-            const QString requete = QString(sorte.sql).replace(QStringLiteral("%4"), sans_ecriture);
-            qint64 apres = 0;
-            qint64 fait = 0;
-            for (;;) {
-                const std::vector<QVariantList> page = lire(requete, {apres, borne, m_options.taille_page});
-                for (const QVariantList& l : page) {
-                    const qint64 id = l[0].toLongLong();
-                    apres = id;
-                    if (!anti_jointure && pieces(sorte.prefixe).contains(sorte.prefixe + QString::number(id)))
-                        continue;
-                    // Its name only when a line of the log needs it.
-                    const auto quoi = [&sorte, id] { return sorte.nom(id); };
-                    QStringList remarques;
-                    std::optional<Ecriture> e;
-                    try {
-                        e = sorte.construire(l, &remarques);
-                    } catch (const std::exception& ex) {
-                        ++bilan.refusees;
-                        journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
-                    }
-                    for (const QString& r : remarques)
-                        journal()->warn("⚠️ {}", u8(r));
-                    traiter(quoi, std::move(e));
-                }
-                const bool fin = int(page.size()) < m_options.taille_page;
-                const qint64 atteint = fin ? borne : apres;
-                avancer(atteint - fait);
-                fait = atteint;
-                if (fin)
-                    break;
-            }
-        }
-    };
-    // Every kind of event, page after page, built and checked; run by a
-    // thread of its own beside the writer when the books are in SQL.
-    std::exception_ptr panne_lecture;
-    auto parcourir = [&] {
-        try {
-            parcourir_sortes();
-            livrer();
-        } catch (...) {
-            panne_lecture = std::current_exception();
-        }
-    };
+    bool complet = true;
     try {
-        if (sql) {
-            FileDeLots lots(2);
-            file = &lots;
-            std::thread constructeur([&] {
-                parcourir();
-                // What it opened on the books' store (a year created, the
-                // pieces of a store elsewhere) closes on its own thread.
-                sql->fermer_connexion_du_fil();
-                lots.fermer();
-            });
-            {
-                const auto fin = qScopeGuard([&] {
-                    lots.fermer();
-                    constructeur.join();
-                    file = nullptr;
-                });
-                std::vector<Ecriture> a_ecrire;
-                while (lots.prendre(a_ecrire))
-                    ecrire_lot(a_ecrire);
-            }
-        } else {
-            parcourir();
-        }
-        if (panne_lecture)
-            std::rethrow_exception(panne_lecture);
-        // A reversal reads its event's stored entry: the events go first
-        // (they are written now), then the reversals, written as they come.
-        {
-            // Deleted expenses whose entry remains without its reversal (the
-            // deletion's posting failed, or the program stopped before it).
-            // Only ids given before this start count: a later expense is
-            // posted, and deleted, by the signals. Expenses are few: their
-            // pieces are read whole.
-            const qint64 attribuees = bornes.value(QStringLiteral("depenses_attribuees"));
-            const QStringList liste = attribuees <= 0 ? QStringList{}
-                                                      : m_stockage->obtenir_pieces_commencant_par(ea::PREFIXE_DEPENSE);
-            const QSet<QString> faites(liste.begin(), liste.end());
-            QSet<qint64> restantes;
-            if (!faites.isEmpty())
-                for (const auto& l : lire(QStringLiteral("SELECT id FROM depenses WHERE id <= ?"), {attribuees}))
-                    restantes.insert(l[0].toLongLong());
-            for (const QString& piece : faites) {
-                bool ok = false;
-                const qint64 id = piece.mid(ea::PREFIXE_DEPENSE.size()).toLongLong(&ok);
-                if (!ok || id > attribuees || piece != ea::piece_depense(id) || restantes.contains(id) ||
-                    faites.contains(ea::piece_annulation_depense(id)))
-                    continue;
-                QStringList remarques;
-                std::optional<Ecriture> e = annulation_depense(id, date_suppression_depense(id), &remarques);
-                for (const QString& r : remarques)
-                    journal()->warn("⚠️ {}", u8(r));
-                traiter([id] { return comptabilisation::nom_suppression_depense(id); }, std::move(e));
-            }
-        }
-        {
-            // Cancelled customer payments not yet reversed.
-            const qint64 borne = bornes.value(QStringLiteral("annulations_paiements_clients"));
-            QSet<QString> faits;
-            if (borne > 0 && !anti_jointure) {
-                const QStringList liste = m_stockage->obtenir_pieces_commencant_par(ea::PREFIXE_PAIEMENT_CLIENT);
-                faits = QSet<QString>(liste.begin(), liste.end());
-            }
-            const QString requete =
-                QStringLiteral("SELECT a.paiement_id, a.date_annulation FROM annulations_paiements_clients a "
-                               "WHERE a.id <= ? %1 ORDER BY a.id")
-                    .arg(anti_jointure ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = "
-                                                        "'PCL-' || a.paiement_id || '-A')")
-                                       : QString());
-            for (const auto& l : borne <= 0 ? std::vector<QVariantList>{} : lire(requete, {borne})) {
-                const qint64 id = l[0].toLongLong();
-                if (faits.contains(ea::piece_annulation_paiement_client(id)))
-                    continue;
-                QStringList remarques;
-                std::optional<Ecriture> e = annulation_paiement_client(id, date_texte(l[1]), &remarques);
-                for (const QString& r : remarques)
-                    journal()->info("ℹ️ {}", u8(r));
-                traiter([id] { return QStringLiteral("l'annulation du paiement client #%1").arg(id); }, std::move(e));
-            }
-        }
-        livrer();
+        rattrapage.parcourir_toutes(sortes);
+        rattrapage.contre_passer_depenses_supprimees();
+        rattrapage.contre_passer_annulations();
+        rattrapage.livrer();
     } catch (const std::exception& e) {
-        bilan.refusees += int(lot.size());
-        lot.clear();
+        complet = false;
+        rattrapage.bilan.refusees += int(rattrapage.lot.size());
+        rattrapage.lot.clear();
         journal()->error("❌ Rattrapage comptable interrompu : {}", e.what());
     }
-    bilan.postees += ecrit.postees;
-    bilan.refusees += ecrit.refusees;
-    bilan.transactions += ecrit.transactions;
+    BilanRattrapage bilan = rattrapage.bilan;
+    bilan.postees += rattrapage.ecrit.postees;
+    bilan.refusees += rattrapage.ecrit.refusees;
+    bilan.transactions += rattrapage.ecrit.transactions;
+    // Entries built but not written are no record's: the marks stay.
+    tenir_suivi(perimetre, rattrapage.a_reprendre, complet && rattrapage.ecrit.refusees == 0);
     // Its last checkpoint is part of its work.
     relacher.dismiss();
     reprendre_points_de_controle();
-    avancer(a_parcourir);
+    rattrapage.avancer(rattrapage.a_parcourir);
     bilan.duree_ms = chrono.elapsed();
     // Said at every start, so a refused or closed-year event never passes unseen.
-    journal()->info("📊 Rattrapage comptable : {} écriture(s) passée(s), {} en échec, {} en exercice clôturé "
-                    "(jamais passées), {} facture(s) réglée(s) selon la règle du jour (part payée en caisse 571)",
-                    bilan.postees, bilan.refusees, bilan.annee_close, regles_du_jour);
+    journal()->info("📊 Rattrapage comptable : {} événement(s) lu(s), {} écriture(s) passée(s), {} en échec, {} en "
+                    "exercice clôturé (jamais passées), {} facture(s) réglée(s) selon la règle du jour (part payée en "
+                    "caisse 571)",
+                    bilan.evenements_lus, bilan.postees, bilan.refusees, bilan.annee_close, regles_du_jour);
     return bilan;
+}
+
+void ComptabiliteIntegration::tenir_suivi(const Perimetre& perimetre, const std::vector<Suivi>& a_reprendre,
+                                          bool complet)
+{
+    if (m_sortes_marquees.isEmpty())
+        return;
+    // A start with nothing to post writes nothing: every mark at its bound
+    // already, no record to drop.
+    bool a_ecrire = !a_reprendre.empty();
+    for (const SorteSuivie& sorte : sortes_suivies())
+        if (m_sortes_marquees.contains(sorte.nom))
+            a_ecrire = a_ecrire || perimetre.reprises.value(sorte.nom) > 0
+                       || (complet && perimetre.bornes.contains(sorte.table)
+                           && perimetre.marques.value(sorte.nom, -1) < perimetre.bornes.value(sorte.table));
+    if (!a_ecrire)
+        return;
+    try {
+        session_scope([&](Session& s) {
+            for (const Suivi& suivi : a_reprendre)
+                RepriseComptable::enregistrer(s, suivi.sorte, suivi.id);
+            for (const SorteSuivie& sorte : sortes_suivies()) {
+                if (!m_sortes_marquees.contains(sorte.nom))
+                    continue;
+                // Records of events posted since (by this walk, a slot, another
+                // program) or gone go; the others stay for the next start.
+                // Those made meanwhile wait for the next start's look.
+                const bool des_reprises =
+                    perimetre.reprises.value(sorte.nom) > 0
+                    || std::any_of(a_reprendre.begin(), a_reprendre.end(),
+                                   [&](const Suivi& r) { return r.sorte == sorte.nom; });
+                if (des_reprises)
+                    s.exec(QStringLiteral("DELETE FROM rattrapage_reprises WHERE sorte = '%1' AND evenement_id NOT "
+                                          "IN (SELECT t.%2 FROM %3 t WHERE t.%2 IN (SELECT r.evenement_id FROM "
+                                          "rattrapage_reprises r WHERE r.sorte = '%1') AND +(%4) AND NOT EXISTS "
+                                          "(SELECT 1 FROM ecritures e WHERE e.piece = %5))")
+                               .arg(sorte.nom, sorte.id, sorte.table, sorte.de_la_sorte, sorte.piece));
+                if (!complet || !perimetre.bornes.contains(sorte.table))
+                    continue;
+                // Every event up to the bound has its entry, is recorded above,
+                // or needed none.
+                elever_marque(s, sorte.nom, perimetre.bornes.value(sorte.table));
+                QSqlQuery q = s.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(sorte.id, sorte.table));
+                const qint64 dernier = q.next() ? q.value(0).toLongLong() : 0;
+                if (dernier > perimetre.bornes.value(sorte.table))
+                    avancer_marque(s, sorte, dernier, 0, std::numeric_limits<int>::max());
+            }
+        });
+    } catch (const std::exception& e) {
+        journal()->warn("⚠️ Rattrapage comptable : reprises et marques non enregistrées, tout sera relu ({})", e.what());
+    }
 }
 
 void ComptabiliteIntegration::installer()
@@ -1047,7 +1404,10 @@ void ComptabiliteIntegration::installer()
         journal()->error("❌ Chargement comptable : {}", e.what());
     }
     attendre_plan();
-    differer_points_de_controle_du_comptoir(false);
+    // Until now the catch-up checkpointed between its write transactions.
+    if (!m_fichier_points_de_controle.isEmpty() && !m_points_de_controle)
+        m_points_de_controle =
+            std::make_unique<PointsDeControle>(m_fichier_points_de_controle, m_options.points_de_controle);
     poster_differees();
     m_bilan = resultat->bilan;
     try {
@@ -1116,25 +1476,24 @@ void ComptabiliteIntegration::installer()
     emit chargement_termine();
 }
 
-void ComptabiliteIntegration::differer_points_de_controle_du_comptoir(bool differer)
+void ComptabiliteIntegration::confier_points_de_controle()
 {
-    if (differer == m_points_comptoir.has_value())
+    if (!m_fichier_points_de_controle.isEmpty())
         return;
     try {
         session_scope(
             [&](Session& s) {
                 if (!sur_le_fichier_de(s))
                     return;
-                if (differer) {
-                    QSqlQuery q = s.exec(QStringLiteral("PRAGMA wal_autocheckpoint"));
-                    m_points_comptoir = q.next() ? q.value(0).toInt() : 1000;
-                    s.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
-                } else {
-                    s.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(*m_points_comptoir));
-                    m_points_comptoir.reset();
-                }
+                PointsDeControle::sans_point_de_controle_automatique(s);
+                m_fichier_points_de_controle = s.engine()->file_path();
             },
             Verrou::Lecture);
+        // The books' own connection of this thread (a posting after its
+        // event's commit, a year stored) alike.
+        if (!m_fichier_points_de_controle.isEmpty())
+            if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
+                sql->differer_points_de_controle(true);
     } catch (const std::exception& e) {
         journal()->warn("⚠️ Points de contrôle du comptoir : {}", e.what());
     }
@@ -1382,45 +1741,81 @@ bool ComptabiliteIntegration::sur_le_fichier_de(const Session& s)
 }
 
 void ComptabiliteIntegration::poster_dans_transaction(Session& s, const QString& evenement,
-                                                      const Construction& construire)
+                                                      const Construction& construire, const std::optional<Suivi>& suivi)
 {
     if (ComptabiliteIntegration* livres = instance())
-        livres->poster_en_transaction(s, evenement, construire);
+        livres->poster_en_transaction(s, evenement, construire, suivi);
 }
 
 void ComptabiliteIntegration::poster_en_transaction(Session& s, const QString& evenement,
-                                                    const Construction& construire)
+                                                    const Construction& construire, const std::optional<Suivi>& suivi)
 {
     // The books' memory and the waiting postings belong to their thread; an
     // event written elsewhere is posted by its slot, after its commit. So is
     // one made while the worker still reads the chart: the event's
-    // transaction, which holds the file's write lock, never waits for it.
-    if (QThread::currentThread() != thread() || !sur_le_fichier_de(s) || !plan_lu())
+    // transaction, which holds the file's write lock, never waits for it;
+    // until its slot stores it, its entry is still to post.
+    if (QThread::currentThread() != thread() || !sur_le_fichier_de(s))
         return;
+    if (!plan_lu()) {
+        if (suivi)
+            suivre_en_transaction(s, *suivi, true);
+        return;
+    }
+    EnTransaction t = ecrire_en_transaction(s, evenement, construire);
+    if (suivi)
+        suivre_en_transaction(s, *suivi, !t.resultat.succes() && t.resultat.etat != Etat::RienAPoster);
+    // A rolled-back event leaves its record here until the next posting of
+    // the same name replaces it (an id given again after a rollback).
+    m_en_transaction.insert(evenement, std::move(t));
+}
+
+void ComptabiliteIntegration::suivre_en_transaction(Session& s, const Suivi& suivi, bool a_reprendre)
+{
+    const SorteSuivie* sorte = m_sortes_marquees.contains(suivi.sorte) ? sorte_suivie(suivi.sorte) : nullptr;
+    if (!sorte)
+        return;
+    try {
+        unit_of_work(s, [&] {
+            if (a_reprendre)
+                RepriseComptable::enregistrer(s, suivi.sorte, suivi.id);
+            // A few rows at most: the events of this session since the mark,
+            // in the usual case this one alone. The kinds that share its
+            // table (sales and purchases) go past it too, or their bound
+            // would stay above their mark.
+            for (const SorteSuivie& voisine : sortes_suivies())
+                if (voisine.table == sorte->table && m_sortes_marquees.contains(voisine.nom))
+                    avancer_marque(s, voisine, suivi.id, suivi.id, 64);
+        });
+    } catch (const std::exception& e) {
+        // The event stays above the mark: the next start reads it.
+        journal()->warn("⚠️ Suivi du rattrapage comptable ({} #{}) : {}", u8(suivi.sorte), suivi.id, e.what());
+    }
+}
+
+ComptabiliteIntegration::EnTransaction ComptabiliteIntegration::ecrire_en_transaction(Session& s,
+                                                                                    const QString& evenement,
+                                                                                    const Construction& construire)
+{
     EnTransaction t;
     try {
         t.ecriture = construire(&t.remarques);
     } catch (const std::exception& e) {
         t.resultat = {Etat::Refusee, QString::fromUtf8(e.what())};
-        m_en_transaction.insert(evenement, std::move(t));
-        return;
+        return t;
     }
-    if (!t.ecriture) {
-        m_en_transaction.insert(evenement, std::move(t));
-        return;
-    }
+    if (!t.ecriture)
+        return t;
     ExerciceChoisi choix;
     try {
         choix = verifier(*t.ecriture);
     } catch (const noyau::ErreurExerciceCloture& e) {
         t.resultat = {Etat::Refusee, QString::fromUtf8(e.what())};
         t.annee_close = true;
-        m_en_transaction.insert(evenement, std::move(t));
-        return;
+        return t;
     } catch (const std::exception& e) {
         t.resultat = {Etat::Refusee, QString::fromUtf8(e.what())};
-        m_en_transaction.insert(evenement, std::move(t));
-        return;
+        return t;
     }
     try {
         // Behind a savepoint on the event's connection: the event's write
@@ -1446,9 +1841,7 @@ void ComptabiliteIntegration::poster_en_transaction(Session& s, const QString& e
         t.resultat = {Etat::NonEnregistree,
                       db ? phrase_erreur_db(nature_erreur_db(db->code_sqlite(), db->message())) : phrase_stockage(e)};
     }
-    // A rolled-back event leaves its record here until the next posting of
-    // the same name replaces it (an id given again after a rollback).
-    m_en_transaction.insert(evenement, std::move(t));
+    return t;
 }
 
 void ComptabiliteIntegration::finaliser(const QString& evenement, EnTransaction t)

@@ -12,9 +12,12 @@
 // loaded books by id; none of them waits for the worker (one made while the
 // worker still reads the chart is stored once it is read). The catch-up
 // writes in short transactions that give way to a waiting sale, and holds
-// off the automatic checkpoints, the counter's included, running its own
-// between two transactions. A reader of the books (`moteur`) waits for the
-// worker.
+// off its automatic checkpoints, running its own between two transactions.
+// The connections of the GUI thread to the shop's file (the counter's, the
+// books' own) never checkpoint for the life of the program: the catch-up
+// does while the books load, then a thread of its own (`PointsDeControle`),
+// whose checkpoints would otherwise meet the catch-up's. A reader of the
+// books (`moteur`) waits for the worker.
 //
 // Fiscal years: a posting goes to the stored year containing its date, else
 // to the calendar year of the date, stored with the first entry it takes; a
@@ -29,6 +32,21 @@
 // arrives after the commit. A posting that fails is logged and shown
 // (notification popup); the next start's catch-up posts it with the event's
 // own-day figures, except in a closed year, which is said as such.
+//
+// The catch-up reads no more than a start can have to post. Per kind of
+// event it keeps a mark (`rattrapage_marques`): every event up to it was
+// checked once, and has its entry or is recorded in `rattrapage_reprises`
+// as still to post (a posting refused or failed, recorded in the event's
+// own transaction; an event written while the books could not take it).
+// A start reads the recorded events and those above the mark only; a whole
+// catch-up raises the marks to its bounds, and each event posted in its own
+// transaction raises its kind's mark over itself when every event below is
+// accounted for. A mark stands only on a table whose ids SQLite never gives
+// again (AUTOINCREMENT), so no event can appear below it later, whoever
+// writes; an entry deleted, or its piece changed, drops every mark (a
+// trigger), so the next start checks every event again. Marks and records
+// travel with the file they describe (a restored backup brings its own; one
+// without them is walked whole).
 #include "comptabilite_pelvor/etats/bilan.h"
 #include "comptabilite_pelvor/etats/compte_resultat.h"
 #include "comptabilite_pelvor/modeles/ecriture.h"
@@ -36,6 +54,7 @@
 #include "comptabilite_pelvor/noyau/moteur.h"
 #include "comptabilite_pelvor/stockage/base.h"
 #include "comptabilite_pelvor/syscohada/chargeur.h"
+#include "core/services/points_de_controle.h"
 #include "core/signals/payloads.h"
 
 #include <QDate>
@@ -81,6 +100,7 @@ public:
         int intervalle_point_de_controle_ms = 1000;
         int taille_page = 5000;        // events read at once by the catch-up
         bool rattrapage = true;        // post the shop's events without an entry
+        PointsDeControle::Options points_de_controle;
     };
 
     enum class Etat { Enregistree, DejaPresente, RienAPoster, Refusee, NonEnregistree };
@@ -97,6 +117,7 @@ public:
         int annee_close = 0;
         qint64 duree_ms = 0;           // the catch-up's own time
         int transactions = 0;          // its write transactions
+        int evenements_lus = 0;        // the shop's events it read (and built when they lacked their entry)
     };
 
     // Nothing is read until `demarrer`; a chart given unread is read by the
@@ -175,6 +196,12 @@ public:
     Resultat enregistrer_ensemble(const std::vector<Ecriture>& ecritures);
 
     using Construction = std::function<std::optional<Ecriture>(QStringList*)>;
+    // A shop event the catch-up walks by id: its kind, as the marks name it
+    // (comptabilisation::SORTE_VENTES, ...), and its id.
+    struct Suivi {
+        QString sorte;
+        qint64 id = 0;
+    };
     // Inside a shop event's open unit of work on `s`, once its rows are
     // written: year, engine checks, then behind a savepoint the check of the
     // piece and the save, on the event's own connection. A refusal rolls back
@@ -182,8 +209,11 @@ public:
     // without its entry. The event's slot (after the commit) puts the entry in
     // memory or shows the refusal. `evenement` is the slot's own name of the
     // event ("la vente #12"). Nothing when the process has no books on the
-    // event's file: the slot then posts as before.
-    static void poster_dans_transaction(Session& s, const QString& evenement, const Construction& construire);
+    // event's file: the slot then posts as before. With `suivi`, an entry
+    // not stored here is recorded as still to post, and the kind's mark
+    // raised over the event when it can be, both with the event.
+    static void poster_dans_transaction(Session& s, const QString& evenement, const Construction& construire,
+                                        const std::optional<Suivi>& suivi = std::nullopt);
 
 public slots:
     void on_vente_validee(qint64 facture_id, const DonneesVente& vente);
@@ -210,6 +240,7 @@ signals:
 
 private:
     struct Chargement;
+    struct Rattrapage;
     // A posting written in an event's transaction, waiting for its slot.
     struct EnTransaction {
         std::optional<Ecriture> ecriture;
@@ -218,7 +249,13 @@ private:
         std::optional<ExerciceRef> exercice_cree;
         QStringList remarques;
     };
-    void poster_en_transaction(Session& s, const QString& evenement, const Construction& construire);
+    void poster_en_transaction(Session& s, const QString& evenement, const Construction& construire,
+                               const std::optional<Suivi>& suivi);
+    EnTransaction ecrire_en_transaction(Session& s, const QString& evenement, const Construction& construire);
+    // In the event's unit of work, behind a savepoint of its own (a failure
+    // here never fails the event): the record of an entry still to post,
+    // then the kind's mark raised over the event.
+    void suivre_en_transaction(Session& s, const Suivi& suivi, bool a_reprendre);
     // Whether the books are stored in the file of `s` (an event's entry then
     // goes in the event's own transaction).
     bool sur_le_fichier_de(const Session& s);
@@ -226,8 +263,27 @@ private:
     // The year of the entry, checked by the engine; throws the refusal.
     ExerciceChoisi verifier(const Ecriture& ecriture);
     void attendre_plan();
-    std::shared_ptr<Chargement> charger(const QHash<QString, qint64>& bornes);
-    BilanRattrapage rattraper(const QHash<QString, qint64>& bornes);
+    // What a start's catch-up walks, read before the hub is connected: per
+    // table the highest id (the catch-up takes the events up to them, the
+    // slots every later one), per kind kept by a mark that mark and the
+    // count of its events recorded as still to post.
+    struct Perimetre {
+        QHash<QString, qint64> bornes;
+        QHash<QString, qint64> marques;
+        QHash<QString, qint64> reprises;
+        bool vide() const { return bornes.isEmpty(); }
+    };
+    // The kinds whose marks can be trusted on the books' file (their table
+    // never gives an id again, the triggers that drop the marks are there);
+    // the triggers made when missing, the marks then dropped.
+    void preparer_marques();
+    std::shared_ptr<Chargement> charger(const Perimetre& perimetre);
+    BilanRattrapage rattraper(const Perimetre& perimetre);
+    // The end of a catch-up (`a_reprendre`: the events it could not post):
+    // those recorded, the records of events now posted or gone dropped and,
+    // after a whole walk, each kind's mark raised to its bound and over what
+    // was accounted for since.
+    void tenir_suivi(const Perimetre& perimetre, const std::vector<Suivi>& a_reprendre, bool complet);
     void installer();
     void poster(const QString& evenement, const Construction& construire);
     // An event's entry posted after its commit: stored, or the failure said.
@@ -236,10 +292,11 @@ private:
     bool plan_lu() const;
     // The entries of the events made while the chart was read.
     void poster_differees();
-    // While the catch-up writes, the counter's connection (this thread's)
-    // holds off its automatic checkpoints: each would copy, inside a sale,
-    // all the catch-up wrote since the last one. The catch-up runs its own.
-    void differer_points_de_controle_du_comptoir(bool differer);
+    // The GUI thread's connections to the books' file never checkpoint: one
+    // run inside a sale's commit makes the sale wait for the file's sync. The
+    // checkpoints go to the catch-up, then, once the books are loaded, to
+    // `m_points_de_controle`'s thread.
+    void confier_points_de_controle();
     // The reversal of a cancelled customer payment, from the stored payment
     // entry; none (a remark) when that entry is not stored.
     std::optional<Ecriture> annulation_paiement_client(qint64 paiement_id, const QDate& date, QStringList* remarques);
@@ -249,7 +306,7 @@ private:
     QDate date_suppression_depense(qint64 depense_id) const;
     void ajouter_en_memoire(const EcritureRef& ecriture);
     void signaler_echec(const QString& message);
-    QHash<QString, qint64> bornes_rattrapage() const;
+    Perimetre perimetre_rattrapage() const;
 
     std::shared_ptr<StockageInterface> m_stockage;
     std::shared_ptr<ChargeurPlanComptable> m_chargeur;
@@ -273,5 +330,7 @@ private:
     std::vector<std::pair<QString, Ecriture>> m_differees;
     QString m_fichier_livres;          // the SQL store's file, canonical; empty for another store
     QHash<QString, bool> m_fichiers_verifies;   // a session's file path: is it the books' file
-    std::optional<int> m_points_comptoir;       // the counter's own setting, while held off
+    QString m_fichier_points_de_controle;   // the shop's file, once its counter's checkpoints are off
+    std::unique_ptr<PointsDeControle> m_points_de_controle;
+    QSet<QString> m_sortes_marquees;   // set before the worker starts, then only read
 };

@@ -1,7 +1,8 @@
 // The books' road around the live postings: the start-up catch-up posts each
 // event with its own day's figures and once whatever the number of programs,
 // an event's entry commits with the event (or, refused, never fails it), and
-// the books agree with the till and the debts after a rough history.
+// the books agree with the till and the debts after a rough history; a start
+// reads only what it can have to post, and the counter never checkpoints.
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/controllers/depense_controller.h"
@@ -21,7 +22,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -126,6 +130,34 @@ void oublier_parts_fournisseurs()
     executer(QStringLiteral("DELETE FROM parts_paiements_fournisseurs"));
 }
 
+// The statements run over the invoices, on every connection the process
+// opens (each gets the hook); the highest id aside, which a start reads to
+// know whether an invoice came since.
+std::atomic<int>& requetes_sur_les_factures()
+{
+    static std::atomic<int> n{0};
+    return n;
+}
+
+int tracer(unsigned, void*, void* instruction, void*)
+{
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(instruction));
+    if (sql && std::strstr(sql, "Factures") && !std::strstr(sql, "MAX("))
+        ++requetes_sur_les_factures();
+    return 0;
+}
+
+int tracer_la_connexion(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, tracer, nullptr);
+    return SQLITE_OK;
+}
+
+// Events made through the controllers, and what another program or an
+// older version may then do to the file; the piece of the event the next
+// start must post.
+using Histoire = std::function<QString(const Boutique&)>;
+
 // One history of a case: the events, some with the books off (as after a
 // kill before their posting), some with the books running.
 struct Cas {
@@ -204,6 +236,18 @@ const std::vector<Cas>& cas_reglements()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Histoire)
+
+namespace {
+
+// A check inside a history (which returns its piece): a failure is the test's.
+void verifier(bool condition, const char* quoi)
+{
+    (void)QTest::qVerify(condition, quoi, "", __FILE__, __LINE__);
+}
+
+} // namespace
+
 class TstComptabiliteRattrapage : public QObject {
     Q_OBJECT
 
@@ -214,6 +258,7 @@ class TstComptabiliteRattrapage : public QObject {
 private slots:
     void initTestCase()
     {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(tracer_la_connexion));
         spdlog::set_level(spdlog::level::warn);
         m_signaux = std::make_unique<ProcessSignals>();
     }
@@ -695,6 +740,259 @@ private slots:
         auto second = integration();
         second->demarrer(false);
         QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM comptes")), comptes);
+    }
+
+    // ---- what a start reads ---------------------------------------------------------
+
+    // A posting the file refuses inside its event's transaction: the event
+    // commits, its kind's mark goes past it, and the record made with it
+    // brings it to the next start, which posts it once.
+    void reprise_d_une_comptabilisation_echouee_data()
+    {
+        QTest::addColumn<QString>("sorte");
+        QTest::addColumn<QString>("prefixe");
+        QTest::addColumn<Histoire>("evenement");
+        QTest::newRow("vente") << QStringLiteral("ventes") << QStringLiteral("VTE-") << Histoire([](const Boutique& b) {
+            return QStringLiteral("VTE-%1").arg(b.vendre(1200, QStringLiteral("ESPECES")));
+        });
+        QTest::newRow("achat") << QStringLiteral("achats") << QStringLiteral("ACH-") << Histoire([](const Boutique& b) {
+            return QStringLiteral("ACH-%1").arg(b.acheter(800, QStringLiteral("ESPECES")));
+        });
+        QTest::newRow("dépense") << QStringLiteral("depenses") << QStringLiteral("DEP-")
+                                 << Histoire([](const Boutique& b) {
+                                        return QStringLiteral("DEP-%1").arg(b.depenser(300, QStringLiteral("ESPECES")));
+                                    });
+        QTest::newRow("paiement client")
+            << QStringLiteral("paiements_clients") << QStringLiteral("PCL-") << Histoire([](const Boutique& b) {
+                   const qint64 vente = b.vendre(1000, QStringLiteral("CREDIT"), 0);
+                   return QStringLiteral("PCL-%1").arg(b.payer_client(400, vente));
+               });
+    }
+
+    void reprise_d_une_comptabilisation_echouee()
+    {
+        QFETCH(QString, sorte);
+        QFETCH(QString, prefixe);
+        QFETCH(Histoire, evenement);
+        Livres livres(true);
+        executer(QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON ecritures WHEN NEW.piece LIKE '%1%' "
+                                "BEGIN SELECT RAISE(ABORT, 'disque plein'); END")
+                     .arg(prefixe));
+        QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
+        const QString piece = evenement(m_boutique);
+        const qint64 id = piece.mid(prefixe.size()).toLongLong();
+        QVERIFY(id > 0);
+        executer(QStringLiteral("DROP TRIGGER panne"));
+        QCOMPARE(ecritures(piece), qint64(0));
+        QCOMPARE(avis.count(), 1);
+        QVERIFY2(avis.at(0).at(0).toString().contains(QStringLiteral("reprise au prochain démarrage")),
+                 qPrintable(avis.at(0).at(0).toString()));
+        QCOMPARE(nombre(QStringLiteral("SELECT dernier_id FROM rattrapage_marques WHERE sorte = ?"), {sorte}), id);
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM rattrapage_reprises WHERE sorte = ? AND evenement_id = ?"),
+                        {sorte, id}),
+                 qint64(1));
+        {
+            Livres suivant(true, false);
+            QCOMPARE(suivant.integration->bilan_rattrapage().postees, 1);
+            QCOMPARE(suivant.integration->bilan_rattrapage().evenements_lus, 1);
+        }
+        QCOMPARE(ecritures(piece), qint64(1));
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM rattrapage_reprises")), qint64(0));
+        Livres encore(true, false);
+        QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
+        QCOMPARE(encore.integration->bilan_rattrapage().evenements_lus, 0);
+        QCOMPARE(ecritures(piece), qint64(1));
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+    }
+
+    // Every event posted with its own transaction: the next start reads no
+    // invoice, nor any other event.
+    void demarrage_sans_rien_a_poster()
+    {
+        {
+            Livres livres(true);
+            const qint64 credit = m_boutique.vendre(2000, QStringLiteral("CREDIT"), 0);
+            QVERIFY(m_boutique.payer_client(500, credit));
+            const qint64 achat = m_boutique.acheter(900, QStringLiteral("CREDIT"), 0);
+            QVERIFY(m_boutique.payer_fournisseur(achat, 900));
+            QVERIFY(m_boutique.depenser(150, QStringLiteral("ESPECES")));
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(m_boutique.vendre(100 * (i + 1), QStringLiteral("ESPECES")));
+        }
+        for (const char* sorte : {"ventes", "achats", "depenses", "paiements_clients", "paiements_fournisseurs"})
+            QVERIFY2(nombre(QStringLiteral("SELECT dernier_id FROM rattrapage_marques WHERE sorte = ?"),
+                            {QString::fromLatin1(sorte)})
+                         > 0,
+                     sorte);
+        requetes_sur_les_factures() = 0;
+        Livres suivant(true, false);
+        QCOMPARE(requetes_sur_les_factures().load(), 0);
+        QCOMPARE(suivant.integration->bilan_rattrapage().evenements_lus, 0);
+        QCOMPARE(suivant.integration->bilan_rattrapage().postees, 0);
+        // The hook does see a start that walks the invoices.
+        executer(QStringLiteral("UPDATE rattrapage_marques SET dernier_id = 0 WHERE sorte = 'ventes'"));
+        Livres relu(true, false);
+        QVERIFY(requetes_sur_les_factures().load() > 0);
+        QCOMPARE(relu.integration->bilan_rattrapage().postees, 0);
+    }
+
+    // An event without an entry where the marks say every event was
+    // checked: what another program or an older version can do to a file.
+    // The next start posts it all the same, once.
+    void evenement_sans_ecriture_sous_une_marque_data()
+    {
+        QTest::addColumn<Histoire>("histoire");
+        const auto vendre_trois = [](const Boutique& b) {
+            qint64 derniere = 0;
+            Livres livres(true);
+            for (int i = 0; i < 3; ++i)
+                derniere = b.vendre(100 * (i + 1), QStringLiteral("ESPECES"));
+            return derniere;
+        };
+        const auto effacer = [](const QString& piece) {
+            executer(QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id IN (SELECT id FROM ecritures WHERE "
+                                    "piece = ?)"),
+                     {piece});
+            executer(QStringLiteral("DELETE FROM ecritures WHERE piece = ?"), {piece});
+        };
+        QTest::newRow("écriture effacée") << Histoire([=](const Boutique& b) {
+            const QString piece = QStringLiteral("VTE-%1").arg(vendre_trois(b) - 1);
+            effacer(piece);
+            return piece;
+        });
+        QTest::newRow("pièce de l'écriture changée") << Histoire([=](const Boutique& b) {
+            const QString piece = QStringLiteral("VTE-%1").arg(vendre_trois(b) - 2);
+            executer(QStringLiteral("UPDATE ecritures SET piece = 'AUTRE' WHERE piece = ?"), {piece});
+            return piece;
+        });
+        QTest::newRow("écriture remplacée par INSERT OR REPLACE") << Histoire([=](const Boutique& b) {
+            const QString piece = QStringLiteral("VTE-%1").arg(vendre_trois(b));
+            executer(QStringLiteral("INSERT OR REPLACE INTO ecritures SELECT id, date, libelle, journal, 'AUTRE', "
+                                    "date_creation FROM ecritures WHERE piece = ?"),
+                     {piece});
+            return piece;
+        });
+        QTest::newRow("déclencheur effacé, puis écriture effacée") << Histoire([=](const Boutique& b) {
+            const QString piece = QStringLiteral("VTE-%1").arg(vendre_trois(b) - 1);
+            executer(QStringLiteral("DROP TRIGGER rattrapage_ecriture_supprimee"));
+            effacer(piece);
+            return piece;
+        });
+        QTest::newRow("vente d'un programme antérieur, puis ventes postées") << Histoire([=](const Boutique& b) {
+            vendre_trois(b);
+            const qint64 ancienne = ventes_sans_ecriture(1).front();
+            Livres livres(false);
+            verifier(b.vendre(700, QStringLiteral("ESPECES")) > 0, "vente postée");
+            verifier(b.vendre(800, QStringLiteral("ESPECES")) > 0, "vente postée");
+            return QStringLiteral("VTE-%1").arg(ancienne);
+        });
+        // Without AUTOINCREMENT an id can come below the others: the kind
+        // keeps no mark.
+        QTest::newRow("ventes sans AUTOINCREMENT, identifiant pris en dessous") << Histoire([=](const Boutique& b) {
+            session_scope([](Session& s) {
+                QSqlQuery q = s.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Factures'"));
+                q.next();
+                const QString ddl = q.value(0).toString().replace(QStringLiteral("AUTOINCREMENT"), QString());
+                q.finish();
+                s.exec(QStringLiteral("ALTER TABLE Factures RENAME TO factures_avant"));
+                s.exec(ddl);
+                s.exec(QStringLiteral("INSERT INTO Factures SELECT * FROM factures_avant"));
+                s.exec(QStringLiteral("DROP TABLE factures_avant"));
+            });
+            const qint64 derniere = vendre_trois(b);
+            executer(QStringLiteral("UPDATE Factures SET ID_Facture = ID_Facture + 10 WHERE ID_Facture = ?"), {derniere});
+            executer(QStringLiteral("UPDATE mouvements_caisse SET reference = ? WHERE reference = ?"),
+                     {QStringLiteral("VTE-%1").arg(derniere + 10), QStringLiteral("VTE-%1").arg(derniere)});
+            executer(QStringLiteral("UPDATE ecritures SET piece = ? WHERE piece = ?"),
+                     {QStringLiteral("VTE-%1").arg(derniere + 10), QStringLiteral("VTE-%1").arg(derniere)});
+            {
+                Livres livres(true, false);
+                verifier(livres.integration->bilan_rattrapage().postees == 0, "rien à poster");
+            }
+            verifier(nombre(QStringLiteral("SELECT COUNT(*) FROM rattrapage_marques WHERE sorte = 'ventes'")) == 0,
+                     "aucune marque des ventes");
+            // An older program's sale in the gap.
+            session_scope([&](Session& s) {
+                s.exec(QStringLiteral("INSERT INTO Factures (ID_Facture, Type_Facture, ID_Client, Date_Facture, "
+                                      "Total_Montant, Montant_Paye) VALUES (?, 'VENTE', 1, ?, 100, 100)"),
+                       {derniere + 5, AUJOURDHUI.toString(Qt::ISODate) + QStringLiteral(" 09:00:00")});
+                s.exec(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, mode_paiement, "
+                                      "reference, fond_initial) VALUES ('ENTREE', ?, 100, 'ESPECES', ?, 0)"),
+                       {AUJOURDHUI.toString(Qt::ISODate), QStringLiteral("VTE-%1").arg(derniere + 5)});
+            });
+            return QStringLiteral("VTE-%1").arg(derniere + 5);
+        });
+    }
+
+    void evenement_sans_ecriture_sous_une_marque()
+    {
+        QFETCH(Histoire, histoire);
+        const QString piece = histoire(m_boutique);
+        QCOMPARE(ecritures(piece), qint64(0));
+        {
+            Livres suivant(true, false);
+            QCOMPARE(suivant.integration->bilan_rattrapage().postees, 1);
+        }
+        QCOMPARE(ecritures(piece), qint64(1));
+        Livres encore(true, false);
+        QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
+    }
+
+    // ---- the counter's checkpoints --------------------------------------------------
+
+    // The counter's connection never checkpoints, however big the log grows:
+    // what it commits reaches the file itself through the books' own thread,
+    // once the log has been quiet a moment.
+    void points_de_controle_hors_du_comptoir()
+    {
+        const QString fichier = m_base->db_path();
+        // The file itself, without its log: what the checkpoints copied.
+        const auto dans_le_fichier = [&](const QString& table) {
+            sqlite3* db = nullptr;
+            const QByteArray uri = "file:" + QFile::encodeName(fichier) + "?immutable=1";
+            qint64 n = -1;
+            if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, qPrintable(QStringLiteral("SELECT COUNT(*) FROM ") + table), -1, &st,
+                                       nullptr)
+                        == SQLITE_OK
+                    && sqlite3_step(st) == SQLITE_ROW)
+                    n = sqlite3_column_int64(st, 0);
+                sqlite3_finalize(st);
+            }
+            sqlite3_close_v2(db);
+            return n;
+        };
+        // 6 MB in one commit, past SQLite's own threshold of 1 000 pages.
+        const auto lester = [](const QString& table) {
+            session_scope([&](Session& s) {
+                s.exec(QStringLiteral("CREATE TABLE %1 (x BLOB)").arg(table));
+                for (int i = 0; i < 6; ++i)
+                    s.exec(QStringLiteral("INSERT INTO %1 VALUES (zeroblob(1048576))").arg(table));
+            });
+        };
+        // The check sees a checkpoint inside the commit when there is one.
+        lester(QStringLiteral("lest_avant"));
+        QCOMPARE(dans_le_fichier(QStringLiteral("lest_avant")), qint64(6));
+
+        ComptabiliteIntegration::Options o;
+        o.points_de_controle.calme_ms = 400;
+        o.points_de_controle.croissance_octets = qint64(1) << 40;
+        o.points_de_controle.delai_max_ms = 60000;
+        ComptabiliteIntegration livres(std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(fichier),
+                                       plan(), o);
+        ComptabiliteIntegration::definir_instance(&livres);
+        livres.demarrer(true);
+        livres.connecter_signaux(global_signals());
+        livres.attendre_chargement();
+        const qint64 vente = m_boutique.vendre(500, QStringLiteral("ESPECES"));
+        QVERIFY(vente > 0);
+        lester(QStringLiteral("lest_apres"));
+        QCOMPARE(dans_le_fichier(QStringLiteral("lest_apres")), qint64(-1));
+        QTRY_COMPARE_WITH_TIMEOUT(dans_le_fichier(QStringLiteral("lest_apres")), qint64(6), 10000);
+        QCOMPARE(dans_le_fichier(QStringLiteral("Factures WHERE ID_Facture = %1").arg(vente)), qint64(1));
+        QCOMPARE(nombre(QStringLiteral("PRAGMA wal_autocheckpoint")), qint64(0));
+        ComptabiliteIntegration::definir_instance(nullptr);
     }
 };
 

@@ -274,6 +274,7 @@ private slots:
         facultatives.sort();
         QCOMPARE(facultatives,
                  (QStringList{QStringLiteral("clotures_caisse"), QStringLiteral("parts_paiements_fournisseurs"),
+                              QStringLiteral("rattrapage_marques"), QStringLiteral("rattrapage_reprises"),
                               QStringLiteral("reports_bornes"), QStringLiteral("reports_illisibles"),
                               QStringLiteral("reports_totaux")}));
     }

@@ -43,4 +43,6 @@ void register_models(Registry& registry)
     registry.add(Transaction::mapper().table());
     registry.add(ReglementFacture::mapper().table());
     registry.add(SuppressionDepense::mapper().table());
+    registry.add(MarqueRattrapage::mapper().table());
+    registry.add(RepriseComptable::mapper().table());
 }

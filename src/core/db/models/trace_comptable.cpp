@@ -46,3 +46,43 @@ void SuppressionDepense::enregistrer(Session& s, qint64 depense_id)
     s.exec(QStringLiteral("INSERT OR REPLACE INTO suppressions_depenses (depense_id, date_suppression) VALUES (?, ?)"),
            {depense_id, now_for_db()});
 }
+
+const Mapper<MarqueRattrapage>& MarqueRattrapage::mapper()
+{
+    static const Mapper<MarqueRattrapage> m = [] {
+        Mapper<MarqueRattrapage> m(QStringLiteral("rattrapage_marques"));
+        m.column(QStringLiteral("sorte"), &MarqueRattrapage::sorte, SqlType::Varchar).varchar(40).primary_key();
+        m.column(QStringLiteral("dernier_id"), &MarqueRattrapage::dernier_id, SqlType::Integer).not_null();
+        // A file without its marks is walked whole by the next start: an
+        // older backup loses nothing.
+        m.absente_des_anciennes_versions();
+        return m;
+    }();
+    return m;
+}
+
+const Mapper<RepriseComptable>& RepriseComptable::mapper()
+{
+    static const Mapper<RepriseComptable> m = [] {
+        Mapper<RepriseComptable> m(QStringLiteral("rattrapage_reprises"));
+        m.column(QStringLiteral("id"), &RepriseComptable::id, SqlType::Integer).primary_key().autoincrement();
+        m.column(QStringLiteral("sorte"), &RepriseComptable::sorte, SqlType::Varchar).varchar(40).not_null();
+        m.column(QStringLiteral("evenement_id"), &RepriseComptable::evenement_id, SqlType::Integer).not_null();
+        m.unique(QStringLiteral("uq_rattrapage_reprises_evenement"),
+                 {QStringLiteral("sorte"), QStringLiteral("evenement_id")});
+        // Without its marks the next start walks every event again, so an
+        // older backup without the records of failed postings loses nothing.
+        m.absente_des_anciennes_versions();
+        return m;
+    }();
+    return m;
+}
+
+void RepriseComptable::enregistrer(Session& s, const QString& sorte, qint64 evenement_id)
+{
+    QSqlQuery& q = s.preparee(
+        QStringLiteral("INSERT OR IGNORE INTO rattrapage_reprises (sorte, evenement_id) VALUES (?, ?)"));
+    q.bindValue(0, sorte);
+    q.bindValue(1, evenement_id);
+    Session::exec(q);
+}
