@@ -130,13 +130,7 @@ void repartir_sur_achats(Session& s, qint64 fournisseur_id, qint64 paiement_id, 
     const std::vector<Facture> factures =
         Facture::mapper().select(s, sql_impayees(), {fournisseur_id, kAchat},
                                  QStringLiteral("\"Date_Facture\" ASC, \"ID_Facture\" ASC"));
-    for (const PartRepartie& part : repartir_sur_les_plus_anciennes(s, factures, montant)) {
-        PartPaiementFournisseur p;
-        p.paiement_id = paiement_id;
-        p.facture_id = part.facture_id;
-        p.montant = double(part.montant);
-        PartPaiementFournisseur::mapper().insert(s, p);
-    }
+    repartir_et_garder_les_parts<PartPaiementFournisseur>(s, factures, paiement_id, montant);
 }
 
 void annoncer(const PaiementFait& r, spdlog::logger& logger)

@@ -42,13 +42,7 @@ void repartir_sur_factures(Session& s, qint64 client_id, qint64 paiement_id, dou
         QStringLiteral("\"ID_Client\" = ? AND \"Type_Facture\" = ? AND"
                        " COALESCE(\"Montant_Paye\", 0) < \"Total_Montant\""),
         {client_id, kVente}, QStringLiteral("\"Date_Facture\" ASC, \"ID_Facture\" ASC"));
-    for (const PartRepartie& part : repartir_sur_les_plus_anciennes(s, factures, montant)) {
-        PartPaiementClient p;
-        p.paiement_id = paiement_id;
-        p.facture_id = part.facture_id;
-        p.montant = double(part.montant);
-        PartPaiementClient::mapper().insert(s, p);
-    }
+    repartir_et_garder_les_parts<PartPaiementClient>(s, factures, paiement_id, montant);
 }
 
 // Gives every invoice back its share of a cancelled payment. A payment

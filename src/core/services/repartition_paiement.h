@@ -23,3 +23,17 @@ struct PartRepartie {
 // What no invoice takes (a debt entered by hand) is in no share.
 std::vector<PartRepartie> repartir_sur_les_plus_anciennes(Session& s, const std::vector<Facture>& factures,
                                                           double montant);
+
+// The same spread, each share kept as a `Part` of payment `paiement_id` (a
+// customer's or a supplier's record of shares).
+template <class Part>
+void repartir_et_garder_les_parts(Session& s, const std::vector<Facture>& factures, qint64 paiement_id, double montant)
+{
+    for (const PartRepartie& part : repartir_sur_les_plus_anciennes(s, factures, montant)) {
+        Part p;
+        p.paiement_id = paiement_id;
+        p.facture_id = part.facture_id;
+        p.montant = double(part.montant);
+        Part::mapper().insert(s, p);
+    }
+}
