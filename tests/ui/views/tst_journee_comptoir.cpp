@@ -9,6 +9,7 @@
 #include "core/db/session.h"
 #include "core/services/ecriture_caisse.h"
 #include "core/signals/global_signals.h"
+#include "support/comptoir.h"
 #include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/livres_boutique.h"
@@ -194,17 +195,8 @@ private slots:
                 static_cast<QDialog*>(w)->reject();
             } else if (VenteVendeurWidget* ecran = w->findChild<VenteVendeurWidget*>()) {
                 PanierPanel* panier = ecran->panier_panel;
-                ProduitCard* c = ecran->produits_panel->carte_produit(m_riz);
-                QVERIFY(c);
-                QTest::mousePress(c, Qt::LeftButton);
-                QTest::mouseRelease(c, Qt::LeftButton);
-                ProduitSelectorWidget* sel = panier->produit_selector;
-                sel->unite_combo->setCurrentText(QStringLiteral("kg"));
                 // Typed the French way: once read as 125 kg.
-                sel->qte_input->setFocus();
-                sel->qte_input->findChild<QLineEdit*>()->selectAll();
-                QTest::keyClicks(sel->qte_input->findChild<QLineEdit*>(), QStringLiteral("12,5"));
-                QTest::mouseClick(sel->add_btn, Qt::LeftButton);
+                QVERIFY(test_support::taper_au_comptoir(*ecran, m_riz, QStringLiteral("kg"), QStringLiteral("12,5")));
                 QCOMPARE(int(panier->panier.size()), 1);
                 QCOMPARE(panier->panier[0].quantite, 12.5);
                 QTest::mouseClick(panier->validate_btn, Qt::LeftButton);

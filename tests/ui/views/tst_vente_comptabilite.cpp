@@ -13,6 +13,7 @@
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/captures.h"
+#include "support/comptoir.h"
 #include "support/fixtures_factures.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
@@ -198,16 +199,7 @@ private slots:
         ecran.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ecran));
         PanierPanel* panier = ecran.panier_panel;
-        ProduitCard* carte = ecran.produits_panel->carte_produit(riz);
-        QVERIFY(carte);
-        QTest::mousePress(carte, Qt::LeftButton);
-        QTest::mouseRelease(carte, Qt::LeftButton);
-        ProduitSelectorWidget* sel = panier->produit_selector;
-        sel->unite_combo->setCurrentText(QStringLiteral("kg"));
-        sel->qte_input->setFocus();
-        sel->qte_input->findChild<QLineEdit*>()->selectAll();
-        QTest::keyClicks(sel->qte_input->findChild<QLineEdit*>(), QStringLiteral("12,5"));
-        QTest::mouseClick(sel->add_btn, Qt::LeftButton);
+        QVERIFY(test_support::taper_au_comptoir(ecran, riz, QStringLiteral("kg"), QStringLiteral("12,5")));
 
         QCOMPARE(panier->lignes_affichees().size(), 1);
         QCOMPARE(panier->lignes_affichees()[0]->qte_label->text(), QStringLiteral("12,5"));
