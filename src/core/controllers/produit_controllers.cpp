@@ -3,6 +3,7 @@
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
@@ -342,15 +343,28 @@ std::vector<Produit> rechercher(Session& s, const QString& terme)
 
 namespace {
 
-// The list's filter as a WHERE clause (empty for a blank term) and its values.
-QString filtre_liste(const QString& terme, QVariantList& binds)
+// The list's filter as a WHERE clause (empty for a blank term) and its values,
+// narrowed by the substring index when few products match; the index's
+// exact count of the matches when it has one.
+QString filtre_liste(Session& s, const QString& terme, QVariantList& binds, std::optional<qint64>* nombre = nullptr)
 {
     const QString t = terme.trimmed();
     if (t.isEmpty())
         return {};
-    return QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), t, binds) + QStringLiteral(" OR ")
-           + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), t, binds)
-           + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), t, binds) + QLatin1Char(')');
+    QString filtre = QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), t, binds) + QStringLiteral(" OR ")
+                     + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), t, binds)
+                     + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), t, binds)
+                     + QLatin1Char(')');
+    const auto r = recherche_produit::restreindre(
+        s, QStringLiteral("p"), t, recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE,
+        recherche_produit::Casse::Unicode);
+    if (nombre)
+        *nombre = r.nombre;
+    if (!r.condition.isEmpty()) {
+        filtre += QStringLiteral(" AND ") + r.condition;
+        binds << r.binds;
+    }
+    return filtre;
 }
 
 } // namespace
@@ -360,7 +374,7 @@ std::vector<Produit> lire_page(Session& s, const QString& terme, const std::opti
 {
     QVariantList binds;
     QStringList conditions;
-    const QString filtre = filtre_liste(terme, binds);
+    const QString filtre = filtre_liste(s, terme, binds);
     if (!filtre.isEmpty())
         conditions << filtre;
     if (apres) {
@@ -391,7 +405,7 @@ std::vector<Produit> lire_page(Session& s, const QString& terme, const std::opti
 ResumeListe resumer_liste(Session& s, const QString& terme)
 {
     QVariantList binds;
-    const QString filtre = filtre_liste(terme, binds);
+    const QString filtre = filtre_liste(s, terme, binds);
     QString sql = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(p.prix_unitaire * p.quantite_base), 0), "
                                  "COALESCE(SUM(p.quantite_base), 0), COALESCE(SUM(p.quantite_base < 10), 0), "
                                  "COUNT(DISTINCT NULLIF(p.categorie, '')) FROM produit p");
@@ -407,6 +421,20 @@ ResumeListe resumer_liste(Session& s, const QString& terme)
         r.categories = q.value(4).toLongLong();
     }
     return r;
+}
+
+qint64 compter_liste(Session& s, const QString& terme)
+{
+    QVariantList binds;
+    std::optional<qint64> nombre;
+    const QString filtre = filtre_liste(s, terme, binds, &nombre);
+    if (nombre)
+        return *nombre;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM produit p");
+    if (!filtre.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filtre;
+    QSqlQuery q = s.exec(sql, binds);
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 std::optional<Produit> rechercher_par_terme(Session& s, const QString& terme)
@@ -615,6 +643,12 @@ produit_commun::ResumeListe ProduitController::resumer_liste(const QString& term
 {
     Session s = session_manager().get_session();
     return produit_commun::resumer_liste(s, terme);
+}
+
+qint64 ProduitController::compter_liste(const QString& terme)
+{
+    Session s = session_manager().get_session();
+    return produit_commun::compter_liste(s, terme);
 }
 
 std::optional<Produit> ProduitController::rechercher_par_terme(const QString& terme)

@@ -120,6 +120,9 @@ struct ResumeListe {
     qint64 categories = 0;        // distinct non-empty categories
 };
 ResumeListe resumer_liste(Session& s, const QString& terme);
+// The number of products of that list alone: what a keystroke in its search
+// needs, read from the substring index when it knows it.
+qint64 compter_liste(Session& s, const QString& terme);
 
 // Distinct non-empty categories in use.
 QStringList get_categories(Session& s);
@@ -172,6 +175,7 @@ public:
     std::vector<Produit> lire_page(const QString& terme, const std::optional<produit_commun::PositionListe>& apres,
                                    int nombre);
     produit_commun::ResumeListe resumer_liste(const QString& terme);
+    qint64 compter_liste(const QString& terme);
     QStringList get_categories();
     // "0", "12 Kg" or "3.1 Kg".
     QString get_stock_info(qint64 produit_id);

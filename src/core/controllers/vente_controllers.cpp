@@ -6,6 +6,7 @@
 #include "core/db/base.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/models/mouvement_caisse.h"
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/models/parametre.h"
@@ -295,10 +296,17 @@ std::optional<ProduitTrouve> VenteController::rechercher_produit(const QString& 
                 auto p = Produit::mapper().first(s, QStringLiteral("code_barre = ?"), {t}, QStringLiteral("id"));
                 if (!p)
                     p = Produit::mapper().first(s, QStringLiteral("nom = ?"), {t}, QStringLiteral("id"));
-                if (!p)
-                    p = Produit::mapper().first(s, QStringLiteral("nom LIKE ? ESCAPE '\\'"),
-                                                {QStringLiteral("%") + echapper_like(t) + QStringLiteral("%")},
-                                                QStringLiteral("nom, id"));
+                if (!p) {
+                    QString ou = QStringLiteral("nom LIKE ? ESCAPE '\\'");
+                    QVariantList binds{motif_contient(t)};
+                    const auto r = recherche_produit::restreindre(s, QStringLiteral("produit"), t, recherche_produit::NOM,
+                                                                  recherche_produit::Casse::Ascii);
+                    if (!r.condition.isEmpty()) {
+                        ou += QStringLiteral(" AND ") + r.condition;
+                        binds << r.binds;
+                    }
+                    p = Produit::mapper().first(s, ou, binds, QStringLiteral("nom, id"));
+                }
                 if (!p)
                     return std::nullopt;
                 return produit_trouve(s, *p);

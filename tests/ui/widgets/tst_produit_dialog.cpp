@@ -104,6 +104,9 @@ void brancher(ProductTableWidget& t)
         },
         [](const QString& terme) {
             return session_scope([&](Session& s) { return produit_controllers::produit_commun::resumer_liste(s, terme); }, Verrou::Lecture);
+        },
+        [](const QString& terme) {
+            return session_scope([&](Session& s) { return produit_controllers::produit_commun::compter_liste(s, terme); }, Verrou::Lecture);
         });
 }
 

@@ -309,10 +309,11 @@ void ProductTableWidget::setup_styles()
     footer->setStyleSheet(QStringLiteral("QFrame { background-color: white; border-top: 1px solid #e2e8f0; }"));
 }
 
-void ProductTableWidget::set_source(ModeleProduits::LecturePage pages, LectureResume resume)
+void ProductTableWidget::set_source(ModeleProduits::LecturePage pages, LectureResume resume, LectureNombre nombre)
 {
     modele->set_lecture(std::move(pages));
     m_resume = std::move(resume);
+    m_nombre = std::move(nombre);
 }
 
 void ProductTableWidget::charger(const QString& terme)
@@ -324,7 +325,11 @@ void ProductTableWidget::charger(const QString& terme)
 void ProductTableWidget::appliquer_filtre(const QString& terme)
 {
     const QString t = terme.trimmed();
-    const qint64 filtres = t.isEmpty() || !m_resume ? m_total.nombre : m_resume(t).nombre;
+    // A keystroke needs the filtered count alone, not the sums of the rows.
+    const qint64 filtres = t.isEmpty() ? m_total.nombre
+                           : m_nombre  ? m_nombre(t)
+                           : m_resume  ? m_resume(t).nombre
+                                       : m_total.nombre;
     modele->recharger(t);
     m_filtres = filtres;
     const produit_controllers::produit_commun::ResumeListe& total = m_total;
@@ -339,6 +344,7 @@ void ProductTableWidget::clear_table()
     modele->set_lecture({});
     modele->recharger(QString());
     m_resume = {};
+    m_nombre = {};
     m_total = {};
     m_filtres = 0;
     update_statistics(0, 0, 0);

@@ -66,11 +66,13 @@ class ProductTableWidget : public QWidget {
     Q_OBJECT
 public:
     using LectureResume = std::function<produit_controllers::produit_commun::ResumeListe(const QString& terme)>;
+    using LectureNombre = std::function<qint64(const QString& terme)>;
 
     explicit ProductTableWidget(QWidget* parent = nullptr);
 
-    // Where the rows and the list's figures are read.
-    void set_source(ModeleProduits::LecturePage pages, LectureResume resume);
+    // Where the rows and the list's figures are read; the count of a
+    // filtered list by `nombre`, else by `resume`.
+    void set_source(ModeleProduits::LecturePage pages, LectureResume resume, LectureNombre nombre = {});
     // Shows the products matching `terme` (blank: all) and the footer; a
     // failed read reaches the caller, the rows shown stay.
     void charger(const QString& terme = QString());
@@ -124,6 +126,7 @@ private:
     void appliquer_filtre(const QString& terme);
 
     LectureResume m_resume;
+    LectureNombre m_nombre;
     produit_controllers::produit_commun::ResumeListe m_total;
     qint64 m_filtres = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/platform/console.h"
 
 #include "core/db/base.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/models/sous_unite.h"
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
@@ -72,6 +73,14 @@ std::vector<ProduitGrille> lire_catalogue(Session& s, const QString& texte,
     const QString cle = texte.trimmed();
     if (!cle.isEmpty()) {
         sql += QStringLiteral(" AND ") + condition_contient(QStringLiteral("\"nom\""), cle, binds);
+        // Few matching names are found by the substring index; many, by
+        // the ordered walk below, which fills its page at once.
+        const auto r = recherche_produit::restreindre(s, QStringLiteral("\"produit\""), cle, recherche_produit::NOM,
+                                                      recherche_produit::Casse::Unicode);
+        if (!r.condition.isEmpty()) {
+            sql += QStringLiteral(" AND ") + r.condition;
+            binds << r.binds;
+        }
     }
     if (apres) {
         // From the last product read on, by the name index.

@@ -4,6 +4,7 @@
 #include "core/db/base.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/utils/devise_utils.h"
@@ -413,13 +414,30 @@ void VenteDialog::setup_autocompletion()
     load_suggestions_initiales();
 }
 
-void VenteDialog::remplir_suggestions(const QString& sql, const QVariantList& binds)
+void VenteDialog::remplir_suggestions(const std::optional<QString>& contient)
 {
     // Read whole before the model changes: a failed query keeps the old list.
     struct Ligne { qint64 id; QString nom; double prix; QString image; };
     const auto lignes = session_scope(
         [&](Session& s) {
             QList<Ligne> out;
+            QString sql = QStringLiteral("SELECT id, nom, prix_unitaire, chemin_image FROM produit WHERE ");
+            QVariantList binds;
+            if (!contient) {
+                sql += QStringLiteral("nom IS NOT NULL AND nom <> '' ORDER BY nom, id LIMIT 20");
+            } else {
+                sql += QStringLiteral("nom LIKE ? ESCAPE '\\'");
+                binds << motif_contient(*contient);
+                // A rare text is found by the substring index, not by
+                // reading every name.
+                const auto r = recherche_produit::restreindre(s, QStringLiteral("produit"), *contient,
+                                                              recherche_produit::NOM, recherche_produit::Casse::Ascii);
+                if (!r.condition.isEmpty()) {
+                    sql += QStringLiteral(" AND ") + r.condition;
+                    binds << r.binds;
+                }
+                sql += QStringLiteral(" ORDER BY nom, id LIMIT 10");
+            }
             QSqlQuery q = s.exec(sql, binds);
             while (q.next())
                 if (const QString nom = q.value(1).toString(); !nom.isEmpty())
@@ -441,9 +459,7 @@ void VenteDialog::remplir_suggestions(const QString& sql, const QVariantList& bi
 void VenteDialog::load_suggestions_initiales()
 {
     try {
-        remplir_suggestions(QStringLiteral("SELECT id, nom, prix_unitaire, chemin_image FROM produit"
-                                           " WHERE nom IS NOT NULL AND nom <> '' ORDER BY nom, id LIMIT 20"),
-                            {});
+        remplir_suggestions(std::nullopt);
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur chargement suggestions: ") + QString::fromUtf8(e.what()));
     }
@@ -456,9 +472,7 @@ void VenteDialog::update_autocompletion(const QString& text)
         return;
     }
     try {
-        remplir_suggestions(QStringLiteral("SELECT id, nom, prix_unitaire, chemin_image FROM produit"
-                                           " WHERE nom LIKE ? ESCAPE '\\' ORDER BY nom, id LIMIT 10"),
-                            {QStringLiteral("%") + echapper_like(text) + QStringLiteral("%")});
+        remplir_suggestions(text);
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur autocomplétion: ") + QString::fromUtf8(e.what()));
     }

@@ -1,0 +1,382 @@
+// The products' substring index: a search narrowed by it finds the same
+// products, in the same order, as the plain LIKE / GLOB condition it stands
+// beside; the index follows every write to the products, a plain SQL
+// connection's too; start-up builds it on a file that lacks it.
+#include "core/db/base.h"
+#include "core/db/models/produit.h"
+#include "core/db/models/produit_recherche.h"
+#include "core/db/session.h"
+#include "support/fixtures_produit.h"
+#include "support/test_support.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+using recherche_produit::Casse;
+
+struct Fiche {
+    QString nom;
+    QVariant categorie;
+    QVariant code_barre;
+};
+
+// Names chosen for what LIKE and the case-pairs GLOB do and do not fold.
+const QList<Fiche>& catalogue()
+{
+    static const QList<Fiche> fiches = [] {
+        QList<Fiche> f{
+            {QStringLiteral("Riz parfumé 5 kg"), QStringLiteral("Épicerie"), QStringLiteral("6130000000017")},
+            {QStringLiteral("RIZ BLANC"), QStringLiteral("Épicerie"), QVariant()},
+            {QStringLiteral("Éponge"), QStringLiteral(""), QVariant()},
+            {QStringLiteral("éponge verte"), QVariant(), QVariant()},
+            {QStringLiteral("ÉPONGE JAUNE"), QStringLiteral("Ménage"), QVariant()},
+            {QStringLiteral("Crème 100%"), QStringLiteral("Laitiers"), QStringLiteral("9%9")},
+            {QStringLiteral("Sel_fin"), QStringLiteral("Épicerie"), QStringLiteral("a_b")},
+            {QStringLiteral("Sel fin"), QStringLiteral("Épicerie"), QVariant()},
+            {QStringLiteral("Café moulu"), QStringLiteral("Boissons"), QVariant()},
+            {QStringLiteral("CAFÉ EN GRAINS"), QStringLiteral("Boissons"), QVariant()},
+            {QStringLiteral("Thé vert \"Sahel\""), QStringLiteral("Boissons"), QVariant()},
+            {QStringLiteral("Lait 1L"), QStringLiteral("Laitiers"), QStringLiteral("1234567")},
+            {QStringLiteral("İzmir figues"), QVariant(), QVariant()},
+            {QStringLiteral("ıspanak"), QVariant(), QVariant()},
+            {QStringLiteral("Kelvin \u212A"), QVariant(), QVariant()},
+            {QStringLiteral("\u017Fel ancien"), QVariant(), QVariant()},
+            {QStringLiteral("Bonbon 😀 fraise"), QStringLiteral("Confiserie"), QVariant()},
+            {QStringLiteral("Ǆemal"), QVariant(), QVariant()},
+            {QStringLiteral("back\\slash"), QVariant(), QVariant()},
+            {QStringLiteral(""), QStringLiteral("Épicerie"), QVariant()},
+        };
+        // Enough names that hold "a" and "rt" for the index to leave the
+        // search to the ordered walk.
+        for (int i = 0; i < recherche_produit::CANDIDATS_MAX + 100; ++i)
+            f.append({QStringLiteral("Article %1").arg(i * 7919 % 10007, 5, 10, QLatin1Char('0')),
+                      i % 3 ? QStringLiteral("Divers") : QStringLiteral(""), QVariant()});
+        return f;
+    }();
+    return fiches;
+}
+
+void remplir(Session& s, const QList<Fiche>& fiches)
+{
+    unit_of_work(s, [&] {
+        QSqlQuery q = s.prepare(
+            QStringLiteral("INSERT INTO produit (nom, categorie, code_barre, prix_unitaire) VALUES (?, ?, ?, 100)"));
+        for (const Fiche& f : fiches)
+            Session::exec(q, f.nom, f.categorie, f.code_barre);
+    });
+}
+
+QString colonne(int champ)
+{
+    switch (champ) {
+    case recherche_produit::NOM: return QStringLiteral("p.nom");
+    case recherche_produit::CATEGORIE: return QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')");
+    default: return QStringLiteral("p.code_barre");
+    }
+}
+
+// The search as it was before the index: the condition alone, every row read.
+QString condition_reference(const QString& terme, int champs, Casse casse, QVariantList& binds)
+{
+    QStringList ou;
+    for (int champ : {recherche_produit::NOM, recherche_produit::CATEGORIE, recherche_produit::CODE_BARRE}) {
+        if (!(champs & champ))
+            continue;
+        if (casse == Casse::Unicode) {
+            ou << condition_contient(colonne(champ), terme, binds);
+        } else {
+            ou << colonne(champ) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            binds << motif_contient(terme);
+        }
+    }
+    return QLatin1Char('(') + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QList<qint64> ids(Session& s, const QString& where, const QVariantList& binds)
+{
+    QSqlQuery q = s.exec(QStringLiteral("SELECT p.id FROM produit p WHERE %1 ORDER BY p.nom, p.id").arg(where), binds);
+    QList<qint64> out;
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+qint64 compter(Session& s, const QString& sql, const QVariantList& binds = {})
+{
+    QSqlQuery q = s.exec(sql, binds);
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+struct Resultat {
+    QList<qint64> reference, indexee;
+    recherche_produit::Restriction r;
+};
+
+Resultat chercher(Session& s, const QString& terme, int champs, Casse casse)
+{
+    Resultat out;
+    QVariantList binds;
+    const QString ref = condition_reference(terme, champs, casse, binds);
+    out.reference = ids(s, ref, binds);
+    out.r = recherche_produit::restreindre(s, QStringLiteral("p"), terme, champs, casse);
+    QVariantList avec = binds;
+    avec << out.r.binds;
+    out.indexee = ids(s, out.r.condition.isEmpty() ? ref : ref + QStringLiteral(" AND ") + out.r.condition, avec);
+    return out;
+}
+
+QList<qint64> noms_contenant(Session& s, const QString& terme)
+{
+    const auto r = recherche_produit::restreindre(s, QStringLiteral("p"), terme, recherche_produit::NOM, Casse::Unicode);
+    QVariantList binds;
+    QString where = condition_contient(QStringLiteral("p.nom"), terme, binds);
+    if (!r.condition.isEmpty()) {
+        where += QStringLiteral(" AND ") + r.condition;
+        binds << r.binds;
+    }
+    return ids(s, where, binds);
+}
+
+qint64 id_de(Session& s, const QString& nom)
+{
+    return compter(s, QStringLiteral("SELECT id FROM produit WHERE nom = ?"), {nom});
+}
+
+} // namespace
+
+class TestProduitRecherche : public QObject {
+    Q_OBJECT
+
+private:
+    test_support::TempAppFolder m_folder;
+    std::unique_ptr<SessionManager> m;
+
+private slots:
+    void initTestCase()
+    {
+        m = test_support::base_produits(m_folder.path(), QStringLiteral("recherche.db"));
+        Session s = m->get_session();
+        remplir(s, catalogue());
+    }
+
+    void memes_produits_que_la_condition_seule_data()
+    {
+        QTest::addColumn<QString>("terme");
+        const int tous = recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE;
+        QTest::addColumn<int>("champs");
+        QTest::addColumn<bool>("unicode");
+        struct Cas {
+            const char* nom;
+            QString terme;
+            int champs;
+        };
+        const Cas cas[] = {
+            {"une lettre", QStringLiteral("z"), recherche_produit::NOM},
+            {"une lettre, majuscule", QStringLiteral("Z"), recherche_produit::NOM},
+            {"deux lettres", QStringLiteral("iz"), recherche_produit::NOM},
+            {"trois lettres, casse mêlée", QStringLiteral("rIz"), recherche_produit::NOM},
+            {"accent minuscule", QStringLiteral("é"), recherche_produit::NOM},
+            {"accent majuscule", QStringLiteral("É"), recherche_produit::NOM},
+            {"mot accentué", QStringLiteral("éponge"), recherche_produit::NOM},
+            {"mot en capitales accentuées", QStringLiteral("CAFÉ"), recherche_produit::NOM},
+            {"accents seuls", QStringLiteral("éé"), recherche_produit::NOM},
+            {"trois lettres accentuées", QStringLiteral("ÉPO"), tous},
+            {"chiffres", QStringLiteral("100"), tous},
+            {"un chiffre", QStringLiteral("7"), tous},
+            {"pour cent", QStringLiteral("%"), tous},
+            {"pour cent dans un mot", QStringLiteral("0%"), tous},
+            {"souligné", QStringLiteral("_"), tous},
+            {"souligné dans un mot", QStringLiteral("l_f"), tous},
+            {"barre oblique inverse", QStringLiteral("\\s"), recherche_produit::NOM},
+            {"guillemets", QStringLiteral("\"Sa"), recherche_produit::NOM},
+            {"i turc pointé", QStringLiteral("İzm"), recherche_produit::NOM},
+            {"i sans point", QStringLiteral("ısp"), recherche_produit::NOM},
+            {"signe kelvin", QStringLiteral("\u212A"), recherche_produit::NOM},
+            {"k minuscule", QStringLiteral("vin k"), recherche_produit::NOM},
+            {"s long", QStringLiteral("sel"), recherche_produit::NOM},
+            {"digramme", QStringLiteral("ǆem"), recherche_produit::NOM},
+            {"émoji", QStringLiteral("😀"), recherche_produit::NOM},
+            {"émoji et lettre", QStringLiteral("😀 f"), recherche_produit::NOM},
+            {"catégorie vide", QStringLiteral("non cl"), tous},
+            {"catégorie seule", QStringLiteral("épicerie"), recherche_produit::CATEGORIE},
+            {"code-barre", QStringLiteral("0000017"), recherche_produit::CODE_BARRE},
+            {"très fréquent, court", QStringLiteral("a"), tous},
+            {"très fréquent, long", QStringLiteral("rticle 0"), recherche_produit::NOM},
+            {"rien, court", QStringLiteral("wq"), tous},
+            {"rien, long", QStringLiteral("zzz"), tous},
+        };
+        for (const Cas& c : cas)
+            for (bool unicode : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(c.nom),
+                                                                       unicode ? QStringLiteral("GLOB") : QStringLiteral("LIKE"))))
+                    << c.terme << c.champs << unicode;
+    }
+
+    void memes_produits_que_la_condition_seule()
+    {
+        QFETCH(QString, terme);
+        QFETCH(int, champs);
+        QFETCH(bool, unicode);
+        Session s = m->get_session();
+        const Resultat r = chercher(s, terme, champs, unicode ? Casse::Unicode : Casse::Ascii);
+        QCOMPARE(r.indexee, r.reference);
+        if (r.r.nombre)
+            QCOMPARE(*r.r.nombre, qint64(r.reference.size()));
+        // Only a text that very many products hold is left to the walk.
+        if (r.reference.size() < 100)
+            QVERIFY(!r.r.condition.isEmpty());
+    }
+
+    void l_index_suit_chaque_ecriture()
+    {
+        Session s = m->get_session();
+        unit_of_work(s, [&] {
+            Produit p;
+            p.nom = QStringLiteral("Mangue séchée");
+            p.categorie = QStringLiteral("Fruits");
+            Produit::mapper().insert(s, p);
+        });
+        const qint64 mangue = id_de(s, QStringLiteral("Mangue séchée"));
+        QCOMPARE(noms_contenant(s, QStringLiteral("mangue")), QList<qint64>{mangue});
+        QCOMPARE(noms_contenant(s, QStringLiteral("ch")), QList<qint64>{mangue});
+
+        // Renamed: found under the new name only.
+        s.exec(QStringLiteral("UPDATE produit SET nom = 'Papaye' WHERE id = ?"), {mangue});
+        QVERIFY(noms_contenant(s, QStringLiteral("mangue")).isEmpty());
+        QVERIFY(noms_contenant(s, QStringLiteral("ch")).isEmpty());
+        QCOMPARE(noms_contenant(s, QStringLiteral("papaye")), QList<qint64>{mangue});
+        QCOMPARE(noms_contenant(s, QStringLiteral("py")), QList<qint64>{});
+        QCOMPARE(noms_contenant(s, QStringLiteral("ay")), QList<qint64>{mangue});
+
+        // A new category is searched as the list shows it.
+        const auto categorie = [&](const QString& t) {
+            return chercher(s, t, recherche_produit::CATEGORIE, Casse::Unicode);
+        };
+        s.exec(QStringLiteral("UPDATE produit SET categorie = NULL WHERE id = ?"), {mangue});
+        QVERIFY(categorie(QStringLiteral("fruits")).indexee.isEmpty());
+        QVERIFY(categorie(QStringLiteral("non classé")).indexee.contains(mangue));
+
+        // A stock change leaves the index as it is; deleted, gone from both
+        // roads and from the exact count.
+        s.exec(QStringLiteral("UPDATE produit SET quantite_base = 12 WHERE id = ?"), {mangue});
+        QCOMPARE(noms_contenant(s, QStringLiteral("papaye")), QList<qint64>{mangue});
+        s.exec(QStringLiteral("DELETE FROM produit WHERE id = ?"), {mangue});
+        QVERIFY(noms_contenant(s, QStringLiteral("papaye")).isEmpty());
+        QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM produit_recherche_court WHERE produit_id = ?"), {mangue}),
+                 qint64(0));
+        QCOMPARE(recherche_produit::restreindre(s, QStringLiteral("p"), QStringLiteral("ay"), recherche_produit::NOM,
+                                                Casse::Unicode)
+                     .nombre,
+                 std::optional<qint64>(0));
+    }
+
+    // Another program on the file, with the plain driver and no code of
+    // ours: the triggers stored in the file keep the index in step.
+    void une_connexion_sql_simple_garde_l_index()
+    {
+        const QString chemin = m_folder.path() + QStringLiteral("/recherche.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("autre_programme"));
+            db.setDatabaseName(chemin);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire) VALUES ('Gombo frais', 50)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire) VALUES ('Karité pur', 50)")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE produit SET nom = 'Karité brut' WHERE nom = 'Karité pur'")));
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM produit WHERE nom = 'Gombo frais'")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("autre_programme"));
+        Session s = m->get_session();
+        QVERIFY(noms_contenant(s, QStringLiteral("gombo")).isEmpty());
+        QVERIFY(noms_contenant(s, QStringLiteral("pur")).isEmpty());
+        QCOMPARE(noms_contenant(s, QStringLiteral("brut")), QList<qint64>{id_de(s, QStringLiteral("Karité brut"))});
+        QCOMPARE(noms_contenant(s, QStringLiteral("ru")), QList<qint64>{id_de(s, QStringLiteral("Karité brut"))});
+    }
+
+    // A file made before the index (or restored from such a backup), and one
+    // written by a program that dropped its triggers: the start-up's table
+    // check builds the index, or builds it again, from the products.
+    void le_demarrage_construit_l_index_manquant_data()
+    {
+        QTest::addColumn<QString>("degat");
+        QTest::newRow("fichier sans index") << QStringLiteral("sans_index");
+        QTest::newRow("déclencheurs perdus") << QStringLiteral("sans_declencheurs");
+        QTest::newRow("déclencheur d'une autre version") << QStringLiteral("autre_version");
+    }
+
+    void le_demarrage_construit_l_index_manquant()
+    {
+        QFETCH(QString, degat);
+        const QString nom = degat + QStringLiteral(".db");
+        auto base = test_support::base_produits(m_folder.path(), nom);
+        {
+            Session s = base->get_session();
+            remplir(s, {{QStringLiteral("Savon noir"), QVariant(), QVariant()}});
+            if (degat == QLatin1String("sans_index")) {
+                for (const char* t : {"produit_recherche_ajout", "produit_recherche_modif", "produit_recherche_suppr"})
+                    s.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(t)));
+                for (const char* t : {"produit_recherche", "produit_recherche_court", "produit_recherche_rang"})
+                    s.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+            } else if (degat == QLatin1String("sans_declencheurs")) {
+                s.exec(QStringLiteral("DROP TRIGGER produit_recherche_ajout"));
+            } else {
+                s.exec(QStringLiteral("DROP TRIGGER produit_recherche_ajout"));
+                s.exec(QStringLiteral("CREATE TRIGGER produit_recherche_ajout AFTER INSERT ON produit BEGIN SELECT 1; END"));
+            }
+            remplir(s, {{QStringLiteral("Savon de Marseille"), QVariant(), QVariant()}});
+        }
+        base.reset();
+
+        auto rouverte = test_support::base_produits(m_folder.path(), nom);
+        Session s = rouverte->get_session();
+        QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('produit_recherche',"
+                                           " 'produit_recherche_court', 'produit_recherche_ajout')")),
+                 qint64(3));
+        const Resultat r = chercher(s, QStringLiteral("marseille"), recherche_produit::NOM, Casse::Unicode);
+        QVERIFY(!r.r.condition.isEmpty());
+        QCOMPARE(r.indexee.size(), 1);
+        QCOMPARE(chercher(s, QStringLiteral("sa"), recherche_produit::NOM, Casse::Unicode).indexee.size(), 2);
+        QCOMPARE(chercher(s, QStringLiteral("sa"), recherche_produit::NOM, Casse::Unicode).r.nombre,
+                 std::optional<qint64>(2));
+        // An index in step is not built again at the next start.
+        QVERIFY(!recherche_produit::assurer_index(s));
+    }
+
+    // A name longer than the index cuts into short substrings is a candidate
+    // of every short search, and leaves no exact count.
+    void un_nom_trop_long_reste_trouve()
+    {
+        auto base = test_support::base_produits(m_folder.path(), QStringLiteral("long.db"));
+        Session s = base->get_session();
+        remplir(s, {{QStringLiteral("Long ") + QString(1100, QLatin1Char('y')) + QStringLiteral(" qz"), QVariant(), QVariant()},
+                    {QStringLiteral("Court"), QVariant(), QVariant()}});
+        for (const QString& terme : {QStringLiteral("qz"), QStringLiteral("yyy q"), QStringLiteral("y"), QStringLiteral("ou")}) {
+            const Resultat r = chercher(s, terme, recherche_produit::NOM, Casse::Unicode);
+            QCOMPARE(r.indexee, r.reference);
+            QCOMPARE(r.indexee.size(), 1);
+        }
+        QVERIFY(!chercher(s, QStringLiteral("qz"), recherche_produit::NOM, Casse::Unicode).r.nombre);
+        QCOMPARE(chercher(s, QStringLiteral("ou"), recherche_produit::CODE_BARRE, Casse::Unicode).r.nombre,
+                 std::optional<qint64>(0));
+    }
+
+    // A file that cannot take the index is still searched, without it.
+    void sans_index_la_recherche_lit_tout()
+    {
+        auto base = test_support::base_produits(m_folder.path(), QStringLiteral("sans.db"));
+        Session s = base->get_session();
+        remplir(s, {{QStringLiteral("Savon noir"), QVariant(), QVariant()}});
+        s.exec(QStringLiteral("DROP TABLE produit_recherche"));
+        s.exec(QStringLiteral("DROP TABLE produit_recherche_court"));
+        const Resultat r = chercher(s, QStringLiteral("noir"), recherche_produit::NOM, Casse::Unicode);
+        QVERIFY(r.r.condition.isEmpty());
+        QCOMPARE(r.indexee.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProduitRecherche)
+#include "tst_produit_recherche.moc"
