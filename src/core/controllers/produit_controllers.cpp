@@ -344,9 +344,8 @@ std::vector<Produit> rechercher(Session& s, const QString& terme)
 namespace {
 
 // The list's filter as a WHERE clause (empty for a blank term) and its values,
-// narrowed by the substring index when few products match; the index's
-// exact count of the matches when it has one.
-QString filtre_liste(Session& s, const QString& terme, QVariantList& binds, std::optional<qint64>* nombre = nullptr)
+// narrowed by the substring index when few products match.
+QString filtre_liste(Session& s, const QString& terme, QVariantList& binds)
 {
     const QString t = terme.trimmed();
     if (t.isEmpty())
@@ -358,8 +357,6 @@ QString filtre_liste(Session& s, const QString& terme, QVariantList& binds, std:
     const auto r = recherche_produit::restreindre(
         s, QStringLiteral("p"), t, recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE,
         recherche_produit::Casse::Unicode);
-    if (nombre)
-        *nombre = r.nombre;
     if (!r.condition.isEmpty()) {
         filtre += QStringLiteral(" AND ") + r.condition;
         binds << r.binds;
@@ -426,10 +423,7 @@ ResumeListe resumer_liste(Session& s, const QString& terme)
 qint64 compter_liste(Session& s, const QString& terme)
 {
     QVariantList binds;
-    std::optional<qint64> nombre;
-    const QString filtre = filtre_liste(s, terme, binds, &nombre);
-    if (nombre)
-        return *nombre;
+    const QString filtre = filtre_liste(s, terme, binds);
     QString sql = QStringLiteral("SELECT COUNT(*) FROM produit p");
     if (!filtre.isEmpty())
         sql += QStringLiteral(" WHERE ") + filtre;

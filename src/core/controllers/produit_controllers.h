@@ -121,7 +121,7 @@ struct ResumeListe {
 };
 ResumeListe resumer_liste(Session& s, const QString& terme);
 // The number of products of that list alone: what a keystroke in its search
-// needs, read from the substring index when it knows it.
+// needs, without the sums over every matching row.
 qint64 compter_liste(Session& s, const QString& terme);
 
 // Distinct non-empty categories in use.

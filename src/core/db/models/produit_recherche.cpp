@@ -8,24 +8,27 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace recherche_produit {
 
 namespace {
 
+// The names apart from the other texts: a search of the names never reads
+// through the trigrams of the categories, which many products share.
 const QString FTS = QStringLiteral("produit_recherche");
-const QString COURT = QStringLiteral("produit_recherche_court");
-const QString RANG = QStringLiteral("produit_recherche_rang");
+const QString TERMES = QStringLiteral("produit_recherche_termes");
+const QString FTS_AUTRES = QStringLiteral("produit_recherche_autres");
+const QString TERMES_AUTRES = QStringLiteral("produit_recherche_autres_termes");
 const QString TRIGGER_AJOUT = QStringLiteral("produit_recherche_ajout");
 const QString TRIGGER_MODIF = QStringLiteral("produit_recherche_modif");
 const QString TRIGGER_SUPPR = QStringLiteral("produit_recherche_suppr");
 
-// Texts longer than this many characters are not cut into substrings past it:
-// such a product stands in the short table under the empty text, a candidate
-// of every short search.
-constexpr int RANG_MAX = 1000;
+// Each indexed text ends with two characters no one types: every character
+// of the text then begins a trigram, so the index's list of trigrams finds
+// the texts holding a substring of one or two characters (the trigrams that
+// begin with it).
+const QString FIN = QStringLiteral("char(1, 1)");
 
 // The category as the lists show and search it.
 QString libelle_categorie(const QString& ligne)
@@ -33,52 +36,20 @@ QString libelle_categorie(const QString& ligne)
     return QStringLiteral("COALESCE(NULLIF(%1.categorie, ''), 'Non classé')").arg(ligne);
 }
 
-// The three searched texts of the row `ligne` (NEW, OLD or a table alias),
-// ASCII letters lowered as LIKE folds them, each with its flag.
-QString textes(const QString& ligne)
-{
-    return QStringLiteral("SELECT lower(%1.nom) AS t, 1 AS b UNION ALL SELECT lower(%2), 2"
-                          " UNION ALL SELECT lower(%1.code_barre), 4")
-        .arg(ligne, libelle_categorie(ligne));
-}
-
-// The distinct substrings of one and two characters of the row's texts, with
-// the flags of the texts holding each; the empty text for a text too long.
-QString courts(const QString& ligne)
-{
-    return QStringLiteral(
-               "SELECT g, sum(b) AS champs FROM ("
-               "SELECT DISTINCT substr(x.t, r.n, k.k) AS g, x.b AS b FROM (%1) AS x"
-               " JOIN (SELECT 1 AS k UNION ALL SELECT 2) AS k"
-               " JOIN %2 AS r ON r.n <= length(x.t) + 1 - k.k"
-               " UNION SELECT '', x.b FROM (%1) AS x WHERE length(x.t) > %3"
-               ") GROUP BY g")
-        .arg(textes(ligne), RANG)
-        .arg(RANG_MAX);
-}
-
-QString insertion_fts(const QString& ligne)
+QString insertion(const QString& ligne)
 {
     // OR REPLACE: a product row replaced by a program that uses REPLACE
     // (its delete fires no trigger) never makes that write fail.
-    return QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, nom, categorie, code_barre)"
-                          " VALUES (%2.id, %2.nom, %3, %2.code_barre)")
-        .arg(FTS, ligne, libelle_categorie(ligne));
-}
-
-QString insertion_court(const QString& ligne)
-{
-    return QStringLiteral("INSERT INTO %1 (gram, produit_id, champs) SELECT g, %2.id, champs FROM (%3) WHERE true"
-                          " ON CONFLICT (gram, produit_id) DO UPDATE SET champs = excluded.champs")
-        .arg(COURT, ligne, courts(ligne));
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, nom) VALUES (%3.id, %3.nom || %5);"
+                          " INSERT OR REPLACE INTO %2 (rowid, categorie, code_barre)"
+                          " VALUES (%3.id, %4 || %5, %3.code_barre || %5)")
+        .arg(FTS, FTS_AUTRES, ligne, libelle_categorie(ligne), FIN);
 }
 
 QString suppression(const QString& ligne)
 {
-    // The old row's substrings are computed again: each is found by the key.
-    return QStringLiteral("DELETE FROM %1 WHERE rowid = %3.id;"
-                          " DELETE FROM %2 WHERE produit_id = %3.id AND gram IN (SELECT g FROM (%4));")
-        .arg(FTS, COURT, ligne, courts(ligne));
+    return QStringLiteral("DELETE FROM %1 WHERE rowid = %3.id; DELETE FROM %2 WHERE rowid = %3.id;")
+        .arg(FTS, FTS_AUTRES, ligne);
 }
 
 struct Objet {
@@ -87,29 +58,30 @@ struct Objet {
     QString sql;
 };
 
-// Every object of the index with its creating statement. The triggers'
-// statements are compared with those stored in the file: a file whose
-// triggers differ (another version) gets them again, and a full rebuild.
+// Every object of the index with its creating statement, compared with the
+// one stored in the file: a file whose objects differ (another version) gets
+// them again, and a full rebuild.
 const std::vector<Objet>& objets()
 {
     static const std::vector<Objet> liste = [] {
         std::vector<Objet> o;
         o.push_back({QStringLiteral("table"), FTS,
-                     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(nom, categorie, code_barre, tokenize='trigram')")
-                         .arg(FTS)});
-        o.push_back({QStringLiteral("table"), COURT,
-                     QStringLiteral("CREATE TABLE %1 (gram TEXT NOT NULL, produit_id INTEGER NOT NULL,"
-                                    " champs INTEGER NOT NULL, PRIMARY KEY (gram, produit_id)) WITHOUT ROWID")
-                         .arg(COURT)});
-        o.push_back({QStringLiteral("table"), RANG, QStringLiteral("CREATE TABLE %1 (n INTEGER PRIMARY KEY)").arg(RANG)});
+                     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(nom, tokenize='trigram', columnsize=0)").arg(FTS)});
+        o.push_back({QStringLiteral("table"), FTS_AUTRES,
+                     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(categorie, code_barre, tokenize='trigram',"
+                                    " columnsize=0)")
+                         .arg(FTS_AUTRES)});
+        o.push_back({QStringLiteral("table"), TERMES,
+                     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5vocab(%2, 'instance')").arg(TERMES, FTS)});
+        o.push_back({QStringLiteral("table"), TERMES_AUTRES,
+                     QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5vocab(%2, 'instance')").arg(TERMES_AUTRES, FTS_AUTRES)});
         o.push_back({QStringLiteral("trigger"), TRIGGER_AJOUT,
-                     QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON produit BEGIN %2; %3; END")
-                         .arg(TRIGGER_AJOUT, insertion_fts(QStringLiteral("NEW")), insertion_court(QStringLiteral("NEW")))});
+                     QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON produit BEGIN %2; END")
+                         .arg(TRIGGER_AJOUT, insertion(QStringLiteral("NEW")))});
         o.push_back({QStringLiteral("trigger"), TRIGGER_MODIF,
                      QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF id, nom, categorie, code_barre ON produit BEGIN"
-                                    " %2 %3; %4; END")
-                         .arg(TRIGGER_MODIF, suppression(QStringLiteral("OLD")), insertion_fts(QStringLiteral("NEW")),
-                              insertion_court(QStringLiteral("NEW")))});
+                                    " %2 %3; END")
+                         .arg(TRIGGER_MODIF, suppression(QStringLiteral("OLD")), insertion(QStringLiteral("NEW")))});
         o.push_back({QStringLiteral("trigger"), TRIGGER_SUPPR,
                      QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON produit BEGIN %2 END")
                          .arg(TRIGGER_SUPPR, suppression(QStringLiteral("OLD")))});
@@ -118,29 +90,36 @@ const std::vector<Objet>& objets()
     return liste;
 }
 
-// ---- reading -----------------------------------------------------------------
-
-// One character of the search text and the stored characters it matches
-// (ASCII letters lowered, as the short table stores them).
-struct Caractere {
-    QString texte;             // the character as typed (one or two UTF-16 units)
-    QStringList formes;        // what it matches in the short table
-    bool sur = true;           // the trigram index's folding cannot lose a match of it
-    bool exact = true;         // `formes` are exactly the stored characters it matches
+// The index's tables a search of `champs` reads, with the columns of each.
+struct Partie {
+    QString table, termes;
+    QStringList colonnes;
 };
 
-QString ascii_bas(QString t)
+std::vector<Partie> parties(int champs)
 {
-    for (QChar& c : t)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    return t;
+    std::vector<Partie> out;
+    if (champs & NOM)
+        out.push_back({FTS, TERMES, {QStringLiteral("nom")}});
+    QStringList autres;
+    if (champs & CATEGORIE)
+        autres << QStringLiteral("categorie");
+    if (champs & CODE_BARRE)
+        autres << QStringLiteral("code_barre");
+    if (!autres.isEmpty())
+        out.push_back({FTS_AUTRES, TERMES_AUTRES, autres});
+    return out;
 }
 
-bool lettre_ascii(const QString& t)
-{
-    return t.size() == 1 && t[0].unicode() < 0x80 && t[0].isLetter();
-}
+// ---- reading -----------------------------------------------------------------
+
+// One character of the search text, and the forms under which the index
+// may hold the characters that the caller's condition matches with it.
+struct Caractere {
+    QString texte;          // the character as typed (one or two UTF-16 units)
+    QStringList formes;     // prefixes to look up among the index's trigrams
+    bool sur = true;        // the trigram index's folding cannot lose a match of it
+};
 
 std::vector<Caractere> caracteres(const QString& terme, Casse casse)
 {
@@ -154,43 +133,33 @@ std::vector<Caractere> caracteres(const QString& terme, Casse casse)
         c.texte = terme.mid(i, paire ? 2 : 1);
         if (paire)
             ++i;
-        if (!unicode || paire) {
-            // LIKE folds A to Z and takes any other character as it is; the
-            // GLOB pattern takes a character outside the BMP as it is.
-            c.formes = {ascii_bas(c.texte)};
-        } else {
-            // The GLOB pattern's set of the letter's two forms.
+        // The characters the condition takes for this one: LIKE folds A to Z
+        // and takes any other as it is, the GLOB pattern takes a cased
+        // letter's two forms.
+        QStringList pris{c.texte};
+        if (!paire) {
             const QChar q = c.texte[0];
-            const QChar bas = q.toLower(), haut = q.toUpper();
-            if (bas == haut) {
-                c.formes = {c.texte};
-            } else {
-                c.sur = q.unicode() < 0x80;
-                QSet<QString> formes{ascii_bas(QString(bas)), ascii_bas(QString(haut))};
-                // A form that is an ASCII letter stands for both of its cases
-                // in the short table: more candidates, no exact count.
-                for (const QString& f : {QString(bas), QString(haut)})
-                    if (lettre_ascii(f) && !(lettre_ascii(QString(bas)) && lettre_ascii(QString(haut))))
-                        c.exact = false;
-                c.formes = QStringList(formes.begin(), formes.end());
-                c.formes.sort();
+            if (q.unicode() < 0x80) {
+                pris << c.texte.toLower() << c.texte.toUpper();
+            } else if (unicode && q.toLower() != q.toUpper()) {
+                pris = QStringList{QString(q.toLower()), QString(q.toUpper())};
+                // Two forms the index might fold apart: no trigram through it.
+                c.sur = false;
             }
         }
+        // The index holds each character folded as Unicode's simple case
+        // folding does: one of these forms of it.
+        QSet<QString> formes;
+        for (const QString& x : pris) {
+            formes << x.toLower() << x.toCaseFolded();
+            if (x.toLower() == x.toUpper())
+                formes << x;
+        }
+        c.formes = QStringList(formes.begin(), formes.end());
+        c.formes.sort();
         out.push_back(std::move(c));
     }
     return out;
-}
-
-QString colonnes_fts(int champs)
-{
-    QStringList c;
-    if (champs & NOM)
-        c << QStringLiteral("nom");
-    if (champs & CATEGORIE)
-        c << QStringLiteral("categorie");
-    if (champs & CODE_BARRE)
-        c << QStringLiteral("code_barre");
-    return QLatin1Char('{') + c.join(QLatin1Char(' ')) + QLatin1Char('}');
 }
 
 qint64 compter(Session& s, const QString& sql, const QVariantList& binds)
@@ -204,8 +173,35 @@ qint64 compter(Session& s, const QString& sql, const QVariantList& binds)
     return n;
 }
 
+// One query of candidates' ids and its values.
+struct Ensemble {
+    QString sql;
+    QVariantList binds;
+};
+
+// The restriction to the union of `ensembles`, unless their candidates are
+// more than CANDIDATS_MAX. Each is counted apart, up to the bound: a union
+// would be read whole before its count.
+Restriction borner(Session& s, const QString& alias, const std::vector<Ensemble>& ensembles)
+{
+    qint64 total = 0;
+    QStringList sql;
+    Restriction r;
+    for (const Ensemble& e : ensembles) {
+        QVariantList sonde = e.binds;
+        sonde << CANDIDATS_MAX + 1 - total;
+        total += compter(s, QStringLiteral("SELECT count(*) FROM (%1 LIMIT ?)").arg(e.sql), sonde);
+        if (total > CANDIDATS_MAX)
+            return {};
+        sql << e.sql;
+        r.binds << e.binds;
+    }
+    r.condition = QStringLiteral("%1.id IN (%2)").arg(alias, sql.join(QStringLiteral(" UNION ALL ")));
+    return r;
+}
+
 // Through the trigrams: the longest run of characters whose matches the
-// index's folding keeps.
+// index's folding keeps, as a phrase.
 std::optional<Restriction> par_trigrammes(Session& s, const QString& alias, const std::vector<Caractere>& cars,
                                           int champs)
 {
@@ -225,25 +221,21 @@ std::optional<Restriction> par_trigrammes(Session& s, const QString& alias, cons
     QString phrase;
     for (size_t i = debut; i < debut + longueur; ++i)
         phrase += cars[i].texte;
-    const QString requete = colonnes_fts(champs) + QStringLiteral(" : \"")
-                            + QString(phrase).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    const qint64 n = compter(s,
-                             QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?)").arg(FTS),
-                             {requete, CANDIDATS_MAX + 1});
-    Restriction r;
-    if (n > CANDIDATS_MAX)
-        return r;
-    r.condition = QStringLiteral("%1.id IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)").arg(alias, FTS);
-    r.binds << requete;
-    return r;
+    phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    std::vector<Ensemble> ensembles;
+    for (const Partie& p : parties(champs))
+        ensembles.push_back({QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(p.table),
+                             {QStringLiteral("{%1} : \"%2\"").arg(p.colonnes.join(QLatin1Char(' ')), phrase)}});
+    return borner(s, alias, ensembles);
 }
 
-// Through the short table: the substrings of one or two characters, one
-// of which every match holds (the text itself when it is that short).
-Restriction par_courts(Session& s, const QString& alias, const std::vector<Caractere>& cars, int champs)
+// Through the index's list of trigrams: those that begin with one or two
+// characters of the text (the text itself when it is that short).
+Restriction par_debuts(Session& s, const QString& alias, const std::vector<Caractere>& cars, int champs)
 {
     // The window of the text with the fewest forms to look up.
-    size_t debut = 0, taille = std::min<size_t>(2, cars.size());
+    const size_t taille = std::min<size_t>(2, cars.size());
+    size_t debut = 0;
     qsizetype moins = -1;
     for (size_t i = 0; i + taille <= cars.size(); ++i) {
         qsizetype n = 1;
@@ -254,87 +246,54 @@ Restriction par_courts(Session& s, const QString& alias, const std::vector<Carac
             debut = i;
         }
     }
-    QStringList grams{QString()};
-    bool exact = taille == cars.size();
+    QStringList debuts{QString()};
     for (size_t k = debut; k < debut + taille; ++k) {
         QStringList suite;
-        for (const QString& g : grams)
+        for (const QString& d : debuts)
             for (const QString& f : cars[k].formes)
-                suite << g + f;
-        grams = suite;
-        exact = exact && cars[k].exact;
+                suite << d + f;
+        debuts = suite;
     }
-    QStringList marques;
-    QVariantList valeurs;
-    for (const QString& g : grams) {
-        marques << QStringLiteral("?");
-        valeurs << g;
+    // Past the greatest character: the bound of the trigrams with that start.
+    const QString apres = QString::fromUcs4(U"\U0010FFFF");
+    std::vector<Ensemble> ensembles;
+    for (const Partie& p : parties(champs)) {
+        QStringList colonnes;
+        for (const QString& c : p.colonnes)
+            colonnes << QLatin1Char('\'') + c + QLatin1Char('\'');
+        for (const QString& d : debuts)
+            ensembles.push_back({QStringLiteral("SELECT doc FROM %1 WHERE term >= ? AND term < ? AND col IN (%2)")
+                                     .arg(p.termes, colonnes.join(QLatin1Char(','))),
+                                 {d, d + apres}});
     }
-    const QString ou = QStringLiteral("gram IN (%1) AND champs & ?").arg(marques.join(QLatin1Char(',')));
-    const QString liste = grams.size() == 1 ? QStringLiteral("produit_id") : QStringLiteral("DISTINCT produit_id");
-
-    // Products whose text was too long to be cut stand under the empty text.
-    const bool longs = compter(s, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE gram = '' AND champs & ?)").arg(COURT),
-                               {champs}) != 0;
-    QVariantList binds = valeurs;
-    binds << champs;
-    QVariantList avec_longs = binds;
-    QString ou_longs = ou;
-    if (longs) {
-        ou_longs = QStringLiteral("(%1 OR (gram = '' AND champs & ?))").arg(ou);
-        avec_longs << champs;
-    }
-    QVariantList sonde = avec_longs;
-    sonde << CANDIDATS_MAX + 1;
-    const qint64 n = compter(
-        s, QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM %2 WHERE %3 LIMIT ?)").arg(liste, COURT, ou_longs), sonde);
-    Restriction r;
-    if (exact && !longs)
-        r.nombre = n <= CANDIDATS_MAX
-                       ? n
-                       : compter(s, QStringLiteral("SELECT count(%1) FROM %2 WHERE %3").arg(liste, COURT, ou), binds);
-    if (n > CANDIDATS_MAX)
-        return r;
-    r.condition = QStringLiteral("%1.id IN (SELECT produit_id FROM %2 WHERE %3)").arg(alias, COURT, ou_longs);
-    r.binds = avec_longs;
-    return r;
+    return borner(s, alias, ensembles);
 }
 
 bool index_complet(Session& s)
 {
-    QSqlQuery q = s.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?)"),
-                         {FTS, COURT, RANG, TRIGGER_AJOUT, TRIGGER_MODIF, TRIGGER_SUPPR});
+    QSqlQuery q = s.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?, ?, ?)"),
+                         {FTS, FTS_AUTRES, TERMES, TERMES_AUTRES, TRIGGER_AJOUT, TRIGGER_MODIF, TRIGGER_SUPPR});
     QHash<QString, QString> presents;
     while (q.next())
         presents.insert(q.value(1).toString(), q.value(2).toString());
-    for (const Objet& o : objets()) {
-        if (!presents.contains(o.nom))
+    for (const Objet& o : objets())
+        if (presents.value(o.nom) != o.sql)
             return false;
-        if (o.type == QLatin1String("trigger") && presents.value(o.nom) != o.sql)
-            return false;
-    }
     // Written by a program that kept no index (the triggers missing then),
     // the index counts other products than the table.
     const qint64 produits = compter(s, QStringLiteral("SELECT count(*) FROM produit"), {});
-    const qint64 indexes = compter(s, QStringLiteral("SELECT count(*) FROM %1").arg(FTS), {});
-    const qint64 rangs = compter(s, QStringLiteral("SELECT count(*) FROM %1").arg(RANG), {});
-    return produits == indexes && rangs == RANG_MAX;
+    return produits == compter(s, QStringLiteral("SELECT count(*) FROM %1").arg(FTS), {})
+           && produits == compter(s, QStringLiteral("SELECT count(*) FROM %1").arg(FTS_AUTRES), {});
 }
 
 void creer_objets(Session& s)
 {
-    QSqlQuery q = s.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN (?, ?, ?)"), {FTS, COURT, RANG});
-    QSet<QString> tables;
-    while (q.next())
-        tables.insert(q.value(0).toString());
-    for (const Objet& o : objets()) {
-        if (o.type == QLatin1String("trigger")) {
-            s.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(o.nom));
-            s.exec(o.sql);
-        } else if (!tables.contains(o.nom)) {
-            s.exec(o.sql);
-        }
-    }
+    // Made again whole: a table of another definition goes with its triggers.
+    const auto& liste = objets();
+    for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+        s.exec(QStringLiteral("DROP %1 IF EXISTS %2").arg(it->type.toUpper(), it->nom));
+    for (const Objet& o : liste)
+        s.exec(o.sql);
 }
 
 } // namespace
@@ -348,7 +307,7 @@ Restriction restreindre(Session& s, const QString& alias, const QString& terme, 
         if (cars.size() >= 3)
             if (auto r = par_trigrammes(s, alias, cars, champs))
                 return *r;
-        return par_courts(s, alias, cars, champs);
+        return par_debuts(s, alias, cars, champs);
     } catch (const std::exception& e) {
         // Without the index the caller's condition alone reads every name:
         // slower, the same products.
@@ -361,31 +320,15 @@ Restriction restreindre(Session& s, const QString& alias, const QString& terme, 
 void reconstruire_index(Session& s)
 {
     unit_of_work(s, [&] {
-        s.exec(QStringLiteral("DELETE FROM %1").arg(RANG));
-        s.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
-                              " INSERT INTO %1 (n) SELECT i FROM n")
-                   .arg(RANG)
-                   .arg(RANG_MAX));
         s.exec(QStringLiteral("DELETE FROM %1").arg(FTS));
-        s.exec(QStringLiteral("INSERT INTO %1 (rowid, nom, categorie, code_barre) SELECT p.id, p.nom, %2, p.code_barre"
-                              " FROM produit p")
-                   .arg(FTS, libelle_categorie(QStringLiteral("p"))));
-        s.exec(QStringLiteral("DELETE FROM %1").arg(COURT));
-        s.exec(QStringLiteral("INSERT INTO %1 (gram, produit_id, champs)"
-                              " SELECT g, id, sum(b) FROM ("
-                              "SELECT DISTINCT substr(x.t, r.n, k.k) AS g, x.id AS id, x.b AS b FROM ("
-                              "SELECT p.id AS id, lower(p.nom) AS t, 1 AS b FROM produit p"
-                              " UNION ALL SELECT p.id, lower(%3), 2 FROM produit p"
-                              " UNION ALL SELECT p.id, lower(p.code_barre), 4 FROM produit p) AS x"
-                              " JOIN (SELECT 1 AS k UNION ALL SELECT 2) AS k"
-                              " JOIN %2 AS r ON r.n <= length(x.t) + 1 - k.k"
-                              " UNION SELECT '', x.id, x.b FROM ("
-                              "SELECT p.id AS id, p.nom AS t, 1 AS b FROM produit p"
-                              " UNION ALL SELECT p.id, %3, 2 FROM produit p"
-                              " UNION ALL SELECT p.id, p.code_barre, 4 FROM produit p) AS x WHERE length(x.t) > %4"
-                              ") GROUP BY g, id ORDER BY g, id")
-                   .arg(COURT, RANG, libelle_categorie(QStringLiteral("p")))
-                   .arg(RANG_MAX));
+        s.exec(QStringLiteral("DELETE FROM %1").arg(FTS_AUTRES));
+        s.exec(QStringLiteral("INSERT INTO %1 (rowid, nom) SELECT p.id, p.nom || %2 FROM produit p").arg(FTS, FIN));
+        s.exec(QStringLiteral("INSERT INTO %1 (rowid, categorie, code_barre)"
+                              " SELECT p.id, %2 || %3, p.code_barre || %3 FROM produit p")
+                   .arg(FTS_AUTRES, libelle_categorie(QStringLiteral("p")), FIN));
+        // One segment each: the lists of trigrams read at once.
+        for (const QString& t : {FTS, FTS_AUTRES})
+            s.exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(t));
     });
 }
 

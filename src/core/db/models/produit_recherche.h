@@ -3,14 +3,11 @@
 // the lists show it, "Non classé" when it has none, and barcode), so that a
 // search that finds few products, or none, never reads every name.
 //
-// Two structures, both derived from the product table and kept in step by
-// triggers that live in the file (any program writing the products fires
-// them, this one or an older one):
-//  - `produit_recherche`, an FTS5 table with the trigram tokenizer, serves a
-//    text of three characters or more;
-//  - `produit_recherche_court` holds each text's distinct substrings of one
-//    and two characters (ASCII letters lowered, as SQLite's LIKE folds them),
-//    for the shorter texts the trigrams cannot serve.
+// One FTS5 table with the trigram tokenizer, `produit_recherche`, kept in
+// step by triggers that live in the file (any program writing the products
+// fires them, this one or an older one). A text of three characters or more
+// is looked up as a phrase of trigrams; a shorter one among the index's own
+// list of trigrams (`produit_recherche_termes`), by those that begin with it.
 // The index only narrows a query: every caller keeps its own condition on the
 // product's columns, so the products found, and their order, are those of
 // that condition alone. Start-up builds what is missing (a file made by an
@@ -39,7 +36,7 @@ enum class Casse { Ascii, Unicode };
 
 // Above this many candidates a search is not narrowed: so many products
 // match that the caller's ordered walk fills its page at once.
-inline constexpr int CANDIDATS_MAX = 4000;
+inline constexpr int CANDIDATS_MAX = 10000;
 
 // What the index says about one search text.
 struct Restriction {
@@ -49,9 +46,6 @@ struct Restriction {
     // serve (then the caller's condition alone decides).
     QString condition;
     QVariantList binds;
-    // The number of products whose texts of `champs` contain the text under
-    // `casse`, when the index gives it exactly without reading a product.
-    std::optional<qint64> nombre;
 };
 
 // The restriction for `terme` (taken as it is: the caller trims) over the

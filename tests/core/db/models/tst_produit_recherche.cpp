@@ -223,8 +223,6 @@ private slots:
         Session s = m->get_session();
         const Resultat r = chercher(s, terme, champs, unicode ? Casse::Unicode : Casse::Ascii);
         QCOMPARE(r.indexee, r.reference);
-        if (r.r.nombre)
-            QCOMPARE(*r.r.nombre, qint64(r.reference.size()));
         // Only a text that very many products hold is left to the walk.
         if (r.reference.size() < 100)
             QVERIFY(!r.r.condition.isEmpty());
@@ -265,12 +263,8 @@ private slots:
         QCOMPARE(noms_contenant(s, QStringLiteral("papaye")), QList<qint64>{mangue});
         s.exec(QStringLiteral("DELETE FROM produit WHERE id = ?"), {mangue});
         QVERIFY(noms_contenant(s, QStringLiteral("papaye")).isEmpty());
-        QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM produit_recherche_court WHERE produit_id = ?"), {mangue}),
-                 qint64(0));
-        QCOMPARE(recherche_produit::restreindre(s, QStringLiteral("p"), QStringLiteral("ay"), recherche_produit::NOM,
-                                                Casse::Unicode)
-                     .nombre,
-                 std::optional<qint64>(0));
+        QVERIFY(noms_contenant(s, QStringLiteral("ay")).isEmpty());
+        QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM produit_recherche WHERE rowid = ?"), {mangue}), qint64(0));
     }
 
     // Another program on the file, with the plain driver and no code of
@@ -319,7 +313,8 @@ private slots:
             if (degat == QLatin1String("sans_index")) {
                 for (const char* t : {"produit_recherche_ajout", "produit_recherche_modif", "produit_recherche_suppr"})
                     s.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(t)));
-                for (const char* t : {"produit_recherche", "produit_recherche_court", "produit_recherche_rang"})
+                for (const char* t : {"produit_recherche_termes", "produit_recherche_autres_termes", "produit_recherche",
+                                      "produit_recherche_autres"})
                     s.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
             } else if (degat == QLatin1String("sans_declencheurs")) {
                 s.exec(QStringLiteral("DROP TRIGGER produit_recherche_ajout"));
@@ -334,34 +329,14 @@ private slots:
         auto rouverte = test_support::base_produits(m_folder.path(), nom);
         Session s = rouverte->get_session();
         QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('produit_recherche',"
-                                           " 'produit_recherche_court', 'produit_recherche_ajout')")),
+                                           " 'produit_recherche_termes', 'produit_recherche_ajout')")),
                  qint64(3));
         const Resultat r = chercher(s, QStringLiteral("marseille"), recherche_produit::NOM, Casse::Unicode);
         QVERIFY(!r.r.condition.isEmpty());
         QCOMPARE(r.indexee.size(), 1);
         QCOMPARE(chercher(s, QStringLiteral("sa"), recherche_produit::NOM, Casse::Unicode).indexee.size(), 2);
-        QCOMPARE(chercher(s, QStringLiteral("sa"), recherche_produit::NOM, Casse::Unicode).r.nombre,
-                 std::optional<qint64>(2));
         // An index in step is not built again at the next start.
         QVERIFY(!recherche_produit::assurer_index(s));
-    }
-
-    // A name longer than the index cuts into short substrings is a candidate
-    // of every short search, and leaves no exact count.
-    void un_nom_trop_long_reste_trouve()
-    {
-        auto base = test_support::base_produits(m_folder.path(), QStringLiteral("long.db"));
-        Session s = base->get_session();
-        remplir(s, {{QStringLiteral("Long ") + QString(1100, QLatin1Char('y')) + QStringLiteral(" qz"), QVariant(), QVariant()},
-                    {QStringLiteral("Court"), QVariant(), QVariant()}});
-        for (const QString& terme : {QStringLiteral("qz"), QStringLiteral("yyy q"), QStringLiteral("y"), QStringLiteral("ou")}) {
-            const Resultat r = chercher(s, terme, recherche_produit::NOM, Casse::Unicode);
-            QCOMPARE(r.indexee, r.reference);
-            QCOMPARE(r.indexee.size(), 1);
-        }
-        QVERIFY(!chercher(s, QStringLiteral("qz"), recherche_produit::NOM, Casse::Unicode).r.nombre);
-        QCOMPARE(chercher(s, QStringLiteral("ou"), recherche_produit::CODE_BARRE, Casse::Unicode).r.nombre,
-                 std::optional<qint64>(0));
     }
 
     // A file that cannot take the index is still searched, without it.
@@ -370,8 +345,8 @@ private slots:
         auto base = test_support::base_produits(m_folder.path(), QStringLiteral("sans.db"));
         Session s = base->get_session();
         remplir(s, {{QStringLiteral("Savon noir"), QVariant(), QVariant()}});
+        s.exec(QStringLiteral("DROP TABLE produit_recherche_termes"));
         s.exec(QStringLiteral("DROP TABLE produit_recherche"));
-        s.exec(QStringLiteral("DROP TABLE produit_recherche_court"));
         const Resultat r = chercher(s, QStringLiteral("noir"), recherche_produit::NOM, Casse::Unicode);
         QVERIFY(r.r.condition.isEmpty());
         QCOMPARE(r.indexee.size(), 1);
