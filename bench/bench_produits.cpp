@@ -7,7 +7,8 @@
 //  - clear_all then 10 000 add_vente up to the first painted screen, beside a
 //    bare QTableView over a model handing out the same texts;
 //  - the catalogue window over 100 000 products, opened and filtered, beside
-//    the bare SQL it runs.
+//    the bare SQL of the same screen (the page and the figures at opening,
+//    the filtered count and the first page at a keystroke).
 // Each prints its mean and worst time and the ratio of the means.
 #include "core/controllers/produit_controllers.h"
 #include "core/db/session.h"
@@ -16,7 +17,9 @@
 #include "support/mesure.h"
 #include "support/test_support.h"
 #include "core/db/base.h"
+#include "core/db/models/produit_recherche.h"
 #include "ui/widgets/components/vente_table.h"
+#include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
 
 #include <QApplication>
@@ -197,16 +200,66 @@ void fenetre_produits(QApplication& app)
     ProduitDialog d;
     d.show();
     app.processEvents();
-    const QStringList frappes{QStringLiteral("r"), QStringLiteral("ri"), QStringLiteral("riz"), QStringLiteral("riz 1"),
-                              QStringLiteral("riz 12"), QStringLiteral("riz 1"), QStringLiteral("riz"), QString()};
+    // Typed one character at a time: texts many products hold, few, none.
+    const QStringList frappes{QStringLiteral("r"),      QStringLiteral("ri"),      QStringLiteral("riz"),
+                              QStringLiteral("riz 1"),  QStringLiteral("riz 12"),  QStringLiteral("riz 1"),
+                              QStringLiteral("riz"),    QString(),                 QStringLiteral("h"),
+                              QStringLiteral("hu"),     QStringLiteral("hui"),     QStringLiteral("huile 05"),
+                              QStringLiteral("é"),      QStringLiteral("ép"),      QStringLiteral("épi"),
+                              QStringLiteral("z"),      QStringLiteral("zq"),      QStringLiteral("zqx"),
+                              QString()};
     const int tours = 3 * int(frappes.size());
     const Mesure frappe = mesurer(tours, [&](int i) {
         d.search_input->setText(frappes[i % frappes.size()]);
         d.repaint();
         app.processEvents();
     });
-    const Mesure frappe_nue = mesurer(tours, [&](int i) { sql_nu(frappes[i % frappes.size()].trimmed()); });
-    bench::rapport("frappe dans la recherche", frappe, "SQL nu du filtre", frappe_nue, COLONNES);
+    // The shortest road to what a keystroke shows: the filtered count and the
+    // first page with its sub-units, by the bare SQL narrowed as the window
+    // narrows it (no sums: the window keeps the whole list's figures).
+    const auto frappe_sql_nue = [](const QString& terme) {
+        Session s = get_manager().get_session();
+        QVariantList binds;
+        QString filtre;
+        if (!terme.isEmpty()) {
+            filtre = QStringLiteral(" WHERE (") + condition_contient(QStringLiteral("p.nom"), terme, binds)
+                     + QStringLiteral(" OR ")
+                     + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), terme, binds)
+                     + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), terme, binds)
+                     + QStringLiteral(")");
+            const auto r = recherche_produit::restreindre(
+                s, QStringLiteral("p"), terme,
+                recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE,
+                recherche_produit::Casse::Unicode);
+            if (!r.condition.isEmpty()) {
+                filtre += QStringLiteral(" AND ") + r.condition;
+                binds << r.binds;
+            }
+        }
+        QSqlQuery n = s.exec(QStringLiteral("SELECT COUNT(*) FROM produit p") + filtre, binds);
+        n.next();
+        QVariantList page = binds;
+        page << ModeleProduits::kParPage;
+        QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit p") + filtre + QStringLiteral(" ORDER BY p.nom, p.id LIMIT ?"),
+                             page);
+        QVariantList ids;
+        QStringList marques;
+        while (q.next()) {
+            for (int c = 0; c < q.record().count(); ++c)
+                (void)q.value(c);
+            ids << q.value(0);
+            marques << QStringLiteral("?");
+        }
+        if (!ids.isEmpty()) {
+            QSqlQuery su = s.exec(QStringLiteral("SELECT * FROM sous_unite WHERE produit_id IN (%1)")
+                                      .arg(marques.join(QLatin1Char(','))),
+                                  ids);
+            while (su.next())
+                (void)su.value(0);
+        }
+    };
+    const Mesure frappe_nue = mesurer(tours, [&](int i) { frappe_sql_nue(frappes[i % frappes.size()].trimmed()); });
+    bench::rapport("frappe dans la recherche", frappe, "SQL nu de la même page", frappe_nue, COLONNES);
 }
 
 FicheVente fiche(int i)
