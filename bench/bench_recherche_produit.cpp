@@ -49,33 +49,44 @@ void remplir(int produits)
     });
 }
 
-// The page the search reads, by its own SQL without the widget: the index's
-// restriction, then the page of names.
+// The page the search reads, by its own SQL without the widget: with the
+// index, the SQL the search runs (the index's groups of candidates, then the
+// page of names); without it, the LIKE / GLOB condition alone.
 int page_nue(Session& s, const QString& texte, bool avec_index)
 {
     QVariantList binds;
     QString sql = QStringLiteral("SELECT id, nom, prix_unitaire, quantite_base, categorie, unite_base FROM produit"
                                  " WHERE nom <> '' AND prix_unitaire > 0");
     const QString t = texte.trimmed();
-    if (!t.isEmpty()) {
+    if (!t.isEmpty())
         sql += QStringLiteral(" AND ") + condition_contient(QStringLiteral("nom"), t, binds);
-        if (avec_index) {
-            const auto r = recherche_produit::restreindre(s, QStringLiteral("produit"), t, recherche_produit::NOM,
-                                                          recherche_produit::Casse::Unicode);
-            if (!r.condition.isEmpty()) {
-                sql += QStringLiteral(" AND ") + r.condition;
-                binds << r.binds;
-            }
+    const auto lire = [&](const recherche_produit::Restriction& r, int reste) {
+        QString requete = sql;
+        QVariantList valeurs = binds;
+        if (!r.condition.isEmpty()) {
+            requete += QStringLiteral(" AND ") + r.condition;
+            valeurs << r.binds;
         }
-    }
-    binds << ProduitsPanel::TAILLE_PAGE;
-    QSqlQuery q = s.exec(sql + QStringLiteral(" ORDER BY nom, id LIMIT ?"), binds);
+        valeurs << reste;
+        QSqlQuery q = s.exec(requete + QStringLiteral(" ORDER BY nom, id LIMIT ?"), valeurs);
+        int n = 0;
+        while (q.next()) {
+            for (int c = 0; c < 6; ++c)
+                (void)q.value(c);
+            ++n;
+        }
+        return n;
+    };
+    if (!avec_index)
+        return lire({}, ProduitsPanel::TAILLE_PAGE);
     int n = 0;
-    while (q.next()) {
-        for (int c = 0; c < 6; ++c)
-            (void)q.value(c);
-        ++n;
-    }
+    recherche_produit::lire_dans_l_ordre(s, QStringLiteral("produit"), t, recherche_produit::NOM,
+                                         recherche_produit::Casse::Unicode, ProduitsPanel::TAILLE_PAGE,
+                                         [&](const recherche_produit::Restriction& r, int reste) {
+                                             const int lus = lire(r, reste);
+                                             n += lus;
+                                             return lus;
+                                         });
     return n;
 }
 

@@ -343,20 +343,26 @@ std::vector<Produit> rechercher(Session& s, const QString& terme)
 
 namespace {
 
+constexpr int CHAMPS_LISTE = recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE;
+
+// The list's condition on a trimmed, non-blank term, its values appended.
+QString condition_liste(const QString& t, QVariantList& binds)
+{
+    return QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), t, binds) + QStringLiteral(" OR ")
+           + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), t, binds)
+           + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), t, binds) + QLatin1Char(')');
+}
+
 // The list's filter as a WHERE clause (empty for a blank term) and its values,
-// narrowed by the substring index when few products match.
+// narrowed by the substring index when few products match: what a reading of
+// every matching row (a count, the sums) runs.
 QString filtre_liste(Session& s, const QString& terme, QVariantList& binds)
 {
     const QString t = terme.trimmed();
     if (t.isEmpty())
         return {};
-    QString filtre = QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), t, binds) + QStringLiteral(" OR ")
-                     + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), t, binds)
-                     + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), t, binds)
-                     + QLatin1Char(')');
-    const auto r = recherche_produit::restreindre(
-        s, QStringLiteral("p"), t, recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE,
-        recherche_produit::Casse::Unicode);
+    QString filtre = condition_liste(t, binds);
+    const auto r = recherche_produit::restreindre(s, QStringLiteral("p"), t, CHAMPS_LISTE, recherche_produit::Casse::Unicode);
     if (!r.condition.isEmpty()) {
         filtre += QStringLiteral(" AND ") + r.condition;
         binds << r.binds;
@@ -369,11 +375,11 @@ QString filtre_liste(Session& s, const QString& terme, QVariantList& binds)
 std::vector<Produit> lire_page(Session& s, const QString& terme, const std::optional<PositionListe>& apres,
                                int nombre)
 {
+    const QString t = terme.trimmed();
     QVariantList binds;
     QStringList conditions;
-    const QString filtre = filtre_liste(s, terme, binds);
-    if (!filtre.isEmpty())
-        conditions << filtre;
+    if (!t.isEmpty())
+        conditions << condition_liste(t, binds);
     if (apres) {
         // From the last row read on, by the name index: no offset to count
         // again at every page.
@@ -381,18 +387,34 @@ std::vector<Produit> lire_page(Session& s, const QString& terme, const std::opti
         binds << apres->nom << apres->nom << apres->id;
     }
     const auto& mapper = Produit::mapper();
-    QString sql = QStringLiteral("SELECT %1 FROM produit p").arg(mapper.select_list(QStringLiteral("p")));
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY p.nom, p.id LIMIT ?");
-    binds << std::max(nombre, 0);
-    QSqlQuery q = s.exec(sql, binds);
     std::vector<Produit> out;
     QList<qint64> ids;
-    while (q.next()) {
-        out.push_back(mapper.from_query(q));
-        ids << out.back().id;
-    }
+    // The first page of many matches is read at once in the names' order;
+    // the few matches of a rare text come from the substring index.
+    recherche_produit::lire_dans_l_ordre(
+        s, QStringLiteral("p"), t, CHAMPS_LISTE, recherche_produit::Casse::Unicode, std::max(nombre, 0),
+        [&](const recherche_produit::Restriction& r, int reste) {
+            QStringList ou = conditions;
+            QVariantList valeurs = binds;
+            if (!r.condition.isEmpty()) {
+                ou << r.condition;
+                valeurs << r.binds;
+            }
+            QString sql = QStringLiteral("SELECT %1 FROM produit p").arg(mapper.select_list(QStringLiteral("p")));
+            if (!ou.isEmpty())
+                sql += QStringLiteral(" WHERE ") + ou.join(QStringLiteral(" AND "));
+            sql += QStringLiteral(" ORDER BY p.nom, p.id LIMIT ?");
+            valeurs << reste;
+            QSqlQuery q = s.exec(sql, valeurs);
+            int lus = 0;
+            while (q.next()) {
+                out.push_back(mapper.from_query(q));
+                ids << out.back().id;
+                ++lus;
+            }
+            return lus;
+        },
+        apres ? std::optional<QString>(apres->nom) : std::nullopt);
     const auto sous_unites = sous_unites_de(s, ids);
     for (Produit& p : out)
         p.sous_unites = sous_unites.value(p.id);

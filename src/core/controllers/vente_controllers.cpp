@@ -296,17 +296,17 @@ std::optional<ProduitTrouve> VenteController::rechercher_produit(const QString& 
                 auto p = Produit::mapper().first(s, QStringLiteral("code_barre = ?"), {t}, QStringLiteral("id"));
                 if (!p)
                     p = Produit::mapper().first(s, QStringLiteral("nom = ?"), {t}, QStringLiteral("id"));
-                if (!p) {
-                    QString ou = QStringLiteral("nom LIKE ? ESCAPE '\\'");
-                    QVariantList binds{motif_contient(t)};
-                    const auto r = recherche_produit::restreindre(s, QStringLiteral("produit"), t, recherche_produit::NOM,
-                                                                  recherche_produit::Casse::Ascii);
-                    if (!r.condition.isEmpty()) {
-                        ou += QStringLiteral(" AND ") + r.condition;
-                        binds << r.binds;
-                    }
-                    p = Produit::mapper().first(s, ou, binds, QStringLiteral("nom, id"));
-                }
+                if (!p)
+                    recherche_produit::lire_dans_l_ordre(
+                        s, QStringLiteral("produit"), t, recherche_produit::NOM, recherche_produit::Casse::Ascii, 1,
+                        [&](const recherche_produit::Restriction& r, int) {
+                            QString ou = QStringLiteral("nom LIKE ? ESCAPE '\\'");
+                            if (!r.condition.isEmpty())
+                                ou += QStringLiteral(" AND ") + r.condition;
+                            p = Produit::mapper().first(s, ou, QVariantList{motif_contient(t)} + r.binds,
+                                                        QStringLiteral("nom, id"));
+                            return p ? 1 : 0;
+                        });
                 if (!p)
                     return std::nullopt;
                 return produit_trouve(s, *p);

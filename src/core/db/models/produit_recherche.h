@@ -1,13 +1,23 @@
 #pragma once
 // The substring index over the products' searched texts (name, category as
 // the lists show it, "Non classé" when it has none, and barcode), so that a
-// search that finds few products, or none, never reads every name.
+// search never reads every name: one that finds few products, or none, reads
+// those few; one that finds many reads its first page and stops.
 //
-// One FTS5 table with the trigram tokenizer, `produit_recherche`, kept in
-// step by triggers that live in the file (any program writing the products
-// fires them, this one or an older one). A text of three characters or more
-// is looked up as a phrase of trigrams; a shorter one among the index's own
-// list of trigrams (`produit_recherche_termes`), by those that begin with it.
+// Two FTS5 tables with the trigram tokenizer, the names apart from the other
+// texts (a search of the names never reads through the trigrams of the
+// categories, which many products share), kept in step by triggers that live
+// in the file: any program writing the products fires them, this one or an
+// older one. A text of three characters or more is looked up as a phrase of
+// trigrams; a shorter one through the index's list of trigrams, those that
+// begin with it.
+//
+// The rows of the index are numbered in the order of the names: the names
+// are cut into runs ("tranches") of a few dozen, each row's number is its
+// run's number followed by the product's id. A search then meets its
+// candidates in the lists' order, run by run, and reads only the first runs
+// that fill its page.
+//
 // The index only narrows a query: every caller keeps its own condition on the
 // product's columns, so the products found, and their order, are those of
 // that condition alone. Start-up builds what is missing (a file made by an
@@ -18,6 +28,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 namespace recherche_produit {
@@ -34,32 +45,47 @@ enum Champ : int {
 // condition of condition_contient (each cased letter matches its two forms).
 enum class Casse { Ascii, Unicode };
 
-// Above this many candidates a search is not narrowed: so many products
-// match that the caller's ordered walk fills its page at once.
+// Above this many candidates restreindre() does not narrow: the caller's
+// condition is then left to read the rows itself.
 inline constexpr int CANDIDATS_MAX = 10000;
 
-// What the index says about one search text.
+// A condition on `<alias>.id` keeping the products that may match (a superset
+// of the caller's condition), with its values in order; empty when the index
+// does not narrow (then the caller's condition alone decides).
 struct Restriction {
-    // A condition on `<alias>.id` keeping the products that may match (a
-    // superset of the caller's condition), with its values in order; empty
-    // when the candidates are more than CANDIDATS_MAX or the index cannot
-    // serve (then the caller's condition alone decides).
     QString condition;
     QVariantList binds;
 };
 
-// The restriction for `terme` (taken as it is: the caller trims) over the
-// texts of `champs`. Never throws for a missing or damaged index: the
-// restriction is then empty, and the search reads as it did without it.
+// The restriction to every candidate of `terme` (taken as it is: the caller
+// trims) over the texts of `champs`, for a reading of all the matching rows
+// (a count); empty above CANDIDATS_MAX candidates. Never throws for a missing
+// or damaged index: the restriction is then empty, and the search reads as it
+// did without it.
 Restriction restreindre(Session& s, const QString& alias, const QString& terme, int champs, Casse casse);
 
-// Creates the index objects that are missing; fills the index from the
-// products when one was missing or when its count of products disagrees with
-// the product table. Returns whether it (re)built the index.
+// Runs the caller's query for the first `nombre` products in the order of
+// their name, then id (the caller's ORDER BY), among those its condition
+// keeps: `lire(r, reste)` runs it with the condition `r` added (none when
+// empty) and at most `reste` rows, keeps the rows it read and returns their
+// number. It is called once, or once per group of the index's runs until
+// `nombre` rows are read; each call's rows come after those of the one before.
+// `apres_nom`: the name after which the caller reads (its next page), so that
+// the runs before it are skipped. A missing or damaged index is read around:
+// one call, unrestricted.
+using Lecture = std::function<int(const Restriction& r, int reste)>;
+void lire_dans_l_ordre(Session& s, const QString& alias, const QString& terme, int champs, Casse casse, int nombre,
+                       const Lecture& lire, const std::optional<QString>& apres_nom = std::nullopt);
+
+// Creates the index objects that are missing and fills the index from the
+// products when one was missing, when its count of products disagrees with
+// the product table, or when the names have grown so unevenly that some run
+// holds far more than its share. Returns whether it (re)built the index.
 bool assurer_index(Session& s);
 // Drops the index's tables and triggers.
 void supprimer_index(Session& s);
-// Empties the index and fills it again from the products, in one unit of work.
+// Cuts the names into runs again, empties the index and fills it again from
+// the products, in one unit of work.
 void reconstruire_index(Session& s);
 
 // The names of the index's tables and triggers, for the checks that list a

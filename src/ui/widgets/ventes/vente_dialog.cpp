@@ -421,27 +421,33 @@ void VenteDialog::remplir_suggestions(const std::optional<QString>& contient)
     const auto lignes = session_scope(
         [&](Session& s) {
             QList<Ligne> out;
-            QString sql = QStringLiteral("SELECT id, nom, prix_unitaire, chemin_image FROM produit WHERE ");
-            QVariantList binds;
+            const auto lire = [&](const QString& ou, const QVariantList& binds, int nombre) {
+                QVariantList valeurs = binds;
+                valeurs << nombre;
+                QSqlQuery q = s.exec(QStringLiteral("SELECT id, nom, prix_unitaire, chemin_image FROM produit WHERE %1"
+                                                    " ORDER BY nom, id LIMIT ?")
+                                         .arg(ou),
+                                     valeurs);
+                int lus = 0;
+                for (; q.next(); ++lus)
+                    if (const QString nom = q.value(1).toString(); !nom.isEmpty())
+                        out.append({q.value(0).toLongLong(), nom, q.value(2).toDouble(), q.value(3).toString()});
+                return lus;
+            };
             if (!contient) {
-                sql += QStringLiteral("nom IS NOT NULL AND nom <> '' ORDER BY nom, id LIMIT 20");
-            } else {
-                sql += QStringLiteral("nom LIKE ? ESCAPE '\\'");
-                binds << motif_contient(*contient);
-                // A rare text is found by the substring index, not by
-                // reading every name.
-                const auto r = recherche_produit::restreindre(s, QStringLiteral("produit"), *contient,
-                                                              recherche_produit::NOM, recherche_produit::Casse::Ascii);
-                if (!r.condition.isEmpty()) {
-                    sql += QStringLiteral(" AND ") + r.condition;
-                    binds << r.binds;
-                }
-                sql += QStringLiteral(" ORDER BY nom, id LIMIT 10");
+                lire(QStringLiteral("nom IS NOT NULL AND nom <> ''"), {}, 20);
+                return out;
             }
-            QSqlQuery q = s.exec(sql, binds);
-            while (q.next())
-                if (const QString nom = q.value(1).toString(); !nom.isEmpty())
-                    out.append({q.value(0).toLongLong(), nom, q.value(2).toDouble(), q.value(3).toString()});
+            // A rare text is found by the substring index, not by reading
+            // every name.
+            recherche_produit::lire_dans_l_ordre(
+                s, QStringLiteral("produit"), *contient, recherche_produit::NOM, recherche_produit::Casse::Ascii, 10,
+                [&](const recherche_produit::Restriction& r, int reste) {
+                    QString ou = QStringLiteral("nom LIKE ? ESCAPE '\\'");
+                    if (!r.condition.isEmpty())
+                        ou += QStringLiteral(" AND ") + r.condition;
+                    return lire(ou, QVariantList{motif_contient(*contient)} + r.binds, reste);
+                });
             return out;
         },
         Verrou::Lecture);

@@ -1,7 +1,9 @@
 // The products' substring index: a search narrowed by it finds the same
 // products, in the same order, as the plain LIKE / GLOB condition it stands
-// beside; the index follows every write to the products, a plain SQL
-// connection's too; start-up builds it on a file that lacks it.
+// beside, whether it reads every match or a page at a time; the index follows
+// every write to the products, a plain SQL connection's too; start-up builds
+// it on a file that lacks it, and cuts the names again when they have grown
+// unevenly.
 #include "core/db/base.h"
 #include "core/db/models/produit.h"
 #include "core/db/models/produit_recherche.h"
@@ -21,6 +23,7 @@ struct Fiche {
     QString nom;
     QVariant categorie;
     QVariant code_barre;
+    int prix = 100;
 };
 
 // Names chosen for what LIKE and the case-pairs GLOB do and do not fold.
@@ -49,11 +52,15 @@ const QList<Fiche>& catalogue()
             {QStringLiteral("back\\slash"), QVariant(), QVariant()},
             {QStringLiteral(""), QStringLiteral("Épicerie"), QVariant()},
         };
-        // Enough names that hold "a" and "rt" for the index to leave the
-        // search to the ordered walk.
+        // Enough names that hold "a" and "rt" for the index to leave a count
+        // to the condition alone; every fifth without a price, which a page of
+        // the seller's grid turns away after the index found it.
         for (int i = 0; i < recherche_produit::CANDIDATS_MAX + 100; ++i)
             f.append({QStringLiteral("Article %1").arg(i * 7919 % 10007, 5, 10, QLatin1Char('0')),
-                      i % 3 ? QStringLiteral("Divers") : QStringLiteral(""), QVariant()});
+                      i % 3 ? QStringLiteral("Divers") : QStringLiteral(""), QVariant(), i % 5 ? 100 : 0});
+        // One name many products share: a page may end among them.
+        for (int i = 0; i < 150; ++i)
+            f.append({QStringLiteral("Savon de ménage"), QStringLiteral("Ménage"), QVariant(), i % 2 ? 100 : 0});
         return f;
     }();
     return fiches;
@@ -63,9 +70,9 @@ void remplir(Session& s, const QList<Fiche>& fiches)
 {
     unit_of_work(s, [&] {
         QSqlQuery q = s.prepare(
-            QStringLiteral("INSERT INTO produit (nom, categorie, code_barre, prix_unitaire) VALUES (?, ?, ?, 100)"));
+            QStringLiteral("INSERT INTO produit (nom, categorie, code_barre, prix_unitaire) VALUES (?, ?, ?, ?)"));
         for (const Fiche& f : fiches)
-            Session::exec(q, f.nom, f.categorie, f.code_barre);
+            Session::exec(q, f.nom, f.categorie, f.code_barre, f.prix);
     });
 }
 
@@ -140,6 +147,55 @@ QList<qint64> noms_contenant(Session& s, const QString& terme)
     return ids(s, where, binds);
 }
 
+// Every matching product, read `taille` at a time as the lists read their
+// pages (each after the last row of the one before) through the index, with
+// the caller's own condition `en_plus`. `restreinte`: whether every
+// reading had the index's restriction.
+QList<qint64> par_pages(Session& s, const QString& terme, int champs, Casse casse, const QString& en_plus, int taille,
+                        bool* restreinte = nullptr)
+{
+    QVariantList binds;
+    const QString ref = condition_reference(terme, champs, casse, binds) + en_plus;
+    QList<qint64> out;
+    std::optional<QPair<QString, qint64>> apres;
+    if (restreinte)
+        *restreinte = true;
+    for (int pages = 0; pages < 100000; ++pages) {
+        QList<QPair<QString, qint64>> page;
+        recherche_produit::lire_dans_l_ordre(
+            s, QStringLiteral("p"), terme, champs, casse, taille,
+            [&](const recherche_produit::Restriction& r, int reste) {
+                QString where = ref;
+                QVariantList valeurs = binds;
+                if (apres) {
+                    where += QStringLiteral(" AND (p.nom > ? OR (p.nom = ? AND p.id > ?))");
+                    valeurs << apres->first << apres->first << apres->second;
+                }
+                if (!r.condition.isEmpty()) {
+                    where += QStringLiteral(" AND ") + r.condition;
+                    valeurs << r.binds;
+                } else if (restreinte) {
+                    *restreinte = false;
+                }
+                valeurs << reste;
+                QSqlQuery q = s.exec(
+                    QStringLiteral("SELECT p.id, p.nom FROM produit p WHERE %1 ORDER BY p.nom, p.id LIMIT ?").arg(where),
+                    valeurs);
+                int lus = 0;
+                for (; q.next(); ++lus)
+                    page.append({q.value(1).toString(), q.value(0).toLongLong()});
+                return lus;
+            },
+            apres ? std::optional<QString>(apres->first) : std::nullopt);
+        for (const auto& p : page)
+            out << p.second;
+        if (page.size() < taille)
+            break;
+        apres = page.back();
+    }
+    return out;
+}
+
 qint64 id_de(Session& s, const QString& nom)
 {
     return compter(s, QStringLiteral("SELECT id FROM produit WHERE nom = ?"), {nom});
@@ -154,15 +210,10 @@ private:
     test_support::TempAppFolder m_folder;
     std::unique_ptr<SessionManager> m;
 
-private slots:
-    void initTestCase()
-    {
-        m = test_support::base_produits(m_folder.path(), QStringLiteral("recherche.db"));
-        Session s = m->get_session();
-        remplir(s, catalogue());
-    }
-
-    void memes_produits_que_la_condition_seule_data()
+    // Texts chosen for what LIKE and the case-pairs GLOB fold and do not,
+    // for the wildcards, and for how many names hold them; each read as
+    // LIKE and as GLOB.
+    static void cas_de_recherche()
     {
         QTest::addColumn<QString>("terme");
         const int tous = recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE;
@@ -205,6 +256,8 @@ private slots:
             {"code-barre", QStringLiteral("0000017"), recherche_produit::CODE_BARRE},
             {"très fréquent, court", QStringLiteral("a"), tous},
             {"très fréquent, long", QStringLiteral("rticle 0"), recherche_produit::NOM},
+            {"fréquent, deux lettres", QStringLiteral("rt"), recherche_produit::NOM},
+            {"un nom que beaucoup partagent", QStringLiteral("savon de m"), tous},
             {"rien, court", QStringLiteral("wq"), tous},
             {"rien, long", QStringLiteral("zzz"), tous},
         };
@@ -214,6 +267,21 @@ private slots:
                                                                        unicode ? QStringLiteral("GLOB") : QStringLiteral("LIKE"))))
                     << c.terme << c.champs << unicode;
     }
+
+private slots:
+    void initTestCase()
+    {
+        m = test_support::base_produits(m_folder.path(), QStringLiteral("recherche.db"));
+        Session s = m->get_session();
+        // Half the names cut into runs as start-up cuts them, the other half
+        // written since, filed by the triggers into those runs.
+        const qsizetype moitie = catalogue().size() / 2;
+        remplir(s, catalogue().mid(0, moitie));
+        recherche_produit::reconstruire_index(s);
+        remplir(s, catalogue().mid(moitie));
+    }
+
+    void memes_produits_que_la_condition_seule_data() { cas_de_recherche(); }
 
     void memes_produits_que_la_condition_seule()
     {
@@ -228,6 +296,35 @@ private slots:
             QVERIFY(!r.r.condition.isEmpty());
     }
 
+    // The lists' pages: the same products in the same order as the condition
+    // alone, page after page, where a page ends inside a run of the index or
+    // inside many equal names, and when the caller's own condition (the
+    // seller's grid: a price) turns away products the index found.
+    void les_pages_suivent_la_condition_seule_data() { cas_de_recherche(); }
+
+    void les_pages_suivent_la_condition_seule()
+    {
+        QFETCH(QString, terme);
+        QFETCH(int, champs);
+        QFETCH(bool, unicode);
+        const Casse casse = unicode ? Casse::Unicode : Casse::Ascii;
+        Session s = m->get_session();
+        for (const QString& en_plus : {QString(), QStringLiteral(" AND p.prix_unitaire > 0")}) {
+            QVariantList binds;
+            const QList<qint64> reference = ids(s, condition_reference(terme, champs, casse, binds) + en_plus, binds);
+            // Small pages end often inside a run; a frequent text's thousands
+            // of matches are read in the window's own pages.
+            const QList<int> tailles = reference.size() > 1000 ? QList<int>{200} : QList<int>{7, 48};
+            for (int taille : tailles) {
+                bool restreinte = false;
+                QCOMPARE(par_pages(s, terme, champs, casse, en_plus, taille, &restreinte), reference);
+                // A text that few products hold is never read through every name.
+                if (reference.size() < 100)
+                    QVERIFY(restreinte);
+            }
+        }
+    }
+
     void l_index_suit_chaque_ecriture()
     {
         Session s = m->get_session();
@@ -240,6 +337,15 @@ private slots:
         const qint64 mangue = id_de(s, QStringLiteral("Mangue séchée"));
         QCOMPARE(noms_contenant(s, QStringLiteral("mangue")), QList<qint64>{mangue});
         QCOMPARE(noms_contenant(s, QStringLiteral("ch")), QList<qint64>{mangue});
+
+        // Renamed to a name that sorts before every other: a page of a
+        // frequent text now starts with it, the run of its old name has it no
+        // more.
+        s.exec(QStringLiteral("UPDATE produit SET nom = 'Aarticle mangue' WHERE id = ?"), {mangue});
+        QCOMPARE(par_pages(s, QStringLiteral("rticle"), recherche_produit::NOM, Casse::Unicode, QString(), 7).value(0),
+                 mangue);
+        QCOMPARE(par_pages(s, QStringLiteral("ch"), recherche_produit::NOM, Casse::Unicode, QString(), 7),
+                 QList<qint64>{});
 
         // Renamed: found under the new name only.
         s.exec(QStringLiteral("UPDATE produit SET nom = 'Papaye' WHERE id = ?"), {mangue});
@@ -281,6 +387,10 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire) VALUES ('Karité pur', 50)")));
             QVERIFY(q.exec(QStringLiteral("UPDATE produit SET nom = 'Karité brut' WHERE nom = 'Karité pur'")));
             QVERIFY(q.exec(QStringLiteral("DELETE FROM produit WHERE nom = 'Gombo frais'")));
+            // REPLACE deletes the row it replaces without its delete trigger.
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire) VALUES ('Moringa vert', 50)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT OR REPLACE INTO produit (id, nom, prix_unitaire)"
+                                          " SELECT id, 'Bissap rouge', 50 FROM produit WHERE nom = 'Moringa vert'")));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("autre_programme"));
@@ -289,6 +399,25 @@ private slots:
         QVERIFY(noms_contenant(s, QStringLiteral("pur")).isEmpty());
         QCOMPARE(noms_contenant(s, QStringLiteral("brut")), QList<qint64>{id_de(s, QStringLiteral("Karité brut"))});
         QCOMPARE(noms_contenant(s, QStringLiteral("ru")), QList<qint64>{id_de(s, QStringLiteral("Karité brut"))});
+        QVERIFY(noms_contenant(s, QStringLiteral("moringa")).isEmpty());
+        QCOMPARE(par_pages(s, QStringLiteral("bissap"), recherche_produit::NOM, Casse::Unicode, QString(), 7),
+                 QList<qint64>{id_de(s, QStringLiteral("Bissap rouge"))});
+        QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM produit_recherche")),
+                 compter(s, QStringLiteral("SELECT count(*) FROM produit")));
+    }
+
+    // A product whose id the index cannot number (written by another
+    // program) is still found: the search then reads without the index.
+    void un_identifiant_hors_index_est_trouve()
+    {
+        Session s = m->get_session();
+        s.exec(QStringLiteral("INSERT INTO produit (id, nom, prix_unitaire) VALUES (8589934592, 'Hors bornes', 10)"));
+        QCOMPARE(noms_contenant(s, QStringLiteral("hors born")), QList<qint64>{8589934592LL});
+        QCOMPARE(par_pages(s, QStringLiteral("hors born"), recherche_produit::NOM, Casse::Unicode, QString(), 7),
+                 QList<qint64>{8589934592LL});
+        s.exec(QStringLiteral("DELETE FROM produit WHERE id = 8589934592"));
+        QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM produit_recherche")),
+                 compter(s, QStringLiteral("SELECT count(*) FROM produit")));
     }
 
     // A file made before the index (or restored from such a backup), and one
@@ -300,6 +429,7 @@ private slots:
         QTest::newRow("fichier sans index") << QStringLiteral("sans_index");
         QTest::newRow("déclencheurs perdus") << QStringLiteral("sans_declencheurs");
         QTest::newRow("déclencheur d'une autre version") << QStringLiteral("autre_version");
+        QTest::newRow("noms ajoutés depuis la coupe") << QStringLiteral("noms_ajoutes");
     }
 
     void le_demarrage_construit_l_index_manquant()
@@ -318,9 +448,31 @@ private slots:
                     s.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
             } else if (degat == QLatin1String("sans_declencheurs")) {
                 s.exec(QStringLiteral("DROP TRIGGER produit_recherche_ajout"));
-            } else {
+            } else if (degat == QLatin1String("autre_version")) {
                 s.exec(QStringLiteral("DROP TRIGGER produit_recherche_ajout"));
                 s.exec(QStringLiteral("CREATE TRIGGER produit_recherche_ajout AFTER INSERT ON produit BEGIN SELECT 1; END"));
+            } else {
+                // Cut over a hundred names, then many more after them: all in
+                // the last run.
+                QList<Fiche> avant;
+                for (int i = 0; i < 100; ++i)
+                    avant.append({QStringLiteral("Pain de savon %1").arg(i, 3, 10, QLatin1Char('0')), QVariant(), QVariant()});
+                remplir(s, avant);
+                recherche_produit::reconstruire_index(s);
+                QList<Fiche> beaucoup;
+                for (int i = 0; i < 1000; ++i)
+                    beaucoup.append({QStringLiteral("Savon %1").arg(i), QVariant(), QVariant()});
+                remplir(s, beaucoup);
+                // Until then a page reads that run by the ordered walk.
+                remplir(s, {{QStringLiteral("Savon de Marseille"), QVariant(), QVariant()}});
+                for (const QString& terme : {QStringLiteral("savon"), QStringLiteral("on 9"), QStringLiteral("n")}) {
+                    QVariantList binds;
+                    const QString ref = condition_reference(terme, recherche_produit::NOM, Casse::Unicode, binds);
+                    for (int taille : {48, 200})
+                        QCOMPARE(par_pages(s, terme, recherche_produit::NOM, Casse::Unicode, QString(), taille),
+                                 ids(s, ref, binds));
+                }
+                s.exec(QStringLiteral("DELETE FROM produit WHERE nom = 'Savon de Marseille'"));
             }
             remplir(s, {{QStringLiteral("Savon de Marseille"), QVariant(), QVariant()}});
         }
@@ -331,10 +483,16 @@ private slots:
         QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('produit_recherche',"
                                            " 'produit_recherche_termes', 'produit_recherche_ajout')")),
                  qint64(3));
+        // Cut again: no run holds many more names than its share.
+        QVERIFY(compter(s, QStringLiteral("SELECT max(n) FROM (SELECT count(*) AS n FROM produit_recherche_cles"
+                                          " GROUP BY cle >> 32)"))
+                <= 64);
         const Resultat r = chercher(s, QStringLiteral("marseille"), recherche_produit::NOM, Casse::Unicode);
         QVERIFY(!r.r.condition.isEmpty());
         QCOMPARE(r.indexee.size(), 1);
-        QCOMPARE(chercher(s, QStringLiteral("sa"), recherche_produit::NOM, Casse::Unicode).indexee.size(), 2);
+        const Resultat court = chercher(s, QStringLiteral("sa"), recherche_produit::NOM, Casse::Unicode);
+        QCOMPARE(court.indexee, court.reference);
+        QVERIFY(court.reference.size() >= 2);
         // An index in step is not built again at the next start.
         QVERIFY(!recherche_produit::assurer_index(s));
     }
