@@ -23,6 +23,7 @@
 #include "ui/widgets/produits/produit_dialog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QAbstractTableModel>
@@ -148,6 +149,15 @@ void fenetre_produits(QApplication& app)
             }
         }
     });
+    {
+        // Written after the index was made on an empty file: the next
+        // start-up cuts the names into runs again, as here.
+        Session s = get_manager().get_session();
+        QElapsedTimer chrono;
+        chrono.start();
+        recherche_produit::assurer_index(s);
+        std::printf("Index de recherche refait au démarrage : %lld ms\n", static_cast<long long>(chrono.elapsed()));
+    }
     const auto sql_nu = [](const QString& terme) {
         Session s = get_manager().get_session();
         QVariantList binds;
@@ -165,7 +175,7 @@ void fenetre_produits(QApplication& app)
                                  + filtre,
                              binds);
         r.next();
-        QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit") + filtre + QStringLiteral(" ORDER BY nom, id LIMIT 200"),
+        QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit") + filtre + QStringLiteral(" ORDER BY nom, id LIMIT %1").arg(ModeleProduits::kParPage),
                              binds);
         QVariantList ids;
         QStringList marques;
@@ -209,10 +219,19 @@ void fenetre_produits(QApplication& app)
                               QStringLiteral("z"),      QStringLiteral("zq"),      QStringLiteral("zqx"),
                               QString()};
     const int tours = 3 * int(frappes.size());
+    QString texte_pire;
+    double pire = -1;
     const Mesure frappe = mesurer(tours, [&](int i) {
-        d.search_input->setText(frappes[i % frappes.size()]);
-        d.repaint();
-        app.processEvents();
+        const double t = bench::chrono_ms([&] {
+            d.search_input->setText(frappes[i % frappes.size()]);
+            d.repaint();
+            app.processEvents();
+        });
+        if (t > pire) {
+            pire = t;
+            texte_pire = frappes[i % frappes.size()];
+        }
+        if (getenv("BENCH_DETAIL")) std::printf("  « %s » %.2f ms\n", qPrintable(frappes[i % frappes.size()]), t);
     });
     // The shortest road to what a keystroke shows: the filtered count and the
     // first page with its sub-units, by the bare SQL narrowed as the window
@@ -289,6 +308,11 @@ int main(int argc, char** argv)
         ->set_level(spdlog::level::warn);
 
     const bool table_seule = app.arguments().contains(QStringLiteral("--table"));
+    const bool fenetre_seule = app.arguments().contains(QStringLiteral("--fenetre"));
+    if (fenetre_seule) {
+        fenetre_produits(app);
+        return 0;
+    }
     if (!table_seule) {
     std::printf("Préparation : 10 000 produits, 30 000 sous-unités, 2 000 000 lignes de facture...\n");
     std::fflush(stdout);

@@ -453,6 +453,25 @@ qint64 compter_liste(Session& s, const QString& terme)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
+std::optional<qint64> compter_liste_rapide(Session& s, const QString& terme)
+{
+    // Counted at once below this many candidates: a few milliseconds.
+    constexpr int CANDIDATS_RAPIDES = 2000;
+    const QString t = terme.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const auto r = recherche_produit::restreindre(s, QStringLiteral("p"), t, CHAMPS_LISTE, recherche_produit::Casse::Unicode,
+                                                  CANDIDATS_RAPIDES);
+    if (r.condition.isEmpty())
+        return std::nullopt;
+    QVariantList binds;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM produit p WHERE ") + condition_liste(t, binds)
+                        + QStringLiteral(" AND ") + r.condition;
+    binds << r.binds;
+    QSqlQuery q = s.exec(sql, binds);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 std::optional<Produit> rechercher_par_terme(Session& s, const QString& terme)
 {
     const QString t = terme.trimmed();
@@ -665,6 +684,20 @@ qint64 ProduitController::compter_liste(const QString& terme)
 {
     Session s = session_manager().get_session();
     return produit_commun::compter_liste(s, terme);
+}
+
+std::function<qint64(const QString&)> ProduitController::compteur_liste()
+{
+    return [engine = session_manager().engine()](const QString& terme) {
+        Session s(engine);
+        return unit_of_work(s, [&] { return produit_commun::compter_liste(s, terme); }, Verrou::Lecture);
+    };
+}
+
+std::optional<qint64> ProduitController::compter_liste_rapide(const QString& terme)
+{
+    Session s = session_manager().get_session();
+    return produit_commun::compter_liste_rapide(s, terme);
 }
 
 std::optional<Produit> ProduitController::rechercher_par_terme(const QString& terme)

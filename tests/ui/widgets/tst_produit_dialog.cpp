@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QFrame>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -37,6 +38,7 @@
 
 #include <xlsxwriter.h>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -107,6 +109,10 @@ void brancher(ProductTableWidget& t)
         },
         [](const QString& terme) {
             return session_scope([&](Session& s) { return produit_controllers::produit_commun::compter_liste(s, terme); }, Verrou::Lecture);
+        },
+        [](const QString& terme) {
+            return session_scope([&](Session& s) { return produit_controllers::produit_commun::compter_liste_rapide(s, terme); },
+                                 Verrou::Lecture);
         });
 }
 
@@ -302,6 +308,52 @@ private slots:
         QCOMPARE(ProductTableWidget::format_stock(2.0, QStringLiteral("kg")), QStringLiteral("2 kg"));
         QCOMPARE(ProductTableWidget::format_stock(2.25, QStringLiteral("kg")), QStringLiteral("2.2 kg"));
         QCOMPARE(ProductTableWidget::format_stock(1234.56, QStringLiteral("kg")), QStringLiteral("1,234.6 kg"));
+    }
+
+    // A count that would read most of the list is made off the keystroke:
+    // the rows at once, "…" in the footer, then the count of the text shown;
+    // a count finished for a text typed over since is not shown.
+    void compte_fait_a_part()
+    {
+        test_support::vider_tables({"sous_unite", "produit"});
+        for (int i = 0; i < 10; ++i)
+            produit(i < 3 ? QStringLiteral("Riz %1").arg(i) : QStringLiteral("Article %1").arg(i), QString(), 100, 1);
+        QSemaphore feu_riz, feu_article;
+        std::atomic<int> commences{0};
+        ProductTableWidget t;
+        brancher(t);
+        t.set_source(
+            [](const QString& terme, const std::optional<produit_controllers::produit_commun::PositionListe>& apres,
+               int nombre) {
+                return session_scope(
+                    [&](Session& s) { return produit_controllers::produit_commun::lire_page(s, terme, apres, nombre); },
+                    Verrou::Lecture);
+            },
+            [](const QString& terme) {
+                return session_scope(
+                    [&](Session& s) { return produit_controllers::produit_commun::resumer_liste(s, terme); },
+                    Verrou::Lecture);
+            },
+            [&](const QString& terme) {
+                ++commences;
+                (terme == QLatin1String("riz") ? feu_riz : feu_article).acquire();
+                return session_scope(
+                    [&](Session& s) { return produit_controllers::produit_commun::compter_liste(s, terme); },
+                    Verrou::Lecture);
+            });
+        t.charger();
+        t.filter_products(QStringLiteral("riz"));
+        QCOMPARE(t.modele->rowCount(), 3);
+        QCOMPARE(t.label_count->text(), QStringLiteral("…/10 produits (filtre: 'riz')"));
+        t.filter_products(QStringLiteral("article"));
+        QCOMPARE(t.modele->rowCount(), 7);
+        feu_riz.release();
+        // The count of "riz" ended and the one of "article" began.
+        QTRY_COMPARE(commences.load(), 2);
+        QCOMPARE(t.label_count->text(), QStringLiteral("…/10 produits (filtre: 'article')"));
+        feu_article.release();
+        QTRY_COMPARE(t.label_count->text(), QStringLiteral("7/10 produits (filtre: 'article')"));
+        QCOMPARE(t.get_visible_row_count(), 7);
     }
 
     // The filter runs in the database, yet folds the case of every letter as

@@ -41,10 +41,15 @@ constexpr int ECART_TRANCHES = 1024;
 constexpr int LOT_MIN = 64;
 constexpr int CANDIDATS_PAR_TRANCHE = 1000;
 // A text of one or two characters is looked up through the trigrams that
-// begin with it; above this many products holding them (summed over the
-// trigrams), or this many trigrams, it is held by so many names that the
-// caller's ordered walk fills its page at once.
-constexpr qint64 DENSE = 20000;
+// begin with it. Above DENSE products holding them (summed over the
+// trigrams) it is held by so many names that the caller's ordered walk over
+// the first names likely fills its page: at least PREMIERS_NOMS of them, or
+// four times the page. Only a page it leaves short lists every such trigram
+// (up to DENSE_MAX products: longer lists cost more than the walk); never
+// more than TERMES_MAX trigrams, looked up together.
+constexpr qint64 DENSE = 5000;
+constexpr qint64 DENSE_MAX = 400000;
+constexpr int PREMIERS_NOMS = 256;
 constexpr int TERMES_MAX = 200;
 
 // Each indexed text ends with two characters no one types: every character
@@ -231,8 +236,11 @@ struct Source {
     QString expression;
 };
 struct Plan {
-    enum Verdict { Index, Tout, Rien } verdict = Tout;
+    // Dense: a short text many names hold, its trigrams not listed yet.
+    enum Verdict { Index, Tout, Rien, Dense } verdict = Tout;
     std::vector<Source> sources;
+    QStringList debuts;   // Dense: the starts of its trigrams
+    int champs = 0;
 };
 
 QString filtre_colonnes(const Partie& p)
@@ -240,36 +248,75 @@ QString filtre_colonnes(const Partie& p)
     return QLatin1Char('{') + p.colonnes.join(QLatin1Char(' ')) + QStringLiteral("} : ");
 }
 
-// Through the trigrams: the longest run of characters whose matches the
-// index's folding keeps, as a phrase; none shorter than three.
-std::optional<Plan> par_phrase(const std::vector<Caractere>& cars, int champs)
+// Through the trigrams: every run of characters whose matches the index's
+// folding keeps, three long or more, each a phrase the name must hold.
+std::optional<Plan> par_phrases(const std::vector<Caractere>& cars, int champs)
 {
-    size_t debut = 0, longueur = 0;
+    QStringList phrases;
     for (size_t i = 0; i < cars.size();) {
         size_t j = i;
+        QString phrase;
         while (j < cars.size() && cars[j].sur)
-            ++j;
-        if (j - i > longueur) {
-            debut = i;
-            longueur = j - i;
-        }
+            phrase += cars[j++].texte;
+        if (j - i >= 3)
+            phrases << chaine_fts(phrase);
         i = j + 1;
     }
-    if (longueur < 3)
+    if (phrases.isEmpty())
         return std::nullopt;
-    QString phrase;
-    for (size_t i = debut; i < debut + longueur; ++i)
-        phrase += cars[i].texte;
     Plan plan;
     plan.verdict = Plan::Index;
     for (const Partie& p : parties(champs))
-        plan.sources.push_back({p.table, filtre_colonnes(p) + chaine_fts(phrase)});
+        plan.sources.push_back({p.table, filtre_colonnes(p) + QLatin1Char('(') + phrases.join(QStringLiteral(" AND "))
+                                             + QLatin1Char(')')});
     return plan;
 }
 
+// The index's trigrams of `champs` that begin with one of `debuts`, as one
+// lookup per table; none when they are held by more than `produits_max`
+// products (summed over the trigrams) or number more than TERMES_MAX.
+std::optional<std::vector<Source>> termes(Session& s, const QStringList& debuts, int champs, qint64 produits_max)
+{
+    // Past the greatest character: the bound of the trigrams with that start.
+    const QString apres = QString::fromUcs4(U"\U0010FFFF");
+    std::vector<Source> sources;
+    qint64 produits = 0;
+    for (const Partie& p : parties(champs)) {
+        QStringList colonnes;
+        for (const QString& c : p.colonnes)
+            colonnes << QLatin1Char('\'') + c + QLatin1Char('\'');
+        QSqlQuery& q = s.preparee(QStringLiteral("SELECT term, doc FROM %1 WHERE term >= ? AND term < ? AND col IN (%2)")
+                                      .arg(p.termes, colonnes.join(QLatin1Char(','))));
+        QStringList trouves;
+        for (const QString& d : debuts) {
+            q.bindValue(0, d);
+            q.bindValue(1, d + apres);
+            Session::exec(q);
+            while (q.next()) {
+                produits += q.value(1).toLongLong();
+                const QString t = q.value(0).toString();
+                if (!trouves.contains(t))
+                    trouves << t;
+                if (produits > produits_max || trouves.size() > TERMES_MAX) {
+                    q.finish();
+                    return std::nullopt;
+                }
+            }
+            q.finish();
+        }
+        if (trouves.isEmpty())
+            continue;
+        QStringList chaines;
+        for (const QString& t : trouves)
+            chaines << chaine_fts(t);
+        sources.push_back({p.table, filtre_colonnes(p) + QLatin1Char('(') + chaines.join(QStringLiteral(" OR "))
+                                        + QLatin1Char(')')});
+    }
+    return sources;
+}
+
 // Through the index's list of trigrams: those that begin with one or two
-// characters of the text (the text itself when it is that short), found in
-// the list and then looked up together.
+// characters of the text (the text itself when it is that short).
 Plan par_debuts(Session& s, const std::vector<Caractere>& cars, int champs)
 {
     // The window of the text with the fewest forms to look up.
@@ -285,58 +332,106 @@ Plan par_debuts(Session& s, const std::vector<Caractere>& cars, int champs)
             debut = i;
         }
     }
-    QStringList debuts{QString()};
+    Plan plan;
+    plan.debuts = QStringList{QString()};
     for (size_t k = debut; k < debut + taille; ++k) {
         QStringList suite;
-        for (const QString& d : debuts)
+        for (const QString& d : plan.debuts)
             for (const QString& f : cars[k].formes)
                 suite << d + f;
-        debuts = suite;
+        plan.debuts = suite;
     }
-    // Past the greatest character: the bound of the trigrams with that start.
-    const QString apres = QString::fromUcs4(U"\U0010FFFF");
-    Plan plan;
-    plan.verdict = Plan::Rien;
-    qint64 produits = 0;
-    for (const Partie& p : parties(champs)) {
-        QStringList colonnes;
-        for (const QString& c : p.colonnes)
-            colonnes << QLatin1Char('\'') + c + QLatin1Char('\'');
-        QSqlQuery& q = s.preparee(QStringLiteral("SELECT term, doc FROM %1 WHERE term >= ? AND term < ? AND col IN (%2)")
-                                      .arg(p.termes, colonnes.join(QLatin1Char(','))));
-        QStringList termes;
-        for (const QString& d : debuts) {
-            q.bindValue(0, d);
-            q.bindValue(1, d + apres);
-            Session::exec(q);
-            while (q.next()) {
-                produits += q.value(1).toLongLong();
-                const QString terme = q.value(0).toString();
-                if (!termes.contains(terme))
-                    termes << terme;
-                if (produits > DENSE || termes.size() > TERMES_MAX) {
-                    q.finish();
-                    return Plan{};
-                }
-            }
-            q.finish();
-        }
-        if (termes.isEmpty())
-            continue;
-        QStringList chaines;
-        for (const QString& t : termes)
-            chaines << chaine_fts(t);
+    plan.champs = champs;
+    auto sources = termes(s, plan.debuts, champs, DENSE);
+    if (!sources)
+        plan.verdict = Plan::Dense;
+    else if (sources->empty())
+        plan.verdict = Plan::Rien;
+    else {
         plan.verdict = Plan::Index;
-        plan.sources.push_back({p.table, filtre_colonnes(p) + QLatin1Char('(') + chaines.join(QStringLiteral(" OR "))
-                                             + QLatin1Char(')')});
+        plan.sources = std::move(*sources);
     }
     return plan;
 }
+
+// What the file looked like when a plan was made: no write since, by this
+// connection (its count of changed rows) or another (the data version), and
+// no change of its tables (the schema version), means the same plan.
+struct Etat {
+    QString connexion;
+    qint64 changements = -1, donnees = -1, schema = -1;
+    bool operator==(const Etat&) const = default;
+};
+
+Etat etat(Session& s)
+{
+    QSqlQuery& q = s.preparee(QStringLiteral(
+        "SELECT total_changes(), d.data_version, v.schema_version FROM pragma_data_version d, pragma_schema_version v"));
+    Session::exec(q);
+    Etat e;
+    e.connexion = s.identite_connexion();
+    if (q.next()) {
+        e.changements = q.value(0).toLongLong();
+        e.donnees = q.value(1).toLongLong();
+        e.schema = q.value(2).toLongLong();
+    }
+    q.finish();
+    return e;
+}
+
+// The last plans made on this thread: a keystroke's count and page, and the
+// next pages, plan their text once.
+struct PlanGarde {
+    Etat etat;
+    QString terme;
+    int champs;
+    Casse casse;
+    Plan plan;
+};
+thread_local std::vector<PlanGarde> t_plans;
+constexpr size_t PLANS_GARDES = 8;
+
+Plan planifier_sans_garde(Session& s, const QString& terme, int champs, Casse casse);
 
 Plan planifier(Session& s, const QString& terme, int champs, Casse casse)
 {
     if (terme.isEmpty() || !(champs & (NOM | CATEGORIE | CODE_BARRE)))
         return {};
+    const Etat e = etat(s);
+    for (const PlanGarde& g : t_plans)
+        if (g.etat == e && g.terme == terme && g.champs == champs && g.casse == casse)
+            return g.plan;
+    Plan plan = planifier_sans_garde(s, terme, champs, casse);
+    if (t_plans.size() >= PLANS_GARDES)
+        t_plans.erase(t_plans.begin());
+    t_plans.push_back({e, terme, champs, casse, plan});
+    return plan;
+}
+
+// Every trigram of a dense plan, kept as the plans are.
+struct TermesGardes {
+    Etat etat;
+    QStringList debuts;
+    int champs;
+    std::optional<std::vector<Source>> sources;
+};
+thread_local std::vector<TermesGardes> t_termes;
+
+std::optional<std::vector<Source>> tous_les_termes(Session& s, const Plan& plan)
+{
+    const Etat e = etat(s);
+    for (const TermesGardes& g : t_termes)
+        if (g.etat == e && g.debuts == plan.debuts && g.champs == plan.champs)
+            return g.sources;
+    auto sources = termes(s, plan.debuts, plan.champs, DENSE_MAX);
+    if (t_termes.size() >= PLANS_GARDES)
+        t_termes.erase(t_termes.begin());
+    t_termes.push_back({e, plan.debuts, plan.champs, sources});
+    return sources;
+}
+
+Plan planifier_sans_garde(Session& s, const QString& terme, int champs, Casse casse)
+{
     // A product whose id no index row can carry is not in the index.
     QSqlQuery& bornes = s.preparee(QStringLiteral("SELECT (SELECT min(id) FROM produit), (SELECT max(id) FROM produit)"));
     Session::exec(bornes);
@@ -347,7 +442,7 @@ Plan planifier(Session& s, const QString& terme, int champs, Casse casse)
         return {};
     const std::vector<Caractere> cars = caracteres(terme, casse);
     if (cars.size() >= 3)
-        if (auto p = par_phrase(cars, champs))
+        if (auto p = par_phrases(cars, champs))
             return *p;
     return par_debuts(s, cars, champs);
 }
@@ -436,18 +531,98 @@ qint64 tranche(qint64 cle)
     return cle >> 32;
 }
 
-// Every product of run `numero` and of the runs after it, as a condition on
-// `alias.nom` (none for the first run: it also holds the names that are not
-// text, which sort before every text).
-Restriction depuis_tranche(Session& s, const QString& alias, qint64 numero)
+// The first name of run `numero`.
+QVariant borne(Session& s, qint64 numero)
 {
-    if (numero == 0)
-        return {};
-    QSqlQuery q = s.exec(QStringLiteral("SELECT borne FROM %1 WHERE tranche = ?").arg(TRANCHES), {numero});
-    // Rows of the runs before it are read already: no walk from further back.
-    if (!q.next())
+    QSqlQuery& q = s.preparee(QStringLiteral("SELECT borne FROM %1 WHERE tranche = ?").arg(TRANCHES));
+    q.bindValue(0, numero);
+    Session::exec(q);
+    // The rows around it are read already, or about to be: no guess.
+    if (!q.next()) {
+        q.finish();
         throw DbError(QStringLiteral("Index de recherche des produits incohérent."));
-    return {QStringLiteral("%1.nom >= ?").arg(alias), {q.value(0)}};
+    }
+    const QVariant b = q.value(0);
+    q.finish();
+    return b;
+}
+
+// Every product of the runs from `de` up to `a` (excluded; none: to the last),
+// as a condition on `alias.nom`: the first run also holds the names that are
+// not text, which sort before every text, so it has no lower bound.
+Restriction entre_tranches(Session& s, const QString& alias, qint64 de, std::optional<qint64> a)
+{
+    Restriction r;
+    QStringList ou;
+    if (de != 0) {
+        ou << QStringLiteral("%1.nom >= ?").arg(alias);
+        r.binds << borne(s, de);
+    }
+    if (a) {
+        ou << QStringLiteral("%1.nom < ?").arg(alias);
+        r.binds << borne(s, *a);
+    }
+    r.condition = ou.join(QStringLiteral(" AND "));
+    return r;
+}
+
+// The run `nombre` runs after `numero`; none when there are fewer.
+std::optional<qint64> tranche_apres(Session& s, qint64 numero, qint64 nombre)
+{
+    QSqlQuery& q =
+        s.preparee(QStringLiteral("SELECT tranche FROM %1 WHERE tranche > ? ORDER BY tranche LIMIT 1 OFFSET ?").arg(TRANCHES));
+    q.bindValue(0, numero);
+    q.bindValue(1, nombre - 1);
+    Session::exec(q);
+    std::optional<qint64> t;
+    if (q.next())
+        t = q.value(0).toLongLong();
+    q.finish();
+    return t;
+}
+
+// Reads up to `reste` rows of the candidates of `sources` numbered from
+// `depuis` on, whole runs at a time (at least as many candidates as rows
+// wanted): the caller's rows of these runs come before those of any later
+// run. A group whose candidates the caller's condition turns away is followed
+// by one twice as large. Returns the rows read.
+int lire_par_lots(Session& s, const QString& alias, const std::vector<Source>& sources, qint64 depuis, int reste,
+                  const Lecture& lire)
+{
+    const int voulus = reste;
+    Flux flux(s, sources, depuis);
+    qint64 cible = std::max(reste, LOT_MIN);
+    while (reste > 0 && flux.tete()) {
+        const qint64 de = *flux.tete();
+        qint64 lus = 0, dans_tranche = 0, derniere = de;
+        std::optional<qint64> a;
+        while (const auto t = flux.tete()) {
+            if (tranche(*t) != tranche(derniere)) {
+                if (lus >= cible) {
+                    a = *t;
+                    break;
+                }
+                dans_tranche = 0;
+            }
+            if (++dans_tranche > CANDIDATS_PAR_TRANCHE) {
+                // A run far above its share (names added since the cut, all
+                // between the same two first names): its candidates are many,
+                // so the ordered walk from its first name fills the page soon.
+                const qint64 grosse = tranche(*t) << 32;
+                if (de < grosse)
+                    reste -= lire(parmi(alias, sources, de, grosse), reste);
+                if (reste > 0)
+                    reste -= lire(entre_tranches(s, alias, tranche(*t), std::nullopt), reste);
+                return voulus - reste;
+            }
+            derniere = *t;
+            ++lus;
+            flux.suivant();
+        }
+        reste -= lire(parmi(alias, sources, de, a), reste);
+        cible = std::min<qint64>(cible * 2, std::numeric_limits<int>::max());
+    }
+    return voulus - reste;
 }
 
 bool index_complet(Session& s)
@@ -520,13 +695,14 @@ void remplir(Session& s)
 
 } // namespace
 
-Restriction restreindre(Session& s, const QString& alias, const QString& terme, int champs, Casse casse)
+Restriction restreindre(Session& s, const QString& alias, const QString& terme, int champs, Casse casse,
+                        int candidats_max)
 {
     try {
         const Plan plan = planifier(s, terme, champs, casse);
         if (plan.verdict == Plan::Rien)
             return {QStringLiteral("0"), {}};
-        if (plan.verdict == Plan::Tout)
+        if (plan.verdict != Plan::Index)
             return {};
         // Each table counted apart, up to the bound: a union would be read
         // whole before its count.
@@ -534,8 +710,8 @@ Restriction restreindre(Session& s, const QString& alias, const QString& terme, 
         for (const Source& src : plan.sources) {
             total += nombre_de(s, QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?)")
                                       .arg(src.table),
-                               {src.expression, CANDIDATS_MAX + 1 - total});
-            if (total > CANDIDATS_MAX)
+                               {src.expression, candidats_max + 1 - total});
+            if (total > candidats_max)
                 return {};
         }
         return parmi(alias, plan.sources, std::nullopt, std::nullopt);
@@ -557,63 +733,51 @@ void lire_dans_l_ordre(Session& s, const QString& alias, const QString& terme, i
     }
     if (nombre == 0)
         return;
+    // Everything that may fail on a missing or damaged index comes before
+    // the first reading: the caller's condition alone reads then.
     Plan plan;
-    std::unique_ptr<Flux> flux;
+    qint64 depuis = 0;
+    std::optional<qint64> fin_marche;
     try {
         plan = planifier(s, terme, champs, casse);
-        if (plan.verdict == Plan::Index) {
-            qint64 depuis = 0;
+        if (plan.verdict == Plan::Index || plan.verdict == Plan::Dense) {
             if (apres_nom)
-                depuis = nombre_de(s, QStringLiteral("SELECT %1").arg(tranche_de(QStringLiteral("?"))), {*apres_nom}) << 32;
-            flux = std::make_unique<Flux>(s, plan.sources, depuis);
+                depuis = nombre_de(s, QStringLiteral("SELECT %1").arg(tranche_de(QStringLiteral("?"))), {*apres_nom});
+            if (plan.verdict == Plan::Index)
+                // Opened once here so that a damaged index shows now.
+                Flux(s, plan.sources, depuis << 32);
+            else
+                fin_marche = tranche_apres(s, depuis, std::max<qint64>(PREMIERS_NOMS, 4LL * nombre) / TAILLE_TRANCHE);
         }
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("⚠️ Index de recherche des produits inutilisable: ")
                           + QString::fromUtf8(e.what()));
         plan = Plan{};
     }
-    if (plan.verdict == Plan::Rien)
+    switch (plan.verdict) {
+    case Plan::Rien:
         return;
-    if (plan.verdict == Plan::Tout) {
+    case Plan::Tout:
         lire({}, nombre);
         return;
+    case Plan::Index:
+        lire_par_lots(s, alias, plan.sources, depuis << 32, nombre, lire);
+        return;
+    case Plan::Dense:
+        break;
     }
-    // Whole runs at a time, at least as many candidates as rows wanted: the
-    // caller's rows of these runs come before those of any later run. A
-    // group whose candidates the caller's condition turns away is followed by
-    // one twice as large.
-    int reste = nombre;
-    qint64 cible = std::max(nombre, LOT_MIN);
-    while (reste > 0 && flux->tete()) {
-        const qint64 de = *flux->tete();
-        qint64 lus = 0, dans_tranche = 0, derniere = de;
-        std::optional<qint64> a;
-        while (const auto t = flux->tete()) {
-            if (tranche(*t) != tranche(derniere)) {
-                if (lus >= cible) {
-                    a = *t;
-                    break;
-                }
-                dans_tranche = 0;
-            }
-            if (++dans_tranche > CANDIDATS_PAR_TRANCHE) {
-                // A run far above its share (names added since the cut, all
-                // between the same two first names): its candidates are many,
-                // so the ordered walk from its first name fills the page soon.
-                const qint64 grosse = tranche(*t) << 32;
-                if (de < grosse)
-                    reste -= lire(parmi(alias, plan.sources, de, grosse), reste);
-                if (reste > 0)
-                    lire(depuis_tranche(s, alias, tranche(*t)), reste);
-                return;
-            }
-            derniere = *t;
-            ++lus;
-            flux->suivant();
-        }
-        reste -= lire(parmi(alias, plan.sources, de, a), reste);
-        cible = std::min<qint64>(cible * 2, std::numeric_limits<int>::max());
+    // Held by many names: the first ones in order likely fill the page.
+    int reste = nombre - lire(entre_tranches(s, alias, depuis, fin_marche), nombre);
+    if (reste <= 0 || !fin_marche)
+        return;
+    // Those held by names that sort late: found through every trigram that
+    // begins with the text, or, when these are too many, by the walk on.
+    if (const auto sources = tous_les_termes(s, plan)) {
+        if (!sources->empty())
+            lire_par_lots(s, alias, *sources, *fin_marche << 32, reste, lire);
+        return;
     }
+    lire(entre_tranches(s, alias, *fin_marche, std::nullopt), reste);
 }
 
 void reconstruire_index(Session& s)

@@ -59,10 +59,11 @@ struct Restriction {
 
 // The restriction to every candidate of `terme` (taken as it is: the caller
 // trims) over the texts of `champs`, for a reading of all the matching rows
-// (a count); empty above CANDIDATS_MAX candidates. Never throws for a missing
-// or damaged index: the restriction is then empty, and the search reads as it
-// did without it.
-Restriction restreindre(Session& s, const QString& alias, const QString& terme, int champs, Casse casse);
+// (a count); empty above `candidats_max` candidates. Never throws for a
+// missing or damaged index: the restriction is then empty, and the search
+// reads as it did without it.
+Restriction restreindre(Session& s, const QString& alias, const QString& terme, int champs, Casse casse,
+                        int candidats_max = CANDIDATS_MAX);
 
 // Runs the caller's query for the first `nombre` products in the order of
 // their name, then id (the caller's ORDER BY), among those its condition

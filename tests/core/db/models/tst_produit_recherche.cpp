@@ -58,6 +58,15 @@ const QList<Fiche>& catalogue()
         for (int i = 0; i < recherche_produit::CANDIDATS_MAX + 100; ++i)
             f.append({QStringLiteral("Article %1").arg(i * 7919 % 10007, 5, 10, QLatin1Char('0')),
                       i % 3 ? QStringLiteral("Divers") : QStringLiteral(""), QVariant(), i % 5 ? 100 : 0});
+        // Texts that thousands of names hold, all but ten sorting after the
+        // articles: the first names in order hold few of them. "ze" begins
+        // one trigram, "z" hundreds.
+        for (int i = 0; i < 10; ++i)
+            f.append({QStringLiteral("Aaze %1").arg(i), QVariant(), QVariant()});
+        for (int i = 0; i < 5100; ++i)
+            f.append({QStringLiteral("Zeste %1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Agrumes"), QVariant()});
+        for (int i = 0; i < 300; ++i)
+            f.append({QStringLiteral("Z") + QChar(0x4E00 + i) + QStringLiteral(" lot"), QVariant(), QVariant()});
         // One name many products share: a page may end among them.
         for (int i = 0; i < 150; ++i)
             f.append({QStringLiteral("Savon de ménage"), QStringLiteral("Ménage"), QVariant(), i % 2 ? 100 : 0});
@@ -257,6 +266,8 @@ private:
             {"très fréquent, court", QStringLiteral("a"), tous},
             {"très fréquent, long", QStringLiteral("rticle 0"), recherche_produit::NOM},
             {"fréquent, deux lettres", QStringLiteral("rt"), recherche_produit::NOM},
+            {"fréquent, tardif", QStringLiteral("zE"), recherche_produit::NOM},
+            {"fréquent, tardif, tous les textes", QStringLiteral("ze"), tous},
             {"un nom que beaucoup partagent", QStringLiteral("savon de m"), tous},
             {"rien, court", QStringLiteral("wq"), tous},
             {"rien, long", QStringLiteral("zzz"), tous},
