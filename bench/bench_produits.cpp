@@ -231,44 +231,49 @@ void fenetre_produits(QApplication& app)
             pire = t;
             texte_pire = frappes[i % frappes.size()];
         }
-        if (getenv("BENCH_DETAIL")) std::printf("  « %s » %.2f ms\n", qPrintable(frappes[i % frappes.size()]), t);
     });
-    // The shortest road to what a keystroke shows: the filtered count and the
-    // first page with its sub-units, by the bare SQL narrowed as the window
-    // narrows it (no sums: the window keeps the whole list's figures).
-    const auto frappe_sql_nue = [](const QString& terme) {
+    const int champs = recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE;
+    const auto condition = [](const QString& terme, QVariantList& binds) {
+        return QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), terme, binds) + QStringLiteral(" OR ")
+               + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), terme, binds)
+               + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), terme, binds)
+               + QLatin1Char(')');
+    };
+    // The shortest road to what a keystroke shows: the first page with its
+    // sub-units, by the bare SQL the window runs (narrowed by the index as
+    // the window narrows it), and the filtered count when the window counts
+    // at once (no sums: the window keeps the whole list's figures).
+    const auto frappe_sql_nue = [&](const QString& terme) {
         Session s = get_manager().get_session();
         QVariantList binds;
-        QString filtre;
-        if (!terme.isEmpty()) {
-            filtre = QStringLiteral(" WHERE (") + condition_contient(QStringLiteral("p.nom"), terme, binds)
-                     + QStringLiteral(" OR ")
-                     + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), terme, binds)
-                     + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), terme, binds)
-                     + QStringLiteral(")");
-            const auto r = recherche_produit::restreindre(
-                s, QStringLiteral("p"), terme,
-                recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE,
-                recherche_produit::Casse::Unicode);
-            if (!r.condition.isEmpty()) {
-                filtre += QStringLiteral(" AND ") + r.condition;
-                binds << r.binds;
-            }
-        }
-        QSqlQuery n = s.exec(QStringLiteral("SELECT COUNT(*) FROM produit p") + filtre, binds);
-        n.next();
-        QVariantList page = binds;
-        page << ModeleProduits::kParPage;
-        QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit p") + filtre + QStringLiteral(" ORDER BY p.nom, p.id LIMIT ?"),
-                             page);
+        const QString filtre = terme.isEmpty() ? QString() : condition(terme, binds);
         QVariantList ids;
         QStringList marques;
-        while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c)
-                (void)q.value(c);
-            ids << q.value(0);
-            marques << QStringLiteral("?");
-        }
+        recherche_produit::lire_dans_l_ordre(
+            s, QStringLiteral("p"), terme, champs, recherche_produit::Casse::Unicode, ModeleProduits::kParPage,
+            [&](const recherche_produit::Restriction& r, int reste) {
+                QStringList ou;
+                QVariantList valeurs = binds;
+                if (!filtre.isEmpty())
+                    ou << filtre;
+                if (!r.condition.isEmpty()) {
+                    ou << r.condition;
+                    valeurs << r.binds;
+                }
+                valeurs << reste;
+                QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit p")
+                                         + (ou.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ou.join(QStringLiteral(" AND ")))
+                                         + QStringLiteral(" ORDER BY p.nom, p.id LIMIT ?"),
+                                     valeurs);
+                int lus = 0;
+                for (; q.next(); ++lus) {
+                    for (int c = 0; c < q.record().count(); ++c)
+                        (void)q.value(c);
+                    ids << q.value(0);
+                    marques << QStringLiteral("?");
+                }
+                return lus;
+            });
         if (!ids.isEmpty()) {
             QSqlQuery su = s.exec(QStringLiteral("SELECT * FROM sous_unite WHERE produit_id IN (%1)")
                                       .arg(marques.join(QLatin1Char(','))),
@@ -276,9 +281,36 @@ void fenetre_produits(QApplication& app)
             while (su.next())
                 (void)su.value(0);
         }
+        (void)produit_controllers::produit_commun::compter_liste_rapide(s, terme);
     };
     const Mesure frappe_nue = mesurer(tours, [&](int i) { frappe_sql_nue(frappes[i % frappes.size()].trimmed()); });
     bench::rapport("frappe dans la recherche", frappe, "SQL nu de la même page", frappe_nue, COLONNES);
+    std::printf("  pire frappe : « %s »\n", qPrintable(texte_pire));
+
+    // The count the window makes apart, off the keystroke, for the texts it
+    // cannot count at once; beside the bare count of the condition alone.
+    QStringList longs;
+    {
+        Session s = get_manager().get_session();
+        for (const QString& f : frappes)
+            if (!f.isEmpty() && !produit_controllers::produit_commun::compter_liste_rapide(s, f))
+                longs << f;
+    }
+    if (!longs.isEmpty()) {
+        const Mesure compte = mesurer(3 * int(longs.size()), [&](int i) {
+            Session s = get_manager().get_session();
+            (void)produit_controllers::produit_commun::compter_liste(s, longs[i % longs.size()]);
+        });
+        const Mesure compte_nu = mesurer(3 * int(longs.size()), [&](int i) {
+            Session s = get_manager().get_session();
+            QVariantList binds;
+            QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM produit p WHERE ") + condition(longs[i % longs.size()], binds),
+                                 binds);
+            q.next();
+        });
+        std::printf("Comptage fait à part (hors frappe) : « %s »\n", qPrintable(longs.join(QStringLiteral(" », « "))));
+        bench::rapport("comptage à part", compte, "COUNT(*) nu", compte_nu, COLONNES);
+    }
 }
 
 FicheVente fiche(int i)

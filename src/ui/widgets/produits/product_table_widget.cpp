@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -92,11 +93,27 @@ void ModeleProduits::recharger(const QString& terme)
     std::vector<Produit> premiers;
     if (m_lecture)
         premiers = m_lecture(terme, std::nullopt, kParPage);
-    beginResetModel();
     m_terme = terme;
     m_fin = int(premiers.size()) < kParPage;
-    m_lignes = std::move(premiers);
-    endResetModel();
+    // Row for row, not a reset: the view keeps the rows it laid out and the
+    // action cells it made, which the table fills again.
+    const int avant = int(m_lignes.size()), apres = int(premiers.size());
+    if (apres < avant) {
+        beginRemoveRows({}, apres, avant - 1);
+        m_lignes.resize(size_t(apres));
+        endRemoveRows();
+    }
+    const int communes = std::min(avant, apres);
+    for (int i = 0; i < communes; ++i)
+        m_lignes[size_t(i)] = std::move(premiers[size_t(i)]);
+    if (communes > 0)
+        emit dataChanged(index(0, 0), index(communes - 1, columnCount() - 1));
+    if (apres > avant) {
+        beginInsertRows({}, avant, apres - 1);
+        for (int i = avant; i < apres; ++i)
+            m_lignes.push_back(std::move(premiers[size_t(i)]));
+        endInsertRows();
+    }
 }
 
 const Produit* ModeleProduits::produit(int ligne) const
@@ -366,6 +383,8 @@ void ProductTableWidget::appliquer_filtre(const QString& terme)
     if (!filtres && !m_nombre)
         filtres = m_resume ? m_resume(t).nombre : m_total.nombre;
     modele->recharger(t);
+    // The rows are filled again in place: a selected row would now be another product.
+    table->clearSelection();
     m_terme = t;
     m_filtres = filtres.value_or(-1);
     if (!filtres)
@@ -483,6 +502,9 @@ QWidget* ProductTableWidget::create_actions_widget(qint64 produit_id)
 {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("actions"));
+    // Read at the click: the cell is filled again when its row shows another
+    // product.
+    w->setProperty("produit_id", produit_id);
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(4, 0, 4, 0);
     l->setSpacing(4);
@@ -493,7 +515,7 @@ QWidget* ProductTableWidget::create_actions_widget(qint64 produit_id)
     details->setToolTip(QStringLiteral("Détails"));
     details->setCursor(Qt::PointingHandCursor);
     details->setObjectName(QStringLiteral("action_details"));
-    connect(details, &QPushButton::clicked, this, [this, produit_id] { emit produit_clicked(produit_id); });
+    connect(details, &QPushButton::clicked, this, [this, w] { emit produit_clicked(w->property("produit_id").toLongLong()); });
 
     auto* supprimer = new QPushButton(w);
     supprimer->setFixedSize(28, 28);
@@ -501,7 +523,8 @@ QWidget* ProductTableWidget::create_actions_widget(qint64 produit_id)
     supprimer->setToolTip(QStringLiteral("Supprimer"));
     supprimer->setCursor(Qt::PointingHandCursor);
     supprimer->setObjectName(QStringLiteral("action_supprimer"));
-    connect(supprimer, &QPushButton::clicked, this, [this, produit_id] { emit produit_supprimer(produit_id); });
+    connect(supprimer, &QPushButton::clicked, this,
+            [this, w] { emit produit_supprimer(w->property("produit_id").toLongLong()); });
 
     l->addWidget(details);
     l->addWidget(supprimer);
@@ -527,10 +550,21 @@ void ProductTableWidget::creer_actions_visibles()
     for (int r = premier; r <= dernier; ++r) {
         const QModelIndex cellule = modele->index(r, COL_ACTIONS);
         const Produit* p = modele->produit(r);
-        if (!p || table->indexWidget(cellule))
+        if (!p)
             continue;
+        const QString stock = QString::fromLatin1(etat_stock(p->quantite_base).nom);
+        if (QWidget* w = table->indexWidget(cellule)) {
+            // Made for the product this row showed before.
+            w->setProperty("produit_id", p->id);
+            if (w->property("stock").toString() != stock) {
+                w->setProperty("stock", stock);
+                w->style()->unpolish(w);
+                w->style()->polish(w);
+            }
+            continue;
+        }
         QWidget* w = create_actions_widget(p->id);
-        w->setProperty("stock", QString::fromLatin1(etat_stock(p->quantite_base).nom));
+        w->setProperty("stock", stock);
         table->setIndexWidget(cellule, w);
     }
 }
