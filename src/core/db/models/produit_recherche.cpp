@@ -581,16 +581,15 @@ std::optional<qint64> tranche_apres(Session& s, qint64 numero, qint64 nombre)
     return t;
 }
 
-// Reads up to `reste` rows of the candidates of `sources` numbered from
-// `depuis` on, whole runs at a time (at least as many candidates as rows
+// Reads up to `reste` rows of the candidates of `sources` that `flux` meets
+// from where it stands, whole runs at a time (at least as many candidates as rows
 // wanted): the caller's rows of these runs come before those of any later
 // run. A group whose candidates the caller's condition turns away is followed
 // by one twice as large. Returns the rows read.
-int lire_par_lots(Session& s, const QString& alias, const std::vector<Source>& sources, qint64 depuis, int reste,
+int lire_par_lots(Session& s, const QString& alias, const std::vector<Source>& sources, Flux& flux, int reste,
                   const Lecture& lire)
 {
     const int voulus = reste;
-    Flux flux(s, sources, depuis);
     qint64 cible = std::max(reste, LOT_MIN);
     while (reste > 0 && flux.tete()) {
         const qint64 de = *flux.tete();
@@ -738,14 +737,14 @@ void lire_dans_l_ordre(Session& s, const QString& alias, const QString& terme, i
     Plan plan;
     qint64 depuis = 0;
     std::optional<qint64> fin_marche;
+    std::unique_ptr<Flux> flux;
     try {
         plan = planifier(s, terme, champs, casse);
         if (plan.verdict == Plan::Index || plan.verdict == Plan::Dense) {
             if (apres_nom)
                 depuis = nombre_de(s, QStringLiteral("SELECT %1").arg(tranche_de(QStringLiteral("?"))), {*apres_nom});
             if (plan.verdict == Plan::Index)
-                // Opened once here so that a damaged index shows now.
-                Flux(s, plan.sources, depuis << 32);
+                flux = std::make_unique<Flux>(s, plan.sources, depuis << 32);
             else
                 fin_marche = tranche_apres(s, depuis, std::max<qint64>(PREMIERS_NOMS, 4LL * nombre) / TAILLE_TRANCHE);
         }
@@ -761,7 +760,7 @@ void lire_dans_l_ordre(Session& s, const QString& alias, const QString& terme, i
         lire({}, nombre);
         return;
     case Plan::Index:
-        lire_par_lots(s, alias, plan.sources, depuis << 32, nombre, lire);
+        lire_par_lots(s, alias, plan.sources, *flux, nombre, lire);
         return;
     case Plan::Dense:
         break;
@@ -773,8 +772,10 @@ void lire_dans_l_ordre(Session& s, const QString& alias, const QString& terme, i
     // Those held by names that sort late: found through every trigram that
     // begins with the text, or, when these are too many, by the walk on.
     if (const auto sources = tous_les_termes(s, plan)) {
-        if (!sources->empty())
-            lire_par_lots(s, alias, *sources, *fin_marche << 32, reste, lire);
+        if (!sources->empty()) {
+            Flux suite(s, *sources, *fin_marche << 32);
+            lire_par_lots(s, alias, *sources, suite, reste, lire);
+        }
         return;
     }
     lire(entre_tranches(s, alias, *fin_marche, std::nullopt), reste);

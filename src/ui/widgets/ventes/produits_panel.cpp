@@ -94,7 +94,11 @@ std::vector<ProduitGrille> lire_catalogue(Session& s, const QString& texte,
         }
         requete += QStringLiteral(" ORDER BY \"nom\", \"id\" LIMIT ?");
         valeurs << reste;
-        QSqlQuery q = s.exec(requete, valeurs);
+        // Prepared once per shape of query: a keystroke runs one of a few.
+        QSqlQuery& q = s.preparee(requete);
+        for (int i = 0; i < valeurs.size(); ++i)
+            q.bindValue(i, valeurs.at(i));
+        Session::exec(q);
         int lus = 0;
         while (q.next()) {
             ProduitGrille p;
@@ -112,6 +116,7 @@ std::vector<ProduitGrille> lire_catalogue(Session& s, const QString& texte,
             catalogue.push_back(std::move(p));
             ++lus;
         }
+        q.finish();
         return lus;
     };
     recherche_produit::lire_dans_l_ordre(s, QStringLiteral("\"produit\""), cle, recherche_produit::NOM,
