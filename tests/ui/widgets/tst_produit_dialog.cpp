@@ -3,6 +3,7 @@
 // buttons after a refill, deleting (No and Yes), the edit handler, the XLSX
 // import (good and bad rows, a file that is no workbook), the category
 // catalogue and its icons, and the stock card of the main window.
+#include "support/captures.h"
 #include "support/fixtures_produit.h"
 #include "support/fixtures_factures.h"
 #include "support/test_support.h"
@@ -466,6 +467,34 @@ private slots:
         QCOMPARE(fond_lu.isValid() ? fond_lu.value<QBrush>().color().name() : QString(), fond);
         QCOMPARE(cellule(t, 0, 1), QStringLiteral("Non classé"));
         QCOMPARE(cellule(t, 0, 4), grouped_comma(stock * 2500) + QStringLiteral(" FCFA"));
+    }
+
+    // A row's action cell takes its row's stock colour from the table's sheet,
+    // also once the row shows another product (PELVOR_CAPTURES: pictures).
+    void cellules_d_actions_a_l_ecran()
+    {
+        test_support::vider_tables({"sous_unite", "produit"});
+        produit(QStringLiteral("Huile en rupture"), QStringLiteral("Épicerie"), 1500, 0);
+        produit(QStringLiteral("Riz presque fini"), QStringLiteral("Épicerie"), 500, 3);
+        produit(QStringLiteral("Sucre en stock"), QStringLiteral("Épicerie"), 700, 40);
+        ProductTableWidget t;
+        brancher(t);
+        t.resize(1366, 500);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.charger();
+        const auto fond = [&](int row) {
+            QWidget* cellule = t.table->indexWidget(t.modele->index(row, ModeleProduits::kColonneActions));
+            return cellule ? cellule->grab().toImage().pixelColor(1, 1).name() : QString();
+        };
+        QCOMPARE(fond(0), QStringLiteral("#fee2e2"));
+        QCOMPARE(fond(1), QStringLiteral("#fffbeb"));
+        QVERIFY(fond(2) != QStringLiteral("#fee2e2") && fond(2) != QStringLiteral("#fffbeb"));
+        test_support::capturer(t, QStringLiteral("produits_liste"));
+        t.filter_products(QStringLiteral("sucre"));
+        QCOMPARE(t.modele->rowCount(), 1);
+        QVERIFY(fond(0) != QStringLiteral("#fee2e2"));
+        test_support::capturer(t, QStringLiteral("produits_filtre"));
     }
 
     void boutons_apres_rechargement()

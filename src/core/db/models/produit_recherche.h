@@ -8,9 +8,11 @@
 // texts (a search of the names never reads through the trigrams of the
 // categories, which many products share), kept in step by triggers that live
 // in the file: any program writing the products fires them, this one or an
-// older one. A text of three characters or more is looked up as a phrase of
+// older one. A text of three characters or more is looked up as phrases of
 // trigrams; a shorter one through the index's list of trigrams, those that
-// begin with it.
+// begin with it. A short text thousands of names hold is read first by the
+// caller's own ordered walk over the first names, which it likely fills,
+// and only then through its trigrams.
 //
 // The rows of the index are numbered in the order of the names: the names
 // are cut into runs ("tranches") of a few dozen, each row's number is its
@@ -69,8 +71,9 @@ Restriction restreindre(Session& s, const QString& alias, const QString& terme, 
 // their name, then id (the caller's ORDER BY), among those its condition
 // keeps: `lire(r, reste)` runs it with the condition `r` added (none when
 // empty) and at most `reste` rows, keeps the rows it read and returns their
-// number. It is called once, or once per group of the index's runs until
-// `nombre` rows are read; each call's rows come after those of the one before.
+// number. It is called once per group of the index's runs until `nombre`
+// rows are read (never when no product can hold the text); each call's rows
+// come after those of the one before.
 // `apres_nom`: the name after which the caller reads (its next page), so that
 // the runs before it are skipped. A missing or damaged index is read around:
 // one call, unrestricted.
