@@ -129,6 +129,35 @@ int main(int argc, char** argv)
         recherche_produit::assurer_index(s);
         std::printf("Construction de l'index au démarrage (100 000 produits) : %lld ms\n",
                     static_cast<long long>(chrono.elapsed()));
+        // Every later start only checks it.
+        const bench::Mesure controle = bench::mesurer(5, [&] { (void)recherche_produit::assurer_index(s); });
+        std::printf("Contrôle de l'index à chaque démarrage : moyenne %.2f ms, pire %.2f ms\n", controle.moyenne,
+                    controle.pire);
+        // A product added, renamed and removed one at a time (each its own
+        // unit of work, as the product window writes), with the index kept
+        // by the triggers, beside the same writes on a file without it.
+        const auto ecritures = [&] {
+            return bench::mesurer(50, [&](int i) {
+                unit_of_work(s, [&] {
+                    s.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire) VALUES (?, 100)"),
+                           {QStringLiteral("Essai %1").arg(i)});
+                });
+                unit_of_work(s, [&] {
+                    s.exec(QStringLiteral("UPDATE produit SET nom = ? WHERE nom = ?"),
+                           {QStringLiteral("Essai renommé %1").arg(i), QStringLiteral("Essai %1").arg(i)});
+                });
+                unit_of_work(s, [&] {
+                    s.exec(QStringLiteral("DELETE FROM produit WHERE nom = ?"), {QStringLiteral("Essai renommé %1").arg(i)});
+                });
+            });
+        };
+        const bench::Mesure avec = ecritures();
+        recherche_produit::supprimer_index(s);
+        const bench::Mesure sans = ecritures();
+        recherche_produit::assurer_index(s);
+        std::printf("Ajout, renommage et suppression d'un produit : avec l'index moyenne %.2f ms (pire %.2f),"
+                    " sans l'index %.2f ms (pire %.2f)\n",
+                    avec.moyenne, avec.pire, sans.moyenne, sans.pire);
     }
 
     ProduitsPanel panel;

@@ -74,12 +74,15 @@ QString tranche_de(const QString& nom)
 
 // The index rows of product `ligne.id`, whatever its name was when they were
 // written: the key table keeps their number.
+// (Each run counts its products, so that start-up sees a run grown far above
+// its share without counting them all.)
 QString suppression(const QString& ligne)
 {
     return QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT cle FROM %3 WHERE id = %4.id);"
                           " DELETE FROM %2 WHERE rowid = (SELECT cle FROM %3 WHERE id = %4.id);"
+                          " UPDATE %5 SET nombre = nombre - 1 WHERE tranche = (SELECT cle >> 32 FROM %3 WHERE id = %4.id);"
                           " DELETE FROM %3 WHERE id = %4.id;")
-        .arg(FTS, FTS_AUTRES, CLES, ligne);
+        .arg(FTS, FTS_AUTRES, CLES, ligne, TRANCHES);
 }
 
 QString insertion(const QString& ligne)
@@ -87,9 +90,10 @@ QString insertion(const QString& ligne)
     return QStringLiteral("INSERT INTO %1 (id, cle) SELECT %4.id, (%5 << 32) + %4.id WHERE %4.id BETWEEN 1 AND %7;"
                           " INSERT INTO %2 (rowid, nom) SELECT cle, %4.nom || %6 FROM %1 WHERE id = %4.id;"
                           " INSERT INTO %3 (rowid, categorie, code_barre)"
-                          " SELECT cle, %8 || %6, %4.code_barre || %6 FROM %1 WHERE id = %4.id;")
+                          " SELECT cle, %8 || %6, %4.code_barre || %6 FROM %1 WHERE id = %4.id;"
+                          " UPDATE %9 SET nombre = nombre + 1 WHERE tranche = (SELECT cle >> 32 FROM %1 WHERE id = %4.id);")
         .arg(CLES, FTS, FTS_AUTRES, ligne, tranche_de(ligne + QStringLiteral(".nom")), FIN, MASQUE,
-             libelle_categorie(ligne));
+             libelle_categorie(ligne), TRANCHES);
 }
 
 struct Objet {
@@ -106,7 +110,9 @@ const std::vector<Objet>& objets()
     static const std::vector<Objet> liste = [] {
         std::vector<Objet> o;
         o.push_back({QStringLiteral("table"), TRANCHES,
-                     QStringLiteral("CREATE TABLE %1 (tranche INTEGER PRIMARY KEY, borne TEXT NOT NULL UNIQUE)").arg(TRANCHES)});
+                     QStringLiteral("CREATE TABLE %1 (tranche INTEGER PRIMARY KEY, borne TEXT NOT NULL UNIQUE,"
+                                    " nombre INTEGER NOT NULL DEFAULT 0)")
+                         .arg(TRANCHES)});
         o.push_back({QStringLiteral("table"), CLES,
                      QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, cle INTEGER NOT NULL)").arg(CLES)});
         o.push_back({QStringLiteral("table"), FTS,
@@ -644,15 +650,14 @@ bool index_complet(Session& s)
     // the index counts other products than the table.
     const qint64 produits =
         nombre_de(s, QStringLiteral("SELECT count(*) FROM produit WHERE id BETWEEN 1 AND %1").arg(MASQUE), {});
-    for (const QString& t : {CLES, FTS, FTS_AUTRES})
+    // The FTS tables counted by their own rows' table: a count through the
+    // virtual table reads every row.
+    for (const QString& t : {CLES, FTS + QStringLiteral("_content"), FTS_AUTRES + QStringLiteral("_content")})
         if (nombre_de(s, QStringLiteral("SELECT count(*) FROM %1").arg(t), {}) != produits)
             return false;
     // Names added since the cut, all between the same two runs' first names,
     // make one run hold many: a page would read them all.
-    return nombre_de(s, QStringLiteral("SELECT COALESCE(max(n), 0) FROM (SELECT count(*) AS n FROM %1 GROUP BY cle >> 32)")
-                            .arg(CLES),
-                     {})
-           <= TRANCHE_MAX;
+    return nombre_de(s, QStringLiteral("SELECT COALESCE(max(nombre), 0) FROM %1").arg(TRANCHES), {}) <= TRANCHE_MAX;
 }
 
 void creer_objets(Session& s)
@@ -681,6 +686,9 @@ void remplir(Session& s)
     s.exec(QStringLiteral("INSERT INTO %1 (id, cle) SELECT p.id, (%2 << 32) + p.id FROM produit p"
                           " WHERE p.id BETWEEN 1 AND %3")
                .arg(CLES, tranche_de(QStringLiteral("p.nom")), MASQUE));
+    s.exec(QStringLiteral("UPDATE %1 SET nombre = c.n FROM (SELECT cle >> 32 AS t, count(*) AS n FROM %2 GROUP BY 1) AS c"
+                          " WHERE c.t = %1.tranche")
+               .arg(TRANCHES, CLES));
     s.exec(QStringLiteral("INSERT INTO %1 (rowid, nom) SELECT k.cle, p.nom || %3 FROM %2 k JOIN produit p ON p.id = k.id"
                           " ORDER BY k.cle")
                .arg(FTS, CLES, FIN));

@@ -205,6 +205,15 @@ QList<qint64> par_pages(Session& s, const QString& terme, int champs, Casse cass
     return out;
 }
 
+// Whether each run's kept count of products is the number of products it
+// holds (what start-up reads to see a run grown far above its share).
+bool comptes_des_tranches_justes(Session& s)
+{
+    return compter(s, QStringLiteral("SELECT count(*) FROM produit_recherche_tranches t WHERE t.nombre <>"
+                                     " (SELECT count(*) FROM produit_recherche_cles k WHERE k.cle >> 32 = t.tranche)"))
+           == 0;
+}
+
 qint64 id_de(Session& s, const QString& nom)
 {
     return compter(s, QStringLiteral("SELECT id FROM produit WHERE nom = ?"), {nom});
@@ -382,6 +391,7 @@ private slots:
         QVERIFY(noms_contenant(s, QStringLiteral("papaye")).isEmpty());
         QVERIFY(noms_contenant(s, QStringLiteral("ay")).isEmpty());
         QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM produit_recherche WHERE rowid = ?"), {mangue}), qint64(0));
+        QVERIFY(comptes_des_tranches_justes(s));
     }
 
     // Another program on the file, with the plain driver and no code of
@@ -415,6 +425,7 @@ private slots:
                  QList<qint64>{id_de(s, QStringLiteral("Bissap rouge"))});
         QCOMPARE(compter(s, QStringLiteral("SELECT count(*) FROM produit_recherche")),
                  compter(s, QStringLiteral("SELECT count(*) FROM produit")));
+        QVERIFY(comptes_des_tranches_justes(s));
     }
 
     // A product whose id the index cannot number (written by another
