@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     };
     Session s = get_manager().get_session();
     std::printf("Recherche du vendeur (100 000 produits), frappe par frappe, objectif : pire < 16 ms\n");
-    Serie tout_frappe, tout_nue;
+    Serie tout_frappe, tout_nue, vide_frappe, vide_nue;
     for (const Mot& m : mots) {
         Serie frappe, nue, sans_index;
         for (int tour = 0; tour < 5; ++tour) {
@@ -201,6 +201,10 @@ int main(int argc, char** argv)
                 sans_index.voir(v, texte);
                 tout_frappe.voir(t, texte);
                 tout_nue.voir(b, texte);
+                if (lus == 0) {
+                    vide_frappe.voir(t, texte);
+                    vide_nue.voir(b, texte);
+                }
             }
         }
         std::printf("« %s » (%s)\n", qPrintable(m.texte), m.nom);
@@ -208,6 +212,9 @@ int main(int argc, char** argv)
         ligne("requête nue de la page", nue);
         ligne("sans l'index (LIKE seul)", sans_index);
     }
+    std::printf("Les frappes qui ne trouvent rien\n");
+    ligne("frappe (page et grille)", vide_frappe);
+    ligne("requête nue de la page", vide_nue);
     std::printf("Toutes les frappes\n");
     ligne("frappe (page et grille)", tout_frappe);
     ligne("requête nue de la page", tout_nue);
