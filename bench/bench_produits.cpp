@@ -223,8 +223,10 @@ void fenetre_produits(QApplication& app)
     double pire = -1;
     const Mesure frappe = mesurer(tours, [&](int i) {
         const double t = bench::chrono_ms([&] {
+            // Laid out and painted once by the event loop, as after a real
+            // key; its second round takes what the first posted.
             d.search_input->setText(frappes[i % frappes.size()]);
-            d.repaint();
+            app.processEvents();
             app.processEvents();
         });
         if (t > pire) {

@@ -186,9 +186,13 @@ int main(int argc, char** argv)
             app.processEvents();
             for (qsizetype n = 1; n <= m.texte.size(); ++n) {
                 const QString texte = m.texte.left(n);
+                // The event loop lays the cards out and paints them once, as
+                // after a real key (a repaint() before it would paint them a
+                // first time at their old places); its second round takes
+                // what the first posted.
                 const double t = chrono_ms([&] {
                     panel.search_input->setText(texte);
-                    panel.repaint();
+                    app.processEvents();
                     app.processEvents();
                 });
                 int lus = 0;
