@@ -1,6 +1,7 @@
 // Opening one customer's file window over a large shop: 200 000 invoices and
 // 100 000 payments. The window's whole opening (both panels, total paid,
-// unpaid count) beside the bare SQL of the same reads (the baseline). Goal:
+// unpaid count), shown and painted as the cashier first sees it, beside the
+// bare SQL of the same reads (the baseline). Goal:
 // under 100 ms. Prints the mean, the worst and the ratio of the means.
 #include "core/controllers/client_controller.h"
 #include "core/db/session.h"
@@ -99,6 +100,9 @@ int main(int argc, char** argv)
         10,
         [&] {
             DetailsClientDialog d(client);
+            d.show();
+            d.repaint();
+            QCoreApplication::processEvents();
             benchmark::DoNotOptimize(d.windowTitle());
         },
         bench::a_chaud);

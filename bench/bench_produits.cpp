@@ -7,7 +7,8 @@
 //  - clear_all then 10 000 add_vente up to the first painted screen, beside a
 //    bare QTableView over a model handing out the same texts;
 //  - the catalogue window over 100 000 products, opened and filtered, beside
-//    the bare SQL it runs.
+//    the bare SQL of the same screen (the page and the figures at opening,
+//    the filtered count and the first page at a keystroke).
 // Each prints its mean and worst time and the ratio of the means.
 #include "core/controllers/produit_controllers.h"
 #include "core/db/session.h"
@@ -16,10 +17,13 @@
 #include "support/mesure.h"
 #include "support/test_support.h"
 #include "core/db/base.h"
+#include "core/db/models/produit_recherche.h"
 #include "ui/widgets/components/vente_table.h"
+#include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QAbstractTableModel>
@@ -145,6 +149,15 @@ void fenetre_produits(QApplication& app)
             }
         }
     });
+    {
+        // Written after the index was made on an empty file: the next
+        // start-up cuts the names into runs again, as here.
+        Session s = get_manager().get_session();
+        QElapsedTimer chrono;
+        chrono.start();
+        recherche_produit::assurer_index(s);
+        std::printf("Index de recherche refait au démarrage : %lld ms\n", static_cast<long long>(chrono.elapsed()));
+    }
     const auto sql_nu = [](const QString& terme) {
         Session s = get_manager().get_session();
         QVariantList binds;
@@ -162,7 +175,7 @@ void fenetre_produits(QApplication& app)
                                  + filtre,
                              binds);
         r.next();
-        QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit") + filtre + QStringLiteral(" ORDER BY nom, id LIMIT 200"),
+        QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit") + filtre + QStringLiteral(" ORDER BY nom, id LIMIT %1").arg(ModeleProduits::kParPage),
                              binds);
         QVariantList ids;
         QStringList marques;
@@ -197,16 +210,109 @@ void fenetre_produits(QApplication& app)
     ProduitDialog d;
     d.show();
     app.processEvents();
-    const QStringList frappes{QStringLiteral("r"), QStringLiteral("ri"), QStringLiteral("riz"), QStringLiteral("riz 1"),
-                              QStringLiteral("riz 12"), QStringLiteral("riz 1"), QStringLiteral("riz"), QString()};
+    // Typed one character at a time: texts many products hold, few, none.
+    const QStringList frappes{QStringLiteral("r"),      QStringLiteral("ri"),      QStringLiteral("riz"),
+                              QStringLiteral("riz 1"),  QStringLiteral("riz 12"),  QStringLiteral("riz 1"),
+                              QStringLiteral("riz"),    QString(),                 QStringLiteral("h"),
+                              QStringLiteral("hu"),     QStringLiteral("hui"),     QStringLiteral("huile 05"),
+                              QStringLiteral("é"),      QStringLiteral("ép"),      QStringLiteral("épi"),
+                              QStringLiteral("z"),      QStringLiteral("zq"),      QStringLiteral("zqx"),
+                              QString()};
     const int tours = 3 * int(frappes.size());
+    QString texte_pire;
+    double pire = -1;
     const Mesure frappe = mesurer(tours, [&](int i) {
-        d.search_input->setText(frappes[i % frappes.size()]);
-        d.repaint();
-        app.processEvents();
+        const double t = bench::chrono_ms([&] {
+            // Laid out and painted once by the event loop, as after a real
+            // key; its second round takes what the first posted.
+            d.search_input->setText(frappes[i % frappes.size()]);
+            app.processEvents();
+            app.processEvents();
+        });
+        if (t > pire) {
+            pire = t;
+            texte_pire = frappes[i % frappes.size()];
+        }
     });
-    const Mesure frappe_nue = mesurer(tours, [&](int i) { sql_nu(frappes[i % frappes.size()].trimmed()); });
-    bench::rapport("frappe dans la recherche", frappe, "SQL nu du filtre", frappe_nue, COLONNES);
+    const int champs = recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE;
+    const auto condition = [](const QString& terme, QVariantList& binds) {
+        return QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), terme, binds) + QStringLiteral(" OR ")
+               + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), terme, binds)
+               + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), terme, binds)
+               + QLatin1Char(')');
+    };
+    // The shortest road to what a keystroke shows: the first page with its
+    // sub-units, by the bare SQL the window runs (narrowed by the index as
+    // the window narrows it), and the filtered count when the window counts
+    // at once (no sums: the window keeps the whole list's figures).
+    const auto frappe_sql_nue = [&](const QString& terme) {
+        Session s = get_manager().get_session();
+        QVariantList binds;
+        const QString filtre = terme.isEmpty() ? QString() : condition(terme, binds);
+        QVariantList ids;
+        QStringList marques;
+        recherche_produit::lire_dans_l_ordre(
+            s, QStringLiteral("p"), terme, champs, recherche_produit::Casse::Unicode, ModeleProduits::kParPage,
+            [&](const recherche_produit::Restriction& r, int reste) {
+                QStringList ou;
+                QVariantList valeurs = binds;
+                if (!filtre.isEmpty())
+                    ou << filtre;
+                if (!r.condition.isEmpty()) {
+                    ou << r.condition;
+                    valeurs << r.binds;
+                }
+                valeurs << reste;
+                QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM produit p")
+                                         + (ou.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ou.join(QStringLiteral(" AND ")))
+                                         + QStringLiteral(" ORDER BY p.nom, p.id LIMIT ?"),
+                                     valeurs);
+                int lus = 0;
+                for (; q.next(); ++lus) {
+                    for (int c = 0; c < q.record().count(); ++c)
+                        (void)q.value(c);
+                    ids << q.value(0);
+                    marques << QStringLiteral("?");
+                }
+                return lus;
+            });
+        if (!ids.isEmpty()) {
+            QSqlQuery su = s.exec(QStringLiteral("SELECT * FROM sous_unite WHERE produit_id IN (%1)")
+                                      .arg(marques.join(QLatin1Char(','))),
+                                  ids);
+            while (su.next())
+                (void)su.value(0);
+        }
+        (void)produit_controllers::produit_commun::compter_liste_rapide(s, terme);
+    };
+    const Mesure frappe_nue = mesurer(tours, [&](int i) { frappe_sql_nue(frappes[i % frappes.size()].trimmed()); });
+    bench::rapport("frappe dans la recherche", frappe, "SQL nu de la même page", frappe_nue, COLONNES);
+    std::printf("  pire frappe : « %s »\n", qPrintable(texte_pire));
+
+    // The count the window makes apart, off the keystroke, for the texts it
+    // cannot count at once; beside the bare count of the condition alone.
+    QStringList longs;
+    {
+        Session s = get_manager().get_session();
+        for (const QString& f : frappes)
+            if (!f.isEmpty() && !produit_controllers::produit_commun::compter_liste_rapide(s, f))
+                longs << f;
+    }
+    if (!longs.isEmpty()) {
+        const Mesure compte = mesurer(3 * int(longs.size()), [&](int i) {
+            Session s = get_manager().get_session();
+            (void)produit_controllers::produit_commun::compter_liste(s, longs[i % longs.size()]);
+        });
+        const Mesure compte_nu = mesurer(3 * int(longs.size()), [&](int i) {
+            Session s = get_manager().get_session();
+            QVariantList binds;
+            QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM produit p WHERE ") + condition(longs[i % longs.size()], binds),
+                                 binds);
+            q.next();
+        });
+        std::printf("Comptage fait à part (hors frappe) : « %s »\n", qPrintable(longs.join(QStringLiteral(" », « "))));
+        bench::rapport("comptage à part", compte, "COUNT(*) nu", compte_nu, COLONNES);
+    }
 }
 
 FicheVente fiche(int i)
@@ -236,6 +342,11 @@ int main(int argc, char** argv)
         ->set_level(spdlog::level::warn);
 
     const bool table_seule = app.arguments().contains(QStringLiteral("--table"));
+    const bool fenetre_seule = app.arguments().contains(QStringLiteral("--fenetre"));
+    if (fenetre_seule) {
+        fenetre_produits(app);
+        return 0;
+    }
     if (!table_seule) {
     std::printf("Préparation : 10 000 produits, 30 000 sous-unités, 2 000 000 lignes de facture...\n");
     std::fflush(stdout);

@@ -1,25 +1,24 @@
-// One keystroke in the product search field over 10 000 products: the name
-// query, the suggestion model's refill, the completer's filtering and the
-// first paint of the six visible pop-up rows; beside it, in the same run,
-// the bare name query alone (same SQL, same bound pattern, rows read).
-// Three kinds of keystroke: a text many names contain (the sort of a
-// thousand matches before the first 15), a text one name contains, and a
-// text none contains. Each prints its mean and worst time and the ratio of
-// the means; the goal is one frame (16 ms) and a ratio under 1.5.
+// The seller screen's product search over 100 000 products, typed character
+// by character as a cashier types it: each keystroke reads the first page of
+// the matching products and brings the card grid up to date, painted. Beside
+// each keystroke, in the same run, the bare query of the same page (the SQL
+// the search runs, rows read, no widget) and the search as it was before the
+// substring index (the LIKE / GLOB condition alone, which reads every name
+// when few match). Texts that many names hold, that few hold, and that none
+// holds. Prints the mean and the worst keystroke of each road; the goal is a
+// worst keystroke under one frame (16 ms).
 #include "core/db/base.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
-#include "ui/widgets/produits/product_search_widget.h"
+#include "ui/widgets/ventes/produits_panel.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
-#include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 
 #include <cstdio>
 #include <stdexcept>
@@ -28,51 +27,87 @@
 namespace {
 
 using bench::chrono_ms;
-using bench::Mesure;
 
-void rapport(const char* nom, const Mesure& m, const Mesure& b)
-{
-    constexpr bench::Colonnes colonnes{.nom = 34, .chiffres = 7};
-    bench::ligne(nom, m, colonnes);
-    bench::ligne("  requête seule", b, colonnes);
-    bench::ligne_rapport("", bench::ratio(m, b), colonnes);
-    std::printf("\n");
-    std::fflush(stdout);
-}
+const char* const MOTS[] = {"Riz parfumé", "Huile", "Sucre", "Lait", "Savon", "Farine", "Café", "Thé", "Sel",
+                            "Tomate", "Pâtes", "Biscuit", "Jus", "Eau", "Sardine", "Bouillon", "Lessive",
+                            "Bougie", "Allumettes", "Piles", "Éponge", "Mayonnaise", "Moutarde", "Oignon"};
+const char* const MARQUES[] = {"Dinor", "Jumbo", "Maggi", "Nido", "Lipton", "Nescafé", "Omo", "Vitalo",
+                               "Savana", "Tangui", "Bonnet Rouge", "Dangote"};
 
 void remplir(int produits)
 {
     session_scope([&](Session& s) {
-        QSqlQuery p(s.database());
-        p.prepare(QStringLiteral("INSERT INTO produit (nom, categorie, prix_unitaire, unite_base, quantite_base, "
-                                 "gestion_stock, actif) VALUES (?, 'Épicerie', ?, 'Unité', ?, 1, 1)"));
-        for (int i = 1; i <= produits; ++i) {
-            p.addBindValue(QStringLiteral("Produit %1").arg(i * 7919 % produits, 5, 10, QLatin1Char('0')));
-            p.addBindValue(100 + i % 900);
-            p.addBindValue(i % 25);
-            Session::exec(p);
+        QSqlQuery p = s.prepare(QStringLiteral("INSERT INTO produit (nom, categorie, prix_unitaire, unite_base, quantite_base,"
+                                               " gestion_stock, actif) VALUES (?, ?, ?, 'Unité', ?, 1, 1)"));
+        for (int i = 0; i < produits; ++i) {
+            const int m = i * 7919 % produits;
+            Session::exec(p,
+                          QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(MOTS[m % 24]), QString::fromUtf8(MARQUES[m / 24 % 12]))
+                              .arg(m / 288),
+                          m % 2 ? QStringLiteral("Épicerie") : QStringLiteral("Entretien"), 100 + i % 900, i % 40);
         }
     });
 }
 
-// The field's name query, bare: what the keystroke cannot do without.
-int requete_seule(const QString& texte)
+// The page the search reads, by its own SQL without the widget: with the
+// index, the SQL the search runs (the index's groups of candidates, then the
+// page of names); without it, the LIKE / GLOB condition alone.
+int page_nue(Session& s, const QString& texte, bool avec_index)
 {
-    return session_scope(
-        [&](Session& s) {
-            QSqlQuery q = s.exec(QStringLiteral("SELECT id, nom, quantite_base, gestion_stock, chemin_image FROM produit "
-                                                "WHERE nom IS NOT NULL AND nom <> '' AND nom LIKE ? ESCAPE '\\' "
-                                                "ORDER BY nom, id LIMIT 15"),
-                                 {motif_contient(texte)});
-            int n = 0;
-            while (q.next()) {
-                for (int c = 0; c < 5; ++c)
-                    (void)q.value(c);
-                ++n;
-            }
-            return n;
-        },
-        Verrou::Lecture);
+    QVariantList binds;
+    QString sql = QStringLiteral("SELECT id, nom, prix_unitaire, quantite_base, categorie, unite_base FROM produit"
+                                 " WHERE nom <> '' AND prix_unitaire > 0");
+    const QString t = texte.trimmed();
+    if (!t.isEmpty())
+        sql += QStringLiteral(" AND ") + condition_contient(QStringLiteral("nom"), t, binds);
+    const auto lire = [&](const recherche_produit::Restriction& r, int reste) {
+        QString requete = sql;
+        QVariantList valeurs = binds;
+        if (!r.condition.isEmpty()) {
+            requete += QStringLiteral(" AND ") + r.condition;
+            valeurs << r.binds;
+        }
+        valeurs << reste;
+        QSqlQuery q = s.exec(requete + QStringLiteral(" ORDER BY nom, id LIMIT ?"), valeurs);
+        int n = 0;
+        while (q.next()) {
+            for (int c = 0; c < 6; ++c)
+                (void)q.value(c);
+            ++n;
+        }
+        return n;
+    };
+    if (!avec_index)
+        return lire({}, ProduitsPanel::TAILLE_PAGE);
+    int n = 0;
+    recherche_produit::lire_dans_l_ordre(s, QStringLiteral("produit"), t, recherche_produit::NOM,
+                                         recherche_produit::Casse::Unicode, ProduitsPanel::TAILLE_PAGE,
+                                         [&](const recherche_produit::Restriction& r, int reste) {
+                                             const int lus = lire(r, reste);
+                                             n += lus;
+                                             return lus;
+                                         });
+    return n;
+}
+
+struct Serie {
+    std::vector<double> ms;
+    double pire = 0;
+    QString texte_pire;
+    void voir(double t, const QString& texte)
+    {
+        ms.push_back(t);
+        if (t > pire) {
+            pire = t;
+            texte_pire = texte;
+        }
+    }
+};
+
+void ligne(const char* nom, const Serie& s)
+{
+    std::printf("  %-30s moyenne %6.2f ms   pire %6.2f ms  (« %s »)\n", nom, bench::moyenne(s.ms), s.pire,
+                qPrintable(s.texte_pire));
 }
 
 } // namespace
@@ -82,59 +117,111 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     test_support::TempShopDatabase base;
     ProcessSignals signaux;
-    remplir(10000);
-
-    ProductSearchWidget champ;
-    champ.resize(500, 40);
-    champ.show();
-    app.processEvents();
-    QAbstractItemView* popup = champ.completer->popup();
-
-    struct Cas {
-        const char* nom;
-        QString prefixe;
-        QChar touche;
-        int attendu;   // suggestion rows after the key
-    };
-    const Cas cas[] = {
-        {"frappe « Produit 0 » + « 1 »", QStringLiteral("Produit 0"), QLatin1Char('1'), 15},
-        {"frappe « 0123 » + « 4 »", QStringLiteral("0123"), QLatin1Char('4'), 1},
-        {"frappe « zz » + « z »", QStringLiteral("zz"), QLatin1Char('z'), 0},
-    };
-    for (const Cas& c : cas) {
-        const QString texte = c.prefixe + c.touche;
-        const auto avant = [&] {
-            popup->hide();
-            champ.search_input->setText(c.prefixe);
-            champ.search_input->setFocus();
-            app.processEvents();
+    std::printf("Préparation : 100 000 produits...\n");
+    std::fflush(stdout);
+    remplir(100000);
+    {
+        // The index as start-up builds it on a file that lacks it.
+        Session s = get_manager().get_session();
+        s.exec(QStringLiteral("DROP TABLE produit_recherche"));
+        QElapsedTimer chrono;
+        chrono.start();
+        recherche_produit::assurer_index(s);
+        std::printf("Construction de l'index au démarrage (100 000 produits) : %lld ms\n",
+                    static_cast<long long>(chrono.elapsed()));
+        // Every later start only checks it.
+        const bench::Mesure controle = bench::mesurer(5, [&] { (void)recherche_produit::assurer_index(s); });
+        std::printf("Contrôle de l'index à chaque démarrage : moyenne %.2f ms, pire %.2f ms\n", controle.moyenne,
+                    controle.pire);
+        // A product added, renamed and removed one at a time (each its own
+        // unit of work, as the product window writes), with the index kept
+        // by the triggers, beside the same writes on a file without it.
+        const auto ecritures = [&] {
+            return bench::mesurer(50, [&](int i) {
+                unit_of_work(s, [&] {
+                    s.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire) VALUES (?, 100)"),
+                           {QStringLiteral("Essai %1").arg(i)});
+                });
+                unit_of_work(s, [&] {
+                    s.exec(QStringLiteral("UPDATE produit SET nom = ? WHERE nom = ?"),
+                           {QStringLiteral("Essai renommé %1").arg(i), QStringLiteral("Essai %1").arg(i)});
+                });
+                unit_of_work(s, [&] {
+                    s.exec(QStringLiteral("DELETE FROM produit WHERE nom = ?"), {QStringLiteral("Essai renommé %1").arg(i)});
+                });
+            });
         };
-        // Keystroke and bare query in turn, so that the load of a shared
-        // machine weighs on both alike.
-        std::vector<double> frappes;
-        std::vector<double> brutes;
-        int lues = 0;
-        for (int i = 0; i < 60; ++i) {
-            avant();
-            frappes.push_back(chrono_ms([&] {
-                QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c.touche));
-                QApplication::sendEvent(champ.search_input, &appui);
-                QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c.touche));
-                QApplication::sendEvent(champ.search_input, &relache);
-                app.processEvents();
-                if (popup->isVisible())
-                    popup->repaint();
-            }));
-            if (champ.search_input->text() != texte || champ.completion_model->rowCount() != c.attendu)
-                throw std::runtime_error("frappe: suggestions inattendues");
-            // The rows were painted: the pop-up is open whenever there are some.
-            if (popup->isVisible() != (c.attendu > 0))
-                throw std::runtime_error("frappe: pop-up inattendu");
-            brutes.push_back(chrono_ms([&] { lues = requete_seule(texte); }));
-            if (lues != c.attendu)
-                throw std::runtime_error("requête seule: lignes inattendues");
-        }
-        rapport(c.nom, bench::resumer(frappes), bench::resumer(brutes));
+        const bench::Mesure avec = ecritures();
+        recherche_produit::supprimer_index(s);
+        const bench::Mesure sans = ecritures();
+        recherche_produit::assurer_index(s);
+        std::printf("Ajout, renommage et suppression d'un produit : avec l'index moyenne %.2f ms (pire %.2f),"
+                    " sans l'index %.2f ms (pire %.2f)\n",
+                    avec.moyenne, avec.pire, sans.moyenne, sans.pire);
     }
+
+    ProduitsPanel panel;
+    panel.resize(1000, 700);
+    panel.show();
+    app.processEvents();
+
+    struct Mot {
+        const char* nom;
+        QString texte;
+    };
+    const Mot mots[] = {
+        {"beaucoup de noms", QStringLiteral("riz parfumé dinor 2")},
+        {"peu de noms", QStringLiteral("mayonnaise dangote 34")},
+        {"majuscules accentuées", QStringLiteral("ÉPONGE OMO")},
+        {"aucun nom", QStringLiteral("zqx")},
+        {"aucun nom, chiffres", QStringLiteral("9x7")},
+    };
+    Session s = get_manager().get_session();
+    std::printf("Recherche du vendeur (100 000 produits), frappe par frappe, objectif : pire < 16 ms\n");
+    Serie tout_frappe, tout_nue, vide_frappe, vide_nue;
+    for (const Mot& m : mots) {
+        Serie frappe, nue, sans_index;
+        for (int tour = 0; tour < 5; ++tour) {
+            panel.search_input->clear();
+            app.processEvents();
+            for (qsizetype n = 1; n <= m.texte.size(); ++n) {
+                const QString texte = m.texte.left(n);
+                // The event loop lays the cards out and paints them once, as
+                // after a real key (a repaint() before it would paint them a
+                // first time at their old places); its second round takes
+                // what the first posted.
+                const double t = chrono_ms([&] {
+                    panel.search_input->setText(texte);
+                    app.processEvents();
+                    app.processEvents();
+                });
+                int lus = 0;
+                const double b = chrono_ms([&] { lus = page_nue(s, texte, true); });
+                const double v = chrono_ms([&] { (void)page_nue(s, texte, false); });
+                if (lus != std::min<int>(int(panel.catalogue().size()), ProduitsPanel::TAILLE_PAGE))
+                    throw std::runtime_error("la page nue et la grille diffèrent");
+                frappe.voir(t, texte);
+                nue.voir(b, texte);
+                sans_index.voir(v, texte);
+                tout_frappe.voir(t, texte);
+                tout_nue.voir(b, texte);
+                if (lus == 0) {
+                    vide_frappe.voir(t, texte);
+                    vide_nue.voir(b, texte);
+                }
+            }
+        }
+        std::printf("« %s » (%s)\n", qPrintable(m.texte), m.nom);
+        ligne("frappe (page et grille)", frappe);
+        ligne("requête nue de la page", nue);
+        ligne("sans l'index (LIKE seul)", sans_index);
+    }
+    std::printf("Les frappes qui ne trouvent rien\n");
+    ligne("frappe (page et grille)", vide_frappe);
+    ligne("requête nue de la page", vide_nue);
+    std::printf("Toutes les frappes\n");
+    ligne("frappe (page et grille)", tout_frappe);
+    ligne("requête nue de la page", tout_nue);
+    std::printf("  rapport des moyennes %.2f\n", bench::moyenne(tout_frappe.ms) / bench::moyenne(tout_nue.ms));
     return 0;
 }

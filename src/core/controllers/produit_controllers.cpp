@@ -3,6 +3,7 @@
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
@@ -343,15 +344,31 @@ std::vector<Produit> rechercher(Session& s, const QString& terme)
 
 namespace {
 
-// The list's filter as a WHERE clause (empty for a blank term) and its values.
-QString filtre_liste(const QString& terme, QVariantList& binds)
+constexpr int CHAMPS_LISTE = recherche_produit::NOM | recherche_produit::CATEGORIE | recherche_produit::CODE_BARRE;
+
+// The list's condition on a trimmed, non-blank term, its values appended.
+QString condition_liste(const QString& t, QVariantList& binds)
+{
+    return QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), t, binds) + QStringLiteral(" OR ")
+           + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), t, binds)
+           + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), t, binds) + QLatin1Char(')');
+}
+
+// The list's filter as a WHERE clause (empty for a blank term) and its values,
+// narrowed by the substring index when few products match: what a reading of
+// every matching row (a count, the sums) runs.
+QString filtre_liste(Session& s, const QString& terme, QVariantList& binds)
 {
     const QString t = terme.trimmed();
     if (t.isEmpty())
         return {};
-    return QLatin1Char('(') + condition_contient(QStringLiteral("p.nom"), t, binds) + QStringLiteral(" OR ")
-           + condition_contient(QStringLiteral("COALESCE(NULLIF(p.categorie, ''), 'Non classé')"), t, binds)
-           + QStringLiteral(" OR ") + condition_contient(QStringLiteral("p.code_barre"), t, binds) + QLatin1Char(')');
+    QString filtre = condition_liste(t, binds);
+    const auto r = recherche_produit::restreindre(s, QStringLiteral("p"), t, CHAMPS_LISTE, recherche_produit::Casse::Unicode);
+    if (!r.condition.isEmpty()) {
+        filtre += QStringLiteral(" AND ") + r.condition;
+        binds << r.binds;
+    }
+    return filtre;
 }
 
 } // namespace
@@ -359,11 +376,11 @@ QString filtre_liste(const QString& terme, QVariantList& binds)
 std::vector<Produit> lire_page(Session& s, const QString& terme, const std::optional<PositionListe>& apres,
                                int nombre)
 {
+    const QString t = terme.trimmed();
     QVariantList binds;
     QStringList conditions;
-    const QString filtre = filtre_liste(terme, binds);
-    if (!filtre.isEmpty())
-        conditions << filtre;
+    if (!t.isEmpty())
+        conditions << condition_liste(t, binds);
     if (apres) {
         // From the last row read on, by the name index: no offset to count
         // again at every page.
@@ -371,18 +388,34 @@ std::vector<Produit> lire_page(Session& s, const QString& terme, const std::opti
         binds << apres->nom << apres->nom << apres->id;
     }
     const auto& mapper = Produit::mapper();
-    QString sql = QStringLiteral("SELECT %1 FROM produit p").arg(mapper.select_list(QStringLiteral("p")));
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY p.nom, p.id LIMIT ?");
-    binds << std::max(nombre, 0);
-    QSqlQuery q = s.exec(sql, binds);
     std::vector<Produit> out;
     QList<qint64> ids;
-    while (q.next()) {
-        out.push_back(mapper.from_query(q));
-        ids << out.back().id;
-    }
+    // The first page of many matches is read at once in the names' order;
+    // the few matches of a rare text come from the substring index.
+    recherche_produit::lire_dans_l_ordre(
+        s, QStringLiteral("p"), t, CHAMPS_LISTE, recherche_produit::Casse::Unicode, std::max(nombre, 0),
+        [&](const recherche_produit::Restriction& r, int reste) {
+            QStringList ou = conditions;
+            QVariantList valeurs = binds;
+            if (!r.condition.isEmpty()) {
+                ou << r.condition;
+                valeurs << r.binds;
+            }
+            QString sql = QStringLiteral("SELECT %1 FROM produit p").arg(mapper.select_list(QStringLiteral("p")));
+            if (!ou.isEmpty())
+                sql += QStringLiteral(" WHERE ") + ou.join(QStringLiteral(" AND "));
+            sql += QStringLiteral(" ORDER BY p.nom, p.id LIMIT ?");
+            valeurs << reste;
+            QSqlQuery q = s.exec(sql, valeurs);
+            int lus = 0;
+            while (q.next()) {
+                out.push_back(mapper.from_query(q));
+                ids << out.back().id;
+                ++lus;
+            }
+            return lus;
+        },
+        apres ? std::optional<QString>(apres->nom) : std::nullopt);
     const auto sous_unites = sous_unites_de(s, ids);
     for (Produit& p : out)
         p.sous_unites = sous_unites.value(p.id);
@@ -392,7 +425,7 @@ std::vector<Produit> lire_page(Session& s, const QString& terme, const std::opti
 ResumeListe resumer_liste(Session& s, const QString& terme)
 {
     QVariantList binds;
-    const QString filtre = filtre_liste(terme, binds);
+    const QString filtre = filtre_liste(s, terme, binds);
     QString sql = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(p.prix_unitaire * p.quantite_base), 0), "
                                  "COALESCE(SUM(p.quantite_base), 0), COALESCE(SUM(p.quantite_base < 10), 0), "
                                  "COUNT(DISTINCT NULLIF(p.categorie, '')) FROM produit p");
@@ -408,6 +441,36 @@ ResumeListe resumer_liste(Session& s, const QString& terme)
         r.categories = q.value(4).toLongLong();
     }
     return r;
+}
+
+qint64 compter_liste(Session& s, const QString& terme)
+{
+    QVariantList binds;
+    const QString filtre = filtre_liste(s, terme, binds);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM produit p");
+    if (!filtre.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filtre;
+    QSqlQuery q = s.exec(sql, binds);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+std::optional<qint64> compter_liste_rapide(Session& s, const QString& terme)
+{
+    // Counted at once below this many candidates: a few milliseconds.
+    constexpr int CANDIDATS_RAPIDES = 2000;
+    const QString t = terme.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const auto r = recherche_produit::restreindre(s, QStringLiteral("p"), t, CHAMPS_LISTE, recherche_produit::Casse::Unicode,
+                                                  CANDIDATS_RAPIDES);
+    if (r.condition.isEmpty())
+        return std::nullopt;
+    QVariantList binds;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM produit p WHERE ") + condition_liste(t, binds)
+                        + QStringLiteral(" AND ") + r.condition;
+    binds << r.binds;
+    QSqlQuery q = s.exec(sql, binds);
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 std::optional<Produit> rechercher_par_terme(Session& s, const QString& terme)
@@ -616,6 +679,26 @@ produit_commun::ResumeListe ProduitController::resumer_liste(const QString& term
 {
     Session s = session_manager().get_session();
     return produit_commun::resumer_liste(s, terme);
+}
+
+qint64 ProduitController::compter_liste(const QString& terme)
+{
+    Session s = session_manager().get_session();
+    return produit_commun::compter_liste(s, terme);
+}
+
+std::function<qint64(const QString&)> ProduitController::compteur_liste()
+{
+    return [engine = session_manager().engine()](const QString& terme) {
+        Session s(engine);
+        return unit_of_work(s, [&] { return produit_commun::compter_liste(s, terme); }, Verrou::Lecture);
+    };
+}
+
+std::optional<qint64> ProduitController::compter_liste_rapide(const QString& terme)
+{
+    Session s = session_manager().get_session();
+    return produit_commun::compter_liste_rapide(s, terme);
 }
 
 std::optional<Produit> ProduitController::rechercher_par_terme(const QString& terme)

@@ -22,6 +22,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -120,6 +121,13 @@ struct ResumeListe {
     qint64 categories = 0;        // distinct non-empty categories
 };
 ResumeListe resumer_liste(Session& s, const QString& terme);
+// The number of products of that list alone: what a keystroke in its search
+// needs, without the sums over every matching row.
+qint64 compter_liste(Session& s, const QString& terme);
+// That number when the substring index finds the few products that may
+// match (a count in a blink); none when the term is held by so many that the
+// count reads most of the list.
+std::optional<qint64> compter_liste_rapide(Session& s, const QString& terme);
 
 // Distinct non-empty categories in use.
 QStringList get_categories(Session& s);
@@ -172,6 +180,11 @@ public:
     std::vector<Produit> lire_page(const QString& terme, const std::optional<produit_commun::PositionListe>& apres,
                                    int nombre);
     produit_commun::ResumeListe resumer_liste(const QString& terme);
+    qint64 compter_liste(const QString& terme);
+    std::optional<qint64> compter_liste_rapide(const QString& terme);
+    // compter_liste for another thread: it holds the file itself, so it may
+    // still run after the controller is closed or gone.
+    std::function<qint64(const QString& terme)> compteur_liste();
     QStringList get_categories();
     // "0", "12 Kg" or "3.1 Kg".
     QString get_stock_info(qint64 produit_id);

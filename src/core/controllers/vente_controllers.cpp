@@ -6,6 +6,7 @@
 #include "core/db/base.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/models/mouvement_caisse.h"
 #include "core/db/models/mouvement_stock.h"
 #include "core/db/models/parametre.h"
@@ -296,9 +297,16 @@ std::optional<ProduitTrouve> VenteController::rechercher_produit(const QString& 
                 if (!p)
                     p = Produit::mapper().first(s, QStringLiteral("nom = ?"), {t}, QStringLiteral("id"));
                 if (!p)
-                    p = Produit::mapper().first(s, QStringLiteral("nom LIKE ? ESCAPE '\\'"),
-                                                {QStringLiteral("%") + echapper_like(t) + QStringLiteral("%")},
-                                                QStringLiteral("nom, id"));
+                    recherche_produit::lire_dans_l_ordre(
+                        s, QStringLiteral("produit"), t, recherche_produit::NOM, recherche_produit::Casse::Ascii, 1,
+                        [&](const recherche_produit::Restriction& r, int) {
+                            QString ou = QStringLiteral("nom LIKE ? ESCAPE '\\'");
+                            if (!r.condition.isEmpty())
+                                ou += QStringLiteral(" AND ") + r.condition;
+                            p = Produit::mapper().first(s, ou, QVariantList{motif_contient(t)} + r.binds,
+                                                        QStringLiteral("nom, id"));
+                            return p ? 1 : 0;
+                        });
                 if (!p)
                     return std::nullopt;
                 return produit_trouve(s, *p);

@@ -424,12 +424,21 @@ void Registry::create_missing(Session session) const
             }
         }
     }
+    for (const auto& d : m_derives)
+        d.assurer(session);
+}
+
+void Registry::add_derive(std::function<void(Session&)> assurer, std::function<void(Session&)> supprimer)
+{
+    m_derives.push_back({std::move(assurer), std::move(supprimer)});
 }
 
 void Registry::drop_existing(Session session) const
 {
     const auto order = creation_order();
     unit_of_work(session, [&] {
+        for (const auto& d : m_derives)
+            d.supprimer(session);
         const QSet<QString> present = existing_tables(session);
         for (auto it = order.rbegin(); it != order.rend(); ++it)
             if (present.contains(it->name))

@@ -433,9 +433,19 @@ public:
     // Drops the registry's tables present in the file, children first.
     void drop_existing(Session session) const;
 
+    // Adds a structure derived from the tables (an index kept by triggers):
+    // create_missing runs `assurer` once the tables exist (it reports its own
+    // failures: only speed may depend on it), drop_existing runs `supprimer`
+    // before it drops the tables.
+    void add_derive(std::function<void(Session&)> assurer, std::function<void(Session&)> supprimer);
+
 private:
     Registry() = default;
     std::vector<TableDef> m_tables;
+    struct Derive {
+        std::function<void(Session&)> assurer, supprimer;
+    };
+    std::vector<Derive> m_derives;
 };
 
 // Table helpers on an engine (for the main file or the login accounts' file).

@@ -1,6 +1,7 @@
 // The customer window's statistic card and customer table: what a card
 // shows, the debt cell's text and colour, row ids that survive removals,
-// the action buttons' signals, and cells built for rows scrolled into view.
+// the action buttons' signals, cells built for rows scrolled into view, and
+// cells filled again when the rows are replaced.
 #include "ui/theme/colors.h"
 #include "ui/widgets/components/client_card.h"
 #include "ui/widgets/components/client_table.h"
@@ -152,6 +153,73 @@ private slots:
         QApplication::processEvents();
         QVERIFY(t.table->cellWidget(299, 2));
         QCOMPARE(t.table->cellWidget(299, 2)->findChild<QLabel*>()->text(), QStringLiteral("1 FCFA"));
+    }
+
+    // Rows replaced (a keystroke in the search): the cells of the rows in
+    // view are the same widgets, showing the new customers (texts, debt
+    // colour, buttons' ids and tooltips); a row out of view shows its new
+    // customer once scrolled to, never the one it had before.
+    void lignes_remplacees()
+    {
+        ClientTable t;
+        t.resize(900, 500);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        const auto liste = [](int n, const QString& nom, double dette) {
+            std::vector<ClientTable::Ligne> out;
+            for (int i = 1; i <= n; ++i)
+                out.push_back({1000 + i, nom.arg(i), QStringLiteral("Quartier %1").arg(i), QStringLiteral("70 %1").arg(i),
+                               QStringLiteral("c%1@mail.ml").arg(i), dette * i});
+            return out;
+        };
+        t.add_clients(liste(500, QStringLiteral("Client %1"), 1));
+        QApplication::processEvents();
+        QWidget* premiere = t.table->cellWidget(0, 0);
+        QVERIFY(premiere);
+        t.table->scrollToBottom();
+        QApplication::processEvents();
+        QVERIFY(t.table->cellWidget(499, 0));
+
+        std::vector<ClientTable::Ligne> trois{{42, QStringLiteral("Awa"), QStringLiteral("Bamako"), QStringLiteral("70 11"),
+                                               QStringLiteral("awa@mail.ml"), 0},
+                                              {43, QStringLiteral("Moussa"), QString(), QStringLiteral("—"),
+                                               QStringLiteral("—"), 1500},
+                                              {44, QStringLiteral("Sali"), QString(), QStringLiteral("—"),
+                                               QStringLiteral("—"), 0.4}};
+        t.remplacer(trois);
+        QCOMPARE(ids(t), (QList<qint64>{42, 43, 44}));
+        QCOMPARE(t.table->cellWidget(0, 0), premiere);
+        const auto texte = [&](int row, int col, const char* nom) {
+            return t.table->cellWidget(row, col)->findChild<QLabel*>(QLatin1String(nom))->text();
+        };
+        QCOMPARE(texte(0, 0, "nomClient"), QStringLiteral("Awa"));
+        QCOMPARE(texte(0, 0, "lieuClient"), QStringLiteral("Bamako"));
+        QCOMPARE(texte(0, 1, "telephoneClient"), QStringLiteral("70 11"));
+        QCOMPARE(texte(0, 1, "emailClient"), QStringLiteral("awa@mail.ml"));
+        QCOMPARE(t.table->verticalHeaderItem(0)->text(), QStringLiteral("42"));
+        QCOMPARE(label_dette(t, 0)->text(), QStringLiteral("0 FCFA"));
+        QCOMPARE(label_dette(t, 0)->palette().color(QPalette::WindowText), QColor(theme::PELVOR_GREEN));
+        QCOMPARE(label_dette(t, 1)->text(), QStringLiteral("1,500 FCFA"));
+        QCOMPARE(label_dette(t, 1)->palette().color(QPalette::WindowText), QColor(theme::PELVOR_RED));
+        QCOMPARE(label_dette(t, 2)->palette().color(QPalette::WindowText), QColor(theme::PELVOR_RED));
+        QSignalSpy payer(&t, &ClientTable::pay_client_signal);
+        QPushButton* pay = bouton(t, 1, "btn_pay");
+        QCOMPARE(pay->toolTip(), QStringLiteral("Payer dette de Moussa"));
+        pay->click();
+        QCOMPARE(payer.size(), 1);
+        QCOMPARE(payer[0][0].toLongLong(), 43);
+
+        t.remplacer(liste(500, QStringLiteral("Client %1"), 1));
+        t.table->scrollToBottom();
+        QApplication::processEvents();
+        t.remplacer(liste(500, QStringLiteral("Autre %1"), 2));
+        QCOMPARE(t.table->verticalScrollBar()->value(), 0);
+        QCOMPARE(texte(0, 0, "nomClient"), QStringLiteral("Autre 1"));
+        t.table->scrollToBottom();
+        QApplication::processEvents();
+        QCOMPARE(texte(499, 0, "nomClient"), QStringLiteral("Autre 500"));
+        QCOMPARE(label_dette(t, 499)->text(), QStringLiteral("1,000 FCFA"));
+        QCOMPARE(bouton(t, 499, "btn_view")->toolTip(), QStringLiteral("Voir Autre 500"));
     }
 };
 

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -231,6 +232,47 @@ private slots:
         QCOMPARE(spy.count(), 1);
         const auto choix = spy.at(0).at(0).value<ChoixProduit>();
         QCOMPARE(choix, (ChoixProduit{7, QStringLiteral("Eau"), 250, 30, QStringLiteral("Bouteille"), CARTON_PAQUET}));
+    }
+
+    // The stock line paints what its text says, the box before the figures
+    // as the font draws it, in the line's colour, also once the card shows
+    // another product and at a stock level that changes the colour.
+    void ligne_de_stock_peinte_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<QString>("unite");
+        QTest::newRow("peu") << 3.0 << QStringLiteral("Unité");
+        QTest::newRow("assez") << 30.0 << QStringLiteral("Bouteille");
+        QTest::newRow("beaucoup, long") << 1234567.0 << QStringLiteral("Sachet de 25 g");
+    }
+    void ligne_de_stock_peinte()
+    {
+        QFETCH(double, stock);
+        QFETCH(QString, unite);
+        ProduitCard carte(1, QStringLiteral("Sel"), 100, 5);
+        carte.resize(ProduitCard::LARGEUR_MAX, ProduitCard::HAUTEUR_MAX);
+        carte.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        carte.set_produit(2, QStringLiteral("Eau"), 250, stock, QString(), {}, unite);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QLabel* ligne = nullptr;
+        for (QLabel* l : carte.findChildren<QLabel*>())
+            if (l->text() == carte.texte_stock())
+                ligne = l;
+        QVERIFY(ligne);
+        QVERIFY(ligne->text().startsWith(QStringLiteral("📦 ")));
+        QImage peinte(ligne->size(), QImage::Format_ARGB32_Premultiplied);
+        peinte.fill(Qt::transparent);
+        ligne->render(&peinte, QPoint(), QRegion(), {});
+        QImage attendue(ligne->size(), QImage::Format_ARGB32_Premultiplied);
+        attendue.fill(Qt::transparent);
+        {
+            QPainter p(&attendue);
+            p.setPen(QColor(carte.couleur_affichee()));
+            p.setFont(ligne->font());
+            p.drawText(ligne->contentsRect(), Qt::AlignCenter, ligne->text());
+        }
+        QCOMPARE(peinte, attendue);
     }
 
     // ---- grid ---------------------------------------------------------------------

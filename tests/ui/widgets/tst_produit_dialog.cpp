@@ -3,6 +3,7 @@
 // buttons after a refill, deleting (No and Yes), the edit handler, the XLSX
 // import (good and bad rows, a file that is no workbook), the category
 // catalogue and its icons, and the stock card of the main window.
+#include "support/captures.h"
 #include "support/fixtures_produit.h"
 #include "support/fixtures_factures.h"
 #include "support/test_support.h"
@@ -29,6 +30,7 @@
 #include <QMouseEvent>
 #include <QFrame>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -37,6 +39,7 @@
 
 #include <xlsxwriter.h>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -104,6 +107,13 @@ void brancher(ProductTableWidget& t)
         },
         [](const QString& terme) {
             return session_scope([&](Session& s) { return produit_controllers::produit_commun::resumer_liste(s, terme); }, Verrou::Lecture);
+        },
+        [](const QString& terme) {
+            return session_scope([&](Session& s) { return produit_controllers::produit_commun::compter_liste(s, terme); }, Verrou::Lecture);
+        },
+        [](const QString& terme) {
+            return session_scope([&](Session& s) { return produit_controllers::produit_commun::compter_liste_rapide(s, terme); },
+                                 Verrou::Lecture);
         });
 }
 
@@ -301,6 +311,52 @@ private slots:
         QCOMPARE(ProductTableWidget::format_stock(1234.56, QStringLiteral("kg")), QStringLiteral("1,234.6 kg"));
     }
 
+    // A count that would read most of the list is made off the keystroke:
+    // the rows at once, "…" in the footer, then the count of the text shown;
+    // a count finished for a text typed over since is not shown.
+    void compte_fait_a_part()
+    {
+        test_support::vider_tables({"sous_unite", "produit"});
+        for (int i = 0; i < 10; ++i)
+            produit(i < 3 ? QStringLiteral("Riz %1").arg(i) : QStringLiteral("Article %1").arg(i), QString(), 100, 1);
+        QSemaphore feu_riz, feu_article;
+        std::atomic<int> commences{0};
+        ProductTableWidget t;
+        brancher(t);
+        t.set_source(
+            [](const QString& terme, const std::optional<produit_controllers::produit_commun::PositionListe>& apres,
+               int nombre) {
+                return session_scope(
+                    [&](Session& s) { return produit_controllers::produit_commun::lire_page(s, terme, apres, nombre); },
+                    Verrou::Lecture);
+            },
+            [](const QString& terme) {
+                return session_scope(
+                    [&](Session& s) { return produit_controllers::produit_commun::resumer_liste(s, terme); },
+                    Verrou::Lecture);
+            },
+            [&](const QString& terme) {
+                ++commences;
+                (terme == QLatin1String("riz") ? feu_riz : feu_article).acquire();
+                return session_scope(
+                    [&](Session& s) { return produit_controllers::produit_commun::compter_liste(s, terme); },
+                    Verrou::Lecture);
+            });
+        t.charger();
+        t.filter_products(QStringLiteral("riz"));
+        QCOMPARE(t.modele->rowCount(), 3);
+        QCOMPARE(t.label_count->text(), QStringLiteral("…/10 produits (filtre: 'riz')"));
+        t.filter_products(QStringLiteral("article"));
+        QCOMPARE(t.modele->rowCount(), 7);
+        feu_riz.release();
+        // The count of "riz" ended and the one of "article" began.
+        QTRY_COMPARE(commences.load(), 2);
+        QCOMPARE(t.label_count->text(), QStringLiteral("…/10 produits (filtre: 'article')"));
+        feu_article.release();
+        QTRY_COMPARE(t.label_count->text(), QStringLiteral("7/10 produits (filtre: 'article')"));
+        QCOMPARE(t.get_visible_row_count(), 7);
+    }
+
     // The filter runs in the database, yet folds the case of every letter as
     // the shop reads it, accented capitals too, and takes the term literally.
     void filtre_sans_casse_data()
@@ -411,6 +467,34 @@ private slots:
         QCOMPARE(fond_lu.isValid() ? fond_lu.value<QBrush>().color().name() : QString(), fond);
         QCOMPARE(cellule(t, 0, 1), QStringLiteral("Non classé"));
         QCOMPARE(cellule(t, 0, 4), grouped_comma(stock * 2500) + QStringLiteral(" FCFA"));
+    }
+
+    // A row's action cell takes its row's stock colour from the table's sheet,
+    // also once the row shows another product (PELVOR_CAPTURES: pictures).
+    void cellules_d_actions_a_l_ecran()
+    {
+        test_support::vider_tables({"sous_unite", "produit"});
+        produit(QStringLiteral("Huile en rupture"), QStringLiteral("Épicerie"), 1500, 0);
+        produit(QStringLiteral("Riz presque fini"), QStringLiteral("Épicerie"), 500, 3);
+        produit(QStringLiteral("Sucre en stock"), QStringLiteral("Épicerie"), 700, 40);
+        ProductTableWidget t;
+        brancher(t);
+        t.resize(1366, 500);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.charger();
+        const auto fond = [&](int row) {
+            QWidget* cellule = t.table->indexWidget(t.modele->index(row, ModeleProduits::kColonneActions));
+            return cellule ? cellule->grab().toImage().pixelColor(1, 1).name() : QString();
+        };
+        QCOMPARE(fond(0), QStringLiteral("#fee2e2"));
+        QCOMPARE(fond(1), QStringLiteral("#fffbeb"));
+        QVERIFY(fond(2) != QStringLiteral("#fee2e2") && fond(2) != QStringLiteral("#fffbeb"));
+        test_support::capturer(t, QStringLiteral("produits_liste"));
+        t.filter_products(QStringLiteral("sucre"));
+        QCOMPARE(t.modele->rowCount(), 1);
+        QVERIFY(fond(0) != QStringLiteral("#fee2e2"));
+        test_support::capturer(t, QStringLiteral("produits_filtre"));
     }
 
     void boutons_apres_rechargement()

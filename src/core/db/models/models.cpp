@@ -13,6 +13,7 @@
 #include "core/db/models/paiement_fournisseur.h"
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/models/sous_unite.h"
 #include "core/db/models/trace_comptable.h"
 #include "core/db/models/transaction.h"
@@ -45,4 +46,6 @@ void register_models(Registry& registry)
     registry.add(SuppressionDepense::mapper().table());
     registry.add(MarqueRattrapage::mapper().table());
     registry.add(RepriseComptable::mapper().table());
+    registry.add_derive([](Session& s) { recherche_produit::assurer_index(s); },
+                        [](Session& s) { recherche_produit::supprimer_index(s); });
 }

@@ -296,16 +296,30 @@ void ClientDialog::filter_clients(const QString& text)
         filtered_clients = clients;
     } else {
         const QString term = text.toLower();
+        // The texts lowered once at the load, not at every keystroke.
+        if (textes_recherche.size() != clients.size())
+            preparer_recherche();
         filtered_clients.clear();
-        for (const Client& c : clients) {
-            if ((rempli(c.Nom) && c.Nom.toLower().contains(term)) ||
-                (rempli(c.Telephone) && c.Telephone.contains(term)) ||
-                (rempli(c.Email) && c.Email.toLower().contains(term)) ||
-                (rempli(c.Adresse) && c.Adresse.toLower().contains(term)))
-                filtered_clients.push_back(c);
+        for (size_t i = 0; i < clients.size(); ++i) {
+            const TextesRecherche& t = textes_recherche[i];
+            if (t.nom.contains(term) || t.telephone.contains(term) || t.email.contains(term) || t.adresse.contains(term))
+                filtered_clients.push_back(clients[i]);
         }
     }
     refresh_table();
+}
+
+void ClientDialog::preparer_recherche()
+{
+    // An empty field holds nothing, not even the empty text.
+    const auto texte = [](const QString& s, bool baisser) {
+        return rempli(s) ? (baisser ? s.toLower() : s) : QString();
+    };
+    textes_recherche.clear();
+    textes_recherche.reserve(clients.size());
+    for (const Client& c : clients)
+        textes_recherche.push_back(
+            {texte(c.Nom, true), texte(c.Telephone, false), texte(c.Email, true), texte(c.Adresse, true)});
 }
 
 void ClientDialog::filter_debt_only()
@@ -336,6 +350,7 @@ void ClientDialog::load_clients()
     ++nombre_chargements;
     try {
         clients = controller->lister_clients();
+        preparer_recherche();
         filtered_clients = clients;
         refresh_table();
         update_stats();
@@ -349,8 +364,8 @@ void ClientDialog::load_clients()
 
 void ClientDialog::refresh_table()
 {
-    client_table->clear_all();
     if (filtered_clients.empty()) {
+        client_table->clear_all();
         total_label->setText(QStringLiteral("📊 Total: 0 client(s)"));
         total_debt_label->setText(QStringLiteral("💰 Dettes: 0 FCFA"));
         return;
@@ -364,7 +379,7 @@ void ClientDialog::refresh_table()
                           ou_tiret(c.Email), c.solde_dette});
         total += c.solde_dette;
     }
-    client_table->add_clients(std::move(lignes));
+    client_table->remplacer(std::move(lignes));
     total_label->setText(QStringLiteral("📊 Total: %1 client(s)").arg(filtered_clients.size()));
     total_debt_label->setText(QStringLiteral("💰 Dettes: ") + grouped_comma(total) + QStringLiteral(" FCFA"));
 }

@@ -62,6 +62,13 @@ public:
     const std::optional<qint64> utilisateur_id;
     std::vector<Client> clients;
     std::vector<Client> filtered_clients;
+    // What the search compares, one per customer of `clients` (empty for an
+    // empty field): name, e-mail and address lowered, the telephone as typed.
+    struct TextesRecherche {
+        QString nom, telephone, email, adresse;
+    };
+    std::vector<TextesRecherche> textes_recherche;
+    void preparer_recherche();
     QMap<QString, ClientCard*> stat_cards;
 
     QPushButton* btn_ajouter = nullptr;

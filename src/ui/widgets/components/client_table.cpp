@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace theme;
 
 namespace {
@@ -56,6 +58,27 @@ QString style_cadre()
         .arg(teinte(QLatin1String(PELVOR_GREEN), QStringLiteral("20")),
              teinte(QLatin1String(PELVOR_ORANGE), QStringLiteral("20")),
              teinte(QLatin1String(PELVOR_RED), QStringLiteral("20")));
+}
+
+// The four buttons of a row, in order.
+struct Action {
+    const char* icone;
+    const char* couleur;
+    const char* infobulle;   // followed by the customer's name
+    void (ClientTable::*signal)(qint64);
+    const char* nom;
+};
+const Action ACTIONS[] = {
+    {"fa5s.eye", PELVOR_BLUE, "Voir ", &ClientTable::view_client_signal, "btn_view"},
+    {"fa5s.hand-holding-usd", PELVOR_GREEN, "Payer dette de ", &ClientTable::pay_client_signal, "btn_pay"},
+    {"fa5s.edit", PELVOR_ORANGE, "Modifier ", &ClientTable::edit_client_signal, "btn_edit"},
+    {"fa5s.trash-alt", PELVOR_RED, "Supprimer ", &ClientTable::delete_client_signal, "btn_delete"},
+};
+
+void ecrire(QWidget* cellule, const char* nom, const QString& texte)
+{
+    if (auto* l = cellule ? cellule->findChild<QLabel*>(QLatin1String(nom)) : nullptr)
+        l->setText(texte);
 }
 
 QWidget* cellule(int espacement)
@@ -172,30 +195,20 @@ QWidget* ClientTable::_create_actions_widget(qint64 client_id, const QString& cl
 {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("cellule"));
+    // Read at the click: the cell may be filled again with another customer.
+    w->setProperty("client_id", client_id);
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     l->setAlignment(Qt::AlignCenter);
 
-    struct Action {
-        const char* icone;
-        const char* couleur;
-        const char* infobulle;
-        void (ClientTable::*signal)(qint64);
-        const char* nom;
-    };
-    static const Action actions[] = {
-        {"fa5s.eye", PELVOR_BLUE, "Voir ", &ClientTable::view_client_signal, "btn_view"},
-        {"fa5s.hand-holding-usd", PELVOR_GREEN, "Payer dette de ", &ClientTable::pay_client_signal, "btn_pay"},
-        {"fa5s.edit", PELVOR_ORANGE, "Modifier ", &ClientTable::edit_client_signal, "btn_edit"},
-        {"fa5s.trash-alt", PELVOR_RED, "Supprimer ", &ClientTable::delete_client_signal, "btn_delete"},
-    };
-    for (const Action& a : actions) {
+    for (const Action& a : ACTIONS) {
         QPushButton* b = _create_action_button(QLatin1String(a.icone), QLatin1String(a.couleur),
                                                QString::fromUtf8(a.infobulle) + client_name);
         b->setObjectName(QLatin1String(a.nom));
         const auto signal = a.signal;
-        connect(b, &QPushButton::clicked, this, [this, signal, client_id] { emit(this->*signal)(client_id); });
+        connect(b, &QPushButton::clicked, this,
+                [this, signal, w] { emit(this->*signal)(w->property("client_id").toLongLong()); });
         l->addWidget(b);
     }
     return w;
@@ -242,6 +255,62 @@ void ClientTable::materialiser_ligne(int row)
     table->setCellWidget(row, 1, _create_contact_widget(l.phone, l.email));
     table->setCellWidget(row, 2, _create_debt_widget(l.debt));
     table->setCellWidget(row, 3, _create_actions_widget(l.id, l.name));
+    m_faites.insert(row);
+}
+
+void ClientTable::remplir_ligne(int row)
+{
+    const Ligne& l = m_lignes[size_t(row)];
+    if (QTableWidgetItem* entete = table->verticalHeaderItem(row))
+        entete->setText(QString::number(l.id));
+    ecrire(table->cellWidget(row, 0), "nomClient", l.name);
+    ecrire(table->cellWidget(row, 0), "lieuClient", l.location);
+    ecrire(table->cellWidget(row, 1), "telephoneClient", l.phone);
+    ecrire(table->cellWidget(row, 1), "emailClient", l.email);
+    if (auto* dette = table->cellWidget(row, 2) ? table->cellWidget(row, 2)->findChild<QLabel*>() : nullptr) {
+        dette->setText(texte_dette(l.debt));
+        // The colour follows the unrounded debt: 0.4 owed is still owed.
+        if (dette->property("due").toBool() != (l.debt > 0)) {
+            dette->setProperty("due", l.debt > 0);
+            dette->style()->unpolish(dette);
+            dette->style()->polish(dette);
+        }
+    }
+    if (QWidget* actions = table->cellWidget(row, 3)) {
+        actions->setProperty("client_id", l.id);
+        for (const Action& a : ACTIONS)
+            if (auto* b = actions->findChild<QPushButton*>(QLatin1String(a.nom)))
+                b->setToolTip(QString::fromUtf8(a.infobulle) + l.name);
+    }
+}
+
+void ClientTable::liberer_ligne(int row)
+{
+    for (int c = 0; c < table->columnCount(); ++c)
+        table->removeCellWidget(row, c);
+    delete table->takeVerticalHeaderItem(row);
+}
+
+void ClientTable::remplacer(std::vector<Ligne> lignes)
+{
+    const std::set<int> faites = std::exchange(m_faites, {});
+    const int n = int(lignes.size());
+    m_lignes = std::move(lignes);
+    // The rows past the new end go with their cells.
+    table->setRowCount(n);
+    table->scrollToTop();
+    const auto vues = lignes_visibles(table);
+    for (int r : faites) {
+        if (r >= n)
+            continue;
+        if (vues && r >= vues->first && r <= vues->second) {
+            remplir_ligne(r);
+            m_faites.insert(r);
+        } else {
+            liberer_ligne(r);
+        }
+    }
+    materialiser_visibles();
 }
 
 void ClientTable::materialiser_visibles()
@@ -291,6 +360,12 @@ void ClientTable::remove_client(qint64 client_id)
         return;
     table->removeRow(row);
     m_lignes.erase(m_lignes.begin() + row);
+    // The rows below moved up one, with their cells.
+    std::set<int> faites;
+    for (int r : m_faites)
+        if (r != row)
+            faites.insert(r > row ? r - 1 : r);
+    m_faites = std::move(faites);
     materialiser_visibles();
 }
 
@@ -298,6 +373,7 @@ void ClientTable::clear_all()
 {
     table->setRowCount(0);
     m_lignes.clear();
+    m_faites.clear();
 }
 
 int ClientTable::get_client_count() const

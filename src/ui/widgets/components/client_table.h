@@ -7,10 +7,13 @@
 // The rows' data live here, in row order; cell widgets (and the row's
 // vertical-header item with its id) are built for the rows in view only,
 // once the rows are in, so ten thousand customers load and filter at once.
-// A row scrolled into view gets its cells then.
+// A row scrolled into view gets its cells then. When the rows are replaced
+// (a keystroke in the search), the cells already made for the rows in view
+// are filled again with their new customer, not made anew.
 #include <QFrame>
 #include <QString>
 
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -30,6 +33,8 @@ public:
 
     // Appends many rows at once, as add_client for each in order.
     void add_clients(std::vector<Ligne> lignes);
+    // Replaces every row by `lignes`, shown from the top.
+    void remplacer(std::vector<Ligne> lignes);
     void add_client(qint64 client_id, const QString& name, const QString& location, const QString& phone,
                     const QString& email, double debt);
     void update_client_debt(qint64 client_id, double new_debt);
@@ -61,6 +66,9 @@ private:
     void prevoir_materialisation();
     int trouver_ligne(qint64 client_id) const;
     void materialiser_visibles();
+    // Puts row `row`'s customer into the cells already made for it.
+    void remplir_ligne(int row);
+    void liberer_ligne(int row);
 
     QWidget* _create_client_widget(const QString& name, const QString& location);
     QWidget* _create_contact_widget(const QString& phone, const QString& email);
@@ -69,5 +77,6 @@ private:
     QPushButton* _create_action_button(const QString& icon_name, const QString& color, const QString& tooltip);
 
     std::vector<Ligne> m_lignes;
+    std::set<int> m_faites;   // the rows whose cells are made
     bool m_materialisation_prevue = false;
 };

@@ -4,6 +4,7 @@
 #include "core/db/config.h"
 #include "core/db/models/formats.h"
 #include "core/db/models/produit.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "ui/theme/icone.h"
@@ -37,28 +38,28 @@ struct Suggestion {
 };
 
 // The suggestion rows of one query: id, name, stock, flag and picture path,
-// so that painting a row needs no query of its own.
-std::vector<Suggestion> suggestions(const QString& where, const QVariantList& binds, const QString& limite)
+// so that painting a row needs no query of its own. Appended to `out`; their
+// number returned.
+int suggestions(Session& s, const QString& where, const QVariantList& binds, int limite, std::vector<Suggestion>& out)
 {
-    return session_scope(
-        [&](Session& s) {
-            std::vector<Suggestion> out;
-            QSqlQuery q = s.exec(QStringLiteral("SELECT id, nom, quantite_base, gestion_stock, chemin_image FROM produit "
-                                                "WHERE nom IS NOT NULL AND nom <> '' %1 ORDER BY nom, id %2")
-                                     .arg(where, limite),
-                                 binds);
-            while (q.next()) {
-                Suggestion su;
-                su.id = q.value(0).toLongLong();
-                su.nom = q.value(1).toString();
-                su.quantite = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
-                su.gestion_stock = q.value(3).isNull() ? true : q.value(3).toBool();
-                su.chemin_image = q.value(4).toString();
-                out.push_back(std::move(su));
-            }
-            return out;
-        },
-        Verrou::Lecture);
+    QVariantList valeurs = binds;
+    valeurs << limite;
+    QSqlQuery q = s.exec(QStringLiteral("SELECT id, nom, quantite_base, gestion_stock, chemin_image FROM produit "
+                                        "WHERE nom IS NOT NULL AND nom <> '' %1 ORDER BY nom, id LIMIT ?")
+                             .arg(where),
+                         valeurs);
+    int lus = 0;
+    while (q.next()) {
+        Suggestion su;
+        su.id = q.value(0).toLongLong();
+        su.nom = q.value(1).toString();
+        su.quantite = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
+        su.gestion_stock = q.value(3).isNull() ? true : q.value(3).toBool();
+        su.chemin_image = q.value(4).toString();
+        out.push_back(std::move(su));
+        ++lus;
+    }
+    return lus;
 }
 
 void remplir(QStandardItemModel* model, const std::vector<Suggestion>& liste)
@@ -84,13 +85,32 @@ void remplir(QStandardItemModel* model, const std::vector<Suggestion>& liste)
 
 void charger_suggestions_produits(QStandardItemModel* model, const std::optional<QString>& contient, int limite)
 {
-    const QString borne = limite > 0 ? QStringLiteral("LIMIT %1").arg(limite) : QString();
-    if (contient)
-        // LIKE folds the letters A to Z as lower() would, and lets the name
-        // index give the rows in order.
-        remplir(model, suggestions(QStringLiteral("AND nom LIKE ? ESCAPE '\\'"), {motif_contient(*contient)}, borne));
-    else
-        remplir(model, suggestions(QString(), {}, borne));
+    // LIMIT -1: every row.
+    const int nombre = limite > 0 ? limite : -1;
+    remplir(model, session_scope(
+                       [&](Session& s) {
+                           std::vector<Suggestion> out;
+                           if (!contient) {
+                               suggestions(s, QString(), {}, nombre, out);
+                               return out;
+                           }
+                           // LIKE folds the letters A to Z as lower() would, and
+                           // lets the name index give the rows in order; the
+                           // substring index keeps a rare text from reading
+                           // every name.
+                           const QVariantList binds{motif_contient(*contient)};
+                           recherche_produit::lire_dans_l_ordre(
+                               s, QStringLiteral("produit"), *contient, recherche_produit::NOM,
+                               recherche_produit::Casse::Ascii, nombre,
+                               [&](const recherche_produit::Restriction& r, int reste) {
+                                   QString ou = QStringLiteral("AND nom LIKE ? ESCAPE '\\'");
+                                   if (!r.condition.isEmpty())
+                                       ou += QStringLiteral(" AND ") + r.condition;
+                                   return suggestions(s, ou, binds + r.binds, reste, out);
+                               });
+                           return out;
+                       },
+                       Verrou::Lecture));
 }
 
 namespace {

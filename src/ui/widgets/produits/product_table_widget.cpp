@@ -14,12 +14,15 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -29,15 +32,16 @@ struct EtatStock {
     QString ligne;
     QString stock;
     QString info;
+    const char* nom;   // the action cell's "stock" property, coloured by the table's sheet
 };
 
 EtatStock etat_stock(double quantite)
 {
     if (quantite <= 0)
-        return {QStringLiteral("#fee2e2"), QStringLiteral("#dc2626"), QStringLiteral("⚠️ RUPTURE DE STOCK")};
+        return {QStringLiteral("#fee2e2"), QStringLiteral("#dc2626"), QStringLiteral("⚠️ RUPTURE DE STOCK"), "rupture"};
     if (quantite < 5)
-        return {QStringLiteral("#fffbeb"), QStringLiteral("#f59e0b"), QStringLiteral("⚠️ Stock faible")};
-    return {QStringLiteral("transparent"), QStringLiteral("#059669"), QStringLiteral("✅ Stock OK")};
+        return {QStringLiteral("#fffbeb"), QStringLiteral("#f59e0b"), QStringLiteral("⚠️ Stock faible"), "faible"};
+    return {QStringLiteral("transparent"), QStringLiteral("#059669"), QStringLiteral("✅ Stock OK"), ""};
 }
 
 QString montant(double v)
@@ -70,6 +74,14 @@ public:
     }
 };
 
+// The background of a row's action cell, as the rest of its row.
+QString regle_fond_actions(double stock)
+{
+    const EtatStock e = etat_stock(stock);
+    return QStringLiteral("QWidget#actions[stock=\"%1\"] { background-color: %2; }")
+        .arg(QString::fromLatin1(e.nom), e.ligne);
+}
+
 } // namespace
 
 // ---- the rows ---------------------------------------------------------------------
@@ -81,11 +93,27 @@ void ModeleProduits::recharger(const QString& terme)
     std::vector<Produit> premiers;
     if (m_lecture)
         premiers = m_lecture(terme, std::nullopt, kParPage);
-    beginResetModel();
     m_terme = terme;
     m_fin = int(premiers.size()) < kParPage;
-    m_lignes = std::move(premiers);
-    endResetModel();
+    // Row for row, not a reset: the view keeps the rows it laid out and the
+    // action cells it made, which the table fills again.
+    const int avant = int(m_lignes.size()), apres = int(premiers.size());
+    if (apres < avant) {
+        beginRemoveRows({}, apres, avant - 1);
+        m_lignes.resize(size_t(apres));
+        endRemoveRows();
+    }
+    const int communes = std::min(avant, apres);
+    for (int i = 0; i < communes; ++i)
+        m_lignes[size_t(i)] = std::move(premiers[size_t(i)]);
+    if (communes > 0)
+        emit dataChanged(index(0, 0), index(communes - 1, columnCount() - 1));
+    if (apres > avant) {
+        beginInsertRows({}, avant, apres - 1);
+        for (int i = avant; i < apres; ++i)
+            m_lignes.push_back(std::move(premiers[size_t(i)]));
+        endInsertRows();
+    }
 }
 
 const Produit* ModeleProduits::produit(int ligne) const
@@ -201,6 +229,15 @@ ProductTableWidget::ProductTableWidget(QWidget* parent) : QWidget(parent)
 {
     setup_ui();
     setup_styles();
+    m_compte = new QFutureWatcher<std::optional<qint64>>(this);
+    connect(m_compte, &QFutureWatcherBase::finished, this, &ProductTableWidget::compte_termine);
+}
+
+ProductTableWidget::~ProductTableWidget()
+{
+    // The count reads through the readers handed in: none outlives them.
+    m_compte->disconnect(this);
+    m_compte->waitForFinished();
 }
 
 void ProductTableWidget::setup_ui()
@@ -244,9 +281,10 @@ void ProductTableWidget::setup_table()
     QHeaderView* h = table->horizontalHeader();
     h->setDefaultAlignment(Qt::AlignLeft);
     h->setSectionResizeMode(0, QHeaderView::Stretch);
-    // Widths follow the contents seen in the first rows only: measuring every
-    // row of a large catalogue on each fill would cost seconds.
-    h->setResizeContentsPrecision(200);
+    // Widths follow the contents of the rows in view only: the page of 200
+    // rows a search reads, measured at each keystroke, would cost more than
+    // the search itself.
+    h->setResizeContentsPrecision(0);
     for (int c = 1; c <= 4; ++c)
         h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     h->setSectionResizeMode(COL_ACTIONS, QHeaderView::Fixed);
@@ -297,6 +335,12 @@ void ProductTableWidget::setup_styles()
         "QTableView::item { padding: 12px 8px; border-bottom: 1px solid #f8fafc;"
         " font-size: 13px; font-weight: 400; }"
         "QTableView::item:selected { background-color: #f0f9ff; color: #0369a1; font-weight: 500; }"
+        // The action cells' look, read once for every row's buttons: a sheet
+        // of their own would be parsed again for each row that scrolls in.
+        "QPushButton#action_details { background-color: #d1fae5; border: none; border-radius: 6px; }"
+        "QPushButton#action_details:hover { background-color: #a7f3d0; }"
+        "QPushButton#action_supprimer { background-color: #fee2e2; border: none; border-radius: 6px; }"
+        "QPushButton#action_supprimer:hover { background-color: #fecaca; }"
         "QHeaderView::section { background-color: #f8fafc; color: #475569; padding: 16px 8px; border: none;"
         " border-bottom: 2px solid #e2e8f0; font-weight: 600; font-size: 12px; text-transform: uppercase;"
         " letter-spacing: 0.5px; }"
@@ -304,15 +348,19 @@ void ProductTableWidget::setup_styles()
         "QScrollBar:vertical { background: #f1f5f9; width: 10px; margin: 0px; border-radius: 5px; }"
         "QScrollBar::handle:vertical { background: #cbd5e1; border-radius: 5px; min-height: 20px; }"
         "QScrollBar::handle:vertical:hover { background: #94a3b8; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }")
+        + regle_fond_actions(0) + regle_fond_actions(1));
     table_header->setStyleSheet(QStringLiteral("QFrame { background-color: white; border-bottom: 1px solid #e2e8f0; }"));
     footer->setStyleSheet(QStringLiteral("QFrame { background-color: white; border-top: 1px solid #e2e8f0; }"));
 }
 
-void ProductTableWidget::set_source(ModeleProduits::LecturePage pages, LectureResume resume)
+void ProductTableWidget::set_source(ModeleProduits::LecturePage pages, LectureResume resume, LectureNombre nombre,
+                                    LectureNombreRapide rapide)
 {
     modele->set_lecture(std::move(pages));
     m_resume = std::move(resume);
+    m_nombre = std::move(nombre);
+    m_rapide = std::move(rapide);
 }
 
 void ProductTableWidget::charger(const QString& terme)
@@ -324,9 +372,23 @@ void ProductTableWidget::charger(const QString& terme)
 void ProductTableWidget::appliquer_filtre(const QString& terme)
 {
     const QString t = terme.trimmed();
-    const qint64 filtres = t.isEmpty() || !m_resume ? m_total.nombre : m_resume(t).nombre;
+    // A keystroke needs the filtered count alone, not the sums of the rows;
+    // one that would read most of the list is made apart, the rows shown
+    // first.
+    std::optional<qint64> filtres;
+    if (t.isEmpty())
+        filtres = m_total.nombre;
+    else if (m_rapide)
+        filtres = m_rapide(t);
+    if (!filtres && !m_nombre)
+        filtres = m_resume ? m_resume(t).nombre : m_total.nombre;
     modele->recharger(t);
-    m_filtres = filtres;
+    // The rows are filled again in place: a selected row would now be another product.
+    table->clearSelection();
+    m_terme = t;
+    m_filtres = filtres.value_or(-1);
+    if (!filtres)
+        compter(t);
     const produit_controllers::produit_commun::ResumeListe& total = m_total;
     update_statistics(total.nombre, total.valeur_stock, total.stock_total);
     update_filter_count(t.toLower());
@@ -334,11 +396,45 @@ void ProductTableWidget::appliquer_filtre(const QString& terme)
     creer_actions_visibles();
 }
 
+void ProductTableWidget::compter(const QString& terme)
+{
+    if (m_compte->isRunning()) {
+        // Only the last text typed meanwhile is counted next.
+        m_terme_suivant = terme;
+        return;
+    }
+    m_terme_suivant.reset();
+    m_terme_compte = terme;
+    m_compte->setFuture(QtConcurrent::run([lecture = m_nombre, terme]() -> std::optional<qint64> {
+        try {
+            return lecture(terme);
+        } catch (const std::exception& e) {
+            platform::console(QStringLiteral("❌ Erreur comptage des produits: ") + QString::fromUtf8(e.what()));
+            return std::nullopt;
+        }
+    }));
+}
+
+void ProductTableWidget::compte_termine()
+{
+    const std::optional<qint64> n = m_compte->result();
+    if (n && m_terme_compte == m_terme && m_filtres < 0) {
+        m_filtres = *n;
+        update_filter_count(m_terme.toLower());
+    }
+    if (const std::optional<QString> suivant = std::exchange(m_terme_suivant, std::nullopt);
+        suivant && *suivant == m_terme && m_filtres < 0)
+        compter(*suivant);
+}
+
 void ProductTableWidget::clear_table()
 {
     modele->set_lecture({});
     modele->recharger(QString());
     m_resume = {};
+    m_nombre = {};
+    m_rapide = {};
+    m_terme.clear();
     m_total = {};
     m_filtres = 0;
     update_statistics(0, 0, 0);
@@ -390,8 +486,11 @@ void ProductTableWidget::update_filter_count(const QString& search_term)
         label_count->setText(QStringLiteral("%1 produit%2").arg(total).arg(total > 1 ? QStringLiteral("s") : QString()));
         return;
     }
-    label_count->setText(
-        QStringLiteral("%1/%2 produits (filtre: '%3')").arg(get_visible_row_count()).arg(total).arg(search_term));
+    const qint64 trouves = get_visible_row_count();
+    label_count->setText(QStringLiteral("%1/%2 produits (filtre: '%3')")
+                             .arg(trouves < 0 ? QStringLiteral("…") : QString::number(trouves))
+                             .arg(total)
+                             .arg(search_term));
 }
 
 int ProductTableWidget::get_visible_row_count() const
@@ -402,6 +501,10 @@ int ProductTableWidget::get_visible_row_count() const
 QWidget* ProductTableWidget::create_actions_widget(qint64 produit_id)
 {
     auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("actions"));
+    // Read at the click: the cell is filled again when its row shows another
+    // product.
+    w->setProperty("produit_id", produit_id);
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(4, 0, 4, 0);
     l->setSpacing(4);
@@ -411,18 +514,17 @@ QWidget* ProductTableWidget::create_actions_widget(qint64 produit_id)
     details->setIcon(icone_cache(QStringLiteral("fa5s.eye"), QStringLiteral("#3b82f6")));
     details->setToolTip(QStringLiteral("Détails"));
     details->setCursor(Qt::PointingHandCursor);
-    details->setStyleSheet(QStringLiteral("QPushButton { background-color: #d1fae5; border: none; border-radius: 6px; }"
-                                          "QPushButton:hover { background-color: #a7f3d0; }"));
-    connect(details, &QPushButton::clicked, this, [this, produit_id] { emit produit_clicked(produit_id); });
+    details->setObjectName(QStringLiteral("action_details"));
+    connect(details, &QPushButton::clicked, this, [this, w] { emit produit_clicked(w->property("produit_id").toLongLong()); });
 
     auto* supprimer = new QPushButton(w);
     supprimer->setFixedSize(28, 28);
     supprimer->setIcon(icone_cache(QStringLiteral("fa5s.trash-alt"), QStringLiteral("#ef4444")));
     supprimer->setToolTip(QStringLiteral("Supprimer"));
     supprimer->setCursor(Qt::PointingHandCursor);
-    supprimer->setStyleSheet(QStringLiteral("QPushButton { background-color: #fee2e2; border: none; border-radius: 6px; }"
-                                            "QPushButton:hover { background-color: #fecaca; }"));
-    connect(supprimer, &QPushButton::clicked, this, [this, produit_id] { emit produit_supprimer(produit_id); });
+    supprimer->setObjectName(QStringLiteral("action_supprimer"));
+    connect(supprimer, &QPushButton::clicked, this,
+            [this, w] { emit produit_supprimer(w->property("produit_id").toLongLong()); });
 
     l->addWidget(details);
     l->addWidget(supprimer);
@@ -442,17 +544,27 @@ void ProductTableWidget::creer_actions_visibles()
     int dernier = table->rowAt(hauteur - 1);
     if (dernier < 0)
         dernier = n - 1;
-    // A few rows beyond the view so a small scroll shows them ready.
-    dernier = std::min(n - 1, dernier + 10);
+    // A few rows beyond the view so a small scroll shows them ready (each
+    // costs as much as the reading of a row or more: not many).
+    dernier = std::min(n - 1, dernier + 3);
     for (int r = premier; r <= dernier; ++r) {
         const QModelIndex cellule = modele->index(r, COL_ACTIONS);
         const Produit* p = modele->produit(r);
-        if (!p || table->indexWidget(cellule))
+        if (!p)
             continue;
+        const QString stock = QString::fromLatin1(etat_stock(p->quantite_base).nom);
+        if (QWidget* w = table->indexWidget(cellule)) {
+            // Made for the product this row showed before.
+            w->setProperty("produit_id", p->id);
+            if (w->property("stock").toString() != stock) {
+                w->setProperty("stock", stock);
+                w->style()->unpolish(w);
+                w->style()->polish(w);
+            }
+            continue;
+        }
         QWidget* w = create_actions_widget(p->id);
-        const QString fond = etat_stock(p->quantite_base).ligne;
-        if (fond != QLatin1String("transparent"))
-            w->setStyleSheet(QStringLiteral("background-color: ") + fond + QLatin1Char(';'));
+        w->setProperty("stock", stock);
         table->setIndexWidget(cellule, w);
     }
 }

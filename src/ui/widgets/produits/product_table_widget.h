@@ -12,6 +12,7 @@
 #include "core/db/models/produit.h"
 
 #include <QAbstractTableModel>
+#include <QFutureWatcher>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -31,7 +32,8 @@ public:
     using LecturePage = std::function<std::vector<Produit>(
         const QString& terme, const std::optional<produit_controllers::produit_commun::PositionListe>& apres, int nombre)>;
 
-    static constexpr int kParPage = 200;
+    // A page fills the view a few times over: what a keystroke reads.
+    static constexpr int kParPage = 50;
     static constexpr int kColonneActions = 5;
 
     explicit ModeleProduits(QObject* parent = nullptr);
@@ -66,11 +68,20 @@ class ProductTableWidget : public QWidget {
     Q_OBJECT
 public:
     using LectureResume = std::function<produit_controllers::produit_commun::ResumeListe(const QString& terme)>;
+    using LectureNombre = std::function<qint64(const QString& terme)>;
+    using LectureNombreRapide = std::function<std::optional<qint64>(const QString& terme)>;
 
     explicit ProductTableWidget(QWidget* parent = nullptr);
+    // Waits for a count still running.
+    ~ProductTableWidget() override;
 
-    // Where the rows and the list's figures are read.
-    void set_source(ModeleProduits::LecturePage pages, LectureResume resume);
+    // Where the rows and the list's figures are read. The count of a
+    // filtered list: by `rapide` when it has it at once; else by `nombre`,
+    // run off the GUI thread (so it must touch no widget and no object of
+    // that thread), the footer showing "…" until it ends; without them, by
+    // `resume`.
+    void set_source(ModeleProduits::LecturePage pages, LectureResume resume, LectureNombre nombre = {},
+                    LectureNombreRapide rapide = {});
     // Shows the products matching `terme` (blank: all) and the footer; a
     // failed read reaches the caller, the rows shown stay.
     void charger(const QString& terme = QString());
@@ -85,7 +96,8 @@ public:
     void filter_products(const QString& search_term);
     void update_filter_count(const QString& search_term);
     void update_statistics(qint64 count, double total_value, double total_stock);
-    // The products under the filter, whether read yet or not.
+    // The products under the filter, whether read yet or not (-1 while
+    // they are being counted).
     int get_visible_row_count() const;
 
     QWidget* create_actions_widget(qint64 produit_id);
@@ -123,7 +135,17 @@ private:
     // The rows and the count under `terme`, the whole list's figures kept.
     void appliquer_filtre(const QString& terme);
 
+    // Counts `terme` off the GUI thread, or after the count running now.
+    void compter(const QString& terme);
+    void compte_termine();
+
     LectureResume m_resume;
+    LectureNombre m_nombre;
+    LectureNombreRapide m_rapide;
     produit_controllers::produit_commun::ResumeListe m_total;
     qint64 m_filtres = 0;
+    QString m_terme;                          // the filter shown, trimmed
+    QFutureWatcher<std::optional<qint64>>* m_compte = nullptr;
+    QString m_terme_compte;                   // what the running count reads
+    std::optional<QString> m_terme_suivant;   // asked while it ran
 };

@@ -109,7 +109,8 @@ void ProduitDialog::setup_ui()
         [this](const QString& terme, const std::optional<produit_controllers::produit_commun::PositionListe>& apres, int nombre) {
             return controller->lire_page(terme, apres, nombre);
         },
-        [this](const QString& terme) { return controller->resumer_liste(terme); });
+        [this](const QString& terme) { return controller->resumer_liste(terme); }, controller->compteur_liste(),
+        [this](const QString& terme) { return controller->compter_liste_rapide(terme); });
     table_widget->setStyleSheet(
         QStringLiteral("QTableView { background-color: %1; border: 1px solid %2; border-radius: 4px; "
                        "gridline-color: transparent; } QTableView::item { padding: 8px; }")

@@ -75,7 +75,49 @@ protected:
         QPainter p(this);
         p.setPen(couleur);
         p.setFont(font());
-        p.drawText(contentsRect(), int(alignment()), text());
+        const QString t = text();
+        const QRect r = contentsRect();
+        if (!t.startsWith(BOITE) || alignment() != Qt::AlignCenter) {
+            p.drawText(r, int(alignment()), t);
+            return;
+        }
+        // The box is a colour glyph the font library decodes from a picture
+        // at every paint (about a fifth of a search's keystroke that shows
+        // other products): it is drawn once per font and colour and pasted
+        // where the whole line would put it, the figures drawn beside it.
+        const QString reste = t.mid(BOITE.size());
+        const QFontMetricsF fm(font());
+        const qreal largeur_boite = fm.horizontalAdvance(BOITE.toString());
+        const qreal x = r.left() + (r.width() - largeur_boite - fm.horizontalAdvance(reste)) / 2;
+        const qreal y = r.top() + (r.height() - fm.height()) / 2;
+        p.drawPixmap(QPointF(std::floor(x), y), pixmap_boite());
+        p.drawText(QPointF(x + largeur_boite, y + fm.ascent()), reste);
+    }
+
+private:
+    static constexpr QStringView BOITE = u"📦 ";
+
+    QPixmap pixmap_boite() const
+    {
+        const qreal echelle = devicePixelRatioF();
+        // A font without colour glyphs draws the box in the pen's colour.
+        const QString cle =
+            QStringLiteral("vente_vendeur|boite|%1|%2|%3").arg(font().key(), couleur.name(QColor::HexArgb)).arg(echelle);
+        QPixmap boite;
+        if (!QPixmapCache::find(cle, &boite)) {
+            const QFontMetricsF fm(font());
+            boite = QPixmap((QSizeF(fm.horizontalAdvance(BOITE.toString()), fm.height()) * echelle).toSize()
+                            + QSize(1, 1));
+            boite.setDevicePixelRatio(echelle);
+            boite.fill(Qt::transparent);
+            QPainter p(&boite);
+            p.setPen(couleur);
+            p.setFont(font());
+            p.drawText(QPointF(0, fm.ascent()), BOITE.toString());
+            p.end();
+            QPixmapCache::insert(cle, boite);
+        }
+        return boite;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/platform/console.h"
 
 #include "core/db/base.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/models/sous_unite.h"
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
@@ -70,37 +71,57 @@ std::vector<ProduitGrille> lire_catalogue(Session& s, const QString& texte,
                                  " \"unite_base\" FROM \"produit\" WHERE \"nom\" <> '' AND \"prix_unitaire\" > 0");
     QVariantList binds;
     const QString cle = texte.trimmed();
-    if (!cle.isEmpty()) {
+    if (!cle.isEmpty())
         sql += QStringLiteral(" AND ") + condition_contient(QStringLiteral("\"nom\""), cle, binds);
-    }
     if (apres) {
         // From the last product read on, by the name index.
         sql += QStringLiteral(" AND (\"nom\" > ? OR (\"nom\" = ? AND \"id\" > ?))");
         binds << apres->first << apres->first << apres->second;
     }
-    sql += QStringLiteral(" ORDER BY \"nom\", \"id\" LIMIT ?");
-    binds << nombre;
 
     std::vector<ProduitGrille> catalogue;
     QHash<qint64, int> positions;
     QStringList marques;
     QVariantList ids;
-    QSqlQuery q = s.exec(sql, binds);
-    while (q.next()) {
-        ProduitGrille p;
-        p.id = q.value(0).toLongLong();
-        p.nom = q.value(1).toString();
-        p.prix = q.value(2).toDouble();
-        p.stock_base = q.value(3).toDouble();
-        p.categorie = q.value(4).toString();
-        if (p.categorie.isEmpty())
-            p.categorie = DIVERS;
-        p.unite_base = q.value(5).toString();
-        positions.insert(p.id, int(catalogue.size()));
-        marques << QStringLiteral("?");
-        ids << p.id;
-        catalogue.push_back(std::move(p));
-    }
+    // Many matching names fill the page at once in their order; a rare
+    // text's few are found by the substring index.
+    const auto lire = [&](const recherche_produit::Restriction& r, int reste) {
+        QString requete = sql;
+        QVariantList valeurs = binds;
+        if (!r.condition.isEmpty()) {
+            requete += QStringLiteral(" AND ") + r.condition;
+            valeurs << r.binds;
+        }
+        requete += QStringLiteral(" ORDER BY \"nom\", \"id\" LIMIT ?");
+        valeurs << reste;
+        // Prepared once per shape of query: a keystroke runs one of a few.
+        QSqlQuery& q = s.preparee(requete);
+        for (int i = 0; i < valeurs.size(); ++i)
+            q.bindValue(i, valeurs.at(i));
+        Session::exec(q);
+        int lus = 0;
+        while (q.next()) {
+            ProduitGrille p;
+            p.id = q.value(0).toLongLong();
+            p.nom = q.value(1).toString();
+            p.prix = q.value(2).toDouble();
+            p.stock_base = q.value(3).toDouble();
+            p.categorie = q.value(4).toString();
+            if (p.categorie.isEmpty())
+                p.categorie = DIVERS;
+            p.unite_base = q.value(5).toString();
+            positions.insert(p.id, int(catalogue.size()));
+            marques << QStringLiteral("?");
+            ids << p.id;
+            catalogue.push_back(std::move(p));
+            ++lus;
+        }
+        q.finish();
+        return lus;
+    };
+    recherche_produit::lire_dans_l_ordre(s, QStringLiteral("\"produit\""), cle, recherche_produit::NOM,
+                                         recherche_produit::Casse::Unicode, nombre, lire,
+                                         apres ? std::optional<QString>(apres->first) : std::nullopt);
     if (catalogue.empty())
         return catalogue;
 

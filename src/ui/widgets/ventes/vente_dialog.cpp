@@ -4,6 +4,7 @@
 #include "core/db/base.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
+#include "core/db/models/produit_recherche.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/utils/devise_utils.h"
@@ -413,17 +414,40 @@ void VenteDialog::setup_autocompletion()
     load_suggestions_initiales();
 }
 
-void VenteDialog::remplir_suggestions(const QString& sql, const QVariantList& binds)
+void VenteDialog::remplir_suggestions(const std::optional<QString>& contient)
 {
     // Read whole before the model changes: a failed query keeps the old list.
     struct Ligne { qint64 id; QString nom; double prix; QString image; };
     const auto lignes = session_scope(
         [&](Session& s) {
             QList<Ligne> out;
-            QSqlQuery q = s.exec(sql, binds);
-            while (q.next())
-                if (const QString nom = q.value(1).toString(); !nom.isEmpty())
-                    out.append({q.value(0).toLongLong(), nom, q.value(2).toDouble(), q.value(3).toString()});
+            const auto lire = [&](const QString& ou, const QVariantList& binds, int nombre) {
+                QVariantList valeurs = binds;
+                valeurs << nombre;
+                QSqlQuery q = s.exec(QStringLiteral("SELECT id, nom, prix_unitaire, chemin_image FROM produit WHERE %1"
+                                                    " ORDER BY nom, id LIMIT ?")
+                                         .arg(ou),
+                                     valeurs);
+                int lus = 0;
+                for (; q.next(); ++lus)
+                    if (const QString nom = q.value(1).toString(); !nom.isEmpty())
+                        out.append({q.value(0).toLongLong(), nom, q.value(2).toDouble(), q.value(3).toString()});
+                return lus;
+            };
+            if (!contient) {
+                lire(QStringLiteral("nom IS NOT NULL AND nom <> ''"), {}, 20);
+                return out;
+            }
+            // A rare text is found by the substring index, not by reading
+            // every name.
+            recherche_produit::lire_dans_l_ordre(
+                s, QStringLiteral("produit"), *contient, recherche_produit::NOM, recherche_produit::Casse::Ascii, 10,
+                [&](const recherche_produit::Restriction& r, int reste) {
+                    QString ou = QStringLiteral("nom LIKE ? ESCAPE '\\'");
+                    if (!r.condition.isEmpty())
+                        ou += QStringLiteral(" AND ") + r.condition;
+                    return lire(ou, QVariantList{motif_contient(*contient)} + r.binds, reste);
+                });
             return out;
         },
         Verrou::Lecture);
@@ -441,9 +465,7 @@ void VenteDialog::remplir_suggestions(const QString& sql, const QVariantList& bi
 void VenteDialog::load_suggestions_initiales()
 {
     try {
-        remplir_suggestions(QStringLiteral("SELECT id, nom, prix_unitaire, chemin_image FROM produit"
-                                           " WHERE nom IS NOT NULL AND nom <> '' ORDER BY nom, id LIMIT 20"),
-                            {});
+        remplir_suggestions(std::nullopt);
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur chargement suggestions: ") + QString::fromUtf8(e.what()));
     }
@@ -456,9 +478,7 @@ void VenteDialog::update_autocompletion(const QString& text)
         return;
     }
     try {
-        remplir_suggestions(QStringLiteral("SELECT id, nom, prix_unitaire, chemin_image FROM produit"
-                                           " WHERE nom LIKE ? ESCAPE '\\' ORDER BY nom, id LIMIT 10"),
-                            {QStringLiteral("%") + echapper_like(text) + QStringLiteral("%")});
+        remplir_suggestions(text);
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur autocomplétion: ") + QString::fromUtf8(e.what()));
     }

@@ -149,7 +149,8 @@ private:
     void setup_connections();
     void setup_shortcuts();
     void setup_autocompletion();
-    void remplir_suggestions(const QString& sql, const QVariantList& binds);
+    // The suggestions: the first names, or those containing `contient`.
+    void remplir_suggestions(const std::optional<QString>& contient);
     void on_unite_change(int index);
 
     QString m_refus;   // the controller's last refusal while the cart is copied

@@ -562,6 +562,8 @@ private slots:
                     if (m->index(r, 0).data().toString().contains(QStringLiteral("Sucre en morceaux")))
                         row = r;
                 QVERIFY(row >= 0);
+                // Its buttons are made once it scrolls into view.
+                t->scrollTo(m->index(row, 0));
                 QPushButton* oeil = nullptr;
                 QTRY_VERIFY((oeil = [&]() -> QPushButton* {
                     for (int c = 0; c < m->columnCount(); ++c)
