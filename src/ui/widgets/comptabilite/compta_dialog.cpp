@@ -1,6 +1,7 @@
 #include "ui/widgets/comptabilite/compta_dialog.h"
 
 #include "core/db/erreurs_db.h"
+#include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
@@ -183,6 +184,10 @@ void ComptaDialog::_setup_tabs()
         m_corps->addWidget(chargement_label);
         return;
     }
+    // The pages are built after the window opens, and read the books through
+    // the accounting service: a window whose service cannot be reached is
+    // not opened (its opener says why) rather than left with empty frames.
+    (void)comptabilite::ComptabiliteService::get_instance();
     auto* onglets = new QTabWidget(m_corps->parentWidget());
     onglets->setStyleSheet(
         QStringLiteral("QTabWidget::pane { border: none; background-color: %1; border-bottom-left-radius: 10px; "
