@@ -4,8 +4,10 @@
 // frame (the GUI thread's turn that builds and shows the window), the window
 // shown and painted, and, for the windows that fill from workers, until
 // their figures are in; the longest turn of the GUI thread meanwhile. The
-// accounting window is opened with every tab visited, then its balance
-// sheet moved to an earlier date. Each figure is the mean and worst of a few
+// accounting window also gives its opening turn (the longest one from the
+// key press to the window shown and painted), and is visited tab by tab
+// once its pages are built, then its balance sheet moved to an earlier
+// date. Each figure is the mean and worst of a few
 // openings, beside a baseline doing the same work by the shortest road in
 // the same run, under the program's theme. Then a customer's file and sales
 // at the counter. With
@@ -103,6 +105,7 @@ private:
 
 struct Ouverture {
     double image = 0;       // the opening frame: the turn that built and showed the window
+    double ouverture = 0;   // the longest turn until shown and painted, the opening frame's included
     double affichee = -1;   // shown and painted
     double remplie = -1;    // every figure in (windows that fill from workers)
     double bloque = 0;      // the longest turn once shown and painted, until filled, tab changes aside
@@ -144,7 +147,9 @@ public:
     bool avancer(bool& change)
     {
         change = false;
-        if (!m_d->tabs)
+        // A user's first click comes after the pages are built (a few
+        // turns after the window's first paint).
+        if (!m_d->pages_construites())
             return false;
         if (m_onglet < 0 || page_prete(m_d->tabs->widget(m_onglet))) {
             if (++m_onglet >= m_d->tabs->count())
@@ -186,6 +191,8 @@ Ouverture ouvrir(MainWindow& w, const QString& type, const QString& captures)
     // the paint that follows it.
     int tours_d_onglet = 0;
     guet.a_chaque_tour = [&] {
+        if (o.affichee < 0)
+            o.ouverture = std::max(o.ouverture, guet.dernier());
         QWidget* m = modale(w);
         if (!m)
             return;
@@ -358,7 +365,7 @@ int main(int argc, char** argv)
         std::printf("Cartes de la fenêtre principale, mode expert, %d ouvertures (image d'ouverture, affichée et "
                     "peinte, remplie, GUI bloqué ensuite, premier affichage d'un onglet)\n",
                     kFois);
-        std::vector<double> compta_affichee, compta_bloque, compta_onglet, compta_remplie, tableau_image,
+        std::vector<double> compta_ouverture, compta_affichee, compta_bloque, compta_onglet, compta_remplie, tableau_image,
             tableau_bloque;
         QStringList cartes = app.arguments().mid(1);
         const bool tout = cartes.isEmpty();
@@ -368,7 +375,7 @@ int main(int argc, char** argv)
         for (const QString& carte : cartes) {
             const QByteArray nom = carte.toUtf8();
             const char* type = nom.constData();
-            std::vector<double> image, affichee, remplie, bloque, onglet;
+            std::vector<double> image, ouverture, affichee, remplie, bloque, onglet;
             QString titre;
             bool se_remplit = false;
             // One more opening saves the pictures, outside the figures.
@@ -381,6 +388,7 @@ int main(int argc, char** argv)
                 remplie.push_back(o.remplie);
                 bloque.push_back(o.bloque);
                 onglet.push_back(o.onglet);
+                ouverture.push_back(o.ouverture);
                 titre = o.titre;
                 se_remplit = o.se_remplit;
             }
@@ -393,13 +401,15 @@ int main(int argc, char** argv)
                 std::printf("  remplie %7.1f (pire %7.1f)  bloqué %5.1f (pire %5.1f)", mr.moyenne, mr.pire, mb.moyenne,
                             mb.pire);
             if (QLatin1String(type) == QLatin1String("compta"))
-                std::printf("  onglet %5.1f (pire %5.1f)", bench::resumer(onglet).moyenne, bench::resumer(onglet).pire);
+                std::printf("  ouverture %5.1f (pire %5.1f)  onglet %5.1f (pire %5.1f)", bench::resumer(ouverture).moyenne,
+                            bench::resumer(ouverture).pire, bench::resumer(onglet).moyenne, bench::resumer(onglet).pire);
             std::printf(" ms  « %s »\n", qPrintable(titre));
             std::fflush(stdout);
             if (QLatin1String(type) == QLatin1String("compta")) {
                 compta_affichee = affichee;
                 compta_bloque = bloque;
                 compta_onglet = onglet;
+                compta_ouverture = ouverture;
                 compta_remplie = remplie;
             } else if (QLatin1String(type) == QLatin1String("dashboard")) {
                 tableau_image = image;
@@ -429,6 +439,8 @@ int main(int argc, char** argv)
                 lectures.push_back(pire);
         }
         const Mesure sur_le_fil = bench::resumer(lectures);
+        bench::ligne_objectif("comptabilité : tour d'ouverture", 34, bench::resumer(compta_ouverture), nue_onglets,
+                              "< 16 ms (jusqu'à la fenêtre peinte ; base : fenêtre nue à 7 onglets)");
         bench::ligne_objectif("comptabilité : affichée", 34, bench::resumer(compta_affichee), nue_onglets,
                               "< 300 ms (base : fenêtre nue à 7 onglets)");
         bench::ligne_objectif("comptabilité : pire blocage GUI", 34, bench::resumer(compta_bloque), sur_le_fil,

@@ -172,7 +172,7 @@ private slots:
             QVERIFY(d);
             // A failed check closes the window: the test ends instead of waiting.
             const auto fermer = qScopeGuard([d] { d->reject(); });
-            QVERIFY(d->pages_construites());
+            QTRY_VERIFY(d->pages_construites());
             d->move(0, 0);
             d->resize(1366, 768);
             lire_les_onglets(d);
@@ -307,7 +307,7 @@ private slots:
             auto* d = qobject_cast<ComptaDialog*>(w);
             const auto fermer = qScopeGuard([w] { w->close(); });
             QVERIFY(d);
-            ouverte = d->pages_construites();
+            ouverte = QTest::qWaitFor([d] { return d->pages_construites(); });
             vus = titres(d->tabs);
             for (ExportIconButton* b : d->findChildren<ExportIconButton*>())
                 exports_visibles << !b->isHidden();
@@ -388,7 +388,8 @@ private slots:
         test_support::PiloteModal pilote({[&](QWidget* w) {
             auto* d = qobject_cast<ComptaDialog*>(w);
             const auto fermer = qScopeGuard([w] { w->close(); });
-            QVERIFY(d && d->pages_construites());
+            QVERIFY(d);
+            QTRY_VERIFY(d->pages_construites());
             for (int i = 1; i < d->tabs->count(); ++i) {
                 d->set_current_tab(i);
                 auto* page = qobject_cast<PageComptable*>(d->tabs->currentWidget());

@@ -81,6 +81,7 @@ private slots:
             QVERIFY(d);
             const auto fermer = qScopeGuard([d] { d->reject(); });
             QCOMPARE(d->tabs->currentIndex(), 0);
+            QTRY_VERIFY(d->dashboard_widget);
             auto* page = qobject_cast<DashboardWidget*>(d->dashboard_widget);
             QVERIFY(page);
             // Read on a worker once shown.

@@ -1,6 +1,7 @@
 #include "ui/widgets/comptabilite/compta_dialog.h"
 
 #include "core/db/erreurs_db.h"
+#include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
@@ -15,12 +16,14 @@
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -29,6 +32,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -134,6 +138,8 @@ void ComptaDialog::_setup_header(QVBoxLayout* layout)
     auto* header = new QFrame(this);
     layout->addWidget(header);
     header->setObjectName(QStringLiteral("compta_header"));
+    m_entete = header;
+    header->installEventFilter(this);
     header->setFixedHeight(70);
     header->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-top-left-radius: 10px; "
                                          "border-top-right-radius: 10px; }")
@@ -178,6 +184,10 @@ void ComptaDialog::_setup_tabs()
         m_corps->addWidget(chargement_label);
         return;
     }
+    // The pages are built after the window opens, and read the books through
+    // the accounting service: a window whose service cannot be reached is
+    // not opened (its opener says why) rather than left with empty frames.
+    (void)comptabilite::ComptabiliteService::get_instance();
     auto* onglets = new QTabWidget(m_corps->parentWidget());
     onglets->setStyleSheet(
         QStringLiteral("QTabWidget::pane { border: none; background-color: %1; border-bottom-left-radius: 10px; "
@@ -190,18 +200,103 @@ void ComptaDialog::_setup_tabs()
                        "QTabBar::tab:hover:!selected { background-color: %1; color: %5; }")
             .arg(couleur(theme::BG_PRIMARY), couleur(theme::SURFACE_WHITE), couleur(theme::TEXT_SECONDARY),
                  couleur(theme::BORDER_LIGHT), couleur(theme::PELVOR_BLUE)));
-    // Built in tab order, none reading yet, each in its place in the tab
-    // widget's stack; a page that cannot be built leaves no half window.
-    std::unique_ptr<QTabWidget> garde(onglets);
-    QWidget* pile = onglets->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!pile)
-        pile = onglets;
-    const bool exporter = peut(DROIT_EXPORT);
+    // The window's opening turn holds the tab bar and an empty frame per
+    // tab: seven pages built, polished and laid out at once would stall the
+    // GUI thread far longer than a frame. Once the window is painted, each
+    // page is built in turns of its own, the current one first; a tab shown
+    // before its page exists builds it at once.
+    //
+    // The bar measures a title (its emoji are costly to measure) once and
+    // keeps the size until its style changes: styled before its titles, it
+    // keeps them; and each tab added lays the bar out again, so the tabs
+    // come untitled and the titles after, for one layout at the first show.
+    onglets->ensurePolished();
     for (int i = 0; i < int(std::size(ONGLETS)); ++i) {
         if (!peut(QLatin1String(ONGLETS[i].droit)))
             continue;
-        QWidget* page = nullptr;
-        switch (i) {
+        onglets->addTab(new QWidget(onglets), QString());
+        m_a_construire.append(i);
+    }
+    for (int position = 0; position < int(m_a_construire.size()); ++position)
+        onglets->setTabText(position, QString::fromUtf8(ONGLETS[m_a_construire[position]].titre));
+    m_pages_a_construire = int(m_a_construire.size());
+    m_corps->addWidget(onglets);
+    tabs = onglets;
+    m_pile = onglets->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(m_pile);
+    connect(onglets, &QTabWidget::currentChanged, this, [this](int position) {
+        _placer_page_en_attente();
+        _construire_onglet(position);
+    });
+    m_fabrique = new QTimer(this);
+    m_fabrique->setInterval(0);
+    connect(m_fabrique, &QTimer::timeout, this, &ComptaDialog::_construire_suivante);
+    if (!isVisible() || m_peinte)
+        m_fabrique->start();
+}
+
+void ComptaDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The first frame holds the header and the tab bar alone.
+    if (!m_peinte && m_fabrique)
+        m_fabrique->stop();
+}
+
+bool ComptaDialog::eventFilter(QObject* objet, QEvent* event)
+{
+    if (objet == m_entete && event->type() == QEvent::Paint && !m_peinte) {
+        m_peinte = true;
+        m_entete->removeEventFilter(this);
+        if (m_fabrique && !pages_construites())
+            m_fabrique->start();
+    }
+    return QDialog::eventFilter(objet, event);
+}
+
+void ComptaDialog::_construire_suivante()
+{
+    // A page is made in one turn, styled and put in place in the next: the
+    // current tab's first, then the others in tab order.
+    if (!_placer_page_en_attente()) {
+        int position = tabs->currentIndex();
+        if (m_a_construire.value(position, -1) < 0)
+            position = int(std::find_if(m_a_construire.cbegin(), m_a_construire.cend(),
+                                        [](int onglet) { return onglet >= 0; })
+                           - m_a_construire.cbegin());
+        m_en_attente = _fabriquer_page(position);
+        m_position_en_attente = position;
+    }
+    if (pages_construites())
+        m_fabrique->stop();
+}
+
+void ComptaDialog::_construire_onglet(int position)
+{
+    if (QWidget* page = _fabriquer_page(position))
+        _placer_page(position, page);
+}
+
+bool ComptaDialog::_placer_page_en_attente()
+{
+    if (!m_en_attente)
+        return false;
+    _placer_page(m_position_en_attente, std::exchange(m_en_attente, nullptr));
+    return true;
+}
+
+QWidget* ComptaDialog::_fabriquer_page(int position)
+{
+    const int onglet = m_a_construire.value(position, -1);
+    if (onglet < 0)
+        return nullptr;
+    m_a_construire[position] = -1;
+    // Made under the tab widget's stack, where it will stay: a styled tree
+    // moved under a styled parent is polished again, widget by widget.
+    QStackedWidget* pile = m_pile;
+    QWidget* page = nullptr;
+    try {
+        switch (onglet) {
         case 0:
             page = dashboard_widget = new DashboardWidget(pile);
             break;
@@ -224,12 +319,41 @@ void ComptaDialog::_setup_tabs()
             page = compte_resultat_widget = new CompteResultatWidget(pile);
             break;
         }
-        if (auto* p = qobject_cast<PageComptable*>(page))
-            p->autoriser_export(exporter);
-        onglets->addTab(page, QString::fromUtf8(ONGLETS[i].titre));
+    } catch (const std::exception& e) {
+        // The tab keeps its empty frame and says why; the other pages are
+        // built all the same.
+        --m_pages_a_construire;
+        QWidget* cadre = m_pile->widget(position);
+        auto* l = new QVBoxLayout(cadre);
+        l->addWidget(phrase_du_corps(
+            traduire_erreur_db(e, QStringLiteral("la page n'a pas pu être ouverte"), kContexte), cadre));
+        return nullptr;
     }
-    m_corps->addWidget(garde.release());
-    tabs = onglets;
+    page->hide();
+    if (auto* p = qobject_cast<PageComptable*>(page))
+        p->autoriser_export(peut(DROIT_EXPORT));
+    return page;
+}
+
+void ComptaDialog::_placer_page(int position, QWidget* page)
+{
+    // Styled here rather than at its first show.
+    page->ensurePolished();
+    // The page takes its frame's place in the stack, the tab bar left as it
+    // stands: a tab inserted or removed lays the whole styled bar out again,
+    // longer than a frame. The tab widget follows its stack's removals, hence
+    // the silence while the frame goes; the current tab stays where it was.
+    QWidget* cadre = m_pile->widget(position);
+    const bool courante = m_pile->currentIndex() == position;
+    {
+        const QSignalBlocker silence(m_pile);
+        m_pile->insertWidget(position, page);
+        if (courante)
+            m_pile->setCurrentIndex(position);
+        m_pile->removeWidget(cadre);
+    }
+    delete cadre;
+    --m_pages_a_construire;
 }
 
 QList<PageComptable*> ComptaDialog::pages() const

@@ -9,9 +9,11 @@
 // that holds "export". A role that holds none of the pages sees a sentence
 // that says so.
 //
-// The window opens at once with every page's frame; each page reads its
-// figures on a worker when it is first shown, saying "Chargement…"
-// meanwhile. Opened while the books are still loading, the window says so
+// The window opens at once with every page's frame: its opening turn holds
+// the tab bar, and each page is built in turns of its own once the window
+// is painted (a tab shown before its page exists builds it at once). Each
+// page reads its figures on a worker when it is first shown, saying
+// "Chargement…" meanwhile. Opened while the books are still loading, the window says so
 // and builds its pages once they are loaded, without waiting on the GUI
 // thread. `refresh_all` reloads the pages already read (a page never shown
 // reads when it is); a page that fails says why itself, and the
@@ -27,7 +29,9 @@ class GlisseurFenetre;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
+class QTimer;
 class QVBoxLayout;
 class BaseWidget;
 class BalanceWidget;
@@ -57,9 +61,10 @@ public:
     void refresh_all();
     void refresh() { refresh_all(); }
     void set_current_tab(int index);
-    // Whether the pages are built (false while the books load, and when the
-    // role holds no page).
-    bool pages_construites() const { return tabs != nullptr; }
+    // Whether every page of the role is built: false while the books load,
+    // in the few turns after the window opens (each page is built in a turn
+    // of its own, a tab shown at once), and when the role holds no page.
+    bool pages_construites() const { return tabs && m_pages_a_construire == 0; }
     // A reload of all pages under way.
     bool actualisation_en_cours() const { return m_actualisations > 0; }
     // The pages whose figures come from a worker, in tab order.
@@ -87,15 +92,37 @@ signals:
     // A reload of all pages ended: true when no page failed.
     void actualisation_terminee(bool reussie);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* objet, QEvent* event) override;
+
 private:
     void _setup_ui();
     void _setup_header(QVBoxLayout* layout);
     void _setup_tabs();
+    void _construire_suivante();
+    void _construire_onglet(int position);
+    QWidget* _fabriquer_page(int position);
+    void _placer_page(int position, QWidget* page);
+    bool _placer_page_en_attente();
     void _setup_animations();
     void _show_refresh_notification();
     bool peut(const QString& droit) const { return m_droits.contains(droit); }
 
     QVBoxLayout* m_corps = nullptr;
+    // Per tab, the page still to make (its place in the tab order), -1 once
+    // made; and the pages not in their place yet.
+    QList<int> m_a_construire;
+    int m_pages_a_construire = 0;
+    QTimer* m_fabrique = nullptr;
+    // The tab widget's own stack.
+    QStackedWidget* m_pile = nullptr;
+    // A page made and not in its place yet.
+    QWidget* m_en_attente = nullptr;
+    int m_position_en_attente = -1;
+    // The header, whose first paint lets the pages be built.
+    QWidget* m_entete = nullptr;
+    bool m_peinte = false;
     QSet<QString> m_droits;
     int m_actualisations = 0;
 };

@@ -267,9 +267,10 @@ void GrandLivreWidget::_setup_ui()
                                QStringLiteral("📝 LIBELLÉ"), QStringLiteral("💳 DÉBIT"), QStringLiteral("💰 CRÉDIT")},
                               this);
     table = new QTableView(table_card);
-    table->setModel(modele);
     // The selected row is a light wash of the brand blue (its colour with the
-    // alpha 0x20), so the row's own colours stay readable.
+    // alpha 0x20), so the row's own colours stay readable. Styled before it
+    // has columns: a style change measures every column title again (their
+    // emoji are costly to measure).
     table->setStyleSheet(QStringLiteral("QTableView { border: none; border-radius: 10px; font-size: 12px; "
                                         "alternate-background-color: %1; gridline-color: %2; }\n"
                                         "QTableView::item { padding: 12px 8px; }\n"
@@ -277,6 +278,7 @@ void GrandLivreWidget::_setup_ui()
                                         "QHeaderView::section { background-color: %5; color: white; padding: 12px; "
                                         "font-weight: bold; font-size: 11px; letter-spacing: 0.5px; border: none; }")
                              .arg(LIGHT, BORDER, theme::teinte(BLUE, QStringLiteral("20")), DARK, BLUE));
+    table->setModel(modele);
     // The label takes the room left; the other columns are sized to their
     // widest cell when the movements arrive (a column sized to its contents
     // would measure a thousand rows at every layout).

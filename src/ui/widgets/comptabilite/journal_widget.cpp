@@ -92,11 +92,13 @@ BarrePeriodeJournal barre_periode_journal(QWidget* page, QVBoxLayout* layout, co
 
 QTableView* table_lignes(ModeleLignes* modele, QWidget* parent)
 {
+    // Styled before it has columns: a style change measures every column
+    // title again (their emoji are costly to measure).
     auto* table = new QTableView(parent);
+    table->setStyleSheet(style_entetes_tableau());
     table->setModel(modele);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setAlternatingRowColors(true);
-    table->setStyleSheet(style_entetes_tableau());
     return table;
 }
 

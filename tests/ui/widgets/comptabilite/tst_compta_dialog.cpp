@@ -181,6 +181,7 @@ private slots:
     {
         GestionnaireAccesSimple admin(Autorisation::ADMIN);
         ComptaDialog d(nullptr, &admin);
+        QTRY_VERIFY(d.pages_construites());
         QStringList titres;
         for (int i = 0; i < d.tabs->count(); ++i)
             titres << d.tabs->tabText(i);
@@ -238,6 +239,7 @@ private slots:
             QCOMPARE(d.chargement_label->text(), QStringLiteral("Votre rôle n'ouvre aucune page de la comptabilité."));
             return;
         }
+        QTRY_VERIFY(d.pages_construites());
         QStringList titres;
         for (int i = 0; i < d.tabs->count(); ++i)
             titres << d.tabs->tabText(i);
@@ -256,11 +258,65 @@ private slots:
         }
     }
 
+    // A tab chosen before its page is built (at once, or after a few of the
+    // window's turns) shows that page, with the role's export right; once
+    // all are built every tab holds its own page, the chosen one current.
+    void onglet_avant_sa_page_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("retiree");
+        QTest::addColumn<int>("tours");
+        QTest::addColumn<int>("onglet");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("exporter");
+        QTest::newRow("balance, à l'ouverture") << "admin" << "" << 0 << 4 << "BalanceWidget" << true;
+        QTest::newRow("dernier onglet, après un tour") << "comptable" << "export" << 1 << 6 << "CompteResultatWidget"
+                                                       << false;
+        QTest::newRow("journal, après deux tours") << "comptable" << "" << 2 << 2 << "JournalWidget" << true;
+        QTest::newRow("tableau de bord repris") << "admin" << "" << 3 << 0 << "DashboardWidget" << true;
+        QTest::newRow("sans journal, grand livre") << "comptable" << "journal" << 1 << 1 << "GrandLivreWidget" << true;
+    }
+    void onglet_avant_sa_page()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, retiree);
+        QFETCH(int, tours);
+        QFETCH(int, onglet);
+        QFETCH(QString, page);
+        QFETCH(bool, exporter);
+        GestionnaireAccesSimple acces(role);
+        if (!retiree.isEmpty())
+            acces.autorisation().retirer_page(role, retiree);
+        ComptaDialog d(nullptr, &acces);
+        const int nombre = d.tabs->count();
+        for (int i = 0; i < tours; ++i)
+            QCoreApplication::processEvents();
+        d.set_current_tab(onglet);
+        auto montree = [&d] { return QString::fromLatin1(d.tabs->currentWidget()->metaObject()->className()); };
+        QCOMPARE(montree(), page);
+        if (auto* p = qobject_cast<PageComptable*>(d.tabs->currentWidget()))
+            QCOMPARE(p->export_autorise(), exporter);
+        QTRY_VERIFY(d.pages_construites());
+        QCOMPARE(d.tabs->count(), nombre);
+        QCOMPARE(d.tabs->currentIndex(), onglet);
+        QCOMPARE(montree(), page);
+        QList<QWidget*> attendues{d.dashboard_widget};
+        for (PageComptable* p : d.pages()) {
+            attendues << p;
+            QCOMPARE(p->export_autorise(), exporter);
+        }
+        QList<QWidget*> vues;
+        for (int i = 0; i < d.tabs->count(); ++i)
+            vues << d.tabs->widget(i);
+        QCOMPARE(vues, attendues);
+    }
+
     void tout_actualiser()
     {
         GestionnaireAccesSimple admin(Autorisation::ADMIN);
         ComptaDialog d(nullptr, &admin);
         d.resize(1200, 800);
+        QTRY_VERIFY(d.pages_construites());
         QVERIFY(lire_tous_les_onglets(d));
         QCOMPARE(lignes(d.ecriture_widget->table), 0);
         poster({D("571", 5000), C("701", 5000)});
@@ -278,6 +334,7 @@ private slots:
     {
         GestionnaireAccesSimple admin(Autorisation::ADMIN);
         ComptaDialog d(nullptr, &admin);
+        QTRY_VERIFY(d.pages_construites());
         QVERIFY(lire_tous_les_onglets(d));
         poster({D("571", 800), C("701", 800)});
         auto facade = comptabilite::ComptabiliteService::get_instance();
@@ -316,8 +373,9 @@ private slots:
         QCOMPARE(d.chargement_label->text(), ComptabiliteIntegration::MESSAGE_CHARGEMENT);
         QVERIFY(!tout_relire(d));
         m_integration->demarrer(false);
-        QVERIFY(d.pages_construites());
+        QVERIFY(d.tabs);
         QVERIFY(!d.chargement_label);
+        QTRY_VERIFY(d.pages_construites());
         QCOMPARE(d.tabs->count(), 7);
         QVERIFY(tout_relire(d));
     }
