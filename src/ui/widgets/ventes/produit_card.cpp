@@ -7,6 +7,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/produits/categories.h"
+#include "ui/widgets/ventes/nom_carte.h"
 
 #include <QHash>
 #include <QLabel>
@@ -163,9 +164,7 @@ void ProduitCard::setup_ui()
     m_icone = new QLabel(this);
     m_icone->setAlignment(Qt::AlignCenter);
     m_icone->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    m_nom = new QLabel(this);
-    m_nom->setAlignment(Qt::AlignCenter);
-    m_nom->setWordWrap(true);
+    m_nom = new NomCarte(this);
     m_nom->setStyleSheet(QStringLiteral(
         "font-weight: 600; font-size: 13px; color: #1e293b; background: transparent; border: none;"));
     m_prix = new QLabel(this);
@@ -200,7 +199,7 @@ void ProduitCard::afficher()
         m_icone->setPixmap(pixmap_icone(icone, QLatin1String(theme::PELVOR_BLUE), 48));
         m_icone_affichee = icone;
     }
-    m_nom->setText(nom);
+    m_nom->set_texte(nom);
     m_prix->setText(vente_vendeur::texte_fcfa(prix));
     afficher_stock();
 }
