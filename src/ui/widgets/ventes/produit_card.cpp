@@ -54,8 +54,10 @@ public:
 protected:
     void changeEvent(QEvent* e) override
     {
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
             m_taille = QSize();
+            m_largeur_boite = -1;
+        }
         QLabel::changeEvent(e);
     }
 
@@ -88,7 +90,7 @@ protected:
         // where the whole line would put it, the figures drawn beside it.
         const QString reste = t.mid(BOITE.size());
         const QFontMetricsF fm(font());
-        const qreal largeur_boite = fm.horizontalAdvance(BOITE.toString());
+        const qreal largeur_boite = mesure_boite();
         const qreal x = r.left() + (r.width() - largeur_boite - fm.horizontalAdvance(reste)) / 2;
         const qreal y = r.top() + (r.height() - fm.height()) / 2;
         p.drawPixmap(QPointF(std::floor(x), y), pixmap_boite());
@@ -97,6 +99,16 @@ protected:
 
 private:
     static constexpr QStringView BOITE = u"📦 ";
+
+    // Measuring the box makes the font library decode its picture again
+    // (the glyph cache keeps only the outlines' metrics): once per font.
+    qreal mesure_boite() const
+    {
+        if (m_largeur_boite < 0)
+            m_largeur_boite = QFontMetricsF(font()).horizontalAdvance(BOITE.toString());
+        return m_largeur_boite;
+    }
+    mutable qreal m_largeur_boite = -1;
 
     QPixmap pixmap_boite() const
     {
