@@ -14,6 +14,7 @@
 #include "ui/views/cards_grid.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/ventes/ligne_panier.h"
+#include "ui/widgets/ventes/nom_carte.h"
 #include "ui/widgets/ventes/panier_panel.h"
 #include "ui/widgets/ventes/produit_card.h"
 #include "ui/widgets/ventes/produit_selector.h"
@@ -273,6 +274,86 @@ private slots:
             p.drawText(ligne->contentsRect(), Qt::AlignCenter, ligne->text());
         }
         QCOMPARE(peinte, attendue);
+    }
+
+    // A card's name is sized and painted as the word-wrapped, centred label
+    // it replaces: the card's layout asks the same sizes of it, and it draws
+    // the same pixels, a name that overflows its room included.
+    void nom_comme_une_etiquette_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("court") << QStringLiteral("Sel");
+        QTest::newRow("une ligne") << QStringLiteral("Riz parfumé Dinor 2");
+        QTest::newRow("deux lignes") << QStringLiteral("Riz parfumé Bonnet Rouge 123");
+        QTest::newRow("beaucoup de lignes")
+            << QStringLiteral("Lessive en poudre parfum lavande et fleurs des champs sachet familial 5 kg");
+        QTest::newRow("un mot plus large que la carte") << QStringLiteral("Superconcentréultraparfuméextra 1L");
+        QTest::newRow("retour à la ligne, espaces") << QStringLiteral("Eau\nminérale petite  bouteille ");
+        QTest::newRow("tabulations") << QStringLiteral("Eau\tminérale\t\tpetite bouteille");
+        QTest::newRow("accents et emoji") << QStringLiteral("ÉPONGE Omo 🧽 grattoir");
+    }
+    void nom_comme_une_etiquette()
+    {
+        QFETCH(QString, nom);
+        const QString style = QStringLiteral(
+            "font-weight: 600; font-size: 13px; color: #1e293b; background: transparent; border: none;");
+        QWidget parent;
+        NomCarte nom_carte(&parent);
+        nom_carte.setStyleSheet(style);
+        nom_carte.set_texte(nom);
+        QLabel etiquette(&parent);
+        etiquette.setAlignment(Qt::AlignCenter);
+        etiquette.setWordWrap(true);
+        etiquette.setStyleSheet(style);
+        etiquette.setText(nom);
+        parent.show();
+        QCOMPARE(nom_carte.texte(), nom);
+        QCOMPARE(nom_carte.hasHeightForWidth(), etiquette.hasHeightForWidth());
+        QCOMPARE(nom_carte.sizeHint(), etiquette.sizeHint());
+        QCOMPARE(nom_carte.minimumSizeHint(), etiquette.minimumSizeHint());
+        for (int largeur : {0, 40, 100, 144, 500})
+            QCOMPARE(nom_carte.heightForWidth(largeur), etiquette.heightForWidth(largeur));
+        const auto peint = [](QWidget& w, QSize taille) {
+            w.resize(taille);
+            QImage image(taille, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            w.render(&image, QPoint(), QRegion(), {});
+            return image;
+        };
+        // At the card's width, as the layout gives it; narrower; and shorter
+        // than the text, which is clipped where the label clips it.
+        for (const QSize taille : {QSize(144, etiquette.heightForWidth(144)), QSize(90, etiquette.heightForWidth(90)),
+                                   QSize(144, 20), QSize(60, 35)})
+            QCOMPARE(peint(nom_carte, taille), peint(etiquette, taille));
+    }
+
+    // A card the grid gives another product shows that product's name as a
+    // card made for it does, whether the new name takes more lines or fewer.
+    void carte_reprise_pour_un_autre_nom_data()
+    {
+        QTest::addColumn<QString>("avant");
+        QTest::addColumn<QString>("apres");
+        QTest::newRow("plus court") << QStringLiteral("Lessive en poudre parfum lavande sachet familial 5 kg")
+                                    << QStringLiteral("Sel");
+        QTest::newRow("plus long") << QStringLiteral("Sel")
+                                   << QStringLiteral("Lessive en poudre parfum lavande sachet familial 5 kg");
+        QTest::newRow("même longueur") << QStringLiteral("Riz parfumé Dinor 2") << QStringLiteral("Riz parfumé Omo 12");
+    }
+    void carte_reprise_pour_un_autre_nom()
+    {
+        QFETCH(QString, avant);
+        QFETCH(QString, apres);
+        const auto peinte = [](ProduitCard& carte) {
+            carte.resize(ProduitCard::LARGEUR_MAX, ProduitCard::HAUTEUR_MAX);
+            carte.show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return carte.grab().toImage();
+        };
+        ProduitCard reprise(1, avant, 100, 5);
+        (void)peinte(reprise);
+        reprise.set_produit(2, apres, 250, 30, QString(), {}, QStringLiteral("Unité"));
+        ProduitCard neuve(2, apres, 250, 30);
+        QCOMPARE(peinte(reprise), peinte(neuve));
     }
 
     // ---- grid ---------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/produits/categories.h"
+#include "ui/widgets/ventes/nom_carte.h"
 
 #include <QHash>
 #include <QLabel>
@@ -53,8 +54,10 @@ public:
 protected:
     void changeEvent(QEvent* e) override
     {
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
             m_taille = QSize();
+            m_largeur_boite = -1;
+        }
         QLabel::changeEvent(e);
     }
 
@@ -87,7 +90,7 @@ protected:
         // where the whole line would put it, the figures drawn beside it.
         const QString reste = t.mid(BOITE.size());
         const QFontMetricsF fm(font());
-        const qreal largeur_boite = fm.horizontalAdvance(BOITE.toString());
+        const qreal largeur_boite = mesure_boite();
         const qreal x = r.left() + (r.width() - largeur_boite - fm.horizontalAdvance(reste)) / 2;
         const qreal y = r.top() + (r.height() - fm.height()) / 2;
         p.drawPixmap(QPointF(std::floor(x), y), pixmap_boite());
@@ -96,6 +99,16 @@ protected:
 
 private:
     static constexpr QStringView BOITE = u"📦 ";
+
+    // Measuring the box makes the font library decode its picture again
+    // (the glyph cache keeps only the outlines' metrics): once per font.
+    qreal mesure_boite() const
+    {
+        if (m_largeur_boite < 0)
+            m_largeur_boite = QFontMetricsF(font()).horizontalAdvance(BOITE.toString());
+        return m_largeur_boite;
+    }
+    mutable qreal m_largeur_boite = -1;
 
     QPixmap pixmap_boite() const
     {
@@ -163,9 +176,7 @@ void ProduitCard::setup_ui()
     m_icone = new QLabel(this);
     m_icone->setAlignment(Qt::AlignCenter);
     m_icone->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    m_nom = new QLabel(this);
-    m_nom->setAlignment(Qt::AlignCenter);
-    m_nom->setWordWrap(true);
+    m_nom = new NomCarte(this);
     m_nom->setStyleSheet(QStringLiteral(
         "font-weight: 600; font-size: 13px; color: #1e293b; background: transparent; border: none;"));
     m_prix = new QLabel(this);
@@ -200,7 +211,7 @@ void ProduitCard::afficher()
         m_icone->setPixmap(pixmap_icone(icone, QLatin1String(theme::PELVOR_BLUE), 48));
         m_icone_affichee = icone;
     }
-    m_nom->setText(nom);
+    m_nom->set_texte(nom);
     m_prix->setText(vente_vendeur::texte_fcfa(prix));
     afficher_stock();
 }

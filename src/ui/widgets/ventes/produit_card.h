@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class NomCarte;
 class QLabel;
 class QPropertyAnimation;
 class TexteStock;
@@ -114,7 +115,7 @@ private:
     void afficher_stock();
 
     QLabel* m_icone = nullptr;
-    QLabel* m_nom = nullptr;
+    NomCarte* m_nom = nullptr;
     QLabel* m_prix = nullptr;
     TexteStock* m_stock = nullptr;
     QString m_icone_affichee;
