@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <exception>
 
 namespace comptabilite {
 
@@ -109,6 +110,29 @@ Livres copie_des_livres(ComptabiliteIntegration* integration)
 Livres copie_du_moteur(const MoteurComptable& moteur, ComptabiliteIntegration* source)
 {
     return {comptabilite_pelvor::exports::instantane(moteur), source};
+}
+
+std::size_t preparer_copie(ComptabiliteIntegration* integration, std::size_t depuis, std::size_t combien)
+{
+    // Never waits for the start-up's loading: its books are reached anew anyway.
+    if (!integration || !integration->est_charge())
+        return 0;
+    const MoteurComptable* livres = nullptr;
+    try {
+        livres = &integration->moteur();
+    } catch (const std::exception&) {
+        return 0;
+    }
+    const std::vector<comptabilite_pelvor::modeles::EcritureRef>& ecritures = livres->ecritures;
+    const std::size_t fin = std::min(ecritures.size(), depuis + combien);
+    // Taken and let go, as a copy takes it: the cold part is the first write
+    // to each handle's page (shared with a forked child until then), which
+    // reading it does not pay.
+    for (std::size_t i = depuis; i < fin; ++i) {
+        const comptabilite_pelvor::modeles::EcritureRef tenue = ecritures[i];
+        (void)tenue;
+    }
+    return fin < ecritures.size() ? fin : 0;
 }
 
 Livres livres_du_processus(ComptabiliteIntegration* integration)

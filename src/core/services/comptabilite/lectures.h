@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,6 +51,15 @@ Livres copie_des_livres(ComptabiliteIntegration* integration);
 // The same over an engine the caller holds (the facade's), the store of
 // `source` for earlier days (none: the reads that need it throw).
 Livres copie_du_moteur(const comptabilite_pelvor::noyau::MoteurComptable& moteur, ComptabiliteIntegration* source);
+// The first copy after the process forked (a library starting a helper, as
+// the desktop bus's launcher) pays a page fault per page of entry handles it
+// takes (tens of ms over a year of sales); the
+// later ones cost a few. On the GUI thread, takes and lets go at most
+// `combien` handles of the loaded books from the `depuis`-th on, for a window
+// to spread that cost over turns before its pages copy the books. Returns where the next slice
+// starts, or 0 once every handle was reached (books not loaded yet or
+// unreachable: nothing to do).
+std::size_t preparer_copie(ComptabiliteIntegration* integration, std::size_t depuis, std::size_t combien);
 // The process's books themselves, for a read on the GUI thread.
 Livres livres_du_processus(ComptabiliteIntegration* integration);
 // Closes the store connection of the calling thread unless it is the GUI

@@ -1,6 +1,7 @@
 #include "ui/widgets/comptabilite/compta_dialog.h"
 
 #include "core/db/erreurs_db.h"
+#include "core/services/comptabilite/lectures.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/colors.h"
@@ -37,6 +38,10 @@
 namespace {
 
 const QString kContexte = QStringLiteral("ui.widgets.comptabilite.compta_dialog");
+
+// Handles of the books taken per turn before the pages copy them: a few ms
+// where their pages are cold.
+constexpr std::size_t kTrancheDeLivres = 20000;
 
 QString couleur(const char* c)
 {
@@ -256,6 +261,16 @@ bool ComptaDialog::eventFilter(QObject* objet, QEvent* event)
 
 void ComptaDialog::_construire_suivante()
 {
+    // Each page copies the books for its reads; the first copy after the
+    // process forked writes every entry's handle page anew, one turn of
+    // tens of ms over a year of sales: that cost is spread over turns of its
+    // own first, and the pages' copies cost a few ms.
+    if (!m_livres_prets) {
+        m_livres_atteints = comptabilite::preparer_copie(ComptabiliteIntegration::instance(), m_livres_atteints,
+                                                         kTrancheDeLivres);
+        m_livres_prets = m_livres_atteints == 0;
+        return;
+    }
     // A page is made in one turn, styled and put in place in the next: the
     // current tab's first, then the others in tab order.
     if (!_placer_page_en_attente()) {

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <cstddef>
 #include <functional>
 
 class GestionnaireAccesSimple;
@@ -115,6 +116,9 @@ private:
     QList<int> m_a_construire;
     int m_pages_a_construire = 0;
     QTimer* m_fabrique = nullptr;
+    // The books' handles reached before the first page is made.
+    std::size_t m_livres_atteints = 0;
+    bool m_livres_prets = false;
     // The tab widget's own stack.
     QStackedWidget* m_pile = nullptr;
     // A page made and not in its place yet.

@@ -6,6 +6,7 @@
 #include "comptabilite_pelvor/livres_test.h"
 #include "comptabilite_pelvor/plan_test.h"
 #include "comptabilite_pelvor/stockage/memoire.h"
+#include "core/services/comptabilite/lectures.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
@@ -378,6 +379,54 @@ private slots:
         QTRY_VERIFY(d.pages_construites());
         QCOMPARE(d.tabs->count(), 7);
         QVERIFY(tout_relire(d));
+    }
+
+    // The books' handles the window takes before its pages copy them: every
+    // one reached slice by slice, the last slice ending the walk, and none
+    // kept.
+    void livres_prepares_par_tranches_data()
+    {
+        QTest::addColumn<int>("ecritures");
+        QTest::addColumn<int>("tranche");
+        QTest::addColumn<int>("tours");
+        QTest::newRow("tranche juste") << 4 << 2 << 2;
+        QTest::newRow("dernière tranche courte") << 5 << 2 << 3;
+        QTest::newRow("une seule tranche") << 3 << 10 << 1;
+        QTest::newRow("livres vides") << 0 << 2 << 1;
+    }
+    void livres_prepares_par_tranches()
+    {
+        QFETCH(int, ecritures);
+        QFETCH(int, tranche);
+        QFETCH(int, tours);
+        for (int i = 0; i < ecritures; ++i)
+            poster({D("571", 1000), C("701", 1000)});
+        const auto& tenues = m_integration->moteur().ecritures;
+        QCOMPARE(int(tenues.size()), ecritures);
+        std::vector<long> avant;
+        for (const auto& e : tenues)
+            avant.push_back(e.use_count());
+        std::size_t suivante = 0;
+        int fait = 0;
+        do {
+            suivante = comptabilite::preparer_copie(m_integration.get(), suivante, std::size_t(tranche));
+            QVERIFY(++fait <= tours);
+            if (suivante != 0)
+                QCOMPARE(suivante, std::size_t(fait * tranche));
+        } while (suivante != 0);
+        QCOMPARE(fait, tours);
+        std::vector<long> apres;
+        for (const auto& e : tenues)
+            apres.push_back(e.use_count());
+        QCOMPARE(apres, avant);
+    }
+    // Books still loading or none at all: nothing to take, and no wait.
+    void livres_prepares_sans_livres()
+    {
+        QCOMPARE(comptabilite::preparer_copie(nullptr, 0, 10), std::size_t(0));
+        livres(false);
+        QCOMPARE(comptabilite::preparer_copie(m_integration.get(), 0, 10), std::size_t(0));
+        QVERIFY(!m_integration->est_charge());
     }
 
     void glisser()
