@@ -479,7 +479,11 @@ void nettoyer_restes(const QString& dossier)
     for (auto it = par_operation.cbegin(); it != par_operation.cend(); ++it) {
         const QString nom_verrou = PREFIXE_TEMPORAIRE + it.key() + QStringLiteral(".lock");
         QLockFile verrou(d.filePath(nom_verrou));
-        verrou.setStaleLockTime(0);
+        // A live operation's lock is held by the system's file lock for as
+        // long as its process runs, which no age lets anyone remove; a
+        // program killed between making its lock and writing its id into it
+        // leaves one no id tells dead, seen dead here once a moment old.
+        verrou.setStaleLockTime(1000);
         // Held: the operation runs, here or in another program.
         if (!verrou.tryLock(0))
             continue;

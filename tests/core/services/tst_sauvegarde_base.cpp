@@ -657,6 +657,8 @@ private slots:
         }
         // The kills did land inside copies.
         QVERIFY(interrompues > 0);
+        // Even a lock killed before its id was written is a moment old.
+        QThread::msleep(1100);
         // The next operation clears what the killed ones left.
         const auto suivante = genre == QStringLiteral("zip") ? sauvegarde::archiver(fichier, d, 1000)
                                                              : sauvegarde::sauvegarder(fichier, d);
@@ -696,8 +698,15 @@ private slots:
         }
         const QString recent = QDir(d).filePath(QStringLiteral("en_cours_backup_20990101_000000.db"));
         ecrire(recent, "peut-être en cours");
+        // Killed between making its lock and writing its id into it.
+        const QString muet = QStringLiteral("en_cours_0-7");
+        ecrire(QDir(d).filePath(muet + QStringLiteral(".lock")), "");
+        ecrire(QDir(d).filePath(muet + QStringLiteral("_backup_.db")), "à moitié");
+        // The live operation's lock is older than any age the cleaning allows.
+        QThread::msleep(1100);
 
         sauvegarde::nettoyer_restes(d);
+        QCOMPARE(fichiers(d, muet), QStringList());
         const QString id = QStringLiteral("en_cours_%1-1").arg(enfant.processId());
         QCOMPARE(fichiers(d, id), (QStringList{id + QStringLiteral(".lock"), id + QStringLiteral("_backup_.db")}));
         QVERIFY(!QFile::exists(ancien));
