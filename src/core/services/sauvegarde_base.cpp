@@ -494,14 +494,27 @@ void nettoyer_restes(const QString& dossier)
     }
 }
 
+namespace {
+
+// Why an operation on `base` cannot start with its files in `dossier`; empty
+// when it can (the folder is made if missing).
+QString refus_depart(const QString& base, const QString& dossier)
+{
+    if (!QFileInfo::exists(base))
+        return QStringLiteral("Base introuvable");
+    if (!QDir().mkpath(dossier))
+        return QStringLiteral("❌ Erreur: le dossier %1 ne peut pas être créé").arg(dossier);
+    return {};
+}
+
+} // namespace
+
 Resultat sauvegarder(const QString& source, const QString& dossier, const Progres& progres, const QString& prefixe)
 {
     if (progres)
         progres(0);
-    if (!QFileInfo::exists(source))
-        return {false, QStringLiteral("Base introuvable"), {}};
-    if (!QDir().mkpath(dossier))
-        return {false, QStringLiteral("❌ Erreur: le dossier %1 ne peut pas être créé").arg(dossier), {}};
+    if (const QString raison = refus_depart(source, dossier); !raison.isEmpty())
+        return {false, raison, {}};
     QString cible;
     try {
         Operation operation(dossier);
@@ -667,10 +680,8 @@ Resultat restaurer(const QString& base, const QString& fichier, const QString& d
         return {false, raison, {}};
     if (progres)
         progres(20);
-    if (!QFileInfo::exists(base))
-        return {false, QStringLiteral("Base introuvable"), {}};
-    if (!QDir().mkpath(dossier_secours))
-        return {false, QStringLiteral("❌ Erreur: le dossier %1 ne peut pas être créé").arg(dossier_secours), {}};
+    if (const QString raison = refus_depart(base, dossier_secours); !raison.isEmpty())
+        return {false, raison, {}};
     Resultat r;
     try {
         Operation operation(dossier_secours);
@@ -742,10 +753,8 @@ constexpr qint64 MARGE_DISQUE = 16 * 1048576;
 
 Resultat archiver(const QString& base, const QString& dossier, int garder, const Progres& progres)
 {
-    if (!QFileInfo::exists(base))
-        return {false, QStringLiteral("Base introuvable"), {}};
-    if (!QDir().mkpath(dossier))
-        return {false, QStringLiteral("❌ Erreur: le dossier %1 ne peut pas être créé").arg(dossier), {}};
+    if (const QString raison = refus_depart(base, dossier); !raison.isEmpty())
+        return {false, raison, {}};
     QString cible;
     try {
         Operation operation(dossier);
