@@ -9,7 +9,6 @@
 #include "ui/widgets/dashboard/evolution_chart.h"
 
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -280,7 +279,7 @@ void DashboardWidget::showEvent(QShowEvent* event)
     m_demandee = true;
     // In the next turn: the frame is painted first.
     QTimer::singleShot(0, this, [this] {
-        if (m_generation == 0)
+        if (!m_lecture.commencee())
             load_data();
     });
 }
@@ -288,33 +287,28 @@ void DashboardWidget::showEvent(QShowEvent* event)
 void DashboardWidget::load_data()
 {
     m_demandee = true;
-    const int generation = ++m_generation;
-    m_attendue = generation;
     // Built here, read there: the cash positions from a copy of the books.
     const comptabilite::DashboardService lecteur = comptabilite::DashboardService::pour_lecture_en_fond();
-    auto* suivi = new QFutureWatcher<comptabilite::TableauBord>(this);
-    connect(suivi, &QFutureWatcherBase::finished, this, [this, suivi, generation] {
-        suivi->deleteLater();
-        if (generation != m_attendue)
-            return;
-        m_attendue = 0;
-        afficher(suivi->result());
-        emit donnees_affichees();
-    });
-    suivi->setFuture(QtConcurrent::run([lecteur]() {
-        try {
-            return lecteur.get_dashboard_data();
-        } catch (const std::exception& e) {
-            // Each read catches its own failure; this is the last guard.
-            spdlog::error("❌ Erreur chargement dashboard: {}", e.what());
-            const comptabilite::Chiffre illisible{0, comptabilite::Chiffre::Etat::Illisible, phrase_pour_exception(e)};
-            comptabilite::TableauBord tb;
-            tb.indicateurs.chiffre_affaires_mois = illisible;
-            tb.indicateurs.depenses_mois = illisible;
-            tb.erreurs_alertes << illisible.erreur;
-            return tb;
-        }
-    }));
+    m_lecture.lancer(
+        this,
+        [lecteur]() -> comptabilite::TableauBord {
+            try {
+                return lecteur.get_dashboard_data();
+            } catch (const std::exception& e) {
+                // Each read catches its own failure; this is the last guard.
+                spdlog::error("❌ Erreur chargement dashboard: {}", e.what());
+                const comptabilite::Chiffre illisible{0, comptabilite::Chiffre::Etat::Illisible, phrase_pour_exception(e)};
+                comptabilite::TableauBord tb;
+                tb.indicateurs.chiffre_affaires_mois = illisible;
+                tb.indicateurs.depenses_mois = illisible;
+                tb.erreurs_alertes << illisible.erreur;
+                return tb;
+            }
+        },
+        [this](const comptabilite::TableauBord& tb) {
+            afficher(tb);
+            emit donnees_affichees();
+        });
     // The page's reloads reach the chart too.
     evolution_chart->refresh();
 }

@@ -12,6 +12,7 @@
 // says why ("⚠️ Données indisponibles : ..."). The cash cards never wait for
 // the books: until they are loaded the cards show "—", then the page reloads.
 #include "core/services/comptabilite/dashboard_service.h"
+#include "ui/widgets/dashboard/derniere_lecture.h"
 
 #include <QMetaObject>
 #include <QWidget>
@@ -35,7 +36,7 @@ public:
     // reloads too.
     void load_data();
     // A read started and not shown yet.
-    bool chargement_en_cours() const { return m_attendue != 0; }
+    bool chargement_en_cours() const { return m_lecture.en_cours(); }
     // Shows a record read elsewhere.
     void afficher(const comptabilite::TableauBord& donnees);
 
@@ -83,7 +84,6 @@ private:
     void _attendre_livres();
 
     QMetaObject::Connection m_attente_livres;
-    int m_generation = 0;
-    int m_attendue = 0;               // the read whose record is awaited, 0: none
+    DerniereLecture m_lecture;
     bool m_demandee = false;
 };

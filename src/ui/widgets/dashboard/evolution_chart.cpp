@@ -8,7 +8,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -155,26 +154,19 @@ void EvolutionChartWidget::refresh()
 
 void EvolutionChartWidget::load_data(int months)
 {
-    const int generation = ++m_generation;
-    m_attendue = generation;
     using Mois = comptabilite::Lecture<std::vector<comptabilite::MoisTableauBord>>;
-    auto* suivi = new QFutureWatcher<Mois>(this);
-    connect(suivi, &QFutureWatcherBase::finished, this, [this, suivi, generation] {
-        suivi->deleteLater();
-        if (generation != m_attendue)
-            return;
-        m_attendue = 0;
-        afficher(suivi->result());
-    });
     const comptabilite::DashboardService lecteur = service;
-    suivi->setFuture(QtConcurrent::run([lecteur, months]() -> Mois {
-        try {
-            return lecteur.lire_derniers_mois(months);
-        } catch (const std::exception& e) {
-            spdlog::error("❌ Erreur chargement graphique: {}", e.what());
-            return {{}, phrase_pour_exception(e)};
-        }
-    }));
+    m_lecture.lancer(
+        this,
+        [lecteur, months]() -> Mois {
+            try {
+                return lecteur.lire_derniers_mois(months);
+            } catch (const std::exception& e) {
+                spdlog::error("❌ Erreur chargement graphique: {}", e.what());
+                return {{}, phrase_pour_exception(e)};
+            }
+        },
+        [this](const Mois& lecture) { afficher(lecture); });
 }
 
 void EvolutionChartWidget::afficher(const comptabilite::Lecture<std::vector<comptabilite::MoisTableauBord>>& lecture)

@@ -5,6 +5,7 @@
 // loads), on a worker: "Chargement…" until the first months arrive; a read
 // started after another one wins.
 #include "core/services/comptabilite/dashboard_service.h"
+#include "ui/widgets/dashboard/derniere_lecture.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -23,7 +24,7 @@ public:
     // Reads the `months` months that end with this month and redraws when
     // the read ends.
     void load_data(int months = 12);
-    bool chargement_en_cours() const { return m_attendue != 0; }
+    bool chargement_en_cours() const { return m_lecture.en_cours(); }
     // The same with the selected period.
     void refresh();
 
@@ -48,6 +49,5 @@ private:
     // (setChart alone only lets go of it).
     void _poser(QChart* chart);
 
-    int m_generation = 0;
-    int m_attendue = 0;
+    DerniereLecture m_lecture;
 };
