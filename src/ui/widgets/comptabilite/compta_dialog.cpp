@@ -17,6 +17,7 @@
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -39,9 +40,13 @@ namespace {
 
 const QString kContexte = QStringLiteral("ui.widgets.comptabilite.compta_dialog");
 
-// Handles of the books taken per turn before the pages copy them: a few ms
-// where their pages are cold.
-constexpr std::size_t kTrancheDeLivres = 20000;
+// The books' handles are taken before the pages copy them by small slices,
+// as many per turn as fit in a few ms: their pages may be cold.
+constexpr std::size_t kTrancheDeLivres = 2000;
+constexpr qint64 kTourDeLivresNs = 4'000'000;
+// Turns left to what a step of the build caused (the new page's style, the
+// layouts it changed, their paint) before the next step.
+constexpr int kToursEntreEtapes = 4;
 
 QString couleur(const char* c)
 {
@@ -233,19 +238,18 @@ void ComptaDialog::_setup_tabs()
         _placer_page_en_attente();
         _construire_onglet(position);
     });
-    m_fabrique = new QTimer(this);
-    m_fabrique->setInterval(0);
-    connect(m_fabrique, &QTimer::timeout, this, &ComptaDialog::_construire_suivante);
+    m_construction = true;
     if (!isVisible() || m_peinte)
-        m_fabrique->start();
+        _planifier_etape(1);
 }
 
 void ComptaDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The first frame holds the header and the tab bar alone.
-    if (!m_peinte && m_fabrique)
-        m_fabrique->stop();
+    // The first frame holds the header and the tab bar alone: a step due
+    // waits for it.
+    if (!m_peinte)
+        ++m_etape;
 }
 
 bool ComptaDialog::eventFilter(QObject* objet, QEvent* event)
@@ -253,10 +257,24 @@ bool ComptaDialog::eventFilter(QObject* objet, QEvent* event)
     if (objet == m_entete && event->type() == QEvent::Paint && !m_peinte) {
         m_peinte = true;
         m_entete->removeEventFilter(this);
-        if (m_fabrique && !pages_construites())
-            m_fabrique->start();
+        if (m_construction && !pages_construites())
+            _planifier_etape(kToursEntreEtapes);
     }
     return QDialog::eventFilter(objet, event);
+}
+
+void ComptaDialog::_planifier_etape(int tours)
+{
+    // One step at a time: a step planned again (the window shown, then
+    // painted) drops the one planned before.
+    const int etape = ++m_etape;
+    compta_ui::apres_les_tours(this, tours, [this, etape] {
+        if (etape != m_etape)
+            return;
+        _construire_suivante();
+        if (!pages_construites())
+            _planifier_etape(kToursEntreEtapes);
+    });
 }
 
 void ComptaDialog::_construire_suivante()
@@ -266,13 +284,22 @@ void ComptaDialog::_construire_suivante()
     // tens of ms over a year of sales: that cost is spread over turns of its
     // own first, and the pages' copies cost a few ms.
     if (!m_livres_prets) {
-        m_livres_atteints = comptabilite::preparer_copie(ComptabiliteIntegration::instance(), m_livres_atteints,
-                                                         kTrancheDeLivres);
+        QElapsedTimer tour;
+        tour.start();
+        do {
+            m_livres_atteints = comptabilite::preparer_copie(ComptabiliteIntegration::instance(), m_livres_atteints,
+                                                             kTrancheDeLivres);
+        } while (m_livres_atteints != 0 && tour.nsecsElapsed() < kTourDeLivresNs);
         m_livres_prets = m_livres_atteints == 0;
         return;
     }
-    // A page is made in one turn, styled and put in place in the next: the
-    // current tab's first, then the others in tab order.
+    // A page is made in one turn (the ledger in two), styled and put in
+    // place in the next: the current tab's first, then the others in tab
+    // order.
+    if (auto* livre = qobject_cast<GrandLivreWidget*>(m_en_attente); livre && !livre->achevee()) {
+        livre->achever();
+        return;
+    }
     if (!_placer_page_en_attente()) {
         int position = tabs->currentIndex();
         if (m_a_construire.value(position, -1) < 0)
@@ -282,8 +309,6 @@ void ComptaDialog::_construire_suivante()
         m_en_attente = _fabriquer_page(position);
         m_position_en_attente = position;
     }
-    if (pages_construites())
-        m_fabrique->stop();
 }
 
 void ComptaDialog::_construire_onglet(int position)
@@ -322,7 +347,8 @@ QWidget* ComptaDialog::_fabriquer_page(int position)
             page = journal_widget = new JournalWidget(pile);
             break;
         case 3:
-            page = grand_livre_widget = new GrandLivreWidget(pile);
+            // Its table's columns and its account list in a turn of their own.
+            page = grand_livre_widget = new GrandLivreWidget(pile, GrandLivreWidget::EnDeuxTemps{});
             break;
         case 4:
             page = balance_widget = new BalanceWidget(pile);
@@ -352,6 +378,8 @@ QWidget* ComptaDialog::_fabriquer_page(int position)
 
 void ComptaDialog::_placer_page(int position, QWidget* page)
 {
+    if (auto* livre = qobject_cast<GrandLivreWidget*>(page))
+        livre->achever();
     // Styled here rather than at its first show.
     page->ensurePolished();
     // The page takes its frame's place in the stack, the tab bar left as it
@@ -393,8 +421,13 @@ void ComptaDialog::_setup_animations()
 
 void ComptaDialog::set_current_tab(int index)
 {
-    if (tabs)
-        tabs->setCurrentIndex(index);
+    if (!tabs)
+        return;
+    tabs->setCurrentIndex(index);
+    // The tab already current tells no change: its page is built at once
+    // all the same.
+    _placer_page_en_attente();
+    _construire_onglet(tabs->currentIndex());
 }
 
 void ComptaDialog::refresh_all()

@@ -32,7 +32,6 @@ class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
-class QTimer;
 class QVBoxLayout;
 class BaseWidget;
 class BalanceWidget;
@@ -101,6 +100,7 @@ private:
     void _setup_ui();
     void _setup_header(QVBoxLayout* layout);
     void _setup_tabs();
+    void _planifier_etape(int tours);
     void _construire_suivante();
     void _construire_onglet(int position);
     QWidget* _fabriquer_page(int position);
@@ -115,7 +115,10 @@ private:
     // made; and the pages not in their place yet.
     QList<int> m_a_construire;
     int m_pages_a_construire = 0;
-    QTimer* m_fabrique = nullptr;
+    // The build under way, its steps in turns of their own; the step
+    // planned last (an older one planned does nothing).
+    bool m_construction = false;
+    int m_etape = 0;
     // The books' handles reached before the first page is made.
     std::size_t m_livres_atteints = 0;
     bool m_livres_prets = false;

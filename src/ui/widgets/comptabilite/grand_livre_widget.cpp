@@ -145,11 +145,15 @@ private:
     std::vector<Entree> m_entrees;
 };
 
-GrandLivreWidget::GrandLivreWidget(QWidget* parent)
+GrandLivreWidget::GrandLivreWidget(QWidget* parent) : GrandLivreWidget(parent, EnDeuxTemps{})
+{
+    achever();
+}
+
+GrandLivreWidget::GrandLivreWidget(QWidget* parent, EnDeuxTemps)
     : PageComptable(parent), service(comptabilite::ComptabiliteService::get_instance())
 {
     _setup_ui();
-    _charger_comptes();
     // A year back; on 29 February the day before, which every year has. No
     // read here: the page reads when first shown.
     const QSignalBlocker a(date_debut);
@@ -157,6 +161,15 @@ GrandLivreWidget::GrandLivreWidget(QWidget* parent)
     const QDate aujourd_hui = QDate::currentDate();
     date_debut->set_date(aujourd_hui.addYears(-1));
     date_fin->set_date(aujourd_hui);
+}
+
+void GrandLivreWidget::achever()
+{
+    if (m_achevee)
+        return;
+    m_achevee = true;
+    _poser_modele();
+    _charger_comptes();
 }
 
 void GrandLivreWidget::_setup_ui()
@@ -278,13 +291,6 @@ void GrandLivreWidget::_setup_ui()
                                         "QHeaderView::section { background-color: %5; color: white; padding: 12px; "
                                         "font-weight: bold; font-size: 11px; letter-spacing: 0.5px; border: none; }")
                              .arg(LIGHT, BORDER, theme::teinte(BLUE, QStringLiteral("20")), DARK, BLUE));
-    table->setModel(modele);
-    // The label takes the room left; the other columns are sized to their
-    // widest cell when the movements arrive (a column sized to its contents
-    // would measure a thousand rows at every layout).
-    QHeaderView* entete = table->horizontalHeader();
-    entete->setStretchLastSection(true);
-    entete->setSectionResizeMode(3, QHeaderView::Stretch);
     table->setAlternatingRowColors(true);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -326,6 +332,18 @@ void GrandLivreWidget::_setup_ui()
     solde_label = boite(QStringLiteral(".QFrame { background-color: %1; border-radius: 10px; }").arg(ORANGE), 20,
                         QStringLiteral("⚖️"), QStringLiteral("SOLDE"), style_legende_boite.arg(QStringLiteral("white")),
                         QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
+}
+
+void GrandLivreWidget::_poser_modele()
+{
+    // After the table's style (see _setup_ui).
+    table->setModel(modele);
+    // The label takes the room left; the other columns are sized to their
+    // widest cell when the movements arrive (a column sized to its contents
+    // would measure a thousand rows at every layout).
+    QHeaderView* entete = table->horizontalHeader();
+    entete->setStretchLastSection(true);
+    entete->setSectionResizeMode(3, QHeaderView::Stretch);
 }
 
 void GrandLivreWidget::_charger_comptes()

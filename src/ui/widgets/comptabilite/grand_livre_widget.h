@@ -39,6 +39,13 @@ public:
     inline static const QString ITEM_COMPTE = QStringLiteral("compte");
 
     explicit GrandLivreWidget(QWidget* parent = nullptr);
+    // For a window that builds its pages in turns of their own: the page
+    // without its table's columns and its account list, that achever() adds
+    // in a later turn, before anything else reaches the page.
+    struct EnDeuxTemps {};
+    GrandLivreWidget(QWidget* parent, EnDeuxTemps);
+    void achever();
+    bool achevee() const { return m_achevee; }
 
     // Fills the account list from the facade's chart, sorted by code, with a
     // header per class (and a separator before every header but the first).
@@ -89,9 +96,11 @@ private:
         compta_ui::LignesLesPlusLongues plus_longues;   // per column, the rows its width is taken from
     };
     void _setup_ui();
+    void _poser_modele();
     void afficher(const QString& code, Mouvements lus);
     QVariant cellule(int ligne, int colonne, int role) const;
 
+    bool m_achevee = false;
     // What the table shows: a message, or the movements with their figures.
     QString m_message;
     std::vector<comptabilite::MouvementCompteResume> m_mouvements;

@@ -4,12 +4,60 @@
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/colors.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// One wait of apres_les_tours: an event posted at the low priority of the
+// paints, so that in its turn it comes after them, and posted again until
+// its turns are spent.
+class Relais : public QObject {
+public:
+    Relais(QObject* contexte, int tours, std::function<void()> faire)
+        : QObject(contexte), m_tours(tours), m_faire(std::move(faire))
+    {
+        relancer();
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != type_relais())
+            return QObject::event(e);
+        if (--m_tours > 0) {
+            relancer();
+            return true;
+        }
+        // Gone before `faire` runs: `faire` may delete the context.
+        setParent(nullptr);
+        const std::unique_ptr<Relais> fin(this);
+        m_faire();
+        return true;
+    }
+
+private:
+    static QEvent::Type type_relais()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    void relancer() { QCoreApplication::postEvent(this, new QEvent(type_relais()), Qt::LowEventPriority); }
+
+    int m_tours;
+    std::function<void()> m_faire;
+};
+
+} // namespace
 
 
 PageComptable::PageComptable(QWidget* parent) : BaseWidget(parent)
@@ -176,18 +224,23 @@ void PageComptable::showEvent(QShowEvent* event)
     BaseWidget::showEvent(event);
     if (m_demandee)
         return;
-    // In the next turn: the frame is painted first, and no box opens from
-    // inside a show.
+    // Once the frame is painted, in a turn of its own: the read's start
+    // copies the books; and no box opens from inside a show.
     m_demandee = true;
     m_prevue = true;
     if (a_lire())
         montrer_chargement(TEXTE_CHARGEMENT);
-    QTimer::singleShot(0, this, [this] {
+    compta_ui::apres_les_tours(this, 2, [this] {
         const bool lire = m_prevue;
         m_prevue = false;
         if (lire)
             refresh();
     });
+}
+
+void compta_ui::apres_les_tours(QObject* contexte, int tours, std::function<void()> faire)
+{
+    new Relais(contexte, std::max(tours, 1), std::move(faire));
 }
 
 void PageComptable::resizeEvent(QResizeEvent* event)

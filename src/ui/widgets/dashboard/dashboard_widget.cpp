@@ -277,8 +277,11 @@ void DashboardWidget::showEvent(QShowEvent* event)
     if (m_demandee)
         return;
     m_demandee = true;
-    // In the next turn: the frame is painted first.
-    QTimer::singleShot(0, this, [this] {
+    m_prevue = true;
+    // Once the frame is painted, in a turn of its own: the read's start
+    // copies the books.
+    compta_ui::apres_les_tours(this, 2, [this] {
+        m_prevue = false;
         if (!m_lecture.commencee())
             load_data();
     });
@@ -287,6 +290,7 @@ void DashboardWidget::showEvent(QShowEvent* event)
 void DashboardWidget::load_data()
 {
     m_demandee = true;
+    m_prevue = false;
     // Built here, read there: the cash positions from a copy of the books.
     const comptabilite::DashboardService lecteur = comptabilite::DashboardService::pour_lecture_en_fond();
     m_lecture.lancer(

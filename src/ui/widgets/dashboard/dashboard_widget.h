@@ -35,8 +35,8 @@ public:
     // Starts a read of the page's record, shown when it ends; the chart
     // reloads too.
     void load_data();
-    // A read started and not shown yet.
-    bool chargement_en_cours() const { return m_lecture.en_cours(); }
+    // A read started (or due, the page just shown) and not shown yet.
+    bool chargement_en_cours() const { return m_prevue || m_lecture.en_cours(); }
     // Shows a record read elsewhere.
     void afficher(const comptabilite::TableauBord& donnees);
 
@@ -86,4 +86,5 @@ private:
     QMetaObject::Connection m_attente_livres;
     DerniereLecture m_lecture;
     bool m_demandee = false;
+    bool m_prevue = false;   // the first read, due once the page is painted
 };

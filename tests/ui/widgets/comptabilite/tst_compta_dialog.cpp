@@ -24,11 +24,13 @@
 #include "ui/widgets/comptabilite/export_dialog.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/comptabilite/plan_comptable_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
 #include "ui/views/main_window_acces.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -310,6 +312,30 @@ private slots:
         for (int i = 0; i < d.tabs->count(); ++i)
             vues << d.tabs->widget(i);
         QCOMPARE(vues, attendues);
+    }
+
+    // The ledger, built over two turns, chosen at any turn of the window's
+    // build (before it is made, made and not finished, finished and not in
+    // its place, in place): it shows its account list and its table.
+    void grand_livre_a_chaque_tour()
+    {
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        for (int tours = 0;; ++tours) {
+            ComptaDialog d(nullptr, &admin);
+            for (int i = 0; i < tours; ++i)
+                QCoreApplication::processEvents();
+            const bool construites = d.pages_construites();
+            d.set_current_tab(3);
+            auto* livre = qobject_cast<GrandLivreWidget*>(d.tabs->currentWidget());
+            QVERIFY2(livre, qPrintable(QStringLiteral("après %1 tours").arg(tours)));
+            QVERIFY(livre->achevee());
+            QVERIFY(livre->combo_compte->count() > 1);
+            QCOMPARE(livre->table->model(), static_cast<QAbstractItemModel*>(livre->modele));
+            QCOMPARE(livre->table->model()->columnCount(), 6);
+            if (construites)
+                break;
+            QVERIFY(tours < 500);
+        }
     }
 
     void tout_actualiser()
