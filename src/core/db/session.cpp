@@ -19,6 +19,7 @@ namespace {
 
 std::atomic<quint64> next_engine_id{1};
 std::atomic<int> g_ecrivains_en_attente{0};
+std::atomic<int> g_ecritures_ouvertes{0};
 
 } // namespace
 
@@ -27,6 +28,9 @@ std::atomic<int> g_ecrivains_en_attente{0};
 // thread), closing that thread's connections.
 struct session_detail::ConnectionState {
     int depth = 0;
+    // The open transaction holds the write lock (counted in
+    // g_ecritures_ouvertes until it ends).
+    bool ecriture = false;
     int next_savepoint = 1;
     // Statements prepared once on this connection, by SQL text, for the
     // SQLite handle they were prepared on (a file reopened under the same
@@ -43,6 +47,16 @@ namespace {
 
 using session_detail::ConnectionState;
 
+// The transaction of `st` has ended (or its connection closes with it).
+void terminer(ConnectionState& st)
+{
+    st.depth = 0;
+    if (st.ecriture) {
+        st.ecriture = false;
+        --g_ecritures_ouvertes;
+    }
+}
+
 // False once this thread's bookkeeping is gone (the main thread's goes
 // before the process-wide manager and its engine).
 thread_local bool t_connections_alive = false;
@@ -54,6 +68,7 @@ struct ThreadConnections {
     {
         t_connections_alive = false;
         for (auto& [name, state] : states) {
+            terminer(state);
             state.prepared.clear();
             state.db = QSqlDatabase();
             const QString qname = QString::fromStdString(name);
@@ -178,6 +193,7 @@ Engine::~Engine()
     const auto it = states.find(name.toStdString());
     if (it == states.end())
         return;
+    terminer(it->second);
     it->second.prepared.clear();
     it->second.db = QSqlDatabase();
     {
@@ -228,6 +244,12 @@ int ecrivains_en_attente()
 {
     return g_ecrivains_en_attente.load();
 }
+
+int ecritures_en_cours()
+{
+    return g_ecrivains_en_attente.load() + g_ecritures_ouvertes.load();
+}
+
 
 // ---- Session --------------------------------------------------------------
 
@@ -331,6 +353,8 @@ void Session::begin(bool immediate)
             ~Fin() { --g_ecrivains_en_attente; }
         } fin;
         run_plain(database(), QStringLiteral("BEGIN IMMEDIATE"));
+        st.ecriture = true;
+        ++g_ecritures_ouvertes;
     } else {
         run_plain(database(), QStringLiteral("BEGIN"));
     }
@@ -349,10 +373,10 @@ void Session::commit()
             run_plain(database(), QStringLiteral("ROLLBACK"));
         } catch (...) {
         }
-        st.depth = 0;
+        terminer(st);
         throw;
     }
-    st.depth = 0;
+    terminer(st);
 }
 
 void Session::rollback()
@@ -360,7 +384,10 @@ void Session::rollback()
     ConnectionState& st = state();
     if (st.depth == 0)
         return;
-    st.depth = 0;
+    struct Fin {
+        ConnectionState& st;
+        ~Fin() { terminer(st); }
+    } fin{st};
     run_plain(database(), QStringLiteral("ROLLBACK"));
 }
 

@@ -130,6 +130,11 @@ private:
 // lock (BEGIN IMMEDIATE): a long run of background write transactions (the
 // books' catch-up) lets them in between two of its transactions.
 int ecrivains_en_attente();
+// How many units of work of this process write right now: waiting for the
+// write lock or holding it until their commit or rollback has returned. A
+// backup writes its copy between them, so that a sale's commit does not
+// wait for the disk behind the copy's writes.
+int ecritures_en_cours();
 
 // How a unit of work takes the database: writers take the write lock at
 // BEGIN (BEGIN IMMEDIATE) so that two writers wait for each other instead of

@@ -2,12 +2,14 @@
 
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/db/base.h"
+#include "core/db/session.h"
 #include "core/platform/fichiers.h"
 #include "core/services/logger_service.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -256,19 +258,35 @@ QString nommer(const QString& temporaire, const QString& dossier, const QString&
 
 // ---- copies --------------------------------------------------------------------------------------
 
-// How a copy goes: pages per step, the pause after each step, and how much
-// is written before it is synced to the disk.
+// How a copy goes: how much each step writes, how much is written before
+// it is synced to the disk, the pause after each step, and whether it lets
+// the counter's writes go first.
 struct Cadence {
-    int pages_par_etape;
-    int pause_ms;
+    qint64 octets_par_etape;
     qint64 octets_par_synchro;
+    int pause_ms;
+    bool apres_les_ventes;
 };
-// A backup, while the counter sells: small steps with a breath between
-// them, synced in pieces. A sale's commit syncs the log; queued behind one
-// long write of the whole copy it waited up to a second.
-constexpr Cadence AU_CALME{128, 1, 4 * 1048576};
+// A backup, while the counter sells. A sale's commit syncs the log, and the
+// disk syncs all that was written before it: queued behind a long write of
+// the copy it waited up to a second. So the copy goes in pieces of half a
+// megabyte, each synced at once, written and synced only while no sale of
+// this program writes, and followed by a pause as long as the piece took: a
+// disk made slow by others gets the backup at half its pace, the sales in
+// between.
+constexpr Cadence AU_CALME{524288, 524288, 1, true};
 // A rescue copy, under the live file's write lock that sales wait for anyway.
-constexpr Cadence D_UN_TRAIT{4096, 0, 64 * 1048576};
+constexpr Cadence D_UN_TRAIT{16 * 1048576, 64 * 1048576, 0, false};
+
+// Waits while a unit of work of this program writes (a sale from its first
+// statement to its commit), for at most a moment: background writers that
+// follow each other do not hold the copy back for long.
+void laisser_passer_les_ventes()
+{
+    constexpr int ATTENTE_MAX_MS = 50;
+    for (int attente = 0; ecritures_en_cours() > 0 && attente < ATTENTE_MAX_MS; ++attente)
+        QThread::msleep(1);
+}
 
 void avancer(const Progres& progres, int debut, int fin, qint64 fait, qint64 total, int& dernier)
 {
@@ -291,35 +309,59 @@ void copier(sqlite3* src, sqlite3* dst, const Cadence& cadence, const Progres& p
     sqlite3_file* fichier = nullptr;
     verifier(dst, sqlite3_file_control(dst, "main", SQLITE_FCNTL_FILE_POINTER, &fichier), "fichier de la copie");
     const qint64 page = taille_page(src);
+    const int pages_par_etape = int(std::max<qint64>(1, cadence.octets_par_etape / std::max<qint64>(1, page)));
+    const auto synchroniser = [&] {
+        if (fichier && fichier->pMethods)
+            verifier(dst, fichier->pMethods->xSync(fichier, SQLITE_SYNC_NORMAL), "écriture de la copie");
+    };
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b)
         verifier(dst, sqlite3_errcode(dst), "copie");
-    int code;
+    int code = SQLITE_OK;
     int occupe = 0;
     int dernier = -1;
     qint64 depuis_synchro = 0;
-    while ((code = sqlite3_backup_step(b, cadence.pages_par_etape)) == SQLITE_OK || code == SQLITE_BUSY ||
-           code == SQLITE_LOCKED) {
-        if (code != SQLITE_OK) {
-            if (++occupe > 500)
+    QElapsedTimer etape;
+    try {
+        for (;;) {
+            if (cadence.apres_les_ventes)
+                laisser_passer_les_ventes();
+            etape.start();
+            code = sqlite3_backup_step(b, pages_par_etape);
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+                if (++occupe > 500)
+                    break;
+                QThread::msleep(10);
+                continue;
+            }
+            if (code != SQLITE_OK)
                 break;
-            QThread::msleep(10);
-            continue;
+            // Each sync is checked: a failed write a system reports once
+            // would be lost to the last sync, and the copy taken as good.
+            depuis_synchro += pages_par_etape * page;
+            qint64 travail_ms = etape.elapsed();
+            if (depuis_synchro >= cadence.octets_par_synchro) {
+                if (cadence.apres_les_ventes)
+                    laisser_passer_les_ventes();
+                etape.start();
+                synchroniser();
+                travail_ms += etape.elapsed();
+                depuis_synchro = 0;
+            }
+            const int total = sqlite3_backup_pagecount(b);
+            avancer(progres, debut, fin, total - sqlite3_backup_remaining(b), total, dernier);
+            const qint64 pause = cadence.apres_les_ventes ? std::max<qint64>(cadence.pause_ms, travail_ms)
+                                                          : cadence.pause_ms;
+            if (pause > 0)
+                QThread::msleep(static_cast<unsigned long>(pause));
         }
-        depuis_synchro += cadence.pages_par_etape * page;
-        if (depuis_synchro >= cadence.octets_par_synchro && fichier && fichier->pMethods) {
-            fichier->pMethods->xSync(fichier, SQLITE_SYNC_NORMAL);
-            depuis_synchro = 0;
-        }
-        const int total = sqlite3_backup_pagecount(b);
-        avancer(progres, debut, fin, total - sqlite3_backup_remaining(b), total, dernier);
-        if (cadence.pause_ms > 0)
-            QThread::msleep(cadence.pause_ms);
+    } catch (...) {
+        sqlite3_backup_finish(b);
+        throw;
     }
     sqlite3_backup_finish(b);
     verifier(dst, code == SQLITE_DONE ? SQLITE_OK : code, "copie");
-    if (fichier && fichier->pMethods)
-        verifier(dst, fichier->pMethods->xSync(fichier, SQLITE_SYNC_NORMAL), "écriture de la copie");
+    synchroniser();
 }
 
 // The live file `source` (one read snapshot of it) into the fresh file of

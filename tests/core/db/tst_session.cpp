@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -144,6 +145,66 @@ private slots:
         QVERIFY(m_manager->engine() != first_engine);
         add(before, QStringLiteral("old-engine"));
         QCOMPARE(count_articles(), qint64(1));
+    }
+
+    // A backup writes its copy only while no unit of work of the program
+    // writes: the count must rise for a writer's whole block, never for a
+    // reader, and fall back however the block ends (an exception, a thread
+    // that ends with its transaction open).
+    void writers_counted_until_they_end_data()
+    {
+        QTest::addColumn<bool>("ecriture");
+        QTest::addColumn<bool>("echoue");
+        QTest::newRow("écriture validée") << true << false;
+        QTest::newRow("écriture annulée par une exception") << true << true;
+        QTest::newRow("lecture") << false << false;
+    }
+    void writers_counted_until_they_end()
+    {
+        QFETCH(bool, ecriture);
+        QFETCH(bool, echoue);
+        QCOMPARE(ecritures_en_cours(), 0);
+        int vu = -1;
+        int vu_imbrique = -1;
+        const auto bloc = [&](Session& s) {
+            vu = ecritures_en_cours();
+            m_manager->session_scope([&](Session& interne) {
+                vu_imbrique = ecritures_en_cours();
+                if (ecriture)
+                    add(interne, QStringLiteral("imbriqué"));
+            });
+            if (ecriture)
+                add(s, QStringLiteral("externe"));
+            if (echoue)
+                throw Boom();
+        };
+        const Verrou mode = ecriture ? Verrou::Ecriture : Verrou::Lecture;
+        if (echoue)
+            QVERIFY_THROWS_EXCEPTION(Boom, m_manager->session_scope(bloc, mode));
+        else
+            m_manager->session_scope(bloc, mode);
+        QCOMPARE(vu, ecriture ? 1 : 0);
+        QCOMPARE(vu_imbrique, vu);
+        QCOMPARE(ecritures_en_cours(), 0);
+        QCOMPARE(count_articles(), ecriture && !echoue ? 2 : 0);
+    }
+
+    void writer_of_an_ended_thread_no_longer_counted()
+    {
+        const QString url = m_manager->url();
+        int vu = -1;
+        // Joined, not waited for: a thread's own data go after its function.
+        std::thread fil([&] {
+            SessionManager mgr(url);
+            Session s = mgr.get_session();
+            s.begin(true);
+            add(s, QStringLiteral("jamais validé"));
+            vu = ecritures_en_cours();
+        });
+        fil.join();
+        QCOMPARE(vu, 1);
+        QCOMPARE(ecritures_en_cours(), 0);
+        QCOMPARE(count_articles(), 0);
     }
 
     void connections_are_configured()

@@ -324,6 +324,42 @@ private slots:
         QVERIFY(fichiers(m_dossier, QStringLiteral("en_cours_")).isEmpty());
     }
 
+    // The copy lets the program's writers go first, but only for a moment:
+    // one that keeps its transaction open for the whole copy (a long
+    // import) slows each piece and never stops the backup, which holds what
+    // was committed before it and nothing of that open transaction.
+    void sauvegarde_malgre_une_ecriture_tenue()
+    {
+        // Several pieces of copy to let through.
+        session_scope([](Session& s) {
+            for (int i = 0; i < 1500; ++i)
+                s.exec(QStringLiteral("INSERT INTO depenses (categorie, montant, description, date_depense) "
+                                      "VALUES ('Loyer', 1, ?, '2026-01-01 10:00:00')"),
+                       {QString(1000, QLatin1Char('x'))});
+        });
+        const int avant = depenses_en_base();
+        std::atomic<bool> tenue{false};
+        std::atomic<bool> finie{false};
+        std::thread ecrivain([&] {
+            session_scope([&](Session& s) {
+                ajouter_depense(s, 9999);
+                tenue = true;
+                while (!finie)
+                    QThread::msleep(5);
+            });
+        });
+        while (!tenue)
+            QThread::msleep(1);
+        QCOMPARE(ecritures_en_cours(), 1);
+        const sauvegarde::Resultat r = sauvegarde::sauvegarder(m_db->db_path(), m_dossier);
+        finie = true;
+        ecrivain.join();
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(sauvegarde::refus_restauration(r.chemin), QString());
+        QCOMPARE(compter(r.chemin, QStringLiteral("depenses")), avant);
+        QCOMPARE(depenses_en_base(), avant + 1);
+    }
+
     void base_introuvable()
     {
         const auto r = sauvegarde::sauvegarder(QDir(m_dossier).filePath(QStringLiteral("absente.db")), m_dossier);
