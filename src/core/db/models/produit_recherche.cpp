@@ -174,6 +174,17 @@ struct Caractere {
     bool sur = true;        // the trigram index's folding cannot lose a match of it
 };
 
+// Whether the index folds a letter's two forms to one character: the
+// accented letters of Latin-1 and Latin Extended-A, paired one to one (the
+// trigram tokenizer folds them as Unicode does). A pair with a form in ASCII
+// ("ı" and "I", "ſ" and "S") is left out: the index folds that form to
+// another letter.
+bool pliees_ensemble(QChar bas, QChar haut)
+{
+    const auto accentuee = [](QChar x) { return x.unicode() >= 0xC0 && x.unicode() <= 0x17F; };
+    return accentuee(bas) && accentuee(haut) && bas.toUpper() == haut && haut.toLower() == bas;
+}
+
 std::vector<Caractere> caracteres(const QString& terme, Casse casse)
 {
     const bool tout_ascii = std::all_of(terme.begin(), terme.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -196,8 +207,9 @@ std::vector<Caractere> caracteres(const QString& terme, Casse casse)
                 pris << c.texte.toLower() << c.texte.toUpper();
             } else if (unicode && q.toLower() != q.toUpper()) {
                 pris = QStringList{QString(q.toLower()), QString(q.toUpper())};
-                // Two forms the index might fold apart: no trigram through it.
-                c.sur = false;
+                // Two forms the index might fold apart: no trigram through
+                // it (an accented letter's two forms fold to one).
+                c.sur = pliees_ensemble(q.toLower(), q.toUpper());
             }
         }
         // The index holds each character folded as Unicode's simple case

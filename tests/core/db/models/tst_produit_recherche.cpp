@@ -519,6 +519,35 @@ private slots:
         QVERIFY(!recherche_produit::assurer_index(s));
     }
 
+    // An accented letter typed in either form is looked up through the
+    // index's trigrams, which hold both forms folded to one: every name
+    // holding either form is found, for each cased letter of the accented
+    // Latin ranges and the letters around them.
+    void chaque_lettre_accentuee_sous_ses_deux_formes()
+    {
+        auto base = test_support::base_produits(m_folder.path(), QStringLiteral("lettres.db"));
+        Session s = base->get_session();
+        QList<Fiche> fiches;
+        QList<QChar> lettres;
+        for (char16_t u = 0xB5; u <= 0x24F; ++u) {
+            const QChar c(u);
+            if (c.toLower() == c.toUpper() || c != c.toLower())
+                continue;
+            lettres << c;
+            for (const QChar forme : {c.toLower(), c.toUpper()})
+                fiches.append({QStringLiteral("Q") + forme + QStringLiteral("w lot"), QVariant(), QVariant()});
+        }
+        remplir(s, fiches);
+        for (const QChar c : lettres) {
+            for (const QChar tapee : {c.toLower(), c.toUpper()}) {
+                const QString terme = QStringLiteral("q") + tapee + QStringLiteral("W");
+                const Resultat r = chercher(s, terme, recherche_produit::NOM, Casse::Unicode);
+                QVERIFY2(r.indexee == r.reference && !r.reference.isEmpty(), qPrintable(terme));
+                QCOMPARE(par_pages(s, terme, recherche_produit::NOM, Casse::Unicode, QString(), 7), r.reference);
+            }
+        }
+    }
+
     // A file that cannot take the index is still searched, without it.
     void sans_index_la_recherche_lit_tout()
     {
