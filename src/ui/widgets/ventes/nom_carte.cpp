@@ -33,6 +33,7 @@ std::unique_ptr<QTextLayout> mise_en_page(const QString& texte, const QFont& pol
     option.setTextDirection(Qt::LeftToRight);
     option.setTabStopDistance(std::round(QFontMetricsF(mise->font()).horizontalAdvance(u'x') * 8));
     mise->setTextOption(option);
+    mise->beginLayout();
     return mise;
 }
 
@@ -46,6 +47,9 @@ struct Pose {
 // font's leading between them. With a `hauteur_max`, stops at the first line
 // that reaches it, as a paint does (what lies below is clipped anyway, and
 // the lines kept are what a centred text is centred on).
+// The layout is left open: the lines of another width are broken in it
+// again from its shaped text (a new layout would shape the text anew, most
+// of the cost of a measure).
 Pose poser(QTextLayout& mise, const QFontMetricsF& fm, qreal largeur, qreal hauteur_max = -1)
 {
     Pose p;
@@ -53,7 +57,7 @@ Pose poser(QTextLayout& mise, const QFontMetricsF& fm, qreal largeur, qreal haut
         p.hauteur = fm.height();
         return p;
     }
-    mise.beginLayout();
+    mise.clearLayout();
     const qreal interligne = fm.leading();
     p.hauteur = -interligne;
     for (;;) {
@@ -68,7 +72,6 @@ Pose poser(QTextLayout& mise, const QFontMetricsF& fm, qreal largeur, qreal haut
         if (hauteur_max >= 0 && p.hauteur >= hauteur_max)
             break;
     }
-    mise.endLayout();
     return p;
 }
 
@@ -178,6 +181,7 @@ void NomCarte::paintEvent(QPaintEvent*)
         // measure went to the next stop.
         m_peinte = mise_en_page(QString(m_texte_pose).replace(u'\t', u' '), font(), this);
         const Pose p = poser(*m_peinte, QFontMetricsF(font(), this), r.width(), r.height());
+        m_peinte->endLayout();
         m_peinte_pour = r.size();
         m_peinte_largeur = p.largeur;
         m_peinte_hauteur = p.hauteur;
