@@ -327,6 +327,39 @@ private slots:
             QCOMPARE(peint(nom_carte, taille), peint(etiquette, taille));
     }
 
+    // A card's price is sized as the plain label it stands for, first shown
+    // or given to the card with another product.
+    void prix_comme_une_etiquette_data()
+    {
+        QTest::addColumn<double>("prix");
+        QTest::newRow("zéro") << 0.0;
+        QTest::newRow("court") << 250.0;
+        QTest::newRow("milliers") << 1500.0;
+        QTest::newRow("millions") << 125000000.0;
+        QTest::newRow("négatif") << -1500.0;
+    }
+    void prix_comme_une_etiquette()
+    {
+        QFETCH(double, prix);
+        ProduitCard carte(1, QStringLiteral("Sel"), 75, 5);
+        carte.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        carte.set_produit(2, QStringLiteral("Eau"), prix, 30, QString(), {}, QStringLiteral("Unité"));
+        QLabel* affiche = nullptr;
+        for (QLabel* l : carte.findChildren<QLabel*>())
+            if (l->text() == carte.texte_prix())
+                affiche = l;
+        QVERIFY(affiche);
+        QCOMPARE(affiche->text(), vente_vendeur::texte_fcfa(prix));
+        QLabel etiquette(&carte);
+        etiquette.setAlignment(affiche->alignment());
+        etiquette.setStyleSheet(affiche->styleSheet());
+        etiquette.setText(affiche->text());
+        etiquette.show();
+        QCOMPARE(affiche->sizeHint(), etiquette.sizeHint());
+        QCOMPARE(affiche->minimumSizeHint(), etiquette.minimumSizeHint());
+    }
+
     // A card the grid gives another product shows that product's name as a
     // card made for it does, whether the new name takes more lines or fewer.
     void carte_reprise_pour_un_autre_nom_data()

@@ -134,6 +134,49 @@ private:
     }
 };
 
+// The price: one line that never wraps. A label measures its text three
+// times for the layout (its preferred size, then its smallest at no width and
+// at any width), which for one line are one size: measured once per price,
+// as the label measures it.
+class TextePrix : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override { return une_ligne() ? taille() : QLabel::sizeHint(); }
+    QSize minimumSizeHint() const override { return une_ligne() ? taille() : QLabel::minimumSizeHint(); }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::ContentsRectChange)
+            m_taille = QSize();
+        QLabel::changeEvent(e);
+    }
+
+private:
+    // A label that could wrap, or whose text is not one plain line, measures
+    // as it does.
+    bool une_ligne() const
+    {
+        return !wordWrap() && margin() == 0 && indent() <= 0 && frameWidth() == 0 && textFormat() != Qt::RichText
+               && !text().contains(u'\n') && !text().contains(u'\t') && !Qt::mightBeRichText(text());
+    }
+    QSize taille() const
+    {
+        if (m_mesure != text() || !m_taille.isValid()) {
+            ensurePolished();
+            const QMargins m = contentsMargins();
+            const int bords = m.left() + m.right();
+            const QRect br = fontMetrics().boundingRect(0, 0, 2000 - bords, 2000, 0, text());
+            m_taille = (br.size() + QSize(bords, m.top() + m.bottom())).expandedTo(minimumSize());
+            m_mesure = text();
+        }
+        return m_taille;
+    }
+    mutable QString m_mesure;
+    mutable QSize m_taille;
+};
+
 namespace vente_vendeur {
 
 std::optional<double> prix_unite(const ChoixProduit& produit, const QString& unite)
@@ -179,7 +222,7 @@ void ProduitCard::setup_ui()
     m_nom = new NomCarte(this);
     m_nom->setStyleSheet(QStringLiteral(
         "font-weight: 600; font-size: 13px; color: #1e293b; background: transparent; border: none;"));
-    m_prix = new QLabel(this);
+    m_prix = new TextePrix(this);
     m_prix->setAlignment(Qt::AlignCenter);
     m_prix->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; color: %1; background: transparent;"
                                          " border: none;")

@@ -131,7 +131,11 @@ std::vector<ProduitGrille> lire_catalogue(Session& s, const QString& texte,
         sql_su += QStringLiteral(" WHERE \"produit_id\" IN (%1)").arg(marques.join(QLatin1Char(',')));
     else
         ids.clear();
-    QSqlQuery su = s.exec(sql_su + QStringLiteral(" ORDER BY \"id\""), ids);
+    // One shape per count of products read: a page of the grid prepares it once.
+    QSqlQuery& su = s.preparee(sql_su + QStringLiteral(" ORDER BY \"id\""));
+    for (int i = 0; i < ids.size(); ++i)
+        su.bindValue(i, ids.at(i));
+    Session::exec(su);
     while (su.next()) {
         const qint64 produit = su.value(0).toLongLong();
         const auto ou = positions.constFind(produit);
@@ -151,6 +155,7 @@ std::vector<ProduitGrille> lire_catalogue(Session& s, const QString& texte,
             e.prix = su.value(3).toDouble();
         catalogue[size_t(*ou)].sous_unites.append(e);
     }
+    su.finish();
     return catalogue;
 }
 
