@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -646,6 +647,103 @@ private slots:
         const std::optional<Ecriture> relue = f.store->obtenir_ecriture(uid("lot299"));
         QVERIFY(relue);
         QCOMPARE(*relue, liste.back());
+    }
+
+    // The catch-up's saves store every text and day byte for byte as the
+    // single save does through Qt's driver: characters of one to four UTF-8
+    // bytes, lone surrogates (which SQLite pairs its own way), a NUL, empty
+    // and null texts; days that change and come back, a year of three
+    // digits, and an id stored again, in several transactions.
+    void lots_comme_une_a_une_data() {
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("ASCII") << QString("Vente #12 - ESPECES");
+        QTest::newRow("accents") << QString("Dépense #3 - Électricité");
+        QTest::newRow("trois octets") << QString("Reçu 5 € ✓");
+        QTest::newRow("hors du plan de base") << QString("Caisse 🙂");
+        QTest::newRow("surrogat haut seul") << QString(QChar(0xD83D)) + QString("x");
+        QTest::newRow("surrogat bas seul en fin") << QString("x") + QString(QChar(0xDE42));
+        QTest::newRow("caractère nul") << QString::fromUtf16(u"a\0b", 3);
+        QTest::newRow("vide") << QString("");
+        QTest::newRow("nul") << QString();
+    }
+    void lots_comme_une_a_une() {
+        QFETCH(QString, texte);
+        const QDate jours[] = {QDate(2026, 3, 1), QDate(2026, 3, 1), QDate(2026, 3, 2),
+                               QDate(2026, 3, 1), QDate(999, 12, 31), QDate(2026, 3, 4)};
+        std::vector<Ecriture> liste;
+        for (int i = 0; i < 6; ++i) {
+            // The last one has the first one's id: it replaces it.
+            Ecriture e = vente(QString("lot%1").arg(i == 5 ? 0 : i), jours[i], 10 + i,
+                               texte.isNull() ? std::nullopt : std::optional<QString>(texte + QString::number(i)));
+            e.libelle += texte;
+            e.lignes[0].libelle = texte.isNull() ? std::nullopt : std::optional<QString>(texte);
+            e.lignes[1].compte = QString("70") + QString::number(i);
+            if (i == 4) e.date_creation = QDate(2026, 1, 3);
+            liste.push_back(std::move(e));
+        }
+        Fichier en_lots, une_a_une;
+        for (size_t suivante = 0; suivante < liste.size();) {
+            int dans_celle_ci = 0;
+            suivante = en_lots.store->sauvegarder_ecritures_si_pieces_absentes(
+                liste, suivante, [&](qint64) { return ++dans_celle_ci >= 2; }).suivante;
+        }
+        for (const Ecriture &e : liste) une_a_une.store->sauvegarder_ecriture(e);
+        const auto contenu = [](const QString &chemin) {
+            Brut b(chemin);
+            QStringList r;
+            for (const QString &sql :
+                 {QString("SELECT hex(id), typeof(date), hex(date), hex(libelle), hex(journal), typeof(piece), "
+                          "hex(piece), hex(date_creation) FROM ecritures ORDER BY rowid"),
+                  QString("SELECT hex(ecriture_id), hex(compte), typeof(debit), debit, typeof(credit), credit, "
+                          "typeof(libelle), hex(libelle) FROM lignes_ecriture ORDER BY id")}) {
+                QSqlQuery q(b.db);
+                if (!q.exec(sql)) return QStringList{q.lastError().text()};
+                while (q.next()) {
+                    QStringList colonnes;
+                    for (int i = 0; i < q.record().count(); ++i) colonnes << q.value(i).toString();
+                    r << colonnes.join('|');
+                }
+            }
+            return r;
+        };
+        const QStringList attendu = contenu(une_a_une.chemin);
+        QCOMPARE(attendu.size(), 5 + 10);
+        QCOMPARE(contenu(en_lots.chemin), attendu);
+    }
+
+    // The catch-up's statements go before their connection closes: the last
+    // connection to close leaves no log beside the file, on the thread that
+    // saved as on the store's own.
+    void lots_puis_fermeture_data() {
+        QTest::addColumn<bool>("sur_un_fil");
+        QTest::newRow("fil fermé") << true;
+        QTest::newRow("magasin détruit") << false;
+    }
+    void lots_puis_fermeture() {
+        QFETCH(bool, sur_un_fil);
+        Fichier f;
+        std::vector<Ecriture> liste;
+        for (int i = 0; i < 5; ++i)
+            liste.push_back(vente(QString("ferme%1").arg(i), QDate(2026, 3, 1), 10, QString("VTE-%1").arg(i)));
+        const auto sauver = [&] {
+            for (size_t suivante = 0; suivante < liste.size();)
+                suivante = f.store->sauvegarder_ecritures_si_pieces_absentes(liste, suivante, [](qint64) { return true; })
+                               .suivante;
+        };
+        if (sur_un_fil) {
+            std::unique_ptr<QThread> fil(QThread::create([&] {
+                sauver();
+                f.store->fermer_connexion_du_fil();
+            }));
+            fil->start();
+            QVERIFY(fil->wait(60000));
+        } else {
+            sauver();
+        }
+        QCOMPARE(f.store->get_statistiques().nombre_ecritures, 5);
+        f.store.reset();
+        QVERIFY(QFile::exists(f.chemin));
+        QVERIFY(!QFile::exists(f.chemin + "-wal"));
     }
 
     // A saved entry survives the process being killed right after the save returned.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <string>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -177,8 +178,10 @@ QVariant texte_ou_null(const std::optional<QString> &s) {
 // the calendar, twice per posted sale); false for a year outside 1 to 9999,
 // whose form is longer.
 bool jour_en_chiffres(const QDate &d, char (&texte)[10]) {
-    if (d.year() < 1 || d.year() > 9999) return false;
-    const int chiffres[] = {d.year(), d.month(), d.day()};
+    int annee = 0, mois = 0, jour = 0;
+    d.getDate(&annee, &mois, &jour);   // one pass through the calendar, not three
+    if (annee < 1 || annee > 9999) return false;
+    const int chiffres[] = {annee, mois, jour};
     const int largeurs[] = {4, 2, 2};
     char *p = texte;
     for (int i = 0; i < 3; ++i) {
@@ -290,6 +293,30 @@ sqlite3 *poignee(QSqlDatabase &db) {
     throw ErreurStockage(QStringLiteral("Erreur de la base comptable (%1) : %2").arg(quoi, texte));
 }
 
+// A text's UTF-8 in `octets`, byte for byte what SQLite makes of its UTF-16;
+// false when it holds a surrogate.
+bool utf8_sans_surrogat(QStringView texte, std::string &octets) {
+    octets.resize(size_t(texte.size()) * 3);
+    char *p = octets.data();
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *p++ = char(u);
+        } else if (u < 0x800) {
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            return false;
+        } else {
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    octets.resize(size_t(p - octets.data()));
+    return true;
+}
+
 // One statement, finalized with its scope.
 class Instruction {
 public:
@@ -331,6 +358,30 @@ public:
         else
             sqlite3_bind_null(st_, i);
     }
+    // A text bound as the UTF-8 the file stores, from a buffer of the
+    // statement's own: SQLite has nothing to convert or allocate. One that
+    // holds a surrogate takes the UTF-16 road above (SQLite pairs even a lone
+    // one its own way), so every text is stored as it always was.
+    void lier_utf8(int i, QStringView texte) {
+        if (texte.isNull()) {
+            sqlite3_bind_null(st_, i);
+            return;
+        }
+        if (octets_.empty()) octets_.resize(size_t(sqlite3_bind_parameter_count(st_)));
+        std::string &o = octets_[size_t(i - 1)];
+        if (!utf8_sans_surrogat(texte, o)) {
+            sqlite3_bind_text16(st_, i, texte.utf16(), int(texte.size() * sizeof(QChar)), SQLITE_STATIC);
+            return;
+        }
+        sqlite3_bind_text(st_, i, o.data(), int(o.size()), SQLITE_STATIC);
+    }
+    void lier_utf8(int i, const QString &texte) { lier_utf8(i, QStringView(texte)); }
+    void lier_utf8(int i, const std::optional<QString> &texte) {
+        if (texte)
+            lier_utf8(i, *texte);
+        else
+            sqlite3_bind_null(st_, i);
+    }
     void lier(int i, qint64 n) { sqlite3_bind_int64(st_, i, n); }
     void lier(int i, const QVariant &v) {
         if (v.isNull()) {
@@ -356,6 +407,7 @@ public:
 private:
     sqlite3 *db_;
     sqlite3_stmt *st_ = nullptr;
+    std::vector<std::string> octets_;   // per parameter, kept between steps
 };
 
 // UTF-8 that both SQLite and Qt decode alike: shortest forms of code points
@@ -716,6 +768,7 @@ StockageSQLAlchemy::StockageSQLAlchemy(QString chemin)
 StockageSQLAlchemy::~StockageSQLAlchemy() {
     QMutexLocker l(&verrou_);
     requetes_.clear();
+    brutes_.clear();
     for (const QString &nom : std::as_const(connexions_)) {
         { QSqlDatabase::database(nom, false).close(); }
         QSqlDatabase::removeDatabase(nom);
@@ -730,6 +783,7 @@ void StockageSQLAlchemy::fermer_connexion_du_fil() {
         const QString debut = nom + QLatin1Char('\n');
         for (auto it = requetes_.begin(); it != requetes_.end();)
             it = it->first.startsWith(debut) ? requetes_.erase(it) : std::next(it);
+        brutes_.erase(nom);
         connexions_.removeAll(nom);
     }
     if (QSqlDatabase::contains(nom)) {
@@ -1642,21 +1696,35 @@ namespace {
 // The pieces of a run of entries looked up in one statement: so many at a time.
 constexpr int PIECES_PAR_RECHERCHE = 128;
 
-// An entry's day as `date_sql` stores it, written into `texte`, which the
-// statement reads until its step.
-using Jour = char[10];
-void lier_date(Instruction &q, int i, const QDate &d, Jour &texte) {
-    if (!d.isValid()) throw ErreurValeur(QStringLiteral("Date manquante ou invalide"));
-    if (jour_en_chiffres(d, texte))
-        sqlite3_bind_text(*q, i, texte, 10, SQLITE_STATIC);
-    else
+// An entry's day as `date_sql` stores it, in a buffer the statement reads
+// until its step, written again only when the day changes (a catch-up's
+// entries come day after day, and all were made today).
+class JourLie {
+public:
+    void lier(Instruction &q, int i, const QDate &d) {
+        if (!d.isValid()) throw ErreurValeur(QStringLiteral("Date manquante ou invalide"));
+        if (d == jour_ || jour_en_chiffres(d, texte_)) {
+            jour_ = d;
+            sqlite3_bind_text(*q, i, texte_, 10, SQLITE_STATIC);
+            return;
+        }
+        jour_ = QDate();
         q.lier(i, date_sql(d));
-}
+    }
+
+private:
+    QDate jour_;   // the day `texte_` holds
+    char texte_[10];
+};
+
+}  // namespace
 
 // The catch-up's saves on the raw road, in the caller's write transaction:
 // the pieces of the next entries checked together, then each new entry's
-// header and lines, every statement prepared once for the transaction.
-class EcrituresBrutes {
+// header and lines. Its statements are prepared once per connection and kept
+// with it (a catch-up runs a hundred transactions on one), and every buffer
+// a statement reads is its own, so a binding never outlives what it points to.
+class StockageSQLAlchemy::EcrituresBrutes {
 public:
     explicit EcrituresBrutes(sqlite3 *db)
         : db_(db),
@@ -1664,6 +1732,17 @@ public:
                                      "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING")),
           ligne_(db, QStringLiteral("INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) "
                                     "VALUES (?, ?, ?, ?, ?)")) {}
+
+    sqlite3 *poignee() const { return db_; }
+
+    // A new transaction: what the last one found stored may have gone since,
+    // and a statement a failure left stepped is ready again.
+    void commencer() {
+        presentes_.clear();
+        entete_.reinitialiser();
+        ligne_.reinitialiser();
+        if (recherche_) recherche_->reinitialiser();
+    }
 
     // Which of the pieces of `ecritures` from `debut` (at most
     // PIECES_PAR_RECHERCHE entries) a stored entry carries.
@@ -1675,7 +1754,7 @@ public:
         }
         Instruction &q = *recherche_;
         int k = 1;
-        for (size_t i = debut; i < fin; ++i) q.lier(k++, ecritures[i].piece);
+        for (size_t i = debut; i < fin; ++i) q.lier_utf8(k++, ecritures[i].piece);
         for (; k <= PIECES_PAR_RECHERCHE; ++k) sqlite3_bind_null(*q, k);
         while (q.suivante(QStringLiteral("pièces"))) presentes_.insert(texte_brut(*q, 0));
         q.reinitialiser();
@@ -1685,21 +1764,22 @@ public:
 
     void inserer(const Ecriture &e) {
         const QString cle = cle_ecriture(e.id);
-        Jour date, creation;
-        entete_.lier(1, cle);
-        lier_date(entete_, 2, e.date, date);
-        entete_.lier(3, e.libelle);
-        entete_.lier(4, e.journal);
-        entete_.lier(5, e.piece);
-        lier_date(entete_, 6, e.date_creation, creation);
+        entete_.lier_utf8(1, cle);
+        date_.lier(entete_, 2, e.date);
+        entete_.lier_utf8(3, e.libelle);
+        entete_.lier_utf8(4, e.journal);
+        entete_.lier_utf8(5, e.piece);
+        creation_.lier(entete_, 6, e.date_creation);
         entete_.executer(QStringLiteral("écriture"));
-        if (sqlite3_changes(db_) == 0) remplacer(e, cle, date, creation);
+        if (sqlite3_changes(db_) == 0) remplacer(e, cle);
+        // The key's bytes, bound once for every line.
+        utf8_sans_surrogat(cle, cle_utf8_);
         for (const LigneEcriture &l : e.lignes) {
-            ligne_.lier(1, cle);
-            ligne_.lier(2, l.compte);
+            sqlite3_bind_text(*ligne_, 1, cle_utf8_.data(), int(cle_utf8_.size()), SQLITE_STATIC);
+            ligne_.lier_utf8(2, l.compte);
             ligne_.lier(3, l.debit);
             ligne_.lier(4, l.credit);
-            ligne_.lier(5, l.libelle);
+            ligne_.lier_utf8(5, l.libelle);
             ligne_.executer(QStringLiteral("ligne"));
         }
         if (e.piece) presentes_.insert(*e.piece);
@@ -1707,17 +1787,17 @@ public:
 
 private:
     // An id already stored: its lines go, its header takes the new values.
-    void remplacer(const Ecriture &e, const QString &cle, Jour &date, Jour &creation) {
+    void remplacer(const Ecriture &e, const QString &cle) {
         Instruction d(db_, QStringLiteral("DELETE FROM lignes_ecriture WHERE ecriture_id = ?"));
         d.lier(1, cle);
         d.executer(QStringLiteral("lignes remplacées"));
         Instruction u(db_, QStringLiteral("UPDATE ecritures SET date = ?, libelle = ?, journal = ?, piece = ?, "
                                           "date_creation = ? WHERE id = ?"));
-        lier_date(u, 1, e.date, date);
+        date_.lier(u, 1, e.date);
         u.lier(2, e.libelle);
         u.lier(3, e.journal);
         u.lier(4, e.piece);
-        lier_date(u, 5, e.date_creation, creation);
+        creation_.lier(u, 5, e.date_creation);
         u.lier(6, cle);
         u.executer(QStringLiteral("écriture remplacée"));
     }
@@ -1726,10 +1806,19 @@ private:
     Instruction entete_;
     Instruction ligne_;
     std::optional<Instruction> recherche_;
+    JourLie date_, creation_;
+    std::string cle_utf8_;   // a key is 32 hexadecimal digits: never a surrogate
     QSet<QString> presentes_;
 };
 
-}  // namespace
+StockageSQLAlchemy::EcrituresBrutes &StockageSQLAlchemy::ecritures_brutes(QSqlDatabase &db) {
+    sqlite3 *poignee_db = poignee(db);
+    QMutexLocker l(&verrou_);
+    std::unique_ptr<EcrituresBrutes> &brutes = brutes_[db.connectionName()];
+    // A connection opened again under the same name has statements of its own.
+    if (!brutes || brutes->poignee() != poignee_db) brutes = std::make_unique<EcrituresBrutes>(poignee_db);
+    return *brutes;
+}
 
 StockageSQLAlchemy::Avancee StockageSQLAlchemy::sauvegarder_ecritures_si_pieces_absentes(
     const std::vector<Ecriture> &ecritures, size_t debut, const std::function<bool(qint64)> &assez) {
@@ -1740,7 +1829,8 @@ StockageSQLAlchemy::Avancee StockageSQLAlchemy::sauvegarder_ecritures_si_pieces_
     unite(true, [&](QSqlDatabase &db) {
         QElapsedTimer depuis;
         depuis.start();
-        EcrituresBrutes brutes(poignee(db));
+        EcrituresBrutes &brutes = ecritures_brutes(db);
+        brutes.commencer();
         avancee = {debut, 0};
         size_t verifiees = debut;   // the entries whose pieces this transaction looked up
         for (size_t i = debut; i < ecritures.size(); ++i) {

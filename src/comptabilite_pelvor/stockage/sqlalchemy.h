@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace comptabilite_pelvor::stockage {
@@ -186,6 +187,11 @@ private:
     QStringList connexions_;
     std::vector<EcritureIllisible> illisibles_;
     std::map<QString, QSqlQuery> requetes_;
+    // The catch-up's statements, per connection; finalized before it closes
+    // (Qt's driver cannot close a connection that still holds one).
+    class EcrituresBrutes;
+    EcrituresBrutes &ecritures_brutes(QSqlDatabase &db);
+    std::map<QString, std::unique_ptr<EcrituresBrutes>> brutes_;
 };
 
 }  // namespace comptabilite_pelvor::stockage

@@ -250,6 +250,15 @@ int ecritures_en_cours()
     return g_ecrivains_en_attente.load() + g_ecritures_ouvertes.load();
 }
 
+EcrivainEnAttente::EcrivainEnAttente()
+{
+    ++g_ecrivains_en_attente;
+}
+
+EcrivainEnAttente::~EcrivainEnAttente()
+{
+    --g_ecrivains_en_attente;
+}
 
 // ---- Session --------------------------------------------------------------
 
@@ -348,10 +357,7 @@ void Session::begin(bool immediate)
     if (st.depth > 0)
         throw DbError(QStringLiteral("Une transaction est déjà ouverte sur cette connexion"));
     if (immediate) {
-        ++g_ecrivains_en_attente;
-        struct Fin {
-            ~Fin() { --g_ecrivains_en_attente; }
-        } fin;
+        const EcrivainEnAttente attente;
         run_plain(database(), QStringLiteral("BEGIN IMMEDIATE"));
         st.ecriture = true;
         ++g_ecritures_ouvertes;

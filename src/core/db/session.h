@@ -136,6 +136,17 @@ int ecrivains_en_attente();
 // wait for the disk behind the copy's writes.
 int ecritures_en_cours();
 
+// Counts its holder among those waiting writers while it lives: a write of
+// this process that goes through no unit of work (the books' own store) is
+// let in the same way.
+class EcrivainEnAttente {
+public:
+    EcrivainEnAttente();
+    ~EcrivainEnAttente();
+    EcrivainEnAttente(const EcrivainEnAttente&) = delete;
+    EcrivainEnAttente& operator=(const EcrivainEnAttente&) = delete;
+};
+
 // How a unit of work takes the database: writers take the write lock at
 // BEGIN (BEGIN IMMEDIATE) so that two writers wait for each other instead of
 // failing on a stale snapshot; readers begin deferred.

@@ -941,7 +941,12 @@ void ComptabiliteIntegration::Rattrapage::traiter(const std::function<QString()>
     try {
         ExerciceChoisi choix = choisir(exercices, e->date);
         if (choix.a_creer) {
-            livres.m_stockage->sauvegarder_exercice(*choix.exercice);
+            {
+                // The writer beside holds the lock between its transactions
+                // but for a writer that says it waits, as a sale does.
+                const EcrivainEnAttente tour;
+                livres.m_stockage->sauvegarder_exercice(*choix.exercice);
+            }
             exercices.push_back(choix.exercice);
             journal()->info("✅ Nouvel exercice {} créé", u8(choix.exercice->code));
         }
