@@ -735,6 +735,13 @@ public:
     void deposer(std::vector<modeles::Ecriture>&& lot)
     {
         std::unique_lock verrou(m_mutex);
+        // The batches written meanwhile are freed here, on the thread that
+        // made them, out of the writer's way.
+        std::vector<std::vector<modeles::Ecriture>> ecrits;
+        ecrits.swap(m_rendus);
+        verrou.unlock();
+        ecrits.clear();
+        verrou.lock();
         m_place.wait(verrou, [&] { return m_fermee || m_lots.size() < m_capacite; });
         if (m_fermee)
             return;
@@ -755,6 +762,13 @@ public:
         return true;
     }
 
+    // A batch written, handed back to be freed by the next `deposer`.
+    void rendre(std::vector<modeles::Ecriture>&& lot)
+    {
+        std::lock_guard verrou(m_mutex);
+        m_rendus.push_back(std::move(lot));
+    }
+
     void fermer()
     {
         std::lock_guard verrou(m_mutex);
@@ -768,6 +782,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_pret, m_place;
     std::deque<std::vector<modeles::Ecriture>> m_lots;
+    std::vector<std::vector<modeles::Ecriture>> m_rendus;
     bool m_fermee = false;
 };
 
@@ -819,6 +834,7 @@ struct ComptabiliteIntegration::Rattrapage {
     qint64 a_parcourir = 0;
     qint64 parcourus = 0;
     int pourcent = -1;
+    bool premiere_page = true;   // none read yet
 
     Rattrapage(ComptabiliteIntegration& l, const Perimetre& p)
         : livres(l), perimetre(p), sql(dynamic_cast<stockage::StockageSQLAlchemy*>(l.m_stockage.get()))
@@ -826,7 +842,7 @@ struct ComptabiliteIntegration::Rattrapage {
     }
 
     void preparer();
-    void ecrire_lot(std::vector<Ecriture>& a_ecrire);
+    void ecrire_lot(const std::vector<Ecriture>& a_ecrire);
     void livrer();
     void traiter(const std::function<QString()>& quoi, std::optional<Ecriture>&& e, const std::optional<Suivi>& suivi);
     std::vector<QVariantList> lire(const QString& requete, const QVariantList& valeurs);
@@ -877,7 +893,7 @@ void ComptabiliteIntegration::Rattrapage::preparer()
 // waits for the write lock (a sale at the counter), which then goes first.
 // The check of each piece and its save stay in one transaction: another
 // program posting meanwhile is seen.
-void ComptabiliteIntegration::Rattrapage::ecrire_lot(std::vector<Ecriture>& a_ecrire)
+void ComptabiliteIntegration::Rattrapage::ecrire_lot(const std::vector<Ecriture>& a_ecrire)
 {
     const Options& o = livres.m_options;
     size_t ecrites = 0;   // entries gone through
@@ -915,7 +931,6 @@ void ComptabiliteIntegration::Rattrapage::ecrire_lot(std::vector<Ecriture>& a_ec
             break;
         }
     }
-    a_ecrire.clear();
 }
 
 // The builder's batch goes to the writer: through the file when they run
@@ -1051,14 +1066,17 @@ void ComptabiliteIntegration::Rattrapage::parcourir(const SorteEvenement& sorte)
         anti_jointure ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = '%1' || %2)")
                             .arg(sorte.prefixe, sorte.colonne_id)
                       : QString();
-    const int page_max = livres.m_options.taille_page;
+    const Options& o = livres.m_options;
     for (const Parcours& p : parcours(sorte.table, sorte.prefixe, sorte.colonne_id)) {
         const QString requete =
             QString(sorte.sql).replace(QStringLiteral("%4"), sans_ecriture + QLatin1Char(' ') + p.condition);
         qint64 apres = p.apres;
         qint64 fait = p.apres;
         for (;;) {
+            // The writer waits for the first batch: the first page read holds no more.
+            const int page_max = premiere_page ? std::min(o.taille_page, std::max(1, o.taille_lot)) : o.taille_page;
             const std::vector<QVariantList> page = lire(requete, {apres, p.borne, page_max});
+            premiere_page = premiere_page && page.empty();
             bilan.evenements_lus += int(page.size());
             for (const QVariantList& l : page) {
                 const qint64 id = l[0].toLongLong();
@@ -1130,8 +1148,11 @@ void ComptabiliteIntegration::Rattrapage::parcourir_toutes(const std::vector<Sor
                 file = nullptr;
             });
             std::vector<Ecriture> a_ecrire;
-            while (lots.prendre(a_ecrire))
+            while (lots.prendre(a_ecrire)) {
                 ecrire_lot(a_ecrire);
+                lots.rendre(std::move(a_ecrire));
+                a_ecrire = {};
+            }
         }
     } else {
         parcourir_et_livrer();
