@@ -250,6 +250,12 @@ int ecritures_en_cours()
     return g_ecrivains_en_attente.load() + g_ecritures_ouvertes.load();
 }
 
+void ceder_le_pas(int (*compte)(), int max_ms)
+{
+    for (int attente = 0; compte() > 0 && attente < max_ms; ++attente)
+        QThread::msleep(1);
+}
+
 EcrivainEnAttente::EcrivainEnAttente()
 {
     ++g_ecrivains_en_attente;

@@ -135,6 +135,11 @@ int ecrivains_en_attente();
 // backup writes its copy between them, so that a sale's commit does not
 // wait for the disk behind the copy's writes.
 int ecritures_en_cours();
+// Waits, for at most `max_ms`, while `compte` (one of the two counts above)
+// says a unit of work of this process is writing: a background writer
+// lets the counter's sales go first, without stalling behind a steady
+// stream of them.
+void ceder_le_pas(int (*compte)(), int max_ms);
 
 // Counts its holder among those waiting writers while it lives: a write of
 // this process that goes through no unit of work (the books' own store) is

@@ -906,8 +906,7 @@ void ComptabiliteIntegration::Rattrapage::ecrire_lot(const std::vector<Ecriture>
             }
             depuis_point_de_controle.restart();
         }
-        for (int attente = 0; ecrivains_en_attente() > 0 && attente < 100; ++attente)
-            QThread::msleep(1);
+        ceder_le_pas(ecrivains_en_attente, 100);
         try {
             reessayer_si_verrouillee(o, [&] {
                 if (!sql) {

@@ -284,8 +284,7 @@ constexpr Cadence D_UN_TRAIT{16 * 1048576, 64 * 1048576, 0, false};
 void laisser_passer_les_ventes()
 {
     constexpr int ATTENTE_MAX_MS = 50;
-    for (int attente = 0; ecritures_en_cours() > 0 && attente < ATTENTE_MAX_MS; ++attente)
-        QThread::msleep(1);
+    ceder_le_pas(ecritures_en_cours, ATTENTE_MAX_MS);
 }
 
 void avancer(const Progres& progres, int debut, int fin, qint64 fait, qint64 total, int& dernier)
