@@ -3,9 +3,10 @@
 // road with the books on (support/comptoir.h) and is timed, first with no
 // backup, then while `sauvegarde::sauvegarder` (what the backup page's
 // worker runs) copies the file on a thread of its own. Prints the mean and
-// the worst sale of each, how many took over 50 ms, and the backup's time
-// beside `sqlite3 .backup` and a plain copy of the same file; and, to read
-// the worst sale, the worst a bare sync of the same disk takes alone.
+// the worst sale of each, how many took over 50 ms, when during the backup
+// the slowest came, and the backup's time beside `sqlite3 .backup` and a
+// plain copy of the same file; and, to read the worst sale, the worst a bare
+// sync of the same disk takes alone.
 //
 //   mkdir -p /tmp/x/PelvorPOS/data && cp /work/data/poste/pelvorpos.db /tmp/x/PelvorPOS/data/
 //   LOCALAPPDATA=/tmp/x bench_ventes_sauvegarde
@@ -112,14 +113,29 @@ int main(int argc, char** argv)
         QDir().mkpath(dossier);
         Ventes pendant;
         std::atomic<bool> fini{false};
+        std::atomic<int> avancement{0};
         sauvegarde::Resultat r;
         double duree = 0;
+        QElapsedTimer depuis_debut;
+        depuis_debut.start();
         std::thread copieur([&] {
-            duree = secondes([&] { r = sauvegarde::sauvegarder(fichier, dossier); });
+            duree = secondes([&] { r = sauvegarde::sauvegarder(fichier, dossier, [&](int p) { avancement = p; }); });
             fini = true;
         });
+        // When the slowest sales came, to read them: the copy runs from 5 to
+        // 85 %, then the log is carried into the file and the copy checked.
+        struct Lente {
+            double ms;
+            double a_s;
+            int avancement;
+        };
+        std::vector<Lente> lentes;
         while (!fini) {
-            pendant.ms.push_back(comptoir.vendre_ms());
+            const int a = avancement;
+            const double ms = comptoir.vendre_ms();
+            pendant.ms.push_back(ms);
+            if (ms > 25.0)
+                lentes.push_back({ms, depuis_debut.elapsed() / 1000.0, a});
             QThread::msleep(pause);
         }
         copieur.join();
@@ -129,6 +145,13 @@ int main(int argc, char** argv)
         std::printf("Ventes au comptoir (3 lignes, espèces, livres tenus), une toutes les %d ms :\n", pause);
         afficher("sans sauvegarde", sans);
         afficher("pendant la sauvegarde", pendant);
+        std::sort(lentes.begin(), lentes.end(), [](const Lente& a, const Lente& b) { return a.ms > b.ms; });
+        if (!lentes.empty()) {
+            std::printf("    au-delà de 25 ms :");
+            for (size_t i = 0; i < std::min<size_t>(lentes.size(), 8); ++i)
+                std::printf("  %.1f ms à %.1f s (%d %%)", lentes[i].ms, lentes[i].a_s, lentes[i].avancement);
+            std::printf("\n");
+        }
         // What the disk gives a commit's sync with nothing of ours running
         // beside it: 16 KB written and synced every 10 ms, for 10 s.
         {

@@ -1,6 +1,7 @@
 #include "core/services/points_de_controle.h"
 
 #include "core/db/session.h"
+#include "core/db/vfs_au_calme.h"
 #include "core/services/logger_service.h"
 
 #include <QDateTime>
@@ -37,10 +38,19 @@ PointsDeControle::PointsDeControle(const QString& chemin, Options options)
 PointsDeControle::~PointsDeControle()
 {
     {
-        std::lock_guard verrou(m_mutex);
+        std::unique_lock verrou(m_mutex);
         m_arret = true;
+        m_reveil.notify_all();
+        // A checkpoint at the counter's pace may have seconds to go; the
+        // closing program's own checkpoint takes what it left. One that was
+        // about to begin would clear an interrupt sent before it: sent again
+        // until the thread ends.
+        while (!m_fini) {
+            if (m_connexion)
+                sqlite3_interrupt(m_connexion);
+            m_reveil.wait_for(verrou, std::chrono::milliseconds(5));
+        }
     }
-    m_reveil.notify_all();
     m_fil.join();
 }
 
@@ -53,8 +63,15 @@ void PointsDeControle::veiller()
 {
     sqlite3* db = nullptr;
     const auto fermer = qScopeGuard([&] {
+        {
+            std::lock_guard verrou(m_mutex);
+            m_connexion = nullptr;
+        }
         if (db)
             sqlite3_close_v2(db);
+        std::lock_guard verrou(m_mutex);
+        m_fini = true;
+        m_reveil.notify_all();
     });
     const QString chemin_journal = m_chemin + QStringLiteral("-wal");
     // When the last checkpoint began and how big the log then was: a write
@@ -91,7 +108,7 @@ void PointsDeControle::veiller()
 
         if (!db) {
             const int ouvert = sqlite3_open_v2(QFile::encodeName(m_chemin).constData(), &db,
-                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs_au_calme());
             if (ouvert != SQLITE_OK) {
                 // Tried again after the next write seen, or the next while.
                 journal()->warn("⚠️ Points de contrôle : {} ne s'ouvre pas ({})", m_chemin.toStdString(),
@@ -107,6 +124,10 @@ void PointsDeControle::veiller()
             // A checkpoint works on the log the connection has opened: a
             // first read opens it.
             sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+            std::lock_guard verrou_connexion(m_mutex);
+            if (m_arret)
+                continue;
+            m_connexion = db;
         }
         debut_dernier = maintenant;
         taille_derniere = taille;
@@ -114,7 +135,7 @@ void PointsDeControle::veiller()
         depuis_dernier.restart();
         // Busy only while another checkpoint runs: that one copies the log.
         const int code = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        if (code != SQLITE_OK && code != SQLITE_BUSY)
+        if (code != SQLITE_OK && code != SQLITE_BUSY && code != SQLITE_INTERRUPT)
             journal()->warn("⚠️ Point de contrôle de {} : {}", m_chemin.toStdString(), sqlite3_errmsg(db));
     }
 }

@@ -6,7 +6,8 @@
 // disk is still writing back, as after a copy or a restore). The counter's
 // connection therefore never checkpoints (`sans_point_de_controle_automatique`)
 // and this thread, on a connection of its own, runs a passive checkpoint,
-// which never blocks a reader or a writer: at a quiet moment (nothing written
+// which never blocks a reader or a writer, and writes the file at the
+// counter's pace (`vfs_au_calme`): at a quiet moment (nothing written
 // to the log for `calme_ms`), once the log has grown by `croissance_octets`,
 // and at the latest `delai_max_ms` after the first write it has not copied
 // yet, so the log stays bounded however busy the counter is and whoever
@@ -24,6 +25,7 @@
 #include <thread>
 
 class Session;
+struct sqlite3;
 
 class PointsDeControle {
 public:
@@ -56,5 +58,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_reveil;
     bool m_arret = false;
+    sqlite3* m_connexion = nullptr;   // the thread's, once open; under m_mutex
+    bool m_fini = false;              // the thread has closed it
+
     std::thread m_fil;
 };

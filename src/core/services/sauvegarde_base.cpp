@@ -3,6 +3,7 @@
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/db/base.h"
 #include "core/db/session.h"
+#include "core/db/vfs_au_calme.h"
 #include "core/platform/fichiers.h"
 #include "core/services/logger_service.h"
 
@@ -121,12 +122,20 @@ int taille_page(sqlite3* db)
 }
 
 // `integrity_check`, or the structure alone (`quick_check`: pages, records,
-// no comparison of each index with its table). Through a memory map: the
-// check's many small reads of the file then cost no system call each.
-bool integre(sqlite3* db, bool complet = true)
+// no comparison of each index with its table).
+enum class Controle { complet, structure };
+// Through a memory map, the check's many small reads of the file cost no
+// system call each; but while it maps a whole shop file, every allocation
+// of the program's other threads waits on the process's map lock behind
+// its page faults, and its unmapping holds them all at once: a check made
+// while the counter sells reads the file by calls.
+enum class Lecture { projetee, par_appels };
+
+bool integre(sqlite3* db, Controle controle, Lecture lecture = Lecture::projetee)
 {
-    executer(db, "PRAGMA mmap_size=2147418112");
-    const QStringList r = lire(db, complet ? "PRAGMA integrity_check" : "PRAGMA quick_check");
+    if (lecture == Lecture::projetee)
+        executer(db, "PRAGMA mmap_size=2147418112");
+    const QStringList r = lire(db, controle == Controle::complet ? "PRAGMA integrity_check" : "PRAGMA quick_check");
     return r.size() == 1 && r.first() == QStringLiteral("ok");
 }
 
@@ -385,16 +394,21 @@ void copier_instantane(const QString& source, sqlite3* dst, const Cadence& caden
 // While the copy held its snapshot, the sales' log could not be carried
 // into the file; the first sale's commit after it would carry all of it at
 // once. This thread does it instead, without waiting for anyone (a sale
-// writing meanwhile goes on), and a failure costs nothing but that.
+// writing meanwhile goes on) and at the counter's pace, and a failure costs
+// nothing but that.
 void reporter_journal(const QString& source)
 {
     sqlite3* db = nullptr;
     // Never a new file: the shop's, or nothing.
     const int code = sqlite3_open_v2(QFile::encodeName(source).constData(), &db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs_au_calme());
     const Base base(db);
-    if (code == SQLITE_OK)
-        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        return;
+    // A checkpoint works on the log the connection has opened: a first
+    // read opens it.
+    sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 // `source` copied to the temporary file `cible` at the backup's pace, and checked.
@@ -403,7 +417,7 @@ void copie_verifiee(const QString& source, const QString& cible, const Progres& 
     Base dst = ouvrir(cible, true);
     copier_instantane(source, dst.get(), AU_CALME, progres, debut, fin);
     reporter_journal(source);
-    if (!integre(dst.get()))
+    if (!integre(dst.get(), Controle::complet, Lecture::par_appels))
         throw Echec{QStringLiteral("la copie n'a pas passé le contrôle d'intégrité")};
 }
 
@@ -645,7 +659,7 @@ QString refus(const QString& fichier, bool sans_empreinte_acceptee, const Progre
             return QStringLiteral("❌ Erreur: le fichier ne contient pas toutes les données de la boutique (il "
                                   "manque %1)")
                 .arg(texte_manques(absents));
-        if (!integre(db.get()))
+        if (!integre(db.get(), Controle::complet))
             return QStringLiteral("❌ Erreur: le fichier est endommagé (contrôle d'intégrité refusé)");
     } catch (const Echec& e) {
         return QStringLiteral("❌ Erreur: ") + e.phrase;
@@ -756,7 +770,7 @@ Resultat restaurer(const QString& base, const QString& fichier, const QString& d
         src.reset();
         // The content passed the full check before it was copied: what is
         // left to see is a write gone wrong.
-        if (!integre(dst.get(), false))
+        if (!integre(dst.get(), Controle::structure))
             throw Echec{QStringLiteral("la base restaurée n'a pas passé le contrôle d'intégrité")};
     } catch (const Echec& e) {
         r.ok = false;

@@ -77,6 +77,35 @@ struct Livres {
     qint64 solde(const char* compte) { return integration->moteur().calculer_solde_compte(QString::fromLatin1(compte)); }
 };
 
+// Rows of `table` in the file itself, without its log: what the checkpoints
+// copied; -1 where the table is not there yet.
+qint64 compte_dans_le_fichier(const QString& fichier, const QString& table)
+{
+    sqlite3* db = nullptr;
+    const QByteArray uri = "file:" + QFile::encodeName(fichier) + "?immutable=1";
+    qint64 n = -1;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, qPrintable(QStringLiteral("SELECT COUNT(*) FROM ") + table), -1, &st, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return n;
+}
+
+// A table of `mega` one-megabyte rows, written in one commit.
+void lester_de(const QString& table, int mega)
+{
+    session_scope([&](Session& s) {
+        s.exec(QStringLiteral("CREATE TABLE %1 (x BLOB)").arg(table));
+        for (int i = 0; i < mega; ++i)
+            s.exec(QStringLiteral("INSERT INTO %1 VALUES (zeroblob(1048576))").arg(table));
+    });
+}
+
 qint64 nombre(const QString& sql, const QVariantList& valeurs = {})
 {
     return session_scope(
@@ -946,31 +975,9 @@ private slots:
     void points_de_controle_hors_du_comptoir()
     {
         const QString fichier = m_base->db_path();
-        // The file itself, without its log: what the checkpoints copied.
-        const auto dans_le_fichier = [&](const QString& table) {
-            sqlite3* db = nullptr;
-            const QByteArray uri = "file:" + QFile::encodeName(fichier) + "?immutable=1";
-            qint64 n = -1;
-            if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
-                sqlite3_stmt* st = nullptr;
-                if (sqlite3_prepare_v2(db, qPrintable(QStringLiteral("SELECT COUNT(*) FROM ") + table), -1, &st,
-                                       nullptr)
-                        == SQLITE_OK
-                    && sqlite3_step(st) == SQLITE_ROW)
-                    n = sqlite3_column_int64(st, 0);
-                sqlite3_finalize(st);
-            }
-            sqlite3_close_v2(db);
-            return n;
-        };
+        const auto dans_le_fichier = [&](const QString& table) { return compte_dans_le_fichier(fichier, table); };
         // 6 MB in one commit, past SQLite's own threshold of 1 000 pages.
-        const auto lester = [](const QString& table) {
-            session_scope([&](Session& s) {
-                s.exec(QStringLiteral("CREATE TABLE %1 (x BLOB)").arg(table));
-                for (int i = 0; i < 6; ++i)
-                    s.exec(QStringLiteral("INSERT INTO %1 VALUES (zeroblob(1048576))").arg(table));
-            });
-        };
+        const auto lester = [](const QString& table) { lester_de(table, 6); };
         // The check sees a checkpoint inside the commit when there is one.
         lester(QStringLiteral("lest_avant"));
         QCOMPARE(dans_le_fichier(QStringLiteral("lest_avant")), qint64(6));
@@ -993,6 +1000,51 @@ private slots:
         QCOMPARE(dans_le_fichier(QStringLiteral("Factures WHERE ID_Facture = %1").arg(vente)), qint64(1));
         QCOMPARE(nombre(QStringLiteral("PRAGMA wal_autocheckpoint")), qint64(0));
         ComptabiliteIntegration::definir_instance(nullptr);
+    }
+
+    // A checkpoint goes at the counter's pace, a piece at a time, each piece
+    // waiting for the sale that writes: the closing program does not wait
+    // for the seconds it may have left. Stopped midway, it leaves the file
+    // whole, and the next checkpoint copies what it had not.
+    void arret_au_milieu_d_un_point_de_controle()
+    {
+        const QString fichier = m_base->db_path();
+        session_scope([](Session& s) { PointsDeControle::sans_point_de_controle_automatique(s); });
+        lester_de(QStringLiteral("lest"), 32);
+        QCOMPARE(compte_dans_le_fichier(fichier, QStringLiteral("lest")), qint64(-1));
+        const qint64 taille_avant = QFileInfo(fichier).size();
+
+        // A sale that writes the whole time: each piece waits for it as long as it may.
+        Session vente = get_manager().get_session();
+        vente.begin(true);
+        vente.exec(QStringLiteral("CREATE TABLE vente_en_cours (x INTEGER)"));
+        QElapsedTimer arret;
+        {
+            PointsDeControle::Options o;
+            o.calme_ms = 0;
+            o.pas_ms = 10;
+            PointsDeControle points(fichier, o);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(fichier).size() > taille_avant, 5000);
+            arret.start();
+        }
+        QVERIFY2(arret.elapsed() < 1000, qPrintable(QString::number(arret.elapsed())));
+        vente.rollback();
+
+        const QString integrite = session_scope(
+            [](Session& s) {
+                QSqlQuery q = s.exec(QStringLiteral("PRAGMA integrity_check"));
+                return q.next() ? q.value(0).toString() : QString();
+            },
+            Verrou::Lecture);
+        QCOMPARE(integrite, QStringLiteral("ok"));
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM lest")), qint64(32));
+        {
+            PointsDeControle::Options o;
+            o.calme_ms = 0;
+            o.pas_ms = 10;
+            PointsDeControle points(fichier, o);
+            QTRY_COMPARE_WITH_TIMEOUT(compte_dans_le_fichier(fichier, QStringLiteral("lest")), qint64(32), 20000);
+        }
     }
 };
 
