@@ -4,6 +4,7 @@
 // fresh shop database with every table of the registry.
 #include <QTemporaryDir>
 #include <QString>
+#include <QtGlobal>
 
 class SessionManager;
 
@@ -32,5 +33,9 @@ public:
 private:
     TempAppFolder m_folder;
 };
+
+// Rows of `table` in the file `fichier` itself, read without its log: what
+// the checkpoints have copied into it; -1 where the table is not there yet.
+qint64 lignes_sans_le_journal(const QString& fichier, const QString& table);
 
 } // namespace test_support

@@ -77,25 +77,6 @@ struct Livres {
     qint64 solde(const char* compte) { return integration->moteur().calculer_solde_compte(QString::fromLatin1(compte)); }
 };
 
-// Rows of `table` in the file itself, without its log: what the checkpoints
-// copied; -1 where the table is not there yet.
-qint64 compte_dans_le_fichier(const QString& fichier, const QString& table)
-{
-    sqlite3* db = nullptr;
-    const QByteArray uri = "file:" + QFile::encodeName(fichier) + "?immutable=1";
-    qint64 n = -1;
-    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, qPrintable(QStringLiteral("SELECT COUNT(*) FROM ") + table), -1, &st, nullptr)
-                == SQLITE_OK
-            && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    return n;
-}
-
 // A table of `mega` one-megabyte rows, written in one commit.
 void lester_de(const QString& table, int mega)
 {
@@ -975,7 +956,9 @@ private slots:
     void points_de_controle_hors_du_comptoir()
     {
         const QString fichier = m_base->db_path();
-        const auto dans_le_fichier = [&](const QString& table) { return compte_dans_le_fichier(fichier, table); };
+        const auto dans_le_fichier = [&](const QString& table) {
+            return test_support::lignes_sans_le_journal(fichier, table);
+        };
         // 6 MB in one commit, past SQLite's own threshold of 1 000 pages.
         const auto lester = [](const QString& table) { lester_de(table, 6); };
         // The check sees a checkpoint inside the commit when there is one.
@@ -1011,7 +994,7 @@ private slots:
         const QString fichier = m_base->db_path();
         session_scope([](Session& s) { PointsDeControle::sans_point_de_controle_automatique(s); });
         lester_de(QStringLiteral("lest"), 32);
-        QCOMPARE(compte_dans_le_fichier(fichier, QStringLiteral("lest")), qint64(-1));
+        QCOMPARE(test_support::lignes_sans_le_journal(fichier, QStringLiteral("lest")), qint64(-1));
         const qint64 taille_avant = QFileInfo(fichier).size();
 
         // A sale that writes the whole time: each piece waits for it as long as it may.
@@ -1043,7 +1026,7 @@ private slots:
             o.calme_ms = 0;
             o.pas_ms = 10;
             PointsDeControle points(fichier, o);
-            QTRY_COMPARE_WITH_TIMEOUT(compte_dans_le_fichier(fichier, QStringLiteral("lest")), qint64(32), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(test_support::lignes_sans_le_journal(fichier, QStringLiteral("lest")), qint64(32), 20000);
         }
     }
 };

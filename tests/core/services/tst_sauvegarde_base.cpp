@@ -324,6 +324,32 @@ private slots:
         QVERIFY(fichiers(m_dossier, QStringLiteral("en_cours_")).isEmpty());
     }
 
+    // The sales the counter committed sit in the log until a checkpoint (the
+    // counter's connection never runs one), and the copy's snapshot holds
+    // every checkpoint back while it lasts: the backup carries the log into
+    // the file itself once done, so that no sale's commit afterwards has all
+    // of it to copy.
+    void journal_reporte_dans_le_fichier()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vendeur"));
+            db.setDatabaseName(m_db->db_path());
+            db.open();
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+            for (int i = 0; i < 50; ++i)
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO depenses (categorie, montant, description, "
+                                                          "date_depense) VALUES ('Vente', 1, 'x', "
+                                                          "'2026-01-01 10:00:00')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("vendeur"));
+        const qint64 ventes = depenses_en_base();
+        QVERIFY(test_support::lignes_sans_le_journal(m_db->db_path(), QStringLiteral("depenses")) < ventes);
+        const sauvegarde::Resultat r = sauvegarde::sauvegarder(m_db->db_path(), m_dossier);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(test_support::lignes_sans_le_journal(m_db->db_path(), QStringLiteral("depenses")), ventes);
+    }
+
     // The copy lets the program's writers go first, but only for a moment:
     // one that keeps its transaction open for the whole copy (a long
     // import) slows each piece and never stops the backup, which holds what
