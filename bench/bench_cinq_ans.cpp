@@ -403,6 +403,9 @@ int main(int argc, char** argv)
             if (QLatin1String(type) == QLatin1String("compta"))
                 std::printf("  ouverture %5.1f (pire %5.1f)  onglet %5.1f (pire %5.1f)", bench::resumer(ouverture).moyenne,
                             bench::resumer(ouverture).pire, bench::resumer(onglet).moyenne, bench::resumer(onglet).pire);
+            else if (QLatin1String(type) == QLatin1String("dashboard"))
+                std::printf("  ouverture %5.1f (pire %5.1f)", bench::resumer(ouverture).moyenne,
+                            bench::resumer(ouverture).pire);
             std::printf(" ms  « %s »\n", qPrintable(titre));
             std::fflush(stdout);
             if (QLatin1String(type) == QLatin1String("compta")) {

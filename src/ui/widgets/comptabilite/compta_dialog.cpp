@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,6 +45,8 @@ const QString kContexte = QStringLiteral("ui.widgets.comptabilite.compta_dialog"
 // as many per turn as fit in a few ms: their pages may be cold.
 constexpr std::size_t kTrancheDeLivres = 2000;
 constexpr qint64 kTourDeLivresNs = 4'000'000;
+// A page's widgets are measured by slices of a few ms.
+constexpr qint64 kTourDeMesureNs = 3'000'000;
 // Turns left to what a step of the build caused (the new page's style, the
 // layouts it changed, their paint) before the next step.
 constexpr int kToursEntreEtapes = 4;
@@ -62,6 +65,25 @@ constexpr Onglet ONGLETS[] = {{"dashboard", "📊 Tableau de Bord"}, {"journal",
                               {"journal", "📔 Journal"},           {"grand_livre", "📚 Grand Livre"},
                               {"balance", "⚖️ Balance"},           {"bilan", "📊 Bilan"},
                               {"bilan", "📈 Compte de Résultat"}};
+
+// A page made over several turns: one step more; true once it is whole.
+bool avancer(QWidget* page)
+{
+    if (auto* livre = qobject_cast<GrandLivreWidget*>(page))
+        return livre->avancer();
+    if (auto* tableau = qobject_cast<DashboardWidget*>(page))
+        return tableau->avancer();
+    return true;
+}
+
+bool entiere(const QWidget* page)
+{
+    if (auto* livre = qobject_cast<const GrandLivreWidget*>(page))
+        return livre->achevee();
+    if (auto* tableau = qobject_cast<const DashboardWidget*>(page))
+        return tableau->achevee();
+    return true;
+}
 
 QLabel* phrase_du_corps(const QString& texte, QWidget* parent)
 {
@@ -231,6 +253,7 @@ void ComptaDialog::_setup_tabs()
         onglets->setTabText(position, QString::fromUtf8(ONGLETS[m_a_construire[position]].titre));
     m_pages_a_construire = int(m_a_construire.size());
     m_corps->addWidget(onglets);
+    onglets->installEventFilter(this);
     tabs = onglets;
     m_pile = onglets->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
     Q_ASSERT(m_pile);
@@ -254,6 +277,20 @@ void ComptaDialog::showEvent(QShowEvent* event)
 
 bool ComptaDialog::eventFilter(QObject* objet, QEvent* event)
 {
+    if (objet == tabs && event->type() == QEvent::LayoutRequest && tabs->isVisible()) {
+        // The tab widget answers every layout request by repainting itself
+        // whole, its bar (slow to draw: emoji titles) and the page shown;
+        // yet only its bar's size and its own place its parts (a resize or
+        // a style change lays it out at once), and a page placed in the
+        // stack or changed inside changes neither. Its minimum size still
+        // follows its pages'.
+        const QSize barre = tabs->tabBar()->sizeHint();
+        if (barre == m_taille_barre) {
+            tabs->updateGeometry();
+            return true;
+        }
+        m_taille_barre = barre;
+    }
     if (objet == m_entete && event->type() == QEvent::Paint && !m_peinte) {
         m_peinte = true;
         m_entete->removeEventFilter(this);
@@ -293,11 +330,15 @@ void ComptaDialog::_construire_suivante()
         m_livres_prets = m_livres_atteints == 0;
         return;
     }
-    // A page is made in one turn (the ledger in two), styled and put in
-    // place in the next: the current tab's first, then the others in tab
-    // order.
-    if (auto* livre = qobject_cast<GrandLivreWidget*>(m_en_attente); livre && !livre->achevee()) {
-        livre->achever();
+    // A page is made in one turn (the dashboard in two, the ledger in
+    // four), styled and measured in the next and put in place in the one
+    // after: the current tab's first, then the others in tab order.
+    if (m_en_attente && !entiere(m_en_attente)) {
+        avancer(m_en_attente);
+        return;
+    }
+    if (m_en_attente && !m_en_attente_mesuree) {
+        _mesurer_en_attente();
         return;
     }
     if (!_placer_page_en_attente()) {
@@ -307,8 +348,39 @@ void ComptaDialog::_construire_suivante()
                                         [](int onglet) { return onglet >= 0; })
                            - m_a_construire.cbegin());
         m_en_attente = _fabriquer_page(position);
+        m_en_attente_mesuree = false;
+        m_mesure_commencee = false;
+        m_a_mesurer.clear();
         m_position_en_attente = position;
     }
+}
+
+void ComptaDialog::_mesurer_en_attente()
+{
+    // The sizes of a page's widgets, measured once and kept by them and by
+    // their layouts, are the costly part of its first show (or of its first
+    // layout in the stack, hidden): on a cold process each text's font is
+    // loaded then. They are measured here in slices of a few ms, each widget
+    // before the one that holds it, so the page's own layout only adds them.
+    if (!m_mesure_commencee) {
+        m_mesure_commencee = true;
+        m_en_attente->ensurePolished();
+        for (QWidget* w : m_en_attente->findChildren<QWidget*>())
+            m_a_mesurer.append(w);
+    }
+    QElapsedTimer tour;
+    tour.start();
+    while (!m_a_mesurer.isEmpty() && tour.nsecsElapsed() < kTourDeMesureNs) {
+        if (const QPointer<QWidget> w = m_a_mesurer.takeLast()) {
+            (void)w->minimumSizeHint();
+            (void)w->sizeHint();
+        }
+    }
+    if (!m_a_mesurer.isEmpty())
+        return;
+    (void)m_en_attente->minimumSizeHint();
+    (void)m_en_attente->sizeHint();
+    m_en_attente_mesuree = true;
 }
 
 void ComptaDialog::_construire_onglet(int position)
@@ -338,7 +410,7 @@ QWidget* ComptaDialog::_fabriquer_page(int position)
     try {
         switch (onglet) {
         case 0:
-            page = dashboard_widget = new DashboardWidget(pile);
+            page = dashboard_widget = new DashboardWidget(pile, DashboardWidget::EnPlusieursTemps{});
             break;
         case 1:
             page = ecriture_widget = new EcritureWidget(pile);
@@ -347,8 +419,9 @@ QWidget* ComptaDialog::_fabriquer_page(int position)
             page = journal_widget = new JournalWidget(pile);
             break;
         case 3:
-            // Its table's columns and its account list in a turn of their own.
-            page = grand_livre_widget = new GrandLivreWidget(pile, GrandLivreWidget::EnDeuxTemps{});
+            // Its table, the table's columns and its account list each in a
+            // turn of its own.
+            page = grand_livre_widget = new GrandLivreWidget(pile, GrandLivreWidget::EnPlusieursTemps{});
             break;
         case 4:
             page = balance_widget = new BalanceWidget(pile);
@@ -378,8 +451,8 @@ QWidget* ComptaDialog::_fabriquer_page(int position)
 
 void ComptaDialog::_placer_page(int position, QWidget* page)
 {
-    if (auto* livre = qobject_cast<GrandLivreWidget*>(page))
-        livre->achever();
+    while (!avancer(page)) {
+    }
     // Styled here rather than at its first show.
     page->ensurePolished();
     // The page takes its frame's place in the stack, the tab bar left as it

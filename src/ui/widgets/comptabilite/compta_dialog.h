@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 
 #include <cstddef>
 #include <functional>
@@ -102,6 +103,7 @@ private:
     void _setup_tabs();
     void _planifier_etape(int tours);
     void _construire_suivante();
+    void _mesurer_en_attente();
     void _construire_onglet(int position);
     QWidget* _fabriquer_page(int position);
     void _placer_page(int position, QWidget* page);
@@ -126,7 +128,14 @@ private:
     QStackedWidget* m_pile = nullptr;
     // A page made and not in its place yet.
     QWidget* m_en_attente = nullptr;
+    // Its widgets' sizes: measured (all of them), being measured (those
+    // left, the last first).
+    bool m_en_attente_mesuree = false;
+    bool m_mesure_commencee = false;
+    QList<QPointer<QWidget>> m_a_mesurer;
     int m_position_en_attente = -1;
+    // The tab bar's size when the tab widget last laid itself out.
+    QSize m_taille_barre;
     // The header, whose first paint lets the pages be built.
     QWidget* m_entete = nullptr;
     bool m_peinte = false;

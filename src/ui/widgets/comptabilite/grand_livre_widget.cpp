@@ -145,12 +145,12 @@ private:
     std::vector<Entree> m_entrees;
 };
 
-GrandLivreWidget::GrandLivreWidget(QWidget* parent) : GrandLivreWidget(parent, EnDeuxTemps{})
+GrandLivreWidget::GrandLivreWidget(QWidget* parent) : GrandLivreWidget(parent, EnPlusieursTemps{})
 {
     achever();
 }
 
-GrandLivreWidget::GrandLivreWidget(QWidget* parent, EnDeuxTemps)
+GrandLivreWidget::GrandLivreWidget(QWidget* parent, EnPlusieursTemps)
     : PageComptable(parent), service(comptabilite::ComptabiliteService::get_instance())
 {
     _setup_ui();
@@ -163,13 +163,51 @@ GrandLivreWidget::GrandLivreWidget(QWidget* parent, EnDeuxTemps)
     date_fin->set_date(aujourd_hui);
 }
 
+bool GrandLivreWidget::avancer()
+{
+    // Each step costs a few ms on its own (the styled table and its
+    // headers, the columns' emoji titles measured, 1 400 accounts).
+    switch (m_etapes_faites) {
+    case 0:
+        _creer_table();
+        break;
+    case 1:
+        _poser_modele();
+        break;
+    case 2:
+        _charger_comptes();
+        break;
+    default:
+        return true;
+    }
+    ++m_etapes_faites;
+    return achevee();
+}
+
 void GrandLivreWidget::achever()
 {
-    if (m_achevee)
-        return;
-    m_achevee = true;
-    _poser_modele();
-    _charger_comptes();
+    while (!avancer()) {
+    }
+}
+
+void GrandLivreWidget::_creer_table()
+{
+    table = new QTableView(m_cadre_table);
+    // The selected row is a light wash of the brand blue (its colour with the
+    // alpha 0x20), so the row's own colours stay readable. Styled before it
+    // has columns: a style change measures every column title again (their
+    // emoji are costly to measure).
+    table->setStyleSheet(QStringLiteral("QTableView { border: none; border-radius: 10px; font-size: 12px; "
+                                        "alternate-background-color: %1; gridline-color: %2; }\n"
+                                        "QTableView::item { padding: 12px 8px; }\n"
+                                        "QTableView::item:selected { background-color: %3; color: %4; }\n"
+                                        "QHeaderView::section { background-color: %5; color: white; padding: 12px; "
+                                        "font-weight: bold; font-size: 11px; letter-spacing: 0.5px; border: none; }")
+                             .arg(LIGHT, BORDER, theme::teinte(BLUE, QStringLiteral("20")), DARK, BLUE));
+    table->setAlternatingRowColors(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_cadre_table->layout()->addWidget(table);
 }
 
 void GrandLivreWidget::_setup_ui()
@@ -279,22 +317,7 @@ void GrandLivreWidget::_setup_ui()
     modele = new ModeleLignes({QStringLiteral("📅 DATE"), QStringLiteral("📓 JOURNAL"), QStringLiteral("📄 PIÈCE"),
                                QStringLiteral("📝 LIBELLÉ"), QStringLiteral("💳 DÉBIT"), QStringLiteral("💰 CRÉDIT")},
                               this);
-    table = new QTableView(table_card);
-    // The selected row is a light wash of the brand blue (its colour with the
-    // alpha 0x20), so the row's own colours stay readable. Styled before it
-    // has columns: a style change measures every column title again (their
-    // emoji are costly to measure).
-    table->setStyleSheet(QStringLiteral("QTableView { border: none; border-radius: 10px; font-size: 12px; "
-                                        "alternate-background-color: %1; gridline-color: %2; }\n"
-                                        "QTableView::item { padding: 12px 8px; }\n"
-                                        "QTableView::item:selected { background-color: %3; color: %4; }\n"
-                                        "QHeaderView::section { background-color: %5; color: white; padding: 12px; "
-                                        "font-weight: bold; font-size: 11px; letter-spacing: 0.5px; border: none; }")
-                             .arg(LIGHT, BORDER, theme::teinte(BLUE, QStringLiteral("20")), DARK, BLUE));
-    table->setAlternatingRowColors(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_layout->addWidget(table);
+    m_cadre_table = table_card;
 
     auto* synth_card = new QFrame(this);
     layout->addWidget(synth_card);

@@ -24,6 +24,7 @@ class ExportIconButton;
 class ModeleComptesGrandLivre;
 class ModeleLignes;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QTableView;
 class RefreshIconButton;
@@ -40,12 +41,15 @@ public:
 
     explicit GrandLivreWidget(QWidget* parent = nullptr);
     // For a window that builds its pages in turns of their own: the page
-    // without its table's columns and its account list, that achever() adds
-    // in a later turn, before anything else reaches the page.
-    struct EnDeuxTemps {};
-    GrandLivreWidget(QWidget* parent, EnDeuxTemps);
+    // without its table and its account list, that avancer() adds a step
+    // per call (the table, its columns, the account list; true once the
+    // page is whole) and achever() at once, before anything else reaches
+    // the page.
+    struct EnPlusieursTemps {};
+    GrandLivreWidget(QWidget* parent, EnPlusieursTemps);
+    bool avancer();
     void achever();
-    bool achevee() const { return m_achevee; }
+    bool achevee() const { return m_etapes_faites == 3; }
 
     // Fills the account list from the facade's chart, sorted by code, with a
     // header per class (and a separator before every header but the first).
@@ -96,11 +100,14 @@ private:
         compta_ui::LignesLesPlusLongues plus_longues;   // per column, the rows its width is taken from
     };
     void _setup_ui();
+    void _creer_table();
     void _poser_modele();
     void afficher(const QString& code, Mouvements lus);
     QVariant cellule(int ligne, int colonne, int role) const;
 
-    bool m_achevee = false;
+    // The steps of avancer() done; the table's frame, where the table goes.
+    int m_etapes_faites = 0;
+    QFrame* m_cadre_table = nullptr;
     // What the table shows: a message, or the movements with their figures.
     QString m_message;
     std::vector<comptabilite::MouvementCompteResume> m_mouvements;

@@ -115,7 +115,12 @@ const std::vector<Carte>& cartes_tresorerie()
 
 } // namespace
 
-DashboardWidget::DashboardWidget(QWidget* parent) : QWidget(parent)
+DashboardWidget::DashboardWidget(QWidget* parent) : DashboardWidget(parent, EnPlusieursTemps{})
+{
+    avancer();
+}
+
+DashboardWidget::DashboardWidget(QWidget* parent, EnPlusieursTemps) : QWidget(parent)
 {
     setup_ui();
     timer = new QTimer(this);
@@ -194,6 +199,19 @@ void DashboardWidget::setup_ui()
     activite->addWidget(resultat_card, 0, 2);
 
     content_layout->addWidget(section(QStringLiteral("📈 ÉVOLUTION MENSUELLE"), true, content_widget));
+}
+
+bool DashboardWidget::avancer()
+{
+    if (!achevee())
+        _setup_fin();
+    return true;
+}
+
+void DashboardWidget::_setup_fin()
+{
+    // The chart costs as much as the rest of the page: it comes in a step
+    // of its own.
     evolution_chart = new EvolutionChartWidget(content_widget);
     content_layout->addWidget(evolution_chart);
 
@@ -289,6 +307,7 @@ void DashboardWidget::showEvent(QShowEvent* event)
 
 void DashboardWidget::load_data()
 {
+    avancer();
     m_demandee = true;
     m_prevue = false;
     // Built here, read there: the cash positions from a copy of the books.

@@ -31,6 +31,14 @@ class DashboardWidget : public QWidget {
     Q_OBJECT
 public:
     explicit DashboardWidget(QWidget* parent = nullptr);
+    // For a window that builds its pages in turns of their own: the page
+    // without its chart and its alerts, that avancer() adds (true once the
+    // page is whole), before anything else reaches the page; a load
+    // completes the page first.
+    struct EnPlusieursTemps {};
+    DashboardWidget(QWidget* parent, EnPlusieursTemps);
+    bool avancer();
+    bool achevee() const { return evolution_chart != nullptr; }
 
     // Starts a read of the page's record, shown when it ends; the chart
     // reloads too.
@@ -71,6 +79,7 @@ protected:
 
 private:
     void setup_ui();
+    void _setup_fin();
     QFrame* _create_header();
     std::pair<QFrame*, QLabel*> _create_tresorerie_card(const QString& title, const QString& value, const QString& icon,
                                                        const QString& color);

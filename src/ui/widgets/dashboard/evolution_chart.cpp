@@ -3,6 +3,7 @@
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
+#include "ui/widgets/comptabilite/page_comptable.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -85,6 +86,8 @@ EvolutionChartWidget::EvolutionChartWidget(QWidget* parent) : QWidget(parent)
     setup_ui();
     _show_empty_chart(QStringLiteral("Chargement…"));
 }
+
+EvolutionChartWidget::~EvolutionChartWidget() = default;
 
 void EvolutionChartWidget::setup_ui()
 {
@@ -265,7 +268,7 @@ void EvolutionChartWidget::_create_chart(const QStringList& labels, const std::v
     QFont titre(QStringLiteral("Arial"), 12);
     titre.setBold(true);
     chart->setTitleFont(titre);
-    _poser(chart);
+    _poser_ensuite(chart);
 }
 
 void EvolutionChartWidget::_show_empty_chart(const QString& titre)
@@ -277,8 +280,22 @@ void EvolutionChartWidget::_show_empty_chart(const QString& titre)
     _poser(chart);
 }
 
+void EvolutionChartWidget::_poser_ensuite(QChart* chart)
+{
+    // Laid out at the view's size in this turn: a chart left to its own
+    // size is laid out at it first, then again in the view.
+    chart->resize(chart_view->viewport()->size());
+    m_a_poser.reset(chart);
+    compta_ui::apres_les_tours(this, 2, [this, chart] {
+        if (m_a_poser.get() == chart)
+            _poser(m_a_poser.release());
+    });
+}
+
 void EvolutionChartWidget::_poser(QChart* chart)
 {
+    // A chart built and not shown yet is outdated by this one.
+    m_a_poser.reset();
     QChart* ancien = chart_view->chart();
     chart_view->setChart(chart);
     delete ancien;

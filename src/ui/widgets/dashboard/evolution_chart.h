@@ -3,13 +3,16 @@
 // months up to the current one (reaching into last year), their totals and
 // the result below. Loads on a period button and on refresh() (the page's
 // loads), on a worker: "Chargement…" until the first months arrive; a read
-// started after another one wins.
+// started after another one wins. The months' chart is built in the turn
+// their read ends and shown in a later one (each costs several ms), the
+// read counting as under way until it is shown.
 #include "core/services/comptabilite/dashboard_service.h"
 #include "ui/widgets/dashboard/derniere_lecture.h"
 
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QChart;
@@ -20,11 +23,12 @@ class EvolutionChartWidget : public QWidget {
     Q_OBJECT
 public:
     explicit EvolutionChartWidget(QWidget* parent = nullptr);
+    ~EvolutionChartWidget() override;
 
     // Reads the `months` months that end with this month and redraws when
     // the read ends.
     void load_data(int months = 12);
-    bool chargement_en_cours() const { return m_lecture.en_cours(); }
+    bool chargement_en_cours() const { return m_lecture.en_cours() || m_a_poser; }
     // The same with the selected period.
     void refresh();
 
@@ -48,6 +52,10 @@ private:
     // The view shows `chart` and owns it; the chart it replaces is deleted
     // (setChart alone only lets go of it).
     void _poser(QChart* chart);
+    // Shows `chart` a few turns later, unless a newer chart comes first.
+    void _poser_ensuite(QChart* chart);
 
     DerniereLecture m_lecture;
+    // The chart built and not shown yet.
+    std::unique_ptr<QChart> m_a_poser;
 };

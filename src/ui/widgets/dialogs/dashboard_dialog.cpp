@@ -12,6 +12,7 @@
 #include "core/services/ventes_tableau_bord.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/comptabilite/page_comptable.h"
 #include "ui/widgets/ventes/journal_vente.h"
 
 #include <QBarCategoryAxis>
@@ -368,7 +369,8 @@ void DashboardDialog::setup_ui()
 
 void DashboardDialog::setup_lower_sections()
 {
-    if (chart)
+    // Made, or under way.
+    if (table)
         return;
     // Shown but not painted yet: the window's exposure says when.
     if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
@@ -379,6 +381,13 @@ void DashboardDialog::setup_lower_sections()
     setup_top_products(m_content_layout);
     total_produits->setText(texte_chargement());
     chart->setTitle(texte_chargement());
+    // Their shadows and their layout in a turn of their own: with the
+    // sections they held a turn past a frame.
+    compta_ui::apres_les_tours(this, 2, [this] { achever_sections_basses(); });
+}
+
+void DashboardDialog::achever_sections_basses()
+{
     static_cast<FondOmbre*>(m_content)->ombrer({card_jour, card_mois, card_annee, card_total,
                                                 m_content->findChild<QWidget*>(QStringLiteral("chart_frame")),
                                                 m_content->findChild<QWidget*>(QStringLiteral("top_frame"))});
@@ -387,6 +396,7 @@ void DashboardDialog::setup_lower_sections()
     m_content_layout->activate();
     QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
     QCoreApplication::sendPostedEvents(chart_view->scene(), QEvent::MetaCall);
+    m_sections_achevees = true;
     planifier_affichage();
 }
 
@@ -890,7 +900,7 @@ void DashboardDialog::afficher_plus_tard(std::function<void()> afficher)
 void DashboardDialog::planifier_affichage()
 {
     // The parts go into the chart and the table: none before they exist.
-    if (m_affichage_prevu || m_a_afficher.empty() || !chart)
+    if (m_affichage_prevu || m_a_afficher.empty() || !m_sections_achevees)
         return;
     // Shown but not painted yet: the window's exposure says when.
     if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
@@ -917,8 +927,11 @@ bool DashboardDialog::eventFilter(QObject* objet, QEvent* e)
     // The exposure paints the whole window: the lower sections and the
     // parts come in later turns.
     if (objet == windowHandle() && e->type() == QEvent::Expose) {
-        QTimer::singleShot(0, this, &DashboardDialog::setup_lower_sections);
-        QTimer::singleShot(0, this, &DashboardDialog::planifier_affichage);
+        // After the turn of that paint (a zero timer would join it).
+        compta_ui::apres_les_tours(this, 2, [this] {
+            setup_lower_sections();
+            planifier_affichage();
+        });
     }
     return QDialog::eventFilter(objet, e);
 }

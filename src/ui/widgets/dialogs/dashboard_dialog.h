@@ -134,10 +134,13 @@ private:
     void setup_ui();
     void setup_header();
     void setup_cards(QBoxLayout* parent_layout);
-    // The chart's and the best products' sections, below the cards, made in
-    // the turn after the window's: until then `chart`, `chart_view`,
+    // The chart's and the best products' sections, below the cards, made
+    // after the window's first paint: until then `chart`, `chart_view`,
     // `chart_title`, `year_label`, `table` and `total_produits` are null.
+    // Their shadows and layout come a turn later; the parts read are shown
+    // from then on.
     void setup_lower_sections();
+    void achever_sections_basses();
     std::tuple<QFrame*, QLabel*, QLabel*> create_card(const QString& title, const QString& value, const QString& color,
                                                       const QString& subtitle, const QString& icon_name,
                                                       QWidget* parent);
@@ -169,6 +172,7 @@ private:
 
     std::deque<std::function<void()>> m_a_afficher;
     bool m_affichage_prevu = false;
+    bool m_sections_achevees = false;   // the lower sections laid out: parts may be shown
 
     int m_generation = 0;
     int m_parts_attendues = 0;

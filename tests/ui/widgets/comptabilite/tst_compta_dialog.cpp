@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -200,6 +201,36 @@ private slots:
         QCOMPARE(d.tabs->currentIndex(), 4);
         QVERIFY(d.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(d.minimumSize(), QSize(1100, 750));
+    }
+
+    // Shown, the window lays its tabs out as they stand: each page built
+    // fills the tab widget's frame, through a resize too, and a bar that
+    // that grows by itself (a longer title) is laid out again.
+    void pages_a_leur_place()
+    {
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ComptaDialog d(nullptr, &admin);
+        d.resize(1100, 750);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTRY_VERIFY(d.pages_construites());
+        auto remplit = [&d] {
+            QWidget* page = d.tabs->currentWidget();
+            return page->isVisible() && page->geometry() == page->parentWidget()->rect()
+                   && page->width() >= d.width() - 20;
+        };
+        for (int i = 0; i < d.tabs->count(); ++i) {
+            d.tabs->setCurrentIndex(i);
+            QTRY_VERIFY2(remplit(), qPrintable(QStringLiteral("onglet %1").arg(i)));
+        }
+        d.resize(1300, 850);
+        QTRY_VERIFY(remplit());
+        QTabBar* barre = d.tabs->tabBar();
+        const int largeur = barre->width();
+        barre->setTabText(0, barre->tabText(0) + QStringLiteral(" et ses chiffres du mois"));
+        QTRY_VERIFY(barre->width() > largeur);
+        QCOMPARE(barre->width(), barre->sizeHint().width());
+        QVERIFY(remplit());
     }
 
     // Role (and a page taken from it) -> the tabs shown, whether the export

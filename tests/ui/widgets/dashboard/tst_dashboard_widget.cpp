@@ -24,6 +24,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFrame>
 #include <QGridLayout>
@@ -348,6 +349,28 @@ private slots:
         livres.demarrer(false);
         QTRY_COMPARE(carte_tresorerie(page, 0), QStringLiteral("0 FCFA"));
         QCOMPARE(carte_tresorerie(page, 2), QStringLiteral("0 FCFA"));
+    }
+
+    // The months' chart is built when their read ends and shown a few
+    // turns later: until it is on screen the chart says it is loading, so
+    // no reader takes the old chart ("Chargement…") for the months.
+    void graphique_montre_avant_la_fin_du_chargement()
+    {
+        test_support::vider_tables({"Lignes_Facture", "Factures", "depenses", "produit", "Clients", "Fournisseurs"});
+        test_support::inserer_facture(QStringLiteral("VENTE"), 2500, 2500, stamp(AUJOURDHUI));
+        EvolutionChartWidget graphique;
+        graphique.resize(900, 400);
+        graphique.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&graphique));
+        graphique.load_data(12);
+        QElapsedTimer limite;
+        limite.start();
+        while (graphique.chargement_en_cours()) {
+            QVERIFY(limite.elapsed() < 10000);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(mois_affiches(graphique).size(), 12);
+        QCOMPARE(points(graphique, 0).last(), 2500.0);
     }
 
     void date_du_jour()
