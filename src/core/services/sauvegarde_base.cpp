@@ -129,11 +129,11 @@ enum class Controle { complet, structure };
 // of the program's other threads waits on the process's map lock behind
 // its page faults, and its unmapping holds them all at once: a check made
 // while the counter sells reads the file by calls.
-enum class Lecture { projetee, par_appels };
+enum class LectureDuFichier { projetee, par_appels };
 
-bool integre(sqlite3* db, Controle controle, Lecture lecture = Lecture::projetee)
+bool integre(sqlite3* db, Controle controle, LectureDuFichier lecture = LectureDuFichier::projetee)
 {
-    if (lecture == Lecture::projetee)
+    if (lecture == LectureDuFichier::projetee)
         executer(db, "PRAGMA mmap_size=2147418112");
     const QStringList r = lire(db, controle == Controle::complet ? "PRAGMA integrity_check" : "PRAGMA quick_check");
     return r.size() == 1 && r.first() == QStringLiteral("ok");
@@ -417,7 +417,7 @@ void copie_verifiee(const QString& source, const QString& cible, const Progres& 
     Base dst = ouvrir(cible, true);
     copier_instantane(source, dst.get(), AU_CALME, progres, debut, fin);
     reporter_journal(source);
-    if (!integre(dst.get(), Controle::complet, Lecture::par_appels))
+    if (!integre(dst.get(), Controle::complet, LectureDuFichier::par_appels))
         throw Echec{QStringLiteral("la copie n'a pas passé le contrôle d'intégrité")};
 }
 
