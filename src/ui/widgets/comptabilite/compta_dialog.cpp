@@ -13,6 +13,7 @@
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
+#include "ui/widgets/apres_les_tours.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
@@ -305,7 +306,7 @@ void ComptaDialog::_planifier_etape(int tours)
     // One step at a time: a step planned again (the window shown, then
     // painted) drops the one planned before.
     const int etape = ++m_etape;
-    compta_ui::apres_les_tours(this, tours, [this, etape] {
+    apres_les_tours(this, tours, [this, etape] {
         if (etape != m_etape)
             return;
         _construire_suivante();

@@ -5,6 +5,7 @@
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/apres_les_tours.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
 #include "ui/widgets/dashboard/evolution_chart.h"
 
@@ -298,7 +299,7 @@ void DashboardWidget::showEvent(QShowEvent* event)
     m_prevue = true;
     // Once the frame is painted, in a turn of its own: the read's start
     // copies the books.
-    compta_ui::apres_les_tours(this, 2, [this] {
+    apres_les_tours(this, 2, [this] {
         m_prevue = false;
         if (!m_lecture.commencee())
             load_data();

@@ -3,7 +3,7 @@
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
-#include "ui/widgets/comptabilite/page_comptable.h"
+#include "ui/widgets/apres_les_tours.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -286,7 +286,7 @@ void EvolutionChartWidget::_poser_ensuite(QChart* chart)
     // size is laid out at it first, then again in the view.
     chart->resize(chart_view->viewport()->size());
     m_a_poser.reset(chart);
-    compta_ui::apres_les_tours(this, 2, [this, chart] {
+    apres_les_tours(this, 2, [this, chart] {
         if (m_a_poser.get() == chart)
             _poser(m_a_poser.release());
     });

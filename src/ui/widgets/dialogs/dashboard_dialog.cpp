@@ -12,7 +12,7 @@
 #include "core/services/ventes_tableau_bord.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
-#include "ui/widgets/comptabilite/page_comptable.h"
+#include "ui/widgets/apres_les_tours.h"
 #include "ui/widgets/ventes/journal_vente.h"
 
 #include <QBarCategoryAxis>
@@ -383,7 +383,7 @@ void DashboardDialog::setup_lower_sections()
     chart->setTitle(texte_chargement());
     // Their shadows and their layout in a turn of their own: with the
     // sections they held a turn past a frame.
-    compta_ui::apres_les_tours(this, 2, [this] { achever_sections_basses(); });
+    apres_les_tours(this, 2, [this] { achever_sections_basses(); });
 }
 
 void DashboardDialog::achever_sections_basses()
@@ -928,7 +928,7 @@ bool DashboardDialog::eventFilter(QObject* objet, QEvent* e)
     // parts come in later turns.
     if (objet == windowHandle() && e->type() == QEvent::Expose) {
         // After the turn of that paint (a zero timer would join it).
-        compta_ui::apres_les_tours(this, 2, [this] {
+        apres_les_tours(this, 2, [this] {
             setup_lower_sections();
             planifier_affichage();
         });
