@@ -14,6 +14,7 @@
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
 #include "ui/widgets/apres_les_tours.h"
+#include "ui/widgets/onglets_memorises.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
@@ -221,7 +222,7 @@ void ComptaDialog::_setup_tabs()
     // the accounting service: a window whose service cannot be reached is
     // not opened (its opener says why) rather than left with empty frames.
     (void)comptabilite::ComptabiliteService::get_instance();
-    auto* onglets = new QTabWidget(m_corps->parentWidget());
+    auto* onglets = new OngletsMemorises(m_corps->parentWidget());
     onglets->setStyleSheet(
         QStringLiteral("QTabWidget::pane { border: none; background-color: %1; border-bottom-left-radius: 10px; "
                        "border-bottom-right-radius: 10px; }\n"

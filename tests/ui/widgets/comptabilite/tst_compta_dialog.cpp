@@ -27,6 +27,7 @@
 #include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/comptabilite/plan_comptable_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
+#include "ui/widgets/onglets_memorises.h"
 #include "ui/views/main_window_acces.h"
 
 #include <QApplication>
@@ -201,6 +202,56 @@ private slots:
         QCOMPARE(d.tabs->currentIndex(), 4);
         QVERIFY(d.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(d.minimumSize(), QSize(1100, 750));
+    }
+
+    // The window's tab bar keeps each title's size: it lays its tabs out
+    // as a plain bar does, and measures again what changed (a title, the
+    // style sheet, the current tab, a bar too narrow for its titles).
+    void onglets_memorises_comme_une_barre_ordinaire_data()
+    {
+        QTest::addColumn<QString>("feuille");
+        QTest::addColumn<int>("largeur");
+        const QString feuille = QStringLiteral(
+            "QTabBar::tab { padding: 10px 20px; margin-right: 2px; font-weight: 500; font-size: 13px; }\n"
+            "QTabBar::tab:selected { padding: 10px 30px; }");
+        QTest::newRow("style des onglets") << feuille << 1100;
+        QTest::newRow("sans style") << QString() << 1100;
+        QTest::newRow("titres coupés") << feuille << 300;
+    }
+    void onglets_memorises_comme_une_barre_ordinaire()
+    {
+        QFETCH(QString, feuille);
+        QFETCH(int, largeur);
+        QTabWidget ordinaire;
+        OngletsMemorises memorises;
+        const std::initializer_list<QTabWidget*> les_deux{&ordinaire, &memorises};
+        for (QTabWidget* t : les_deux) {
+            t->setStyleSheet(feuille);
+            t->setUsesScrollButtons(false);
+            t->setElideMode(Qt::ElideRight);
+            for (const char* titre : {"📊 Tableau de Bord", "⚖️ Balance", "📈 Compte de Résultat", "Journal"})
+                t->addTab(new QWidget, QString::fromUtf8(titre));
+            t->resize(largeur, 300);
+            t->show();
+        }
+        const auto memes = [&] {
+            QCoreApplication::processEvents();
+            for (int i = 0; i < ordinaire.count(); ++i)
+                if (memorises.tabBar()->tabRect(i) != ordinaire.tabBar()->tabRect(i))
+                    return false;
+            return memorises.sizeHint() == ordinaire.sizeHint()
+                   && memorises.minimumSizeHint() == ordinaire.minimumSizeHint();
+        };
+        QVERIFY(memes());
+        for (QTabWidget* t : les_deux)
+            t->setTabText(1, QStringLiteral("⚖️ Balance générale des comptes"));
+        QVERIFY(memes());
+        for (QTabWidget* t : les_deux)
+            t->setStyleSheet(feuille + QStringLiteral("\nQTabBar::tab { padding: 4px 40px; }"));
+        QVERIFY(memes());
+        for (QTabWidget* t : les_deux)
+            t->setCurrentIndex(2);
+        QVERIFY(memes());
     }
 
     // Shown, the window lays its tabs out as they stand: each page built
