@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr sqlite3_int64 OCTETS_PAR_MORCEAU = 524288;
-// A sale waits at most this long for a piece; a steady stream of them does
-// not hold the checkpoint back for good.
-constexpr int ATTENTE_MAX_MS = 50;
-
 // Our handle, with the system's own right behind it in the same allocation.
 struct Fichier {
     sqlite3_file base;
@@ -37,7 +32,7 @@ const sqlite3_io_methods* ses_methodes(sqlite3_file* f)
 // a pause as long as it took: a slow disk gives the sales the time between.
 int synchroniser_le_morceau(Fichier* f)
 {
-    ceder_le_pas(ecritures_en_cours, ATTENTE_MAX_MS);
+    laisser_passer_les_ventes();
     QElapsedTimer duree;
     duree.start();
     const int code = ses_methodes(&f->base)->xSync(vrai(&f->base), SQLITE_SYNC_NORMAL);
@@ -64,7 +59,7 @@ int ecrire(sqlite3_file* f, const void* tampon, int n, sqlite3_int64 position)
     if (code != SQLITE_OK || !fichier->principal)
         return code;
     fichier->depuis_synchro += n;
-    return fichier->depuis_synchro >= OCTETS_PAR_MORCEAU ? synchroniser_le_morceau(fichier) : SQLITE_OK;
+    return fichier->depuis_synchro >= OCTETS_PAR_MORCEAU_AU_CALME ? synchroniser_le_morceau(fichier) : SQLITE_OK;
 }
 
 int tronquer(sqlite3_file* f, sqlite3_int64 taille)
@@ -214,6 +209,12 @@ sqlite3_vfs* enregistre()
 static_assert(sizeof(Fichier) % alignof(sqlite3_int64) == 0 && sizeof(Fichier) % alignof(void*) == 0);
 
 } // namespace
+
+void laisser_passer_les_ventes()
+{
+    constexpr int ATTENTE_MAX_MS = 50;
+    ceder_le_pas(ecritures_en_cours, ATTENTE_MAX_MS);
+}
 
 const char* vfs_au_calme()
 {

@@ -9,5 +9,16 @@
 // long as that piece took. It only adds syncs: what SQLite syncs is synced
 // as before. Meant for connections that only checkpoint.
 
+#include <QtGlobal>
+
+// The counter's pace, shared by every background write of the shop file
+// (a backup's copy, a checkpoint): pieces of this size, each one written and
+// synced once no sale of this program writes.
+constexpr qint64 OCTETS_PAR_MORCEAU_AU_CALME = 524288;
+// Waits while a unit of work of this program writes (a sale from its first
+// statement to its commit), for at most a moment: background writers that
+// follow each other do not hold a piece back for long.
+void laisser_passer_les_ventes();
+
 // The VFS's name for `sqlite3_open_v2`, registered on the first call.
 const char* vfs_au_calme();

@@ -283,18 +283,9 @@ struct Cadence {
 // this program writes, and followed by a pause as long as the piece took: a
 // disk made slow by others gets the backup at half its pace, the sales in
 // between.
-constexpr Cadence AU_CALME{524288, 524288, 1, true};
+constexpr Cadence AU_CALME{OCTETS_PAR_MORCEAU_AU_CALME, OCTETS_PAR_MORCEAU_AU_CALME, 1, true};
 // A rescue copy, under the live file's write lock that sales wait for anyway.
 constexpr Cadence D_UN_TRAIT{16 * 1048576, 64 * 1048576, 0, false};
-
-// Waits while a unit of work of this program writes (a sale from its first
-// statement to its commit), for at most a moment: background writers that
-// follow each other do not hold the copy back for long.
-void laisser_passer_les_ventes()
-{
-    constexpr int ATTENTE_MAX_MS = 50;
-    ceder_le_pas(ecritures_en_cours, ATTENTE_MAX_MS);
-}
 
 void avancer(const Progres& progres, int debut, int fin, qint64 fait, qint64 total, int& dernier)
 {
