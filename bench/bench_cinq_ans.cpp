@@ -255,12 +255,24 @@ Ouverture ouvrir(MainWindow& w, const QString& type, const QString& captures)
 }
 
 // The shortest road to a shown window of that size: a bare frameless
-// dialog with a tab widget of seven empty pages, built, shown, painted.
-double fenetre_nue(const QSize& taille, bool graphique)
+// dialog with a tab widget of seven empty pages (or a chart), built, shown,
+// and painted by the display: until then, its opening turn (built and
+// shown) and the longest turn meanwhile.
+struct Nue {
+    double affichee = 0;
+    double image = 0;
+    double tour = 0;
+};
+Nue fenetre_nue(QWidget& principale, const QSize& taille, bool graphique)
 {
+    Guet guet;
+    bool tic = false;
+    guet.a_chaque_tour = [&tic] { tic = true; };
+    TemoinPeinture temoin(&principale);
     QElapsedTimer t;
+    guet.demarrer();
     t.start();
-    QDialog d;
+    QDialog d(&principale);
     d.setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     d.resize(taille);
     auto* l = new QVBoxLayout(&d);
@@ -278,8 +290,38 @@ double fenetre_nue(const QSize& taille, bool graphique)
         l->addWidget(onglets);
     }
     d.show();
-    d.repaint();
-    return ms(t);
+    while (!temoin.peinte)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Nue n;
+    n.affichee = ms(t);
+    // The turn of the paint ends at the next tick.
+    tic = false;
+    while (!tic)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    guet.arreter();
+    n.image = guet.premier();
+    n.tour = guet.pire();
+    return n;
+}
+
+struct Nues {
+    Mesure affichee, image, tour;
+};
+
+// A few bare windows, after one that warms the caches.
+Nues fenetres_nues(QWidget& principale, int fois, const QSize& taille, bool graphique)
+{
+    std::vector<double> affichees, images, tours;
+    for (int i = 0; i <= fois; ++i) {
+        const Nue n = fenetre_nue(principale, taille, graphique);
+        if (i > 0) {
+            affichees.push_back(n.affichee);
+            images.push_back(n.image);
+            tours.push_back(n.tour);
+        }
+        QTest::qWait(50);
+    }
+    return {bench::resumer(affichees), bench::resumer(images), bench::resumer(tours)};
 }
 
 // The balance sheet's grouped sums up to `date` on a connection of its own:
@@ -421,8 +463,8 @@ int main(int argc, char** argv)
         }
 
         std::printf("\nObjectifs (moyenne, pire) / base par la route la plus courte, même passage\n");
-        const Mesure nue_onglets = bench::mesurer(kFois, [] { (void)fenetre_nue(QSize(1100, 750), false); }, bench::a_chaud);
-        const Mesure nue_graphique = bench::mesurer(kFois, [] { (void)fenetre_nue(QSize(1200, 680), true); }, bench::a_chaud);
+        const Nues nue_onglets = fenetres_nues(w, kFois, QSize(1100, 750), false);
+        const Nues nue_graphique = fenetres_nues(w, kFois, QSize(1200, 680), true);
         // What the pages' workers read, on the GUI thread: the stall the old
         // road made, page by page (its worst page).
         const QDate aujourdhui = QDate::currentDate();
@@ -442,19 +484,19 @@ int main(int argc, char** argv)
                 lectures.push_back(pire);
         }
         const Mesure sur_le_fil = bench::resumer(lectures);
-        bench::ligne_objectif("comptabilité : tour d'ouverture", 34, bench::resumer(compta_ouverture), nue_onglets,
-                              "< 16 ms (jusqu'à la fenêtre peinte ; base : fenêtre nue à 7 onglets)");
-        bench::ligne_objectif("comptabilité : affichée", 34, bench::resumer(compta_affichee), nue_onglets,
+        bench::ligne_objectif("comptabilité : tour d'ouverture", 34, bench::resumer(compta_ouverture), nue_onglets.tour,
+                              "< 16 ms (jusqu'à la fenêtre peinte ; base : le plus long tour d'une fenêtre nue à 7 onglets)");
+        bench::ligne_objectif("comptabilité : affichée", 34, bench::resumer(compta_affichee), nue_onglets.affichee,
                               "< 300 ms (base : fenêtre nue à 7 onglets)");
         bench::ligne_objectif("comptabilité : pire blocage GUI", 34, bench::resumer(compta_bloque), sur_le_fil,
                               "< 16 ms (base : la plus longue lecture sur le fil GUI)");
-        bench::ligne_objectif("comptabilité : 1er affichage d'onglet", 34, bench::resumer(compta_onglet), nue_onglets,
+        bench::ligne_objectif("comptabilité : 1er affichage d'onglet", 34, bench::resumer(compta_onglet), nue_onglets.tour,
                               "(changement d'onglet et sa peinture)");
         std::printf("  %s remplie (7 onglets) : moyenne %.0f ms, pire %.0f ms\n",
                     bench::libelle("", 34).c_str(), bench::resumer(compta_remplie).moyenne,
                     bench::resumer(compta_remplie).pire);
-        bench::ligne_objectif("tableau de bord : image d'ouverture", 34, bench::resumer(tableau_image), nue_graphique,
-                              "< 16 ms");
+        bench::ligne_objectif("tableau de bord : image d'ouverture", 34, bench::resumer(tableau_image), nue_graphique.image,
+                              "< 16 ms (base : l'image d'ouverture d'une fenêtre nue à graphique)");
         std::printf("  %s pire blocage ensuite : moyenne %.1f ms, pire %.1f ms\n", bench::libelle("", 34).c_str(),
                     bench::resumer(tableau_bloque).moyenne, bench::resumer(tableau_bloque).pire);
 

@@ -11,6 +11,7 @@
 #include "ui/views/main_window_outils.h"
 #include "ui/views/toast.h"
 #include "ui/widgets/dialogs/about_dialog.h"
+#include "ui/widgets/premiere_image_seule.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -61,6 +62,7 @@ void executer_dialogue(const main_window::FabriqueModule& fabrique, MainWindow& 
     auto* dialog = qobject_cast<QDialog*>(ecran.get());
     if (!dialog)
         throw std::runtime_error(pas_un_dialogue);
+    premiere_image_seule(dialog);
     dialog->exec();
 }
 

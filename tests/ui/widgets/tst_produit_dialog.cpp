@@ -270,6 +270,30 @@ private slots:
         QCOMPARE(d.result(), int(QDialog::Rejected));
     }
 
+    // Enter in the search is the search's: no header button takes it (the
+    // first would open the new product's form).
+    void entree_dans_la_recherche()
+    {
+        test_support::vider_tables({"sous_unite", "produit"});
+        produit(QStringLiteral("Riz parfumé"), QString(), 100, 3);
+        ProduitDialog d;
+        d.setProperty("vu", true);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QSignalSpy ajouter(d.btn_ajouter, &QPushButton::clicked);
+        QSignalSpy importer(d.btn_import, &QPushButton::clicked);
+        QSignalSpy reduire(d.btn_minimize, &QPushButton::clicked);
+        QSignalSpy fermer(d.btn_fermer, &QPushButton::clicked);
+        const auto vues = repondre_pendant([&] {
+            QTest::keyClicks(d.search_input, QStringLiteral("riz"));
+            QTest::keyClick(d.search_input, Qt::Key_Return);
+        });
+        QCOMPARE(vues.size(), 0);
+        QVERIFY(d.findChild<QPushButton*>(QStringLiteral("action_details")));
+        QCOMPARE(ajouter.count() + importer.count() + reduire.count() + fermer.count(), 0);
+        QVERIFY(d.isVisible());
+    }
+
     void filtre_et_pied()
     {
         test_support::vider_tables({"sous_unite", "produit"});

@@ -27,11 +27,13 @@
 #include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/comptabilite/plan_comptable_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
+#include "ui/widgets/inputs/date_input.h"
 #include "ui/widgets/onglets_memorises.h"
 #include "ui/views/main_window_acces.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +42,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -564,6 +567,27 @@ private slots:
         QTest::mouseRelease(d.btn_close, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    // Enter in a page's field is the field's: no header button takes it
+    // (the first would reload every page, the others minimise or close).
+    void entree_dans_une_page()
+    {
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ComptaDialog d(nullptr, &admin);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTRY_VERIFY(d.pages_construites());
+        d.set_current_tab(5);
+        QSignalSpy actualiser(d.btn_refresh, &QPushButton::clicked);
+        QSignalSpy reduire(d.btn_minimize, &QPushButton::clicked);
+        QSignalSpy fermer(d.btn_close, &QPushButton::clicked);
+        QWidget* champ = d.bilan_widget->date_bilan->date_edit;
+        champ->setFocus();
+        QTest::keyClick(champ, Qt::Key_Return);
+        QTest::keyClick(champ, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(actualiser.count() + reduire.count() + fermer.count(), 0);
+        QVERIFY(d.isVisible());
     }
 
     // (account, debits, credits) -> the side columns unsigned, "Solde" signed.
