@@ -402,6 +402,13 @@ int main(int argc, char** argv)
         w.show();
         if (!QTest::qWaitForWindowExposed(&w))
             throw std::runtime_error("fenêtre principale jamais affichée");
+        // A user's first key comes after the window's first idle turns (they
+        // prepare the accounting window's tab bar): their longest turn.
+        Guet repos;
+        repos.demarrer();
+        QTest::qWait(500);
+        repos.arreter();
+        std::printf("Fenêtre principale affichée : pire tour des 500 ms suivantes %.1f ms\n\n", repos.pire());
 
         constexpr int kFois = 3;
         std::printf("Cartes de la fenêtre principale, mode expert, %d ouvertures (image d'ouverture, affichée et "

@@ -10,6 +10,8 @@
 #include "ui/views/main_window_notifications.h"
 #include "ui/views/main_window_outils.h"
 #include "ui/views/toast.h"
+#include "ui/widgets/apres_les_tours.h"
+#include "ui/widgets/comptabilite/compta_dialog.h"
 #include "ui/widgets/dialogs/about_dialog.h"
 #include "ui/widgets/premiere_image_seule.h"
 
@@ -26,6 +28,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -215,6 +218,19 @@ void MainWindow::deconnexion()
     if (box.clickedButton() != oui)
         return;
     close();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(m_preparation_lancee, true))
+        return;
+    // After the turns of the window's first paint.
+    apres_les_tours(this, 4, [this] {
+        if (m_mode_affichage == ModeController::MODE_EXPERT
+            && m_gestionnaire.peut_acceder(main_window::page_pour(QStringLiteral("compta"))))
+            ComptaDialog::preparer_la_barre(this, &m_gestionnaire);
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -75,6 +75,9 @@ public slots:
 protected:
     // Logout and the title-bar button alike stop and join the alert checker.
     void closeEvent(QCloseEvent* event) override;
+    // Once painted, the window's idle turns prepare what the windows it
+    // opens would otherwise measure at their first opening.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setup_shortcuts();
@@ -97,4 +100,5 @@ private:
     CardsGridWidget* m_cards_grid = nullptr;
     ToastNotification* m_toast = nullptr;
     bool m_verification_active = false;
+    bool m_preparation_lancee = false;
 };

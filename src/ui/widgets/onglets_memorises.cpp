@@ -10,6 +10,8 @@
 
 namespace {
 
+int g_tailles_mesurees = 0;   // the GUI thread's
+
 // Every style sheet that may style the bar: the program's and those of the
 // bar and of each widget that holds it.
 QString feuilles_de_style(const QWidget* w)
@@ -41,6 +43,7 @@ private:
         if (const auto it = tailles.constFind(cle); it != tailles.cend())
             return *it;
         const QSize taille = mesurer(index, minimum);
+        ++g_tailles_mesurees;
         tailles.insert(cle, taille);
         return taille;
     }
@@ -83,4 +86,9 @@ private:
 OngletsMemorises::OngletsMemorises(QWidget* parent) : QTabWidget(parent)
 {
     setTabBar(new BarreMemorisee(this));
+}
+
+int OngletsMemorises::tailles_mesurees()
+{
+    return g_tailles_mesurees;
 }

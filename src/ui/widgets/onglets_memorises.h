@@ -11,4 +11,8 @@
 class OngletsMemorises : public QTabWidget {
 public:
     explicit OngletsMemorises(QWidget* parent = nullptr);
+
+    // How many tab sizes the bars of the process have measured (not found
+    // kept).
+    static int tailles_mesurees();
 };

@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPropertyAnimation>
@@ -96,6 +97,44 @@ QLabel* phrase_du_corps(const QString& texte, QWidget* parent)
     return label;
 }
 
+// The window's body under the header, styled: the frame of the pages.
+QFrame* corps_de_fenetre(QWidget* fenetre)
+{
+    auto* corps = new QFrame(fenetre);
+    corps->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-bottom-left-radius: 10px; "
+                                        "border-bottom-right-radius: 10px; }")
+                             .arg(couleur(theme::BG_PRIMARY)));
+    return corps;
+}
+
+// The tabs `onglets` (places in ONGLETS) in the body `corps`, styled and
+// titled, each with an empty frame for its page.
+OngletsMemorises* onglets_du_corps(QWidget* corps, const QList<int>& onglets)
+{
+    auto* tabs = new OngletsMemorises(corps);
+    tabs->setStyleSheet(
+        QStringLiteral("QTabWidget::pane { border: none; background-color: %1; border-bottom-left-radius: 10px; "
+                       "border-bottom-right-radius: 10px; }\n"
+                       "QTabBar::tab { background-color: %2; color: %3; padding: 10px 20px; margin-right: 2px; "
+                       "border-top-left-radius: 8px; border-top-right-radius: 8px; font-weight: 500; "
+                       "font-size: 13px; border: 1px solid %4; border-bottom: none; }\n"
+                       "QTabBar::tab:selected { background-color: %5; color: white; border: 1px solid %5; "
+                       "border-bottom: none; }\n"
+                       "QTabBar::tab:hover:!selected { background-color: %1; color: %5; }")
+            .arg(couleur(theme::BG_PRIMARY), couleur(theme::SURFACE_WHITE), couleur(theme::TEXT_SECONDARY),
+                 couleur(theme::BORDER_LIGHT), couleur(theme::PELVOR_BLUE)));
+    // The bar measures a title (its emoji are costly to measure) once and
+    // keeps the size until its style changes: styled before its titles, it
+    // keeps them; and each tab added lays the bar out again, so the tabs
+    // come untitled and the titles after, for one layout at the first show.
+    tabs->ensurePolished();
+    for (int i = 0; i < int(onglets.size()); ++i)
+        tabs->addTab(new QWidget(tabs), QString());
+    for (int position = 0; position < int(onglets.size()); ++position)
+        tabs->setTabText(position, QString::fromUtf8(ONGLETS[onglets[position]].titre));
+    return tabs;
+}
+
 } // namespace
 
 const QString ComptaDialog::DROIT_EXPORT = QStringLiteral("export");
@@ -109,6 +148,29 @@ const QStringList& ComptaDialog::droits_onglets()
         return d;
     }();
     return droits;
+}
+
+void ComptaDialog::preparer_la_barre(QWidget* parent, const GestionnaireAccesSimple* acces)
+{
+    QList<int> permis;
+    for (int i = 0; acces && i < int(std::size(ONGLETS)); ++i)
+        if (acces->peut_acceder(QLatin1String(ONGLETS[i].droit)))
+            permis.append(i);
+    if (permis.isEmpty())
+        return;
+    // A dialog stands for the window: the bar's size is kept by the style
+    // sheets over it, those of the window's body and of its parent included.
+    auto* fenetre = new QDialog(parent);
+    QTabBar* barre = onglets_du_corps(corps_de_fenetre(fenetre), permis)->tabBar();
+    (void)barre->sizeHint();
+    (void)barre->minimumSizeHint();
+    apres_les_tours(fenetre, 1, [fenetre, barre] {
+        barre->resize(barre->sizeHint());
+        QImage image(barre->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        barre->render(&image);
+        fenetre->deleteLater();
+    });
 }
 
 ComptaDialog::ComptaDialog(QWidget* parent, const GestionnaireAccesSimple* acces) : QDialog(parent)
@@ -134,11 +196,8 @@ void ComptaDialog::_setup_ui()
 
     // Every widget is made in its place, under its final parents: a styled
     // tree moved under a styled parent is polished again, widget by widget.
-    auto* corps = new QFrame(this);
+    auto* corps = corps_de_fenetre(this);
     layout->addWidget(corps);
-    corps->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-bottom-left-radius: 10px; "
-                                        "border-bottom-right-radius: 10px; }")
-                             .arg(couleur(theme::BG_PRIMARY)));
     m_corps = new QVBoxLayout(corps);
     m_corps->setContentsMargins(0, 0, 0, 0);
     m_corps->setSpacing(0);
@@ -226,37 +285,15 @@ void ComptaDialog::_setup_tabs()
     // the accounting service: a window whose service cannot be reached is
     // not opened (its opener says why) rather than left with empty frames.
     (void)comptabilite::ComptabiliteService::get_instance();
-    auto* onglets = new OngletsMemorises(m_corps->parentWidget());
-    onglets->setStyleSheet(
-        QStringLiteral("QTabWidget::pane { border: none; background-color: %1; border-bottom-left-radius: 10px; "
-                       "border-bottom-right-radius: 10px; }\n"
-                       "QTabBar::tab { background-color: %2; color: %3; padding: 10px 20px; margin-right: 2px; "
-                       "border-top-left-radius: 8px; border-top-right-radius: 8px; font-weight: 500; "
-                       "font-size: 13px; border: 1px solid %4; border-bottom: none; }\n"
-                       "QTabBar::tab:selected { background-color: %5; color: white; border: 1px solid %5; "
-                       "border-bottom: none; }\n"
-                       "QTabBar::tab:hover:!selected { background-color: %1; color: %5; }")
-            .arg(couleur(theme::BG_PRIMARY), couleur(theme::SURFACE_WHITE), couleur(theme::TEXT_SECONDARY),
-                 couleur(theme::BORDER_LIGHT), couleur(theme::PELVOR_BLUE)));
     // The window's opening turn holds the tab bar and an empty frame per
     // tab: seven pages built, polished and laid out at once would stall the
     // GUI thread far longer than a frame. Once the window is painted, each
     // page is built in turns of its own, the current one first; a tab shown
     // before its page exists builds it at once.
-    //
-    // The bar measures a title (its emoji are costly to measure) once and
-    // keeps the size until its style changes: styled before its titles, it
-    // keeps them; and each tab added lays the bar out again, so the tabs
-    // come untitled and the titles after, for one layout at the first show.
-    onglets->ensurePolished();
-    for (int i = 0; i < int(std::size(ONGLETS)); ++i) {
-        if (!peut(QLatin1String(ONGLETS[i].droit)))
-            continue;
-        onglets->addTab(new QWidget(onglets), QString());
-        m_a_construire.append(i);
-    }
-    for (int position = 0; position < int(m_a_construire.size()); ++position)
-        onglets->setTabText(position, QString::fromUtf8(ONGLETS[m_a_construire[position]].titre));
+    for (int i = 0; i < int(std::size(ONGLETS)); ++i)
+        if (peut(QLatin1String(ONGLETS[i].droit)))
+            m_a_construire.append(i);
+    auto* onglets = onglets_du_corps(m_corps->parentWidget(), m_a_construire);
     m_pages_a_construire = int(m_a_construire.size());
     m_corps->addWidget(onglets);
     onglets->installEventFilter(this);

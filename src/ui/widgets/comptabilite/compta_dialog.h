@@ -55,6 +55,13 @@ public:
     static const QStringList& droits_onglets();
     static const QString DROIT_EXPORT;
 
+    // Measures, then a turn later draws, in a window of `parent` never
+    // shown, the tab bar this window opens with for `acces`: a process's
+    // first measure and first drawing of its titles decode their emoji,
+    // most of the turns of a first opening. For the main window's idle
+    // turns (`parent`: the window this one will open over).
+    static void preparer_la_barre(QWidget* parent, const GestionnaireAccesSimple* acces);
+
     // Reloads the pages already read (trial balance, balance sheet, income
     // statement, journal, ledger, entries, in that order) and the
     // dashboard; actualisation_terminee follows once every page has

@@ -260,6 +260,29 @@ private slots:
     // Shown, the window lays its tabs out as they stand: each page built
     // fills the tab widget's frame, through a resize too, and a bar that
     // that grows by itself (a longer title) is laid out again.
+    // The main window's idle turns measure and draw the bar beforehand: the
+    // window then opened over it measures no title again; a user without
+    // the accounting pages has nothing prepared.
+    void barre_preparee()
+    {
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        QWidget hote;
+        // A style sheet no other test has: sizes the tests before did not keep.
+        hote.setStyleSheet(QStringLiteral("QToolTip { color: #123456; }"));
+        ComptaDialog::preparer_la_barre(&hote, nullptr);
+        QVERIFY(hote.findChildren<QDialog*>().isEmpty());
+        const int avant = OngletsMemorises::tailles_mesurees();
+        ComptaDialog::preparer_la_barre(&hote, &admin);
+        QVERIFY(OngletsMemorises::tailles_mesurees() > avant);
+        QTRY_VERIFY(hote.findChildren<QDialog*>().isEmpty());
+        const int preparees = OngletsMemorises::tailles_mesurees();
+        ComptaDialog d(&hote, &admin);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.tabs->count(), 7);
+        QCOMPARE(OngletsMemorises::tailles_mesurees(), preparees);
+    }
+
     void pages_a_leur_place()
     {
         GestionnaireAccesSimple admin(Autorisation::ADMIN);
