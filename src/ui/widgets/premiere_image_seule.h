@@ -7,7 +7,7 @@ class QWidget;
 // after (the focus a widget takes as the window becomes active, a button
 // under the mouse) is painted again in that same turn, and the display
 // must first have copied the whole frame: on a large window, a few ms more
-// before the loop answers anything. From the first paint of `fenetre` to
-// the next turn its repaints wait, and are then painted together. Nothing
-// is dropped: a repaint held is a repaint made one turn later.
+// before the loop answers anything. The first repaint `fenetre` asks after
+// its first frame waits for the events then due, and every change made
+// meanwhile is painted with it: nothing is dropped, it comes a turn later.
 void premiere_image_seule(QWidget* fenetre);
