@@ -538,6 +538,25 @@ private slots:
     }
 
     // Without every trigger that keeps them exact, kept totals are not trusted.
+    // A read of a period gives the highest rowid it saw: an entry of the
+    // period stored later has a higher one, whatever its date; one it read
+    // has one no higher.
+    void rang_de_la_lecture() {
+        Fichier f;
+        qint64 rang = 0;
+        (void)f.store->obtenir_ecritures_partagees_par_periode(QDate(2026, 1, 1), QDate(2026, 12, 31), &rang);
+        QCOMPARE(rang, qint64(-1));
+        f.store->sauvegarder_ecriture(vente("e1", QDate(2026, 3, 1), 100));
+        f.store->sauvegarder_ecriture(vente("e2", QDate(2026, 2, 1), 100));
+        f.store->sauvegarder_ecriture(vente("avant", QDate(2025, 6, 1), 100));
+        const auto lues = f.store->obtenir_ecritures_partagees_par_periode(QDate(2026, 1, 1), QDate(2026, 12, 31), &rang);
+        QCOMPARE(lues.size(), size_t(2));
+        for (const auto &e : lues) QVERIFY(f.store->rang_ecriture(e->id) <= rang);
+        QCOMPARE(rang, f.store->rang_ecriture(uid("e2")));
+        f.store->sauvegarder_ecriture(vente("apres", QDate(2026, 1, 15), 100));
+        QVERIFY(f.store->rang_ecriture(uid("apres")) > rang);
+    }
+
     void reports_sans_declencheur() {
         Fichier f;
         f.store->sauvegarder_ecriture(vente("e1", QDate(2025, 6, 1), 100));

@@ -939,7 +939,7 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
 // entry is reported (`illisibles_derniere_lecture`) and skipped. An empty
 // condition reads every entry.
 std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDatabase &db, const QString &condition,
-                                                                      const QVariantList &valeurs) {
+                                                                      const QVariantList &valeurs, qint64 *rang_max) {
     const QString ou = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
     struct Lue {
         qint64 rang;
@@ -1020,6 +1020,10 @@ std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDataba
     };
     if (!lire(false)) lire(true);
 
+    if (rang_max) {
+        *rang_max = lues.empty() ? -1 : lues.back().rang;
+        for (const auto &r : refus) *rang_max = std::max(*rang_max, r.first);
+    }
     std::sort(refus.begin(), refus.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &[rang, i] : refus) illisibles.push_back(std::move(i));
     std::vector<EcritureRef> ecritures;
@@ -1066,10 +1070,16 @@ std::vector<Ecriture> StockageSQLAlchemy::obtenir_ecritures_par_periode(const QD
 
 std::vector<EcritureRef> StockageSQLAlchemy::obtenir_ecritures_partagees_par_periode(const QDate &date_debut,
                                                                                      const QDate &date_fin) {
+    return obtenir_ecritures_partagees_par_periode(date_debut, date_fin, nullptr);
+}
+
+std::vector<EcritureRef> StockageSQLAlchemy::obtenir_ecritures_partagees_par_periode(const QDate &date_debut,
+                                                                                     const QDate &date_fin,
+                                                                                     qint64 *rang_max) {
     std::vector<EcritureRef> r;
     unite(false, [&](QSqlDatabase &db) {
         r = lire_ecritures_partagees(db, QStringLiteral("e.date >= ? AND e.date <= ?"),
-                                     {date_sql(date_debut), date_sql(date_fin)});
+                                     {date_sql(date_debut), date_sql(date_fin)}, rang_max);
     });
     return r;
 }

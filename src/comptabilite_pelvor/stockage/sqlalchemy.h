@@ -72,6 +72,10 @@ public:
                                                         const QDate &date_fin) override;
     std::vector<EcritureRef> obtenir_ecritures_partagees_par_periode(const QDate &date_debut,
                                                                      const QDate &date_fin) override;
+    // The same, with the highest rowid of the rows read (-1 when none): an
+    // entry of the period whose rowid is higher was stored after the read.
+    std::vector<EcritureRef> obtenir_ecritures_partagees_par_periode(const QDate &date_debut, const QDate &date_fin,
+                                                                     qint64 *rang_max);
     std::vector<Ecriture> obtenir_ecritures_par_compte(const QString &code_compte) override;
     std::vector<Ecriture> obtenir_ecritures_par_journal(const QString &code_journal) override;
     bool supprimer_ecriture(const QString &id_ecriture) override;
@@ -180,7 +184,7 @@ private:
     std::vector<Ecriture> lire_ecritures(QSqlDatabase &db, const QString &condition,
                                          const QVariantList &valeurs);
     std::vector<EcritureRef> lire_ecritures_partagees(QSqlDatabase &db, const QString &condition,
-                                                      const QVariantList &valeurs);
+                                                      const QVariantList &valeurs, qint64 *rang_max = nullptr);
 
     QString prefixe_connexions_;
     mutable QMutex verrou_;

@@ -150,9 +150,11 @@ QDateTime jour_seul(const QDate& date)
 struct ComptabiliteIntegration::Chargement {
     std::vector<EcritureRef> ecritures;
     QHash<QString, modeles::Totaux> totaux;
-    // The highest entry rowid the carried totals saw; -1 when the store
-    // cannot tell (a store outside the shop's file).
+    // The highest entry rowid the carried totals saw, and the one the read
+    // of the year saw; -1 when the store cannot tell (a store outside the
+    // shop's file).
     qint64 rang_max = -1;
+    qint64 rang_max_annee = -1;
     BilanRattrapage bilan;
     qint64 duree_ms = 0;
 };
@@ -538,7 +540,9 @@ std::shared_ptr<ComptabiliteIntegration::Chargement> ComptabiliteIntegration::ch
         resultat->totaux = m_stockage->obtenir_totaux_avant(debut);
     }
     const qint64 apres_reports = chrono.elapsed();
-    resultat->ecritures = m_stockage->obtenir_ecritures_partagees_par_periode(debut, FIN_DES_TEMPS);
+    resultat->ecritures = sql ? sql->obtenir_ecritures_partagees_par_periode(debut, FIN_DES_TEMPS,
+                                                                             &resultat->rang_max_annee)
+                              : m_stockage->obtenir_ecritures_partagees_par_periode(debut, FIN_DES_TEMPS);
     signaler_illisibles();
     journal()->info("📊 Chargement comptable : rattrapage {} ms, reports {} ms, année en cours {} ms",
                     apres_rattrapage, apres_reports - apres_rattrapage, chrono.elapsed() - apres_reports);
@@ -1451,21 +1455,35 @@ void ComptabiliteIntegration::installer()
     moteur->totaux_reportes = std::move(resultat->totaux);
     moteur->ecritures = std::move(resultat->ecritures);
     {
-        // Postings of the meantime the worker's read of the year already
-        // held: the few pending ids looked up among the loaded ones (a set of
-        // the year's ids would cost the GUI thread a moment on a big year).
-        QSet<QString> deja_lues;
-        for (const auto& e : m_en_attente)
-            if (e->date >= *moteur->debut_memoire)
-                deja_lues.insert(e->id);
-        if (!deja_lues.isEmpty()) {
-            QSet<QString> trouvees;
-            for (const auto& chargee : moteur->ecritures)
-                if (deja_lues.contains(chargee->id))
-                    trouvees.insert(chargee->id);
-            deja_lues = std::move(trouvees);
-        }
         auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
+        // Postings of the meantime the worker's read of the year already
+        // held. In the shop's file, those stored before that read: a rowid
+        // it saw (a look through the year's ids would cost the GUI thread
+        // tens of ms on a big year). Elsewhere, or when the rowid cannot be
+        // read, the few pending ids are looked up among the loaded ones.
+        QSet<QString> deja_lues, a_chercher;
+        for (const auto& e : m_en_attente) {
+            if (e->date < *moteur->debut_memoire)
+                continue;
+            if (!sql) {
+                a_chercher.insert(e->id);
+                continue;
+            }
+            if (resultat->rang_max_annee < 0)
+                continue;   // the read saw no entry of the year
+            try {
+                const qint64 rang = sql->rang_ecriture(e->id);
+                if (rang > 0 && rang <= resultat->rang_max_annee)
+                    deja_lues.insert(e->id);
+            } catch (const std::exception& ex) {
+                journal()->error("❌ {}", ex.what());
+                a_chercher.insert(e->id);
+            }
+        }
+        if (!a_chercher.isEmpty())
+            for (const auto& chargee : moteur->ecritures)
+                if (a_chercher.contains(chargee->id))
+                    deja_lues.insert(chargee->id);
         for (const auto& e : m_en_attente) {
             if (e->date >= *moteur->debut_memoire) {
                 if (!deja_lues.contains(e->id))

@@ -989,10 +989,18 @@ private slots:
             lot.emplace_back(AUJOURDHUI, QStringLiteral("Ancienne"), std::vector{D("571", 1), C("701", 1)});
         s->sauvegarder_ecritures(lot);
         Banc b(s, false, true);
-        emit global_signals().ventes.vente_validee(50, une_vente(100, 100, QStringLiteral("ESPECES")));
-        QCOMPARE(b.en_memoire(QStringLiteral("VTE-50")), 1);
-        QCOMPARE(b.integration->moteur().ecritures.size(), size_t(2001));
-        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("701")), qint64(2100));
+        // Sales all along the load: those stored before the worker read the
+        // year are in its read, the others not; each is in memory once.
+        int ventes = 0;
+        do {
+            emit global_signals().ventes.vente_validee(50 + ventes, une_vente(100, 100, QStringLiteral("ESPECES")));
+            ++ventes;
+            QTest::qWait(2);
+        } while (!b.integration->est_charge() && ventes < 500);
+        for (int i = 0; i < ventes; ++i)
+            QCOMPARE(b.en_memoire(QStringLiteral("VTE-%1").arg(50 + i)), 1);
+        QCOMPARE(b.integration->moteur().ecritures.size(), size_t(2000 + ventes));
+        QCOMPARE(b.integration->moteur().calculer_solde_compte(QStringLiteral("701")), qint64(2000 + 100 * ventes));
     }
 };
 
