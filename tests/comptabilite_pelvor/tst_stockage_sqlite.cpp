@@ -537,7 +537,6 @@ private slots:
         QCOMPARE(f.store->compter_lignes_par_compte(debut, fin), par_compte);
     }
 
-    // Without every trigger that keeps them exact, kept totals are not trusted.
     // A read of a period gives the highest rowid it saw: an entry of the
     // period stored later has a higher one, whatever its date; one it read
     // has one no higher.
@@ -551,12 +550,17 @@ private slots:
         f.store->sauvegarder_ecriture(vente("avant", QDate(2025, 6, 1), 100));
         const auto lues = f.store->obtenir_ecritures_partagees_par_periode(QDate(2026, 1, 1), QDate(2026, 12, 31), &rang);
         QCOMPARE(lues.size(), size_t(2));
-        for (const auto &e : lues) QVERIFY(f.store->rang_ecriture(e->id) <= rang);
-        QCOMPARE(rang, f.store->rang_ecriture(uid("e2")));
+        QStringList ids{uid("avant"), uid("absente"), QStringLiteral("pas un identifiant")};
+        for (const auto &e : lues) ids << e->id;
+        const QHash<QString, qint64> rangs = f.store->rangs_ecritures(ids);
+        QCOMPARE(rangs.size(), 3);  // neither the missing entry nor the bad id
+        QCOMPARE(std::max(rangs.value(lues[0]->id), rangs.value(lues[1]->id)), rang);
+        QVERIFY(rangs.value(uid("avant")) > 0);
         f.store->sauvegarder_ecriture(vente("apres", QDate(2026, 1, 15), 100));
-        QVERIFY(f.store->rang_ecriture(uid("apres")) > rang);
+        QVERIFY(f.store->rangs_ecritures({uid("apres")}).value(uid("apres")) > rang);
     }
 
+    // Without every trigger that keeps them exact, kept totals are not trusted.
     void reports_sans_declencheur() {
         Fichier f;
         f.store->sauvegarder_ecriture(vente("e1", QDate(2025, 6, 1), 100));

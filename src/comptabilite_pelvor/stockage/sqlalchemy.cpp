@@ -1617,21 +1617,31 @@ QHash<QString, qint64> StockageSQLAlchemy::compter_lignes_par_compte(const QDate
     return lignes;
 }
 
-qint64 StockageSQLAlchemy::rang_ecriture(const QString &id_ecriture) {
-    QString cle;
-    try {
-        cle = cle_ecriture(id_ecriture);
-    } catch (const ErreurValeur &) {
-        return 0;
+QHash<QString, qint64> StockageSQLAlchemy::rangs_ecritures(const QStringList &ids_ecritures) {
+    QHash<QString, QString> par_cle;
+    for (const QString &id : ids_ecritures) {
+        try {
+            par_cle.insert(cle_ecriture(id), id);
+        } catch (const ErreurValeur &) {
+        }
     }
-    qint64 rang = 0;
+    QHash<QString, qint64> rangs;
+    if (par_cle.isEmpty()) return rangs;
+    const QStringList cles = par_cle.keys();
+    constexpr int kParRequete = 500;
     unite(false, [&](QSqlDatabase &db) {
-        QSqlQuery q = preparer(db, QStringLiteral("SELECT rowid FROM ecritures WHERE id = ?"));
-        q.addBindValue(cle);
-        executer(q, QStringLiteral("rang"));
-        rang = q.next() ? q.value(0).toLongLong() : 0;
+        for (int debut = 0; debut < int(cles.size()); debut += kParRequete) {
+            const QStringList tranche = cles.mid(debut, kParRequete);
+            QStringList marques;
+            for (int i = 0; i < int(tranche.size()); ++i) marques << QStringLiteral("?");
+            QSqlQuery q = preparer(db, QStringLiteral("SELECT id, rowid FROM ecritures WHERE id IN (%1)")
+                                           .arg(marques.join(QLatin1Char(','))));
+            for (const QString &cle : tranche) q.addBindValue(cle);
+            executer(q, QStringLiteral("rangs"));
+            while (q.next()) rangs.insert(par_cle.value(q.value(0).toString()), q.value(1).toLongLong());
+        }
     });
-    return rang;
+    return rangs;
 }
 
 std::vector<Ecriture> StockageSQLAlchemy::obtenir_dernieres_ecritures(int nombre) {

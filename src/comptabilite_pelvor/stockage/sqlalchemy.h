@@ -127,8 +127,8 @@ public:
     // The same per account code, over the period's lines (read through the
     // indexes, the rows' amounts never).
     QHash<QString, qint64> compter_lignes_par_compte(const QDate &debut, const QDate &fin_exclue);
-    // The stored entry's rowid; 0 when none.
-    qint64 rang_ecriture(const QString &id_ecriture);
+    // The stored entries' rowids, by the ids asked: those stored alone.
+    QHash<QString, qint64> rangs_ecritures(const QStringList &ids_ecritures);
     // The `nombre` latest entries by date (then by order of storage), read
     // through the date index: never the whole store.
     std::vector<Ecriture> obtenir_dernieres_ecritures(int nombre);

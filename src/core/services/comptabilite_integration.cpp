@@ -1461,24 +1461,31 @@ void ComptabiliteIntegration::installer()
         // it saw (a look through the year's ids would cost the GUI thread
         // tens of ms on a big year). Elsewhere, or when the rowid cannot be
         // read, the few pending ids are looked up among the loaded ones.
+        QHash<QString, qint64> rangs;
+        bool rangs_lus = false;
+        if (sql && !m_en_attente.empty()) {
+            try {
+                QStringList ids;
+                for (const auto& e : m_en_attente)
+                    ids << e->id;
+                rangs = sql->rangs_ecritures(ids);
+                rangs_lus = true;
+            } catch (const std::exception& ex) {
+                journal()->error("❌ {}", ex.what());
+            }
+        }
+        const auto vue_par = [&](const Ecriture& e, qint64 rang_max) {
+            const qint64 rang = rangs.value(e.id, 0);
+            return rang > 0 && rang <= rang_max;
+        };
         QSet<QString> deja_lues, a_chercher;
         for (const auto& e : m_en_attente) {
             if (e->date < *moteur->debut_memoire)
                 continue;
-            if (!sql) {
+            if (!rangs_lus)
                 a_chercher.insert(e->id);
-                continue;
-            }
-            if (resultat->rang_max_annee < 0)
-                continue;   // the read saw no entry of the year
-            try {
-                const qint64 rang = sql->rang_ecriture(e->id);
-                if (rang > 0 && rang <= resultat->rang_max_annee)
-                    deja_lues.insert(e->id);
-            } catch (const std::exception& ex) {
-                journal()->error("❌ {}", ex.what());
-                a_chercher.insert(e->id);
-            }
+            else if (vue_par(*e, resultat->rang_max_annee))
+                deja_lues.insert(e->id);
         }
         if (!a_chercher.isEmpty())
             for (const auto& chargee : moteur->ecritures)
@@ -1491,16 +1498,7 @@ void ComptabiliteIntegration::installer()
                 continue;
             }
             // Stored after the worker summed the earlier years: not in them yet.
-            bool dans_les_totaux = false;
-            if (sql && resultat->rang_max >= 0) {
-                try {
-                    const qint64 rang = sql->rang_ecriture(e->id);
-                    dans_les_totaux = rang > 0 && rang <= resultat->rang_max;
-                } catch (const std::exception& ex) {
-                    journal()->error("❌ {}", ex.what());
-                }
-            }
-            if (!dans_les_totaux)
+            if (!(rangs_lus && resultat->rang_max >= 0 && vue_par(*e, resultat->rang_max)))
                 ajouter_totaux(moteur->totaux_reportes, *e);
         }
         m_en_attente.clear();
