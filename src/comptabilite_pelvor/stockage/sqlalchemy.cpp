@@ -28,6 +28,13 @@ namespace comptabilite_pelvor::stockage {
 
 namespace {
 
+// "?, ?, ?": the marks of `nombre` bound values in a list of SQL.
+QString marques(qsizetype nombre) {
+    QStringList m;
+    for (qsizetype i = 0; i < nombre; ++i) m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
 // The stored format: created when missing, never altered.
 const char *const TABLES[][2] = {
     {"comptes",
@@ -1395,11 +1402,8 @@ void calculer_totaux(QSqlDatabase &db, const QVariant &borne, QHash<QString, Tot
                       QString::fromLatin1(LIGNE_ILLISIBLE) +
                       QStringLiteral("), COUNT(*) FROM lignes_ecriture l JOIN ecritures e ON e.id = l.ecriture_id "
                                      "WHERE e.date < ?");
-        if (!exclues.isEmpty()) {
-            QStringList marques;
-            for (qsizetype i = 0; i < exclues.size(); ++i) marques << QStringLiteral("?");
-            sql += QStringLiteral(" AND e.id NOT IN (") + marques.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
+        if (!exclues.isEmpty())
+            sql += QStringLiteral(" AND e.id NOT IN (") + marques(exclues.size()) + QLatin1Char(')');
         QSqlQuery q = preparer(db, sql + QStringLiteral(" GROUP BY l.compte"));
         q.addBindValue(borne);
         for (const QVariant &id : std::as_const(exclues)) q.addBindValue(id);
@@ -1632,10 +1636,8 @@ QHash<QString, qint64> StockageSQLAlchemy::rangs_ecritures(const QStringList &id
     unite(false, [&](QSqlDatabase &db) {
         for (int debut = 0; debut < int(cles.size()); debut += kParRequete) {
             const QStringList tranche = cles.mid(debut, kParRequete);
-            QStringList marques;
-            for (int i = 0; i < int(tranche.size()); ++i) marques << QStringLiteral("?");
-            QSqlQuery q = preparer(db, QStringLiteral("SELECT id, rowid FROM ecritures WHERE id IN (%1)")
-                                           .arg(marques.join(QLatin1Char(','))));
+            QSqlQuery q = preparer(db, QStringLiteral("SELECT id, rowid FROM ecritures WHERE id IN (") +
+                                           marques(tranche.size()) + QLatin1Char(')'));
             for (const QString &cle : tranche) q.addBindValue(cle);
             executer(q, QStringLiteral("rangs"));
             while (q.next()) rangs.insert(par_cle.value(q.value(0).toString()), q.value(1).toLongLong());
@@ -1768,9 +1770,8 @@ public:
     // PIECES_PAR_RECHERCHE entries) a stored entry carries.
     void verifier(const std::vector<Ecriture> &ecritures, size_t debut, size_t fin) {
         if (!recherche_) {
-            QString sql = QStringLiteral("SELECT piece FROM ecritures WHERE piece IN (?");
-            for (int k = 1; k < PIECES_PAR_RECHERCHE; ++k) sql += QStringLiteral(", ?");
-            recherche_.emplace(db_, sql + QLatin1Char(')'));
+            recherche_.emplace(db_, QStringLiteral("SELECT piece FROM ecritures WHERE piece IN (") +
+                                        marques(PIECES_PAR_RECHERCHE) + QLatin1Char(')'));
         }
         Instruction &q = *recherche_;
         int k = 1;

@@ -1498,7 +1498,7 @@ void ComptabiliteIntegration::installer()
                 continue;
             }
             // Stored after the worker summed the earlier years: not in them yet.
-            if (!(rangs_lus && resultat->rang_max >= 0 && vue_par(*e, resultat->rang_max)))
+            if (!(rangs_lus && vue_par(*e, resultat->rang_max)))
                 ajouter_totaux(moteur->totaux_reportes, *e);
         }
         m_en_attente.clear();
