@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
+#include <QtTest>
 
 namespace test_support {
 
@@ -23,6 +25,11 @@ void PiloteModal::sonder()
     if (!m || !m->isVisible() || m->property("vu").toBool())
         return;
     m->setProperty("vu", true);
+    // A busy window shows only when its work outlasts its delay, that is on
+    // a loaded machine: it asks nothing and closes itself, so it takes no
+    // step (it would take the step of the box that follows it).
+    if (qobject_cast<QProgressDialog*>(m))
+        return;
     auto* box = qobject_cast<QMessageBox*>(m);
     vus << (box ? box->windowTitle() + QLatin1Char('|') + box->text() : m->windowTitle());
     const int etape = m_courante++;
@@ -34,27 +41,60 @@ void PiloteModal::sonder()
         Qt::QueuedConnection);
 }
 
+namespace {
+
+// A step handed a window it cannot answer fails the test, naming what was
+// shown, and puts the window away so that the modal loop waiting on it ends:
+// a failure the log explains, never a crash or a hang.
+void echouer(QWidget* w, const QString& attendu)
+{
+    QString vu = QStringLiteral("« %1 » (%2)").arg(w->windowTitle(), QString::fromLatin1(w->metaObject()->className()));
+    if (auto* box = qobject_cast<QMessageBox*>(w))
+        vu += QStringLiteral(" : ") + box->text();
+    QTest::qFail(qPrintable(attendu + QStringLiteral(" expected, shown: ") + vu), __FILE__, __LINE__);
+    if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+    else
+        w->close();
+}
+
+void cliquer(QWidget* w, QMessageBox::StandardButton bouton, const QString& attendu)
+{
+    auto* box = qobject_cast<QMessageBox*>(w);
+    QAbstractButton* b = !box ? nullptr
+                         : bouton == QMessageBox::NoButton ? box->buttons().value(0)
+                                                           : box->button(bouton);
+    if (b)
+        b->click();
+    else
+        echouer(w, attendu);
+}
+
+} // namespace
+
 void ok(QWidget* w)
 {
-    static_cast<QMessageBox*>(w)->buttons().first()->click();
+    cliquer(w, QMessageBox::NoButton, QStringLiteral("A message box"));
 }
 
 void oui(QWidget* w)
 {
-    static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+    cliquer(w, QMessageBox::Yes, QStringLiteral("A message box with a Yes button"));
 }
 
 void non(QWidget* w)
 {
-    static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
+    cliquer(w, QMessageBox::No, QStringLiteral("A message box with a No button"));
 }
 
 void fermer(QWidget* w)
 {
-    if (auto* box = qobject_cast<QMessageBox*>(w))
-        box->buttons().first()->click();
+    if (qobject_cast<QMessageBox*>(w))
+        ok(w);
+    else if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
     else
-        static_cast<QDialog*>(w)->reject();
+        echouer(w, QStringLiteral("A dialog"));
 }
 
 } // namespace test_support

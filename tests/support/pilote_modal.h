@@ -1,7 +1,8 @@
 #pragma once
 // Answers the modal windows that open while a screen test's action runs, in
 // order: each step gets the next new one ("title|text" of a box, or the
-// window title, goes to `vus`). Polling goes on inside nested event loops;
+// window title, goes to `vus`); a progress window, which comes and goes with
+// the machine's pace, is let pass. Polling goes on inside nested event loops;
 // each step runs from a posted call, not from the polling timer, so the
 // step's own modal loop can keep polling (Qt does not fire timers again from
 // inside a timer's handler on a loaded machine).
@@ -29,7 +30,9 @@ private:
 };
 
 // Steps that answer a box: first button, Yes, No; `fermer` also rejects a
-// dialog that is not a box.
+// dialog that is not a box. Handed any other window (or a box without that
+// button), a step fails the test with the window's title and class, and
+// closes it.
 void ok(QWidget* w);
 void oui(QWidget* w);
 void non(QWidget* w);
