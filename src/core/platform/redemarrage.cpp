@@ -54,7 +54,9 @@ void quitter_application(int code)
 
 bool redemarrer_application()
 {
-    if (etat().fait || !lancer_nouvelle_instance())
+    if (etat().fait)
+        return true;
+    if (!lancer_nouvelle_instance())
         return false;
     quitter_application(0);
     return true;

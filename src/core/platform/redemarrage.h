@@ -31,9 +31,10 @@ bool lancer_nouvelle_instance();
 // Ends this program with `code`: every event loop leaves.
 void quitter_application(int code = 0);
 
-// Both at once: true when a new program was started (and this one told to
-// exit); false when a restart was already made in this process or the
-// start failed.
+// Both at once: true when a new program was started and this one told to
+// exit, now or by an earlier request of this process (which starts and ends
+// nothing more); false when the new program could not be started (logged),
+// and this one goes on.
 bool redemarrer_application();
 
 } // namespace platform

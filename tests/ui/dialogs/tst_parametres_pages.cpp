@@ -9,6 +9,7 @@
 #include "core/platform/app_data.h"
 #include "core/platform/redemarrage.h"
 #include "core/platform/spooler.h"
+#include "support/captures.h"
 #include "support/pdf_texte.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -373,6 +374,44 @@ private slots:
         QCOMPARE(lances, QStringList{QCoreApplication::applicationFilePath()});
         QCOMPARE(sorties, QList<int>{0});
         QCOMPARE(modes.get_mode(), ModeController::MODE_EXPERT);
+    }
+
+    // A new program that cannot be started is said once, whoever asked for
+    // it; this one goes on, the new mode stored for its next opening.
+    void mode_sans_redemarrage_data()
+    {
+        QTest::addColumn<bool>("dans_la_fenetre");
+        QTest::newRow("page seule") << false;
+        QTest::newRow("dans la fenêtre") << true;
+    }
+    void mode_sans_redemarrage()
+    {
+        QFETCH(bool, dans_la_fenetre);
+        int lances = 0;
+        QList<int> sorties;
+        platform::set_redemarreur({[&](const QString&) { ++lances; return false; }, [&](int c) { sorties << c; }});
+        QVERIFY(ModeController().set_mode(ModeController::MODE_STANDARD));
+        std::unique_ptr<ParametreDialog> fenetre;
+        std::unique_ptr<ModeWidget> seule;
+        if (dans_la_fenetre)
+            fenetre = std::make_unique<ParametreDialog>();
+        else
+            seule = std::make_unique<ModeWidget>();
+        ModeWidget* page = fenetre ? fenetre->mode_widget : seule.get();
+        QTest::mouseClick(page->expert_card, Qt::LeftButton);
+        const auto capture = [](QWidget* box) {
+            QVERIFY(capturer(*box, QStringLiteral("mode_sans_redemarrage")).isEmpty());
+            ok(box);
+        };
+        QCOMPARE(boites_pendant([&] { page->save_btn->click(); }, {oui, capture, ok}),
+                 (QStringList{"Redémarrage nécessaire|✅ Mode 'Mode Expert' activé.\n\nL'application doit redémarrer pour "
+                              "appliquer les changements.\n\nRedémarrer maintenant ?",
+                              "Erreur|✅ Mode 'Mode Expert' enregistré.\n\n❌ Le programme n'a pas pu redémarrer de "
+                              "lui-même. Il reste pour l'instant dans le mode précédent : fermez-le puis ouvrez-le à "
+                              "nouveau pour passer au mode 'Mode Expert'."}));
+        QCOMPARE(lances, 1);
+        QVERIFY(sorties.isEmpty());
+        QCOMPARE(ModeController().get_mode(), ModeController::MODE_EXPERT);
     }
 
     // ---- theme -------------------------------------------------------------------------

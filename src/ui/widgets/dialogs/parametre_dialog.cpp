@@ -3,7 +3,6 @@
 #include "core/controllers/auth_controller.h"
 #include "core/db/erreurs_db.h"
 #include "core/platform/console.h"
-#include "core/platform/redemarrage.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/parametres/boutique_widget.h"
 #include "ui/widgets/parametres/entreprise_widget.h"
@@ -419,7 +418,7 @@ void ParametreDialog::on_mode_changed(const QString& mode)
 {
     // The mode page has asked its question and stored the mode already.
     console(QStringLiteral("🔄 Redémarrage pour le mode ") + mode);
-    platform::redemarrer_application();
+    parametres_ui::redemarrer_pour_le_mode(this, mode);
 }
 
 void ParametreDialog::on_installation_complete()

@@ -2,6 +2,7 @@
 
 #include "core/platform/redemarrage.h"
 #include "core/services/logger_service.h"
+#include "ui/widgets/parametres/redemarrage_impossible.h"
 
 #include <QMessageBox>
 
@@ -18,10 +19,9 @@ void finir_restauration(QWidget* parent, const QString& titre, const QString& me
     } else {
         get_logger(QStringLiteral("ui.widgets.parametres.restauration"))
             ->error("❌ Redémarrage impossible après une restauration");
-        QMessageBox::critical(parent, QStringLiteral("Erreur"),
-                              message + QStringLiteral("\n\n❌ Le programme n'a pas pu redémarrer de lui-même. Il va "
-                                                       "se fermer : ouvrez-le à nouveau pour travailler sur la base "
-                                                       "restaurée."));
+        dire_redemarrage_impossible(parent, message,
+                                    QStringLiteral("Il va se fermer : ouvrez-le à nouveau pour travailler sur la base "
+                                                   "restaurée."));
     }
     if (une_fois_dit)
         une_fois_dit();

@@ -1,7 +1,9 @@
 #include "ui/widgets/parametres/mode_widget.h"
 
 #include "core/platform/redemarrage.h"
+#include "core/services/logger_service.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/parametres/redemarrage_impossible.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <spdlog/logger.h>
 
 namespace {
 
@@ -184,7 +188,7 @@ void ModeWidget::_select_card(CarteMode* card)
 
 QString ModeWidget::_get_mode_name() const
 {
-    return current_mode == ModeController::MODE_EXPERT ? QStringLiteral("Mode Expert") : QStringLiteral("Mode Standard");
+    return parametres_ui::nom_du_mode(current_mode);
 }
 
 void ModeWidget::_save_mode()
@@ -203,8 +207,48 @@ void ModeWidget::_save_mode()
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    const int demandes = parametres_ui::redemarrages_pour_le_mode();
     emit mode_changed(current_mode);
-    // The window's handler has usually restarted already: the helper starts
-    // one program per process, whoever asks.
-    platform::redemarrer_application();
+    if (parametres_ui::redemarrages_pour_le_mode() == demandes)
+        parametres_ui::redemarrer_pour_le_mode(this, current_mode);
 }
+
+namespace parametres_ui {
+
+namespace {
+
+int& demandes()
+{
+    static int n = 0;
+    return n;
+}
+
+} // namespace
+
+QString nom_du_mode(const QString& code)
+{
+    return code == ModeController::MODE_EXPERT ? QStringLiteral("Mode Expert") : QStringLiteral("Mode Standard");
+}
+
+void redemarrer_pour_le_mode(QWidget* parent, const QString& code)
+{
+    ++demandes();
+    if (platform::redemarrer_application())
+        return;
+    get_logger(QStringLiteral("ui.widgets.parametres.mode"))
+        ->error("❌ Redémarrage impossible après un changement de mode");
+    const QString nom = nom_du_mode(code);
+    // The main window keeps the mode it last read (at start-up, or when the
+    // settings are saved again): hence "pour l'instant".
+    dire_redemarrage_impossible(parent, QStringLiteral("✅ Mode '") + nom + QStringLiteral("' enregistré."),
+                                QStringLiteral("Il reste pour l'instant dans le mode précédent : fermez-le puis "
+                                               "ouvrez-le à nouveau pour passer au mode '")
+                                    + nom + QStringLiteral("'."));
+}
+
+int redemarrages_pour_le_mode()
+{
+    return demandes();
+}
+
+} // namespace parametres_ui

@@ -1,8 +1,8 @@
 #pragma once
 // The display-mode page: two cards, "Mode Standard" and "Mode Expert", and
 // an apply button. Applying a changed choice stores it, asks whether to
-// restart, and on Yes announces the mode and restarts through the one
-// restart helper (once per process, whoever asks first).
+// restart, and on Yes announces the mode; the window hosting the page
+// restarts from its handler, a page on its own restarts itself.
 #include "core/controllers/parametres/mode_controller.h"
 
 #include <QFrame>
@@ -52,3 +52,21 @@ private:
     void _setup_ui();
     void _load_current_mode();
 };
+
+namespace parametres_ui {
+
+// "Mode Expert" for "expert", "Mode Standard" for any other code.
+QString nom_du_mode(const QString& code);
+
+// The restart for the display mode `code` just stored: the new program starts
+// and this one ends (once per process, whoever asks). When the new program
+// cannot be started, this one goes on in the mode it was started in, and a
+// box over `parent` says so and that the stored mode comes with the next
+// opening.
+void redemarrer_pour_le_mode(QWidget* parent, const QString& code);
+
+// How many times this process has asked for that restart: the page asks
+// only when its window's handler has not (which has said why it failed).
+int redemarrages_pour_le_mode();
+
+} // namespace parametres_ui
