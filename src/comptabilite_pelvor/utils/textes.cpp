@@ -49,10 +49,11 @@ QString nettoyer_texte(const QString &texte) {
 
 std::optional<QString> refus_texte_saisi(const QString &quoi, const QString &texte, qsizetype longueur_max) {
     if (const qsizetype n = longueur_texte(texte); n > longueur_max)
-        return QStringLiteral("%1 dépasse %2 caractères (%3 saisis) : raccourcissez-le.")
+        // Said of masculine and feminine fields alike: no word agrees with `quoi`.
+        return QStringLiteral("%1 contient %2 caractères (%3 au plus) : raccourcissez le texte.")
             .arg(quoi)
-            .arg(longueur_max)
-            .arg(n);
+            .arg(n)
+            .arg(longueur_max);
     return std::nullopt;
 }
 

@@ -146,13 +146,15 @@ private slots:
         const QString long256 = QString(256, QChar(u'é'));
         QTest::newRow("libellé de 255") << "libelle" << QString(255, QChar(u'é')) << "";
         QTest::newRow("libellé de 256")
-            << "libelle" << long256 << "Le libellé de l'écriture dépasse 255 caractères (256 saisis) : raccourcissez-le.";
+            << "libelle" << long256
+            << "Le libellé de l'écriture contient 256 caractères (255 au plus) : raccourcissez le texte.";
         QTest::newRow("libellé, emoji comptés un")
             << "libelle" << QString(254, QLatin1Char('x')) + QStringLiteral("😀") << "";
         QTest::newRow("pièce de 50") << "piece" << QString(50, QLatin1Char('P')) << "";
         QTest::newRow("pièce de 51") << "piece" << QString(51, QLatin1Char('P'))
-                                     << "Le numéro de pièce dépasse 50 caractères (51 saisis)";
-        QTest::newRow("ligne de 256") << "ligne" << long256 << "Ligne 2 : le libellé dépasse 255 caractères";
+                                     << "Le numéro de pièce contient 51 caractères (50 au plus) : raccourcissez le texte.";
+        QTest::newRow("ligne de 256") << "ligne" << long256
+                                      << "Ligne 2 : le libellé contient 256 caractères (255 au plus) : raccourcissez le texte.";
         QTest::newRow("journal de 5") << "journal" << "ABCDE" << "";
         const QString journal = QStringLiteral("Code journal « %1 » invalide : de 1 à 5 lettres ou chiffres");
         QTest::newRow("journal de 6") << "journal" << "ABCDEF" << journal.arg(QStringLiteral("ABCDEF"));

@@ -147,7 +147,8 @@ private slots:
         // what the books hold.
         QVariantMap longue = donnees(1);
         longue.insert(QStringLiteral("categorie"), QString(101, QLatin1Char('c')));
-        QTest::newRow("catégorie trop longue") << longue << "La catégorie de la dépense dépasse 100 caractères (101 saisis)";
+        QTest::newRow("catégorie trop longue")
+            << longue << "La catégorie de la dépense contient 101 caractères (100 au plus) : raccourcissez le texte.";
     }
 
     void refus()

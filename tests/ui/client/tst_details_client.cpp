@@ -93,6 +93,27 @@ private slots:
         QCOMPARE(f.value_or(QDate()), debut.isValid() ? jour : QDate());
     }
 
+    // One unpaid invoice is "1 facture"; none names no count at all.
+    void titre_selon_le_nombre_data()
+    {
+        QTest::addColumn<int>("impayees");
+        QTest::addColumn<QString>("titre");
+        QTest::newRow("aucune") << 0 << "📁 Détail - Awa";
+        QTest::newRow("une") << 1 << "📁 Détail - Awa (1 facture)⚠️";
+        QTest::newRow("deux") << 2 << "📁 Détail - Awa (2 factures)⚠️";
+    }
+    void titre_selon_le_nombre()
+    {
+        QFETCH(int, impayees);
+        QFETCH(QString, titre);
+        const qint64 id = inserer_client(QStringLiteral("Awa"), 1000.0 * impayees);
+        inserer_facture(QStringLiteral("VENTE"), 800, 800.0, QStringLiteral("2020-01-01 10:00:00"), id);   // paid
+        for (int i = 0; i < impayees; ++i)
+            inserer_facture(QStringLiteral("VENTE"), 1000, 0.0, QStringLiteral("2020-02-01 10:00:00"), id);
+        DetailsClientDialog d(client_de(id));
+        QCOMPARE(d.windowTitle(), titre);
+    }
+
     // The title counts every unpaid invoice, whatever the period shows.
     void titre_et_panneau_impayes()
     {

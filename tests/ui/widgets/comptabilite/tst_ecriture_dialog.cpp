@@ -211,7 +211,7 @@ private slots:
         QTest::addColumn<QString>("boite");
         QTest::newRow("ligne de 256 caractères")
             << "ligne" << QString(256, QLatin1Char('x'))
-            << "Erreur|Ligne 2, colonne « Libellé » : Le libellé dépasse 255 caractères (256 saisis)";
+            << "Erreur|Ligne 2, colonne « Libellé » : Le libellé contient 256 caractères (255 au plus) : raccourcissez le texte.";
     }
     void textes_refuses()
     {

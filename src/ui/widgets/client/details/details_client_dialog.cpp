@@ -203,7 +203,10 @@ void DetailsClientDialog::charger_donnees()
     const double total_paye = paiement_controller->get_total_paye(client.ID_Client);
     widget_infos->mettre_a_jour(total_paye, client.solde_dette);
     const int nb = widget_factures->get_nb_factures_impayees();
-    setWindowTitle(nb > 0 ? QStringLiteral("📁 Détail - %1 (%2 factures)⚠️").arg(client.Nom).arg(nb)
+    setWindowTitle(nb > 0 ? QStringLiteral("📁 Détail - %1 (%2 %3)⚠️")
+                                .arg(client.Nom)
+                                .arg(nb)
+                                .arg(nb > 1 ? QStringLiteral("factures") : QStringLiteral("facture"))
                           : QStringLiteral("📁 Détail - ") + client.Nom);
 }
 
