@@ -102,10 +102,12 @@ public:
     TravailExport exporter_sql(const QString& fichier, const QDate& date_debut, const QDate& date_fin);
 
     std::vector<LigneCompteRecherche> rechercher_comptes(const QString& texte) const;
-    // Refuses (error_occurred, false) a label or line label over 255
-    // characters, a piece over 50, a journal code that is not 1 to 5 letters
-    // or digits, and a text holding a control character; then the books'
-    // own refusals.
+    // The label, the piece and the line labels are cleaned first
+    // (nettoyer_texte: a run of tabulations or line breaks becomes one space,
+    // any other control character is dropped), never refused for it. Refuses
+    // (error_occurred, false) a cleaned label or line label over 255
+    // characters, a piece over 50 and a journal code that is not 1 to 5
+    // letters or digits; then the books' own refusals.
     bool enregistrer_ecriture(const FormulaireEcriture& data);
     qint64 calculer_solde_compte(const QString& code_compte);
     std::vector<LigneExercice> get_exercices() const;
