@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -96,6 +97,10 @@ void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
     droite_layout->addWidget(bloc_vendeur);
     btn_caisse = new QPushButton(QStringLiteral("💰 Caisse"), droite);
     btn_caisse->setCursor(Qt::PointingHandCursor);
+    // The keyboard belongs to the product search: a space or an Enter typed
+    // there (a scanner types them too) must never open the till page.
+    btn_caisse->setAutoDefault(false);
+    btn_caisse->setFocusPolicy(Qt::NoFocus);
     btn_caisse->setMinimumHeight(34);
     btn_caisse->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,51); color: white; border: none; "
                                              "border-radius: 6px; font-weight: bold; padding: 0 12px; } "
@@ -193,6 +198,27 @@ void VenteVendeurWidget::setup_ui(const QString& nom_vendeur)
     corps->addWidget(produits_panel, 2);
     corps->addWidget(panier_panel, 1);
     layout->addLayout(corps, 1);
+
+    // Enter belongs to the field that has it (the search): in the sales
+    // dialog no button of the screen may take it as the dialog's default
+    // (the first would open the till page).
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    // Connected after the cart's own handlers: runs once the payment dialog
+    // and the boxes of the sale or of the cancelled ticket are closed.
+    connect(panier_panel->validate_btn, &QPushButton::clicked, produits_panel, &ProduitsPanel::prendre_le_clavier);
+    connect(panier_panel->cancel_btn, &QPushButton::clicked, produits_panel, &ProduitsPanel::prendre_le_clavier);
+}
+
+void VenteVendeurWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A seller's login or the "Ventes" card: the counter opens ready for a
+    // search or a scan. A window given back by the system keeps its focus.
+    if (!event->spontaneous())
+        produits_panel->prendre_le_clavier();
 }
 
 void VenteVendeurWidget::ouvrir_caisse()
@@ -204,4 +230,5 @@ void VenteVendeurWidget::ouvrir_caisse()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new CaisseWidget(&hote, id_utilisateur, m_nom_vendeur));
     hote.exec();
+    produits_panel->prendre_le_clavier();
 }

@@ -2,6 +2,9 @@
 // The seller's counter-sales screen: a blue banner over the product grid (two
 // thirds of the width) and the cart (one third). It owns the sales
 // controller of the sales made on it, recorded under the logged-in seller.
+// Whenever it comes back to the front (opened, a sale validated or a ticket
+// cancelled, the payment dialog or the till page closed) the keyboard is in
+// the product search, and no button takes a space or an Enter typed there.
 //
 // Start-up (seller role) shows it as the program's window; the main window
 // puts it in a modal dialog. Both build it with the logged-in user's id:
@@ -15,6 +18,7 @@
 class PanierPanel;
 class QLabel;
 class QPushButton;
+class QShowEvent;
 class ProduitsPanel;
 class VenteController;
 
@@ -71,6 +75,9 @@ public:
 
 signals:
     void vente_validee(qint64 facture_id);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setup_ui(const QString& nom_vendeur);

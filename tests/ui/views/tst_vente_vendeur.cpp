@@ -6,6 +6,7 @@
 #include "core/db/session.h"
 #include "core/utils/stock_texte.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
@@ -49,10 +50,11 @@ using Sous = QList<SousUniteEntree>;
 const Sous CARTON_PAQUET{{QStringLiteral("Carton"), 24, std::nullopt}, {QStringLiteral("Paquet"), 6, std::nullopt}};
 
 // Answers every message box and the payment dialog as they appear, keeping
-// what each box said.
+// what each box said; any other window over the counter is closed and named.
 class Guichetier : public QObject {
 public:
     QStringList boites;                                       // "title|text"
+    QStringList autres;                                       // titles of the other windows
     QMessageBox::StandardButton reponse = QMessageBox::Yes;   // for questions
     std::function<void(ValidationDialog&)> payer;        // unset: cancel the dialog
 
@@ -71,6 +73,9 @@ public:
                     payer(*d);
                 else
                     d->reject();
+            } else if (auto* autre = qobject_cast<QDialog*>(w); autre && !autre->findChild<VenteVendeurWidget*>()) {
+                autres << autre->windowTitle();
+                autre->reject();
             }
         });
         m_timer.start(5);
@@ -420,6 +425,9 @@ private slots:
         ProduitsPanel panel;
         QVERIFY(panel.catalogue_vide_affiche());
         QVERIFY(panel.cartes_visibles().isEmpty());
+        // An empty shop says so whatever is searched.
+        panel.search_input->setText(QStringLiteral("riz"));
+        QCOMPARE(panel.message_grille(), QStringLiteral("Aucun produit disponible"));
     }
 
     void recherche_data()
@@ -427,18 +435,21 @@ private slots:
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QStringList>("noms");
         QTest::addColumn<bool>("bouton");
-        QTest::newRow("casse et blancs") << "  RIZ " << QStringList{"Farine de riz", "Riz", "Sac de RIZ"} << true;
+        QTest::addColumn<QString>("message");   // what the grid says when nothing is found
+        QTest::newRow("casse et blancs") << "  RIZ " << QStringList{"Farine de riz", "Riz", "Sac de RIZ"} << true
+                                         << QString();
         QTest::newRow("blancs seuls") << "   " << QStringList{"Eau minérale", "Farine de riz", "Riz", "Sac de RIZ"}
-                                      << false;
-        QTest::newRow("sans accent") << "minerale" << QStringList{} << true;
-        QTest::newRow("capitale accentuée") << "MINÉRALE" << QStringList{"Eau minérale"} << true;
-        QTest::newRow("joker littéral") << "%" << QStringList{} << true;
+                                      << false << QString();
+        QTest::newRow("sans accent") << "minerale" << QStringList{} << true << "Aucun produit pour 'minerale'";
+        QTest::newRow("capitale accentuée") << "MINÉRALE" << QStringList{"Eau minérale"} << true << QString();
+        QTest::newRow("joker littéral") << "%" << QStringList{} << true << "Aucun produit pour '%'";
     }
     void recherche()
     {
         QFETCH(QString, texte);
         QFETCH(QStringList, noms);
         QFETCH(bool, bouton);
+        QFETCH(QString, message);
         session_scope([](Session& s) {
             for (const char* n : {"Riz", "Farine de riz", "Sac de RIZ", "Eau minérale"})
                 produit(s, QString::fromUtf8(n), 100, 5);
@@ -452,8 +463,11 @@ private slots:
             vus << c->nom;
         }
         QCOMPARE(vus, noms);
+        QCOMPARE(panel.message_grille(), message);
+        QCOMPARE(panel.catalogue_vide_affiche(), false);
         QCOMPARE(panel.clear_btn->isVisible(), bouton);
         QTest::mouseClick(panel.clear_btn, Qt::LeftButton);
+        QCOMPARE(panel.message_grille(), QString());
         QCOMPARE(panel.cartes_visibles().size(), 4);
         QVERIFY(panel.search_input->text().isEmpty());
         QVERIFY(!panel.clear_btn->isVisible());
@@ -955,6 +969,136 @@ private slots:
         QCOMPARE(valeur(QStringLiteral("SELECT Montant_Paye FROM Factures WHERE ID_Facture = ?"), {id}), paye);
         QCOMPARE(valeur(QStringLiteral("SELECT utilisateur_id FROM Factures WHERE ID_Facture = ?"), {id}), double(m_vendeur));
         QCOMPARE(valeur(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {huile}), 8.0);
+    }
+
+    // ---- the keyboard at the counter ---------------------------------------------------
+
+    // Whatever brings the counter to the front, what the seller types (a
+    // scanner types the same way) goes to the product search, and neither a
+    // space nor Enter presses a button. The header's till button once held
+    // the focus: "a" then a space opened the till page over the counter.
+    void clavier_a_la_recherche_data()
+    {
+        QTest::addColumn<bool>("principale");   // the main window's "Ventes" card, else a seller's login
+        QTest::addColumn<QString>("avant");     // what the seller did before typing
+        QTest::newRow("carte Ventes") << true << QString();
+        QTest::newRow("connexion vendeur") << false << QString();
+        QTest::newRow("vente validée") << true << "valider";
+        QTest::newRow("vendeur, vente validée") << false << "valider";
+        QTest::newRow("paiement fermé") << true << "fermer";
+        QTest::newRow("ticket annulé") << true << "annuler";
+        QTest::newRow("page de caisse fermée") << true << "caisse";
+    }
+    void clavier_a_la_recherche()
+    {
+        QFETCH(bool, principale);
+        QFETCH(QString, avant);
+        qint64 riz = 0;
+        session_scope([&](Session& s) {
+            riz = produit(s, QStringLiteral("Riz parfumé"), 500, 10);
+            produit(s, QStringLiteral("Huile Dinor 1 L"), 1200, 10);
+        });
+        // The program's own look, as the seller sees it (and the pictures show it).
+        qApp->setStyleSheet(theme::StyleManager::_get_base_qss() + theme::StyleManager::_get_pelvor_qss());
+        const auto sans_theme = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Guichetier guichet;
+        if (avant == QLatin1String("valider"))
+            guichet.payer = [](ValidationDialog& d) {
+                d.paye_input->setText(QStringLiteral("1000"));
+                d.btn_valider->click();
+            };
+
+        const auto au_comptoir = [&](VenteVendeurWidget& ecran) {
+            QWidget* fenetre = ecran.window();
+            PanierPanel* panier = ecran.panier_panel;
+            QLineEdit* recherche = ecran.produits_panel->search_input;
+            if (!avant.isEmpty()) {
+                // The rice found by its name, its card pressed (it takes the focus).
+                QTest::keyClicks(recherche, QStringLiteral("riz"));
+                presser(ecran.produits_panel->carte_produit(riz));
+            }
+            if (avant == QLatin1String("caisse")) {
+                QTest::mouseClick(ecran.header->btn_caisse, Qt::LeftButton);
+                QCOMPARE(guichet.autres, QStringList{QStringLiteral("💰 Caisse - Caisse Principale")});
+                guichet.autres.clear();
+            } else if (!avant.isEmpty()) {
+                ajouter(panier, QStringLiteral("Unité"), 1);
+                // A cart line's button pressed once: none of them becomes the dialog's default.
+                QTest::mouseClick(panier->lignes_affichees().value(0)->btn_plus, Qt::LeftButton);
+                QCOMPARE(int(panier->panier.size()), 1);
+                QCOMPARE(panier->panier[0].quantite, 2.0);
+                QTest::mouseClick(avant == QLatin1String("annuler") ? panier->cancel_btn : panier->validate_btn,
+                                  Qt::LeftButton);
+                QCOMPARE(panier->panier.empty(), avant != QLatin1String("fermer"));
+                QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")),
+                         avant == QLatin1String("valider") ? 1.0 : 0.0);
+            }
+            // The last box closed: the window comes back to the front, as
+            // the window manager brings it.
+            QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == fenetre);
+            fenetre->activateWindow();
+            QApplication::setActiveWindow(fenetre);
+            QTRY_COMPARE(QApplication::activeWindow(), fenetre);
+
+            QStringList presses;
+            QObject temoin;
+            for (QAbstractButton* b : fenetre->findChildren<QAbstractButton*>())
+                connect(b, &QAbstractButton::pressed, &temoin,
+                        [&presses, b] { presses << b->metaObject()->className() + QLatin1Char(' ') + b->text(); });
+            const QStringList boites = guichet.boites;
+            QWidget* cible = QApplication::focusWidget();
+            QVERIFY(cible);
+            QTest::keyClicks(cible, QStringLiteral("riz "));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_Return);
+            QVERIFY2(guichet.autres.isEmpty(), qPrintable(guichet.autres.join('\n')));
+            QCOMPARE(guichet.boites, boites);
+            QVERIFY2(presses.isEmpty(), qPrintable(presses.join('\n')));
+            // The search typed replaces the one before.
+            QCOMPARE(recherche->text(), QStringLiteral("riz "));
+            QCOMPARE(QApplication::focusWidget(), recherche);
+            QVERIFY(fenetre->isVisible());
+            QCOMPARE(ecran.produits_panel->cartes_visibles().size(), 1);
+            if (!avant.isEmpty())
+                return;
+            const QString nom = QStringLiteral("comptoir_%1").arg(principale ? "carte" : "connexion");
+            QStringList coupes = test_support::capturer(*fenetre, nom);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+            QCOMPARE(ecran.produits_panel->message_grille(), QStringLiteral("Aucun produit pour 'riz x'"));
+            coupes << test_support::capturer(*fenetre, nom + QStringLiteral("_sans_resultat"));
+            QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join('\n')));
+        };
+
+        if (!principale) {
+            // A seller's login shows the counter as the program's window.
+            VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+            ecran.resize(1366, 768);
+            ecran.show();
+            ecran.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&ecran));
+            au_comptoir(ecran);
+            return;
+        }
+        MainWindow w(m_vendeur, QStringLiteral("Awa"), QStringLiteral("admin"));
+        w.resize(1366, 768);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        DashboardCard* ventes = nullptr;
+        for (DashboardCard* c : w.cards_grid()->cards())
+            if (c->dialog_type() == QLatin1String("vente"))
+                ventes = c;
+        QVERIFY(ventes);
+        test_support::PiloteModal pilote({[&](QWidget* fenetre) {
+            auto* ecran = fenetre->findChild<VenteVendeurWidget*>();
+            if (ecran) {
+                fenetre->resize(1366, 768);
+                au_comptoir(*ecran);
+            }
+            test_support::fermer(fenetre);
+            QVERIFY2(ecran, qPrintable(fenetre->windowTitle()));
+        }});
+        QTest::mouseClick(ventes, Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
     }
 
     // ---- the whole road -----------------------------------------------------------------

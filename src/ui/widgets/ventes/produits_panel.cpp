@@ -198,6 +198,9 @@ void ProduitsPanel::setup_ui()
     clear_btn->setCursor(Qt::PointingHandCursor);
     clear_btn->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     clear_btn->setToolTip(QStringLiteral("Effacer la recherche"));
+    // Pressed by the mouse only: the keyboard stays in the search.
+    clear_btn->setAutoDefault(false);
+    clear_btn->setFocusPolicy(Qt::NoFocus);
     connect(clear_btn, &QPushButton::clicked, this, &ProduitsPanel::vider_recherche);
     clear_btn->hide();
     barre_layout->addWidget(clear_btn);
@@ -232,6 +235,10 @@ void ProduitsPanel::setup_ui()
     m_aucun_produit = new QLabel(QStringLiteral("Aucun produit disponible"), produits_container);
     m_aucun_produit->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 16px; padding: 50px;"));
     m_aucun_produit->setAlignment(Qt::AlignCenter);
+    // Centred across a row of cards; a long search (a scanned code) wraps
+    // instead of widening the grid.
+    m_aucun_produit->setMinimumWidth(COLONNES * ProduitCard::LARGEUR_MAX + (COLONNES - 1) * ECART_CARTES);
+    m_aucun_produit->setWordWrap(true);
     m_aucun_produit->hide();
 }
 
@@ -318,20 +325,38 @@ void ProduitsPanel::charger_produits()
     }
     if (!lire_debut(search_input->text()))
         return;
-
-    if (vide) {
-        produits_grid->addWidget(m_aucun_produit, 0, 0, 1, COLONNES);
-        m_aucun_produit->show();
-    } else if (m_aucun_produit->isVisible() || produits_grid->indexOf(m_aucun_produit) >= 0) {
-        produits_grid->removeWidget(m_aucun_produit);
-        m_aucun_produit->hide();
-    }
+    m_boutique_vide = vide;
     afficher_resultats();
 }
 
 bool ProduitsPanel::catalogue_vide_affiche() const
 {
-    return !m_aucun_produit->isHidden();
+    return m_boutique_vide && !m_aucun_produit->isHidden();
+}
+
+QString ProduitsPanel::message_grille() const
+{
+    return m_aucun_produit->isHidden() ? QString() : m_aucun_produit->text();
+}
+
+void ProduitsPanel::afficher_message()
+{
+    // Where the cards would be: an empty shop says so whatever is searched,
+    // a search that finds nothing names what was searched.
+    QString message;
+    if (m_boutique_vide)
+        message = QStringLiteral("Aucun produit disponible");
+    else if (m_catalogue.empty())
+        message = QStringLiteral("Aucun produit pour '%1'").arg(m_texte.trimmed());
+    if (message.isEmpty()) {
+        produits_grid->removeWidget(m_aucun_produit);
+        m_aucun_produit->hide();
+        return;
+    }
+    m_aucun_produit->setText(message);
+    if (produits_grid->indexOf(m_aucun_produit) < 0)
+        produits_grid->addWidget(m_aucun_produit, 0, 0, 1, COLONNES);
+    m_aucun_produit->show();
 }
 
 void ProduitsPanel::filtrer_produits_recherche(const QString& texte)
@@ -347,6 +372,12 @@ void ProduitsPanel::vider_recherche()
     clear_btn->hide();
 }
 
+void ProduitsPanel::prendre_le_clavier()
+{
+    search_input->setFocus(Qt::OtherFocusReason);
+    search_input->selectAll();
+}
+
 void ProduitsPanel::afficher_resultats()
 {
     // A new search starts at the top with one page; the cards already made
@@ -356,6 +387,7 @@ void ProduitsPanel::afficher_resultats()
     afficher_jusqua(a_afficher);
     for (size_t i = size_t(a_afficher); i < m_cartes.size(); ++i)
         m_cartes[i]->hide();
+    afficher_message();
     if (m_scroll)
         m_scroll->verticalScrollBar()->setValue(0);
 }
@@ -372,6 +404,9 @@ void ProduitsPanel::afficher_jusqua(int nombre)
             carte->set_produit(p.id, p.nom, p.prix, p.stock_base, p.categorie, p.sous_unites, p.unite_base);
         } else {
             carte = new ProduitCard(p.id, p.nom, p.prix, p.stock_base, p.categorie, p.sous_unites, p.unite_base);
+            // Pressed by a click or a key on it, never as the sales dialog's
+            // default by an Enter typed in the search.
+            carte->setAutoDefault(false);
             connect(carte, &ProduitCard::clicked_with_data, this, &ProduitsPanel::produit_selectionne);
             produits_grid->addWidget(carte, i / COLONNES, i % COLONNES);
             m_cartes.push_back(carte);

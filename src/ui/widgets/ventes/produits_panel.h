@@ -3,8 +3,9 @@
 // cards, four to a row. The products matching the search are read from the
 // database a page at a time as the seller scrolls (the search runs in SQL),
 // and cards are reused when the search changes, so that neither a large
-// catalogue nor typing ever holds the screen up. Stock announcements update
-// the card they concern; changes to the catalogue made elsewhere reload it.
+// catalogue nor typing ever holds the screen up. A search that finds nothing
+// says so in the grid. Stock announcements update the card they concern;
+// changes to the catalogue made elsewhere reload it.
 #include "ui/widgets/ventes/produit_card.h"
 
 #include <QHash>
@@ -68,10 +69,16 @@ public:
     // Makes cards for the next page of results; false when all are shown.
     bool afficher_page_suivante();
     bool catalogue_vide_affiche() const;
+    // What the grid says in place of cards (an empty shop, a search that
+    // finds nothing); empty while it shows cards.
+    QString message_grille() const;
 
 public slots:
     void filtrer_produits_recherche(const QString& texte);
     void vider_recherche();
+    // The keyboard in the search field, its text selected: the next search
+    // or scan replaces the last one.
+    void prendre_le_clavier();
     void on_stock_modifie(qint64 produit_id, qint64 nouveau_stock);
     // Reloads on the next turn of the event loop (several requests, one reload).
     void planifier_rechargement();
@@ -83,6 +90,7 @@ private:
     void setup_ui();
     void connecter_signaux();
     void afficher_resultats();
+    void afficher_message();
     void afficher_jusqua(int nombre);
     void on_defilement(int valeur);
     // Reads the first page of `texte`'s products in place of those read;
@@ -97,6 +105,7 @@ private:
     bool m_tout_lu = true;               // no product of that search is left to read
     std::vector<ProduitCard*> m_cartes;  // card i sits in cell (i / 4, i % 4)
     int m_affichees = 0;                 // cards showing a result
+    bool m_boutique_vide = false;        // no sellable product at all
     QLabel* m_aucun_produit = nullptr;
     QScrollArea* m_scroll = nullptr;
     QTimer m_rechargement;
