@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -207,23 +208,15 @@ void ModeWidget::_save_mode()
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const int demandes = parametres_ui::redemarrages_pour_le_mode();
+    // A window hosting the page restarts from its handler (and says why it
+    // could not); a page on its own restarts itself.
+    const bool hebergee = isSignalConnected(QMetaMethod::fromSignal(&ModeWidget::mode_changed));
     emit mode_changed(current_mode);
-    if (parametres_ui::redemarrages_pour_le_mode() == demandes)
+    if (!hebergee)
         parametres_ui::redemarrer_pour_le_mode(this, current_mode);
 }
 
 namespace parametres_ui {
-
-namespace {
-
-int& demandes()
-{
-    static int n = 0;
-    return n;
-}
-
-} // namespace
 
 QString nom_du_mode(const QString& code)
 {
@@ -232,7 +225,6 @@ QString nom_du_mode(const QString& code)
 
 void redemarrer_pour_le_mode(QWidget* parent, const QString& code)
 {
-    ++demandes();
     if (platform::redemarrer_application())
         return;
     get_logger(QStringLiteral("ui.widgets.parametres.mode"))
@@ -244,11 +236,6 @@ void redemarrer_pour_le_mode(QWidget* parent, const QString& code)
                                 QStringLiteral("Il reste pour l'instant dans le mode précédent : fermez-le puis "
                                                "ouvrez-le à nouveau pour passer au mode '")
                                     + nom + QStringLiteral("'."));
-}
-
-int redemarrages_pour_le_mode()
-{
-    return demandes();
 }
 
 } // namespace parametres_ui

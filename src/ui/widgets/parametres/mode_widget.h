@@ -65,8 +65,4 @@ QString nom_du_mode(const QString& code);
 // opening.
 void redemarrer_pour_le_mode(QWidget* parent, const QString& code);
 
-// How many times this process has asked for that restart: the page asks
-// only when its window's handler has not (which has said why it failed).
-int redemarrages_pour_le_mode();
-
 } // namespace parametres_ui
