@@ -4,7 +4,9 @@
 #include "core/platform/spooler.h"
 #include "core/printing/base.h"
 #include "core/printing/cp850.h"
+#include "core/utils/stock_texte.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -52,6 +54,15 @@ QString texte(const QVariantMap& m, const QString& cle, const QString& defaut)
 QString champ(double valeur, int largeur)
 {
     return impression::aligner(impression::entier_pair(valeur), largeur, true);
+}
+
+// A quantity keeps its fraction ("2.5x", "13.5 kg"): only money is rounded.
+// One that is no finite number stops the receipt, as an amount does.
+QString champ_quantite(double quantite)
+{
+    if (!std::isfinite(quantite))
+        throw std::invalid_argument("Quantité illisible : ce n'est pas un nombre fini");
+    return impression::aligner(texte_quantite(quantite), 3, true);
 }
 
 ResultatImpression echec(const QString& erreur)
@@ -131,10 +142,11 @@ QByteArray ThermalPrinter::construire_recu(const QVariantMap& facture_data,
         const QString unite = texte(item, QStringLiteral("unite"), QString());
         QString ligne;
         if (!unite.isEmpty())
-            ligne = champ(qte, 3) + QLatin1Char(' ') + unite + QLatin1Char(' ') + impression::aligner(nom, 15, false)
-                    + QLatin1Char(' ') + champ(prix, 7) + QStringLiteral("F  ") + champ(total, 7) + QLatin1Char('F');
+            ligne = champ_quantite(qte) + QLatin1Char(' ') + unite + QLatin1Char(' ')
+                    + impression::aligner(nom, 15, false) + QLatin1Char(' ') + champ(prix, 7) + QStringLiteral("F  ")
+                    + champ(total, 7) + QLatin1Char('F');
         else
-            ligne = champ(qte, 3) + QStringLiteral("x ") + impression::aligner(nom, 20, false) + QLatin1Char(' ')
+            ligne = champ_quantite(qte) + QStringLiteral("x ") + impression::aligner(nom, 20, false) + QLatin1Char(' ')
                     + champ(prix, 8) + QStringLiteral("F  ") + champ(total, 8) + QLatin1Char('F');
         s += octets(ligne) + LF;
     }

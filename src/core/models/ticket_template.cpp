@@ -3,6 +3,7 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/printing/base.h"
+#include "core/utils/stock_texte.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -208,8 +209,10 @@ QString TicketTemplate::generate_sale_ticket(const QVariantMap& sale_data,
             prix = *p;
             total = *t;
         }
-        l << champ(qte, 3) + QStringLiteral("x ") + impression::aligner(nom, 20, false) + QLatin1Char(' ')
-                 + champ(prix, 8) + QStringLiteral("F  ") + champ(total, 8) + QLatin1Char('F');
+        // The quantity keeps its fraction ("2.5x"); only money is rounded.
+        l << impression::aligner(texte_quantite(qte), 3, true) + QStringLiteral("x ")
+                 + impression::aligner(nom, 20, false) + QLatin1Char(' ') + champ(prix, 8) + QStringLiteral("F  ")
+                 + champ(total, 8) + QLatin1Char('F');
     }
     l << _separator();
     l << QStringLiteral("TOTAL : ") + champ(nombre_ou(sale_data, QStringLiteral("total"), 0).value_or(0), 35)

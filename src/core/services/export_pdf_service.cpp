@@ -93,7 +93,9 @@ Document ExportPDFService::document(const std::vector<MouvementDict>& mouvements
     double total_entrees = 0;
     double total_sorties = 0;
     for (const MouvementDict& m : mouvements) {
-        rangees.push_back({m.date, m.type, grouped_comma(m.quantite) + QLatin1Char(' ') + m.unite,
+        // The quantity as the movement list shows it: 13.5 kg sold by the kilo
+        // never reads 14 kg.
+        rangees.push_back({m.date, m.type, texte_quantite_unite(m.quantite, m.unite),
                            formater_stock(m.stock_avant, &produit), formater_stock(m.stock_apres, &produit),
                            m.prix != 0.0 ? grouped_comma(m.prix) : QStringLiteral("-"),
                            m.motif.isEmpty() ? QStringLiteral("-") : m.motif});

@@ -136,13 +136,17 @@ private slots:
         const QVariantMap facture{
             {"lignes", QVariantList{QVariantMap{{"produit", "Riz"}, {"quantite", 5}, {"unite", "kg"}, {"prix", 600.0}},
                                     QVariantMap{{"produit", "Une désignation vraiment longue"}, {"quantite", 2.5},
-                                                {"unite", ""}, {"prix", 3.5}}}},
+                                                {"unite", ""}, {"prix", 3.5}},
+                                    QVariantMap{{"produit", "Riz brisé"}, {"quantite", 13.5}, {"unite", "kg"},
+                                                {"prix", 550}}}},
             {"total", 3007},
         };
         const QByteArray avec_monnaie =
             p.construire_recu(facture, QVariantMap{{"mode", "Mobile Money"}, {"montant", 4000}, {"monnaie", 993}});
         QVERIFY(avec_monnaie.contains("\n  5 kg Riz" + sp(12) + " " + sp(4) + "600F  " + sp(3) + "3000F\n"));
-        QVERIFY(avec_monnaie.contains(b("\n  2x Une d\x82signation vrai ") + sp(7) + "4F  " + sp(7) + "9F\n"));
+        // A quantity keeps its fraction; only the money is whole.
+        QVERIFY(avec_monnaie.contains(b("\n2.5x Une d\x82signation vrai ") + sp(7) + "4F  " + sp(7) + "9F\n"));
+        QVERIFY(avec_monnaie.contains(b("\n13.5 kg Riz bris\x82") + sp(6) + " " + sp(4) + "550F  " + sp(3) + "7425F\n"));
         QVERIFY(avec_monnaie.contains("Paiement: Mobile Money\n"));
         QVERIFY(avec_monnaie.contains(b("Montant re\x87u: ") + sp(23) + "4000F\n"));
         QVERIFY(avec_monnaie.contains("Monnaie: " + sp(29) + "993F\n"));

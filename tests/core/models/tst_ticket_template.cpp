@@ -131,13 +131,16 @@ private slots:
         QTest::newRow("sans quantite") << article({{"prix", 100}})
                                        << "  1x " + article20 + " " + sp(5) + "100F  " + sp(5) + "100F";
         QTest::newRow("texte decimal") << article({{"quantite", " 3.5 "}, {"prix", "1e3"}})
-                                       << "  4x " + article20 + " " + sp(4) + "1000F  " + sp(4) + "3500F";
+                                       << "3.5x " + article20 + " " + sp(4) + "1000F  " + sp(4) + "3500F";
         QTest::newRow("virgule refusee") << article({{"quantite", "2,5"}, {"prix", 10}})
                                          << "  1x " + article20 + " " + sp(7) + "0F  " + sp(7) + "0F";
         QTest::newRow("inf refuse") << article({{"quantite", "inf"}, {"prix", 10}})
                                     << "  1x " + article20 + " " + sp(7) + "0F  " + sp(7) + "0F";
-        QTest::newRow("demi pair") << article({{"quantite", 2.5}, {"prix", 0}})
-                                   << "  2x " + article20 + " " + sp(7) + "0F  " + sp(7) + "0F";
+        // A quantity keeps its fraction; only the money is whole.
+        QTest::newRow("fraction gardée") << article({{"quantite", 2.5}, {"prix", 0}})
+                                         << "2.5x " + article20 + " " + sp(7) + "0F  " + sp(7) + "0F";
+        QTest::newRow("kilos") << article({{"produit", "Riz brisé"}, {"quantite", 13.5}, {"prix", 550}})
+                               << "13.5x Riz brise" + sp(11) + " " + sp(5) + "550F  " + sp(4) + "7425F";
         QTest::newRow("nom long coupe apres repli")
             << article({{"produit", "Une désignation très longue"}, {"prix", 123456789}})
             << "  1x Une designation tres " + QStringLiteral("123456789F  123456789F");

@@ -127,12 +127,13 @@ void TestAlertChecker::detection_data()
                                << "stock_bas" << "📦 Stock bas : Riz (3/10 kg)";
     QTest::newRow("stock égal au seuil") << "produit" << QVariant(10.0) << QVariant(10.0) << true << kg << true
                                          << "stock_bas" << "📦 Stock bas : Riz (10/10 kg)";
-    QTest::newRow("moitié vers le pair") << "produit" << QVariant(2.5) << QVariant(5.0) << true << kg << true
-                                         << "stock_bas" << "📦 Stock bas : Riz (2/5 kg)";
-    QTest::newRow("moitié vers le pair haut") << "produit" << QVariant(3.5) << QVariant(5.0) << true << kg << true
-                                              << "stock_bas" << "📦 Stock bas : Riz (4/5 kg)";
+    // The figures keep their fraction: what is left of a sack sold by the kilo.
+    QTest::newRow("demi-kilo") << "produit" << QVariant(2.5) << QVariant(5.0) << true << kg << true
+                               << "stock_bas" << "📦 Stock bas : Riz (2.5/5 kg)";
+    QTest::newRow("seuil fractionnaire") << "produit" << QVariant(3.5) << QVariant(7.5) << true << kg << true
+                                         << "stock_bas" << "📦 Stock bas : Riz (3.5/7.5 kg)";
     QTest::newRow("sous l'unité") << "produit" << QVariant(0.4) << QVariant(5.0) << true << kg << true
-                                  << "stock_bas" << "📦 Stock bas : Riz (0/5 kg)";
+                                  << "stock_bas" << "📦 Stock bas : Riz (0.4/5 kg)";
     QTest::newRow("sans unité") << "produit" << QVariant(3.0) << QVariant(10.0) << true << nul << true
                                 << "stock_bas" << "📦 Stock bas : Riz (3/10)";
     QTest::newRow("juste au-dessus du seuil") << "produit" << QVariant(10.5) << QVariant(10.0) << true << kg

@@ -377,8 +377,9 @@ private slots:
         QTest::newRow("non géré") << QVariant(1.0) << QVariant(5.0) << false << "";
         QTest::newRow("seuil nul") << QVariant(1.0) << nul << true << "";
         QTest::newRow("zéro, zéro") << QVariant(0.0) << QVariant(0.0) << true << "Stock faible: Riz (0 Pièce)";
-        QTest::newRow("12.6 s'écrit 13") << QVariant(12.6) << QVariant(20.0) << true << "Stock faible: Riz (13 Pièce)";
-        QTest::newRow("2.5 s'écrit 2") << QVariant(2.5) << QVariant(20.0) << true << "Stock faible: Riz (2 Pièce)";
+        // The stock keeps its fraction.
+        QTest::newRow("12.6 gardé") << QVariant(12.6) << QVariant(20.0) << true << "Stock faible: Riz (12.6 Pièce)";
+        QTest::newRow("2.5 gardé") << QVariant(2.5) << QVariant(20.0) << true << "Stock faible: Riz (2.5 Pièce)";
     }
     void alertes_stock()
     {

@@ -1,8 +1,8 @@
 // The PDF exports read back with poppler: the purchase order (upper-cased
-// names, purchase prices for entries without an estimate, a rounded
-// quantity with an exact total, its header on every page), the stock
-// history in packagings with its summary, the simple invoice, the report,
-// and a target that cannot be written. The compact stock form by table.
+// names, purchase prices for entries without an estimate, its header on
+// every page), the stock history in packagings with its summary, the simple
+// invoice, the report, and a target that cannot be written. The compact
+// stock form by table, and a sack sold by the kilo on each document.
 #include "core/config/defaults.h"
 #include "core/db/session.h"
 #include "core/services/export_pdf_service.h"
@@ -143,8 +143,8 @@ private slots:
     void formater_stock_sans_produit() { QCOMPARE(ExportPDFService::formater_stock(1234.5), QStringLiteral("1,234.50")); }
 
     // Three entries: an accented name upper-cased, a product priced by its
-    // purchase price (2.5 shown 2, totalled 2.5), an unknown product with its
-    // own estimate, mark-up characters printed as typed.
+    // purchase price, an unknown product with its own estimate, mark-up
+    // characters printed as typed.
     void bon_de_commande()
     {
         const Produit riz = session_scope([](Session& s) { return creer_produit_avec_sous_unites(s, 3); });
@@ -160,8 +160,8 @@ private slots:
         CONTIENT(t, QStringLiteral("BON DE COMMANDE"));
         CONTIENT(t, QStringLiteral("Liste prévisionnelle des achats"));
         CONTIENT(t, QStringLiteral("Nombre de références : 3"));
-        CONTIENT(t, QStringLiteral("Volume total : 1006 unités"));
-        CONTIENT(t, QStringLiteral("ÉPICES FINES 3 2 100 250 FCFA"));
+        CONTIENT(t, QStringLiteral("Volume total : 1005.5 unités"));
+        CONTIENT(t, QStringLiteral("ÉPICES FINES 3 2.5 100 250 FCFA"));
         CONTIENT(t, QStringLiteral("SEL & <B> 0 3 1 500 4 500 FCFA"));
         CONTIENT(t, QStringLiteral("HUILE 12000 1000 1 234 567 1 234 567 000 FCFA"));
         CONTIENT(t, QStringLiteral("TOTAL GÉNÉRAL 1 234 571 750 FCFA"));
@@ -210,8 +210,8 @@ private slots:
         CONTIENT(t, QStringLiteral("Exporté le: "));
         CONTIENT(t, QStringLiteral("Date Type Quantité Stock Avant Stock Après Prix Motif"));
         CONTIENT(t, QStringLiteral("05/03/2025 14:07 SORTIE 5 Pièce 2 Carton, 1 Paquet 2 Carton, 1 Pièce - -"));
-        CONTIENT(t, QStringLiteral("AJUSTEMENT 1,500 Pièce 1 Pièce 1 Paquet - Inventaire"));
-        CONTIENT(t, QStringLiteral("ENTREE 2 Carton 0.00 Pièce 2 Carton, 1 Paquet 1,500 Achat"));
+        CONTIENT(t, QStringLiteral("AJUSTEMENT 1500 Pièce 1 Pièce 1 Paquet - Inventaire"));
+        CONTIENT(t, QStringLiteral("ENTREE 2.5 Carton 0.00 Pièce 2 Carton, 1 Paquet 1,500 Achat"));
         CONTIENT(t, QStringLiteral("STOCK TOTAL 2 Carton, 1 Pièce"));
         CONTIENT(t, QStringLiteral("Résumé:"));
         CONTIENT(t, QStringLiteral("Total entrées: 30.00 Pièce"));
@@ -226,6 +226,46 @@ private slots:
         const QString tv = texte(vide);
         CONTIENT(tv, QStringLiteral("Mouvements: 0"));
         CONTIENT(tv, QStringLiteral("Total entrées: 0.00 Pièce"));
+    }
+
+    // A 50 kg sack sold by the kilo at 550: 13.5 kg went out. Each document
+    // writes the quantity as the movement list on the screen does, never 14.
+    void au_kilo_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("ligne");
+        QTest::newRow("historique") << "historique"
+                                    << "05/03/2025 14:07 SORTIE 13.5 kg 20 Sac 19 Sac, 36.50 kg 550 Vente";
+        QTest::newRow("bon de commande") << "commande" << "RIZ BRISÉ 19.73 13.5 550 7 425 FCFA";
+        QTest::newRow("facture simple") << "facture" << "Riz brisé 13.5 550 FCFA 7,425 FCFA";
+    }
+    void au_kilo()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, ligne);
+        const QString f = chemin(document + QStringLiteral("_au_kilo.pdf"));
+        if (document == QLatin1String("historique")) {
+            Produit sac = avec_unites({{"kg", 0.02}}, 19.73);
+            sac.nom = QStringLiteral("Riz brisé 50 kg");
+            sac.unite_base = QStringLiteral("Sac");
+            QCOMPARE(ExportPDFService().exporter_historique(
+                         {mouvement(QStringLiteral("SORTIE"), 13.5, QStringLiteral("kg"), 0.27, 20, 19.73, 550,
+                                    QStringLiteral("Vente"))},
+                         sac, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"), QStringLiteral("Tous"), f),
+                     ExportHistorique::Resultat::Ecrit);
+        } else if (document == QLatin1String("commande")) {
+            QVERIFY(PDFExportService::export_shopping_list(
+                        {entree(std::nullopt, QStringLiteral("Riz brisé"), 13.5, 19.73, 550)}, f)
+                        .ok);
+        } else {
+            DonneesFactureSimple d;
+            d.produits = {{QStringLiteral("Riz brisé"), 13.5, 550}};
+            QVERIFY(PDFExportService::export_invoice(d, f).ok);
+        }
+        garder(f);
+        const QString t = texte(f);
+        CONTIENT(t, ligne);
+        QVERIFY2(!t.contains(QStringLiteral(" 14 ")), qPrintable(t));
     }
 
     void facture_simple()
@@ -243,7 +283,7 @@ private slots:
         CONTIENT(t, QStringLiteral("Client Client divers"));
         CONTIENT(t, QStringLiteral("Date 05/03/2025"));
         CONTIENT(t, QStringLiteral("Sac de riz 3 1,500 FCFA 4,500 FCFA"));
-        CONTIENT(t, QStringLiteral("sel fin 2 1,000 FCFA 2,500 FCFA"));
+        CONTIENT(t, QStringLiteral("sel fin 2.5 1,000 FCFA 2,500 FCFA"));
         CONTIENT(t, QStringLiteral("TOTAL 7,000 FCFA"));
 
         // Nothing given: the defaults, no product table.

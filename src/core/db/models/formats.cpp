@@ -100,13 +100,6 @@ QString grouped_comma(double value)
     return grouper(buf);
 }
 
-QString entier_texte(double value)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.0f", value);
-    return QString::fromLatin1(buf);
-}
-
 QString grouped_comma_fcfa(double value)
 {
     return grouped_comma(value) + QStringLiteral(" FCFA");

@@ -11,10 +11,6 @@ QString float_text(double value);
 // even on the exact value ("12,500", "-1,234,568", "2" for 2.5).
 QString grouped_comma(double value);
 
-// Whole number without groups, rounded half to even on the exact value
-// ("2" for 2.5, "4" for 3.5, "12000").
-QString entier_texte(double value);
-
 // An amount the way the debt and purchase screens show it: "12,500 FCFA".
 QString grouped_comma_fcfa(double value);
 

@@ -10,13 +10,13 @@
 #include "core/services/logger_service.h"
 #include "core/services/ventes_tableau_bord.h"
 #include "core/utils/devise_utils.h"
+#include "core/utils/stock_texte.h"
 
 #include <QSqlQuery>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <exception>
 
 namespace comptabilite {
@@ -57,15 +57,6 @@ Lecture<T> lire(const char* contexte, F&& corps)
         journal()->error("{}{}", contexte, e.what());
         return {T{}, phrase_pour_exception(e)};
     }
-}
-
-// The nearest whole number, an exact half to the even one, no groups: the C
-// library's "%.0f" on the exact value (Qt's own formatting rounds a half up).
-QString entier_sans_groupes(double valeur)
-{
-    char texte[64];
-    std::snprintf(texte, sizeof texte, "%.0f", valeur);
-    return QString::fromLatin1(texte);
 }
 
 AlerteTableauBord alerte_dette(const QString& type, const QString& nom, double dette)
@@ -391,8 +382,9 @@ Lecture<std::vector<AlerteTableauBord>> DashboardService::lire_alertes_stock() c
             a.nom = q.value(0).toString();
             a.stock = q.value(1).toDouble();
             a.seuil = q.value(2).toDouble();
-            a.message = QStringLiteral("Stock faible: ") + a.nom + QStringLiteral(" (") + entier_sans_groupes(a.stock)
-                        + QLatin1Char(' ') + q.value(3).toString() + QLatin1Char(')');
+            // The stock with its fraction: 2.5 kg left never reads 2 kg.
+            a.message = QStringLiteral("Stock faible: ") + a.nom + QStringLiteral(" (")
+                        + texte_quantite_unite(a.stock, q.value(3).toString()) + QLatin1Char(')');
             liste.push_back(a);
         }
         return liste;

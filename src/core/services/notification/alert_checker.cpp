@@ -6,6 +6,7 @@
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
 #include "core/signals/notification_signals.h"
+#include "core/utils/stock_texte.h"
 
 #include <QDate>
 #include <QHash>
@@ -33,14 +34,6 @@ void log_error(const QString& text)
         const QByteArray bytes = text.toUtf8();
         std::fprintf(stderr, "%s\n", bytes.constData());
     }
-}
-
-// Whole number, the nearest one with halves to even (2.5 -> 2, 3.5 -> 4).
-QString sans_decimales(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return QString::fromLatin1(buf);
 }
 
 // Runs one read-only selection; on any failure logs `prefixe` with the
@@ -133,8 +126,9 @@ std::optional<std::vector<Alerte>> lire_stock_bas()
             const auto& d = std::get<AlerteProduit>(a.data);
             // A product without a base unit shows its figures alone.
             const QString unite = d.unite.isEmpty() ? QString() : QStringLiteral(" ") + d.unite;
-            a.message = QStringLiteral("📦 Stock bas : ") + d.nom + QStringLiteral(" (") + sans_decimales(d.stock)
-                + QStringLiteral("/") + sans_decimales(d.stock_min) + unite + QStringLiteral(")");
+            // The figures keep their fraction: 2.5 kg left never reads 2 kg.
+            a.message = QStringLiteral("📦 Stock bas : ") + d.nom + QStringLiteral(" (") + texte_quantite(d.stock)
+                + QStringLiteral("/") + texte_quantite(d.stock_min) + unite + QStringLiteral(")");
             out.push_back(std::move(a));
         }
         return out;

@@ -1,6 +1,7 @@
 #include "core/services/pdf_export/invoice_exporter.h"
 
 #include "core/db/models/formats.h"
+#include "core/utils/stock_texte.h"
 
 using namespace docs;
 
@@ -26,7 +27,7 @@ Resultat InvoiceExporter::generate()
         for (const ProduitFactureSimple& p : invoice_data.produits) {
             const double total = p.quantite * p.prix;
             total_global += total;
-            rangees.push_back({p.nom, entier_texte(p.quantite), grouped_comma_fcfa(p.prix), grouped_comma_fcfa(total)});
+            rangees.push_back({p.nom, texte_quantite(p.quantite), grouped_comma_fcfa(p.prix), grouped_comma_fcfa(total)});
         }
         rangees.push_back({QString(), QString(), QStringLiteral("TOTAL"), grouped_comma_fcfa(total_global)});
         add_table(rangees, {6 * CM, 2 * CM, 3.5 * CM, 3.5 * CM});

@@ -3,7 +3,7 @@
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
 #include "core/utils/devise_utils.h"
-#include "core/db/models/formats.h"
+#include "core/utils/stock_texte.h"
 
 #include <QHash>
 
@@ -110,7 +110,7 @@ Resultat ShoppingListExporter::generate()
     Paragraphe volume{style_normal()};
     volume.gras(QStringLiteral("Volume total :"));
     Tableau resume({{references, QString::number(lignes.size())},
-                    {volume, entier_texte(total_quantite) + QStringLiteral(" unités")}},
+                    {volume, texte_quantite(total_quantite) + QStringLiteral(" unités")}},
                    {5 * CM, 5 * CM});
     resume.style({C::couleur_texte({0, 0}, {-1, -1}, texte), C::taille_texte({0, 0}, {-1, -1}, 10),
                   C::aligner({0, 0}, {0, -1}, Qt::AlignLeft),
@@ -123,7 +123,7 @@ Resultat ShoppingListExporter::generate()
         rangees.push_back({QStringLiteral("Désignation"), QStringLiteral("Stock"), QStringLiteral("Quantité"),
                            QStringLiteral("Prix Unit."), QStringLiteral("Total")});
         for (const LigneCommande& l : lignes)
-            rangees.push_back({l.nom.toUpper(), entier_texte(l.stock_actuel), entier_texte(l.quantite),
+            rangees.push_back({l.nom.toUpper(), texte_quantite(l.stock_actuel), texte_quantite(l.quantite),
                                texte_montant(l.prix_estime), texte_fcfa(l.total())});
         // The label spans the two columns before the amount, so it stays on one line.
         rangees.push_back({QString(), QString(), QStringLiteral("TOTAL GÉNÉRAL"), QString(), texte_fcfa(total_global)});

@@ -14,6 +14,7 @@
 #include "core/services/pdf_export_service.h"
 #include "core/services/shopping_list_service.h"
 #include "core/signals/achat_signals.h"
+#include "core/utils/stock_texte.h"
 #include "ui/theme/colors.h"
 #include "ui/views/main_window_acces.h"
 #include "ui/widgets/achats/achat_dialog.h"
@@ -397,8 +398,8 @@ void NotificationDialog::load_shopping_list()
         const LigneCommande& l = lignes[std::size_t(i)];
         auto* nom = new QTableWidgetItem(l.nom);
         shopping_table->setItem(i, 0, nom);
-        shopping_table->setItem(i, 1, cellule_droite(entier_texte(l.stock_actuel)));
-        shopping_table->setItem(i, 2, cellule_droite(entier_texte(l.quantite)));
+        shopping_table->setItem(i, 1, cellule_droite(texte_quantite(l.stock_actuel)));
+        shopping_table->setItem(i, 2, cellule_droite(texte_quantite(l.quantite)));
         total += l.total();
         shopping_table->setItem(i, 3, cellule_droite(grouped_comma_fcfa(l.prix_estime)));
 

@@ -1,8 +1,9 @@
 // The notification centre on a small shop: the suggested quantities, names
-// shown as typed, the list's prices from the products' purchase prices,
-// ordering behind the purchase page's right (a refused role, a closed
-// window, a purchase of one of two products), the export's failures, and
-// the road from the main window's bell with its screenshots.
+// shown as typed, the list's prices from the products' purchase prices, its
+// quantities with their fractions, ordering behind the purchase page's right
+// (a refused role, a closed window, a purchase of one of two products), the
+// export's failures, and the road from the main window's bell with its
+// screenshots.
 #include "core/controllers/caisse_controller.h"
 #include "core/db/session.h"
 #include "core/platform/app_data.h"
@@ -190,6 +191,18 @@ private slots:
         bouton(d.shopping_table, QStringLiteral("🗑"))->click();
         QCOMPARE(d.shopping_table->rowCount(), 0);
         QVERIFY(shopping_list_service().is_empty());
+    }
+
+    // A product sold by the kilo: the list shows the stock left and the
+    // quantity to order with their fractions (it once read 2 and 12).
+    void liste_au_kilo()
+    {
+        const qint64 riz = produit(QStringLiteral("Riz"), 2.5, 100);
+        QVERIFY(shopping_list_service().add_item(riz, QStringLiteral("Riz"), 12.5, 2.5, 5));
+        NotificationDialog d(nullptr, &m_admin);
+        QCOMPARE(colonne(d.shopping_table, 1), QStringList{QStringLiteral("2.5")});
+        QCOMPARE(colonne(d.shopping_table, 2), QStringList{QStringLiteral("12.5")});
+        QCOMPARE(d.total_label->text(), QStringLiteral("💰 Total estimé: 1,250 FCFA"));
     }
 
     void cartes_par_paquets_data()

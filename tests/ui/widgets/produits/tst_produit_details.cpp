@@ -2,7 +2,8 @@
 // database: the 100 newest movements oldest first above the total row, a
 // reload without a stale span, the export handing over the loaded filters
 // with every movement, the stock-change slot, and the road from the main
-// window's Stock card through the stock dialog's eye.
+// window's Stock card through the stock dialog's eye; a sack sold by the
+// kilo keeps its fraction on the page, in its PDF and in the analysis.
 #include "core/platform/app_data.h"
 #include "support/captures.h"
 #include "support/fixtures_factures.h"
@@ -14,6 +15,7 @@
 #include "core/db/session.h"
 #include "core/db/models/formats.h"
 #include "core/signals/global_signals.h"
+#include "core/utils/stock_texte.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
@@ -31,6 +33,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPieSeries>
@@ -268,6 +271,72 @@ private slots:
         QTest::qWait(300);
         coupes << test_support::capturer(d, QStringLiteral("onglet_3_bas"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
+    }
+
+    // A 50 kg sack sold by the kilo: 13.5 kg go out through the inventory
+    // page. The history lists 13.5 kg and its PDF prints 13.5 kg beside the
+    // stock in sacks and kilos (it printed 14 kg); the analysis counts the
+    // 13.5 kg sold as 0.27 of a sack (it showed 0).
+    void sac_vendu_au_kilo()
+    {
+        const qint64 id = session_scope([](Session& s) {
+            QSqlQuery q = s.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire, quantite_base, categorie,"
+                                                " unite_base, gestion_stock, actif)"
+                                                " VALUES ('Riz brisé 50 kg', 27500, 20, 'Alimentation', 'Sac', 1, 1)"));
+            const qint64 riz = q.lastInsertId().toLongLong();
+            s.exec(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur) VALUES (?, 'kg', 0.02)"), {riz});
+            return riz;
+        });
+        const qint64 vente = inserer_facture(QStringLiteral("VENTE"), 7425, 7425,
+                                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-01 09:00:00")));
+        inserer_sql(QStringLiteral("INSERT INTO \"Lignes_Facture\" (id_facture, id_produit, quantite, prix_unitaire, total,"
+                                   " Type_unite) VALUES (?, ?, 13.5, 550, 7425, 'kg')"),
+                    {vente, id});
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+
+        InventaireWidget* inv = d.inventaire_widget;
+        inv->sortie_quantite->setValue(13.5);
+        inv->sortie_unite->setCurrentText(QStringLiteral("kg"));
+        inv->sortie_motif->setText(QStringLiteral("Vente au détail"));
+        PiloteModal retrait({ok});
+        inv->btn_sortir->click();
+        QCOMPARE(retrait.vus.value(0), QStringLiteral("Succès|✅ -13.5 kg retiré"));
+        QTableWidget* h = d.historique_widget->table;
+        QCOMPARE(h->rowCount(), 2);
+        QCOMPARE(h->item(0, 2)->text(), QStringLiteral("13.5 kg"));
+
+        QTemporaryDir dossier;
+        const QString pdf = dossier.filePath(QStringLiteral("historique_riz.pdf"));
+        d.historique_widget->choisir_chemin = [&](QWidget*, const QString&) { return pdf; };
+        PiloteModal exporte({ok, non});   // written; not opened
+        d.historique_widget->btn_export->click();
+        QVERIFY(exporte.fini());
+        QString texte = texte_pdf(pdf);
+        texte.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+        QVERIFY2(texte.contains(QStringLiteral("SORTIE 13.5 kg 20 Sac 19 Sac, 36.50 kg - Vente au détail")),
+                 qPrintable(texte));
+        QVERIFY2(!texte.contains(QStringLiteral("14 kg")), qPrintable(texte));
+        QVERIFY2(texte.contains(QStringLiteral("Total sorties: 0.27 Sac")), qPrintable(texte));
+
+        AnalyseWidget* a = d.analyse_widget;
+        QCOMPARE(a->stats_layout->itemAt(1)->widget()->findChildren<QLabel*>().at(1)->text(),
+                 QStringLiteral("0.27 unités"));
+        QCOMPARE(a->evo_total_qty->text(), QStringLiteral("📊 Total: 0.27 unités"));
+        // The bars' scale too: its top line reads 0.27, not 0.
+        d.resize(1366, 768);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.tabs->setCurrentWidget(a);
+        const auto echelle = [&] {
+            QStringList v;
+            for (QGraphicsItem* item : a->evolution_chart->scene()->items())
+                if (auto* t = dynamic_cast<QGraphicsTextItem*>(item))
+                    v << t->toPlainText();
+            return v;
+        };
+        QTRY_VERIFY2(echelle().contains(QStringLiteral("0.27")), qPrintable(echelle().join(QLatin1Char('|'))));
+        QCOMPARE(echelle().count(QStringLiteral("0")), 1);   // the bottom line only
     }
 
     void inventaire_cartons_et_refus()
@@ -619,7 +688,7 @@ private slots:
         QCOMPARE(types_vus, types_attendus);
         QCOMPARE(total_stock, QStringLiteral("5 Carton"));
         QCOMPARE(cartes_vues, (QStringList{grouped_comma(ca) + QStringLiteral(" FCFA"),
-                                           grouped_comma(quantite) + QStringLiteral(" unités"),
+                                           texte_quantite(quantite) + QStringLiteral(" unités"),
                                            QString::number(nombre) + QStringLiteral(" ventes"),
                                            grouped_comma(ca / nombre) + QStringLiteral(" FCFA")}));
         QCOMPARE(donut, QStringLiteral("📊 %1% du CA total").arg(ca / ca_annee * 100.0, 0, 'f', 1));

@@ -2,6 +2,7 @@
 
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
+#include "core/utils/stock_texte.h"
 #include "ui/theme/colors.h"
 
 #include <QBarCategoryAxis>
@@ -264,7 +265,7 @@ void AnalyseWidget::afficher_stats(const std::optional<StatsVentesProduit>& stat
     } cartes[] = {
         {QStringLiteral("💰 Chiffre d'affaires"), grouped_comma(stats->ca_total) + QStringLiteral(" FCFA"),
          c(theme::PELVOR_BLUE)},
-        {QStringLiteral("📦 Quantités vendues"), grouped_comma(stats->total_vendu) + QStringLiteral(" unités"),
+        {QStringLiteral("📦 Quantités vendues"), texte_quantite(stats->total_vendu) + QStringLiteral(" unités"),
          c(theme::PELVOR_GREEN)},
         {QStringLiteral("🛒 Nombre de ventes"), QString::number(stats->nb_ventes) + QStringLiteral(" ventes"),
          c(theme::PELVOR_ORANGE)},
@@ -312,13 +313,15 @@ void AnalyseWidget::afficher_evolution(const std::vector<VentesMois>& evolution)
     auto* axe_y = new QValueAxis;
     axe_y->setLabelsFont(QFont(QStringLiteral("Arial"), 9));
     axe_y->setGridLineVisible(true);
-    axe_y->setLabelFormat(QStringLiteral("%.0f"));
+    // The scale keeps the fraction of goods sold by the kilo: whole numbers
+    // read 0 on every line under a bar of 0.27 sack.
+    axe_y->setLabelFormat(QStringLiteral("%.12g"));
     axe_y->setTitleText(QStringLiteral("Quantités"));
     axe_y->setTitleFont(QFont(QStringLiteral("Arial"), 10));
     chart->addAxis(axe_y, Qt::AlignLeft);
     series->attachAxis(axe_y);
     poser(evolution_chart, chart);
-    evo_total_qty->setText(QStringLiteral("📊 Total: ") + grouped_comma(total_qty) + QStringLiteral(" unités"));
+    evo_total_qty->setText(QStringLiteral("📊 Total: ") + texte_quantite(total_qty) + QStringLiteral(" unités"));
     evo_total_ca->setText(QStringLiteral("💰 CA: ") + grouped_comma(total_ca) + QStringLiteral(" FCFA"));
 }
 
