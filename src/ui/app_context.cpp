@@ -6,6 +6,7 @@
 #include "core/app_startup.h"
 #include "core/controllers/auth_controller.h"
 #include "core/controllers/caisse_controller.h"
+#include "core/controllers/paiement_client_controller.h"
 #include "core/config/database.h"
 #include "core/db/models/client.h"
 #include "core/db/models/parametre.h"
@@ -183,6 +184,8 @@ AppContext::AppContext(int& argc, char** argv)
     // Folders and database before anything reads or writes the shop's data.
     init_db_location();
     config::init_framework_layout();
+    // An earlier version's file gets, with the tables it lacks, what they hold.
+    installer_reprise_parts_clients();
     init_db();
     // Files made before an index was declared got it with the tables.
     session_scope([](Session& s) { Client::assurer_client_divers(s); });

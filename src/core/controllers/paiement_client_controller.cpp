@@ -65,6 +65,22 @@ void rendre_aux_factures(Session& s, const PaiementClient& p)
 
 } // namespace
 
+void installer_reprise_parts_clients()
+{
+    Registry::instance().add_reprise(PartPaiementClient::mapper().table_name(), [](Session& s) {
+        // In id order: each spread finds the invoices its elders left unpaid.
+        const std::vector<PaiementClient> globaux = PaiementClient::mapper().select(
+            s, QStringLiteral("facture_id IS NULL"), {}, QStringLiteral("id"));
+        for (const PaiementClient& p : globaux)
+            repartir_sur_factures(s, p.client_id, p.id, p.montant);
+        if (!globaux.empty())
+            get_logger(QStringLiteral("core.controllers.paiement_client_controller"))
+                ->info("🔧 Fichier d'une version antérieure : {} paiement(s) sur toute la dette répartis sur les "
+                       "plus anciennes factures",
+                       globaux.size());
+    });
+}
+
 PaiementClientController::PaiementClientController()
     : logger(get_logger(QStringLiteral("core.controllers.paiement_client_controller")))
 {

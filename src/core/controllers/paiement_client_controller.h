@@ -58,3 +58,14 @@ private:
     std::optional<qint64> m_utilisateur_id;
     QString m_derniere_erreur;
 };
+
+// Earlier versions kept no shares, and a payment on a customer's whole debt
+// raised no invoice there: the debt went down, the invoices stayed owed. When
+// the start makes the shares' table in such a file, this spreads each of
+// those payments, oldest first, over the customer's oldest unpaid invoices as
+// a payment is spread now, in the same unit of work: the invoices' rests then
+// add up to the debt, a cancellation gives each invoice back its share, and
+// the books' catch-up still reads what each invoice had paid when it was
+// recorded (its paid part less its shares). Installed before the shop's
+// tables are made.
+void installer_reprise_parts_clients();

@@ -381,13 +381,18 @@ void Registry::create_missing(Session session) const
     QSet<QString> deja_la;
     unit_of_work(session, [&] {
         deja_la = existing_tables(session);
+        QSet<QString> faites;
         for (const auto& t : order) {
             if (deja_la.contains(t.name))
                 continue;
             session.exec(t.create_sql());
             for (const auto& idx : t.index_sql())
                 session.exec(idx);
+            faites.insert(t.name);
         }
+        for (const auto& r : m_reprises)
+            if (faites.contains(r.table))
+                r.reprendre(session);
     });
 
     // A file made before an index was declared, or whose tables were made
@@ -431,6 +436,17 @@ void Registry::create_missing(Session session) const
 void Registry::add_derive(std::function<void(Session&)> assurer, std::function<void(Session&)> supprimer)
 {
     m_derives.push_back({std::move(assurer), std::move(supprimer)});
+}
+
+void Registry::add_reprise(const QString& table, std::function<void(Session&)> reprendre)
+{
+    for (auto& r : m_reprises) {
+        if (r.table == table) {
+            r.reprendre = std::move(reprendre);
+            return;
+        }
+    }
+    m_reprises.push_back({table, std::move(reprendre)});
 }
 
 void Registry::drop_existing(Session session) const

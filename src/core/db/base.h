@@ -438,6 +438,12 @@ public:
     // failures: only speed may depend on it), drop_existing runs `supprimer`
     // before it drops the tables.
     void add_derive(std::function<void(Session&)> assurer, std::function<void(Session&)> supprimer);
+    // Adds (or replaces, by table) what an earlier version's file needs
+    // beside a table it lacked, to lose nothing once the table is there:
+    // create_missing runs `reprendre` in the unit of work that makes `table`,
+    // once every missing table is made, so a file has the table with what it
+    // must hold or not at all. In a new file it finds nothing to do.
+    void add_reprise(const QString& table, std::function<void(Session&)> reprendre);
 
 private:
     Registry() = default;
@@ -446,6 +452,11 @@ private:
         std::function<void(Session&)> assurer, supprimer;
     };
     std::vector<Derive> m_derives;
+    struct Reprise {
+        QString table;
+        std::function<void(Session&)> reprendre;
+    };
+    std::vector<Reprise> m_reprises;
 };
 
 // Table helpers on an engine (for the main file or the login accounts' file).

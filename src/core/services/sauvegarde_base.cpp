@@ -414,27 +414,34 @@ void copie_verifiee(const QString& source, const QString& cible, const Progres& 
 
 // ---- the schema ------------------------------------------------------------------------------
 
-// What `fichier` lacks of the declared schema, in the user's words; empty
-// when nothing is missing. A table earlier versions lacked may be absent; a
-// table that is there must have every column.
-QStringList manques(sqlite3* db)
+// What a file lacks of the declared schema, in the user's words (empty when
+// nothing is missing), and whether it holds any of the declared tables: a
+// shop's file, then, of a version that kept less. A table earlier versions
+// lacked may be absent; a table that is there must have every column.
+struct Manques {
+    QStringList absents;
+    bool de_la_boutique = false;
+};
+
+Manques manques(sqlite3* db)
 {
     const QStringList presentes = lire(db, "SELECT lower(name) FROM sqlite_master WHERE type = 'table'");
     const QSet<QString> tables(presentes.begin(), presentes.end());
-    QStringList absents;
+    Manques m;
     for (const TableAttendue& t : schema_attendu()) {
         if (!tables.contains(t.nom.toLower())) {
             if (!t.absente_des_anciennes_versions)
-                absents << QStringLiteral("la table %1").arg(t.nom);
+                m.absents << QStringLiteral("la table %1").arg(t.nom);
             continue;
         }
+        m.de_la_boutique = true;
         const QStringList lues = lire(db, "SELECT lower(name) FROM pragma_table_info(?1)", t.nom);
         const QSet<QString> colonnes(lues.begin(), lues.end());
         for (const QString& c : t.colonnes)
             if (!colonnes.contains(c.toLower()))
-                absents << QStringLiteral("la colonne %1.%2").arg(t.nom, c);
+                m.absents << QStringLiteral("la colonne %1.%2").arg(t.nom, c);
     }
-    return absents;
+    return m;
 }
 
 QString texte_manques(const QStringList& absents)
@@ -646,10 +653,14 @@ QString refus(const QString& fichier, bool sans_empreinte_acceptee, const Progre
             return QStringLiteral("❌ Erreur: cette sauvegarde n'a pas d'empreinte : son contenu ne peut pas être "
                                   "vérifié");
         Base db = ouvrir(fichier, false);
-        if (const QStringList absents = manques(db.get()); !absents.isEmpty())
-            return QStringLiteral("❌ Erreur: le fichier ne contient pas toutes les données de la boutique (il "
-                                  "manque %1)")
-                .arg(texte_manques(absents));
+        if (const Manques m = manques(db.get()); !m.absents.isEmpty())
+            return (m.de_la_boutique
+                        ? QStringLiteral("❌ Erreur: cette sauvegarde a été faite par une version antérieure du "
+                                         "programme, qui ne gardait pas tout ce que la version actuelle lit (il manque "
+                                         "%1) ; elle ne peut pas être restaurée")
+                        : QStringLiteral("❌ Erreur: le fichier ne contient pas toutes les données de la boutique (il "
+                                         "manque %1)"))
+                .arg(texte_manques(m.absents));
         if (!integre(db.get(), Controle::complet))
             return QStringLiteral("❌ Erreur: le fichier est endommagé (contrôle d'intégrité refusé)");
     } catch (const Echec& e) {

@@ -11,8 +11,10 @@
 // name is taken): a failed or killed copy leaves no backup. A restore takes
 // only a file whose checksum matches (or, once the user has accepted it, a
 // copy made by hand that has none), that holds every table and column the
-// program declares, and that passes the check; then, under one write lock of
-// the live file, it keeps a rescue copy ("rescue_<stamp>.db") and puts the
+// program declares (a table earlier versions lacked aside, which the next
+// start makes and fills; a shop's file that lacks more is refused as one of
+// an earlier version), and that passes the check; then, under one write lock
+// of the live file, it keeps a rescue copy ("rescue_<stamp>.db") and puts the
 // backup's content in the live file, all or nothing.
 //
 // Every operation names its temporary files "en_cours_<pid>-<n>_…" and holds

@@ -1,14 +1,18 @@
 // The books' road around the live postings: the start-up catch-up posts each
 // event with its own day's figures and once whatever the number of programs,
 // an event's entry commits with the event (or, refused, never fails it), and
-// the books agree with the till and the debts after a rough history; a start
-// reads only what it can have to post, and the counter never checkpoints.
+// the books agree with the till and the debts after a rough history and
+// after a restored backup of an earlier version; a start reads only what it
+// can have to post, and the counter never checkpoints.
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/controllers/depense_controller.h"
+#include "core/controllers/paiement_client_controller.h"
+#include "core/db/models/client.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/comptabilite_service.h"
+#include "core/services/sauvegarde_base.h"
 #include "core/signals/depense_controller_signals.h"
 #include "core/signals/global_signals.h"
 #include "core/signals/notification_signals.h"
@@ -16,6 +20,8 @@
 #include "support/journal_capture.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -138,6 +144,52 @@ void oublier_reglement(qint64 facture_id)
 void oublier_parts_fournisseurs()
 {
     executer(QStringLiteral("DELETE FROM parts_paiements_fournisseurs"));
+}
+
+// The file the SQL text `script` makes, through SQLite alone.
+void creer_depuis_sql(const QString& fichier, const QString& script)
+{
+    QFile f(script);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(script));
+    const QByteArray sql = f.readAll();
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(fichier).constData(), &db), SQLITE_OK);
+    char* erreur = nullptr;
+    const int code = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &erreur);
+    const QByteArray texte = erreur ? QByteArray(erreur) : QByteArray();
+    sqlite3_free(erreur);
+    sqlite3_close(db);
+    QVERIFY2(code == SQLITE_OK, texte.constData());
+}
+
+// The customers and suppliers whose debt is not what their invoices still
+// owe, as "Awa Diallo : 2500 dus, 5000 sur les factures"; empty when all agree.
+QStringList dettes_hors_factures()
+{
+    QStringList ecarts;
+    session_scope(
+        [&](Session& s) {
+            struct Tiers {
+                const char *table, *nom, *id, *type;
+            };
+            for (const Tiers& t : {Tiers{"Clients", "Nom", "ID_Client", "VENTE"},
+                                   Tiers{"Fournisseurs", "Nom_Fournisseur", "ID_Fournisseur", "ACHAT"}}) {
+                QSqlQuery q = s.exec(QStringLiteral("SELECT t.%2, CAST(ROUND(COALESCE(t.solde_dette, 0)) AS INTEGER), "
+                                                    "CAST(ROUND(COALESCE((SELECT SUM(f.Total_Montant - "
+                                                    "COALESCE(f.Montant_Paye, 0)) FROM Factures f WHERE f.%3 = t.%3 "
+                                                    "AND f.Type_Facture = '%4'), 0)) AS INTEGER) FROM %1 t")
+                                         .arg(QLatin1String(t.table), QLatin1String(t.nom), QLatin1String(t.id),
+                                              QLatin1String(t.type)));
+                while (q.next())
+                    if (q.value(1).toLongLong() != q.value(2).toLongLong())
+                        ecarts << QStringLiteral("%1 : %2 dus, %3 sur les factures")
+                                      .arg(q.value(0).toString())
+                                      .arg(q.value(1).toLongLong())
+                                      .arg(q.value(2).toLongLong());
+            }
+        },
+        Verrou::Lecture);
+    return ecarts;
 }
 
 // The statements run over the invoices, on every connection the process
@@ -271,6 +323,8 @@ private slots:
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(tracer_la_connexion));
         spdlog::set_level(spdlog::level::warn);
         m_signaux = std::make_unique<ProcessSignals>();
+        // As the program's start does, before the shop's tables are made.
+        installer_reprise_parts_clients();
     }
 
     void init()
@@ -332,6 +386,77 @@ private slots:
                                        "l.ecriture_id WHERE e.piece = ? AND l.compte = '571' AND l.credit = 500"),
                         {QStringLiteral("ACH-%1").arg(banque)}),
                  qint64(1));
+    }
+
+    // ---- a backup of an earlier version ------------------------------------------
+
+    // A backup of the version of December 2026 (its own tables, made by its
+    // declarations), which kept neither an invoice's figures at recording,
+    // nor a deletion's day, nor a payment's shares: restored through the
+    // restore's road, then started as the program starts after it (the
+    // missing tables made, the walk-in customer, the books' catch-up), the
+    // books, the till and the debts agree; and still after a second start and
+    // the cancellation of its payment on the whole debt.
+    void sauvegarde_d_une_version_anterieure()
+    {
+        const QString dossier = QDir(m_base->folder()).filePath(QStringLiteral("sauvegardes"));
+        QVERIFY(QDir().mkpath(dossier));
+        const QString ancienne = QDir(dossier).filePath(QStringLiteral("backup_20261224_190000.db"));
+        creer_depuis_sql(ancienne, QStringLiteral(PELVOR_BOUTIQUE_VERSION_ANTERIEURE));
+        const sauvegarde::Resultat r = sauvegarde::restaurer(m_base->db_path(), ancienne, dossier, {}, true);
+        QVERIFY2(r.ok, qPrintable(r.message));
+
+        const auto demarrer = [] {
+            init_db();
+            session_scope([](Session& s) { Client::assurer_client_divers(s); });
+        };
+        const auto parts = [] {
+            QStringList lues;
+            session_scope(
+                [&](Session& s) {
+                    QSqlQuery q = s.exec(QStringLiteral("SELECT facture_id, CAST(montant AS INTEGER) FROM "
+                                                        "parts_paiements_clients WHERE paiement_id = 2 ORDER BY id"));
+                    while (q.next())
+                        lues << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+                },
+                Verrou::Lecture);
+            return lues;
+        };
+        // The payment on the whole debt spread over the oldest invoices:
+        // 2,000 left on sale #2, the rest on sale #3.
+        const QStringList repartition{QStringLiteral("2:2000"), QStringLiteral("3:500")};
+        demarrer();
+        {
+            Livres livres(true, false);
+            QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+            QCOMPARE(dettes_hors_factures(), QStringList{});
+            QCOMPARE(parts(), repartition);
+            QCOMPARE(livres.solde("571"), qint64(5000 + 1000 - 300 + 1000 + 2500 - 3000 + 300 - 700));
+            QCOMPARE(livres.solde("411"), qint64(3000 + 3000 - 1000 - 2500));
+            QCOMPARE(livres.solde("401"), qint64(2500 + 1500 - 3000));
+            // The credit sale was posted on credit, the deleted expense
+            // reversed on the day of the till's correction.
+            QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM lignes_ecriture l JOIN ecritures e ON e.id = "
+                                           "l.ecriture_id WHERE e.piece = 'VTE-2' AND l.compte = '411' AND "
+                                           "l.debit = 3000")),
+                     qint64(1));
+            QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE piece = 'DEP-1-A' AND date = "
+                                           "'2026-12-23'")),
+                     qint64(1));
+        }
+
+        // The next start posts nothing and spreads nothing again.
+        demarrer();
+        Livres encore(true);
+        QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
+        QCOMPARE(parts(), repartition);
+
+        // The payment cancelled: each invoice gets its share back.
+        PaiementClientController paiements;
+        QVERIFY2(paiements.annuler_paiement(2), qPrintable(paiements.derniere_erreur()));
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        QCOMPARE(dettes_hors_factures(), QStringList{});
+        QCOMPARE(encore.solde("411"), qint64(3000 + 3000 - 1000));
     }
 
     // ---- one entry per event, whatever the number of programs --------------------

@@ -273,10 +273,11 @@ private slots:
                 facultatives << t.nom;
         facultatives.sort();
         QCOMPARE(facultatives,
-                 (QStringList{QStringLiteral("clotures_caisse"), QStringLiteral("parts_paiements_fournisseurs"),
-                              QStringLiteral("rattrapage_marques"), QStringLiteral("rattrapage_reprises"),
+                 (QStringList{QStringLiteral("clotures_caisse"), QStringLiteral("parts_paiements_clients"),
+                              QStringLiteral("parts_paiements_fournisseurs"), QStringLiteral("rattrapage_marques"),
+                              QStringLiteral("rattrapage_reprises"), QStringLiteral("reglements_factures"),
                               QStringLiteral("reports_bornes"), QStringLiteral("reports_illisibles"),
-                              QStringLiteral("reports_totaux")}));
+                              QStringLiteral("reports_totaux"), QStringLiteral("suppressions_depenses")}));
     }
 
     // Another connection keeps writing while the copy runs: the copy is
@@ -409,12 +410,17 @@ private slots:
             << QStringLiteral("main_tronquee") << QStringLiteral("❌ Erreur: le fichier est endommagé (il est incomplet)");
         QTest::newRow("copie à la main refusée") << QStringLiteral("sans_empreinte")
                                                  << QStringLiteral("❌ Erreur: cette sauvegarde n'a pas d'empreinte");
+        // A shop's file that lacks what the next start cannot make without
+        // losing anything: one of an earlier version, as the user is told.
+        const QString anterieure = QStringLiteral("❌ Erreur: cette sauvegarde a été faite par une version antérieure "
+                                                  "du programme, qui ne gardait pas tout ce que la version actuelle lit "
+                                                  "(il manque %1) ; elle ne peut pas être restaurée");
         QTest::newRow("sans les livres") << QStringLiteral("sans_livres")
-                                         << QStringLiteral("il manque la table ecritures, la table lignes_ecriture");
+                                         << anterieure.arg(QStringLiteral("la table ecritures, la table lignes_ecriture"));
         QTest::newRow("sans la caisse") << QStringLiteral("sans_caisse")
-                                        << QStringLiteral("il manque la table mouvements_caisse");
+                                        << anterieure.arg(QStringLiteral("la table mouvements_caisse"));
         QTest::newRow("colonne absente") << QStringLiteral("sans_colonne")
-                                         << QStringLiteral("il manque la colonne Factures.Montant_Paye)");
+                                         << anterieure.arg(QStringLiteral("la colonne Factures.Montant_Paye"));
         QTest::newRow("autre base") << QStringLiteral("autre") << QStringLiteral("❌ Erreur: le fichier ne contient pas "
                                                                                  "toutes les données de la boutique");
         QTest::newRow("fichier effacé") << QStringLiteral("absent") << QStringLiteral("❌ Fichier introuvable");

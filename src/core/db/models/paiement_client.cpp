@@ -39,6 +39,10 @@ const Mapper<PartPaiementClient>& PartPaiementClient::mapper()
         m.column(QStringLiteral("montant"), &PartPaiementClient::montant, SqlType::Float).not_null();
         m.foreign_key(QStringLiteral("paiement_id"), QStringLiteral("paiements_clients"), QStringLiteral("id"));
         m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));
+        // The shares came after the payments: in an older file a payment on
+        // the whole debt raised no invoice, and the start spreads it when it
+        // makes this table (installer_reprise_parts_clients).
+        m.absente_des_anciennes_versions();
         return m;
     }();
     return m;

@@ -12,6 +12,10 @@ const Mapper<ReglementFacture>& ReglementFacture::mapper()
             .not_null();
         m.column(QStringLiteral("montant_paye"), &ReglementFacture::montant_paye, SqlType::Float).not_null();
         m.foreign_key(QStringLiteral("facture_id"), QStringLiteral("Factures"), QStringLiteral("ID_Facture"));
+        // Earlier versions kept no such row: an invoice without one is read
+        // from its own till movement, else from its paid part less what later
+        // payments raised on it.
+        m.absente_des_anciennes_versions();
         return m;
     }();
     return m;
@@ -36,6 +40,10 @@ const Mapper<SuppressionDepense>& SuppressionDepense::mapper()
         m.column(QStringLiteral("depense_id"), &SuppressionDepense::depense_id, SqlType::Integer).not_null().unique();
         m.column(QStringLiteral("date_suppression"), &SuppressionDepense::date_suppression, SqlType::Varchar)
             .not_null();
+        // Earlier versions kept no such row: a deletion without one is dated
+        // by the till's correction, else by the day its reversal is posted,
+        // as those versions dated it.
+        m.absente_des_anciennes_versions();
         return m;
     }();
     return m;
