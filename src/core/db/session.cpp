@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -61,12 +62,50 @@ void terminer(ConnectionState& st)
 // before the process-wide manager and its engine).
 thread_local bool t_connections_alive = false;
 
+// Qt's list of connections goes with the process's other objects at its end,
+// while a thread of Qt's pool may still be ending: it ends its thread-local
+// objects after the pool has seen it finish. The list's guard is made just
+// after the list (at the first connection), so it goes just before it; under
+// its lock a thread closes its connections while the list is there, or,
+// once it is going, leaves them to the process's exit (they have committed
+// all they wrote).
+struct GardeDeLaListe {
+    std::mutex verrou;
+    bool partie = false;
+};
+
+GardeDeLaListe& garde_de_la_liste()
+{
+    // Never destroyed: the threads that end last still take its lock.
+    static auto* const garde = new GardeDeLaListe;
+    return *garde;
+}
+
+struct FinDeLaListe {
+    ~FinDeLaListe()
+    {
+        std::lock_guard verrou(garde_de_la_liste().verrou);
+        garde_de_la_liste().partie = true;
+    }
+};
+
+// Called once a connection is in Qt's list.
+void suivre_la_liste()
+{
+    static const FinDeLaListe fin;
+}
+
 struct ThreadConnections {
     std::unordered_map<std::string, ConnectionState> states;
     ThreadConnections() { t_connections_alive = true; }
     ~ThreadConnections()
     {
         t_connections_alive = false;
+        std::lock_guard verrou(garde_de_la_liste().verrou);
+        if (garde_de_la_liste().partie) {
+            new std::unordered_map<std::string, ConnectionState>(std::move(states));
+            return;
+        }
         for (auto& [name, state] : states) {
             terminer(state);
             state.prepared.clear();
@@ -226,6 +265,7 @@ QString Engine::connection_for_this_thread()
     creer_fichier_neuf(m_file_path, name);
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    suivre_la_liste();
     db.setDatabaseName(m_file_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())

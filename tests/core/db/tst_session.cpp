@@ -4,10 +4,13 @@
 #include "core/db/session.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <stdexcept>
@@ -36,6 +39,27 @@ const Mapper<Article>& article_mapper()
 struct Boom : std::runtime_error {
     Boom() : std::runtime_error("boom") {}
 };
+
+// The child of `fil_du_pool_apres_la_fin`: one article written from a thread
+// of Qt's pool on the process's own manager, then the program ends at once.
+int ecrire_depuis_le_pool(const QString& url)
+{
+    Registry::instance().add(article_mapper().table());
+    init_db(url);
+    QThreadPool::globalInstance()->start([] {
+        get_manager().session_scope([](Session& s) {
+            Article a;
+            a.nom = QStringLiteral("depuis le pool %1").arg(QCoreApplication::applicationPid());
+            article_mapper().insert(s, a);
+            // A log its connection's close copies into the file, as at a
+            // shop's end of day: the close takes a while.
+            s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS lest (x BLOB)"));
+            s.exec(QStringLiteral("INSERT INTO lest VALUES (zeroblob(4000000))"));
+        });
+    });
+    QThreadPool::globalInstance()->waitForDone();
+    return 0;
+}
 
 } // namespace
 
@@ -276,7 +300,34 @@ private slots:
         QVERIFY2(writer_waited >= 200, qPrintable(QString::number(writer_waited)));
         QCOMPARE(count_articles(), qint64(2));
     }
+
+    // A thread of Qt's pool ends its thread-local objects after the pool has
+    // seen it finish, while the ending program may already be destroying
+    // Qt's list of connections: the program died on it at its exit, once in
+    // a few runs, more often when the thread's connection had a log to copy
+    // as it closed.
+    void fil_du_pool_apres_la_fin()
+    {
+        const QString url = m_manager->url();
+        for (int i = 0; i < 30; ++i) {
+            QProcess enfant;
+            enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            enfant.setStandardOutputFile(QProcess::nullDevice());
+            enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fil-du-pool"), url});
+            QVERIFY(enfant.waitForFinished(20000));
+            QCOMPARE(enfant.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(enfant.exitCode(), 0);
+        }
+        QCOMPARE(count_articles(), qint64(30));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSession)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--fil-du-pool")
+        return ecrire_depuis_le_pool(QString::fromLocal8Bit(argv[2]));
+    TestSession t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_session.moc"
