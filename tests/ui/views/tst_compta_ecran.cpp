@@ -1,9 +1,10 @@
 // The accounting window opened from the main window's "Comptabilité" card,
 // as an admin in expert mode: a cash sale and an entry typed by hand reach
 // the store and the entries, journal and ledger tabs without a restart; an
-// unbalanced entry shows its reason. Opened by F5, each role sees the tabs
-// and export buttons it holds, and each page says "Chargement…" and then
-// shows what the shop's file holds. With PELVOR_CAPTURES set, the tabs and
+// unbalanced entry shows its reason; a purchase typed by hand shows on the
+// balance sheet's tab without its refresh button. Opened by F5, each role
+// sees the tabs and export buttons it holds, and each page says
+// "Chargement…" and then shows what the shop's file holds. With PELVOR_CAPTURES set, the tabs and
 // the dialog are saved as pictures there.
 #include "core/controllers/parametres/mode_controller.h"
 #include "core/controllers/vente_controllers.h"
@@ -80,16 +81,18 @@ void saisir(QTableWidget* table, int ligne, int colonne, const QString& texte)
     QTRY_COMPARE(table->item(ligne, colonne)->text(), texte);
 }
 
-// Types a two-line entry: `compte_debit` debited, 101 credited.
-void taper(EcritureDialog* d, const QString& libelle, const QString& debit, const QString& credit)
+// Types a two-line entry: `compte_debit` debited, `compte_credit` credited.
+void taper(EcritureDialog* d, const QString& libelle, const QString& debit, const QString& credit,
+           const QString& compte_debit = QStringLiteral("571"), const QString& compte_credit = QStringLiteral("101"),
+           const QString& piece = QStringLiteral("PC-1"))
 {
     QTest::keyClicks(d->libelle_edit, libelle);
-    QTest::keyClicks(d->piece_edit, QStringLiteral("PC-1"));
+    QTest::keyClicks(d->piece_edit, piece);
     QTest::mouseClick(d->findChild<AddIconButton*>(), Qt::LeftButton);
-    saisir(d->table, 0, 0, QStringLiteral("571"));
-    saisir(d->table, 0, 1, QStringLiteral("Apport en caisse"));
+    saisir(d->table, 0, 0, compte_debit);
+    saisir(d->table, 0, 1, libelle);
     saisir(d->table, 0, 2, debit);
-    saisir(d->table, 1, 0, QStringLiteral("101"));
+    saisir(d->table, 1, 0, compte_credit);
     saisir(d->table, 1, 3, credit);
 }
 
@@ -117,6 +120,17 @@ bool actualiser(ComptaDialog* d)
     QSignalSpy fin(d, &ComptaDialog::actualisation_terminee);
     QTest::mouseClick(d->btn_refresh, Qt::LeftButton);
     return (!fin.isEmpty() || fin.wait(10000)) && fin.first().first().toBool();
+}
+
+// The year's result on the balance sheet shown (its row's liability
+// column), 0 without the row.
+qint64 resultat_du_bilan(const QTableWidget* bilan)
+{
+    for (int r = 0; r < bilan->rowCount(); ++r)
+        if (bilan->item(r, 0) && bilan->item(r, 0)->text().contains(QStringLiteral("sultat"), Qt::CaseInsensitive)
+            && bilan->item(r, 2))
+            return bilan->item(r, 2)->text().remove(QLatin1Char(',')).toLongLong();
+    return 0;
 }
 
 QStringList titres(const QTabWidget* onglets)
@@ -431,6 +445,71 @@ private slots:
         QTest::keyClick(&fenetre, Qt::Key_F5);
         QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 30000);
         QVERIFY(fini);
+    }
+
+    // Last, as its loss would change the figures the tests above expect.
+    // Every tab read, then a purchase typed by hand in the entries tab: the
+    // balance sheet shows the new result as soon as its tab is chosen,
+    // without its refresh button; and a sale made while it is on screen
+    // shows there too.
+    void bilan_apres_une_saisie()
+    {
+        qint64 admin = 0;
+        Produit riz;
+        session_scope([&](Session& s) {
+            admin = test_support::creer_utilisateur(s, QStringLiteral("awa"), QStringLiteral("admin")).id;
+            riz = test_support::creer_produit_avec_sous_unites(s, 30.0);
+        });
+        MainWindow fenetre(admin, QStringLiteral("Awa"), QStringLiteral("admin"));
+        fenetre.resize(1366, 768);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        DashboardCard* carte = test_support::carte_du_tableau(fenetre, QStringLiteral("compta"));
+        QVERIFY(carte);
+        bool fini = false;
+        auto dans_la_fenetre = [&](QWidget* w) {
+            auto* d = qobject_cast<ComptaDialog*>(w);
+            QVERIFY(d);
+            const auto fermer = qScopeGuard([d] { d->reject(); });
+            QTRY_VERIFY(d->pages_construites());
+            d->move(0, 0);
+            d->resize(1366, 768);
+            lire_les_onglets(d);
+            QTableWidget* bilan = d->bilan_widget->table;
+            const qint64 avant = resultat_du_bilan(bilan);
+            d->set_current_tab(1);
+            QTest::mouseClick(d->ecriture_widget->btn_add, Qt::LeftButton);
+            d->set_current_tab(5);
+            QVERIFY(lue(*d->bilan_widget));
+            QCOMPARE(resultat_du_bilan(bilan), avant - 88275);
+            QApplication::processEvents();
+            capturer(d, QStringLiteral("compta_bilan_apres_saisie.png"));
+
+            VenteController vente(admin);
+            vente.ajouter_produit(riz.id, riz.nom, QString(), 3, QStringLiteral("Unité"), 150);
+            QVERIFY(vente.valider_vente(InfosPaiement{}));
+            QTRY_COMPARE(resultat_du_bilan(bilan), avant - 88275 + 450);
+            QVERIFY(lue(*d->bilan_widget));
+            QApplication::processEvents();
+            capturer(d, QStringLiteral("compta_bilan_apres_vente.png"));
+            fini = true;
+        };
+        auto saisie = [&](QWidget* w) {
+            auto* e = qobject_cast<EcritureDialog*>(w);
+            QVERIFY(e);
+            const auto fermer = qScopeGuard([e] {
+                if (e->isVisible())
+                    e->reject();
+            });
+            taper(e, QStringLiteral("Achat fournisseur"), QStringLiteral("88275"), QStringLiteral("88275"),
+                  QStringLiteral("601"), QStringLiteral("401"), QStringLiteral("PC-2"));
+            QTest::mouseClick(e->findChild<PrimaryButton*>(), Qt::LeftButton);
+        };
+        test_support::PiloteModal pilote({dans_la_fenetre, saisie, test_support::ok});
+        QTest::mouseClick(carte, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 30000);
+        QVERIFY(fini);
+        QCOMPARE(pilote.vus.last(), QStringLiteral("Succès|Écriture enregistrée"));
     }
 };
 

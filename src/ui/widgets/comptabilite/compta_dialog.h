@@ -15,9 +15,12 @@
 // page reads its figures on a worker when it is first shown, saying
 // "Chargement…" meanwhile. Opened while the books are still loading, the window says so
 // and builds its pages once they are loaded, without waiting on the GUI
-// thread. `refresh_all` reloads the pages already read (a page never shown
-// reads when it is); a page that fails says why itself, and the
-// "✓ Données mises à jour" notice shows only when none failed.
+// thread. An entry that enters the books (a posting, an entry saved by
+// hand) makes every page read stale: the one shown reads again at once, the
+// others when shown next (SuiviDesLivres). `refresh_all` reloads the pages
+// already read (a page never shown reads when it is); a page that fails says
+// why itself, and the "✓ Données mises à jour" notice shows only when none
+// failed.
 #include <QDialog>
 #include <QPointer>
 #include <QSet>

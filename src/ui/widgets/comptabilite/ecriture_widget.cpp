@@ -136,7 +136,8 @@ QVariant EcritureWidget::cellule(int ligne, int colonne, int role) const
 void EcritureWidget::_nouvelle_ecriture()
 {
     // Parented to the tab: a parentless dialog may open behind the frameless window.
+    // The entry it records makes every page of the window stale: this one,
+    // on screen, reads it at once.
     EcritureDialog dialog(nullptr, this);
-    if (dialog.exec() == QDialog::Accepted)
-        refresh();
+    dialog.exec();
 }

@@ -2,7 +2,8 @@
 // The entries tab of the accounting window: one row per entry of a period
 // (from 1 January to today at first), of all journals or of one, newest
 // first, with its debit and credit totals; its add button opens the manual
-// entry dialog, and an entry recorded there is listed once read again.
+// entry dialog; an entry recorded there is listed as any that enters the
+// books is (PageComptable).
 // The rows are read on a worker (PageComptable); a reload that fails keeps
 // the rows shown, logs and says why ("Erreur").
 #include "core/services/comptabilite_service.h"
@@ -27,7 +28,7 @@ public:
     explicit EcritureWidget(QWidget* parent = nullptr);
 
     QLabel* _create_label(const QString& text) const;
-    // Opens the manual entry dialog over this tab; reloads when it is accepted.
+    // Opens the manual entry dialog over this tab.
     void _nouvelle_ecriture();
 
     DateInput* date_debut = nullptr;

@@ -4,6 +4,7 @@
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/apres_les_tours.h"
+#include "ui/widgets/comptabilite/suivi_des_livres.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -34,12 +35,18 @@ PageComptable::PageComptable(QWidget* parent) : BaseWidget(parent)
         if (m_attendue != 0)
             montrer_chargement(TEXTE_CHARGEMENT);
     });
+    m_suivi = new SuiviDesLivres(this, [this] { return m_demandee; }, [this] { refresh(); });
 }
 
 PageComptable::~PageComptable()
 {
     for (auto& f : m_en_cours)
         f.waitForFinished();
+}
+
+bool PageComptable::en_chargement() const
+{
+    return m_attendue != 0 || m_attente_livres || m_prevue || m_suivi->relecture_prevue();
 }
 
 void PageComptable::autoriser_export(bool autorise)
@@ -70,6 +77,8 @@ void PageComptable::refresh()
 {
     m_demandee = true;
     m_prevue = false;
+    // What this read copies holds every entry posted so far.
+    m_suivi->a_jour();
     if (attendre_livres())
         return;
     Lecture lecture;

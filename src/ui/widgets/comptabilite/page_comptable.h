@@ -10,6 +10,10 @@
 // figures are never shown. A read that fails keeps what the page showed and
 // says why in a box "Erreur".
 //
+// An entry that enters the books makes the figures stale (SuiviDesLivres):
+// the page reads again at once when it is on screen, else when it is shown
+// next.
+//
 // While the program's books are still loading, a page waits for them and
 // reads then. The export buttons of a page are hidden, and its exports
 // refused, when the user's role may not export.
@@ -28,6 +32,7 @@
 
 class QLabel;
 class QTimer;
+class SuiviDesLivres;
 
 class PageComptable : public BaseWidget {
     Q_OBJECT
@@ -43,8 +48,9 @@ public:
 
     // Starts a read with the page's filters as they stand.
     void refresh() override;
-    // A read started and not shown yet.
-    bool en_chargement() const { return m_attendue != 0 || m_attente_livres || m_prevue; }
+    // A read started (or due: the page just shown, or on screen when an
+    // entry entered the books) and not shown yet.
+    bool en_chargement() const;
     // Whether a read was started (or is waiting for the books).
     bool demandee() const { return m_demandee; }
     // Whether figures were shown at least once.
@@ -107,6 +113,7 @@ private:
     bool m_attente_livres = false;
     bool m_prevue = false;        // the first read, due in the next turn
     QTimer* m_delai = nullptr;
+    SuiviDesLivres* m_suivi = nullptr;
     QMetaObject::Connection m_livres;
     std::vector<QFuture<std::shared_ptr<Resultat>>> m_en_cours;
 };

@@ -7,6 +7,7 @@
 #include "ui/theme/icone.h"
 #include "ui/widgets/apres_les_tours.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
+#include "ui/widgets/comptabilite/suivi_des_livres.h"
 #include "ui/widgets/dashboard/evolution_chart.h"
 
 #include <QFrame>
@@ -127,6 +128,12 @@ DashboardWidget::DashboardWidget(QWidget* parent, EnPlusieursTemps) : QWidget(pa
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &DashboardWidget::load_data);
     timer->start(INTERVALLE_MS);
+    m_suivi = new SuiviDesLivres(this, [this] { return m_demandee; }, [this] { load_data(); });
+}
+
+bool DashboardWidget::chargement_en_cours() const
+{
+    return m_prevue || m_lecture.en_cours() || m_suivi->relecture_prevue();
 }
 
 QString DashboardWidget::date_du_jour(const QDate& date)
@@ -311,6 +318,7 @@ void DashboardWidget::load_data()
     avancer();
     m_demandee = true;
     m_prevue = false;
+    m_suivi->a_jour();
     // Built here, read there: the cash positions from a copy of the books.
     const comptabilite::DashboardService lecteur = comptabilite::DashboardService::pour_lecture_en_fond();
     m_lecture.lancer(

@@ -2,8 +2,10 @@
 // The plain-language dashboard of the accounting window: what money the shop
 // has (cash, bank, mobile money), what came in and went out this month and
 // what remains, the months' evolution and the first alerts. Loads when
-// first shown, on its refresh button, every five minutes and on load_data()
-// (the window's refresh-all); the evolution chart reloads with it. The
+// first shown, on its refresh button, every five minutes, on load_data()
+// (the window's refresh-all) and when an entry enters the books (at once on
+// screen, else when shown next: SuiviDesLivres); the evolution chart reloads
+// with it. The
 // figures are read on a worker (the cash positions from a copy of the
 // books); the cards say "Chargement…" until the first ones arrive, and a
 // read started after another one wins.
@@ -26,6 +28,7 @@ class QLabel;
 class QLayout;
 class QTimer;
 class QVBoxLayout;
+class SuiviDesLivres;
 
 class DashboardWidget : public QWidget {
     Q_OBJECT
@@ -43,8 +46,9 @@ public:
     // Starts a read of the page's record, shown when it ends; the chart
     // reloads too.
     void load_data();
-    // A read started (or due, the page just shown) and not shown yet.
-    bool chargement_en_cours() const { return m_prevue || m_lecture.en_cours(); }
+    // A read started (or due: the page just shown, or on screen when an
+    // entry entered the books) and not shown yet.
+    bool chargement_en_cours() const;
     // Shows a record read elsewhere.
     void afficher(const comptabilite::TableauBord& donnees);
 
@@ -94,6 +98,7 @@ private:
 
     QMetaObject::Connection m_attente_livres;
     DerniereLecture m_lecture;
+    SuiviDesLivres* m_suivi = nullptr;
     bool m_demandee = false;
     bool m_prevue = false;   // the first read, due once the page is painted
 };

@@ -1,6 +1,7 @@
 // The accounting window and its statement pages: the tabs each role holds,
 // a reload of all pages (a failing page says why, the others reload, no
-// notice), opening while the books load, dragging by the header; the trial
+// notice), the pages following the entries posted while it is open,
+// opening while the books load, dragging by the header; the trial
 // balance's cells; the chart of accounts' search. The pages read on
 // workers: the tests wait for them.
 #include "comptabilite_pelvor/livres_test.h"
@@ -463,6 +464,81 @@ private slots:
         QCOMPARE(lignes(d.journal_widget->table), 3);
         QVERIFY(ligne_du_compte(d.balance_widget->table, QStringLiteral("701")) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(!d.refresh_label, 4000);
+    }
+
+    // Entries that enter the books while the window is open, every page
+    // read once before: the page on screen (the balance sheet) shows them
+    // without its refresh button, in a few reads for a burst of postings;
+    // the hidden pages read nothing meanwhile, and each shows them as soon
+    // as its tab is chosen.
+    void pages_a_jour_apres_une_ecriture()
+    {
+        GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ComptaDialog d(nullptr, &admin);
+        d.resize(1100, 750);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTRY_VERIFY(d.pages_construites());
+        for (int i = 0; i < d.tabs->count(); ++i) {
+            d.set_current_tab(i);
+            auto* tableau = qobject_cast<DashboardWidget*>(d.tabs->currentWidget());
+            QVERIFY(QTest::qWaitFor([&] {
+                auto* page = qobject_cast<PageComptable*>(d.tabs->currentWidget());
+                return page ? page->demandee() && !page->en_chargement()
+                            : tableau && !tableau->chargement_en_cours();
+            }, 10000));
+        }
+        d.set_current_tab(5);
+        const auto montre = [](const QTableWidget* t, const QString& texte) {
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c)
+                    if (t->item(r, c) && t->item(r, c)->text() == texte)
+                        return true;
+            return false;
+        };
+        QVERIFY(!montre(d.bilan_widget->table, QStringLiteral("-88,275")));
+        QList<std::shared_ptr<QSignalSpy>> lectures;
+        for (PageComptable* p : d.pages())
+            lectures << std::make_shared<QSignalSpy>(p, &PageComptable::actualisee);
+        QSignalSpy tableau_lu(d.dashboard_widget, SIGNAL(donnees_affichees()));
+
+        // A burst over about a second: the last posting brings the result
+        // to -88,275.
+        for (int i = 0; i < 19; ++i) {
+            poster({D("601", 4000), C("571", 4000)}, QStringLiteral("Achat de marchandises"));
+            QTest::qWait(50);
+        }
+        poster({D("601", 12275), C("571", 12275)}, QStringLiteral("Achat de marchandises"));
+        QTRY_VERIFY(montre(d.bilan_widget->table, QStringLiteral("-88,275")));
+        QVERIFY(lue(*d.bilan_widget));
+        const int lectures_du_bilan = int(lectures.at(int(d.pages().indexOf(d.bilan_widget)))->count());
+        QVERIFY2(lectures_du_bilan >= 1 && lectures_du_bilan <= 4, qPrintable(QString::number(lectures_du_bilan)));
+        for (PageComptable* p : d.pages())
+            if (p != d.bilan_widget) {
+                QCOMPARE(lectures.at(int(d.pages().indexOf(p)))->count(), 0);
+                QVERIFY(!p->en_chargement());
+            }
+        QCOMPARE(tableau_lu.count(), 0);
+
+        d.set_current_tab(1);
+        QVERIFY(lue(*d.ecriture_widget));
+        QCOMPARE(lignes(d.ecriture_widget->table), 20);
+        d.set_current_tab(2);
+        QVERIFY(lue(*d.journal_widget));
+        QCOMPARE(lignes(d.journal_widget->table), 41);
+        d.set_current_tab(4);
+        QVERIFY(lue(*d.balance_widget));
+        QVERIFY(ligne_du_compte(d.balance_widget->table, QStringLiteral("601")) >= 0);
+        d.set_current_tab(6);
+        QVERIFY(lue(*d.compte_resultat_widget));
+        QVERIFY2(d.compte_resultat_widget->resultat_label->text().contains(QStringLiteral("88,275")),
+                 qPrintable(d.compte_resultat_widget->resultat_label->text()));
+        d.set_current_tab(0);
+        QTRY_COMPARE(tableau_lu.count(), 1);
+        // Read once: shown again, a page reads nothing more.
+        d.set_current_tab(1);
+        QTest::qWait(100);
+        QCOMPARE(lectures.at(int(d.pages().indexOf(d.ecriture_widget)))->count(), 1);
     }
 
     void une_page_en_echec()
