@@ -1,8 +1,9 @@
 // The product dialog and its product table driven as a user would, on a real
 // database: the cards, the filter and its count, the stock colours, the row
 // buttons after a refill, deleting (No and Yes), the edit handler, the XLSX
-// import (good and bad rows, a file that is no workbook), the category
-// catalogue and its icons, and the stock card of the main window.
+// import (good and bad rows, a file that is no workbook, the columns laid
+// out again after it), the category catalogue and its icons, and the stock
+// card of the main window.
 #include "support/captures.h"
 #include "support/fixtures_produit.h"
 #include "support/fixtures_factures.h"
@@ -149,7 +150,7 @@ qint64 nombre_produits()
 }
 
 // The import fixture: one good row, one without a name, one priced "abc".
-QString classeur(const QString& dossier, const QString& nom_produit)
+QString classeur(const QString& dossier, const QString& nom_produit, const char* unite = "Sac", double quantite = 8)
 {
     const QString chemin = dossier + QStringLiteral("/import.xlsx");
     lxw_workbook* wb = workbook_new(chemin.toUtf8().constData());
@@ -159,10 +160,10 @@ QString classeur(const QString& dossier, const QString& nom_produit)
         worksheet_write_string(ws, 0, lxw_col_t(c), entetes[c], nullptr);
     worksheet_write_string(ws, 1, 0, nom_produit.toUtf8().constData(), nullptr);
     worksheet_write_string(ws, 1, 1, "Alimentation", nullptr);
-    worksheet_write_string(ws, 1, 2, "Sac", nullptr);
+    worksheet_write_string(ws, 1, 2, unite, nullptr);
     worksheet_write_number(ws, 1, 3, 12500, nullptr);
     worksheet_write_string(ws, 1, 4, "", nullptr);
-    worksheet_write_number(ws, 1, 5, 8, nullptr);
+    worksheet_write_number(ws, 1, 5, quantite, nullptr);
     worksheet_write_string(ws, 2, 1, "Boissons", nullptr);
     worksheet_write_number(ws, 2, 3, 500, nullptr);
     worksheet_write_string(ws, 3, 0, "Jus prix texte", nullptr);
@@ -672,6 +673,48 @@ private slots:
         QCOMPARE(vues.at(0).texte, QStringLiteral("Fichier Excel illisible"));
         QCOMPARE(fini.count(), 1);
         QCOMPARE(nombre_produits(), avant);
+    }
+
+    // A new shop's first import, into the open window: the list lays its
+    // columns out again for what it now shows, as it does when the window
+    // opens (the stock column read "25 Sa…" until the window was reopened).
+    void colonnes_apres_un_import()
+    {
+        // Emptied before and after, movements too: the import's movement
+        // would be counted for a later product given the same id.
+        const auto vider = [] { test_support::vider_tables({"sous_unite", "produit", "mouvements_stock"}); };
+        vider();
+        const auto apres = qScopeGuard(vider);
+        QTemporaryDir dir;
+        const QString chemin = classeur(dir.path(), QStringLiteral("Charbon de bois"), "Sac de 50 kg", 25);
+        ProduitDialog d;
+        d.resize(1366, 768);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTableView* vue = d.table_widget->table;
+        // The columns narrower than their rows in view need, as the view
+        // measures them.
+        const auto coupees = [vue] {
+            const QAbstractItemView* mesure = vue;
+            QStringList c;
+            for (int colonne = 1; colonne < ModeleProduits::kColonneActions; ++colonne)
+                if (vue->columnWidth(colonne) < mesure->sizeHintForColumn(colonne))
+                    c << vue->model()->headerData(colonne, Qt::Horizontal).toString();
+            return c;
+        };
+        QTRY_COMPARE(coupees(), QStringList());
+        d.choisir_fichier = [chemin](QWidget*) { return chemin; };
+        repondre_pendant([&] { d.importer_excel(); }, QMessageBox::Ok, [&](QDialog* import) {
+            auto* imp = import->findChild<ExcelImporter*>();
+            QVERIFY(imp);
+            repondre_pendant([&] { imp->importer(); }, QMessageBox::Ok);
+        });
+        QCOMPARE(cellule(*d.table_widget, 0, 2), QStringLiteral("25 Sac de 50 kg"));
+        QCOMPARE(d.table_widget->modele->rowCount(), 1);
+        QTRY_COMPARE(coupees(), QStringList());
+        QApplication::processEvents();
+        QVERIFY(test_support::capturer(d, QStringLiteral("produits_apres_import")).isEmpty());
+        d.reject();
     }
 
     // As admin, the stock card opens the dialog on the catalogue: search,

@@ -367,6 +367,13 @@ void ProductTableWidget::charger(const QString& terme)
 {
     m_total = m_resume ? m_resume(QString()) : produit_controllers::produit_commun::ResumeListe{};
     appliquer_filtre(terme);
+    // The header measures its columns when the list is first shown, not
+    // when rows are filled again or added: after an import a column kept the
+    // width of what it showed before ("25 Sa…"). Measured again here for the
+    // rows now in view; a hidden list is measured by its show.
+    if (table->isVisible())
+        for (int c = 1; c < COL_ACTIONS; ++c)
+            table->resizeColumnToContents(c);
 }
 
 void ProductTableWidget::appliquer_filtre(const QString& terme)

@@ -82,8 +82,9 @@ public:
     // `resume`.
     void set_source(ModeleProduits::LecturePage pages, LectureResume resume, LectureNombre nombre = {},
                     LectureNombreRapide rapide = {});
-    // Shows the products matching `terme` (blank: all) and the footer; a
-    // failed read reaches the caller, the rows shown stay.
+    // Shows the products matching `terme` (blank: all) and the footer, the
+    // columns fitted to the rows in view; a failed read reaches the caller,
+    // the rows shown stay.
     void charger(const QString& terme = QString());
     // The figures of the whole list (no filter) at the last charger().
     const produit_controllers::produit_commun::ResumeListe& resume_total() const { return m_total; }
