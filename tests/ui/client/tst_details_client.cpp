@@ -1,12 +1,15 @@
 // The customer file window: the periods from one clock, the unpaid invoices
-// and payment history panels (counts, totals, numbers, bounds, failures),
-// and paying one invoice from it, reached from the main window's card.
+// and payment history panels (counts, totals, numbers, bounds, failures, a
+// selected cell readable under the theme), and paying one invoice from it,
+// reached from the main window's card.
 #include "core/controllers/client_controller.h"
 #include "core/controllers/parametres/mode_controller.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/theme/style_manager.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
 #include "ui/widgets/client/client_dialog.h"
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -46,6 +50,36 @@ QString dette_affichee(ClientTable* t, qint64 client)
                         return l->text();
         }
     return QString();
+}
+
+// The contrast of a picture of a cell of text: its most frequent colour
+// (the background) against the pixel farthest from it in luminance (the
+// heart of a letter), as the WCAG ratio (1 to 21).
+double contraste(const QImage& image)
+{
+    const auto luminance = [](QRgb c) {
+        const auto lineaire = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lineaire(qRed(c)) + 0.7152 * lineaire(qGreen(c)) + 0.0722 * lineaire(qBlue(c));
+    };
+    QHash<QRgb, int> nombres;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++nombres[image.pixel(x, y)];
+    QRgb fond = 0;
+    for (auto it = nombres.cbegin(); it != nombres.cend(); ++it)
+        if (it.value() > nombres.value(fond))
+            fond = it.key();
+    const double l_fond = luminance(fond);
+    double ecart = 0, l_texte = l_fond;
+    for (auto it = nombres.cbegin(); it != nombres.cend(); ++it)
+        if (std::abs(luminance(it.key()) - l_fond) > ecart) {
+            ecart = std::abs(luminance(it.key()) - l_fond);
+            l_texte = luminance(it.key());
+        }
+    return (std::max(l_fond, l_texte) + 0.05) / (std::min(l_fond, l_texte) + 0.05);
 }
 
 Client client_de(qint64 id)
@@ -183,6 +217,51 @@ private slots:
         w.charger(QDate(2025, 1, 1), std::nullopt);
         QVERIFY(w.table->isHidden());
         QCOMPARE(w.message_label->text(), QStringLiteral("📭 Aucun paiement enregistré"));
+    }
+
+    // A selected cell of the history stays readable under the shop's
+    // theme, the pointer over it or not: its text stands out of its
+    // background (it turned white on light blue).
+    void historique_selection_lisible_data()
+    {
+        QTest::addColumn<int>("colonne");
+        QTest::addColumn<bool>("survolee");
+        QTest::newRow("montant") << 2 << false;
+        QTest::newRow("montant survolé") << 2 << true;
+        QTest::newRow("description survolée") << 4 << true;
+    }
+    void historique_selection_lisible()
+    {
+        QFETCH(int, colonne);
+        QFETCH(bool, survolee);
+        theme::StyleManager().apply_without_saving(*qApp);
+        const auto sans_theme = qScopeGuard([] {
+            qApp->setStyleSheet(QString());
+            qApp->setPalette(QPalette());
+        });
+        const qint64 id = inserer_client(QStringLiteral("Awa"));
+        executer_sql(QStringLiteral(
+            "INSERT INTO paiements_clients (client_id, facture_id, montant, mode_paiement, date_paiement, description)"
+            " VALUES (?, NULL, 1250000, 'BANQUE', '2024-05-01', 'Acompte de mai'), (?, NULL, 5000, 'ESPECES', '2024-04-10', '')"),
+                     {id, id});
+        WidgetHistoriquePaiements w(id);
+        w.charger();
+        w.resize(900, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.table->setFocus();
+        w.table->setCurrentCell(0, colonne);
+        const QRect cellule = w.table->visualItemRect(w.table->item(0, colonne));
+        if (survolee) {
+            const QPoint centre = cellule.center();
+            QHoverEvent survol(QEvent::HoverMove, centre, w.table->viewport()->mapToGlobal(centre), QPoint(1, 1));
+            QApplication::sendEvent(w.table->viewport(), &survol);
+        }
+        QApplication::processEvents();
+        const double c = contraste(w.table->viewport()->grab(cellule).toImage());
+        QVERIFY2(c >= 3.0, qPrintable(QStringLiteral("contraste %1").arg(c)));
+        if (survolee && colonne == 2)
+            test_support::capturer(w, QStringLiteral("historique_paiements_selection"));
     }
 
     // Done from the main window: the eye opens a customer with two unpaid
