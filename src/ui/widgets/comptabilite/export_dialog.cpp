@@ -71,7 +71,8 @@ void ExportDialog::_setup_ui()
     form->addRow(QStringLiteral("Période:"), period_layout);
 
     compte_input = new QLineEdit;
-    compte_input->setPlaceholderText(QStringLiteral("Code du compte (ex: 4111)"));
+    // An account the books post on: customers' debts are on 411.
+    compte_input->setPlaceholderText(QStringLiteral("Code du compte (ex: 411)"));
     compte_input->hide();
     form->addRow(QStringLiteral("Compte:"), compte_input);
 
@@ -157,10 +158,8 @@ void ExportDialog::_exporter()
 {
     if (lanceur)
         return;
-    const QString fichier = compta_ui::choisir_fichier(this, choisir_fichier, QStringLiteral("Enregistrer"),
-                                                       filtre(int(format_choisi())), nom_propose());
-    if (fichier.isEmpty())
-        return;
+    // The fields first: a refusal after the file was chosen would have the
+    // user choose it again.
     QString compte;
     if (type_choisi() == Document::GrandLivre) {
         compte = compte_input->text().trimmed();
@@ -169,6 +168,10 @@ void ExportDialog::_exporter()
             return;
         }
     }
+    const QString fichier = compta_ui::choisir_fichier(this, choisir_fichier, QStringLiteral("Enregistrer"),
+                                                       filtre(int(format_choisi())), nom_propose());
+    if (fichier.isEmpty())
+        return;
     comptabilite::TravailExport job;
     try {
         job = travail(fichier, compte);

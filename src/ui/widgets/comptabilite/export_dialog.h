@@ -2,7 +2,8 @@
 // The accounting export dialog: one document of a period (trial balance,
 // balance sheet at the end date, income statement, general journal, ledger
 // of one account) as a spreadsheet, a PDF, JSON or a SQL script. On
-// "Exporter" it asks for the file, has the accounting controller build the
+// "Exporter" it checks its fields (the ledger's account: "Veuillez saisir un
+// compte"), then asks for the file, has the accounting controller build the
 // job and runs it in the export runner: "Export réussi vers " and the file
 // written, then the dialog closes; a failure shows the reason ("Erreur")
 // and keeps the dialog open with its inputs, as a cancel does, silently.

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -367,17 +368,25 @@ private slots:
         QVERIFY(d.btn_exporter->isEnabled());
         QVERIFY(!QFile::exists(choisi));
 
-        // The ledger without an account: asked after the file, nothing written.
+        // The ledger without an account: refused before the file is asked,
+        // nothing written. Its hint names an account the books post on.
         choisi = dir.filePath(QStringLiteral("gl.pdf"));
         d.type_combo->setCurrentIndex(4);
+        const QString exemple =
+            QRegularExpression(QStringLiteral("ex: (\\d+)")).match(d.compte_input->placeholderText()).captured(1);
+        QVERIFY2(!controleur.get_grand_livre(exemple, QDate(AUJOURDHUI.year(), 1, 1), AUJOURDHUI).mouvements.empty(),
+                 qPrintable(d.compte_input->placeholderText()));
         d.compte_input->setText(QStringLiteral("   "));
+        const int demandes_avant = demandes;
         QTest::mouseClick(d.btn_exporter, Qt::LeftButton);
         QTRY_COMPARE(repondeur.vus.size(), 2);
         QCOMPARE(repondeur.vus.at(1), QStringLiteral("Erreur|Veuillez saisir un compte"));
+        QCOMPARE(demandes, demandes_avant);
         QVERIFY(d.isVisible());
         QVERIFY(!QFile::exists(choisi));
 
         // A cancelled file choice: nothing at all.
+        d.compte_input->setText(exemple);
         choisi.clear();
         QTest::mouseClick(d.btn_exporter, Qt::LeftButton);
         QTest::qWait(50);
