@@ -35,7 +35,9 @@ PageComptable::PageComptable(QWidget* parent) : BaseWidget(parent)
         if (m_attendue != 0)
             montrer_chargement(TEXTE_CHARGEMENT);
     });
-    m_suivi = new SuiviDesLivres(this, [this] { return m_demandee; }, [this] { refresh(); });
+    m_suivi = new SuiviDesLivres(
+        this, [this] { return m_demandee; }, [this] { return m_attendue != 0 || m_attente_livres; },
+        [this] { refresh(); });
 }
 
 PageComptable::~PageComptable()

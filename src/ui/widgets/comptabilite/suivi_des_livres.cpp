@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <utility>
 
-SuiviDesLivres::SuiviDesLivres(QWidget* page, std::function<bool()> lue, std::function<void()> relire)
-    : QObject(page), m_page(page), m_lue(std::move(lue)), m_relire(std::move(relire))
+SuiviDesLivres::SuiviDesLivres(QWidget* page, std::function<bool()> lue, std::function<bool()> en_cours,
+                               std::function<void()> relire)
+    : QObject(page), m_page(page), m_lue(std::move(lue)), m_en_cours(std::move(en_cours)), m_relire(std::move(relire))
 {
     m_delai = new QTimer(this);
     m_delai->setSingleShot(true);
@@ -46,8 +47,15 @@ void SuiviDesLivres::ecriture_arrivee()
 
 void SuiviDesLivres::relire_si_montree()
 {
-    if (m_perimee && m_page->isVisible() && m_lue())
-        m_relire();
+    if (!m_perimee || !m_page->isVisible() || !m_lue())
+        return;
+    // The read under way copied the books before this entry: a new one now
+    // would only run beside it and drop its figures. Once it ends.
+    if (m_en_cours()) {
+        m_delai->start(INTERVALLE_MS);
+        return;
+    }
+    m_relire();
 }
 
 bool SuiviDesLivres::eventFilter(QObject* objet, QEvent* event)

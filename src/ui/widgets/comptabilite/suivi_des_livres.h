@@ -3,10 +3,12 @@
 // that enters them (a shop event's posting, an entry saved by hand, a
 // reversal) makes the figures the page shows stale. A page on screen reads
 // again at once, a burst of postings (a busy counter) gathered into one read
-// every INTERVALLE_MS at most; a hidden page only remembers it and reads
-// when it is shown next, in a turn of its own after its first paint. A page
-// that never read is left alone: its first show reads anyway. So a posting
-// costs the window nothing for the pages no one looks at.
+// every INTERVALLE_MS at most, and never beside a read of its own still
+// under way (a long read of five years of books is not piled up); a hidden
+// page only remembers it and reads when it is shown next, in a turn of its
+// own after its first paint. A page that never read is left alone: its
+// first show reads anyway. So a posting costs the window nothing for the
+// pages no one looks at.
 #include <QElapsedTimer>
 #include <QObject>
 
@@ -21,10 +23,11 @@ public:
     // The shortest time between two reads that postings ask for.
     static constexpr int INTERVALLE_MS = 500;
 
-    // `lue`: whether the page has asked for its figures once; `relire`
-    // starts its read again. Follows the process's books as they are now;
-    // none, nothing.
-    SuiviDesLivres(QWidget* page, std::function<bool()> lue, std::function<void()> relire);
+    // `lue`: whether the page has asked for its figures once; `en_cours`:
+    // whether a read of its own is under way; `relire` starts its read
+    // again. Follows the process's books as they are now; none, nothing.
+    SuiviDesLivres(QWidget* page, std::function<bool()> lue, std::function<bool()> en_cours,
+                   std::function<void()> relire);
 
     // A read of a page on screen is due for an entry (in the next turn or
     // at the end of the interval).
@@ -42,6 +45,7 @@ private:
 
     QWidget* m_page = nullptr;
     std::function<bool()> m_lue;
+    std::function<bool()> m_en_cours;
     std::function<void()> m_relire;
     bool m_perimee = false;          // an entry entered the books since the last read
     bool m_montree_prevue = false;   // a read due once the page just shown is painted

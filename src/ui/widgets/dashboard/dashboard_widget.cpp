@@ -128,7 +128,8 @@ DashboardWidget::DashboardWidget(QWidget* parent, EnPlusieursTemps) : QWidget(pa
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &DashboardWidget::load_data);
     timer->start(INTERVALLE_MS);
-    m_suivi = new SuiviDesLivres(this, [this] { return m_demandee; }, [this] { load_data(); });
+    m_suivi = new SuiviDesLivres(
+        this, [this] { return m_demandee; }, [this] { return m_lecture.en_cours(); }, [this] { load_data(); });
 }
 
 bool DashboardWidget::chargement_en_cours() const
