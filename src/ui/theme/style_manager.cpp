@@ -6,6 +6,7 @@
 #include "ui/theme/palette.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,28 @@ void write_default(const QString& path, const QString& text)
                                      .toStdString());
 }
 
+// Whether the file at `path` still holds a default an earlier version wrote
+// as `name` (its SHA-256, line ends read as "\n"): never edited, it is the
+// program's, and takes today's default, so a mended rule reaches the shops.
+bool defaut_d_une_version_anterieure(const QString& name, const QString& path)
+{
+    static const QHash<QString, QList<QByteArray>> anterieurs{
+        {QStringLiteral("base.qss"),
+         {"613c3084372d22b5e434968bbce713beaf3050b8d9da348fb3b300958de32bb8",
+          "1ba576497e189d8450a05c851a229c52625834acf81f9ce052601b6cef301bcd",
+          // A selected cell under the pointer turned white on light blue.
+          "4b3ce84180d3334048ee40a670b03cab9c395598ef23eb2b2890e1fa57ffdd17"}},
+    };
+    const auto it = anterieurs.constFind(name);
+    if (it == anterieurs.constEnd())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray texte = f.readAll().replace("\r\n", "\n");
+    return it->contains(QCryptographicHash::hash(texte, QCryptographicHash::Sha256).toHex());
+}
+
 } // namespace
 
 QString default_styles_dir()
@@ -97,7 +120,7 @@ void StyleManager::_ensure_qss_files()
     for (const auto& [name, text] : files) {
         const QString path = dir.filePath(name);
         // A file of the user's is never overwritten, whatever it holds.
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path) || defaut_d_une_version_anterieure(name, path))
             write_default(path, text());
     }
 }

@@ -202,6 +202,40 @@ private slots:
         QCOMPARE(read(QDir(dir).filePath("dark.qss")), theme::default_qss("dark.qss"));
     }
 
+    // The default an earlier version wrote, never edited, is the program's:
+    // it takes today's, so that a mended rule (a selected cell under the
+    // pointer once turned white on light blue) reaches the shops. The same
+    // text edited by the user stays.
+    void earlier_defaults_are_brought_up_to_date_data()
+    {
+        QTest::addColumn<QString>("fin_de_ligne");
+        QTest::addColumn<bool>("modifie");
+        QTest::newRow("tel qu'écrit") << "\n" << false;
+        QTest::newRow("fins de ligne Windows") << "\r\n" << false;
+        QTest::newRow("modifié par l'utilisateur") << "\n" << true;
+    }
+    void earlier_defaults_are_brought_up_to_date()
+    {
+        QFETCH(QString, fin_de_ligne);
+        QFETCH(bool, modifie);
+        const QString dir = theme::default_styles_dir();
+        { theme::StyleManager first; }
+        QString ancien = theme::default_qss("base.qss").replace(
+            "/* The cell under the pointer is tinted; a selected one keeps the selection's\n"
+            "   blue under it, its text white. */\nQTableWidget::item:hover:!selected {",
+            "QTableWidget::item:hover {");
+        QVERIFY(ancien != theme::default_qss("base.qss"));
+        if (modifie)
+            ancien += "QLabel { color: red; }\n";
+        ancien.replace("\n", fin_de_ligne);
+        QFile f(QDir(dir).filePath("base.qss"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ancien.toUtf8());
+        f.close();
+        theme::StyleManager second;
+        QCOMPARE(read(QDir(dir).filePath("base.qss")) == theme::default_qss("base.qss"), !modifie);
+    }
+
     void folder_that_cannot_be_made_throws()
     {
         QTemporaryDir tmp;
