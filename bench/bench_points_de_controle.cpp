@@ -6,12 +6,11 @@
 // road and pace, the sales made, their mean and worst time, the largest log
 // seen while they went on, and the log a few seconds after they stopped.
 // BENCH_DUREE_S sets each run's length (10 s).
-#include "comptabilite_pelvor/stockage/sqlalchemy.h"
-#include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 #include "support/evenements_boutique.h"
+#include "support/livres_boutique.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
 
@@ -23,7 +22,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace test_support;
@@ -32,16 +31,6 @@ namespace {
 
 constexpr double MO = 1024.0 * 1024.0;
 constexpr int ATTENTE_APRES_MS = 3000;
-
-std::shared_ptr<comptabilite_pelvor::syscohada::ChargeurPlanComptable> plan()
-{
-    static const auto lu = [] {
-        auto c = std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>();
-        c->charger();
-        return c;
-    }();
-    return lu;
-}
 
 struct Tour {
     int ventes = 0;
@@ -62,15 +51,10 @@ Tour tour(bool livres, int cadence_ms, int duree_ms)
     TempShopDatabase base;
     const QString fichier = base.db_path();
     const Boutique boutique = Boutique::preparer();
-    std::unique_ptr<ComptabiliteIntegration> integration;
+    std::optional<LivresBoutique> integration;
     if (livres) {
-        integration = std::make_unique<ComptabiliteIntegration>(
-            std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(fichier), plan(),
-            ComptabiliteIntegration::Options{});
-        ComptabiliteIntegration::definir_instance(integration.get());
-        integration->demarrer(true);
-        integration->connecter_signaux(global_signals());
-        integration->attendre_chargement();
+        integration.emplace();
+        integration->integration().attendre_chargement();
     } else {
         session_scope([](Session& s) { s.exec(QStringLiteral("PRAGMA wal_autocheckpoint=1000")); });
     }
@@ -97,7 +81,6 @@ Tour tour(bool livres, int cadence_ms, int duree_ms)
     t.journal_apres_mo = journal_mo(fichier);
     t.ventes = int(ms.size());
     t.vente = bench::resumer(ms);
-    ComptabiliteIntegration::definir_instance(nullptr);
     return t;
 }
 

@@ -5,12 +5,12 @@
 //
 // The test executable, started with "--vendeur <file> <ms>", is the second
 // program: it loads the books on the file and sells for that long.
-#include "comptabilite_pelvor/stockage/sqlalchemy.h"
-#include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
+#include "core/services/points_de_controle.h"
 #include "core/signals/global_signals.h"
 #include "support/evenements_boutique.h"
+#include "support/livres_boutique.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -34,29 +34,6 @@ constexpr qint64 MO = 1024 * 1024;
 constexpr qint64 BORNE_PENDANT = 64 * MO;
 const qint64 BORNE_APRES = PointsDeControle::Options{}.reste_octets;
 constexpr int DUREE_RAFALE_MS = 6000;
-
-std::shared_ptr<comptabilite_pelvor::syscohada::ChargeurPlanComptable> plan()
-{
-    static const auto lu = [] {
-        auto c = std::make_shared<comptabilite_pelvor::syscohada::ChargeurPlanComptable>();
-        c->charger();
-        return c;
-    }();
-    return lu;
-}
-
-// The books as the program runs them: loaded, posting each event.
-std::unique_ptr<ComptabiliteIntegration> livres_en_direct(const QString& fichier)
-{
-    auto livres = std::make_unique<ComptabiliteIntegration>(
-        std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(fichier), plan(),
-        ComptabiliteIntegration::Options{});
-    ComptabiliteIntegration::definir_instance(livres.get());
-    livres->demarrer(true);
-    livres->connecter_signaux(global_signals());
-    livres->attendre_chargement();
-    return livres;
-}
 
 qint64 taille_du_journal(const QString& fichier)
 {
@@ -93,11 +70,11 @@ int vendeur(const QString& fichier, int duree_ms)
     init_db(fichier);
     ProcessSignals signaux;
     const Boutique boutique = Boutique::existante();
-    const auto livres = livres_en_direct(fichier);
+    LivresBoutique livres;
+    livres.integration().attendre_chargement();
     QFile pret(fichier + QStringLiteral(".pret"));
     pret.open(QIODevice::WriteOnly);
     const Rafale r = rafale(fichier, duree_ms, [&] { return boutique.vendre(100, QStringLiteral("ESPECES")) > 0; });
-    ComptabiliteIntegration::definir_instance(nullptr);
     return r.refusees == 0 ? 0 : 1;
 }
 
@@ -118,7 +95,6 @@ private slots:
 
     void init()
     {
-        ComptabiliteIntegration::definir_instance(nullptr);
         m_base.reset();
         m_base = std::make_unique<TempShopDatabase>();
     }
@@ -141,7 +117,8 @@ private slots:
         // A debt the payments take from, a franc at a time.
         if (operation == QStringLiteral("paiement"))
             QVERIFY(boutique.vendre(1'000'000'000, QStringLiteral("CREDIT"), 0) > 0);
-        const auto livres = livres_en_direct(fichier);
+        LivresBoutique livres;
+        livres.integration().attendre_chargement();
 
         QProcess autre;
         if (deux_programmes) {
@@ -170,7 +147,6 @@ private slots:
         QVERIFY2(r.journal_max < BORNE_PENDANT, qPrintable(QString::number(r.journal_max / MO) + " Mo"));
         QTRY_VERIFY2_WITH_TIMEOUT(taille_du_journal(fichier) < BORNE_APRES,
                                   qPrintable(QString::number(taille_du_journal(fichier) / MO) + " Mo"), 20000);
-        ComptabiliteIntegration::definir_instance(nullptr);
     }
 };
 
