@@ -11,13 +11,9 @@
 // the earlier years. Postings made meanwhile are stored at once and join the
 // loaded books by id; none of them waits for the worker (one made while the
 // worker still reads the chart is stored once it is read). The catch-up
-// writes in short transactions that give way to a waiting sale, and holds
-// off its automatic checkpoints, running its own between two transactions.
-// The connections of the GUI thread to the shop's file (the counter's, the
-// books' own) never checkpoint for the life of the program: the catch-up
-// does while the books load, then a thread of its own (`PointsDeControle`),
-// whose checkpoints would otherwise meet the catch-up's. A reader of the
-// books (`moteur`) waits for the worker.
+// reads only what a start can have to post (its marks travel with the
+// file) and gives way to a waiting sale. A reader of the books (`moteur`)
+// waits for the worker.
 //
 // Fiscal years: a posting goes to the stored year containing its date, else
 // to the calendar year of the date, stored with the first entry it takes; a
@@ -33,20 +29,10 @@
 // (notification popup); the next start's catch-up posts it with the event's
 // own-day figures, except in a closed year, which is said as such.
 //
-// The catch-up reads no more than a start can have to post. Per kind of
-// event it keeps a mark (`rattrapage_marques`): every event up to it was
-// checked once, and has its entry or is recorded in `rattrapage_reprises`
-// as still to post (a posting refused or failed, recorded in the event's
-// own transaction; an event written while the books could not take it).
-// A start reads the recorded events and those above the mark only; a whole
-// catch-up raises the marks to its bounds, and each event posted in its own
-// transaction raises its kind's mark over itself when every event below is
-// accounted for. A mark stands only on a table whose ids SQLite never gives
-// again (AUTOINCREMENT), so no event can appear below it later, whoever
-// writes; an entry deleted, or its piece changed, drops every mark (a
-// trigger), so the next start checks every event again. Marks and records
-// travel with the file they describe (a restored backup brings its own; one
-// without them is walked whole).
+// Where each part lives: the start, the load, the readers of the books, the
+// fiscal years and the hub's slots in comptabilite_integration.cpp; the
+// catch-up and its marks in rattrapage_comptable.cpp; the posting inside an
+// event's transaction in ecriture_en_transaction.cpp.
 #include "comptabilite_pelvor/etats/bilan.h"
 #include "comptabilite_pelvor/etats/compte_resultat.h"
 #include "comptabilite_pelvor/modeles/ecriture.h"
@@ -240,6 +226,7 @@ signals:
 
 private:
     struct Chargement;
+    // The catch-up's steps (rattrapage_comptable.cpp).
     struct Rattrapage;
     // A posting written in an event's transaction, waiting for its slot.
     struct EnTransaction {
@@ -260,6 +247,8 @@ private:
     // goes in the event's own transaction).
     bool sur_le_fichier_de(const Session& s);
     void finaliser(const QString& evenement, EnTransaction en_transaction);
+    // The year an entry dated `date` goes to, among `exercices`.
+    static ExerciceChoisi choisir(const std::vector<ExerciceRef>& exercices, const QDate& date);
     // The year of the entry, checked by the engine; throws the refusal.
     ExerciceChoisi verifier(const Ecriture& ecriture);
     void attendre_plan();
