@@ -10,6 +10,8 @@
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
 
+#include <QTest>
+
 namespace test_support {
 
 void BoutiqueComptable::ouvrir(bool livres_charges)
@@ -62,6 +64,23 @@ DashboardCard* carte_du_tableau(MainWindow& fenetre, const QString& type)
         if (c->dialog_type() == type)
             carte = c;
     return carte;
+}
+
+GerantEtProduit gerant_et_produit(const QString& login)
+{
+    GerantEtProduit g;
+    session_scope([&](Session& s) {
+        g.admin = creer_utilisateur(s, login, QStringLiteral("admin")).id;
+        g.produit = creer_produit_avec_sous_unites(s, 30.0);
+    });
+    return g;
+}
+
+bool montrer_a_l_ecran(MainWindow& fenetre)
+{
+    fenetre.resize(1366, 768);
+    fenetre.show();
+    return QTest::qWaitForWindowExposed(&fenetre);
 }
 
 } // namespace test_support

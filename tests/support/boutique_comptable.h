@@ -2,6 +2,7 @@
 // The shop the accounting screen tests open: a test shop file with the shop's
 // tables, the signal hub, the books over it, and "Client divers" (id 1), the
 // customer a sale at the till names.
+#include "core/db/models/produit.h"
 #include "core/signals/global_signals.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
@@ -46,5 +47,17 @@ struct LivresEnMemoire {
 // The card of the main window's grid that opens `type` ("compta", ...), or
 // null when the grid has none.
 DashboardCard* carte_du_tableau(MainWindow& fenetre, const QString& type);
+
+// Who opens the accounting screens from the main window: a manager (role
+// "admin") of login `login`, and a product with sub-units and 30 in stock
+// to sell, both stored on the shop.
+struct GerantEtProduit {
+    qint64 admin = 0;
+    Produit produit;
+};
+GerantEtProduit gerant_et_produit(const QString& login);
+
+// `fenetre` shown at 1366 x 768; false when it was never exposed.
+bool montrer_a_l_ecran(MainWindow& fenetre);
 
 } // namespace test_support

@@ -166,16 +166,9 @@ private slots:
 
     void vente_et_saisie_dans_les_onglets()
     {
-        qint64 admin = 0;
-        Produit riz;
-        session_scope([&](Session& s) {
-            admin = test_support::creer_utilisateur(s, QStringLiteral("gerant"), QStringLiteral("admin")).id;
-            riz = test_support::creer_produit_avec_sous_unites(s, 30.0);
-        });
+        const auto [admin, riz] = test_support::gerant_et_produit(QStringLiteral("gerant"));
         MainWindow fenetre(admin, QStringLiteral("Gérant"), QStringLiteral("admin"));
-        fenetre.resize(1366, 768);
-        fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QVERIFY(test_support::montrer_a_l_ecran(fenetre));
         DashboardCard* carte = test_support::carte_du_tableau(fenetre, QStringLiteral("compta"));
         QVERIFY(carte && carte->isVisible());
 
@@ -454,16 +447,9 @@ private slots:
     // shows there too.
     void bilan_apres_une_saisie()
     {
-        qint64 admin = 0;
-        Produit riz;
-        session_scope([&](Session& s) {
-            admin = test_support::creer_utilisateur(s, QStringLiteral("awa"), QStringLiteral("admin")).id;
-            riz = test_support::creer_produit_avec_sous_unites(s, 30.0);
-        });
+        const auto [admin, riz] = test_support::gerant_et_produit(QStringLiteral("awa"));
         MainWindow fenetre(admin, QStringLiteral("Awa"), QStringLiteral("admin"));
-        fenetre.resize(1366, 768);
-        fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QVERIFY(test_support::montrer_a_l_ecran(fenetre));
         DashboardCard* carte = test_support::carte_du_tableau(fenetre, QStringLiteral("compta"));
         QVERIFY(carte);
         bool fini = false;
