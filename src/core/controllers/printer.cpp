@@ -4,9 +4,7 @@
 #include "core/platform/spooler.h"
 #include "core/printing/base.h"
 #include "core/printing/cp850.h"
-#include "core/utils/stock_texte.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -56,13 +54,10 @@ QString champ(double valeur, int largeur)
     return impression::aligner(impression::entier_pair(valeur), largeur, true);
 }
 
-// A quantity keeps its fraction ("2.5x", "13.5 kg"): only money is rounded.
-// One that is no finite number stops the receipt, as an amount does.
+// A quantity keeps its fraction ("2.5x", "13.5 kg").
 QString champ_quantite(double quantite)
 {
-    if (!std::isfinite(quantite))
-        throw std::invalid_argument("Quantité illisible : ce n'est pas un nombre fini");
-    return impression::aligner(texte_quantite(quantite), 3, true);
+    return impression::aligner(impression::quantite(quantite), 3, true);
 }
 
 ResultatImpression echec(const QString& erreur)

@@ -3,7 +3,6 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/printing/base.h"
-#include "core/utils/stock_texte.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -210,7 +209,7 @@ QString TicketTemplate::generate_sale_ticket(const QVariantMap& sale_data,
             total = *t;
         }
         // The quantity keeps its fraction ("2.5x"); only money is rounded.
-        l << impression::aligner(texte_quantite(qte), 3, true) + QStringLiteral("x ")
+        l << impression::aligner(impression::quantite(qte), 3, true) + QStringLiteral("x ")
                  + impression::aligner(nom, 20, false) + QLatin1Char(' ') + champ(prix, 8) + QStringLiteral("F  ")
                  + champ(total, 8) + QLatin1Char('F');
     }

@@ -1,8 +1,10 @@
 #include "core/printing/base.h"
 
 #include "core/utils/devise_utils.h"
+#include "core/utils/stock_texte.h"
 
 #include <cmath>
+#include <stdexcept>
 
 QString valeur_texte(TypeImpression type)
 {
@@ -65,6 +67,13 @@ QString entier_pair(double valeur)
     if (r == 0.0)
         return QStringLiteral("0");     // no "-0" for -0.4
     return QString::number(r, 'f', 0);
+}
+
+QString quantite(double valeur)
+{
+    if (!std::isfinite(valeur))
+        throw std::invalid_argument("Quantité illisible : ce n'est pas un nombre fini");
+    return texte_quantite(valeur);
 }
 
 QString aligner(const QString& texte, qsizetype largeur, bool a_droite)

@@ -73,6 +73,10 @@ QString couper(const QString& texte, qsizetype n);
 // Nearest whole number, an exact half to the even neighbour, as text
 // ("-2", "1500"); throws std::invalid_argument for NaN or an infinity.
 QString entier_pair(double valeur);
+// A quantity with its fraction, as the sale's screens write it ("2.5",
+// "13.5"): only money is rounded. Throws std::invalid_argument for NaN or
+// an infinity, as an amount does.
+QString quantite(double valeur);
 // `texte` filled with spaces on the left (droite) or right up to `largeur`
 // characters; a longer text is kept whole.
 QString aligner(const QString& texte, qsizetype largeur, bool a_droite);

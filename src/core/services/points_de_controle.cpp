@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -25,14 +26,6 @@ const std::shared_ptr<spdlog::logger>& journal()
 // The kernel stamps a write with a coarse clock that may lag the one read
 // here by a tick: a write this close before a checkpoint began may not be in it.
 constexpr qint64 MARGE_HORLOGE_MS = 20;
-
-quint32 entier_de(const char* octets)
-{
-    quint32 v = 0;
-    for (int k = 0; k < 4; ++k)
-        v = (v << 8) | quint8(octets[k]);
-    return v;
-}
 
 // The bytes of the log since it last started again, read off the log file
 // of `taille` bytes, so that every writer is seen alike. A log that starts
@@ -51,7 +44,7 @@ qint64 octets_du_journal(const QString& chemin, qint64 taille)
     const QByteArray entete = f.read(ENTETE);
     if (entete.size() < ENTETE)
         return taille;
-    const qint64 page = entier_de(entete.constData() + 8);
+    const qint64 page = qFromBigEndian<quint32>(entete.constData() + 8);
     if (page < 512 || page > 65536)
         return taille;
     const QByteArray sels = entete.mid(16, 8);
