@@ -133,6 +133,16 @@ qint64 stocker(const QString& nom, double stock, const QString& code_barre = QSt
     });
 }
 
+// What the list says where its rows would be, as the user sees it.
+QString message_sur_la_liste(const ProductTableWidget& t)
+{
+    QStringList textes;
+    for (const QLabel* l : t.table->viewport()->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty() && t.table->viewport()->rect().contains(l->geometry().center()))
+            textes << l->text();
+    return textes.join(QLatin1Char('\n'));
+}
+
 std::optional<Produit> lire(qint64 id)
 {
     return session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
@@ -293,6 +303,29 @@ private slots:
         QVERIFY(d.findChild<QPushButton*>(QStringLiteral("action_details")));
         QCOMPARE(ajouter.count() + importer.count() + reduire.count() + fermer.count(), 0);
         QVERIFY(d.isVisible());
+    }
+
+    // A search that finds nothing says so where the rows would be, in the
+    // counter's words; the list once stayed blank.
+    void recherche_sans_resultat()
+    {
+        test_support::vider_tables({"sous_unite", "produit"});
+        produit(QStringLiteral("Riz parfumé"), QString(), 100, 3);
+        ProduitDialog d;
+        d.setProperty("vu", true);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const ProductTableWidget& liste = *d.table_widget;
+        QCOMPARE(message_sur_la_liste(liste), QString());
+        QTest::keyClicks(d.search_input, QStringLiteral(" Zebre "));
+        QCOMPARE(liste.modele->rowCount(), 0);
+        QCOMPARE(message_sur_la_liste(liste), QStringLiteral("Aucun produit pour 'Zebre'"));
+        d.search_input->clear();
+        QCOMPARE(liste.modele->rowCount(), 1);
+        QCOMPARE(message_sur_la_liste(liste), QString());
+        QTest::keyClicks(d.search_input, QStringLiteral("riz"));
+        QCOMPARE(liste.modele->rowCount(), 1);
+        QCOMPARE(message_sur_la_liste(liste), QString());
     }
 
     void filtre_et_pied()

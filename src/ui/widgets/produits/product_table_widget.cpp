@@ -6,6 +6,7 @@
 #include "ui/theme/icone.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -305,6 +306,15 @@ void ProductTableWidget::setup_table()
     connect(table, &QTableView::customContextMenuRequested, this, &ProductTableWidget::show_context_menu);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { creer_actions_visibles(); });
+
+    // In the counter's words and look, where the rows would be.
+    m_aucun_produit = new QLabel(table->viewport());
+    m_aucun_produit->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 16px; padding: 50px;"));
+    m_aucun_produit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_aucun_produit->setWordWrap(true);
+    m_aucun_produit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_aucun_produit->hide();
+    table->viewport()->installEventFilter(this);
 }
 
 void ProductTableWidget::setup_table_footer()
@@ -399,8 +409,27 @@ void ProductTableWidget::appliquer_filtre(const QString& terme)
     const produit_controllers::produit_commun::ResumeListe& total = m_total;
     update_statistics(total.nombre, total.valeur_stock, total.stock_total);
     update_filter_count(t.toLower());
+    afficher_message();
     table->scrollToTop();
     creer_actions_visibles();
+}
+
+void ProductTableWidget::afficher_message()
+{
+    if (m_terme.isEmpty() || modele->rowCount() > 0) {
+        m_aucun_produit->hide();
+        return;
+    }
+    m_aucun_produit->setText(QStringLiteral("Aucun produit pour '%1'").arg(m_terme));
+    m_aucun_produit->setGeometry(table->viewport()->rect());
+    m_aucun_produit->show();
+}
+
+bool ProductTableWidget::eventFilter(QObject* objet, QEvent* evenement)
+{
+    if (objet == table->viewport() && evenement->type() == QEvent::Resize)
+        m_aucun_produit->setGeometry(table->viewport()->rect());
+    return QWidget::eventFilter(objet, evenement);
 }
 
 void ProductTableWidget::compter(const QString& terme)
@@ -445,6 +474,7 @@ void ProductTableWidget::clear_table()
     m_total = {};
     m_filtres = 0;
     update_statistics(0, 0, 0);
+    afficher_message();
 }
 
 QString ProductTableWidget::format_stock(double quantite, const QString& unite)

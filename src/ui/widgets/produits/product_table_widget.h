@@ -8,6 +8,7 @@
 // page at a time, as the table is scrolled down to them, with the filter
 // applied by the reader (in SQL), so a catalogue of 100 000 products opens
 // at once. The action buttons of a row are made when the row comes into view.
+// A search that finds nothing says so where the rows would be.
 #include "core/controllers/produit_controllers.h"
 #include "core/db/models/produit.h"
 
@@ -126,6 +127,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
     void setup_ui();
@@ -135,6 +137,7 @@ private:
     void setup_styles();
     // The rows and the count under `terme`, the whole list's figures kept.
     void appliquer_filtre(const QString& terme);
+    void afficher_message();
 
     // Counts `terme` off the GUI thread, or after the count running now.
     void compter(const QString& terme);
@@ -146,6 +149,7 @@ private:
     produit_controllers::produit_commun::ResumeListe m_total;
     qint64 m_filtres = 0;
     QString m_terme;                          // the filter shown, trimmed
+    QLabel* m_aucun_produit = nullptr;        // over the rows' place, shown when a search finds none
     QFutureWatcher<std::optional<qint64>>* m_compte = nullptr;
     QString m_terme_compte;                   // what the running count reads
     std::optional<QString> m_terme_suivant;   // asked while it ran
