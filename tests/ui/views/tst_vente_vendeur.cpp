@@ -949,18 +949,19 @@ private slots:
                 champ_lu = d->paye_input->text();
                 QTest::keyClick(d->paye_input, Qt::Key_Return);   // validates, never cancels
             },
-            test_support::ok,         // no printer here: the ticket is reported, the sale stays
             test_support::ok,         // the success box
+            test_support::ok,         // no printer here: the ticket is reported, the sale stays
         });
         QTest::mouseClick(ventes, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
 
         QCOMPARE(champ_lu, saisie);   // no locale validator rewrote it
         QCOMPARE(pilote.vus.value(1), QStringLiteral("💳 Validation du paiement"));
-        QVERIFY2(pilote.vus.value(2).startsWith(QStringLiteral("Attention|Le ticket de la vente VTE-")),
+        // The sale's own box first; the ticket's warning once it is closed.
+        QVERIFY2(pilote.vus.value(2).startsWith(QStringLiteral("Succès|✅ Vente #")), qPrintable(pilote.vus.join('\n')));
+        QVERIFY(pilote.vus.value(2).endsWith(QStringLiteral("Monnaie à rendre: ") + monnaie));
+        QVERIFY2(pilote.vus.value(3).startsWith(QStringLiteral("Attention|Le ticket de la vente VTE-")),
                  qPrintable(pilote.vus.join('\n')));
-        QVERIFY2(pilote.vus.value(3).startsWith(QStringLiteral("Succès|✅ Vente #")), qPrintable(pilote.vus.join('\n')));
-        QVERIFY(pilote.vus.value(3).endsWith(QStringLiteral("Monnaie à rendre: ") + monnaie));
         QCOMPARE(annonces.size(), 1);
         const qint64 id = annonces[0].facture_id;
         QCOMPARE(annonces[0].mode_paiement, mode);
@@ -1144,7 +1145,15 @@ private slots:
         QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
         QCOMPARE(vendu.count(), 1);
         const qint64 id = vendu.at(0).at(0).toLongLong();
-        QCOMPARE(guichet.derniere(), QStringLiteral("Succès|✅ Vente #%1 validée !\nMonnaie à rendre: 0 FCFA").arg(id));
+        // The sale's own box, then (no printer here) the ticket's warning once it is closed.
+        const auto boites_de_la_vente = [&guichet](qint64 vente, const QString& monnaie) {
+            QCOMPARE(guichet.boites.mid(guichet.boites.size() - 2),
+                     (QStringList{QStringLiteral("Succès|✅ Vente #%1 validée !\nMonnaie à rendre: %2").arg(vente).arg(monnaie),
+                                  QStringLiteral("Attention|Le ticket de la vente VTE-%1 n'a pas pu être imprimé ; "
+                                                 "la vente est enregistrée.")
+                                      .arg(vente)}));
+        };
+        boites_de_la_vente(id, QStringLiteral("0 FCFA"));
 
         QCOMPARE(valeur(QStringLiteral("SELECT utilisateur_id FROM Factures WHERE ID_Facture = ?"), {id}), double(m_vendeur));
         QCOMPARE(valeur(QStringLiteral("SELECT ID_Client FROM Factures WHERE ID_Facture = ?"), {id}), double(client));
@@ -1182,7 +1191,7 @@ private slots:
         QCOMPARE(vendu.count(), 2);
         const qint64 id2 = vendu.at(1).at(0).toLongLong();
         QVERIFY(id2 > id);
-        QCOMPARE(guichet.derniere(), QStringLiteral("Succès|✅ Vente #%1 validée !\nMonnaie à rendre: 1 550 FCFA").arg(id2));
+        boites_de_la_vente(id2, QStringLiteral("1 550 FCFA"));
         QCOMPARE(valeur(QStringLiteral("SELECT ID_Client FROM Factures WHERE ID_Facture = ?"), {id2}), 1.0);
         QCOMPARE(valeur(QStringLiteral("SELECT Montant_Paye FROM Factures WHERE ID_Facture = ?"), {id2}), 450.0);
     }

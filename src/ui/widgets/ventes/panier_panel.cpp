@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -77,11 +78,13 @@ PanierPanel::PanierPanel(VenteController& controller_, QWidget* parent)
     connect(&controller, &VenteController::erreur_signal, this,
             [this](const QString& message) { m_refus_controleur = message; });
     // The sale is stored, but printing or an announcement failed: say so
-    // once the sale's own messages are done.
-    connect(
-        &controller, &VenteController::avertissement_signal, this,
-        [this](const QString& message) { QMessageBox::warning(this, QStringLiteral("Attention"), message); },
-        Qt::QueuedConnection);
+    // once the sale's own messages are done. A queued box alone would open
+    // inside the "Succès" box's loop, on top of it.
+    connect(&controller, &VenteController::avertissement_signal, this, [this](const QString& message) {
+        m_avertissements << message;
+        if (!m_vente_en_cours && m_avertissements.size() == 1)
+            QMetaObject::invokeMethod(this, &PanierPanel::dire_avertissements, Qt::QueuedConnection);
+    });
     if (ProcessSignals::exists()) {
         auto& produits = global_signals().produits;
         connect(&produits, &ProduitSignals::produit_modifie, this, &PanierPanel::oublier_caches);
@@ -457,6 +460,13 @@ void PanierPanel::valider_vente()
 
 void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
 {
+    // The warnings of this sale (its ticket not printed, ...) wait for its
+    // own boxes.
+    m_vente_en_cours = true;
+    const auto puis_avertir = qScopeGuard([this] {
+        m_vente_en_cours = false;
+        dire_avertissements();
+    });
     try {
         const QVariant donnee = combo_client->currentData();
         const qint64 id_client = donnee.isValid() ? donnee.toLongLong() : CLIENT_DIVERS;
@@ -506,6 +516,16 @@ void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
         // The cart stays on screen for another try.
         QMessageBox::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("❌ ") + texte(e, QStringLiteral("la vente n'a pas été enregistrée")));
+    }
+}
+
+void PanierPanel::dire_avertissements()
+{
+    // One box after the other: a warning that comes while one is open
+    // waits in the list for it to close.
+    while (!m_avertissements.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Attention"), m_avertissements.constFirst());
+        m_avertissements.removeFirst();
     }
 }
 

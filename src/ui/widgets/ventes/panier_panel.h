@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -94,9 +95,13 @@ private:
     void setup_ui();
     QWidget* _create_empty_widget();
     void oublier_caches();
+    // The warnings held while the sale's own boxes were open, one box each.
+    void dire_avertissements();
 
     QHash<qint64, double> m_stock_connu;     // last stock a pick handed on, base units
     QList<LignePanierWidget*> m_lignes;
     DemandePaiement m_demande_paiement;
     QString m_refus_controleur;              // what the controller refused while the cart was pushed
+    bool m_vente_en_cours = false;           // a confirmed payment is being stored and its boxes shown
+    QStringList m_avertissements;            // what the controller warned of, not said yet
 };
