@@ -210,6 +210,8 @@ void VenteVendeurWidget::setup_ui(const QString& nom_vendeur)
     // and the boxes of the sale or of the cancelled ticket are closed.
     connect(panier_panel->validate_btn, &QPushButton::clicked, produits_panel, &ProduitsPanel::prendre_le_clavier);
     connect(panier_panel->cancel_btn, &QPushButton::clicked, produits_panel, &ProduitsPanel::prendre_le_clavier);
+    // After every other click on the cart (a card gives it back itself).
+    connect(panier_panel, &PanierPanel::geste_termine, produits_panel, &ProduitsPanel::prendre_le_clavier);
 }
 
 void VenteVendeurWidget::showEvent(QShowEvent* event)

@@ -3,8 +3,10 @@
 // thirds of the width) and the cart (one third). It owns the sales
 // controller of the sales made on it, recorded under the logged-in seller.
 // Whenever it comes back to the front (opened, a sale validated or a ticket
-// cancelled, the payment dialog or the till page closed) the keyboard is in
-// the product search, and no button takes a space or an Enter typed there.
+// cancelled, the payment dialog or the till page closed) and after every
+// mouse action on it (a card, the add button, a cart line's buttons, a
+// customer, a unit or a quantity chosen) the keyboard is in the product
+// search, and no button takes a space or an Enter typed there.
 //
 // Start-up (seller role) shows it as the program's window; the main window
 // puts it in a modal dialog. Both build it with the logged-in user's id:

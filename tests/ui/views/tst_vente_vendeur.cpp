@@ -23,6 +23,7 @@
 #include "ui/theme/icone.h"
 #include "ui/theme/style_manager.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -55,6 +56,7 @@ class Guichetier : public QObject {
 public:
     QStringList boites;                                       // "title|text"
     QStringList autres;                                       // titles of the other windows
+    int paiements = 0;                                        // payment dialogs opened
     QMessageBox::StandardButton reponse = QMessageBox::Yes;   // for questions
     std::function<void(ValidationDialog&)> payer;        // unset: cancel the dialog
 
@@ -69,6 +71,10 @@ public:
                 else
                     box->done(QMessageBox::Ok);
             } else if (auto* d = qobject_cast<ValidationDialog*>(w)) {
+                if (!d->property("vu").toBool()) {
+                    d->setProperty("vu", true);
+                    ++paiements;
+                }
                 if (payer)
                     payer(*d);
                 else
@@ -124,6 +130,32 @@ void ajouter(PanierPanel* panier, const QString& unite, int quantite)
     sel->qte_input->setValue(quantite);
     QTest::mouseClick(sel->add_btn, Qt::LeftButton);
 }
+
+// Opens the list with a click and clicks its entry `texte`, as the mouse does.
+void choisir(QComboBox* liste, const QString& texte)
+{
+    QVERIFY(liste->findText(texte) >= 0);
+    QTest::mouseClick(liste, Qt::LeftButton);
+    QAbstractItemView* vue = liste->view();
+    QTRY_VERIFY(vue->isVisible());
+    // A release that soon after the opening click is taken as its end: a
+    // seller reads the list first.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint ou = vue->visualRect(vue->model()->index(liste->findText(texte), 0)).center();
+    QTest::mouseMove(vue->viewport(), ou);
+    QTest::mouseClick(vue->viewport(), Qt::LeftButton, {}, ou);
+    QTRY_VERIFY(!vue->isVisible());
+    QCOMPARE(liste->currentText(), texte);
+}
+
+// A mouse action at the counter, after which a scan comes.
+enum class Geste { Carte, Ajout, AjoutSecond, Plus, Moins, Corbeille, Client, NouveauClient, Unite, Quantite };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Geste)
+
+namespace {
 
 } // namespace
 
@@ -1014,7 +1046,7 @@ private slots:
             PanierPanel* panier = ecran.panier_panel;
             QLineEdit* recherche = ecran.produits_panel->search_input;
             if (!avant.isEmpty()) {
-                // The rice found by its name, its card pressed (it takes the focus).
+                // The rice found by its name, its card pressed.
                 QTest::keyClicks(recherche, QStringLiteral("riz"));
                 presser(ecran.produits_panel->carte_produit(riz));
             }
@@ -1100,6 +1132,143 @@ private slots:
         }});
         QTest::mouseClick(ventes, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
+    }
+
+    // After every mouse action at the counter the keyboard is back in the
+    // search: a scan typed then lands there, presses no button, opens no
+    // box, and leaves the cart, the customer and the selector as the mouse
+    // left them. The add button, disabled by its own add, once gave the
+    // keyboard to VALIDER (the scan's space opened the payment, its Enter
+    // paid a sale nobody asked for) or to ANNULER; a rebuilt cart line gave
+    // it to the customer list (the scan's "A" picked Aminata).
+    void clavier_apres_un_clic_data()
+    {
+        QTest::addColumn<Geste>("geste");
+        QTest::newRow("carte") << Geste::Carte;
+        QTest::newRow("ajout, panier vide") << Geste::Ajout;
+        QTest::newRow("ajout, panier garni") << Geste::AjoutSecond;
+        QTest::newRow("+ d'une ligne") << Geste::Plus;
+        QTest::newRow("- d'une ligne") << Geste::Moins;
+        QTest::newRow("corbeille d'une ligne") << Geste::Corbeille;
+        QTest::newRow("client choisi") << Geste::Client;
+        QTest::newRow("nouveau client fermé") << Geste::NouveauClient;
+        QTest::newRow("unité choisie") << Geste::Unite;
+        QTest::newRow("flèche de quantité") << Geste::Quantite;
+    }
+    void clavier_apres_un_clic()
+    {
+        QFETCH(Geste, geste);
+        qint64 article = 0, autre = 0;
+        session_scope([&](Session& s) {
+            article = produit(s, QStringLiteral("Article 01"), 1500, 40);
+            sous_unite(s, article, QStringLiteral("Carton"), 12);
+            autre = produit(s, QStringLiteral("Savon Madar"), 500, 10);
+            test_support::creer_client(s, QStringLiteral("Aminata Traoré"));
+            test_support::creer_client(s, QStringLiteral("Moussa Diallo"));
+        });
+        qApp->setStyleSheet(theme::StyleManager::_get_base_qss() + theme::StyleManager::_get_pelvor_qss());
+        const auto sans_theme = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Guichetier guichet;
+        guichet.reponse = QMessageBox::No;   // a question asked by mistake keeps the ticket
+        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+        ecran.resize(1366, 768);
+        ecran.show();
+        ecran.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ecran));
+        PanierPanel* panier = ecran.panier_panel;
+        ProduitSelectorWidget* selecteur = panier->produit_selector;
+        QLineEdit* recherche = ecran.produits_panel->search_input;
+
+        if (geste == Geste::AjoutSecond || geste == Geste::Plus || geste == Geste::Moins || geste == Geste::Corbeille) {
+            presser(ecran.produits_panel->carte_produit(autre));
+            ajouter(panier, QStringLiteral("Unité"), 2);
+            QCOMPARE(int(panier->panier.size()), 1);
+        }
+        if (geste != Geste::Client && geste != Geste::NouveauClient && geste != Geste::Plus && geste != Geste::Moins
+            && geste != Geste::Corbeille)
+            presser(ecran.produits_panel->carte_produit(article));
+        switch (geste) {
+        case Geste::Ajout:
+        case Geste::AjoutSecond:
+            QTest::mouseClick(selecteur->add_btn, Qt::LeftButton);
+            break;
+        case Geste::Plus:
+        case Geste::Moins:
+        case Geste::Corbeille: {
+            LignePanierWidget* ligne = panier->lignes_affichees().value(0);
+            QVERIFY(ligne);
+            QTest::mouseClick(geste == Geste::Plus    ? ligne->btn_plus
+                              : geste == Geste::Moins ? ligne->btn_moins
+                                                      : ligne->btn_supprimer,
+                              Qt::LeftButton);
+            break;
+        }
+        case Geste::Client:
+        case Geste::NouveauClient:
+            choisir(panier->combo_client, QStringLiteral("Moussa Diallo"));
+            if (geste == Geste::NouveauClient) {
+                QTest::mouseClick(panier->new_client_btn, Qt::LeftButton);
+                QCOMPARE(guichet.autres.size(), 1);   // the customers' window, closed
+                guichet.autres.clear();
+            }
+            break;
+        case Geste::Unite:
+            choisir(selecteur->unite_combo, QStringLiteral("Carton"));
+            break;
+        case Geste::Quantite: {
+            // The up arrow: the box's right edge, upper half.
+            inputs::SpinNombre* quantite = selecteur->qte_input;
+            QTest::mouseClick(quantite, Qt::LeftButton, {}, QPoint(quantite->width() - 5, quantite->height() / 4));
+            QCOMPARE(quantite->value(), 2.0);
+            break;
+        }
+        case Geste::Carte:
+            break;
+        }
+        // Whatever window the action opened is closed: the counter is in front again.
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        ecran.activateWindow();
+        QApplication::setActiveWindow(&ecran);
+        QTRY_COMPARE(QApplication::activeWindow(), &ecran);
+
+        // What the mouse left: the cart, the customer, the selector's pick.
+        const auto etat = [&] {
+            QStringList e;
+            for (const ArticlePanier& a : panier->panier)
+                e << QStringLiteral("%1 %2 %3").arg(a.nom, a.unite).arg(a.quantite);
+            e << QStringLiteral("client %1").arg(panier->combo_client->currentText());
+            e << QStringLiteral("choix %1 %2 %3")
+                     .arg(selecteur->selected_product_label->text(), selecteur->get_unite())
+                     .arg(selecteur->get_quantite());
+            return e;
+        };
+        const QStringList avant = etat();
+        if (geste == Geste::Client || geste == Geste::NouveauClient)
+            QVERIFY2(avant.contains(QStringLiteral("client Moussa Diallo")), qPrintable(avant.join('\n')));
+        if (geste == Geste::Unite)
+            QVERIFY2(avant.last().startsWith(QStringLiteral("choix Article 01 Carton")), qPrintable(avant.last()));
+        const QStringList boites = guichet.boites;
+        const int paiements = guichet.paiements;
+        const double factures = valeur(QStringLiteral("SELECT COUNT(*) FROM Factures"));
+        QStringList presses;
+        QObject temoin;
+        for (QAbstractButton* b : ecran.findChildren<QAbstractButton*>())
+            connect(b, &QAbstractButton::pressed, &temoin,
+                    [&presses, b] { presses << b->metaObject()->className() + QLatin1Char(' ') + b->text(); });
+
+        // The scanner types into whatever holds the keyboard, key after key.
+        for (const QChar c : QStringLiteral("Article 01"))
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &ecran, c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &ecran, Qt::Key_Return);
+
+        QCOMPARE(QApplication::focusWidget(), recherche);
+        QCOMPARE(recherche->text(), QStringLiteral("Article 01"));
+        QVERIFY2(presses.isEmpty(), qPrintable(presses.join('\n')));
+        QCOMPARE(guichet.boites, boites);
+        QCOMPARE(guichet.paiements, paiements);
+        QVERIFY2(guichet.autres.isEmpty(), qPrintable(guichet.autres.join('\n')));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), factures);
+        QCOMPARE(etat(), avant);
     }
 
     // ---- the whole road -----------------------------------------------------------------

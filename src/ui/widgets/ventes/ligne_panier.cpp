@@ -110,6 +110,14 @@ void LignePanierWidget::setup_ui()
                                                 "QPushButton:hover { background: #fee2e2; }"));
     connect(btn_supprimer, &QPushButton::clicked, this, [this] { emit ligne_supprimee(index); });
     layout->addWidget(btn_supprimer);
+
+    // Pressed by the mouse only. A row is made after its screen turned the
+    // buttons' Enter off, and is rebuilt on each change: a clicked button
+    // holding the keyboard would vanish and hand it to the customer list.
+    for (QPushButton* b : {btn_moins, btn_plus, btn_supprimer}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+    }
 }
 
 QPushButton* LignePanierWidget::_create_qte_btn(const QString& text, const QString& hover_color)

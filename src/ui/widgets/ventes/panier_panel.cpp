@@ -151,11 +151,16 @@ void PanierPanel::setup_ui()
     combo_client->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 6px 8px;"
                                                " font-size: 12px;")
                                     .arg(c(theme::BORDER_LIGHT)));
+    // Opened by a click without taking the keyboard: the letters of a scan
+    // would pick the customer whose name they begin.
+    combo_client->setFocusPolicy(Qt::TabFocus);
     client_layout->addWidget(combo_client, 1);
     new_client_btn = new QPushButton(QStringLiteral("➕"), ligne_client);
     new_client_btn->setFixedSize(36, 36);
     new_client_btn->setCursor(Qt::PointingHandCursor);
     new_client_btn->setToolTip(QStringLiteral("Nouveau client"));
+    new_client_btn->setFocusPolicy(Qt::NoFocus);
+    new_client_btn->setAutoDefault(false);
     new_client_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                                  " border-radius: 6px; font-size: 16px; padding: 0; }"
                                                  "QPushButton:hover { background: #5fb88e; }")
@@ -212,9 +217,21 @@ void PanierPanel::setup_ui()
                                   .arg(c(theme::PELVOR_RED)));
     actions_layout->addWidget(cancel_btn, 1);
     layout->addWidget(actions);
+    // Pressed by the mouse only: holding the keyboard, a button would be
+    // pressed by a scan's space or Enter (VALIDER by the space, then the
+    // payment dialog's default by the Enter).
+    for (QPushButton* b : {validate_btn, cancel_btn}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+    }
 
+    // Each handler runs first, its boxes closed, then the end is announced.
     connect(new_client_btn, &QPushButton::clicked, this, &PanierPanel::ajouter_client);
+    connect(new_client_btn, &QPushButton::clicked, this, &PanierPanel::geste_termine);
+    connect(combo_client, &QComboBox::activated, this, &PanierPanel::geste_termine);
     connect(produit_selector, &ProduitSelectorWidget::produit_ajoute, this, &PanierPanel::_on_produit_ajoute);
+    connect(produit_selector, &ProduitSelectorWidget::produit_ajoute, this, &PanierPanel::geste_termine);
+    connect(produit_selector, &ProduitSelectorWidget::choix_termine, this, &PanierPanel::geste_termine);
     connect(validate_btn, &QPushButton::clicked, this, &PanierPanel::valider_vente);
     connect(cancel_btn, &QPushButton::clicked, this, &PanierPanel::annuler_ticket);
 }
@@ -272,6 +289,8 @@ void PanierPanel::mettre_a_jour_affichage()
         auto* ligne = new LignePanierWidget(i, a.nom, a.quantite, a.prix, a.unite, borne, cart_container);
         connect(ligne, &LignePanierWidget::quantite_modifiee, this, &PanierPanel::modifier_quantite);
         connect(ligne, &LignePanierWidget::ligne_supprimee, this, &PanierPanel::supprimer_ligne);
+        connect(ligne, &LignePanierWidget::quantite_modifiee, this, &PanierPanel::geste_termine);
+        connect(ligne, &LignePanierWidget::ligne_supprimee, this, &PanierPanel::geste_termine);
         cart_layout->insertWidget(cart_layout->count() - 1, ligne);
         ligne->show();
         m_lignes << ligne;
@@ -306,10 +325,15 @@ void PanierPanel::charger_clients()
                 return liste;
             },
             Verrou::Lecture);
+        // The customer chosen stays chosen while he is still there (the list
+        // is read again when the new-customer window closes).
+        const QVariant choisi = combo_client->currentData();
         combo_client->clear();
         combo_client->addItem(QStringLiteral("Client divers"));
         for (const auto& [id, nom] : clients)
             combo_client->addItem(nom, id);
+        if (const int i = choisi.isValid() ? combo_client->findData(choisi) : -1; i >= 0)
+            combo_client->setCurrentIndex(i);
     } catch (const std::exception&) {
         combo_client->addItem(QStringLiteral("Client divers"));
     }

@@ -2,7 +2,10 @@
 // The right panel of the seller screen: the cart (header with line count and
 // total, customer choice, the cart line rows, the product selector, validate
 // and cancel) and the operations that change it. The cart lives here; the
-// sales controller receives it only when the payment is confirmed.
+// sales controller receives it only when the payment is confirmed. None of
+// its buttons takes the keyboard, and the end of every mouse action on it is
+// announced: a scanner types at any moment, and what it types must land
+// where the screen wants it, never press a button or pick a customer.
 #include "ui/widgets/ventes/validation_dialog.h"
 #include "ui/widgets/ventes/produit_card.h"
 
@@ -90,6 +93,10 @@ public slots:
 
 signals:
     void vente_validee(qint64 facture_id);
+    // A mouse action on the panel is over: a product added (or refused), a
+    // line's quantity changed or the line removed, a unit, a quantity or a
+    // customer chosen, the new-customer window closed.
+    void geste_termine();
 
 private:
     void setup_ui();

@@ -6,6 +6,7 @@
 #include "ui/widgets/inputs/spin_nombre.h"
 
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +67,9 @@ void ProduitSelectorWidget::setup_ui()
     // The program's field padding is meant for forms: too wide for this strip.
     qte_input->setStyleSheet(QStringLiteral("border: none; font-size: 12px; font-weight: 500; padding: 2px 4px;"));
     qte_input->setMaximumWidth(64);   // four digits and the arrows; the rest goes to the name
+    // A press in the text reaches the box's line edit; one on the box
+    // itself is on its arrows.
+    qte_input->installEventFilter(this);
     layout->addWidget(bloc(this, QStringLiteral("Quantité"), qte_input), 0);
 
     price_display = new QLabel(QStringLiteral("0 FCFA"));
@@ -80,6 +84,9 @@ void ProduitSelectorWidget::setup_ui()
     unite_combo->setMinimumContentsLength(6);
     unite_combo->setStyleSheet(QStringLiteral("border: none; font-size: 12px; padding: 2px 22px 2px 4px;"));
     unite_combo->setMaximumWidth(96);
+    // Opened by a click without taking the keyboard: a scan typed after a
+    // unit is chosen (or the list closed unchosen) never picks another unit.
+    unite_combo->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(bloc(this, QStringLiteral("Unité"), unite_combo), 0);
 
     add_btn = new QPushButton(QStringLiteral("➕"), this);
@@ -87,6 +94,11 @@ void ProduitSelectorWidget::setup_ui()
     add_btn->setCursor(Qt::PointingHandCursor);
     add_btn->setEnabled(false);
     add_btn->setToolTip(QStringLiteral("Ajouter au panier"));
+    // Disabled by the add it makes: holding the keyboard, it would hand it
+    // to the next button of the window (VALIDER, ANNULER), which a scan's
+    // space would then press.
+    add_btn->setFocusPolicy(Qt::NoFocus);
+    add_btn->setAutoDefault(false);
     add_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                           " border-radius: 8px; font-size: 18px; font-weight: bold; padding: 0; }"
                                           "QPushButton:hover { background: #e68a00; }"
@@ -96,6 +108,14 @@ void ProduitSelectorWidget::setup_ui()
 
     connect(add_btn, &QPushButton::clicked, this, &ProduitSelectorWidget::_on_ajouter);
     connect(unite_combo, &QComboBox::currentTextChanged, this, &ProduitSelectorWidget::_on_unite_change);
+    connect(unite_combo, &QComboBox::activated, this, &ProduitSelectorWidget::choix_termine);
+}
+
+bool ProduitSelectorWidget::eventFilter(QObject* objet, QEvent* evenement)
+{
+    if (objet == qte_input && (evenement->type() == QEvent::MouseButtonRelease || evenement->type() == QEvent::Wheel))
+        emit choix_termine();
+    return QWidget::eventFilter(objet, evenement);
 }
 
 void ProduitSelectorWidget::set_produit_courant(const ChoixProduit& produit)

@@ -2,6 +2,9 @@
 // The strip through which a picked product enters the seller's cart: the
 // product's name, a whole quantity from 1 to 1000, the price of one chosen
 // unit, the unit (base unit first, then the sub-units) and the add button.
+// A choice made there with the mouse (a unit, a quantity stepped by its
+// arrows or the wheel) is announced, so that the screen can give the
+// keyboard back to where a scan lands; the add button never takes it.
 #include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/ventes/produit_card.h"
 
@@ -40,6 +43,11 @@ signals:
     // The current product with the chosen unit in place of the base unit;
     // the quantity is read with get_quantite().
     void produit_ajoute(const ChoixProduit& produit);
+    // A unit picked from the list, or the quantity stepped by the mouse.
+    void choix_termine();
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
     void setup_ui();

@@ -404,10 +404,12 @@ void ProduitsPanel::afficher_jusqua(int nombre)
             carte->set_produit(p.id, p.nom, p.prix, p.stock_base, p.categorie, p.sous_unites, p.unite_base);
         } else {
             carte = new ProduitCard(p.id, p.nom, p.prix, p.stock_base, p.categorie, p.sous_unites, p.unite_base);
-            // Pressed by a click or a key on it, never as the sales dialog's
-            // default by an Enter typed in the search.
+            // Pressed by the mouse only, never by a scan's space or Enter:
+            // the keyboard goes back to the search once it is picked.
             carte->setAutoDefault(false);
+            carte->setFocusPolicy(Qt::NoFocus);
             connect(carte, &ProduitCard::clicked_with_data, this, &ProduitsPanel::produit_selectionne);
+            connect(carte, &ProduitCard::clicked_with_data, this, &ProduitsPanel::prendre_le_clavier);
             produits_grid->addWidget(carte, i / COLONNES, i % COLONNES);
             m_cartes.push_back(carte);
         }

@@ -4,8 +4,9 @@
 // database a page at a time as the seller scrolls (the search runs in SQL),
 // and cards are reused when the search changes, so that neither a large
 // catalogue nor typing ever holds the screen up. A search that finds nothing
-// says so in the grid. Stock announcements update the card they concern;
-// changes to the catalogue made elsewhere reload it.
+// says so in the grid. A card is pressed by the mouse only, and the keyboard
+// goes back to the search once it is. Stock announcements update the card
+// they concern; changes to the catalogue made elsewhere reload it.
 #include "ui/widgets/ventes/produit_card.h"
 
 #include <QHash>
