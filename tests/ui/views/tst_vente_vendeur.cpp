@@ -155,10 +155,6 @@ enum class Geste { Carte, Ajout, AjoutSecond, Plus, Moins, Corbeille, Client, No
 
 Q_DECLARE_METATYPE(Geste)
 
-namespace {
-
-} // namespace
-
 class TestVenteVendeur : public QObject {
     Q_OBJECT
 
