@@ -96,6 +96,13 @@ void vider(const QString& dossier)
         d.remove(f);
 }
 
+void ecrire(const QString& chemin, const QByteArray& octets)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(octets), octets.size());
+}
+
 } // namespace
 
 class TstSauvegardeWidget : public QObject {
@@ -268,6 +275,44 @@ private slots:
         QCOMPARE(depenses(), dans_la_sauvegarde);
         if (!fermer_la_page)
             delete page;
+    }
+
+    // The folder holds backups and SQLite's files beside a copy (its log,
+    // the log's index, its journal): the page lists and counts the backups
+    // alone.
+    void liste_des_sauvegardes_data()
+    {
+        QTest::addColumn<QStringList>("dans_le_dossier");
+        QTest::addColumn<QStringList>("listees");
+        QTest::newRow("copie et son journal WAL")
+            << QStringList{QStringLiteral("backup_20240315_143022.db"), QStringLiteral("backup_20240315_143022.db-shm"),
+                           QStringLiteral("backup_20240315_143022.db-wal")}
+            << QStringList{QStringLiteral("backup_20240315_143022.db")};
+        QTest::newRow("deux copies, journaux et archive")
+            << QStringList{QStringLiteral("backup_20240101_080000.db"), QStringLiteral("backup_20240101_080000.db-journal"),
+                           QStringLiteral("backup_20240202_090000.zip"), QStringLiteral("backup_20240303_100000.db"),
+                           QStringLiteral("backup_20240303_100000.db-wal"),
+                           QStringLiteral("rescue_20240303_100000.db")}
+            << QStringList{QStringLiteral("backup_20240303_100000.db"), QStringLiteral("backup_20240202_090000.zip"),
+                           QStringLiteral("backup_20240101_080000.db")};
+    }
+
+    void liste_des_sauvegardes()
+    {
+        QFETCH(QStringList, dans_le_dossier);
+        QFETCH(QStringList, listees);
+        ecrire_parametres({});
+        SauvegardeWidget page;
+        vider(page.backup_dir);
+        for (const QString& nom : dans_le_dossier)
+            ecrire(QDir(page.backup_dir).filePath(nom), "x");
+        page.charger_sauvegardes();
+        QStringList lues;
+        for (int i = 0; i < page.list->count(); ++i)
+            lues << page.list->item(i)->data(Qt::UserRole).toString();
+        QCOMPARE(lues, listees);
+        QCOMPARE(page.info_get_backup_count->text(), QString::number(listees.size()));
+        vider(page.backup_dir);
     }
 
     // A copy put in the folder by hand has no checksum: the question says it
