@@ -648,8 +648,8 @@ QString ce_que_remplace(const QString& fichier)
 
 QString avertissement_sans_empreinte()
 {
-    return QStringLiteral("⚠️ Cette sauvegarde n'a pas d'empreinte (une copie faite à la main ?) : son contenu ne "
-                          "peut pas être vérifié avant la restauration.");
+    return QStringLiteral("⚠️ Cette sauvegarde n'a pas d'empreinte (les versions antérieures du programme n'en "
+                          "écrivaient pas) : son contenu ne peut pas être vérifié avant la restauration.");
 }
 
 namespace {

@@ -63,7 +63,8 @@ QDateTime date_sauvegarde(const QString& fichier);
 // For a restore's question: the backup's date, what it replaces, and where
 // the current data are kept.
 QString ce_que_remplace(const QString& fichier);
-// For a restore's question about a file with no checksum.
+// For a restore's question about a file with no checksum: what that means,
+// without guessing where the file came from.
 QString avertissement_sans_empreinte();
 
 // Why `fichier` is no shop backup that can be restored; empty when it is one.

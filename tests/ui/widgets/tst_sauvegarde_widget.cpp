@@ -14,13 +14,16 @@
 #include "ui/widgets/dialogs/parametre_dialog.h"
 #include "ui/widgets/parametres/sauvegarde_widget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -101,6 +104,29 @@ void ecrire(const QString& chemin, const QByteArray& octets)
     QFile f(chemin);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(octets), octets.size());
+}
+
+// `sql` on one connection of its own to `fichier`.
+void executer(const QString& fichier, const QStringList& sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("executer"));
+        db.setDatabaseName(fichier);
+        QVERIFY(db.open());
+        for (const QString& s : sql) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(s), qPrintable(s));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("executer"));
+}
+
+// The whole screen, for a look by eye at a box with its window's frame.
+void photo_ecran(const QString& nom)
+{
+    const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+    if (!dossier.isEmpty() && QApplication::primaryScreen())
+        QApplication::primaryScreen()->grabWindow(0).save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -315,6 +341,86 @@ private slots:
         vider(page.backup_dir);
     }
 
+    // A restore refused before anything is written is said in an error box,
+    // and leaves the folder as it was: a copy of the running shop's file,
+    // refused, adds no log of its own beside it, listed as more backups.
+    void restauration_refusee_data()
+    {
+        QTest::addColumn<QString>("nature");
+        QTest::addColumn<bool>("sans_empreinte");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("sauvegarde modifiée")
+            << QStringLiteral("modifiee") << false
+            << QStringLiteral("❌ Erreur: la sauvegarde a été modifiée ou endommagée depuis qu'elle a été faite (son "
+                              "empreinte ne correspond plus) ; elle n'est pas restaurée");
+        QTest::newRow("copie d'une version antérieure")
+            << QStringLiteral("anterieure") << true
+            << QStringLiteral("❌ Erreur: cette sauvegarde a été faite par une version antérieure du programme, qui "
+                              "ne gardait pas tout ce que la version actuelle lit (il manque la table "
+                              "mouvements_caisse) ; elle ne peut pas être restaurée");
+    }
+
+    void restauration_refusee()
+    {
+        QFETCH(QString, nature);
+        QFETCH(bool, sans_empreinte);
+        QFETCH(QString, raison);
+        ecrire_parametres({});
+        SauvegardeWidget page;
+        vider(page.backup_dir);
+        const QString chemin = QDir(page.backup_dir).filePath(QStringLiteral("backup_20240315_143022.db"));
+        if (nature == QStringLiteral("modifiee")) {
+            const auto r = sauvegarde::sauvegarder(page.db_path, page.backup_dir);
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QFile f(r.chemin);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(f.size() / 2);
+            const char octet = f.peek(1).at(0);
+            f.write(QByteArray(1, char(octet ^ 0x10)));
+            f.close();
+            QVERIFY(QFile::rename(r.chemin, chemin));
+            QVERIFY(QFile::rename(sauvegarde::chemin_empreinte(r.chemin), sauvegarde::chemin_empreinte(chemin)));
+        } else {
+            // Copied from a running shop of an earlier version: its header
+            // says WAL, no log beside it.
+            executer(page.db_path, {QStringLiteral("VACUUM INTO '%1'").arg(chemin)});
+            executer(chemin, {QStringLiteral("DROP TABLE mouvements_caisse"), QStringLiteral("PRAGMA journal_mode=WAL")});
+        }
+        page.resize(900, 650);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.charger_sauvegardes();
+        QCOMPARE(page.list->count(), 1);
+        const QStringList dossier_avant = QDir(page.backup_dir).entryList(QDir::Files | QDir::Hidden);
+        const int avant = depenses();
+        Redemarrages redemarrages;
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        QStringList coupes;
+        test_support::PiloteModal pilote({
+            test_support::oui,
+            [&](QWidget* boite) {
+                if (auto* b = qobject_cast<QMessageBox*>(boite))
+                    icone = b->icon();
+                coupes << test_support::capturer(*boite, QStringLiteral("sauvegarde_restauration_refusee_") + nature);
+                photo_ecran(QStringLiteral("sauvegarde_restauration_refusee_ecran_") + nature);
+                test_support::ok(boite);
+            },
+        });
+        page.list->setCurrentRow(0);
+        QTest::mouseClick(page.btn_restore, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
+        QCOMPARE(pilote.vus.value(0).endsWith(sauvegarde::avertissement_sans_empreinte()), sans_empreinte);
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|") + raison);
+        QCOMPARE(icone, QMessageBox::Critical);
+        QCOMPARE(coupes, QStringList());
+        QCOMPARE(redemarrages.lancements, 0);
+        QCOMPARE(depenses(), avant);
+        QCOMPARE(QDir(page.backup_dir).entryList(QDir::Files | QDir::Hidden), dossier_avant);
+        page.charger_sauvegardes();
+        QCOMPARE(page.list->count(), 1);
+        vider(page.backup_dir);
+    }
+
     // A copy put in the folder by hand has no checksum: the question says it
     // cannot be verified; "Non" leaves everything, "Oui" restores it.
     void copie_sans_empreinte()
@@ -343,9 +449,10 @@ private slots:
         QTRY_VERIFY(refus.fini());
         QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Confirmation|⚠️ Remplacer la base actuelle ?\n\nLa "
                                                              "sauvegarde du 15/03/2024 à 14:30 remplacera")));
-        QVERIFY(refus.vus.value(0).endsWith(QStringLiteral("\n\n⚠️ Cette sauvegarde n'a pas d'empreinte (une copie "
-                                                           "faite à la main ?) : son contenu ne peut pas être vérifié "
-                                                           "avant la restauration.")));
+        QVERIFY(refus.vus.value(0).endsWith(QStringLiteral("\n\n⚠️ Cette sauvegarde n'a pas d'empreinte (les "
+                                                           "versions antérieures du programme n'en écrivaient pas) : "
+                                                           "son contenu ne peut pas être vérifié avant la "
+                                                           "restauration.")));
         QVERIFY(!page.operation_en_cours());
         QCOMPARE(depenses(), avant);
 

@@ -446,7 +446,7 @@ void SauvegardeWidget::_on_restore_done(bool success, const QString& msg)
     emit restauration_changee(false);
     if (!m_base_ecrite) {
         // Refused or failed before the live file was touched: nothing changed.
-        QMessageBox::information(this, QStringLiteral("Info"), msg);
+        QMessageBox::critical(this, QStringLiteral("Erreur"), msg);
         return;
     }
     const QPointer<SauvegardeWidget> page(this);
