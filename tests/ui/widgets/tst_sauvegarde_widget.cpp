@@ -71,12 +71,19 @@ QString valeur(const QString& cle)
 }
 
 // Counts the starts asked for and the exits; a start succeeds or not.
+// `au_lancement` runs at the start, to see what the user has been shown by then.
 struct Redemarrages {
     int lancements = 0;
     int sorties = 0;
+    std::function<void()> au_lancement;
     explicit Redemarrages(bool reussit = true)
     {
-        platform::set_redemarreur({[this, reussit](const QString&) { ++lancements; return reussit; },
+        platform::set_redemarreur({[this, reussit](const QString&) {
+                                       ++lancements;
+                                       if (au_lancement)
+                                           au_lancement();
+                                       return reussit;
+                                   },
                                    [this](int) { ++sorties; }});
     }
     ~Redemarrages() { platform::set_redemarreur({}); }
@@ -261,41 +268,54 @@ private slots:
     }
 
     // A restore that wrote the live file ends in one restart, its page open
-    // or closed meanwhile; a start that fails is said, not announced.
+    // or closed meanwhile. The new program starts only once the user has
+    // closed the box that says the restore is done, never beside this one
+    // while the box waits; a start that fails is then said.
     void fin_de_restauration_data()
     {
         QTest::addColumn<bool>("fermer_la_page");
         QTest::addColumn<bool>("lancement_reussi");
-        QTest::addColumn<QString>("boite");
+        QTest::addColumn<QStringList>("boites");
         const QString dit = QStringLiteral("Info|✅ Restauration réussie\n\nLe programme redémarre pour lire la base "
                                            "restaurée.");
         const QString echec = QStringLiteral("Erreur|✅ Restauration réussie\n\n❌ Le programme n'a pas pu redémarrer "
                                              "de lui-même. Il va se fermer : ouvrez-le à nouveau pour travailler sur "
                                              "la base restaurée.");
-        QTest::newRow("page ouverte") << false << true << dit;
-        QTest::newRow("page fermée en cours") << true << true << dit;
-        QTest::newRow("redémarrage impossible") << false << false << echec;
-        QTest::newRow("page fermée, redémarrage impossible") << true << false << echec;
+        QTest::newRow("page ouverte") << false << true << QStringList{dit};
+        QTest::newRow("page fermée en cours") << true << true << QStringList{dit};
+        QTest::newRow("redémarrage impossible") << false << false << QStringList{dit, echec};
+        QTest::newRow("page fermée, redémarrage impossible") << true << false << QStringList{dit, echec};
     }
 
     void fin_de_restauration()
     {
         QFETCH(bool, fermer_la_page);
         QFETCH(bool, lancement_reussi);
-        QFETCH(QString, boite);
+        QFETCH(QStringList, boites);
         ecrire_parametres({});
         auto* page = new SauvegardeWidget;
         vider(page->backup_dir);
         preparer_sauvegarde(*page);
         const int dans_la_sauvegarde = depenses() - 1;
         Redemarrages redemarrages(lancement_reussi);
-        test_support::PiloteModal pilote({test_support::oui, test_support::ok});
+        QList<test_support::PiloteModal::Etape> etapes{test_support::oui};
+        for (qsizetype i = 0; i < boites.size(); ++i)
+            etapes << test_support::ok;
+        test_support::PiloteModal pilote(etapes);
+        QStringList vus_au_lancement;
+        bool boite_ouverte_au_lancement = true;
+        redemarrages.au_lancement = [&] {
+            vus_au_lancement = pilote.vus;
+            boite_ouverte_au_lancement = QApplication::activeModalWidget() != nullptr;
+        };
         QTest::mouseClick(page->btn_restore, Qt::LeftButton);
         QVERIFY(page->restauration_en_cours());
         if (fermer_la_page)
             delete page;
         QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
-        QCOMPARE(pilote.vus.value(1), boite);
+        QCOMPARE(pilote.vus.mid(1), boites);
+        QCOMPARE(vus_au_lancement.mid(1), QStringList{boites.first()});
+        QVERIFY(!boite_ouverte_au_lancement);
         QCOMPARE(redemarrages.lancements, 1);
         QCOMPARE(redemarrages.sorties, 1);
         QCOMPARE(depenses(), dans_la_sauvegarde);
