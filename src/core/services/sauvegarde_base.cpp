@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <QUrl>
 
 #include <spdlog/logger.h>
 #include <sqlite3.h>
@@ -82,15 +83,41 @@ void verifier(sqlite3* db, int code, const char* quoi)
     throw Echec{phrase(code)};
 }
 
-Base ouvrir(const QString& chemin, bool ecriture)
+Base ouvrir_nom(const QByteArray& nom, int flags)
 {
     sqlite3* db = nullptr;
-    const int flags = ecriture ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    const int code = sqlite3_open_v2(QFile::encodeName(chemin).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int code = sqlite3_open_v2(nom.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Base base(db);
     verifier(db, code, "ouverture");
     sqlite3_busy_timeout(db, 5000);
     return base;
+}
+
+Base ouvrir(const QString& chemin, bool ecriture)
+{
+    return ouvrir_nom(QFile::encodeName(chemin),
+                      ecriture ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
+}
+
+// A copy to restore, opened to be read and nothing else. A copy of a
+// running shop's file says WAL in its header, and SQLite, even only reading
+// it, makes its log and the log's index beside it, which a reader may not
+// remove: they would stay in the backups folder after the copy is gone.
+// Without a log of its own, the file holds all its content and nobody
+// writes it, so it is read as a file that never changes, which makes
+// nothing beside it. A log that came with it holds part of its content:
+// that copy is read with its log.
+Base ouvrir_copie(const QString& chemin)
+{
+    const QString absolu = QFileInfo(chemin).absoluteFilePath();
+    if (QFileInfo(absolu + QStringLiteral("-wal")).size() > 0)
+        return ouvrir(absolu, false);
+    // SQLite's URI: "file:" then the path, "//" before a path from the root
+    // (an empty authority), the path in UTF-8 with its '?', '#' and '%' escaped.
+    const QByteArray chemin_uri = QUrl::toPercentEncoding(absolu, "/:");
+    const QByteArray uri = QByteArrayLiteral("file:") + (absolu.startsWith(QLatin1Char('/')) ? "//" : "") + chemin_uri
+                           + QByteArrayLiteral("?immutable=1");
+    return ouvrir_nom(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 void executer(sqlite3* db, const char* sql)
@@ -621,8 +648,8 @@ QString ce_que_remplace(const QString& fichier)
 
 QString avertissement_sans_empreinte()
 {
-    return QStringLiteral("⚠️ Cette sauvegarde n'a pas d'empreinte (une copie faite à la main ?) : son contenu ne "
-                          "peut pas être vérifié avant la restauration.");
+    return QStringLiteral("⚠️ Cette sauvegarde n'a pas d'empreinte (les versions antérieures du programme n'en "
+                          "écrivaient pas) : son contenu ne peut pas être vérifié avant la restauration.");
 }
 
 namespace {
@@ -652,7 +679,7 @@ QString refus(const QString& fichier, bool sans_empreinte_acceptee, const Progre
         if (!avec_empreinte && !sans_empreinte_acceptee)
             return QStringLiteral("❌ Erreur: cette sauvegarde n'a pas d'empreinte : son contenu ne peut pas être "
                                   "vérifié");
-        Base db = ouvrir(fichier, false);
+        Base db = ouvrir_copie(fichier);
         if (const Manques m = manques(db.get()); !m.absents.isEmpty())
             return (m.de_la_boutique
                         ? QStringLiteral("❌ Erreur: cette sauvegarde a été faite par une version antérieure du "
@@ -712,18 +739,26 @@ void ecrire_sous_verrou(sqlite3* src, sqlite3* dst, const std::function<void()>&
 }
 
 // The backup `fichier` made with the live file's page size, in `cible`: the
-// backup API cannot change the page size of a file in WAL mode.
+// backup API cannot change the page size of a file in WAL mode. A copy
+// read as a file that never changes gives VACUUM INTO its own page size
+// whatever is asked, so the new page size is given to `cible`, a file of
+// this operation, in place.
 void convertir(const QString& fichier, int page, const QString& cible)
 {
-    Base src = ouvrir(fichier, false);
-    executer(src.get(), QStringLiteral("PRAGMA page_size=%1").arg(page).toUtf8().constData());
-    sqlite3_stmt* st = nullptr;
-    verifier(src.get(), sqlite3_prepare_v2(src.get(), "VACUUM INTO ?1", -1, &st, nullptr), "conversion");
-    const QByteArray chemin = QFile::encodeName(cible);
-    sqlite3_bind_text(st, 1, chemin.constData(), int(chemin.size()), SQLITE_STATIC);
-    const int code = sqlite3_step(st);
-    sqlite3_finalize(st);
-    verifier(src.get(), code, "conversion");
+    {
+        Base src = ouvrir_copie(fichier);
+        sqlite3_stmt* st = nullptr;
+        verifier(src.get(), sqlite3_prepare_v2(src.get(), "VACUUM INTO ?1", -1, &st, nullptr), "conversion");
+        const QByteArray chemin = QFile::encodeName(cible);
+        sqlite3_bind_text(st, 1, chemin.constData(), int(chemin.size()), SQLITE_STATIC);
+        const int code = sqlite3_step(st);
+        sqlite3_finalize(st);
+        verifier(src.get(), code, "conversion");
+    }
+    Base copie = ouvrir(cible, true);
+    executer(copie.get(), "PRAGMA journal_mode=DELETE");
+    executer(copie.get(), QStringLiteral("PRAGMA page_size=%1").arg(page).toUtf8().constData());
+    executer(copie.get(), "VACUUM");
 }
 
 } // namespace
@@ -746,7 +781,7 @@ Resultat restaurer(const QString& base, const QString& fichier, const QString& d
         executer(dst.get(), "PRAGMA journal_mode=WAL");
         QString contenu = fichier;
         {
-            Base lu = ouvrir(fichier, false);
+            Base lu = ouvrir_copie(fichier);
             const int page = taille_page(dst.get());
             if (taille_page(lu.get()) != page) {
                 contenu = operation.temporaire(QStringLiteral("conversion.db"));
@@ -754,7 +789,7 @@ Resultat restaurer(const QString& base, const QString& fichier, const QString& d
                 convertir(fichier, page, contenu);
             }
         }
-        Base src = ouvrir(contenu, false);
+        Base src = ouvrir_copie(contenu);
         ecrire_sous_verrou(
             src.get(), dst.get(),
             [&] {

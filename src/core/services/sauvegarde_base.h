@@ -9,13 +9,15 @@
 // SHA-256 written beside it, and only then renamed
 // "backup_<yyyyMMdd_HHmmss>.db" (a "_2", "_3"... follows the stamp when the
 // name is taken): a failed or killed copy leaves no backup. A restore takes
-// only a file whose checksum matches (or, once the user has accepted it, a
-// copy made by hand that has none), that holds every table and column the
-// program declares (a table earlier versions lacked aside, which the next
-// start makes and fills; a shop's file that lacks more is refused as one of
-// an earlier version), and that passes the check; then, under one write lock
-// of the live file, it keeps a rescue copy ("rescue_<stamp>.db") and puts the
-// backup's content in the live file, all or nothing.
+// only a file whose checksum matches (or, once the user has accepted it, one
+// that has none: earlier versions wrote none, nor does a copy made by hand),
+// that holds every table and column the program declares (a table earlier
+// versions lacked aside, which the next start makes and fills; a shop's file
+// that lacks more is refused as one of an earlier version), and that passes
+// the check; then, under one write lock of the live file, it keeps a rescue
+// copy ("rescue_<stamp>.db") and puts the backup's content in the live file,
+// all or nothing. The file to restore is only read: refused or restored,
+// nothing is left beside it.
 //
 // Every operation names its temporary files "en_cours_<pid>-<n>_…" and holds
 // "en_cours_<pid>-<n>.lock" while it runs: what a killed one left is
@@ -61,7 +63,8 @@ QDateTime date_sauvegarde(const QString& fichier);
 // For a restore's question: the backup's date, what it replaces, and where
 // the current data are kept.
 QString ce_que_remplace(const QString& fichier);
-// For a restore's question about a file with no checksum.
+// For a restore's question about a file with no checksum: what that means,
+// without guessing where the file came from.
 QString avertissement_sans_empreinte();
 
 // Why `fichier` is no shop backup that can be restored; empty when it is one.

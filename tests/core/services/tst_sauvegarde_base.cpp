@@ -113,6 +113,27 @@ void copie_a_la_main(const QString& source, const QString& cible, const QStringL
     QVERIFY(QFile::exists(cible));
 }
 
+// The copy as a file copied from a running shop: its header says WAL, with
+// no log beside it; its pages of `page` bytes when given.
+void en_journal_wal(const QString& fichier, int page = 0)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("en_wal"));
+        db.setDatabaseName(fichier);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        if (page) {
+            QVERIFY(q.exec(QStringLiteral("PRAGMA page_size=%1").arg(page)));
+            QVERIFY(q.exec(QStringLiteral("VACUUM")));
+        }
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("en_wal"));
+    QCOMPARE(int(contenu(fichier).at(18)), 2);
+    QVERIFY(!QFile::exists(fichier + QStringLiteral("-wal")));
+    QVERIFY(!QFile::exists(fichier + QStringLiteral("-shm")));
+}
+
 // An archive holding the given members (name -> content), deflated.
 void ecrire_zip(const QString& chemin, const QList<QPair<QByteArray, QByteArray>>& membres)
 {
@@ -516,6 +537,52 @@ private slots:
         platform::set_espace_libre({});
         if (!archive.isEmpty())
             QFile::remove(archive);
+    }
+
+    // A copy of a running shop's file says WAL in its header: SQLite, even
+    // only reading it, would make its log and its index beside it and leave
+    // them there (a reader may not remove them). Refused or restored, the
+    // copy leaves the folder as it was, but for the rescue copy.
+    void copie_en_wal_sans_trace_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("raison");
+        const QString nom = QStringLiteral("backup_wal.db");
+        QTest::newRow("refusée : sans la caisse") << nom << QStringList{QStringLiteral("DROP TABLE mouvements_caisse")}
+                                                 << 0 << QStringLiteral("il manque la table mouvements_caisse");
+        QTest::newRow("restaurée") << nom << QStringList() << 0 << QString();
+        QTest::newRow("restaurée : autre taille de page") << nom << QStringList() << 8192 << QString();
+        QTest::newRow("restaurée : nom à espaces, accent, # et %")
+            << QStringLiteral("backup_copie de Aïcha #2 100%.db") << QStringList() << 0 << QString();
+    }
+
+    void copie_en_wal_sans_trace()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QStringList, sql);
+        QFETCH(int, page);
+        QFETCH(QString, raison);
+        const QString d = dossier(QStringLiteral("copies_wal"));
+        for (const QString& f : QDir(d).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(d).filePath(f));
+        const QString fichier = QDir(d).filePath(nom);
+        copie_a_la_main(m_db->db_path(), fichier, sql);
+        en_journal_wal(fichier, page);
+        const int dans_la_copie = compter(fichier, QStringLiteral("depenses"));
+        const QStringList avant = QDir(d).entryList(QDir::Files | QDir::Hidden);
+
+        const auto r = sauvegarde::restaurer(m_db->db_path(), fichier, d, {}, true);
+        QCOMPARE(r.ok, raison.isEmpty());
+        QVERIFY2(r.message.contains(raison), qPrintable(r.message));
+        QStringList apres = QDir(d).entryList(QDir::Files | QDir::Hidden);
+        if (r.ok) {
+            QCOMPARE(depenses_en_base(), dans_la_copie);
+            QVERIFY(apres.removeOne(QFileInfo(r.chemin).fileName()));
+            QVERIFY(apres.removeOne(QFileInfo(sauvegarde::chemin_empreinte(r.chemin)).fileName()));
+        }
+        QCOMPARE(apres, avant);
     }
 
     // A backup of an earlier version, without the till's closings nor the

@@ -14,13 +14,16 @@
 #include "ui/widgets/dialogs/parametre_dialog.h"
 #include "ui/widgets/parametres/sauvegarde_widget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -68,12 +71,19 @@ QString valeur(const QString& cle)
 }
 
 // Counts the starts asked for and the exits; a start succeeds or not.
+// `au_lancement` runs at the start, to see what the user has been shown by then.
 struct Redemarrages {
     int lancements = 0;
     int sorties = 0;
+    std::function<void()> au_lancement;
     explicit Redemarrages(bool reussit = true)
     {
-        platform::set_redemarreur({[this, reussit](const QString&) { ++lancements; return reussit; },
+        platform::set_redemarreur({[this, reussit](const QString&) {
+                                       ++lancements;
+                                       if (au_lancement)
+                                           au_lancement();
+                                       return reussit;
+                                   },
                                    [this](int) { ++sorties; }});
     }
     ~Redemarrages() { platform::set_redemarreur({}); }
@@ -94,6 +104,36 @@ void vider(const QString& dossier)
     QDir d(dossier);
     for (const QString& f : d.entryList(QDir::Files))
         d.remove(f);
+}
+
+void ecrire(const QString& chemin, const QByteArray& octets)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(octets), octets.size());
+}
+
+// `sql` on one connection of its own to `fichier`.
+void executer(const QString& fichier, const QStringList& sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("executer"));
+        db.setDatabaseName(fichier);
+        QVERIFY(db.open());
+        for (const QString& s : sql) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(s), qPrintable(s));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("executer"));
+}
+
+// The whole screen, for a look by eye at a box with its window's frame.
+void photo_ecran(const QString& nom)
+{
+    const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+    if (!dossier.isEmpty() && QApplication::primaryScreen())
+        QApplication::primaryScreen()->grabWindow(0).save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -228,46 +268,177 @@ private slots:
     }
 
     // A restore that wrote the live file ends in one restart, its page open
-    // or closed meanwhile; a start that fails is said, not announced.
+    // or closed meanwhile. The new program starts only once the user has
+    // closed the box that says the restore is done, never beside this one
+    // while the box waits; a start that fails is then said.
     void fin_de_restauration_data()
     {
         QTest::addColumn<bool>("fermer_la_page");
         QTest::addColumn<bool>("lancement_reussi");
-        QTest::addColumn<QString>("boite");
+        QTest::addColumn<QStringList>("boites");
         const QString dit = QStringLiteral("Info|✅ Restauration réussie\n\nLe programme redémarre pour lire la base "
                                            "restaurée.");
         const QString echec = QStringLiteral("Erreur|✅ Restauration réussie\n\n❌ Le programme n'a pas pu redémarrer "
                                              "de lui-même. Il va se fermer : ouvrez-le à nouveau pour travailler sur "
                                              "la base restaurée.");
-        QTest::newRow("page ouverte") << false << true << dit;
-        QTest::newRow("page fermée en cours") << true << true << dit;
-        QTest::newRow("redémarrage impossible") << false << false << echec;
-        QTest::newRow("page fermée, redémarrage impossible") << true << false << echec;
+        QTest::newRow("page ouverte") << false << true << QStringList{dit};
+        QTest::newRow("page fermée en cours") << true << true << QStringList{dit};
+        QTest::newRow("redémarrage impossible") << false << false << QStringList{dit, echec};
+        QTest::newRow("page fermée, redémarrage impossible") << true << false << QStringList{dit, echec};
     }
 
     void fin_de_restauration()
     {
         QFETCH(bool, fermer_la_page);
         QFETCH(bool, lancement_reussi);
-        QFETCH(QString, boite);
+        QFETCH(QStringList, boites);
         ecrire_parametres({});
         auto* page = new SauvegardeWidget;
         vider(page->backup_dir);
         preparer_sauvegarde(*page);
         const int dans_la_sauvegarde = depenses() - 1;
         Redemarrages redemarrages(lancement_reussi);
-        test_support::PiloteModal pilote({test_support::oui, test_support::ok});
+        QList<test_support::PiloteModal::Etape> etapes{test_support::oui};
+        for (qsizetype i = 0; i < boites.size(); ++i)
+            etapes << test_support::ok;
+        test_support::PiloteModal pilote(etapes);
+        QStringList vus_au_lancement;
+        bool boite_ouverte_au_lancement = true;
+        redemarrages.au_lancement = [&] {
+            vus_au_lancement = pilote.vus;
+            boite_ouverte_au_lancement = QApplication::activeModalWidget() != nullptr;
+        };
         QTest::mouseClick(page->btn_restore, Qt::LeftButton);
         QVERIFY(page->restauration_en_cours());
         if (fermer_la_page)
             delete page;
         QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
-        QCOMPARE(pilote.vus.value(1), boite);
+        QCOMPARE(pilote.vus.mid(1), boites);
+        QCOMPARE(vus_au_lancement.mid(1), QStringList{boites.first()});
+        QVERIFY(!boite_ouverte_au_lancement);
         QCOMPARE(redemarrages.lancements, 1);
         QCOMPARE(redemarrages.sorties, 1);
         QCOMPARE(depenses(), dans_la_sauvegarde);
         if (!fermer_la_page)
             delete page;
+    }
+
+    // The folder holds backups and SQLite's files beside a copy (its log,
+    // the log's index, its journal): the page lists and counts the backups
+    // alone.
+    void liste_des_sauvegardes_data()
+    {
+        QTest::addColumn<QStringList>("dans_le_dossier");
+        QTest::addColumn<QStringList>("listees");
+        QTest::newRow("copie et son journal WAL")
+            << QStringList{QStringLiteral("backup_20240315_143022.db"), QStringLiteral("backup_20240315_143022.db-shm"),
+                           QStringLiteral("backup_20240315_143022.db-wal")}
+            << QStringList{QStringLiteral("backup_20240315_143022.db")};
+        QTest::newRow("deux copies, journaux et archive")
+            << QStringList{QStringLiteral("backup_20240101_080000.db"), QStringLiteral("backup_20240101_080000.db-journal"),
+                           QStringLiteral("backup_20240202_090000.zip"), QStringLiteral("backup_20240303_100000.db"),
+                           QStringLiteral("backup_20240303_100000.db-wal"),
+                           QStringLiteral("rescue_20240303_100000.db")}
+            << QStringList{QStringLiteral("backup_20240303_100000.db"), QStringLiteral("backup_20240202_090000.zip"),
+                           QStringLiteral("backup_20240101_080000.db")};
+    }
+
+    void liste_des_sauvegardes()
+    {
+        QFETCH(QStringList, dans_le_dossier);
+        QFETCH(QStringList, listees);
+        ecrire_parametres({});
+        SauvegardeWidget page;
+        vider(page.backup_dir);
+        for (const QString& nom : dans_le_dossier)
+            ecrire(QDir(page.backup_dir).filePath(nom), "x");
+        page.charger_sauvegardes();
+        QStringList lues;
+        for (int i = 0; i < page.list->count(); ++i)
+            lues << page.list->item(i)->data(Qt::UserRole).toString();
+        QCOMPARE(lues, listees);
+        QCOMPARE(page.info_get_backup_count->text(), QString::number(listees.size()));
+        vider(page.backup_dir);
+    }
+
+    // A restore refused before anything is written is said in an error box,
+    // and leaves the folder as it was: a copy of the running shop's file,
+    // refused, adds no log of its own beside it, listed as more backups.
+    void restauration_refusee_data()
+    {
+        QTest::addColumn<QString>("nature");
+        QTest::addColumn<bool>("sans_empreinte");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("sauvegarde modifiée")
+            << QStringLiteral("modifiee") << false
+            << QStringLiteral("❌ Erreur: la sauvegarde a été modifiée ou endommagée depuis qu'elle a été faite (son "
+                              "empreinte ne correspond plus) ; elle n'est pas restaurée");
+        QTest::newRow("copie d'une version antérieure")
+            << QStringLiteral("anterieure") << true
+            << QStringLiteral("❌ Erreur: cette sauvegarde a été faite par une version antérieure du programme, qui "
+                              "ne gardait pas tout ce que la version actuelle lit (il manque la table "
+                              "mouvements_caisse) ; elle ne peut pas être restaurée");
+    }
+
+    void restauration_refusee()
+    {
+        QFETCH(QString, nature);
+        QFETCH(bool, sans_empreinte);
+        QFETCH(QString, raison);
+        ecrire_parametres({});
+        SauvegardeWidget page;
+        vider(page.backup_dir);
+        const QString chemin = QDir(page.backup_dir).filePath(QStringLiteral("backup_20240315_143022.db"));
+        if (nature == QStringLiteral("modifiee")) {
+            const auto r = sauvegarde::sauvegarder(page.db_path, page.backup_dir);
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QFile f(r.chemin);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(f.size() / 2);
+            const char octet = f.peek(1).at(0);
+            f.write(QByteArray(1, char(octet ^ 0x10)));
+            f.close();
+            QVERIFY(QFile::rename(r.chemin, chemin));
+            QVERIFY(QFile::rename(sauvegarde::chemin_empreinte(r.chemin), sauvegarde::chemin_empreinte(chemin)));
+        } else {
+            // Copied from a running shop of an earlier version: its header
+            // says WAL, no log beside it.
+            executer(page.db_path, {QStringLiteral("VACUUM INTO '%1'").arg(chemin)});
+            executer(chemin, {QStringLiteral("DROP TABLE mouvements_caisse"), QStringLiteral("PRAGMA journal_mode=WAL")});
+        }
+        page.resize(900, 650);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.charger_sauvegardes();
+        QCOMPARE(page.list->count(), 1);
+        const QStringList dossier_avant = QDir(page.backup_dir).entryList(QDir::Files | QDir::Hidden);
+        const int avant = depenses();
+        Redemarrages redemarrages;
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        QStringList coupes;
+        test_support::PiloteModal pilote({
+            test_support::oui,
+            [&](QWidget* boite) {
+                if (auto* b = qobject_cast<QMessageBox*>(boite))
+                    icone = b->icon();
+                coupes << test_support::capturer(*boite, QStringLiteral("sauvegarde_restauration_refusee_") + nature);
+                photo_ecran(QStringLiteral("sauvegarde_restauration_refusee_ecran_") + nature);
+                test_support::ok(boite);
+            },
+        });
+        page.list->setCurrentRow(0);
+        QTest::mouseClick(page.btn_restore, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
+        QCOMPARE(pilote.vus.value(0).endsWith(sauvegarde::avertissement_sans_empreinte()), sans_empreinte);
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|") + raison);
+        QCOMPARE(icone, QMessageBox::Critical);
+        QCOMPARE(coupes, QStringList());
+        QCOMPARE(redemarrages.lancements, 0);
+        QCOMPARE(depenses(), avant);
+        QCOMPARE(QDir(page.backup_dir).entryList(QDir::Files | QDir::Hidden), dossier_avant);
+        page.charger_sauvegardes();
+        QCOMPARE(page.list->count(), 1);
+        vider(page.backup_dir);
     }
 
     // A copy put in the folder by hand has no checksum: the question says it
@@ -298,9 +469,10 @@ private slots:
         QTRY_VERIFY(refus.fini());
         QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Confirmation|⚠️ Remplacer la base actuelle ?\n\nLa "
                                                              "sauvegarde du 15/03/2024 à 14:30 remplacera")));
-        QVERIFY(refus.vus.value(0).endsWith(QStringLiteral("\n\n⚠️ Cette sauvegarde n'a pas d'empreinte (une copie "
-                                                           "faite à la main ?) : son contenu ne peut pas être vérifié "
-                                                           "avant la restauration.")));
+        QVERIFY(refus.vus.value(0).endsWith(QStringLiteral("\n\n⚠️ Cette sauvegarde n'a pas d'empreinte (les "
+                                                           "versions antérieures du programme n'en écrivaient pas) : "
+                                                           "son contenu ne peut pas être vérifié avant la "
+                                                           "restauration.")));
         QVERIFY(!page.operation_en_cours());
         QCOMPARE(depenses(), avant);
 

@@ -5,6 +5,7 @@
 #include "ui/widgets/parametres/redemarrage_impossible.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <spdlog/logger.h>
 
@@ -13,13 +14,14 @@ namespace parametres_ui {
 void finir_restauration(QWidget* parent, const QString& titre, const QString& message,
                         const std::function<void()>& une_fois_dit)
 {
-    if (platform::lancer_nouvelle_instance()) {
-        QMessageBox::information(parent, titre,
-                                 message + QStringLiteral("\n\nLe programme redémarre pour lire la base restaurée."));
-    } else {
+    // The page may be gone once the box is closed.
+    const QPointer<QWidget> page(parent);
+    QMessageBox::information(parent, titre,
+                             message + QStringLiteral("\n\nLe programme redémarre pour lire la base restaurée."));
+    if (!platform::lancer_nouvelle_instance()) {
         get_logger(QStringLiteral("ui.widgets.parametres.restauration"))
             ->error("❌ Redémarrage impossible après une restauration");
-        dire_redemarrage_impossible(parent, message,
+        dire_redemarrage_impossible(page, message,
                                     QStringLiteral("Il va se fermer : ouvrez-le à nouveau pour travailler sur la base "
                                                    "restaurée."));
     }

@@ -63,7 +63,17 @@ QString tampon(const QString& nom)
 
 QString morceau(const QString& t, int debut, int longueur) { return t.mid(debut, longueur); }
 
-bool est_sauvegarde(const QString& nom) { return nom.startsWith(QStringLiteral("backup_")); }
+// A backup of the folder, never SQLite's own files beside one (its log, the
+// log's index, its journal): they are no backup of their own.
+bool est_sauvegarde(const QString& nom)
+{
+    if (!nom.startsWith(QStringLiteral("backup_")))
+        return false;
+    for (const char* a_cote : {"-wal", "-shm", "-journal"})
+        if (nom.endsWith(QLatin1String(a_cote)))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -436,7 +446,7 @@ void SauvegardeWidget::_on_restore_done(bool success, const QString& msg)
     emit restauration_changee(false);
     if (!m_base_ecrite) {
         // Refused or failed before the live file was touched: nothing changed.
-        QMessageBox::information(this, QStringLiteral("Info"), msg);
+        QMessageBox::critical(this, QStringLiteral("Erreur"), msg);
         return;
     }
     const QPointer<SauvegardeWidget> page(this);
