@@ -595,6 +595,20 @@ struct SorteEvenement {
     std::function<std::optional<modeles::Ecriture>(const QVariantList&, QStringList*)> construire;
 };
 
+// Whether the event's name (comptabilisation::nom_vente and its likes, the
+// catch-up's own) is a feminine noun, for the words that agree with it:
+// "la vente", "la dépense", "la suppression", "l'annulation" are; "l'achat",
+// "le paiement" are not.
+bool feminin(const QString& nom)
+{
+    return nom.startsWith(QLatin1String("la ")) || nom.startsWith(QLatin1String("l'annulation"));
+}
+
+const char* non_comptabilise(const QString& nom)
+{
+    return feminin(nom) ? "non comptabilisée" : "non comptabilisé";
+}
+
 // The kind's mark and records, when it keeps them.
 const SorteSuivie* suivie_de(const QString& table, const QString& prefixe)
 {
@@ -774,11 +788,13 @@ void ComptabiliteIntegration::Rattrapage::traiter(const std::function<QString()>
         return;
     } catch (const noyau::ErreurExerciceCloture&) {
         ++bilan.annee_close;
-        journal()->warn("⚠️ Rattrapage comptable : {} tombe dans un exercice clôturé, elle n'y sera pas passée",
-                        u8(quoi()));
+        const QString nom = quoi();
+        journal()->warn("⚠️ Rattrapage comptable : {} tombe dans un exercice clôturé, {} n'y sera pas {}", u8(nom),
+                        feminin(nom) ? "elle" : "il", feminin(nom) ? "passée" : "passé");
     } catch (const std::exception& ex) {
         ++bilan.refusees;
-        journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
+        const QString nom = quoi();
+        journal()->error("❌ Rattrapage comptable : {} {} : {}", u8(nom), non_comptabilise(nom), ex.what());
     }
     if (suivi)
         a_reprendre.push_back(*suivi);
@@ -891,7 +907,8 @@ void ComptabiliteIntegration::Rattrapage::parcourir(const SorteEvenement& sorte)
                     e = sorte.construire(l, &remarques);
                 } catch (const std::exception& ex) {
                     ++bilan.refusees;
-                    journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
+                    const QString nom = quoi();
+                    journal()->error("❌ Rattrapage comptable : {} {} : {}", u8(nom), non_comptabilise(nom), ex.what());
                     if (suivi_evenement)
                         a_reprendre.push_back(*suivi_evenement);
                 }

@@ -546,6 +546,72 @@ private slots:
                  qPrintable(bilans.front()));
     }
 
+    // What the catch-up says of an event it cannot post agrees with the
+    // event's name: "le paiement client #3 non comptabilisé".
+    void evenement_non_passe_dans_le_journal_data()
+    {
+        QTest::addColumn<Histoire>("evenement");   // its id
+        QTest::addColumn<QString>("attendu");      // the log's line starts so, %1 the id
+        const QString hier = QStringLiteral("%1-06-01").arg(ANNEE - 1);
+        const auto paiement = [](qint64 montant, const QString& jour) {
+            return Histoire([=](const Boutique&) {
+                executer(QStringLiteral("INSERT INTO paiements_clients (client_id, montant, mode_paiement, "
+                                        "date_paiement) VALUES (1, ?, 'ESPECES', ?)"),
+                         {montant, jour});
+                return QString::number(nombre(QStringLiteral("SELECT MAX(id) FROM paiements_clients")));
+            });
+        };
+        const auto vente = [](qint64 total, const QString& jour) {
+            return Histoire([=](const Boutique&) {
+                executer(QStringLiteral("INSERT INTO Factures (ID_Client, Type_Facture, Date_Facture, Total_Montant, "
+                                        "Montant_Paye) VALUES (1, 'VENTE', ?, ?, 0)"),
+                         {jour + QStringLiteral(" 10:00:00"), total});
+                return QString::number(nombre(QStringLiteral("SELECT MAX(ID_Facture) FROM Factures")));
+            });
+        };
+        const QString aujourdhui = AUJOURDHUI.toString(Qt::ISODate);
+        QTest::newRow("paiement refusé")
+            << paiement(-500, aujourdhui)
+            << QStringLiteral("error|❌ Rattrapage comptable : le paiement client #%1 non comptabilisé : ");
+        QTest::newRow("dépense refusée")
+            << Histoire([=](const Boutique&) {
+                   executer(QStringLiteral("INSERT INTO depenses (categorie, description, montant, date_depense, "
+                                           "mode_paiement) VALUES ('Divers', 'Taxi', -500, ?, 'ESPECES')"),
+                            {aujourdhui});
+                   return QString::number(nombre(QStringLiteral("SELECT MAX(id) FROM depenses")));
+               })
+            << QStringLiteral("error|❌ Rattrapage comptable : la dépense #%1 non comptabilisée : ");
+        QTest::newRow("paiement d'un exercice clôturé")
+            << paiement(500, hier)
+            << QStringLiteral("warning|⚠️ Rattrapage comptable : le paiement client #%1 tombe dans un exercice "
+                              "clôturé, il n'y sera pas passé");
+        QTest::newRow("vente d'un exercice clôturé")
+            << vente(500, hier)
+            << QStringLiteral("warning|⚠️ Rattrapage comptable : la vente #%1 tombe dans un exercice clôturé, elle "
+                              "n'y sera pas passée");
+    }
+
+    void evenement_non_passe_dans_le_journal()
+    {
+        QFETCH(Histoire, evenement);
+        QFETCH(QString, attendu);
+        {
+            auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path());
+            s->initialiser();
+            modeles::Exercice clos = modeles::Exercice::annee_civile(ANNEE - 1);
+            clos.cloturer();
+            s->sauvegarder_exercice(clos);
+        }
+        const QString debut = attendu.arg(evenement(m_boutique));
+        JournalCapture journal(QStringLiteral("core.services.comptabilite_integration"));
+        Livres livres(true, false);
+        QStringList dites;
+        for (const QString& l : journal.lignes())
+            if (l.startsWith(debut))
+                dites << l;
+        QVERIFY2(dites.size() == 1, qPrintable(journal.lignes().join(QLatin1Char('\n'))));
+    }
+
     // ---- one entry per event, whatever the number of programs --------------------
 
     void deux_programmes_a_la_fois()
