@@ -104,6 +104,7 @@ public:
         qint64 duree_ms = 0;           // the catch-up's own time
         int transactions = 0;          // its write transactions
         int evenements_lus = 0;        // the shop's events it read (and built when they lacked their entry)
+        int en_attente = 0;            // of its entries, those with a part on the unknown mode's account
     };
 
     // Nothing is read until `demarrer`; a chart given unread is read by the

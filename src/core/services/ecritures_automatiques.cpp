@@ -37,6 +37,11 @@ std::optional<ComptePaiement> tresorerie(const QString& mode)
         return ComptePaiement{QStringLiteral("5211"), QStringLiteral("Paiement banque")};
     if (mode == ModesPaiement::MOBILE_MONEY)
         return ComptePaiement{QStringLiteral("552"), QStringLiteral("Paiement Mobile Money")};
+    // Not a treasury account: 471 "Débiteurs et créditeurs divers" holds it
+    // on either side (a sale's receipt, a purchase's payment) until the
+    // shop says where the money went.
+    if (mode == MODE_INCONNU)
+        return ComptePaiement{COMPTE_MODE_INCONNU, QStringLiteral("Mode de paiement inconnu, à reclasser")};
     return std::nullopt;
 }
 

@@ -23,6 +23,14 @@ inline const QString PREFIXE_PAIEMENT_FOURNISSEUR = QStringLiteral("PFR-");
 // A cancelled event's reversal carries the event's piece and this suffix.
 inline const QString SUFFIXE_ANNULATION = QStringLiteral("-A");
 
+// The mode of a part paid when a sale or purchase was recorded, where the
+// file keeps no trace of it: an earlier version kept a bank or mobile-money
+// payment nowhere but in the books it failed to reach. No screen offers it;
+// its treasury side waits on COMPTE_MODE_INCONNU until it is moved to the
+// right account by hand.
+inline const QString MODE_INCONNU = QStringLiteral("INCONNU");
+inline const QString COMPTE_MODE_INCONNU = QStringLiteral("471");
+
 inline QString piece_paiement_client(qint64 paiement_id)
 {
     return PREFIXE_PAIEMENT_CLIENT + QString::number(paiement_id);

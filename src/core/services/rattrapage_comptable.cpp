@@ -43,6 +43,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 using namespace comptabilite_pelvor;
 using namespace comptabilite_integration_interne;
@@ -263,8 +264,8 @@ QDateTime jour_seul(const QDate& date)
 struct ReglementLu {
     QString mode;
     qint64 paye = 0;
-    bool regle_du_jour = false;   // neither recorded nor in the till: today's rule
-    bool incertain = false;       // today's rule on a purchase the file cannot tell for
+    bool sans_trace = false;   // neither recorded nor in the till: read from its paid part
+    bool incertain = false;    // a purchase whose part raised by payments the file cannot tell
 };
 
 // An invoice's row as reglement_lu reads it, from `f` on: id, total, paid,
@@ -289,12 +290,18 @@ QString sql_facture_lue(bool vente, const QString& suite, const QString& en_plus
 
 // Payments on a supplier's whole debt that an earlier version recorded
 // without their shares: what they raised on each purchase, read from the
-// file once, when a purchase first needs it. The payments are spread again
-// as they were (each over the purchases dated by its day, oldest first, up
-// to what each can have received); a purchase whose figures are known
-// received exactly what its paid part shows beyond them, so when the spread
-// gives each such purchase that amount the file tells the shares, and when
-// it does not, the supplier's other purchases are uncertain.
+// file once, when a purchase first needs it. That version spread them over
+// the purchases left owing, oldest first, as the program does now; they are
+// spread again so (each over the purchases dated by its day, up to what
+// each received). A purchase received what its paid part shows beyond its
+// down payment and the payments naming it. The file tells the down payment
+// but for a purchase paid in full with neither a till movement nor a
+// payment naming it: paid when recorded (by bank or mobile money) it owed
+// nothing, left owing it was paid in full by these payments. Those taken as
+// left owing are the ones whose totals make up what the payments gave
+// beyond the other purchases' shares. When the spread then gives each
+// purchase its share, the file tells the shares; when it does not, the
+// supplier's purchases without their figures are uncertain.
 class PaiementsGlobauxSansParts {
 public:
     // What those payments raised on the purchase, 0 when none or unknown.
@@ -336,19 +343,67 @@ ReglementLu reglement_lu(qint64 facture_id, qint64 total, qint64 paye_actuel, co
         r.paye = std::min(total, arrondir_montant(montant_caisse.toDouble()));
         return r;
     }
-    // A missing till movement proves nothing (older files took no sale in
-    // the till): the paid part less what later payments on the invoice added.
+    // The paid part less what later payments on the invoice added. Every
+    // file a restore takes has the till, and the till took every sale and
+    // purchase paid in a drawer mode: a part paid at once without a till
+    // movement went by bank or mobile money (or was a credit's down payment
+    // the drawer never saw), and the file does not say which.
     qint64 ulterieurs = arrondir_montant(paiements_ulterieurs.toDouble());
     if (anciens) {
         ulterieurs += anciens->part(facture_id);
         r.incertain = anciens->incertaine(facture_id);
     }
     r.paye = std::clamp(paye_actuel - ulterieurs, qint64(0), total);
-    r.mode = r.paye >= total ? ModesPaiement::ESPECES
-             : r.paye > 0    ? ModesPaiement::CREDIT_PARTIEL
-                             : ModesPaiement::CREDIT;
-    r.regle_du_jour = true;
+    r.mode = r.paye > 0 ? ea::MODE_INCONNU : ModesPaiement::CREDIT;
+    r.sans_trace = true;
     return r;
+}
+
+// Which of `montants` to take so that their sum is the largest that does not
+// pass `plafond`: `plafond` itself when some of them make it up, each sum
+// made up of the first amounts that reach it. Every sum the amounts can
+// reach is followed; past a bound of work (many amounts, a large
+// `plafond`), they are taken in their order while they fit.
+std::vector<bool> montants_a_prendre(const std::vector<qint64>& montants, qint64 plafond)
+{
+    std::vector<bool> pris(montants.size(), false);
+    if (plafond <= 0)
+        return pris;
+    constexpr qint64 TRAVAIL_MAX = qint64(1) << 24;
+    // Each sum reached, with the amount that first reached it.
+    std::unordered_map<qint64, size_t> atteintes{{0, montants.size()}};
+    qint64 meilleure = 0;
+    qint64 travail = 0;
+    for (size_t i = 0; i < montants.size() && meilleure < plafond; ++i) {
+        const qint64 m = montants[i];
+        if (m <= 0 || m > plafond)
+            continue;
+        travail += qint64(atteintes.size());
+        if (travail > TRAVAIL_MAX) {
+            qint64 reste = plafond;
+            for (size_t j = 0; j < montants.size(); ++j)
+                if (montants[j] > 0 && montants[j] <= reste) {
+                    pris[j] = true;
+                    reste -= montants[j];
+                }
+            return pris;
+        }
+        std::vector<qint64> nouvelles;
+        for (const auto& atteinte : atteintes)
+            if (atteinte.first <= plafond - m && !atteintes.count(atteinte.first + m))
+                nouvelles.push_back(atteinte.first + m);
+        for (const qint64 somme : nouvelles) {
+            atteintes.emplace(somme, i);
+            meilleure = std::max(meilleure, somme);
+        }
+    }
+    // A sum was first reached from a smaller one reached by an earlier amount.
+    for (qint64 somme = meilleure; somme > 0;) {
+        const size_t i = atteintes.at(somme);
+        pris[i] = true;
+        somme -= montants[i];
+    }
+    return pris;
 }
 
 void PaiementsGlobauxSansParts::lire()
@@ -367,8 +422,10 @@ void PaiementsGlobauxSansParts::lire()
     struct Achat {
         qint64 id;
         QDate jour;
-        qint64 capacite;   // what payments on the whole debt can have raised on it
+        qint64 total;
+        qint64 capacite;   // what the payments on the whole debt raised on it
         bool connu;        // its own figures are in the file
+        bool solde_sans_trace;   // paid in full, when the file does not say
         qint64 part = 0;
     };
     QHash<qint64, std::vector<Paiement>> paiements;
@@ -397,16 +454,45 @@ void PaiementsGlobauxSansParts::lire()
                                                         a.value(7), a.value(8), nullptr);
                 const qint64 ulterieurs = arrondir_montant(a.value(8).toDouble());
                 const qint64 sans_eux = std::clamp(paye - ulterieurs, qint64(0), total);
+                // Without its figures, a purchase paid in part, or paid by a
+                // payment naming it, was left owing: one paid when recorded
+                // was paid in full and owed nothing.
+                const bool solde = propre.sans_trace && total > 0 && ulterieurs == 0 && sans_eux >= total;
                 achats[a.value(9).toLongLong()].push_back(
-                    {id, date_texte(a.value(3)),
-                     propre.regle_du_jour ? sans_eux : std::max(qint64(0), sans_eux - propre.paye),
-                     !propre.regle_du_jour});
+                    {id, date_texte(a.value(3)), total,
+                     !propre.sans_trace ? std::max(qint64(0), sans_eux - propre.paye) : solde ? 0 : sans_eux,
+                     !propre.sans_trace, solde});
             }
         },
         Verrou::Lecture);
 
     for (auto it = paiements.cbegin(); it != paiements.cend(); ++it) {
         std::vector<Achat>& liste = achats[it.key()];
+        // What the payments gave beyond the shares the file tells went to
+        // purchases paid in full by them, among those they could reach.
+        qint64 au_dela = 0;
+        QDate dernier_jour;
+        bool sans_jour = false;
+        for (const Paiement& p : it.value()) {
+            au_dela += p.montant;
+            sans_jour = sans_jour || !p.jour.isValid();
+            dernier_jour = std::max(dernier_jour, p.jour);
+        }
+        std::vector<Achat*> soldes;
+        std::vector<qint64> totaux;
+        for (Achat& achat : liste) {
+            if (!achat.solde_sans_trace)
+                au_dela -= achat.capacite;
+            else if (sans_jour || !achat.jour.isValid() || achat.jour <= dernier_jour) {
+                soldes.push_back(&achat);
+                totaux.push_back(achat.total);
+            }
+        }
+        const std::vector<bool> pris = montants_a_prendre(totaux, au_dela);
+        for (size_t i = 0; i < soldes.size(); ++i)
+            if (pris[i])
+                soldes[i]->capacite = soldes[i]->total;
+
         for (const Paiement& p : it.value()) {
             qint64 reste = p.montant;
             for (Achat& achat : liste) {
@@ -421,12 +507,12 @@ void PaiementsGlobauxSansParts::lire()
                 reste -= prise;
             }
         }
-        const bool explique = std::all_of(liste.begin(), liste.end(),
-                                          [](const Achat& a) { return !a.connu || a.part == a.capacite; });
+        const bool explique =
+            std::all_of(liste.begin(), liste.end(), [](const Achat& a) { return a.part == a.capacite; });
         for (const Achat& achat : liste) {
             if (achat.connu)
                 continue;
-            if (!explique && achat.capacite > 0)
+            if (!explique && (achat.capacite > 0 || achat.solde_sans_trace))
                 m_incertaines.insert(achat.id);
             else if (explique && achat.part > 0)
                 m_parts.insert(achat.id, achat.part);
@@ -508,6 +594,20 @@ struct SorteEvenement {
     QString colonne_id;
     std::function<std::optional<modeles::Ecriture>(const QVariantList&, QStringList*)> construire;
 };
+
+// Whether the event's name (comptabilisation::nom_vente and its likes, the
+// catch-up's own) is a feminine noun, for the words that agree with it:
+// "la vente", "la dépense", "la suppression", "l'annulation" are; "l'achat",
+// "le paiement" are not.
+bool feminin(const QString& nom)
+{
+    return nom.startsWith(QLatin1String("la ")) || nom.startsWith(QLatin1String("l'annulation"));
+}
+
+const char* non_comptabilise(const QString& nom)
+{
+    return feminin(nom) ? "non comptabilisée" : "non comptabilisé";
+}
 
 // The kind's mark and records, when it keeps them.
 const SorteSuivie* suivie_de(const QString& table, const QString& prefixe)
@@ -679,17 +779,22 @@ void ComptabiliteIntegration::Rattrapage::traiter(const std::function<QString()>
         if (!verif)
             verif = std::make_unique<MoteurComptable>(livres.m_chargeur, choix.exercice);
         verif->verifier_ecriture(*e);
+        if (std::any_of(e->lignes.begin(), e->lignes.end(),
+                        [](const auto& l) { return l.compte == ea::COMPTE_MODE_INCONNU; }))
+            ++bilan.en_attente;
         lot.push_back(std::move(*e));
         if (int(lot.size()) >= livres.m_options.taille_lot)
             livrer();
         return;
     } catch (const noyau::ErreurExerciceCloture&) {
         ++bilan.annee_close;
-        journal()->warn("⚠️ Rattrapage comptable : {} tombe dans un exercice clôturé, elle n'y sera pas passée",
-                        u8(quoi()));
+        const QString nom = quoi();
+        journal()->warn("⚠️ Rattrapage comptable : {} tombe dans un exercice clôturé, {} n'y sera pas {}", u8(nom),
+                        feminin(nom) ? "elle" : "il", feminin(nom) ? "passée" : "passé");
     } catch (const std::exception& ex) {
         ++bilan.refusees;
-        journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
+        const QString nom = quoi();
+        journal()->error("❌ Rattrapage comptable : {} {} : {}", u8(nom), non_comptabilise(nom), ex.what());
     }
     if (suivi)
         a_reprendre.push_back(*suivi);
@@ -802,7 +907,8 @@ void ComptabiliteIntegration::Rattrapage::parcourir(const SorteEvenement& sorte)
                     e = sorte.construire(l, &remarques);
                 } catch (const std::exception& ex) {
                     ++bilan.refusees;
-                    journal()->error("❌ Rattrapage comptable : {} non comptabilisée : {}", u8(quoi()), ex.what());
+                    const QString nom = quoi();
+                    journal()->error("❌ Rattrapage comptable : {} {} : {}", u8(nom), non_comptabilise(nom), ex.what());
                     if (suivi_evenement)
                         a_reprendre.push_back(*suivi_evenement);
                 }
@@ -951,7 +1057,6 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     };
     auto relacher = qScopeGuard(reprendre_points_de_controle);
 
-    int regles_du_jour = 0;
     PaiementsGlobauxSansParts paiements_globaux_sans_parts;
     auto facture = [&](bool vente) {
         return [&, vente](const QVariantList& l, QStringList* remarques) -> std::optional<Ecriture> {
@@ -960,17 +1065,18 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             const ReglementLu r = reglement_lu(id, total, arrondir_montant(l[2].toDouble()), l[4], l[5], l[6], l[7],
                                                l[8], vente ? nullptr : &paiements_globaux_sans_parts);
             const QDate date = date_texte(l[3]);
-            if (r.incertain) {
-                ++regles_du_jour;
+            const auto ou = [&r] {
+                return r.mode == ea::MODE_INCONNU ? " (mode inconnu, en attente sur " + u8(ea::COMPTE_MODE_INCONNU) + ")"
+                                                  : std::string(" (à crédit)");
+            };
+            if (r.incertain)
                 journal()->warn("⚠️ Rattrapage comptable : achat #{} réglé en partie par des paiements globaux sans "
-                                "répartition ; part payée à l'enregistrement supposée {} (en caisse 571)",
-                                id, r.paye);
-            } else if (r.regle_du_jour) {
-                ++regles_du_jour;
+                                "répartition ; part payée à l'enregistrement supposée {}{}",
+                                id, r.paye, ou());
+            else if (r.sans_trace)
                 journal()->info("ℹ️ Rattrapage comptable : {} #{} sans mode enregistré ni mouvement de caisse, "
-                                "part payée à l'enregistrement {} (en caisse 571)",
-                                vente ? "vente" : "achat", id, r.paye);
-            }
+                                "part payée à l'enregistrement {}{}",
+                                vente ? "vente" : "achat", id, r.paye, ou());
             if (vente) {
                 DonneesVente v;
                 v.facture_id = id;
@@ -1070,9 +1176,10 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     bilan.duree_ms = chrono.elapsed();
     // Said at every start, so a refused or closed-year event never passes unseen.
     journal()->info("📊 Rattrapage comptable : {} événement(s) lu(s), {} écriture(s) passée(s), {} en échec, {} en "
-                    "exercice clôturé (jamais passées), {} facture(s) réglée(s) selon la règle du jour (part payée en "
-                    "caisse 571)",
-                    bilan.evenements_lus, bilan.postees, bilan.refusees, bilan.annee_close, regles_du_jour);
+                    "exercice clôturé (jamais passées), {} écriture(s) en attente sur {} (mode de paiement inconnu, "
+                    "à reclasser)",
+                    bilan.evenements_lus, bilan.postees, bilan.refusees, bilan.annee_close, bilan.en_attente,
+                    u8(ea::COMPTE_MODE_INCONNU));
     return bilan;
 }
 

@@ -636,8 +636,10 @@ private slots:
         Banc b(s, true);
         QCOMPARE(b.integration->bilan_rattrapage().postees, 6);
         QCOMPARE(b.pieces(QStringLiteral("VTE-1")).size(), size_t(1));
-        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("VTE-2")).at(0).lignes), QStringLiteral("C:701:1000 D:571:300 D:411:700"));
-        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("ACH-3")).at(0).lignes), QStringLiteral("D:601:800 C:571:800"));
+        // Neither a recorded mode nor a till movement: what was paid at once
+        // waits on 471, its mode unknown.
+        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("VTE-2")).at(0).lignes), QStringLiteral("C:701:1000 D:471:300 D:411:700"));
+        QCOMPARE(lignes_texte(b.pieces(QStringLiteral("ACH-3")).at(0).lignes), QStringLiteral("D:601:800 C:471:800"));
         QCOMPARE(lignes_texte(b.pieces(QStringLiteral("DEP-1")).at(0).lignes), QStringLiteral("D:6051:200 C:5211:200"));
         QCOMPARE(lignes_texte(b.pieces(QStringLiteral("PCL-1")).at(0).lignes), QStringLiteral("D:571:150 C:411:150"));
         QCOMPARE(lignes_texte(b.pieces(QStringLiteral("PFR-1")).at(0).lignes), QStringLiteral("D:401:60 C:552:60"));

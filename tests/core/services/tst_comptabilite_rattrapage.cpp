@@ -12,6 +12,7 @@
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/comptabilite_service.h"
+#include "core/services/logger_service.h"
 #include "core/services/sauvegarde_base.h"
 #include "core/signals/depense_controller_signals.h"
 #include "core/signals/global_signals.h"
@@ -22,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -160,6 +162,25 @@ void creer_depuis_sql(const QString& fichier, const QString& script)
     sqlite3_free(erreur);
     sqlite3_close(db);
     QVERIFY2(code == SQLITE_OK, texte.constData());
+}
+
+// The lines of the piece's entry beside its sale (701) or purchase (601),
+// as "571 1500/0" (account, debit/credit), by account.
+QStringList lignes_de_tresorerie(const QString& piece)
+{
+    QStringList lues;
+    session_scope(
+        [&](Session& s) {
+            QSqlQuery q = s.exec(QStringLiteral("SELECT l.compte || ' ' || CAST(COALESCE(l.debit, 0) AS INTEGER) || "
+                                                "'/' || CAST(COALESCE(l.credit, 0) AS INTEGER) FROM lignes_ecriture l "
+                                                "JOIN ecritures e ON e.id = l.ecriture_id WHERE e.piece = ? AND "
+                                                "l.compte NOT IN ('701', '601') ORDER BY l.compte"),
+                                 {piece});
+            while (q.next())
+                lues << q.value(0).toString();
+        },
+        Verrou::Lecture);
+    return lues;
 }
 
 // The customers and suppliers whose debt is not what their invoices still
@@ -361,12 +382,12 @@ private slots:
         QCOMPARE(encore.integration->bilan_rattrapage().postees, 0);
     }
 
-    // A payment on the whole debt that kept no shares, where the file cannot
-    // tell which purchase it raised: the older purchase paid by bank when
-    // recorded (its figures lost) would take it, but the purchase whose
-    // figures are known shows it received the payment. Today's rule, with a
-    // warning rather than a notice.
-    void paiement_global_que_le_fichier_ne_dit_pas()
+    // A payment on the whole debt that kept no shares, beside an older
+    // purchase paid by bank when recorded, its figures lost: the payment went
+    // to the purchases left owing only, so the purchase whose figures are
+    // known received it, and the bank's part, which no till movement shows,
+    // waits on 471 rather than 571. The file tells it all: no warning.
+    void paiement_global_et_achat_paye_a_l_enregistrement()
     {
         JournalCapture journal(QStringLiteral("core.services.comptabilite_integration"));
         const qint64 banque = m_boutique.acheter(500, QStringLiteral("BANQUE"));
@@ -376,16 +397,11 @@ private slots:
         oublier_reglement(banque);
 
         Livres livres(true, false);
-        const QString attendu = QStringLiteral("warning|⚠️ Rattrapage comptable : achat #%1 ").arg(banque);
-        QStringList avertis;
         for (const QString& l : journal.lignes())
-            if (l.startsWith(attendu))
-                avertis << l;
-        QCOMPARE(avertis.size(), 1);
-        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM lignes_ecriture l JOIN ecritures e ON e.id = "
-                                       "l.ecriture_id WHERE e.piece = ? AND l.compte = '571' AND l.credit = 500"),
-                        {QStringLiteral("ACH-%1").arg(banque)}),
-                 qint64(1));
+            QVERIFY2(!l.startsWith(QStringLiteral("warning|")), qPrintable(l));
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        QCOMPARE(lignes_de_tresorerie(QStringLiteral("ACH-%1").arg(banque)), QStringList{QStringLiteral("471 0/500")});
+        QCOMPARE(livres.solde("401"), qint64(700));
     }
 
     // ---- a backup of an earlier version ------------------------------------------
@@ -457,6 +473,143 @@ private slots:
         QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
         QCOMPARE(dettes_hors_factures(), QStringList{});
         QCOMPARE(encore.solde("411"), qint64(3000 + 3000 - 1000));
+    }
+
+    // A backup of the version of 27 December 2026, which kept the till but
+    // no invoice's mode, its last days recorded with the books off: a sale and
+    // a purchase in every mode, then a payment on a customer's whole debt
+    // (its shares kept) and one on the supplier's (none kept). Restored and
+    // started, each entry takes what the file tells of its event: a part paid
+    // at once without a till movement waits on 471, its mode unknown, and
+    // the supplier's payment raised the purchases left owing only. The till,
+    // the customers' and the suppliers' debts agree with the books.
+    void sauvegarde_sans_les_modes_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QStringList>("lignes");   // beside 701 or 601: "account debit/credit"
+        const auto l = [](std::initializer_list<const char*> textes) {
+            QStringList lues;
+            for (const char* t : textes)
+                lues << QString::fromLatin1(t);
+            return lues;
+        };
+        QTest::newRow("vente en espèces") << QStringLiteral("VTE-1") << l({"571 5000/0"});
+        QTest::newRow("vente par banque") << QStringLiteral("VTE-2") << l({"471 12600/0"});
+        QTest::newRow("vente par mobile money") << QStringLiteral("VTE-3") << l({"471 3500/0"});
+        QTest::newRow("vente à crédit") << QStringLiteral("VTE-4") << l({"411 4000/0"});
+        QTest::newRow("vente à crédit partiel") << QStringLiteral("VTE-5") << l({"411 4500/0", "571 1500/0"});
+        QTest::newRow("achat en espèces") << QStringLiteral("ACH-6") << l({"571 0/2000"});
+        QTest::newRow("achat par banque") << QStringLiteral("ACH-7") << l({"471 0/7500"});
+        QTest::newRow("achat par mobile money") << QStringLiteral("ACH-8") << l({"471 0/1800"});
+        QTest::newRow("achat à crédit, soldé par le paiement global")
+            << QStringLiteral("ACH-9") << l({"401 0/3000"});
+        QTest::newRow("achat à crédit partiel") << QStringLiteral("ACH-10") << l({"401 0/4000", "571 0/1000"});
+        QTest::newRow("paiement sur toute la dette du client")
+            << QStringLiteral("PCL-1") << l({"411 0/6000", "571 6000/0"});
+        QTest::newRow("paiement sur toute la dette du fournisseur")
+            << QStringLiteral("PFR-1") << l({"401 5000/0", "5211 0/5000"});
+    }
+
+    void sauvegarde_sans_les_modes()
+    {
+        QFETCH(QString, piece);
+        QFETCH(QStringList, lignes);
+        const QString dossier = QDir(m_base->folder()).filePath(QStringLiteral("sauvegardes"));
+        QVERIFY(QDir().mkpath(dossier));
+        const QString ancienne = QDir(dossier).filePath(QStringLiteral("backup_20261227_190000.db"));
+        creer_depuis_sql(ancienne, QStringLiteral(PELVOR_BOUTIQUE_MODES_NON_GARDES));
+        const sauvegarde::Resultat r = sauvegarde::restaurer(m_base->db_path(), ancienne, dossier, {}, true);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        init_db();
+        session_scope([](Session& s) { Client::assurer_client_divers(s); });
+
+        const QString nom_journal = QStringLiteral("core.services.comptabilite_integration");
+        JournalCapture journal(nom_journal);
+        // The start's count is a notice.
+        get_logger(nom_journal)->set_level(spdlog::level::info);
+        const auto niveau = qScopeGuard([&] { get_logger(nom_journal)->set_level(spdlog::level::warn); });
+        Livres livres(true, false);
+        QCOMPARE(lignes_de_tresorerie(piece), lignes);
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        QCOMPARE(dettes_hors_factures(), QStringList{});
+        // The waiting lines say why, and the start says how many there are.
+        QCOMPARE(nombre(QStringLiteral("SELECT COUNT(*) FROM lignes_ecriture WHERE compte = '471' AND libelle = "
+                                       "'Mode de paiement inconnu, à reclasser'")),
+                 qint64(4));
+        QCOMPARE(livres.integration->bilan_rattrapage().en_attente, 4);
+        QStringList bilans;
+        for (const QString& ligne : journal.lignes())
+            if (ligne.contains(QStringLiteral("📊 Rattrapage comptable")))
+                bilans << ligne;
+        QCOMPARE(bilans.size(), 1);
+        QVERIFY2(bilans.front().contains(QStringLiteral(", 4 écriture(s) en attente sur 471 (mode de paiement inconnu")),
+                 qPrintable(bilans.front()));
+    }
+
+    // What the catch-up says of an event it cannot post agrees with the
+    // event's name: "le paiement client #3 non comptabilisé".
+    void evenement_non_passe_dans_le_journal_data()
+    {
+        QTest::addColumn<Histoire>("evenement");   // its id
+        QTest::addColumn<QString>("attendu");      // the log's line starts so, %1 the id
+        const QString hier = QStringLiteral("%1-06-01").arg(ANNEE - 1);
+        const auto paiement = [](qint64 montant, const QString& jour) {
+            return Histoire([=](const Boutique&) {
+                executer(QStringLiteral("INSERT INTO paiements_clients (client_id, montant, mode_paiement, "
+                                        "date_paiement) VALUES (1, ?, 'ESPECES', ?)"),
+                         {montant, jour});
+                return QString::number(nombre(QStringLiteral("SELECT MAX(id) FROM paiements_clients")));
+            });
+        };
+        const auto vente = [](qint64 total, const QString& jour) {
+            return Histoire([=](const Boutique&) {
+                executer(QStringLiteral("INSERT INTO Factures (ID_Client, Type_Facture, Date_Facture, Total_Montant, "
+                                        "Montant_Paye) VALUES (1, 'VENTE', ?, ?, 0)"),
+                         {jour + QStringLiteral(" 10:00:00"), total});
+                return QString::number(nombre(QStringLiteral("SELECT MAX(ID_Facture) FROM Factures")));
+            });
+        };
+        const QString aujourdhui = AUJOURDHUI.toString(Qt::ISODate);
+        QTest::newRow("paiement refusé")
+            << paiement(-500, aujourdhui)
+            << QStringLiteral("error|❌ Rattrapage comptable : le paiement client #%1 non comptabilisé : ");
+        QTest::newRow("dépense refusée")
+            << Histoire([=](const Boutique&) {
+                   executer(QStringLiteral("INSERT INTO depenses (categorie, description, montant, date_depense, "
+                                           "mode_paiement) VALUES ('Divers', 'Taxi', -500, ?, 'ESPECES')"),
+                            {aujourdhui});
+                   return QString::number(nombre(QStringLiteral("SELECT MAX(id) FROM depenses")));
+               })
+            << QStringLiteral("error|❌ Rattrapage comptable : la dépense #%1 non comptabilisée : ");
+        QTest::newRow("paiement d'un exercice clôturé")
+            << paiement(500, hier)
+            << QStringLiteral("warning|⚠️ Rattrapage comptable : le paiement client #%1 tombe dans un exercice "
+                              "clôturé, il n'y sera pas passé");
+        QTest::newRow("vente d'un exercice clôturé")
+            << vente(500, hier)
+            << QStringLiteral("warning|⚠️ Rattrapage comptable : la vente #%1 tombe dans un exercice clôturé, elle "
+                              "n'y sera pas passée");
+    }
+
+    void evenement_non_passe_dans_le_journal()
+    {
+        QFETCH(Histoire, evenement);
+        QFETCH(QString, attendu);
+        {
+            auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path());
+            s->initialiser();
+            modeles::Exercice clos = modeles::Exercice::annee_civile(ANNEE - 1);
+            clos.cloturer();
+            s->sauvegarder_exercice(clos);
+        }
+        const QString debut = attendu.arg(evenement(m_boutique));
+        JournalCapture journal(QStringLiteral("core.services.comptabilite_integration"));
+        Livres livres(true, false);
+        QStringList dites;
+        for (const QString& l : journal.lignes())
+            if (l.startsWith(debut))
+                dites << l;
+        QVERIFY2(dites.size() == 1, qPrintable(journal.lignes().join(QLatin1Char('\n'))));
     }
 
     // ---- one entry per event, whatever the number of programs --------------------
