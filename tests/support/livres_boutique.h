@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
+#include "core/services/comptabilite_integration.h"
 
-class ComptabiliteIntegration;
+#include <memory>
 
 namespace test_support {
 
@@ -13,6 +13,7 @@ namespace test_support {
 class LivresBoutique {
 public:
     LivresBoutique();
+    explicit LivresBoutique(const ComptabiliteIntegration::Options& options);
     ~LivresBoutique();
     LivresBoutique(const LivresBoutique&) = delete;
     LivresBoutique& operator=(const LivresBoutique&) = delete;

@@ -822,7 +822,17 @@ QSqlDatabase StockageSQLAlchemy::connexion() {
     for (const char *pragma :
          {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-16384"})
         executer(db, QString::fromLatin1(pragma));
+    if (apres_ouverture_) apres_ouverture_(db);
     return db;
+}
+
+void StockageSQLAlchemy::definir_apres_ouverture(std::function<void(QSqlDatabase &)> reglage) {
+    apres_ouverture_ = std::move(reglage);
+    const QString nom =
+        prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    if (!apres_ouverture_ || !QSqlDatabase::contains(nom)) return;
+    QSqlDatabase db = QSqlDatabase::database(nom, false);
+    if (db.isOpen()) apres_ouverture_(db);
 }
 
 QSqlQuery &StockageSQLAlchemy::requete(QSqlDatabase &db, const QString &sql) {

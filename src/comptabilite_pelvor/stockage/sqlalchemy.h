@@ -167,6 +167,10 @@ public:
     // Closes this thread's connection (a worker ending its work): a
     // connection must be closed on the thread that opened it.
     void fermer_connexion_du_fil();
+    // Run on every connection the store opens once it is set up, and at
+    // once on this thread's open one: the rule of the file's checkpoints
+    // its owner keeps. Set before another thread uses the store.
+    void definir_apres_ouverture(std::function<void(QSqlDatabase &)> reglage);
     // The entries the last read of this thread skipped as unreadable.
     std::vector<EcritureIllisible> illisibles_derniere_lecture() const;
 
@@ -187,6 +191,7 @@ private:
                                                       const QVariantList &valeurs, qint64 *rang_max = nullptr);
 
     QString prefixe_connexions_;
+    std::function<void(QSqlDatabase &)> apres_ouverture_;
     mutable QMutex verrou_;
     QStringList connexions_;
     std::vector<EcritureIllisible> illisibles_;

@@ -1,6 +1,7 @@
 #include "core/db/session.h"
 
 #include "core/db/base.h"
+#include "core/db/borne_du_journal.h"
 #include "core/db/config.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/verification.h"
@@ -276,6 +277,7 @@ QString Engine::connection_for_this_thread()
     run_plain(db, QStringLiteral("PRAGMA synchronous=FULL"));
     run_plain(db, QStringLiteral("PRAGMA busy_timeout=5000"));
     run_plain(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
+    borne_du_journal::suivre(db);
     state_of(name).db = db; // registers the connection for closing at thread end
     return name;
 }

@@ -6,15 +6,16 @@
 // load is rattrapage_comptable.cpp; the entry written inside an event's own
 // transaction, ecriture_en_transaction.cpp.
 //
-// The connections of the GUI thread to the shop's file (the counter's, the
-// books' own) never checkpoint for the life of the program: the catch-up
-// does while the books load, then a thread of its own (`PointsDeControle`),
-// whose checkpoints would otherwise meet the catch-up's.
+// From the start, before the books load, a thread of its own
+// (`PointsDeControle`) takes the shop file's checkpoints: no connection of
+// the program to the file checkpoints inside a unit of work below the log's
+// hard bound, the catch-up's included.
 #include "core/services/comptabilite_integration.h"
 
 #include "comptabilite_pelvor/noyau/exceptions.h"
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/utils/erreurs.h"
+#include "core/db/borne_du_journal.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/session.h"
 #include "core/services/comptabilisation.h"
@@ -138,6 +139,9 @@ ComptabiliteIntegration::ComptabiliteIntegration(std::shared_ptr<StockageInterfa
                                                  QObject* parent)
     : QObject(parent), m_stockage(std::move(stockage)), m_chargeur(std::move(chargeur)), m_options(options)
 {
+    // The store's connections keep the log's bound as the shop's do.
+    if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
+        sql->definir_apres_ouverture([](QSqlDatabase& db) { borne_du_journal::suivre(db); });
     journal()->info("🔧 Service Comptabilité intégré");
 }
 
@@ -325,10 +329,6 @@ void ComptabiliteIntegration::installer()
         journal()->error("❌ Chargement comptable : {}", e.what());
     }
     attendre_plan();
-    // Until now the catch-up checkpointed between its write transactions.
-    if (!m_fichier_points_de_controle.isEmpty() && !m_points_de_controle)
-        m_points_de_controle =
-            std::make_unique<PointsDeControle>(m_fichier_points_de_controle, m_options.points_de_controle);
     poster_differees();
     m_bilan = resultat->bilan;
     try {
@@ -411,22 +411,16 @@ void ComptabiliteIntegration::installer()
 
 void ComptabiliteIntegration::confier_points_de_controle()
 {
-    if (!m_fichier_points_de_controle.isEmpty())
+    if (m_points_de_controle || !m_options.fil_de_points_de_controle)
         return;
     try {
-        session_scope(
-            [&](Session& s) {
-                if (!sur_le_fichier_de(s))
-                    return;
-                PointsDeControle::sans_point_de_controle_automatique(s);
-                m_fichier_points_de_controle = s.engine()->file_path();
-            },
+        const QString fichier = session_scope(
+            [&](Session& s) { return sur_le_fichier_de(s) ? s.engine()->file_path() : QString(); },
             Verrou::Lecture);
-        // The books' own connection of this thread (a posting after its
-        // event's commit, a year stored) alike.
-        if (!m_fichier_points_de_controle.isEmpty())
-            if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
-                sql->differer_points_de_controle(true);
+        // Every connection to the file follows from now on, those already
+        // open too.
+        if (!fichier.isEmpty())
+            m_points_de_controle = std::make_unique<PointsDeControle>(fichier, m_options.points_de_controle);
     } catch (const std::exception& e) {
         journal()->warn("⚠️ Points de contrôle du comptoir : {}", e.what());
     }

@@ -80,13 +80,16 @@ public:
         // write lock: what a sale of another program may wait. One of this
         // process waiting ends it at once.
         int duree_lot_ms = 40;
-        // The catch-up holds off the automatic checkpoints (its own and the
-        // counter's: a sale would copy all it wrote since the last one) and
-        // runs one itself every so many milliseconds, between two batches.
+        // Where no thread takes the file's checkpoints (the books on a file
+        // of their own), the catch-up holds off the automatic checkpoints
+        // and runs one itself every so many milliseconds, between two batches.
         int intervalle_point_de_controle_ms = 1000;
         int taille_page = 5000;        // events read at once by the catch-up
         bool rattrapage = true;        // post the shop's events without an entry
         PointsDeControle::Options points_de_controle;
+        // False: no thread of the books takes the shop file's checkpoints,
+        // SQLite's own rule does (a measure's baseline).
+        bool fil_de_points_de_controle = true;
     };
 
     enum class Etat { Enregistree, DejaPresente, RienAPoster, Refusee, NonEnregistree };
@@ -282,10 +285,10 @@ private:
     bool plan_lu() const;
     // The entries of the events made while the chart was read.
     void poster_differees();
-    // The GUI thread's connections to the books' file never checkpoint: one
-    // run inside a sale's commit makes the sale wait for the file's sync. The
-    // checkpoints go to the catch-up, then, once the books are loaded, to
-    // `m_points_de_controle`'s thread.
+    // No connection to the books' file checkpoints inside a unit of work:
+    // one run inside a sale's commit makes the sale wait for the file's sync.
+    // The checkpoints go to `m_points_de_controle`'s thread from the start,
+    // before the catch-up.
     void confier_points_de_controle();
     // The reversal of a cancelled customer payment, from the stored payment
     // entry; none (a remark) when that entry is not stored.
@@ -320,7 +323,6 @@ private:
     std::vector<std::pair<QString, Ecriture>> m_differees;
     QString m_fichier_livres;          // the SQL store's file, canonical; empty for another store
     QHash<QString, bool> m_fichiers_verifies;   // a session's file path: is it the books' file
-    QString m_fichier_points_de_controle;   // the shop's file, once its counter's checkpoints are off
-    std::unique_ptr<PointsDeControle> m_points_de_controle;
+    std::unique_ptr<PointsDeControle> m_points_de_controle;   // on the shop's file, when the books are there
     QSet<QString> m_sortes_marquees;   // set before the worker starts, then only read
 };

@@ -3,34 +3,47 @@
 // copies the log into the file and syncs the file: SQLite's automatic one
 // runs inside the commit that crosses its threshold, so at the counter it
 // made a sale wait for the whole file's sync (most of a second on a file the
-// disk is still writing back, as after a copy or a restore). The counter's
-// connection therefore never checkpoints (`sans_point_de_controle_automatique`)
-// and this thread, on a connection of its own, runs a passive checkpoint,
-// which never blocks a reader or a writer, and writes the file at the
-// counter's pace (`vfs_au_calme`): at a quiet moment (nothing written
-// to the log for `calme_ms`), once the log has grown by `croissance_octets`,
-// and at the latest `delai_max_ms` after the first write it has not copied
-// yet. It watches the log file itself (size and time of its last write):
-// every writer of the file, in this process or another, is seen alike; where
-// the file system tells late (times kept per open handle), one every
-// `veille_ms` bounds the log all the same (nothing to copy costs nothing).
+// disk is still writing back, as after a copy or a restore). From the
+// moment this thread runs, no connection of the process checkpoints at its
+// commits below the log's hard bound (borne_du_journal.h: every connection
+// to the file, whoever opened it, already open or not), and the thread, on
+// a connection of its own, runs a passive checkpoint, which never blocks a
+// reader or a writer, and writes the file at the counter's pace
+// (`vfs_au_calme`): at a quiet moment (nothing written to the log for
+// `calme_ms`), once the log has grown by `croissance_octets`, and at the
+// latest `delai_max_ms` after the first write it has not copied yet. It
+// watches the log file itself (size and time of its last write): every
+// writer of the file, in this process or another, is seen alike; where the
+// file system tells late (times kept per open handle), one every `veille_ms`
+// bounds the log all the same (nothing to copy costs nothing).
 //
 // A passive checkpoint copies the log but cannot make it start again from
 // its beginning: only a writer does, once everything is copied and no reader
 // is left on an earlier state of the file, and writers that never pause
-// append while it copies. So the log stays bounded however busy the counter
-// is and whoever writes: the thread measures the log itself, not its file
-// (a log that started again writes over the file's beginning), and once it
-// holds `borne_octets` the copy goes at full speed, from a connection of its
-// own on the system's VFS, and is followed by a RESTART checkpoint. That one
-// holds the writers off while it copies what came meanwhile and waits for
-// the readers, so the next writer starts the log again: each try waits
-// `attente_ms` at most for the others, and one that could not have them is
-// made again after `pause_ms`, up to `essais` times, so a sale waits a moment
-// at most. Once the writes stop and all is copied, a log file larger than
-// `reste_octets` is emptied (TRUNCATE), giving the disk back. A closing
-// program still checkpoints as SQLite does when its last connection to the
-// file closes.
+// append while it copies. So the thread measures the log itself, not its
+// file (a log that started again writes over the file's beginning), and once
+// it holds `borne_octets` the copy goes at full speed, from a connection of
+// its own on the system's VFS, followed by a RESTART checkpoint, tried even
+// when a reader was a few frames behind the copy: it holds the writers off
+// while it copies what came meanwhile and waits for the readers, so the next
+// writer starts the log again. Each try waits `attente_ms` at most, and one
+// that could not have them is made again after `pause_ms`, up to `essais`
+// times, so a sale waits a moment at most. Writers that never pause may
+// still win every try: past `borne_dure_octets` they make the restart
+// themselves, at their commit (borne_du_journal.h), so the bound holds by
+// construction.
+//
+// The file is given back as soon as a look finds nothing written since the
+// one before: a log file larger than `reste_octets` whose log is all copied
+// is emptied (TRUNCATE) when no unit of work of this program writes, without
+// waiting for anyone, so that a sale meets at most the truncation itself.
+// While the disk holds less than `place_min_octets` free, the log never
+// takes the room the shop file needs to grow: every bound drops to
+// `borne_disque_court_octets` (about what SQLite's own checkpoint keeps) and
+// the file is emptied past it. A log held past `borne_octets` for
+// `signal_ms` is said once in the program's log with its size and cause, and
+// once when it is back under. A closing program still checkpoints as SQLite
+// does when its last connection to the file closes.
 #include <QString>
 
 #include <condition_variable>
@@ -38,8 +51,11 @@
 #include <mutex>
 #include <thread>
 
-class Session;
 struct sqlite3;
+
+namespace borne_du_journal {
+struct Regle;
+}
 
 class PointsDeControle {
 public:
@@ -49,43 +65,55 @@ public:
         int delai_max_ms = 5000;
         int veille_ms = 30000;
         int pas_ms = 100;                             // between two looks at the log
-        qint64 borne_octets = 16 * 1024 * 1024;       // the log held before it is made to start again
+        qint64 borne_octets = 16 * 1024 * 1024;       // the log held before the thread makes it start again
+        qint64 borne_dure_octets = 32 * 1024 * 1024;  // the log held before the writers do
+        int attente_dure_ms = 200;                    // a writer's wait for the others, at most
+        int repos_dure_ms = 1000;                     // after a writer could not, before the next try
         qint64 reste_octets = 4 * 1024 * 1024;        // a log file kept once all is copied
+        qint64 place_min_octets = 64 * 1024 * 1024;   // free disk room below which the log is kept small
+        qint64 borne_disque_court_octets = 2 * 1024 * 1024;
         int attente_ms = 20;                          // a try's wait for the others, holding the writers off
         int pause_ms = 5;                             // between two tries, for the sales that waited
         int essais = 5;
+        int signal_ms = 3000;                         // a log past the bound that long is said
     };
 
-    // Starts the thread on the file at `chemin`; nothing is opened until a
-    // checkpoint is due.
+    // Starts the thread on the file at `chemin` and takes its checkpoints
+    // from the process's connections; nothing is opened until a checkpoint
+    // is due.
     explicit PointsDeControle(const QString& chemin);
     PointsDeControle(const QString& chemin, Options options);
-    // Stops the thread and closes its connections.
+    // Stops the thread, closes its connections and gives the checkpoints
+    // back to the connections (SQLite's own rule).
     ~PointsDeControle();
     PointsDeControle(const PointsDeControle&) = delete;
     PointsDeControle& operator=(const PointsDeControle&) = delete;
 
-    // Turns off the automatic checkpoints of the session's connection for as
-    // long as it stays open; throws what the session throws.
-    static void sans_point_de_controle_automatique(Session& s);
-
 private:
+    struct Regard;   // one look at the log
+    struct Signal;   // what the program's log has been told
+
     void veiller();
+    // The bounds for the disk room now, also the writers' one.
+    void regler_bornes(const Regard& r);
     // The thread's connection on `vfs` (null: the system's), opened once;
     // null when it cannot open (tried again at the next checkpoint due).
     sqlite3* connexion(sqlite3*& place, const char* vfs);
     // Copies the log without holding anyone off, at the pace of `db`'s VFS;
     // false when it was interrupted. `tout_copie`: nothing left to copy.
     bool copier(sqlite3* db, bool& tout_copie);
-    // A checkpoint of `mode` (RESTART, TRUNCATE) that holds the writers
-    // off, tried again for a moment while others hold the file; true when
+    // A RESTART or TRUNCATE checkpoint, holding the writers off, tried
+    // `essais` times at most, each waiting `attente_ms` at most; true when
     // it was made.
-    bool recommencer(int mode);
+    bool recommencer(int mode, int essais, int attente_ms);
+    // Says a log held past the bound, once, and its return under it.
+    void signaler(const Regard& r, Signal& s) const;
     // Waits `ms` or until the destructor asks to stop; true when it did.
     bool arret_dans(int ms);
 
     const QString m_chemin;
     const Options m_options;
+    borne_du_journal::Regle& m_regle;
     std::mutex m_mutex;
     std::condition_variable m_reveil;
     bool m_arret = false;
@@ -93,6 +121,10 @@ private:
     sqlite3* m_au_calme = nullptr;
     sqlite3* m_presse = nullptr;
     bool m_fini = false;              // the thread has closed them
+    // Thread only: the bounds in force, and why the log was last kept.
+    qint64 m_borne = 0;
+    qint64 m_borne_dure = 0;
+    QString m_cause;
 
     std::thread m_fil;
 };

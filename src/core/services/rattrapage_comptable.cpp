@@ -1,8 +1,9 @@
 // The start-up catch-up: the shop's events that have no entry, found on the
 // loading worker before the current year is read, and posted with their own
 // day's figures. It writes in short transactions that give way to a waiting
-// sale, and holds off its automatic checkpoints, running its own between two
-// transactions.
+// sale. The shop file's checkpoint thread takes its checkpoints; where none
+// runs (the books on a file of their own), it holds off its automatic
+// checkpoints and runs its own between two transactions.
 //
 // The catch-up reads no more than a start can have to post. Per kind of
 // event it keeps a mark (`rattrapage_marques`): every event up to it was
@@ -638,6 +639,8 @@ struct ComptabiliteIntegration::Rattrapage {
     BilanRattrapage bilan;
     BilanRattrapage ecrit;
     std::vector<Suivi> a_reprendre;     // events it could not post, recorded at its end
+    // No thread takes the file's checkpoints: the catch-up runs its own.
+    bool ses_points_de_controle = false;
     QElapsedTimer depuis_point_de_controle;
     // Without the anti-join (a store elsewhere): the pieces of one prefix.
     QHash<QString, QSet<QString>> pieces_lues;
@@ -690,6 +693,9 @@ void ComptabiliteIntegration::Rattrapage::preparer()
     } catch (const std::exception&) {
         anti_jointure = false;
     }
+    ses_points_de_controle = !livres.m_points_de_controle;
+    if (!ses_points_de_controle)
+        return;
     // Hold off the WAL's automatic checkpoints during the batches.
     try {
         sql->differer_points_de_controle(true);
@@ -709,7 +715,7 @@ void ComptabiliteIntegration::Rattrapage::ecrire_lot(const std::vector<Ecriture>
     const Options& o = livres.m_options;
     size_t ecrites = 0;   // entries gone through
     while (ecrites < a_ecrire.size()) {
-        if (sql && depuis_point_de_controle.elapsed() >= o.intervalle_point_de_controle_ms) {
+        if (ses_points_de_controle && depuis_point_de_controle.elapsed() >= o.intervalle_point_de_controle_ms) {
             try {
                 sql->point_de_controle();
             } catch (const std::exception& e) {
@@ -1046,8 +1052,8 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     Rattrapage rattrapage(*this, perimetre);
     rattrapage.preparer();
     auto* sql = rattrapage.sql;
-    const auto reprendre_points_de_controle = [sql] {
-        if (!sql)
+    const auto reprendre_points_de_controle = [sql, &rattrapage] {
+        if (!rattrapage.ses_points_de_controle)
             return;
         try {
             sql->differer_points_de_controle(false);

@@ -1270,7 +1270,7 @@ private slots:
     void arret_au_milieu_d_un_point_de_controle()
     {
         const QString fichier = m_base->db_path();
-        session_scope([](Session& s) { PointsDeControle::sans_point_de_controle_automatique(s); });
+        session_scope([](Session& s) { s.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")); });
         lester_de(QStringLiteral("lest"), 32);
         QCOMPARE(test_support::lignes_sans_le_journal(fichier, QStringLiteral("lest")), qint64(-1));
         const qint64 taille_avant = QFileInfo(fichier).size();

@@ -1,15 +1,23 @@
 // The shop file's log stays small whoever writes and at any pace: sales or
 // payments made without pause through the controllers, the books loaded and
-// posting each one, by one program or two on the same file. While the burst
+// posting each one, by one program or two on the same file, from before the
+// books have loaded, beside short readers of other programs. While the burst
 // lasts the log stays under a bound; once it ends, the disk is given back.
+// Below the bound no unit of work checkpoints inside its commit, whichever
+// controller's connection it runs on; short of disk room the shop sells on.
 //
-// The test executable, started with "--vendeur <file> <ms>", is the second
-// program: it loads the books on the file and sells for that long.
+// The test executable is also the other programs: "--vendeur <file> <ms>"
+// loads the books on the file and sells for that long; "--lecteur <file>
+// <ms>" reads the file a few milliseconds at a time; "--disque-court <dir>
+// <sales> <readers>" sells on a file in <dir> and says how many were refused.
+#include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/points_de_controle.h"
 #include "core/signals/global_signals.h"
 #include "support/evenements_boutique.h"
+#include "support/journal_capture.h"
+#include "support/lecteur_court.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
 
@@ -18,11 +26,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <vector>
 
 using namespace test_support;
 
@@ -78,6 +91,60 @@ int vendeur(const QString& fichier, int duree_ms)
     return r.refusees == 0 ? 0 : 1;
 }
 
+QProcess* lancer(const QStringList& arguments, std::vector<std::unique_ptr<QProcess>>& autres)
+{
+    autres.push_back(std::make_unique<QProcess>());
+    QProcess* p = autres.back().get();
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    p->start(QCoreApplication::applicationFilePath(), arguments);
+    return p;
+}
+
+// A shop in `dossier` (a small file system) selling `ventes` times without
+// pause, the books on, beside `lecteurs` other programs reading its file;
+// prints the sales refused.
+int disque_court(const QString& dossier, int ventes, int lecteurs)
+{
+    spdlog::set_level(spdlog::level::off);
+    // The shop's folders there, its books in its file.
+    qputenv("LOCALAPPDATA", dossier.toUtf8());
+    init_db_location();
+    init_db();
+    const QString fichier = get_db_path();
+    ProcessSignals signaux;
+    const Boutique boutique = Boutique::preparer();
+    LivresBoutique livres;
+    livres.integration().attendre_chargement();
+    std::vector<std::unique_ptr<QProcess>> autres;
+    for (int i = 0; i < lecteurs; ++i)
+        lancer({QStringLiteral("--lecteur"), fichier, QStringLiteral("600000")}, autres);
+    int refusees = 0;
+    for (int i = 0; i < ventes; ++i) {
+        if (boutique.vendre(100, QStringLiteral("ESPECES")) <= 0)
+            ++refusees;
+        QCoreApplication::processEvents();
+    }
+    // Among the program's own console lines.
+    std::printf("\nrefusées : %d sur %d\n", refusees, ventes);
+    for (const auto& p : autres)
+        p->kill();
+    return 0;
+}
+
+// A commit of `mo` megabytes: the log holds it, the file not yet. On a
+// connection that never checkpoints, or one that keeps the program's rule.
+void lester(const QString& table, int mo, bool sans_point_de_controle = true)
+{
+    session_scope([&](Session& s) {
+        if (sans_point_de_controle)
+            s.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        s.exec(QStringLiteral("CREATE TABLE %1 (b BLOB)").arg(table));
+        for (int i = 0; i < mo; ++i)
+            s.exec(QStringLiteral("INSERT INTO %1 VALUES (randomblob(1048576))").arg(table));
+    });
+}
+
 } // namespace
 
 class TstPointsDeControle : public QObject {
@@ -102,51 +169,192 @@ private slots:
     void journal_borne_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<bool>("deux_programmes");
-        QTest::newRow("ventes") << QStringLiteral("vente") << false;
-        QTest::newRow("paiements de clients") << QStringLiteral("paiement") << false;
-        QTest::newRow("deux programmes qui vendent") << QStringLiteral("vente") << true;
+        QTest::addColumn<QString>("autres");            // the other programs on the file
+        QTest::addColumn<bool>("pendant_le_chargement");
+        QTest::newRow("ventes") << QStringLiteral("vente") << QString() << false;
+        QTest::newRow("paiements de clients") << QStringLiteral("paiement") << QString() << false;
+        QTest::newRow("deux programmes qui vendent") << QStringLiteral("vente") << QStringLiteral("vendeur") << false;
+        QTest::newRow("ventes avant la fin du chargement") << QStringLiteral("vente") << QString() << true;
+        QTest::newRow("ventes et lectures courtes d'autres programmes")
+            << QStringLiteral("vente") << QStringLiteral("lecteurs") << false;
     }
 
     void journal_borne()
     {
         QFETCH(QString, operation);
-        QFETCH(bool, deux_programmes);
+        QFETCH(QString, autres);
+        QFETCH(bool, pendant_le_chargement);
         const QString fichier = m_base->db_path();
         const Boutique boutique = Boutique::preparer();
         // A debt the payments take from, a franc at a time.
         if (operation == QStringLiteral("paiement"))
             QVERIFY(boutique.vendre(1'000'000'000, QStringLiteral("CREDIT"), 0) > 0);
+        // Sales the books have not seen: the catch-up posts them while the
+        // burst goes on, and the burst keeps it from its writes.
+        if (pendant_le_chargement)
+            for (int i = 0; i < 500; ++i)
+                QVERIFY(boutique.vendre(100, QStringLiteral("ESPECES")) > 0);
         LivresBoutique livres;
-        livres.integration().attendre_chargement();
+        if (!pendant_le_chargement)
+            livres.integration().attendre_chargement();
 
-        QProcess autre;
-        if (deux_programmes) {
-            autre.setStandardOutputFile(QProcess::nullDevice());
-            autre.setStandardErrorFile(QProcess::nullDevice());
-            autre.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--vendeur"), fichier, QString::number(DUREE_RAFALE_MS)});
-            QVERIFY(autre.waitForStarted(5000));
+        std::vector<std::unique_ptr<QProcess>> programmes;
+        const QString duree = QString::number(DUREE_RAFALE_MS);
+        if (autres == QStringLiteral("vendeur")) {
+            QVERIFY(lancer({QStringLiteral("--vendeur"), fichier, duree}, programmes)->waitForStarted(5000));
             // Its books loaded, it sells.
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fichier + QStringLiteral(".pret")), 20000);
+        } else if (autres == QStringLiteral("lecteurs")) {
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(lancer({QStringLiteral("--lecteur"), fichier, duree}, programmes)->waitForStarted(5000));
         }
         const auto une = [&] {
             return operation == QStringLiteral("vente") ? boutique.vendre(100, QStringLiteral("ESPECES")) > 0
                                                         : boutique.payer_client(1, std::nullopt) > 0;
         };
         const Rafale r = rafale(fichier, DUREE_RAFALE_MS, une);
-        if (deux_programmes) {
+        for (const auto& p : programmes) {
             // It may have ended while the burst handed the events over.
-            if (autre.state() != QProcess::NotRunning)
-                QVERIFY(autre.waitForFinished(DUREE_RAFALE_MS + 20000));
-            QCOMPARE(autre.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(autre.exitCode(), 0);
+            if (p->state() != QProcess::NotRunning)
+                QVERIFY(p->waitForFinished(DUREE_RAFALE_MS + 20000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
         }
         qInfo("%d opérations, journal au plus %lld Mo", r.operations, r.journal_max / MO);
         QCOMPARE(r.refusees, 0);
         QVERIFY2(r.journal_max < BORNE_PENDANT, qPrintable(QString::number(r.journal_max / MO) + " Mo"));
         QTRY_VERIFY2_WITH_TIMEOUT(taille_du_journal(fichier) < BORNE_APRES,
                                   qPrintable(QString::number(taille_du_journal(fichier) / MO) + " Mo"), 20000);
+    }
+
+    // A controller's own connection takes no checkpoint inside its commit
+    // either: the log holds more than SQLite's own threshold, below the
+    // bound, and the thread has no checkpoint due.
+    void aucun_point_de_controle_au_commit_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("dépense") << QStringLiteral("depense");
+        QTest::newRow("paiement de fournisseur") << QStringLiteral("fournisseur");
+    }
+
+    void aucun_point_de_controle_au_commit()
+    {
+        QFETCH(QString, operation);
+        const QString fichier = m_base->db_path();
+        const Boutique boutique = Boutique::preparer();
+        const qint64 achat = boutique.acheter(50'000, QStringLiteral("CREDIT"), 0);
+        QVERIFY(achat > 0);
+        PointsDeControle::Options o;
+        o.calme_ms = o.delai_max_ms = o.veille_ms = 3'600'000;
+        o.croissance_octets = o.reste_octets = qint64(1) << 40;
+        PointsDeControle points(fichier, o);
+
+        lester(QStringLiteral("lest"), 6);
+        QCOMPARE(lignes_sans_le_journal(fichier, QStringLiteral("lest")), qint64(-1));
+        if (operation == QStringLiteral("depense"))
+            QVERIFY(boutique.depenser(2'500, QStringLiteral("ESPECES")) > 0);
+        else
+            QVERIFY(boutique.payer_fournisseur(achat, 10'000));
+        QCOMPARE(lignes_sans_le_journal(fichier, QStringLiteral("lest")), qint64(-1));
+    }
+
+    // After a burst the file is given back between two sales of a counter
+    // that never pauses for a whole second.
+    void fichier_rendu_entre_deux_ventes()
+    {
+        const QString fichier = m_base->db_path();
+        const Boutique boutique = Boutique::preparer();
+        LivresBoutique livres;
+        livres.integration().attendre_chargement();
+        lester(QStringLiteral("rafale"), 24, false);
+        QVERIFY(taille_du_journal(fichier) > 20 * MO);
+        QElapsedTimer chrono;
+        chrono.start();
+        qint64 plus_petit = taille_du_journal(fichier);
+        while (chrono.elapsed() < 6000 && plus_petit >= BORNE_APRES) {
+            QVERIFY(boutique.vendre(100, QStringLiteral("ESPECES")) > 0);
+            QTest::qWait(300);
+            plus_petit = std::min(plus_petit, taille_du_journal(fichier));
+        }
+        QVERIFY2(plus_petit < BORNE_APRES, qPrintable(QString::number(plus_petit / MO) + " Mo"));
+    }
+
+    // A log held past the bound is said once in the program's log, with its
+    // size and why, and once when it is back under.
+    void journal_tenu_dit()
+    {
+        const QString fichier = m_base->db_path();
+        spdlog::set_level(spdlog::level::info);
+        const auto niveau = qScopeGuard([] { spdlog::set_level(spdlog::level::warn); });
+        JournalCapture capture(QStringLiteral("core.services.points_de_controle"));
+        PointsDeControle::Options o;
+        o.borne_octets = 2 * MO;
+        o.borne_dure_octets = 4 * MO;
+        o.signal_ms = 500;
+        PointsDeControle points(fichier, o);
+        // Another program's read, begun on the file as it is now.
+        sqlite3* lecteur = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(fichier).constData(), &lecteur, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        const auto fermer = qScopeGuard([&] { sqlite3_close_v2(lecteur); });
+        QCOMPARE(sqlite3_exec(lecteur, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        lester(QStringLiteral("lest"), 6, false);
+
+        const auto dit = [&](const QString& debut) {
+            QStringList l;
+            for (const QString& ligne : capture.lignes())
+                if (ligne.contains(debut))
+                    l << ligne;
+            return l;
+        };
+        const QString depasse = QStringLiteral("dépasse 2.0 Mo depuis");
+        QTRY_COMPARE_WITH_TIMEOUT(dit(depasse).size(), 1, 10000);
+        QVERIFY2(dit(depasse).at(0).contains(QStringLiteral("une lecture tient encore un état antérieur du fichier")),
+                 qPrintable(dit(depasse).at(0)));
+        QVERIFY2(dit(depasse).at(0).contains(QRegularExpression(QStringLiteral("\\(6\\.\\d Mo\\)"))),
+                 qPrintable(dit(depasse).at(0)));
+        QTest::qWait(1000);
+        QCOMPARE(dit(depasse).size(), 1);
+
+        QCOMPARE(sqlite3_exec(lecteur, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        session_scope([](Session& s) { s.exec(QStringLiteral("CREATE TABLE apres (x INTEGER)")); });
+        QTRY_COMPARE_WITH_TIMEOUT(dit(QStringLiteral("est revenu sous 2.0 Mo")).size(), 1, 10000);
+        QCOMPARE(dit(depasse).size(), 1);
+    }
+
+    // Short of disk room the log leaves the shop file the room to grow:
+    // sales go on as long as there is room, as with SQLite's own checkpoint.
+    // A small file system of its own, in a namespace of the test's.
+    void disque_presque_plein_data()
+    {
+        QTest::addColumn<int>("lecteurs");
+        QTest::newRow("seule") << 0;
+        QTest::newRow("lue par d'autres programmes") << 3;
+    }
+
+    void disque_presque_plein()
+    {
+        QFETCH(int, lecteurs);
+        QProcess essai;
+        essai.start(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")});
+        if (!essai.waitForFinished(10000) || essai.exitStatus() != QProcess::NormalExit || essai.exitCode() != 0)
+            QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
+        const QString dossier = m_base->folder() + QStringLiteral("/petit_disque");
+        QVERIFY(QDir().mkpath(dossier));
+        QProcess boutique;
+        boutique.setStandardErrorFile(QProcess::nullDevice());
+        boutique.start(QStringLiteral("unshare"),
+                       {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("mount -t tmpfs -o size=12m pelvor \"$1\" && exec \"$2\" --disque-court \"$1\" "
+                                       "3000 \"$3\""),
+                        QStringLiteral("sh"), dossier, QCoreApplication::applicationFilePath(),
+                        QString::number(lecteurs)});
+        QVERIFY(boutique.waitForFinished(120000));
+        QCOMPARE(boutique.exitCode(), 0);
+        const QString sortie = QString::fromUtf8(boutique.readAllStandardOutput());
+        QVERIFY(sortie.contains(QStringLiteral("\nrefusées : ")));
+        QCOMPARE(sortie.section(QStringLiteral("\nrefusées : "), -1).trimmed(), QStringLiteral("0 sur 3000"));
     }
 };
 
@@ -155,6 +363,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc >= 4 && QByteArray(argv[1]) == "--vendeur")
         return vendeur(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc >= 4 && QByteArray(argv[1]) == "--lecteur")
+        return lire_a_petits_coups(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc >= 5 && QByteArray(argv[1]) == "--disque-court")
+        return disque_court(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
     TstPointsDeControle t;
     return QTest::qExec(&t, argc, argv);
 }
