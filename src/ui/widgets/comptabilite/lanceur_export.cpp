@@ -13,6 +13,33 @@ namespace {
 
 const QString kContexte = QStringLiteral("ui.widgets.comptabilite.lanceur_export");
 
+// The runner's progress dialog, which refuses to show once the job has
+// ended. QProgressDialog keeps a show timer of its own (four seconds from
+// its making, restarted by a value at the minimum), and a caller's answer
+// box runs a modal loop that keeps the hidden dialog alive past its
+// deferred deletion: without this the timer brings it back over that box,
+// window-modal, and the box takes no click.
+class DialogueProgression final : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+
+    void clore()
+    {
+        m_clos = true;
+        hide();
+    }
+
+    void setVisible(bool visible) override
+    {
+        if (visible && m_clos)
+            return;
+        QProgressDialog::setVisible(visible);
+    }
+
+private:
+    bool m_clos = false;
+};
+
 } // namespace
 
 LanceurExport::LanceurExport(comptabilite::TravailExport travail, QWidget* parent)
@@ -34,7 +61,7 @@ void LanceurExport::demarrer()
 {
     if (m_veilleur.isRunning() || !m_travail)
         return;
-    m_dialogue = new QProgressDialog(TEXTE, QStringLiteral("Annuler"), 0, 0, m_parent);
+    m_dialogue = new DialogueProgression(TEXTE, QStringLiteral("Annuler"), 0, 0, m_parent);
     m_dialogue->setWindowTitle(QStringLiteral("Export"));
     m_dialogue->setWindowModality(Qt::WindowModal);
     m_dialogue->setAutoClose(false);
@@ -90,7 +117,7 @@ void LanceurExport::finir()
     m_minuterie.stop();
     m_resultat = m_veilleur.result();
     if (m_dialogue) {
-        m_dialogue->hide();
+        static_cast<DialogueProgression*>(m_dialogue.data())->clore();
         m_dialogue->deleteLater();
         m_dialogue = nullptr;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Runs one accounting export job off the GUI thread: the screen stays
 // usable, a progress dialog ("Export en cours…") appears when the job takes
-// more than 300 ms, and its "Annuler" stops the job, which then writes no
+// more than 300 ms, and never again once the job has ended, whatever the
+// caller shows then; its "Annuler" stops the job, which then writes no
 // file. The job was built on the GUI thread (TravauxExport), so it writes
 // the books as they stood then. One runner per job; it may be dropped
 // early (it then stops the job and waits for it).
