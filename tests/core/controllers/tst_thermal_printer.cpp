@@ -210,7 +210,9 @@ private slots:
         const auto travaux = cups.travaux(1);
         QCOMPARE(travaux.size(), 1);
         QCOMPARE(travaux[0], recu_test_dore());
-        QCOMPARE(cups.titres_termines(QStringLiteral("Ticket80")), QStringList{QStringLiteral("Ticket")});
+        // The backend has written the job; the scheduler marks it completed a moment later.
+        QTRY_COMPARE_WITH_TIMEOUT(cups.titres_termines(QStringLiteral("Ticket80")), QStringList{QStringLiteral("Ticket")},
+                                  10000);
         qInfo().noquote() << cups.lpstat_termines();
     }
 

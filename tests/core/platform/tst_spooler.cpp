@@ -124,7 +124,9 @@ private slots:
         const auto travaux = cups.travaux(1);
         QCOMPARE(travaux.size(), 1);
         QCOMPARE(travaux[0], data);
-        QCOMPARE(cups.titres_termines(QStringLiteral("Tickets")), QStringList{QStringLiteral("Ticket")});
+        // The backend has written the job; the scheduler marks it completed a moment later.
+        QTRY_COMPARE_WITH_TIMEOUT(cups.titres_termines(QStringLiteral("Tickets")), QStringList{QStringLiteral("Ticket")},
+                                  10000);
 
         QVERIFY_THROWS_EXCEPTION(SpoolerError,
                                  send_raw_job(*s, QStringLiteral("Absente"), QStringLiteral("Ticket"), data));
