@@ -341,6 +341,22 @@ QString Session::identite_connexion() const
                                                                     : nullptr));
 }
 
+EtatFichier Session::etat_fichier() const
+{
+    QSqlQuery& q = preparee(QStringLiteral(
+        "SELECT total_changes(), d.data_version, v.schema_version FROM pragma_data_version d, pragma_schema_version v"));
+    exec(q);
+    EtatFichier e;
+    e.connexion = identite_connexion();
+    if (q.next()) {
+        e.changements = q.value(0).toLongLong();
+        e.donnees = q.value(1).toLongLong();
+        e.schema = q.value(2).toLongLong();
+    }
+    q.finish();
+    return e;
+}
+
 QSqlQuery Session::prepare(const QString& sql) const
 {
     QSqlQuery q(database());
