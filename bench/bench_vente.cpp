@@ -1,10 +1,14 @@
 // Cost of validating a 10-line sale through the sales controller, the books
 // running (its entry is written in its transaction), against a bare SQLite
-// transaction that writes the same rows on the same file (WAL, synchronous
-// FULL), in interleaved runs; both write the cash sale's till entry, its
-// mode and paid part, the check of its piece and its entry, and raise the
-// marks of the start-up catch-up over it. Prints both
-// (mean, CPU, slowest sale) and their ratios, the wall-time one last
+// transaction that writes the same rows on the same file, in interleaved
+// runs; both write the cash sale's till entry, its mode and paid part, the
+// check of its piece and its entry, and raise the marks of the start-up
+// catch-up over it. The bare's connection is set up as the counter's is
+// (WAL, synchronous FULL, no automatic checkpoint: the checkpoint thread
+// copies the one log both write), so that neither pays a checkpoint the
+// other leaves to the thread. Prints both (mean and slowest sale, in wall
+// and CPU time, the process's: the checkpoint thread's counts for both) and
+// the ratios of their means, the wall-time one last
 // ("rapport : N"). BENCH_SANS_JOURNAL=1 silences every logger (the records
 // the program writes at its own level otherwise, as it does at the till).
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
@@ -15,6 +19,7 @@
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/logger_service.h"
+#include "core/services/points_de_controle.h"
 #include "core/signals/global_signals.h"
 #include "support/test_support.h"
 
@@ -59,28 +64,29 @@ void vente_controleur()
     benchmark::DoNotOptimize(g_vente->valider_vente());
 }
 
+// A connection's threshold of automatic checkpoints, in pages (0: none).
+int seuil_points_de_controle(Session& s)
+{
+    QSqlQuery q = s.exec(QStringLiteral("PRAGMA wal_autocheckpoint"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
 // The same rows with prepared statements and nothing else.
 class TransactionBrute {
 public:
-    TransactionBrute()
+    // A connection of its own on the shop file, configured by the program's
+    // own engine and then stripped of its automatic checkpoint as the
+    // counter's connection is.
+    TransactionBrute() : m_moteur(std::make_shared<Engine>(get_manager().engine()->file_path()))
     {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_brut"));
-        m_db.setDatabaseName(get_manager().engine()->file_path());
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!m_db.open())
-            throw std::runtime_error("ouverture impossible");
-        QSqlQuery p(m_db);
-        p.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        p.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        q = std::make_unique<Requetes>(m_db);
+        Session s(m_moteur);
+        PointsDeControle::sans_point_de_controle_automatique(s);
+        QSqlDatabase db = s.database();
+        q = std::make_unique<Requetes>(db);
     }
-    ~TransactionBrute()
-    {
-        q.reset();
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_brut"));
-    }
+    ~TransactionBrute() { q.reset(); }
+
+    Session session() const { return Session(m_moteur); }
 
     void une_vente()
     {
@@ -196,7 +202,7 @@ private:
         QSqlQuery begin, commit, facture, stock, maj, mouvement, ligne, caisse, reglement, piece, ecriture, ligne_ecriture,
             marques;
     };
-    QSqlDatabase m_db;
+    std::shared_ptr<Engine> m_moteur;   // closes the connection once the statements are gone
     std::unique_ptr<Requetes> q;
 };
 
@@ -207,15 +213,16 @@ double cpu_us()
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-// Wall and CPU time of one run of `n` sales, and its slowest sale.
+// Wall and CPU time of one run of `n` sales, and its slowest sale in each.
 struct Mesure {
-    double mur = 0, cpu = 0, pire = 0;
+    double mur = 0, cpu = 0, pire = 0, pire_cpu = 0;
     int n = 0;
     void ajouter(const Mesure& m)
     {
         mur += m.mur;
         cpu += m.cpu;
         pire = std::max(pire, m.pire);
+        pire_cpu = std::max(pire_cpu, m.pire_cpu);
         n += m.n;
     }
 };
@@ -229,14 +236,22 @@ Mesure mesurer(int n, F&& vente)
     QElapsedTimer total;
     total.start();
     for (int i = 0; i < n; ++i) {
+        const double cpu_avant = cpu_us();
         QElapsedTimer une;
         une.start();
         vente();
         m.pire = std::max(m.pire, double(une.nsecsElapsed()) / 1e3);
+        m.pire_cpu = std::max(m.pire_cpu, cpu_us() - cpu_avant);
     }
     m.mur = double(total.nsecsElapsed()) / 1e3;
     m.cpu = cpu_us() - cpu0;
     return m;
+}
+
+void afficher(const char* nom, const Mesure& m)
+{
+    std::printf("%s : %.1f us (CPU %.1f us), pire : %.1f us (CPU %.1f us)\n", nom, m.mur / m.n, m.cpu / m.n, m.pire,
+                m.pire_cpu);
 }
 
 } // namespace
@@ -288,9 +303,13 @@ int main(int argc, char** argv)
         c.ajouter(mesurer(par_tour, vente_controleur));
         b.ajouter(mesurer(par_tour, [&] { brute.une_vente(); }));
     }
+    Session brute_s = brute.session();
+    std::printf("points de contrôle automatiques (pages) : contrôleur %d, brute %d\n",
+                session_scope([](Session& s) { return seuil_points_de_controle(s); }, Verrou::Lecture),
+                seuil_points_de_controle(brute_s));
     std::printf("%d tours entrelacés de %d ventes de %d lignes\n", tours, par_tour, LIGNES);
-    std::printf("Vente par le contrôleur : %.1f us (CPU %.1f us), pire : %.1f us\n", c.mur / c.n, c.cpu / c.n, c.pire);
-    std::printf("Transaction brute       : %.1f us (CPU %.1f us), pire : %.1f us\n", b.mur / b.n, b.cpu / b.n, b.pire);
+    afficher("Vente par le contrôleur", c);
+    afficher("Transaction brute      ", b);
     std::printf("rapport CPU : %.2f\n", c.cpu / b.cpu);
     std::printf("rapport : %.2f\n", c.mur / b.mur);
     std::printf("journaux : %s\n", sans_journal ? "coupés" : "au niveau du programme");

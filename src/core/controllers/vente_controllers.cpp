@@ -160,7 +160,6 @@ void VenteController::reinitialiser_vente()
     _reductions.clear();
     _montant_total = 0.0;
     _reduction = 0.0;
-    _cache_conversion.clear();
     id_client = CLIENT_DIVERS;
     emit ventes_mise_a_jour();
     info(QStringLiteral("🔄 Vente réinitialisée"));
@@ -340,9 +339,22 @@ std::optional<ProduitTrouve> VenteController::rechercher_produit_id(qint64 id)
 std::optional<double> VenteController::_convertir_en_unite_base(Session& session, const Produit& produit,
                                                                double quantite, const QString& unite)
 {
+    accorder_cache_conversion(session);
     QSqlQuery facteur = session.prepare(
         QStringLiteral("SELECT facteur FROM sous_unite WHERE produit_id = ? AND nom = ? ORDER BY id LIMIT 1"));
     return convertir_avec(facteur, produit, quantite, unite);
+}
+
+// A product's factors change through any connection, this one included (a
+// product edited on the till's own thread): a write of any kind since the
+// factors were last known to stand drops them all.
+void VenteController::accorder_cache_conversion(Session& s)
+{
+    EtatFichier etat = s.etat_fichier();
+    if (etat == m_etat_cache_conversion)
+        return;
+    _cache_conversion.clear();
+    m_etat_cache_conversion = std::move(etat);
 }
 
 std::optional<double> VenteController::convertir_avec(QSqlQuery& requete, const Produit& produit, double quantite,
@@ -492,6 +504,8 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             if (!m_requetes || m_requetes->identite != s.identite_connexion())
                 m_requetes = std::make_unique<Requetes>(s);
             Requetes& rq = *m_requetes;
+            // In the write transaction: no one changes a factor until it ends.
+            accorder_cache_conversion(s);
 
             // The walk-in customer's ticket carries the fixed name: no read.
             std::optional<QString> client;
@@ -554,6 +568,9 @@ std::optional<qint64> VenteController::valider_vente(const std::optional<InfosPa
             // Its entry commits with it, behind a savepoint: a refused
             // posting leaves the sale whole.
             comptabilisation::vente(s, vente_data);
+            // Its last write: the sale's own rows change no factor, so the
+            // cached ones stand past them for the next sale.
+            m_etat_cache_conversion = s.etat_fichier();
 
             facture_data.id = facture_id;
             facture_data.numero = rq.reference;

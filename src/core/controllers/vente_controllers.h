@@ -15,6 +15,7 @@
 // set_demande_chemin_pdf().
 #include "core/db/models/client.h"
 #include "core/db/models/facture.h"
+#include "core/db/session.h"
 #include "core/printing/impression_vente.h"
 
 class PrinterController;
@@ -166,7 +167,8 @@ public:
 
     // Base quantity of `quantite` counted in `unite` for a product read in
     // `session`; none for a unit the product does not have. Sub-unit factors
-    // are cached under "<id>_<unit>" until the next reset.
+    // are cached under "<id>_<unit>" from one sale to the next, for as long
+    // as nothing is written to the file but this controller's own sales.
     std::optional<double> _convertir_en_unite_base(Session& session, const Produit& produit, double quantite,
                                                    const QString& unite);
     const QHash<QString, double>& cache_conversion() const { return _cache_conversion; }
@@ -224,6 +226,9 @@ private:
     LigneTraitee _traiter_ligne_vente(Session& s, Requetes& rq, const LigneVente& ligne, qint64 facture_id);
     std::optional<double> convertir_avec(QSqlQuery& facteur, const Produit& produit, double quantite,
                                          const QString& unite);
+    // Drops the cached factors unless the file is as it was when they were
+    // last known to stand.
+    void accorder_cache_conversion(Session& s);
 
     std::vector<LigneVente> _ventes;
     double _montant_total = 0.0;
@@ -231,6 +236,7 @@ private:
     QString _type_reduction = REDUCTION_POURCENTAGE;
     std::vector<std::pair<double, QString>> _reductions;  // in the order given
     QHash<QString, double> _cache_conversion;
+    EtatFichier m_etat_cache_conversion;   // the file as the cached factors stand for
     QMutex lock;
 
     QString type_impression = TYPE_THERMIQUE;

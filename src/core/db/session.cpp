@@ -33,7 +33,6 @@ struct session_detail::ConnectionState {
     // The open transaction holds the write lock (counted in
     // g_ecritures_ouvertes until it ends).
     bool ecriture = false;
-    int next_savepoint = 1;
     // Statements prepared once on this connection, by SQL text, for the
     // SQLite handle they were prepared on (a file reopened under the same
     // name drops them). Cleared before the connection closes.
@@ -344,6 +343,22 @@ QString Session::identite_connexion() const
                                                                     : nullptr));
 }
 
+EtatFichier Session::etat_fichier() const
+{
+    QSqlQuery& q = preparee(QStringLiteral(
+        "SELECT total_changes(), d.data_version, v.schema_version FROM pragma_data_version d, pragma_schema_version v"));
+    exec(q);
+    EtatFichier e;
+    e.connexion = identite_connexion();
+    if (q.next()) {
+        e.changements = q.value(0).toLongLong();
+        e.donnees = q.value(1).toLongLong();
+        e.schema = q.value(2).toLongLong();
+    }
+    q.finish();
+    return e;
+}
+
 QSqlQuery Session::prepare(const QString& sql) const
 {
     QSqlQuery q(database());
@@ -445,18 +460,24 @@ void Session::rollback()
     run_plain(database(), QStringLiteral("ROLLBACK"));
 }
 
+// A savepoint is named after the depth it opens, not numbered anew: the
+// handful of names a connection uses stay prepared on it (`preparee`), where
+// a fresh name made SQLite compile each statement again, twice per sale. A
+// name comes back at its depth only once its savepoint is released (rolled
+// back to first, on a failure); one a failed release left behind is harmless,
+// as SQLite takes the newest savepoint of a name.
 void Session::enter_nested(int& savepoint_id)
 {
     ConnectionState& st = state();
-    savepoint_id = st.next_savepoint++;
-    run_plain(database(), QStringLiteral("SAVEPOINT sp_") + QString::number(savepoint_id));
+    savepoint_id = st.depth;
+    exec(preparee(QStringLiteral("SAVEPOINT sp_") + QString::number(savepoint_id)));
     ++st.depth;
 }
 
 void Session::release_nested(int savepoint_id)
 {
     ConnectionState& st = state();
-    run_plain(database(), QStringLiteral("RELEASE SAVEPOINT sp_") + QString::number(savepoint_id));
+    exec(preparee(QStringLiteral("RELEASE SAVEPOINT sp_") + QString::number(savepoint_id)));
     --st.depth;
 }
 
@@ -465,8 +486,8 @@ void Session::rollback_nested(int savepoint_id) noexcept
     ConnectionState& st = state();
     --st.depth;
     try {
-        run_plain(database(), QStringLiteral("ROLLBACK TO SAVEPOINT sp_") + QString::number(savepoint_id));
-        run_plain(database(), QStringLiteral("RELEASE SAVEPOINT sp_") + QString::number(savepoint_id));
+        exec(preparee(QStringLiteral("ROLLBACK TO SAVEPOINT sp_") + QString::number(savepoint_id)));
+        exec(preparee(QStringLiteral("RELEASE SAVEPOINT sp_") + QString::number(savepoint_id)));
     } catch (...) {
     }
 }

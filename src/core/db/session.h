@@ -61,6 +61,17 @@ namespace session_detail {
 struct ConnectionState;
 }
 
+// What the file looks like to one connection. Two equal states mean no
+// write in between, by this connection (its count of changed rows) or by
+// another, in this program or another (the data version), and no change of
+// its tables (the schema version): what was read from the file then still
+// stands.
+struct EtatFichier {
+    QString connexion;
+    qint64 changements = -1, donnees = -1, schema = -1;
+    bool operator==(const EtatFichier&) const = default;
+};
+
 // Access to a connection of the current thread. Cheap to copy; a unit of
 // work's session is valid for the block only, a long-lived one for as long as
 // its holder keeps it.
@@ -75,6 +86,9 @@ public:
     // long as it stays the same (a replaced engine, a reopened file or
     // another thread gives another identity).
     QString identite_connexion() const;
+    // The file as this connection sees it now (see EtatFichier); inside a
+    // write transaction, as the transaction sees it.
+    EtatFichier etat_fichier() const;
 
     // Prepares `sql`; throws DbError when it does not compile.
     QSqlQuery prepare(const QString& sql) const;

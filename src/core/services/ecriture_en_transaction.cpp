@@ -65,9 +65,11 @@ void ComptabiliteIntegration::suivre_en_transaction(Session& s, const Suivi& sui
             // in the usual case this one alone. The kinds that share its
             // table (sales and purchases) go past it too, or their bound
             // would stay above their mark.
+            std::vector<const SorteSuivie*> voisines;
             for (const SorteSuivie& voisine : sortes_suivies())
                 if (voisine.table == sorte->table && m_sortes_marquees.contains(voisine.nom))
-                    avancer_marque(s, voisine, suivi.id, suivi.id, 64);
+                    voisines.push_back(&voisine);
+            avancer_marques(s, voisines, suivi.id, 64);
         });
     } catch (const std::exception& e) {
         // The event stays above the mark: the next start reads it.

@@ -163,6 +163,32 @@ void avancer_marque(Session& s, const SorteSuivie& sorte, qint64 jusqu_a, qint64
         elever_marque(s, sorte.nom, *atteint);
 }
 
+void avancer_marques(Session& s, const std::vector<const SorteSuivie*>& sortes, qint64 propre, int limite)
+{
+    if (sortes.empty())
+        return;
+    // A mark with no row of its table between it and the event goes past
+    // the event: the walk would meet the event alone, the caller's own.
+    // Marks not stored yet, or with rows to look at, are left to the walk
+    // (a kind already raised here walks no row).
+    QString noms;
+    for (const SorteSuivie* sorte : sortes)
+        noms += (noms.isEmpty() ? QStringLiteral("'") : QStringLiteral(", '")) + sorte->nom + QLatin1Char('\'');
+    const SorteSuivie& premiere = *sortes.front();
+    QSqlQuery& q = s.preparee(
+        QStringLiteral("UPDATE rattrapage_marques SET dernier_id = MAX(dernier_id, ?) WHERE sorte IN (") + noms
+        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM ") + premiere.table + QStringLiteral(" t WHERE t.")
+        + premiere.id + QStringLiteral(" > rattrapage_marques.dernier_id AND t.") + premiere.id
+        + QStringLiteral(" < ?)"));
+    q.bindValue(0, propre);
+    q.bindValue(1, propre);
+    Session::exec(q);
+    if (q.numRowsAffected() == int(sortes.size()))
+        return;
+    for (const SorteSuivie* sorte : sortes)
+        avancer_marque(s, *sorte, propre, propre, limite);
+}
+
 } // namespace comptabilite_integration_interne
 
 void ComptabiliteIntegration::preparer_marques()

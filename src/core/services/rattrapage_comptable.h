@@ -32,4 +32,11 @@ const SorteSuivie* sorte_suivie(const QString& nom);
 // caller's write transaction: no event can come in between.
 void avancer_marque(Session& s, const SorteSuivie& sorte, qint64 jusqu_a, qint64 propre, int limite);
 
+// Raises the marks of `sortes`, kinds that share one table, over `propre`,
+// the caller's own event, as avancer_marque(s, sorte, propre, propre, limite)
+// does for each of them. An event made just after the last one marked (a
+// till's next sale) stands alone above the marks: one statement raises them
+// all; otherwise each kind's events are walked.
+void avancer_marques(Session& s, const std::vector<const SorteSuivie*>& sortes, qint64 propre, int limite);
+
 } // namespace comptabilite_integration_interne

@@ -465,6 +465,62 @@ private slots:
         QCOMPARE(scalaire("SELECT quantite_base FROM produit WHERE id = ?", {m_riz}), 29.0);
     }
 
+    // A packaging's factor read for one sale serves the next ones, never
+    // past a change of it: by this till's own connection or by another
+    // program on the file, after a sale or after a refused try of the cart.
+    void facteur_change_entre_deux_essais_data()
+    {
+        QTest::addColumn<bool>("autre_programme");
+        QTest::addColumn<bool>("apres_un_refus");
+        QTest::newRow("après une vente, changé au comptoir") << false << false;
+        QTest::newRow("après une vente, changé par un autre programme") << true << false;
+        QTest::newRow("après un refus, changé au comptoir") << false << true;
+        QTest::newRow("après un refus, changé par un autre programme") << true << true;
+    }
+
+    void facteur_change_entre_deux_essais()
+    {
+        QFETCH(bool, autre_programme);
+        QFETCH(bool, apres_un_refus);
+        const qint64 sucre = creer_produit_simple(QStringLiteral("Sucre"), 0);
+        VenteController v(UTILISATEUR);
+        v.ajouter_produit(m_riz, QStringLiteral("Riz"), QString(), 1, QStringLiteral("Carton"), 1200);
+        if (apres_un_refus) {
+            // The Carton is converted before the next line is refused.
+            v.ajouter_produit(sucre, QStringLiteral("Sucre"), QString(), 1, QStringLiteral("Unité"), 100);
+            const QString refus = refus_de_validation(v);
+            QVERIFY2(refus.startsWith(QStringLiteral("Stock insuffisant pour Sucre")), qPrintable(refus));
+            v.supprimer_produit(sucre);
+        } else {
+            QVERIFY(v.valider_vente());
+            v.reinitialiser_vente();
+            v.ajouter_produit(m_riz, QStringLiteral("Riz"), QString(), 1, QStringLiteral("Carton"), 1200);
+        }
+        const QString carton_de_dix =
+            QStringLiteral("UPDATE sous_unite SET facteur = 10 WHERE produit_id = ? AND nom = 'Carton'");
+        if (autre_programme) {
+            {
+                QSqlDatabase autre = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("autre"));
+                autre.setDatabaseName(get_manager().engine()->file_path());
+                QVERIFY(autre.open());
+                QSqlQuery q(autre);
+                QVERIFY(q.prepare(carton_de_dix));
+                q.addBindValue(m_riz);
+                QVERIFY(q.exec());
+                autre.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("autre"));
+        } else {
+            session_scope([&](Session& s) { s.exec(carton_de_dix, {m_riz}); });
+        }
+        const double avant = scalaire("SELECT quantite_base FROM produit WHERE id = ?", {m_riz});
+        QVERIFY(v.valider_vente());
+        QCOMPARE(scalaire("SELECT quantite_base FROM produit WHERE id = ?", {m_riz}), avant - 10);
+        QCOMPARE(scalaire("SELECT quantite_base FROM mouvements_stock WHERE produit_id = ? ORDER BY id DESC LIMIT 1",
+                          {m_riz}),
+                 10.0);
+    }
+
     // A later line that fails takes the whole sale back, earlier lines included.
     void vente_tout_ou_rien()
     {

@@ -7,11 +7,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <stdexcept>
 #include <thread>
@@ -40,6 +44,24 @@ struct Boom : std::runtime_error {
     Boom() : std::runtime_error("boom") {}
 };
 
+// A unit of work nested in the open one: its row, then its own blocks, then
+// its failure when it fails.
+struct Bloc {
+    QString nom;
+    bool echoue = false;
+    std::vector<Bloc> dedans;
+};
+using Blocs = std::vector<Bloc>;
+
+// SQLite asks its authorizer while it compiles a statement, never when it
+// runs a prepared one again: counts the savepoint statements compiled.
+int compter_points_de_reprise(void* compte, int action, const char*, const char*, const char*, const char*)
+{
+    if (action == SQLITE_SAVEPOINT)
+        ++*static_cast<int*>(compte);
+    return SQLITE_OK;
+}
+
 // The child of `fil_du_pool_apres_la_fin`: one article written from a thread
 // of Qt's pool on the process's own manager, then the program ends at once.
 int ecrire_depuis_le_pool(const QString& url)
@@ -63,6 +85,8 @@ int ecrire_depuis_le_pool(const QString& url)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Blocs)
+
 class TestSession : public QObject {
     Q_OBJECT
 
@@ -79,6 +103,22 @@ private:
         Article a;
         a.nom = nom;
         article_mapper().insert(s, a);
+    }
+    // Each block in a unit of work of its own inside the open one; a
+    // failing block's error stops at its caller.
+    void executer(Session& s, const Blocs& blocs, const QString& suffixe)
+    {
+        for (const Bloc& b : blocs) {
+            try {
+                unit_of_work(s, [&] {
+                    add(s, b.nom + suffixe);
+                    executer(s, b.dedans, suffixe);
+                    if (b.echoue)
+                        throw Boom();
+                });
+            } catch (const Boom&) {
+            }
+        }
     }
 
 private slots:
@@ -159,6 +199,59 @@ private slots:
         QCOMPARE(count_articles(), qint64(1));
         const auto rows = m_manager->session_scope([](Session& s) { return article_mapper().select(s); });
         QCOMPARE(rows.front().nom, QStringLiteral("kept"));
+    }
+
+    // Nested units of work, one after another at one depth and one inside
+    // another, some failing: each keeps or undoes its own rows, and their
+    // savepoints are compiled once per connection, not once per use.
+    void points_de_reprise_data()
+    {
+        QTest::addColumn<Blocs>("blocs");
+        QTest::addColumn<QStringList>("gardes");
+        QTest::newRow("annulé puis gardé au même niveau")
+            << Blocs{{"a", true, {}}, {"b", false, {}}} << QStringList{"b", "externe"};
+        QTest::newRow("gardé puis annulé au même niveau")
+            << Blocs{{"a", false, {}}, {"b", true, {}}} << QStringList{"a", "externe"};
+        QTest::newRow("annulé dedans, puis gardé au même niveau dedans")
+            << Blocs{{"a", false, {{"a1", true, {}}, {"a2", false, {}}}}, {"b", true, {{"b1", false, {}}}}}
+            << QStringList{"a", "a2", "externe"};
+        QTest::newRow("trois niveaux")
+            << Blocs{{"a", false, {{"a1", false, {{"a11", true, {}}, {"a12", false, {}}}}, {"a2", true, {}}}},
+                     {"b", false, {{"b1", true, {{"b11", false, {}}}}}}}
+            << QStringList{"a", "a1", "a12", "b", "externe"};
+    }
+
+    void points_de_reprise()
+    {
+        QFETCH(Blocs, blocs);
+        QFETCH(QStringList, gardes);
+        Session s = m_manager->get_session();
+        sqlite3* db = *static_cast<sqlite3* const*>(s.database().driver()->handle().constData());
+        int compilees = 0;
+        sqlite3_set_authorizer(db, compter_points_de_reprise, &compilees);
+        const auto sans_compte = qScopeGuard([db] { sqlite3_set_authorizer(db, nullptr, nullptr); });
+        const auto tour = [&](const QString& suffixe) {
+            m_manager->session_scope([&](Session& t) {
+                add(t, QStringLiteral("externe") + suffixe);
+                executer(t, blocs, suffixe);
+            });
+        };
+        // A new authorizer makes SQLite compile every statement again once.
+        tour(QStringLiteral("-1"));
+        QVERIFY(compilees > 0);
+        compilees = 0;
+        tour(QStringLiteral("-2"));
+        QCOMPARE(compilees, 0);
+        QStringList attendus;
+        for (const char* suffixe : {"-1", "-2"})
+            for (const QString& nom : gardes)
+                attendus << nom + QLatin1String(suffixe);
+        attendus.sort();
+        QStringList lus;
+        for (const Article& a : m_manager->session_scope([](Session& t) { return article_mapper().select(t); }))
+            lus << a.nom;
+        lus.sort();
+        QCOMPARE(lus, attendus);
     }
 
     void reinit_keeps_earlier_sessions_working()

@@ -1124,6 +1124,41 @@ private slots:
         QCOMPARE(relu.integration->bilan_rattrapage().postees, 0);
     }
 
+    // A sale raises the marks of both kinds of invoice over itself, as far
+    // as every invoice below it is accounted for: a purchase an older
+    // program left without its entry stops the purchases' mark, not the
+    // sales' one, whether the marks stood just below or were not kept yet.
+    void marques_apres_une_vente_data()
+    {
+        QTest::addColumn<bool>("sans_marques");
+        QTest::addColumn<bool>("achat_sans_ecriture");
+        QTest::newRow("vente juste au-dessus des marques") << false << false;
+        QTest::newRow("aucune marque encore") << true << false;
+        QTest::newRow("achat sans écriture entre les marques et la vente") << false << true;
+        QTest::newRow("aucune marque, achat sans écriture en dessous") << true << true;
+    }
+
+    void marques_apres_une_vente()
+    {
+        QFETCH(bool, sans_marques);
+        QFETCH(bool, achat_sans_ecriture);
+        Livres livres(true);
+        const qint64 premiere = m_boutique.vendre(100, QStringLiteral("ESPECES"));
+        if (sans_marques)
+            executer(QStringLiteral("DELETE FROM rattrapage_marques"));
+        if (achat_sans_ecriture)
+            executer(QStringLiteral("INSERT INTO Factures (Type_Facture, Date_Facture, Total_Montant, Montant_Paye) "
+                                    "VALUES ('ACHAT', ?, 100, 100)"),
+                     {AUJOURDHUI.toString(Qt::ISODate) + QStringLiteral(" 09:00:00")});
+        const qint64 vente = m_boutique.vendre(200, QStringLiteral("ESPECES"));
+        const auto marque = [](const char* sorte) {
+            return nombre(QStringLiteral("SELECT dernier_id FROM rattrapage_marques WHERE sorte = ?"),
+                          {QString::fromLatin1(sorte)});
+        };
+        QCOMPARE(marque("ventes"), vente);
+        QCOMPARE(marque("achats"), achat_sans_ecriture ? premiere : vente);
+    }
+
     // An event without an entry where the marks say every event was
     // checked: what another program or an older version can do to a file.
     // The next start posts it all the same, once.

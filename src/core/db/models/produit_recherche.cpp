@@ -372,35 +372,11 @@ Plan par_debuts(Session& s, const std::vector<Caractere>& cars, int champs)
     return plan;
 }
 
-// What the file looked like when a plan was made: no write since, by this
-// connection (its count of changed rows) or another (the data version), and
-// no change of its tables (the schema version), means the same plan.
-struct Etat {
-    QString connexion;
-    qint64 changements = -1, donnees = -1, schema = -1;
-    bool operator==(const Etat&) const = default;
-};
-
-Etat etat(Session& s)
-{
-    QSqlQuery& q = s.preparee(QStringLiteral(
-        "SELECT total_changes(), d.data_version, v.schema_version FROM pragma_data_version d, pragma_schema_version v"));
-    Session::exec(q);
-    Etat e;
-    e.connexion = s.identite_connexion();
-    if (q.next()) {
-        e.changements = q.value(0).toLongLong();
-        e.donnees = q.value(1).toLongLong();
-        e.schema = q.value(2).toLongLong();
-    }
-    q.finish();
-    return e;
-}
-
 // The last plans made on this thread: a keystroke's count and page, and the
 // next pages, plan their text once.
 struct PlanGarde {
-    Etat etat;
+    // The file as the plan saw it: the same state, the same plan.
+    EtatFichier etat;
     QString terme;
     int champs;
     Casse casse;
@@ -415,7 +391,7 @@ Plan planifier(Session& s, const QString& terme, int champs, Casse casse)
 {
     if (terme.isEmpty() || !(champs & (NOM | CATEGORIE | CODE_BARRE)))
         return {};
-    const Etat e = etat(s);
+    const EtatFichier e = s.etat_fichier();
     for (const PlanGarde& g : t_plans)
         if (g.etat == e && g.terme == terme && g.champs == champs && g.casse == casse)
             return g.plan;
@@ -428,7 +404,7 @@ Plan planifier(Session& s, const QString& terme, int champs, Casse casse)
 
 // Every trigram of a dense plan, kept as the plans are.
 struct TermesGardes {
-    Etat etat;
+    EtatFichier etat;
     QStringList debuts;
     int champs;
     std::optional<std::vector<Source>> sources;
@@ -437,7 +413,7 @@ thread_local std::vector<TermesGardes> t_termes;
 
 std::optional<std::vector<Source>> tous_les_termes(Session& s, const Plan& plan)
 {
-    const Etat e = etat(s);
+    const EtatFichier e = s.etat_fichier();
     for (const TermesGardes& g : t_termes)
         if (g.etat == e && g.debuts == plan.debuts && g.champs == plan.champs)
             return g.sources;
