@@ -19,7 +19,6 @@
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/logger_service.h"
-#include "core/services/points_de_controle.h"
 #include "core/signals/global_signals.h"
 #include "support/test_support.h"
 
@@ -75,12 +74,11 @@ int seuil_points_de_controle(Session& s)
 class TransactionBrute {
 public:
     // A connection of its own on the shop file, configured by the program's
-    // own engine and then stripped of its automatic checkpoint as the
-    // counter's connection is.
+    // own engine: it keeps the file's checkpoint rule as the counter's
+    // connection does.
     TransactionBrute() : m_moteur(std::make_shared<Engine>(get_manager().engine()->file_path()))
     {
         Session s(m_moteur);
-        PointsDeControle::sans_point_de_controle_automatique(s);
         QSqlDatabase db = s.database();
         q = std::make_unique<Requetes>(db);
     }
