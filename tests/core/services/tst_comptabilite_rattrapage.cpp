@@ -148,12 +148,16 @@ void oublier_parts_fournisseurs()
     executer(QStringLiteral("DELETE FROM parts_paiements_fournisseurs"));
 }
 
-// The file the SQL text `script` makes, through SQLite alone.
+// The shop file of an earlier version that the SQL text `script` fills, through SQLite alone.
 void creer_depuis_sql(const QString& fichier, const QString& script)
 {
-    QFile f(script);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(script));
-    const QByteArray sql = f.readAll();
+    // An earlier version's tables first, then what it held.
+    QByteArray sql;
+    for (const QString& chemin : {QStringLiteral(PELVOR_TABLES_VERSION_ANTERIEURE), script}) {
+        QFile f(chemin);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(chemin));
+        sql += f.readAll();
+    }
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(fichier).constData(), &db), SQLITE_OK);
     char* erreur = nullptr;
