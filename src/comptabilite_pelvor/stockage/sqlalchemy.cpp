@@ -782,9 +782,12 @@ StockageSQLAlchemy::~StockageSQLAlchemy() {
     }
 }
 
+QString StockageSQLAlchemy::nom_connexion_du_fil() const {
+    return prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+}
+
 void StockageSQLAlchemy::fermer_connexion_du_fil() {
-    const QString nom =
-        prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    const QString nom = nom_connexion_du_fil();
     {
         QMutexLocker l(&verrou_);
         const QString debut = nom + QLatin1Char('\n');
@@ -800,8 +803,7 @@ void StockageSQLAlchemy::fermer_connexion_du_fil() {
 }
 
 QSqlDatabase StockageSQLAlchemy::connexion() {
-    const QString nom =
-        prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    const QString nom = nom_connexion_du_fil();
     if (QSqlDatabase::contains(nom)) {
         QSqlDatabase db = QSqlDatabase::database(nom, false);
         if (db.isOpen()) return db;
@@ -828,8 +830,7 @@ QSqlDatabase StockageSQLAlchemy::connexion() {
 
 void StockageSQLAlchemy::definir_apres_ouverture(std::function<void(QSqlDatabase &)> reglage) {
     apres_ouverture_ = std::move(reglage);
-    const QString nom =
-        prefixe_connexions_ + QStringLiteral("_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    const QString nom = nom_connexion_du_fil();
     if (!apres_ouverture_ || !QSqlDatabase::contains(nom)) return;
     QSqlDatabase db = QSqlDatabase::database(nom, false);
     if (db.isOpen()) apres_ouverture_(db);

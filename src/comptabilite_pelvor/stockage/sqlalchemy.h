@@ -175,6 +175,8 @@ public:
     std::vector<EcritureIllisible> illisibles_derniere_lecture() const;
 
 private:
+    // This thread's connection's name: one per thread and store.
+    QString nom_connexion_du_fil() const;
     QSqlDatabase connexion();
     // A statement prepared once per connection and kept (the saving path).
     QSqlQuery &requete(QSqlDatabase &db, const QString &sql);

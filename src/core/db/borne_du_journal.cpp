@@ -1,7 +1,6 @@
 #include "core/db/borne_du_journal.h"
 
 #include <QFileInfo>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
@@ -49,10 +48,10 @@ int attente_habituelle(sqlite3* db)
 }
 
 // The RESTART checkpoint of a writer past the bound, its waits for the
-// others within `attente_ms` in all; SQLite's result code. Busy at once while another checkpoint
-// copies the log (the thread's, or another writer's): that one is nearly
-// done, and tried after again.
-int remettre_a_zero(sqlite3* db, const char* base, int attente_ms)
+// others within `attente_ms` in all; true when it was made. Busy at once
+// while another checkpoint copies the log (the thread's, or another
+// writer's): that one is nearly done, and tried after again.
+bool remettre_a_zero(sqlite3* db, const char* base, int attente_ms)
 {
     const int habituelle = attente_habituelle(db);
     const qint64 fin = maintenant_ms() + attente_ms;
@@ -65,7 +64,7 @@ int remettre_a_zero(sqlite3* db, const char* base, int attente_ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     sqlite3_busy_timeout(db, habituelle);
-    return code;
+    return code == SQLITE_OK;
 }
 
 // After every commit of a connection in WAL mode, with the log's frames.
@@ -84,11 +83,7 @@ int apres_commit(void* contexte, sqlite3* db, const char* base, int trames)
     const qint64 echec = r.dernier_echec_ms.load(std::memory_order_relaxed);
     if (echec != 0 && maintenant_ms() - echec < r.repos_ms.load(std::memory_order_relaxed))
         return SQLITE_OK;
-    const int code = remettre_a_zero(db, base, r.attente_ms.load(std::memory_order_relaxed));
-    if (code == SQLITE_OK) {
-        ++r.remises;
-    } else {
-        r.code_echec = code;
+    if (!remettre_a_zero(db, base, r.attente_ms.load(std::memory_order_relaxed))) {
         r.dernier_echec_ms = maintenant_ms();
         ++r.echecs;
     }
@@ -120,13 +115,6 @@ void suivre(sqlite3* db)
     if (!nom || !*nom)
         return;   // in memory, or a temporary file of SQLite's
     sqlite3_wal_hook(db, apres_commit, &regle(QString::fromUtf8(nom)));
-}
-
-void suivre(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        suivre(*static_cast<sqlite3* const*>(h.constData()));
 }
 
 } // namespace borne_du_journal

@@ -20,7 +20,6 @@
 // A restart that could not be made in its moment (a reader held on) is
 // tried again by the writers only after a pause, so that a long reader costs
 // the sales one wait a pause at most.
-#include <QSqlDatabase>
 #include <QString>
 
 #include <atomic>
@@ -42,19 +41,16 @@ struct Regle {
     std::atomic<int> repos_ms{1000};    // between a restart a writer could not make and the next try
     // What the writers met, for the thread's report.
     std::atomic<qint64> dernier_echec_ms{0};   // on the steady clock; 0: none
-    std::atomic<int> remises{0};               // restarts made at a commit
     std::atomic<int> echecs{0};                // restarts a commit could not make
-    std::atomic<int> code_echec{0};            // SQLite's result code of the last one
 };
 
 // The rule of the file at `chemin`.
 Regle& regle(const QString& chemin);
 
 // `db`, just opened on a file, follows that file's rule from now on.
-// Nothing for a database in memory. A later "PRAGMA wal_autocheckpoint"
-// on it puts SQLite's own rule back.
+// Nothing for a database in memory (or none). A later "PRAGMA
+// wal_autocheckpoint" on it puts SQLite's own rule back.
 void suivre(sqlite3* db);
-void suivre(const QSqlDatabase& db);
 
 // Milliseconds on the steady clock, as `dernier_echec_ms` counts them.
 qint64 maintenant_ms();

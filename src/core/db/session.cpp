@@ -276,7 +276,7 @@ QString Engine::connection_for_this_thread()
     run_plain(db, QStringLiteral("PRAGMA synchronous=FULL"));
     run_plain(db, QStringLiteral("PRAGMA busy_timeout=5000"));
     run_plain(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
-    borne_du_journal::suivre(db);
+    borne_du_journal::suivre(poignee_sqlite(db));
     state_of(name).db = db; // registers the connection for closing at thread end
     return name;
 }
@@ -331,16 +331,20 @@ QSqlDatabase Session::database() const
     return QSqlDatabase::database(m_connection, false);
 }
 
+sqlite3* poignee_sqlite(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
+                                                                 : nullptr;
+}
+
 QString Session::identite_connexion() const
 {
     QSqlDatabase db = database();
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     // Built without QString::arg: a sale asks for it, and arg()'s locale
     // handling costs more than the rest of this check.
     return db.connectionName() + QLatin1Char('|') + QString::number(reinterpret_cast<quintptr>(db.driver()))
-           + QLatin1Char('|')
-           + QString::number(reinterpret_cast<quintptr>(h.isValid() ? *static_cast<void* const*>(h.constData())
-                                                                    : nullptr));
+           + QLatin1Char('|') + QString::number(reinterpret_cast<quintptr>(poignee_sqlite(db)));
 }
 
 EtatFichier Session::etat_fichier() const
@@ -371,8 +375,7 @@ QSqlQuery& Session::preparee(const QString& sql) const
 {
     ConnectionState& st = state();
     QSqlDatabase db = database();
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    const void* handle = h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
+    const void* handle = poignee_sqlite(db);
     if (handle != st.prepared_handle) {
         st.prepared.clear();
         st.prepared_handle = handle;

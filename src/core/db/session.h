@@ -61,6 +61,12 @@ namespace session_detail {
 struct ConnectionState;
 }
 
+struct sqlite3;
+
+// The SQLite connection under the open Qt connection `db`; null for another
+// driver or a closed connection.
+sqlite3* poignee_sqlite(const QSqlDatabase& db);
+
 // What the file looks like to one connection. Two equal states mean no
 // write in between, by this connection (its count of changed rows) or by
 // another, in this program or another (the data version), and no change of

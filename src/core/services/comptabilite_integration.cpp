@@ -141,7 +141,7 @@ ComptabiliteIntegration::ComptabiliteIntegration(std::shared_ptr<StockageInterfa
 {
     // The store's connections keep the log's bound as the shop's do.
     if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
-        sql->definir_apres_ouverture([](QSqlDatabase& db) { borne_du_journal::suivre(db); });
+        sql->definir_apres_ouverture([](QSqlDatabase& db) { borne_du_journal::suivre(poignee_sqlite(db)); });
     journal()->info("🔧 Service Comptabilité intégré");
 }
 

@@ -182,7 +182,7 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms)
     sqlite3* db = connexion(m_presse, nullptr);
     if (!db)
         return false;
-    // No wait at all: no handler, busy at once.
+    // A wait of 0 sets no handler: busy at once.
     sqlite3_busy_timeout(db, attente_ms);
     for (int essai = 0; essai < essais; ++essai) {
         if (essai > 0 && arret_dans(m_options.pause_ms))
@@ -209,23 +209,22 @@ bool PointsDeControle::arret_dans(int ms)
 
 void PointsDeControle::regler_bornes(const Regard& r)
 {
-    const bool court = r.place >= 0 && r.place < m_options.place_min_octets;
-    m_borne = court ? m_options.borne_disque_court_octets : m_options.borne_octets;
-    m_borne_dure = court ? m_options.borne_disque_court_octets : m_options.borne_dure_octets;
+    m_court = r.place >= 0 && r.place < m_options.place_min_octets;
+    m_borne = m_court ? m_options.borne_disque_court_octets : m_options.borne_octets;
+    m_borne_dure = m_court ? m_options.borne_disque_court_octets : m_options.borne_dure_octets;
     m_regle.borne_octets = m_borne_dure;
     // Short of room, a log let grow for a pause may take what the file
     // needs: the writers try again at every commit past the bound.
-    m_regle.repos_ms = court ? 0 : m_options.repos_dure_ms;
+    m_regle.repos_ms = m_court ? 0 : m_options.repos_dure_ms;
     if (r.journal.page > 0)
         m_regle.octets_par_trame = r.journal.page + TETE_DE_TRAME;
 }
 
 void PointsDeControle::signaler(const Regard& r, Signal& s) const
 {
-    const bool court = m_borne < m_options.borne_octets;
-    if (court != s.court) {
-        s.court = court;
-        if (court)
+    if (m_court != s.court) {
+        s.court = m_court;
+        if (m_court)
             journal()->warn("⚠️ Place disque faible pour {} ({} Mo libres) : son journal est gardé sous {} Mo",
                             m_chemin.toStdString(), en_mo(r.place).toStdString(), en_mo(m_borne).toStdString());
         else
@@ -247,9 +246,10 @@ void PointsDeControle::signaler(const Regard& r, Signal& s) const
     s.dit = true;
     const QString cause =
         m_regle.echecs > 0 && m_cause.isEmpty() ? CAUSE_PAS_DE_PAUSE : m_cause.isEmpty() ? CAUSE_VITESSE : m_cause;
+    const QString secondes = QString::number(double(s.depuis.elapsed()) / 1000.0, 'f', 1);
     journal()->warn("⚠️ Le journal de {} dépasse {} Mo depuis {} s ({} Mo) : {}", m_chemin.toStdString(),
-                    en_mo(m_borne).toStdString(), QString::number(double(s.depuis.elapsed()) / 1000.0, 'f', 1).toStdString(),
-                    en_mo(r.journal.octets).toStdString(), cause.toStdString());
+                    en_mo(m_borne).toStdString(), secondes.toStdString(), en_mo(r.journal.octets).toStdString(),
+                    cause.toStdString());
 }
 
 void PointsDeControle::veiller()
@@ -320,9 +320,8 @@ void PointsDeControle::veiller()
                                 || (ecrit && depuis_ecrit.elapsed() >= m_options.delai_max_ms)));
         // A file larger than what is kept, given back at the first moment
         // without writes; at once while the disk is short.
-        const bool court = m_borne < m_options.borne_octets;
         const bool a_rendre = r.fichier > m_options.reste_octets;
-        const bool rendre = a_rendre && (sans_ecriture || court);
+        const bool rendre = a_rendre && (sans_ecriture || m_court);
         if (!du && !rendre)
             continue;
 
@@ -335,7 +334,7 @@ void PointsDeControle::veiller()
         // speed, then started again.
         const bool au_dela = r.journal.octets >= m_borne;
         // Tried again after the next write seen, or the next while.
-        sqlite3* db = au_dela || court ? connexion(m_presse, nullptr) : connexion(m_au_calme, vfs_au_calme());
+        sqlite3* db = au_dela || m_court ? connexion(m_presse, nullptr) : connexion(m_au_calme, vfs_au_calme());
         if (!db) {
             m_cause = CAUSE_OUVERTURE;
             continue;

@@ -121,7 +121,9 @@ private:
     sqlite3* m_au_calme = nullptr;
     sqlite3* m_presse = nullptr;
     bool m_fini = false;              // the thread has closed them
-    // Thread only: the bounds in force, and why the log was last kept.
+    // Thread only: the bounds in force (lowered while the disk is short of
+    // room), and why the log was last kept.
+    bool m_court = false;
     qint64 m_borne = 0;
     qint64 m_borne_dure = 0;
     QString m_cause;

@@ -148,6 +148,16 @@ void oublier_parts_fournisseurs()
     executer(QStringLiteral("DELETE FROM parts_paiements_fournisseurs"));
 }
 
+// The calendar year `annee` stored closed in the books of `fichier`.
+void clore_l_exercice(const QString& fichier, int annee)
+{
+    auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(fichier);
+    s->initialiser();
+    modeles::Exercice clos = modeles::Exercice::annee_civile(annee);
+    clos.cloturer();
+    s->sauvegarder_exercice(clos);
+}
+
 // The shop file of an earlier version that the SQL text `script` fills, through SQLite alone.
 void creer_depuis_sql(const QString& fichier, const QString& script)
 {
@@ -599,13 +609,7 @@ private slots:
     {
         QFETCH(Histoire, evenement);
         QFETCH(QString, attendu);
-        {
-            auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path());
-            s->initialiser();
-            modeles::Exercice clos = modeles::Exercice::annee_civile(ANNEE - 1);
-            clos.cloturer();
-            s->sauvegarder_exercice(clos);
-        }
+        clore_l_exercice(m_base->db_path(), ANNEE - 1);
         const QString debut = attendu.arg(evenement(m_boutique));
         JournalCapture journal(QStringLiteral("core.services.comptabilite_integration"));
         Livres livres(true, false);
@@ -878,13 +882,7 @@ private slots:
 
     void vente_en_exercice_clos()
     {
-        {
-            auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path());
-            s->initialiser();
-            modeles::Exercice clos = modeles::Exercice::annee_civile(ANNEE);
-            clos.cloturer();
-            s->sauvegarder_exercice(clos);
-        }
+        clore_l_exercice(m_base->db_path(), ANNEE);
         Livres livres(true);
         QSignalSpy avis(&notification_signals(), &NotificationSignals::show_popup);
         const qint64 vente = m_boutique.vendre(1200, QStringLiteral("ESPECES"));
@@ -946,13 +944,7 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QVariantMap, changement);
         QFETCH(QString, refus);
-        {
-            auto s = std::make_shared<comptabilite_pelvor::stockage::StockageSQLAlchemy>(m_base->db_path());
-            s->initialiser();
-            modeles::Exercice clos = modeles::Exercice::annee_civile(ANNEE - 1);
-            clos.cloturer();
-            s->sauvegarder_exercice(clos);
-        }
+        clore_l_exercice(m_base->db_path(), ANNEE - 1);
         Livres livres(true);
         const qint64 posee = m_boutique.depenser(500, QStringLiteral("ESPECES"));
         QVERIFY(posee);
