@@ -83,6 +83,11 @@ void verifier(sqlite3* db, int code, const char* quoi)
     throw Echec{phrase(code)};
 }
 
+void executer(sqlite3* db, const char* sql)
+{
+    verifier(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql);
+}
+
 Base ouvrir_nom(const QByteArray& nom, int flags)
 {
     sqlite3* db = nullptr;
@@ -106,23 +111,32 @@ Base ouvrir(const QString& chemin, bool ecriture)
 // Without a log of its own, the file holds all its content and nobody
 // writes it, so it is read as a file that never changes, which makes
 // nothing beside it. A log that came with it holds part of its content:
-// that copy is read with its log.
+// that copy is read with its log, by a connection that keeps the log's index
+// in its own memory (exclusive locking: no index file beside it) and never
+// checkpoints when it closes, so the file and its log stay as they came. A
+// copy that cannot be opened for writing is read as SQLite reads it.
+Base ouvrir_avec_son_journal(const QString& absolu)
+{
+    Base db = ouvrir_nom(QFile::encodeName(absolu), SQLITE_OPEN_READWRITE);
+    if (sqlite3_db_readonly(db.get(), "main") == 1)
+        return ouvrir(absolu, false);
+    int fait = 0;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &fait);
+    executer(db.get(), "PRAGMA locking_mode=EXCLUSIVE");
+    return db;
+}
+
 Base ouvrir_copie(const QString& chemin)
 {
     const QString absolu = QFileInfo(chemin).absoluteFilePath();
     if (QFileInfo(absolu + QStringLiteral("-wal")).size() > 0)
-        return ouvrir(absolu, false);
+        return ouvrir_avec_son_journal(absolu);
     // SQLite's URI: "file:" then the path, "//" before a path from the root
     // (an empty authority), the path in UTF-8 with its '?', '#' and '%' escaped.
     const QByteArray chemin_uri = QUrl::toPercentEncoding(absolu, "/:");
     const QByteArray uri = QByteArrayLiteral("file:") + (absolu.startsWith(QLatin1Char('/')) ? "//" : "") + chemin_uri
                            + QByteArrayLiteral("?immutable=1");
     return ouvrir_nom(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-}
-
-void executer(sqlite3* db, const char* sql)
-{
-    verifier(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql);
 }
 
 // The first column of each row of `sql`, its one parameter bound to `valeur`

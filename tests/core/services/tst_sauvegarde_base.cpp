@@ -28,6 +28,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <spdlog/spdlog.h>
 #include <zip.h>
 
@@ -132,6 +134,24 @@ void en_journal_wal(const QString& fichier, int page = 0)
     QCOMPARE(int(contenu(fichier).at(18)), 2);
     QVERIFY(!QFile::exists(fichier + QStringLiteral("-wal")));
     QVERIFY(!QFile::exists(fichier + QStringLiteral("-shm")));
+}
+
+// The copy in WAL mode as copied with its own log beside it: one more
+// expense in the log, not yet in the file, and no index file.
+void avec_son_journal(const QString& fichier)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(fichier).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    int fait = 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &fait);
+    const int code = sqlite3_exec(db,
+                                  "PRAGMA wal_autocheckpoint=0; INSERT INTO depenses (categorie, montant, description, "
+                                  "date_depense) VALUES ('Transport', 250, 'dans le journal', '2026-01-02 09:00:00');",
+                                  nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    QCOMPARE(code, SQLITE_OK);
+    QVERIFY(QFileInfo(fichier + QStringLiteral("-wal")).size() > 0);
+    QVERIFY(QFile::remove(fichier + QStringLiteral("-shm")));
 }
 
 // An archive holding the given members (name -> content), deflated.
@@ -549,13 +569,20 @@ private slots:
         QTest::addColumn<QStringList>("sql");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("raison");
+        QTest::addColumn<bool>("journal");   // copied with its own log
         const QString nom = QStringLiteral("backup_wal.db");
         QTest::newRow("refusée : sans la caisse") << nom << QStringList{QStringLiteral("DROP TABLE mouvements_caisse")}
-                                                 << 0 << QStringLiteral("il manque la table mouvements_caisse");
-        QTest::newRow("restaurée") << nom << QStringList() << 0 << QString();
-        QTest::newRow("restaurée : autre taille de page") << nom << QStringList() << 8192 << QString();
+                                                 << 0 << QStringLiteral("il manque la table mouvements_caisse") << false;
+        QTest::newRow("restaurée") << nom << QStringList() << 0 << QString() << false;
+        QTest::newRow("restaurée : autre taille de page") << nom << QStringList() << 8192 << QString() << false;
         QTest::newRow("restaurée : nom à espaces, accent, # et %")
-            << QStringLiteral("backup_copie de Aïcha #2 100%.db") << QStringList() << 0 << QString();
+            << QStringLiteral("backup_copie de Aïcha #2 100%.db") << QStringList() << 0 << QString() << false;
+        QTest::newRow("restaurée : avec son journal") << nom << QStringList() << 0 << QString() << true;
+        QTest::newRow("restaurée : avec son journal, autre taille de page")
+            << nom << QStringList() << 8192 << QString() << true;
+        QTest::newRow("refusée : avec son journal, sans la caisse")
+            << nom << QStringList{QStringLiteral("DROP TABLE mouvements_caisse")} << 0
+            << QStringLiteral("il manque la table mouvements_caisse") << true;
     }
 
     void copie_en_wal_sans_trace()
@@ -564,17 +591,25 @@ private slots:
         QFETCH(QStringList, sql);
         QFETCH(int, page);
         QFETCH(QString, raison);
+        QFETCH(bool, journal);
         const QString d = dossier(QStringLiteral("copies_wal"));
         for (const QString& f : QDir(d).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(QDir(d).filePath(f));
         const QString fichier = QDir(d).filePath(nom);
         copie_a_la_main(m_db->db_path(), fichier, sql);
         en_journal_wal(fichier, page);
-        const int dans_la_copie = compter(fichier, QStringLiteral("depenses"));
+        int dans_la_copie = compter(fichier, QStringLiteral("depenses"));
+        if (journal) {
+            avec_son_journal(fichier);
+            ++dans_la_copie;
+        }
         const QStringList avant = QDir(d).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray octets = contenu(fichier) + contenu(fichier + QStringLiteral("-wal"));
 
         const auto r = sauvegarde::restaurer(m_db->db_path(), fichier, d, {}, true);
         QCOMPARE(r.ok, raison.isEmpty());
+        // Read, never written: its log is not copied into it.
+        QVERIFY(contenu(fichier) + contenu(fichier + QStringLiteral("-wal")) == octets);
         QVERIFY2(r.message.contains(raison), qPrintable(r.message));
         QStringList apres = QDir(d).entryList(QDir::Files | QDir::Hidden);
         if (r.ok) {
