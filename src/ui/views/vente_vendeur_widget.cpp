@@ -11,17 +11,22 @@
 #include "ui/widgets/ventes/produit_selector.h"
 #include "ui/widgets/ventes/produits_panel.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -143,6 +148,7 @@ VenteVendeurWidget::VenteVendeurWidget(qint64 id_utilisateur_, const QString& gu
 
 VenteVendeurWidget::~VenteVendeurWidget()
 {
+    qApp->removeEventFilter(this);
     // The panels refer to the controller: they go first.
     delete produits_panel;
     delete panier_panel;
@@ -212,6 +218,35 @@ void VenteVendeurWidget::setup_ui(const QString& nom_vendeur)
     connect(panier_panel->cancel_btn, &QPushButton::clicked, produits_panel, &ProduitsPanel::prendre_le_clavier);
     // After every other click on the cart (a card gives it back itself).
     connect(panier_panel, &PanierPanel::geste_termine, produits_panel, &ProduitsPanel::prendre_le_clavier);
+    // A press that nothing answers (an empty spot of the grid or of the cart,
+    // a label, a disabled button) gives the keyboard to the scroll area that
+    // holds it, where a scan is lost: the release hands it back. Watched
+    // from the application, so a widget the counter makes later (a cart
+    // line, the next page's cards) is covered too.
+    qApp->installEventFilter(this);
+}
+
+bool VenteVendeurWidget::eventFilter(QObject* objet, QEvent* evenement)
+{
+    // Before the widget itself sees the release: a handler that wants the
+    // keyboard elsewhere (an unreadable quantity) has the last word.
+    if (evenement->type() == QEvent::MouseButtonRelease && objet->isWidgetType()) {
+        const auto* cible = static_cast<QWidget*>(objet);
+        if (isAncestorOf(cible) && !dans_un_champ(cible))
+            produits_panel->prendre_le_clavier();
+    }
+    return QWidget::eventFilter(objet, evenement);
+}
+
+bool VenteVendeurWidget::dans_un_champ(const QWidget* cible) const
+{
+    // A list opens at the press on its box; the clicks in the open list go
+    // to a window of its own and never reach the counter.
+    const ProduitSelectorWidget* selecteur = panier_panel->produit_selector;
+    const QWidget* const champs[] = {produits_panel->search_input, selecteur->qte_input, selecteur->unite_combo,
+                                     panier_panel->combo_client};
+    return std::any_of(std::begin(champs), std::end(champs),
+                       [cible](const QWidget* champ) { return champ == cible || champ->isAncestorOf(cible); });
 }
 
 void VenteVendeurWidget::showEvent(QShowEvent* event)

@@ -4,9 +4,10 @@
 // controller of the sales made on it, recorded under the logged-in seller.
 // Whenever it comes back to the front (opened, a sale validated or a ticket
 // cancelled, the payment dialog or the till page closed) and after every
-// mouse action on it (a card, the add button, a cart line's buttons, a
-// customer, a unit or a quantity chosen) the keyboard is in the product
-// search, and no button takes a space or an Enter typed there.
+// mouse action on it (a card, a button, a customer, a unit or a quantity
+// chosen, a click anywhere outside the search and the quantity) the keyboard
+// is in the product search. Its buttons are reached by a deliberate Tab
+// only, and a Return presses none of them.
 //
 // Start-up (seller role) shows it as the program's window; the main window
 // puts it in a modal dialog. Both build it with the logged-in user's id:
@@ -80,8 +81,15 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Every mouse release in the program: one on the counter outside the
+    // fields a cashier types in or chooses from gives the keyboard back to
+    // the search.
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
     void setup_ui(const QString& nom_vendeur);
+    // `cible` is the search, the quantity or a customer or unit list, or
+    // part of one: the fields a cashier types in or chooses from.
+    bool dans_un_champ(const QWidget* cible) const;
     QString m_nom_vendeur;
 };

@@ -26,6 +26,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -39,9 +40,12 @@
 #include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -149,7 +153,18 @@ void choisir(QComboBox* liste, const QString& texte)
 }
 
 // A mouse action at the counter, after which a scan comes.
-enum class Geste { Carte, Ajout, AjoutSecond, Plus, Moins, Corbeille, Client, NouveauClient, Unite, Quantite };
+enum class Geste {
+    Carte, Ajout, AjoutSecond, Plus, Moins, Corbeille, Client, NouveauClient, Unite, Quantite,
+    GrilleVide, PanierVide, NomDeLigne, MoinsInactif
+};
+
+// Names each button of `fenetre` that is pressed while `temoin` lives.
+void noter_les_pressions(QWidget& fenetre, QObject& temoin, QStringList& presses)
+{
+    for (QAbstractButton* b : fenetre.findChildren<QAbstractButton*>())
+        QObject::connect(b, &QAbstractButton::pressed, &temoin,
+                         [&presses, b] { presses << b->metaObject()->className() + QLatin1Char(' ') + b->text(); });
+}
 
 } // namespace
 
@@ -1071,9 +1086,7 @@ private slots:
 
             QStringList presses;
             QObject temoin;
-            for (QAbstractButton* b : fenetre->findChildren<QAbstractButton*>())
-                connect(b, &QAbstractButton::pressed, &temoin,
-                        [&presses, b] { presses << b->metaObject()->className() + QLatin1Char(' ') + b->text(); });
+            noter_les_pressions(*fenetre, temoin, presses);
             const QStringList boites = guichet.boites;
             QWidget* cible = QApplication::focusWidget();
             QVERIFY(cible);
@@ -1136,7 +1149,9 @@ private slots:
     // left them. The add button, disabled by its own add, once gave the
     // keyboard to VALIDER (the scan's space opened the payment, its Enter
     // paid a sale nobody asked for) or to ANNULER; a rebuilt cart line gave
-    // it to the customer list (the scan's "A" picked Aminata).
+    // it to the customer list (the scan's "A" picked Aminata). A click that
+    // nothing answers (an empty spot, a label, a disabled button) gave it to
+    // the scroll area under it, where the scan was lost.
     void clavier_apres_un_clic_data()
     {
         QTest::addColumn<Geste>("geste");
@@ -1150,6 +1165,10 @@ private slots:
         QTest::newRow("nouveau client fermé") << Geste::NouveauClient;
         QTest::newRow("unité choisie") << Geste::Unite;
         QTest::newRow("flèche de quantité") << Geste::Quantite;
+        QTest::newRow("place vide de la grille") << Geste::GrilleVide;
+        QTest::newRow("place vide du panier") << Geste::PanierVide;
+        QTest::newRow("nom d'une ligne") << Geste::NomDeLigne;
+        QTest::newRow("- éteint d'une ligne") << Geste::MoinsInactif;
     }
     void clavier_apres_un_clic()
     {
@@ -1175,13 +1194,17 @@ private slots:
         ProduitSelectorWidget* selecteur = panier->produit_selector;
         QLineEdit* recherche = ecran.produits_panel->search_input;
 
-        if (geste == Geste::AjoutSecond || geste == Geste::Plus || geste == Geste::Moins || geste == Geste::Corbeille) {
+        const auto parmi = [geste](std::initializer_list<Geste> gestes) {
+            return std::find(gestes.begin(), gestes.end(), geste) != gestes.end();
+        };
+        const bool sur_une_ligne = parmi({Geste::Plus, Geste::Moins, Geste::Corbeille, Geste::NomDeLigne, Geste::MoinsInactif});
+        if (sur_une_ligne || parmi({Geste::AjoutSecond, Geste::PanierVide})) {
             presser(ecran.produits_panel->carte_produit(autre));
-            ajouter(panier, QStringLiteral("Unité"), 2);
+            // One piece: its "-" is off.
+            ajouter(panier, QStringLiteral("Unité"), geste == Geste::MoinsInactif ? 1 : 2);
             QCOMPARE(int(panier->panier.size()), 1);
         }
-        if (geste != Geste::Client && geste != Geste::NouveauClient && geste != Geste::Plus && geste != Geste::Moins
-            && geste != Geste::Corbeille)
+        if (!sur_une_ligne && !parmi({Geste::Client, Geste::NouveauClient}))
             presser(ecran.produits_panel->carte_produit(article));
         switch (geste) {
         case Geste::Ajout:
@@ -1190,13 +1213,32 @@ private slots:
             break;
         case Geste::Plus:
         case Geste::Moins:
-        case Geste::Corbeille: {
+        case Geste::Corbeille:
+        case Geste::NomDeLigne:
+        case Geste::MoinsInactif: {
             LignePanierWidget* ligne = panier->lignes_affichees().value(0);
             QVERIFY(ligne);
-            QTest::mouseClick(geste == Geste::Plus    ? ligne->btn_plus
-                              : geste == Geste::Moins ? ligne->btn_moins
-                                                      : ligne->btn_supprimer,
-                              Qt::LeftButton);
+            QWidget* cible = geste == Geste::Plus        ? ligne->btn_plus
+                             : geste == Geste::Corbeille ? ligne->btn_supprimer
+                                                         : ligne->btn_moins;
+            if (geste == Geste::NomDeLigne) {
+                const QList<QLabel*> etiquettes = ligne->findChildren<QLabel*>();
+                const auto nom = std::find_if(etiquettes.begin(), etiquettes.end(),
+                                              [](QLabel* l) { return l->text() == QLatin1String("Savon Madar"); });
+                QVERIFY(nom != etiquettes.end());
+                cible = *nom;
+            }
+            QCOMPARE(cible->isEnabled(), geste != Geste::MoinsInactif);
+            QTest::mouseClick(cible, Qt::LeftButton);
+            break;
+        }
+        case Geste::GrilleVide:
+        case Geste::PanierVide: {
+            // Below the cards, or below the cart's line.
+            QWidget* zone = geste == Geste::GrilleVide ? ecran.produits_panel->produits_container : panier->cart_container;
+            const QPoint vide(zone->width() / 2, zone->height() - 12);
+            QVERIFY(!zone->childAt(vide));
+            QTest::mouseClick(zone, Qt::LeftButton, {}, vide);
             break;
         }
         case Geste::Client:
@@ -1248,9 +1290,7 @@ private slots:
         const double factures = valeur(QStringLiteral("SELECT COUNT(*) FROM Factures"));
         QStringList presses;
         QObject temoin;
-        for (QAbstractButton* b : ecran.findChildren<QAbstractButton*>())
-            connect(b, &QAbstractButton::pressed, &temoin,
-                    [&presses, b] { presses << b->metaObject()->className() + QLatin1Char(' ') + b->text(); });
+        noter_les_pressions(ecran, temoin, presses);
 
         // The scanner types into whatever holds the keyboard, key after key.
         for (const QChar c : QStringLiteral("Article 01"))
@@ -1265,6 +1305,71 @@ private slots:
         QVERIFY2(guichet.autres.isEmpty(), qPrintable(guichet.autres.join('\n')));
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), factures);
         QCOMPARE(etat(), avant);
+    }
+
+    // A cashier without a mouse reaches VALIDER by Tab from the search and
+    // presses it with a space, as the counter allowed before its buttons
+    // gave up the keyboard. Return presses no counter button, not even in
+    // the main window's dialog, where the default button takes it: a scan
+    // typed while a Tab left VALIDER the keyboard is lost, but pays nothing.
+    void valider_par_tabulation_data()
+    {
+        QTest::addColumn<QString>("frappe");     // typed once VALIDER holds the keyboard
+        QTest::addColumn<bool>("entree");        // then Return
+        QTest::addColumn<int>("paiements");      // payment dialogs opened
+        QTest::newRow("espace") << " " << false << 1;
+        QTest::newRow("code et Entrée") << "6130001234567" << true << 0;
+    }
+    void valider_par_tabulation()
+    {
+        QFETCH(QString, frappe);
+        QFETCH(bool, entree);
+        QFETCH(int, paiements);
+        qint64 article = 0;
+        session_scope([&](Session& s) { article = produit(s, QStringLiteral("Article 01"), 1500, 40); });
+        qApp->setStyleSheet(theme::StyleManager::_get_base_qss() + theme::StyleManager::_get_pelvor_qss());
+        const auto sans_theme = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Guichetier guichet;
+        QDialog hote;
+        auto* disposition = new QVBoxLayout(&hote);
+        auto* ecran = new VenteVendeurWidget(m_vendeur, QStringLiteral("Caisse Principale"), 50000, QString(), &hote);
+        disposition->addWidget(ecran);
+        hote.resize(1366, 768);
+        hote.show();
+        hote.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&hote));
+        PanierPanel* panier = ecran->panier_panel;
+        QLineEdit* recherche = ecran->produits_panel->search_input;
+        presser(ecran->produits_panel->carte_produit(article));
+        ajouter(panier, QStringLiteral("Unité"), 1);
+        QCOMPARE(QApplication::focusWidget(), recherche);
+
+        for (int i = 0; i < 30 && QApplication::focusWidget() != panier->validate_btn; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), panier->validate_btn);
+
+        QStringList presses;
+        QObject temoin;
+        noter_les_pressions(hote, temoin, presses);
+        for (const QChar c : frappe)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        if (entree)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QCOMPARE(guichet.paiements, paiements);
+        QCOMPARE(presses, paiements ? QStringList{QStringLiteral("QPushButton ✅ VALIDER")} : QStringList());
+        QVERIFY2(guichet.boites.isEmpty(), qPrintable(guichet.boites.join('\n')));
+        QVERIFY2(guichet.autres.isEmpty(), qPrintable(guichet.autres.join('\n')));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), 0.0);
+        QCOMPARE(int(panier->panier.size()), 1);
+        QVERIFY(recherche->text().isEmpty());
+        // Once the payment is closed the next scan lands in the search; a
+        // scan lost on VALIDER leaves it the keyboard.
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        hote.activateWindow();
+        QApplication::setActiveWindow(&hote);
+        QTRY_COMPARE(QApplication::activeWindow(), &hote);
+        QCOMPARE(QApplication::focusWidget(), paiements ? static_cast<QWidget*>(recherche) : panier->validate_btn);
     }
 
     // ---- the whole road -----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/utils/stock_texte.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/ventes/bouton_comptoir.h"
 #include "ui/widgets/ventes/produit_card.h"
 
 #include <QHBoxLayout>
@@ -111,13 +112,11 @@ void LignePanierWidget::setup_ui()
     connect(btn_supprimer, &QPushButton::clicked, this, [this] { emit ligne_supprimee(index); });
     layout->addWidget(btn_supprimer);
 
-    // Pressed by the mouse only. A row is made after its screen turned the
-    // buttons' Enter off, and is rebuilt on each change: a clicked button
-    // holding the keyboard would vanish and hand it to the customer list.
-    for (QPushButton* b : {btn_moins, btn_plus, btn_supprimer}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-    }
+    // A row is made after its screen turned the buttons' Enter off, and is
+    // rebuilt on each change: a clicked button holding the keyboard would
+    // vanish and hand it to the customer list.
+    for (QPushButton* b : {btn_moins, btn_plus, btn_supprimer})
+        vente_vendeur::bouton_au_tab(b);
 }
 
 QPushButton* LignePanierWidget::_create_qte_btn(const QString& text, const QString& hover_color)

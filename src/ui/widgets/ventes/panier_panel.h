@@ -2,10 +2,11 @@
 // The right panel of the seller screen: the cart (header with line count and
 // total, customer choice, the cart line rows, the product selector, validate
 // and cancel) and the operations that change it. The cart lives here; the
-// sales controller receives it only when the payment is confirmed. None of
-// its buttons takes the keyboard, and the end of every mouse action on it is
-// announced: a scanner types at any moment, and what it types must land
-// where the screen wants it, never press a button or pick a customer.
+// sales controller receives it only when the payment is confirmed. Its
+// buttons are reached by Tab only, never by a click, and the end of every
+// mouse action on it is announced: a scanner types at any moment, and what
+// it types must land where the screen wants it, never press a button or
+// pick a customer.
 #include "ui/widgets/ventes/validation_dialog.h"
 #include "ui/widgets/ventes/produit_card.h"
 

@@ -4,7 +4,8 @@
 // unit, the unit (base unit first, then the sub-units) and the add button.
 // A choice made there with the mouse (a unit, a quantity stepped by its
 // arrows or the wheel) is announced, so that the screen can give the
-// keyboard back to where a scan lands; the add button never takes it.
+// keyboard back to where a scan lands; the add button takes it from a Tab
+// only.
 #include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/ventes/produit_card.h"
 
