@@ -339,7 +339,7 @@ std::unique_ptr<QWidget> AppContext::creer_fenetre(const ChoixFenetre& choix)
     const qint64 id = choix.id_utilisateur.toLongLong();
     if (choix.fenetre == ChoixFenetre::Fenetre::Vendeur) {
         return std::make_unique<VenteVendeurWidget>(id, choix.guichet, choix.fonds_initial,
-                                                    choix.nom_utilisateur);
+                                                    choix.nom_utilisateur, choix.role_utilisateur);
     }
     return std::make_unique<MainWindow>(id, choix.nom_utilisateur, choix.role_utilisateur);
 }

@@ -55,4 +55,14 @@ void refuser_acces(QWidget* parent)
     QMessageBox::warning(parent, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
 }
 
+bool verifier_acces(QWidget* parent, const GestionnaireAccesSimple* acces, const QStringList& pages)
+{
+    if (acces)
+        for (const QString& page : pages)
+            if (acces->peut_acceder(page))
+                return true;
+    refuser_acces(parent);
+    return false;
+}
+
 } // namespace main_window

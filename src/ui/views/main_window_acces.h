@@ -5,6 +5,7 @@
 #include "core/auth/autorisation.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -33,5 +34,9 @@ QString page_pour(const QString& dialog_type);
 bool est_module_connu(const QString& dialog_type);
 // The box of a refused page: "Accès refusé", "Vous n'avez pas les droits".
 void refuser_acces(QWidget* parent);
+// Asked at the top of an action a window reached from elsewhere offers:
+// whether `acces` grants one of `pages`; if not, the refusal box has been
+// shown over `parent`. Without an access object nothing is granted.
+bool verifier_acces(QWidget* parent, const GestionnaireAccesSimple* acces, const QStringList& pages);
 
 } // namespace main_window

@@ -20,7 +20,7 @@ QHash<QString, FabriqueModule>& fabriques_modules()
         {QStringLiteral("vente"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
              auto ecran = std::make_unique<VenteVendeurWidget>(f.id_utilisateur(), QStringLiteral("Caisse Principale"),
-                                                               50000, f.nom_utilisateur());
+                                                               50000, f.nom_utilisateur(), f.gestionnaire().role());
              QObject::connect(ecran.get(), &VenteVendeurWidget::vente_validee, &f,
                               [&f, vue = ecran.get()](qint64 numero) { f.on_vente_validee(numero, vue->window()); });
              return ecran;
@@ -39,7 +39,7 @@ QHash<QString, FabriqueModule>& fabriques_modules()
          }},
         {QStringLiteral("client"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {
-             return std::make_unique<ClientDialog>(&f, f.id_utilisateur());
+             return std::make_unique<ClientDialog>(&f, f.id_utilisateur(), &f.gestionnaire());
          }},
         {QStringLiteral("fournisseur"),
          [](MainWindow& f) -> std::unique_ptr<QWidget> {

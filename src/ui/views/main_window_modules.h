@@ -7,12 +7,13 @@
 // Every factory builds a new screen at each opening, with the main window as
 // parent:
 // - "vente": the seller screen (VenteVendeurWidget) for the logged-in user
-//   (fenetre.id_utilisateur(), "Caisse Principale", 50000), its vente_validee
-//   connected to fenetre.on_vente_validee; the main window wraps it in its
-//   sales dialog.
+//   (fenetre.id_utilisateur(), "Caisse Principale", 50000, the user's name
+//   and role), its vente_validee connected to fenetre.on_vente_validee; the
+//   main window wraps it in its sales dialog.
 // - "achat", "stock", "compta", "client", "fournisseur", "depense",
 //   "dashboard": the module's QDialog, run with exec(); the expenses window
-//   gets the logged-in user's id (its till movements are written for them).
+//   gets the logged-in user's id (its till movements are written for them),
+//   the customer window that id and the main window's access object.
 // - "parametres": the settings QDialog, its parametres_modifies connected to
 //   fenetre.rafraichir_parametres.
 // - "notifications": the notification centre QDialog.

@@ -133,12 +133,13 @@ QString HeaderWidget::texte_guichet() const
 } // namespace vente_vendeur
 
 VenteVendeurWidget::VenteVendeurWidget(qint64 id_utilisateur_, const QString& guichet_, qint64 fonds_initial_,
-                                       const QString& nom_vendeur, QWidget* parent)
+                                       const QString& nom_vendeur, const QString& role, QWidget* parent)
     : QWidget(parent)
     , controller(std::make_unique<VenteController>(id_utilisateur_))
     , id_utilisateur(id_utilisateur_)
     , guichet(guichet_)
     , fonds_initial(fonds_initial_)
+    , acces(role)
 {
     setup_ui(nom_vendeur.isEmpty() ? nom_du_vendeur(id_utilisateur_) : nom_vendeur);
     controller->set_demande_chemin_pdf([this](const QString& titre, const QString& nom, const QString& filtre) {
@@ -195,7 +196,7 @@ void VenteVendeurWidget::setup_ui(const QString& nom_vendeur)
     corps->setContentsMargins(8, 8, 8, 8);
     corps->setSpacing(8);
 
-    panier_panel = new PanierPanel(*controller, this);
+    panier_panel = new PanierPanel(*controller, &acces, this);
     connect(panier_panel, &PanierPanel::vente_validee, this, &VenteVendeurWidget::vente_validee);
     produits_panel = new ProduitsPanel(this);
     connect(produits_panel, &ProduitsPanel::produit_selectionne, panier_panel->produit_selector,

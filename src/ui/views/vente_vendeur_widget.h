@@ -10,8 +10,11 @@
 // only, and a Return presses none of them.
 //
 // Start-up (seller role) shows it as the program's window; the main window
-// puts it in a modal dialog. Both build it with the logged-in user's id:
-//     VenteVendeurWidget ecran(id_utilisateur, QStringLiteral("Caisse Principale"), 50000, nom_affiche);
+// puts it in a modal dialog. Both build it with the logged-in user's id and
+// role:
+//     VenteVendeurWidget ecran(id_utilisateur, QStringLiteral("Caisse Principale"), 50000, nom_affiche, role);
+#include "ui/views/main_window_acces.h"
+
 #include <QFrame>
 #include <QString>
 #include <QWidget>
@@ -55,16 +58,18 @@ class VenteVendeurWidget : public QWidget {
 
 public:
     // `nom_vendeur` empty: the name is read from the user's record
-    // (its name, else its login).
+    // (its name, else its login). `role` bounds what the windows reached
+    // from the counter allow (an empty one grants nothing there).
     explicit VenteVendeurWidget(qint64 id_utilisateur = 1, const QString& guichet = QStringLiteral("Caisse principale"),
                                 qint64 fonds_initial = 50000, const QString& nom_vendeur = QString(),
-                                QWidget* parent = nullptr);
+                                const QString& role = QString(), QWidget* parent = nullptr);
     ~VenteVendeurWidget() override;
 
     std::unique_ptr<VenteController> controller;
     const qint64 id_utilisateur;
     const QString guichet;
     const qint64 fonds_initial;
+    const GestionnaireAccesSimple acces;
 
     vente_vendeur::HeaderWidget* header = nullptr;
     PanierPanel* panier_panel = nullptr;

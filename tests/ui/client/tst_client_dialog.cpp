@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/main_window.h"
+#include "ui/views/main_window_acces.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/client/client_form_dialog.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -42,6 +44,7 @@ namespace {
 
 using Pilote = test_support::PiloteModal;
 using test_support::fermer;
+using test_support::non;
 using test_support::oui;
 using test_support::inserer_client;
 using test_support::valeur_sql;
@@ -63,6 +66,18 @@ QStringList noms(ClientTable* t)
         out << t->table->cellWidget(r, 0)->findChild<QLabel*>()->text();
     }
     return out;
+}
+
+// Closes what it is handed without acting on it: "No" to a question, else
+// the box's button or the window's rejection (the refusal box is read, then
+// closed; a window a refused action opened after all stores nothing).
+void sans_agir(QWidget* w)
+{
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box && box->button(QMessageBox::No))
+        non(w);
+    else
+        fermer(w);
 }
 
 void saisir(ClientFormDialog* f, const QString& nom, const QString& tel)
@@ -365,7 +380,8 @@ private slots:
     void suppression_sans_dette()
     {
         inserer_client(QStringLiteral("Awa"));
-        ClientDialog w;
+        const GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ClientDialog w(nullptr, std::nullopt, &admin);
         QTest::qWait(150);   // past the opening load's guard
         const int row = noms(w.client_table).indexOf(QStringLiteral("Awa"));
         Pilote p({oui, fermer});
@@ -376,31 +392,134 @@ private slots:
         QCOMPARE(noms(w.client_table), QStringList{QStringLiteral("Client divers")});
     }
 
-    // The seller screen's "➕" opens the customer window; the customer added
-    // there is in the cart's list once it closes.
+    void depuis_le_panier_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("permis");
+        const QStringList actions{"ajout", "modification", "suppression", "fiche", "paiement"};
+        // gestion_stock and comptable never reach the counter: their rows
+        // build one with that role, as a window reached from elsewhere would be.
+        const QList<QPair<QString, QStringList>> roles{
+            {"vendeur", {"ajout"}},
+            {"gestion_stock", {"ajout", "paiement"}},
+            {"comptable", actions},
+            {"admin", actions},
+        };
+        for (const auto& [role, permises] : roles)
+            for (const QString& action : actions)
+                QTest::addRow("%s %s", qPrintable(role), qPrintable(action)) << role << action << permises.contains(action);
+    }
+    // The seller screen's "➕" opens the customer window with no more than
+    // the role's pages: anyone at the counter adds a customer, who is in the
+    // cart's list once the window closes; editing, deleting and the file need
+    // the customers' page, a debt payment that page or the payments'. A
+    // refused action shows the refusal box only and changes nothing stored;
+    // an allowed payment, and its till entry, name the counter's user.
     void depuis_le_panier()
     {
-        VenteVendeurWidget ecran(1);
+        QFETCH(QString, role);
+        QFETCH(QString, action);
+        QFETCH(bool, permis);
+        struct Geste {
+            const char* bouton;   // the row's button; none: F2
+            QString client;       // whose row
+            QList<Pilote::Etape> suite;   // answers what the allowed action opens
+            QString ouvre;        // what it opens first
+            QString requete;      // what it stored, read back (none: nothing stored)
+            QString attendu;
+        };
+        const QHash<QString, Geste> gestes{
+            {"ajout",
+             {nullptr, {},
+              {[](QWidget* w) {
+                   auto* form = qobject_cast<ClientFormDialog*>(w);
+                   QVERIFY(form);
+                   saisir(form, QStringLiteral("Bintou"), QStringLiteral("70000000"));
+                   form->btn_enregistrer->click();
+               },
+               fermer},
+              QStringLiteral("Nouveau Client"), QStringLiteral("SELECT COUNT(*) FROM \"Clients\" WHERE \"Nom\" = 'Bintou'"),
+              QStringLiteral("1")}},
+            {"modification",
+             {"btn_edit", QStringLiteral("Awa"),
+              {[](QWidget* w) {
+                   auto* form = qobject_cast<ClientFormDialog*>(w);
+                   QVERIFY(form);
+                   form->telephone_input->setText(QStringLiteral("70 11 22 33"));
+                   form->btn_enregistrer->click();
+               },
+               fermer},
+              QStringLiteral("Modifier Client"), QStringLiteral("SELECT \"Telephone\" FROM \"Clients\" WHERE \"Nom\" = 'Awa'"),
+              QStringLiteral("70 11 22 33")}},
+            {"suppression",
+             {"btn_delete", QStringLiteral("Bakary"), {oui, fermer},
+              QStringLiteral("Confirmation|Supprimer le client 'Bakary' ?"),
+              QStringLiteral("SELECT COUNT(*) FROM \"Clients\" WHERE \"Nom\" = 'Bakary'"), QStringLiteral("0")}},
+            {"fiche", {"btn_view", QStringLiteral("Awa"), {fermer}, QStringLiteral("📁 Détail - Awa"), {}, {}}},
+            {"paiement",
+             {"btn_pay", QStringLiteral("Awa"),
+              {[](QWidget* w) {
+                   auto* d = qobject_cast<PaiementDetteClientDialog*>(w);
+                   QVERIFY(d);
+                   d->mode_combo->setCurrentIndex(d->mode_combo->findData(QStringLiteral("ESPECES")));
+                   d->montant_input->setText(QStringLiteral("500"));
+                   d->btn_payer->click();
+               },
+               oui, fermer},
+              QStringLiteral("💰 Paiement dette"),
+              QStringLiteral("SELECT (SELECT montant || ' ' || utilisateur_id FROM paiements_clients) || ' / ' ||"
+                             " (SELECT type_mouvement || ' ' || montant || ' ' || utilisateur_id FROM mouvements_caisse)"),
+              QStringLiteral("500.0 2 / ENTREE 500.0 2")}},
+        };
+        const Geste& g = gestes[action];
+
+        installer_ecrivain_caisse();
+        const auto sans_ecrivain = qScopeGuard([] { caisse::installer_ecrivain({}); });
+        test_support::vider_tables({"parts_paiements_clients", "mouvements_caisse"});
+        inserer_client(QStringLiteral("Awa"), 5000);
+        inserer_client(QStringLiteral("Bakary"));   // owes nothing: his deletion goes through
+        const auto etat = [] {
+            return valeur_sql(QStringLiteral(
+                                  "SELECT (SELECT group_concat(\"ID_Client\" || ' ' || \"Nom\" || ' ' || ifnull(\"Telephone\", '')"
+                                  " || ' ' || solde_dette, ';') FROM \"Clients\") || ' / ' || (SELECT COUNT(*) FROM"
+                                  " paiements_clients) || ' / ' || (SELECT COUNT(*) FROM mouvements_caisse)"))
+                .toString();
+        };
+        const QString avant = etat();
+
+        VenteVendeurWidget ecran(2, QStringLiteral("Caisse Principale"), 50000, QStringLiteral("Awa"), role);
         PanierPanel* panier = ecran.panier_panel;
-        QCOMPARE(panier->combo_client->count(), 1);
-        Pilote p({
-            [](QWidget* w) {
-                activer(w);
-                QTest::qWait(150);
-                QTest::keyClick(w, Qt::Key_F2);
-                static_cast<QDialog*>(w)->reject();
-            },
-            [](QWidget* w) {
-                auto* form = qobject_cast<ClientFormDialog*>(w);
-                saisir(form, QStringLiteral("Bintou"), QStringLiteral("70000000"));
-                form->btn_enregistrer->click();
-            },
-            fermer,
-        });
+        QList<Pilote::Etape> etapes{[&g](QWidget* w) {
+            auto* fenetre = qobject_cast<ClientDialog*>(w);
+            QVERIFY(fenetre);
+            activer(fenetre);
+            QTest::qWait(150);   // past the opening load's guard
+            if (!g.bouton) {
+                QTest::keyClick(fenetre, Qt::Key_F2);
+            } else {
+                const int row = noms(fenetre->client_table).indexOf(g.client);
+                fenetre->client_table->table->cellWidget(row, 3)->findChild<QPushButton*>(QLatin1String(g.bouton))->click();
+            }
+            fenetre->reject();
+        }};
+        etapes << (permis ? g.suite : QList<Pilote::Etape>{sans_agir});
+        Pilote p(etapes);
         panier->new_client_btn->click();
-        QTRY_VERIFY(p.fini());
-        QCOMPARE(panier->combo_client->count(), 2);
-        QCOMPARE(panier->combo_client->itemText(1), QStringLiteral("Bintou"));
+        QTRY_VERIFY2(p.fini(), qPrintable(p.vus.join(QLatin1Char('/'))));
+        if (permis) {
+            QCOMPARE(p.vus.value(1), g.ouvre);
+            if (g.requete.isEmpty())
+                QCOMPARE(etat(), avant);
+            else
+                QCOMPARE(valeur_sql(g.requete).toString(), g.attendu);
+        } else {
+            QCOMPARE(p.vus, (QStringList{QStringLiteral("Gestion Clients - PelvorPOS"),
+                                         QStringLiteral("Accès refusé|Vous n'avez pas les droits")}));
+            QCOMPARE(etat(), avant);
+        }
+        // Whatever happened there, the cart's list is what is stored now.
+        QCOMPARE(panier->combo_client->count(), valeur_sql(QStringLiteral("SELECT COUNT(*) FROM \"Clients\"")).toInt());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/views/main_window_acces.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
 #include "ui/widgets/components/client_table.h"
@@ -212,7 +213,8 @@ private slots:
     void depuis_la_fenetre()
     {
         const qint64 id = inserer_client(QStringLiteral("Awa"), 5000);
-        ClientDialog w;
+        const GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ClientDialog w(nullptr, std::nullopt, &admin);
         QTest::qWait(150);
         w.client_table->materialiser_ligne(0);
         Pilote p({

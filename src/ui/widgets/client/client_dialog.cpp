@@ -10,6 +10,7 @@
 #include "core/signals/global_signals.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/views/main_window_acces.h"
 #include "ui/widgets/client/client_form_dialog.h"
 #include "ui/widgets/client/details/details_client_dialog.h"
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
@@ -49,10 +50,12 @@ QString ou_tiret(const QString& s)
 
 } // namespace
 
-ClientDialog::ClientDialog(QWidget* parent, std::optional<qint64> utilisateur_id_)
+ClientDialog::ClientDialog(QWidget* parent, std::optional<qint64> utilisateur_id_,
+                           const GestionnaireAccesSimple* acces)
     : QDialog(parent)
     , controller(std::make_unique<ClientController>())
     , utilisateur_id(utilisateur_id_)
+    , m_acces(acces)
 {
     setWindowTitle(QStringLiteral("Gestion Clients - PelvorPOS"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
@@ -394,6 +397,11 @@ const Client* ClientDialog::trouver(qint64 client_id) const
     return nullptr;
 }
 
+bool ClientDialog::gestion_permise()
+{
+    return main_window::verifier_acces(this, m_acces, {main_window::page_pour(QStringLiteral("client"))});
+}
+
 void ClientDialog::view_client_by_id(qint64 client_id)
 {
     if (const Client* c = trouver(client_id))
@@ -420,6 +428,8 @@ void ClientDialog::delete_client_by_id(qint64 client_id)
 
 void ClientDialog::_ouvrir_details_client(const Client& client)
 {
+    if (!gestion_permise())
+        return;
     try {
         DetailsClientDialog details(client, this, utilisateur_id);
         details.exec();
@@ -452,6 +462,8 @@ QString ClientDialog::texte_details(const Client& c)
 
 void ClientDialog::view_client_simple(const Client& client)
 {
+    if (!gestion_permise())
+        return;
     QMessageBox::information(this, QStringLiteral("Détails client"), texte_details(client), QMessageBox::Ok);
 }
 
@@ -476,6 +488,8 @@ void ClientDialog::on_client_ajoute(const QVariantMap& donnees)
 
 void ClientDialog::modifier_client(const Client& client)
 {
+    if (!gestion_permise())
+        return;
     if (_modifying)
         return;
     _modifying = true;
@@ -494,6 +508,8 @@ void ClientDialog::on_client_modifie()
 
 void ClientDialog::supprimer_client(const Client& client)
 {
+    if (!gestion_permise())
+        return;
     if (_deleting)
         return;
     const QString question = client.solde_dette > 0
@@ -531,6 +547,11 @@ void ClientDialog::supprimer_client(const Client& client)
 
 void ClientDialog::payer_dette(const Client& client)
 {
+    // A role that takes payments without managing customers (the stock
+    // manager) takes a debt payment here too.
+    if (!main_window::verifier_acces(this, m_acces,
+                                     {main_window::page_pour(QStringLiteral("client")), QStringLiteral("paiements")}))
+        return;
     PaiementDetteClientDialog dialogue(this, client.ID_Client, std::nullopt, utilisateur_id);
     connect(&dialogue, &PaiementDetteClientDialog::paiement_effectue, this, &ClientDialog::on_paiement_effectue);
     dialogue.exec();

@@ -4,6 +4,11 @@
 // totals. It loads its customers from a controller of its own and reloads
 // on every customer change it hears of. Guards keep an action from starting
 // twice through the nested event loops of its dialogs.
+//
+// Adding a customer is open to whoever reaches the window (the counter's
+// "➕" must let a seller name his customer); editing, deleting and the
+// customer's file need the customers' page of the role, a debt payment that
+// page or the payments' page. Each is asked when the action starts.
 #include "core/controllers/client_controller.h"
 #include "core/db/models/client.h"
 
@@ -19,6 +24,7 @@ class GlisseurFenetre;
 #include <vector>
 
 class ClientCard;
+class GestionnaireAccesSimple;
 struct PaiementEffectue;
 class ClientTable;
 class QLabel;
@@ -31,7 +37,10 @@ class ClientDialog : public QDialog {
     Q_OBJECT
 public:
     // `utilisateur_id` goes on every payment (and its till entry) taken here.
-    explicit ClientDialog(QWidget* parent = nullptr, std::optional<qint64> utilisateur_id = std::nullopt);
+    // `acces` holds the role's rights; without one only adding is open. It
+    // must outlive the window.
+    explicit ClientDialog(QWidget* parent = nullptr, std::optional<qint64> utilisateur_id = std::nullopt,
+                          const GestionnaireAccesSimple* acces = nullptr);
     ~ClientDialog() override;
 
     void load_clients();
@@ -114,6 +123,10 @@ private:
     void on_dette_modifiee_signal(qint64 client_id, double nouveau_solde);
 
     const Client* trouver(qint64 client_id) const;
+    // Whether the role may touch the customers' records, else the refusal box.
+    bool gestion_permise();
+
+    const GestionnaireAccesSimple* const m_acces;
 
     QVBoxLayout* main_layout = nullptr;
     QWidget* header = nullptr;

@@ -460,10 +460,8 @@ void NotificationDialog::vider_liste_achat()
 
 std::optional<QList<qint64>> NotificationDialog::commander()
 {
-    if (!m_acces || !m_acces->peut_acceder(main_window::page_pour(QStringLiteral("achat")))) {
-        main_window::refuser_acces(this);
+    if (!main_window::verifier_acces(this, m_acces, {main_window::page_pour(QStringLiteral("achat"))}))
         return std::nullopt;
-    }
     QList<qint64> achats;
     achats::AchatDialog fenetre(this, m_utilisateur_id);
     // The purchases this window records, announced after their commit.

@@ -69,8 +69,8 @@ std::optional<PaiementVendeur> demander_paiement(double total, QWidget* parent)
 
 } // namespace
 
-PanierPanel::PanierPanel(VenteController& controller_, QWidget* parent)
-    : QWidget(parent), controller(controller_), m_demande_paiement(demander_paiement)
+PanierPanel::PanierPanel(VenteController& controller_, const GestionnaireAccesSimple* acces_, QWidget* parent)
+    : QWidget(parent), controller(controller_), acces(acces_), m_demande_paiement(demander_paiement)
 {
     setup_ui();
     mettre_a_jour_affichage();
@@ -340,7 +340,9 @@ void PanierPanel::charger_clients()
 void PanierPanel::ajouter_client()
 {
     try {
-        ClientDialog fenetre(this);
+        // A payment taken there names the cashier, as the sales do.
+        const qint64 id = controller.id_utilisateur;
+        ClientDialog fenetre(this, id ? std::optional<qint64>(id) : std::nullopt, acces);
         fenetre.exec();
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"),

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class GestionnaireAccesSimple;
 class LignePanierWidget;
 class ProduitSelectorWidget;
 class QComboBox;
@@ -43,9 +44,13 @@ class PanierPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PanierPanel(VenteController& controller, QWidget* parent = nullptr);
+    // `acces`: the rights of the user's role, which the customer window
+    // opened by "➕" grants no more than (nothing but adding without one).
+    // It must outlive the panel.
+    PanierPanel(VenteController& controller, const GestionnaireAccesSimple* acces, QWidget* parent = nullptr);
 
     VenteController& controller;
+    const GestionnaireAccesSimple* const acces;
     std::vector<ArticlePanier> panier;
     double total_panier = 0.0;
     QHash<QPair<qint64, QString>, double> prix_par_unite;

@@ -326,7 +326,10 @@ void VenteDialog::charger_clients()
 void VenteDialog::creer_nouveau_client()
 {
     try {
-        ClientDialog fenetre(this);
+        // This dialog knows no role: its customer window lets the user add
+        // a customer and refuses the rest.
+        const qint64 id = controller->id_utilisateur;
+        ClientDialog fenetre(this, id ? std::optional<qint64>(id) : std::nullopt);
         fenetre.exec();
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur fenêtre clients: ") + QString::fromUtf8(e.what()));

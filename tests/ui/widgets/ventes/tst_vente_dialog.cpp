@@ -8,6 +8,8 @@
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/widgets/client/client_dialog.h"
+#include "ui/widgets/components/client_table.h"
 #include "ui/widgets/ventes/journal_vente_widget.h"
 #include "ui/widgets/ventes/ventes.h"
 
@@ -359,6 +361,32 @@ private slots:
         QCOMPARE(d.combo_client->count(), 3);
         QCOMPARE(d.combo_client->itemText(1), QStringLiteral("Awa"));
         QCOMPARE(d.combo_client->currentText(), QStringLiteral("Client Standard"));
+    }
+
+    // This dialog knows no role: its customer window lets the user add a
+    // customer and refuses a debt payment (as editing, deleting and the
+    // file), and is made under the dialog's user.
+    void nouveau_client_sans_role()
+    {
+        session_scope([](Session& s) { test_support::creer_client(s, QStringLiteral("Awa"), 5000.0); });
+        VenteDialog d(nullptr, m_vendeur);
+        std::optional<qint64> utilisateur;
+        test_support::PiloteModal pilote({
+            [&utilisateur](QWidget* w) {
+                auto* fenetre = qobject_cast<ClientDialog*>(w);
+                QVERIFY(fenetre);
+                utilisateur = fenetre->utilisateur_id;
+                fenetre->client_table->materialiser_ligne(0);   // Awa, before "Client divers"
+                fenetre->client_table->table->cellWidget(0, 3)->findChild<QPushButton*>(QStringLiteral("btn_pay"))->click();
+                fenetre->reject();
+            },
+            test_support::ok,
+        });
+        d.btn_nouveau_client->click();
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Accès refusé|Vous n'avez pas les droits"));
+        QCOMPARE(utilisateur, std::optional<qint64>(m_vendeur));
+        QCOMPARE(valeur(QStringLiteral("SELECT solde_dette FROM \"Clients\" WHERE \"Nom\" = 'Awa'")), 5000.0);
     }
 
     void fermeture()
