@@ -1332,7 +1332,8 @@ private slots:
         Guichetier guichet;
         QDialog hote;
         auto* disposition = new QVBoxLayout(&hote);
-        auto* ecran = new VenteVendeurWidget(m_vendeur, QStringLiteral("Caisse Principale"), 50000, QString(), &hote);
+        auto* ecran = new VenteVendeurWidget(m_vendeur, QStringLiteral("Caisse Principale"), 50000, QString(),
+                                             QStringLiteral("vendeur"), &hote);
         disposition->addWidget(ecran);
         hote.resize(1366, 768);
         hote.show();
