@@ -27,14 +27,22 @@ INSERT INTO mouvements_caisse (id, type_mouvement, date, montant, motif, mode_pa
                                fond_initial) VALUES
     (1, 'ENTREE', '2026-12-26 08:00:00.000000', 20000, 'Caisse initiale', 'ESPECES', '', 1, 1);
 
--- 26 December, posted as they were recorded
 INSERT INTO "Factures" ("ID_Facture", "ID_Fournisseur", "utilisateur_id", "Type_Facture", "Date_Facture",
                         "Total_Montant", "Montant_Paye", "numero_facture_fournisseur") VALUES
+    -- 26 December, the books on
     (1, 1, 1, 'ACHAT', '2026-12-26 09:00:00', 2000, 2000, 'SD-301'),
     (2, 3, 1, 'ACHAT', '2026-12-26 10:00:00', 1000, 1000, 'NN-11'),
     (3, 3, 1, 'ACHAT', '2026-12-26 10:30:00', 1000, 1000, 'NN-12'),
     (4, 3, 1, 'ACHAT', '2026-12-26 11:00:00', 1000, 0, 'NN-13'),
-    (5, 3, 1, 'ACHAT', '2026-12-26 11:30:00', 1000, 1000, 'NN-14');
+    (5, 3, 1, 'ACHAT', '2026-12-26 11:30:00', 1000, 1000, 'NN-14'),
+    -- 27 December, the books off
+    (6, 1, 1, 'ACHAT', '2026-12-27 09:00:00', 2000, 0, 'SD-302'),
+    (7, 2, 1, 'ACHAT', '2026-12-27 09:30:00', 7500, 7500, 'KI-51'),
+    (8, 2, 1, 'ACHAT', '2026-12-27 10:00:00', 7500, 0, 'KI-52'),
+    (9, 3, 1, 'ACHAT', '2026-12-27 10:30:00', 1000, 0, 'NN-15'),
+    (10, 3, 1, 'ACHAT', '2026-12-27 10:45:00', 1000, 0, 'NN-16');
+
+-- The entries of 26 December's purchases, posted as they were recorded
 INSERT INTO exercices (code, date_debut, date_fin, cloture, date_cloture) VALUES
     ('2026', '2026-01-01', '2026-12-31', 0, NULL);
 INSERT INTO ecritures (id, date, libelle, journal, piece, date_creation) VALUES
@@ -55,14 +63,7 @@ INSERT INTO lignes_ecriture (ecriture_id, compte, debit, credit, libelle) VALUES
     ('af4c3d5b6a7e4fad2b1c9e3d4f5a6b7c', '601', 1000, 0, 'Achat #5'),
     ('af4c3d5b6a7e4fad2b1c9e3d4f5a6b7c', '581', 0, 1000, 'Paiement banque');
 
--- 27 December, the books off
-INSERT INTO "Factures" ("ID_Facture", "ID_Fournisseur", "utilisateur_id", "Type_Facture", "Date_Facture",
-                        "Total_Montant", "Montant_Paye", "numero_facture_fournisseur") VALUES
-    (6, 1, 1, 'ACHAT', '2026-12-27 09:00:00', 2000, 0, 'SD-302'),
-    (7, 2, 1, 'ACHAT', '2026-12-27 09:30:00', 7500, 7500, 'KI-51'),
-    (8, 2, 1, 'ACHAT', '2026-12-27 10:00:00', 7500, 0, 'KI-52'),
-    (9, 3, 1, 'ACHAT', '2026-12-27 10:30:00', 1000, 0, 'NN-15'),
-    (10, 3, 1, 'ACHAT', '2026-12-27 10:45:00', 1000, 0, 'NN-16');
+-- 27 December, the books off: the payments on each supplier's whole debt
 UPDATE "Factures" SET "Montant_Paye" = 2000 WHERE "ID_Facture" = 6;
 UPDATE "Factures" SET "Montant_Paye" = 7500 WHERE "ID_Facture" = 8;
 UPDATE "Factures" SET "Montant_Paye" = 1000 WHERE "ID_Facture" IN (4, 9, 10);
