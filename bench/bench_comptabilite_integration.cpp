@@ -16,6 +16,12 @@
 // against a bare read of the same rows, then the counter while they load and
 // for BENCH_APRES_S seconds after (15 by default) on a file just copied, as
 // after a restore.
+// First of all, a row for an earlier version's payments on a supplier's
+// whole debt kept without their shares: the start of a file with one
+// supplier of 80 purchases and 30 such payments (its time and the
+// process's peak memory), then the search of which purchases they paid on
+// the hardest totals (60 totals against 20 M F, 30 totals up to 10^9 F);
+// BENCH_PAIEMENTS_GLOBAUX_SEUL=1 runs that row only.
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
 #include "comptabilite_pelvor/utils/console.h"
 #include "core/controllers/vente_controllers.h"
@@ -25,6 +31,7 @@
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
 #include "core/services/comptabilite_integration.h"
+#include "core/services/repartition_paiements_globaux.h"
 #include "core/signals/global_signals.h"
 #include "support/livres_cinq_ans.h"
 #include "support/mesure.h"
@@ -70,6 +77,15 @@ double statut_mo(const char* champ)
 double rss_mo()
 {
     return statut_mo("VmRSS");
+}
+
+// The process's peak memory (VmHWM) brought back to what it holds now, so
+// that the next peak read is the next step's own (Linux).
+void oublier_le_pic()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 using bench::Mesure;
@@ -357,6 +373,150 @@ ComptabiliteIntegration::Options options_rattrapage()
     return o;
 }
 
+// A shop of an earlier version: one supplier, 80 purchases over 80 days in
+// every mode (none kept its mode, a drawer mode has its till movement), and
+// 30 payments on the supplier's whole debt by bank, spread as that version
+// did over the purchases left owing, oldest first, no share kept; no entry
+// yet. Its start on copies of the file, from the books made to the books
+// loaded; then the search alone on the hardest totals.
+void paiements_globaux(const QTemporaryDir& dir)
+{
+    const QString modele = dir.filePath(QStringLiteral("paiements_globaux.db"));
+    init_db(modele);
+    QRandomGenerator hasard(2026);
+    session_scope([&](Session& s) {
+        s.exec(QStringLiteral("INSERT INTO Fournisseurs (ID_Fournisseur, Nom_Fournisseur, solde_dette) VALUES (1, "
+                              "'Sahel Distribution', 0)"));
+        struct Du {
+            qint64 id;
+            qint64 reste;
+        };
+        std::vector<Du> dus;
+        const QDate debut = QDate::currentDate().addDays(-90);
+        const QStringList modes{QStringLiteral("ESPECES"), QStringLiteral("BANQUE"), QStringLiteral("MOBILE_MONEY"),
+                                QStringLiteral("CREDIT"), QStringLiteral("CREDIT_PARTIEL")};
+        int paiements = 0;
+        for (int jour = 0; jour < 80; ++jour) {
+            const QString date = debut.addDays(jour).toString(Qt::ISODate);
+            const qint64 total = 5'000 + hasard.bounded(495'000);
+            const QString mode = modes[int(hasard.bounded(qsizetype(modes.size())))];
+            const qint64 paye = mode == QStringLiteral("CREDIT")           ? 0
+                                : mode == QStringLiteral("CREDIT_PARTIEL") ? total * (10 + hasard.bounded(60)) / 100
+                                                                           : total;
+            const qint64 id = s.exec(QStringLiteral("INSERT INTO Factures (Type_Facture, ID_Fournisseur, Date_Facture, "
+                                                    "Total_Montant, Montant_Paye) VALUES ('ACHAT', 1, ?, ?, ?)"),
+                                     {date + QStringLiteral(" 10:00:00"), total, paye})
+                                 .lastInsertId()
+                                 .toLongLong();
+            if (mode == QStringLiteral("ESPECES") || mode == QStringLiteral("CREDIT_PARTIEL"))
+                s.exec(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, mode_paiement, "
+                                      "reference, fond_initial) VALUES ('SORTIE', ?, ?, ?, ?, 0)"),
+                       {date + QStringLiteral(" 10:00:00"), paye, mode, QStringLiteral("ACH-%1").arg(id)});
+            if (paye < total)
+                dus.push_back({id, total - paye});
+            // About one day in three, a payment of part of the debt.
+            if (paiements < 30 && (jour * 30) / 80 >= paiements) {
+                qint64 dette = 0;
+                for (const Du& d : dus)
+                    dette += d.reste;
+                const qint64 montant = dette * (40 + hasard.bounded(50)) / 100;
+                if (montant <= 0)
+                    continue;
+                ++paiements;
+                qint64 reste = montant;
+                for (Du& d : dus) {
+                    const qint64 part = std::min(reste, d.reste);
+                    if (part <= 0)
+                        continue;
+                    s.exec(QStringLiteral("UPDATE Factures SET Montant_Paye = Montant_Paye + ? WHERE ID_Facture = ?"),
+                           {part, d.id});
+                    d.reste -= part;
+                    reste -= part;
+                }
+                s.exec(QStringLiteral("INSERT INTO paiements_fournisseurs (fournisseur_id, montant, mode_paiement, "
+                                      "date_paiement) VALUES (1, ?, 'BANQUE', ?)"),
+                       {montant, date});
+            }
+        }
+        s.exec(QStringLiteral("UPDATE Fournisseurs SET solde_dette = (SELECT SUM(Total_Montant - Montant_Paye) FROM "
+                              "Factures WHERE ID_Fournisseur = 1)"));
+    });
+    session_scope([](Session& s) { s.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }, Verrou::Lecture);
+    std::printf("Paiements globaux sans répartition : un fournisseur, 80 achats, 30 paiements sur toute sa dette\n");
+
+    const auto chargeur = plan();
+    std::vector<double> durees, pics, surcroits;
+    ComptabiliteIntegration::BilanRattrapage bilan;
+    qint64 incertain = 0, dette_401 = 0, dette = 0;
+    for (int tour = 0; tour < 5; ++tour) {
+        const QString chemin = dir.filePath(QStringLiteral("paiements_globaux_%1.db").arg(tour));
+        QFile::remove(chemin);
+        QFile::copy(modele, chemin);
+        init_db(chemin);
+        const double avant = rss_mo();
+        oublier_le_pic();
+        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(chemin), chargeur);
+        durees.push_back(bench::chrono_ms([&] {
+            integration.demarrer(true);
+            integration.attendre_chargement();
+        }));
+        pics.push_back(statut_mo("VmHWM"));
+        surcroits.push_back(pics.back() - avant);
+        bilan = integration.bilan_rattrapage();
+        session_scope(
+            [&](Session& s) {
+                const auto nombre = [&](const QString& sql) {
+                    QSqlQuery q = s.exec(sql);
+                    return q.next() ? q.value(0).toLongLong() : 0;
+                };
+                incertain = nombre(QStringLiteral("SELECT COALESCE(SUM(credit), 0) FROM lignes_ecriture WHERE "
+                                                  "libelle = '%1'")
+                                       .arg(repartition_paiements_globaux::LIBELLE_PART_INCERTAINE));
+                dette_401 = nombre(QStringLiteral("SELECT COALESCE(SUM(credit - debit), 0) FROM lignes_ecriture "
+                                                  "WHERE compte = '401'"));
+                dette = nombre(QStringLiteral("SELECT CAST(solde_dette AS INTEGER) FROM Fournisseurs"));
+            },
+            Verrou::Lecture);
+    }
+    init_db();
+    std::printf("  démarrage jusqu'aux livres chargés, %d écritures passées : %s, pic du processus (VmHWM) %.0f Mo, "
+                "%.1f Mo de plus qu'avant le démarrage, au pire   objectif : < 1 000 ms, quelques Mo\n",
+                bilan.postees, bench::texte(bench::resumer(durees)).c_str(), bench::pire(pics), bench::pire(surcroits));
+    std::printf("  401 : %lld dus pour une dette de %lld, dont %lld en répartition incertaine\n",
+                static_cast<long long>(dette_401), static_cast<long long>(dette), static_cast<long long>(incertain));
+
+    // The search alone, on totals where the choices explode.
+    const auto chercher = [&](const char* nom, const std::vector<qint64>& totaux, qint64 cible) {
+        using Issue = repartition_paiements_globaux::Choix::Issue;
+        const double avant = rss_mo();
+        oublier_le_pic();
+        repartition_paiements_globaux::Choix choix;
+        const double ms =
+            bench::chrono_ms([&] { choix = repartition_paiements_globaux::achats_soldes(totaux, cible); });
+        const char* issue = choix.issue == Issue::Seul         ? "un seul choix"
+                            : choix.issue == Issue::Plusieurs  ? "plusieurs choix"
+                            : choix.issue == Issue::Aucun      ? "aucun choix exact"
+                                                               : "recherche abandonnée";
+        qint64 reste = cible;
+        for (size_t i = 0; i < totaux.size(); ++i)
+            reste -= choix.pris[i] ? totaux[i] : 0;
+        std::printf("  recherche seule, %s : %.1f ms, pic de mémoire au-delà de l'avant %.1f Mo, %s, %lld F hors du "
+                    "choix   objectif : bien moins d'une seconde, quelques Mo\n",
+                    nom, ms, statut_mo("VmHWM") - avant, issue, static_cast<long long>(reste));
+    };
+    std::vector<qint64> soixante, trente;
+    for (int i = 0; i < 60; ++i)
+        soixante.push_back(50'000 + hasard.bounded(950'000));
+    qint64 moitie = 0;
+    for (int i = 0; i < 30; ++i) {
+        trente.push_back(1 + qint64(hasard.bounded(1'000'000'000)));
+        if (i % 2)
+            moitie += trente.back();
+    }
+    chercher("60 totaux contre 20 000 000 F", soixante, 20'000'000);
+    chercher("30 totaux jusqu'à 10^9 F", trente, moitie);
+}
+
 // A shop upgrading: years of cash sales with their till movements, empty
 // books. The catch-up on the worker alone, against a bare program inserting
 // the same entries; then, on a copy of the same file, while the GUI thread
@@ -554,6 +714,9 @@ int main(int argc, char** argv)
     test_support::TempShopDatabase boutique;
     ProcessSignals signaux;
     QTemporaryDir dir;
+    paiements_globaux(dir);
+    if (qEnvironmentVariableIsSet("BENCH_PAIEMENTS_GLOBAUX_SEUL"))
+        return 0;
     if (qEnvironmentVariableIsSet("BENCH_FICHIER")) {
         demarrage_poste(qEnvironmentVariable("BENCH_FICHIER"), dir);
         return 0;

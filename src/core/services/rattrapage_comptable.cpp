@@ -30,6 +30,7 @@
 #include "core/services/comptabilite_integration.h"
 #include "core/services/comptabilite_integration_interne.h"
 #include "core/services/ecritures_automatiques.h"
+#include "core/services/repartition_paiements_globaux.h"
 #include "core/utils/devise_utils.h"
 
 #include <QElapsedTimer>
@@ -44,11 +45,11 @@
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 
 using namespace comptabilite_pelvor;
 using namespace comptabilite_integration_interne;
 namespace ea = ecritures_automatiques;
+namespace rpg = repartition_paiements_globaux;
 
 namespace {
 
@@ -293,6 +294,7 @@ struct ReglementLu {
     qint64 paye = 0;
     bool sans_trace = false;   // neither recorded nor in the till: read from its paid part
     bool incertain = false;    // a purchase whose part raised by payments the file cannot tell
+    qint64 part_incertaine = 0;   // of its debt, what those payments' guessed split puts there
 };
 
 // An invoice's row as reglement_lu reads it, from `f` on: id, total, paid,
@@ -317,39 +319,39 @@ QString sql_facture_lue(bool vente, const QString& suite, const QString& en_plus
 
 // Payments on a supplier's whole debt that an earlier version recorded
 // without their shares: what they raised on each purchase, read from the
-// file once, when a purchase first needs it. That version spread them over
-// the purchases left owing, oldest first, as the program does now; they are
-// spread again so (each over the purchases dated by its day, up to what
-// each received). A purchase received what its paid part shows beyond its
-// down payment and the payments naming it. The file tells the down payment
-// but for a purchase paid in full with neither a till movement nor a
-// payment naming it: paid when recorded (by bank or mobile money) it owed
-// nothing, left owing it was paid in full by these payments. Those taken as
-// left owing are the ones whose totals make up what the payments gave
-// beyond the other purchases' shares. When the spread then gives each
-// purchase its share, the file tells the shares; when it does not, the
-// supplier's purchases without their figures are uncertain.
+// file once, when a purchase first needs it (repartition_paiements_globaux
+// says how). A purchase received what its paid part shows beyond what it
+// was paid when recorded and the payments naming it. Its own figures tell
+// what it was paid when recorded: recorded with it, else its entry (one the
+// earlier version posted: what it credits to 401 was left owing, what it
+// credits elsewhere was paid at once), else its till movement. Without them,
+// a purchase paid in full with no payment naming it was paid when recorded
+// (by bank or mobile money) or paid in full by these payments; any other
+// was left owing and received all its paid part.
 class PaiementsGlobauxSansParts {
 public:
-    // What those payments raised on the purchase, 0 when none or unknown.
-    qint64 part(qint64 facture_id)
+    // `ailleurs`: the books' store when it is not in the shop's file (its
+    // entries are read from it); null when it is.
+    explicit PaiementsGlobauxSansParts(stockage::StockageInterface* ailleurs) : m_ailleurs(ailleurs) {}
+
+    struct Part {
+        qint64 montant = 0;       // what those payments raised on the purchase
+        qint64 incertaine = 0;    // of which the file does not tell it took
+        bool douteuse = false;    // its part paid when recorded is a guess
+    };
+    // Nothing for a purchase they did not raise, or one with its figures.
+    Part part(qint64 facture_id)
     {
         lire();
         return m_parts.value(facture_id);
-    }
-    // The file cannot tell what those payments raised on the purchase.
-    bool incertaine(qint64 facture_id)
-    {
-        lire();
-        return m_incertaines.contains(facture_id);
     }
 
 private:
     void lire();
 
+    stockage::StockageInterface* m_ailleurs;
     bool m_lu = false;
-    QHash<qint64, qint64> m_parts;
-    QSet<qint64> m_incertaines;
+    QHash<qint64, Part> m_parts;
 };
 
 // `paiements_ulterieurs`: what later payments raised on the invoice as the
@@ -377,60 +379,15 @@ ReglementLu reglement_lu(qint64 facture_id, qint64 total, qint64 paye_actuel, co
     // the drawer never saw), and the file does not say which.
     qint64 ulterieurs = arrondir_montant(paiements_ulterieurs.toDouble());
     if (anciens) {
-        ulterieurs += anciens->part(facture_id);
-        r.incertain = anciens->incertaine(facture_id);
+        const PaiementsGlobauxSansParts::Part part = anciens->part(facture_id);
+        ulterieurs += part.montant;
+        r.incertain = part.douteuse;
+        r.part_incertaine = part.incertaine;
     }
     r.paye = std::clamp(paye_actuel - ulterieurs, qint64(0), total);
     r.mode = r.paye > 0 ? ea::MODE_INCONNU : ModesPaiement::CREDIT;
     r.sans_trace = true;
     return r;
-}
-
-// Which of `montants` to take so that their sum is the largest that does not
-// pass `plafond`: `plafond` itself when some of them make it up, each sum
-// made up of the first amounts that reach it. Every sum the amounts can
-// reach is followed; past a bound of work (many amounts, a large
-// `plafond`), they are taken in their order while they fit.
-std::vector<bool> montants_a_prendre(const std::vector<qint64>& montants, qint64 plafond)
-{
-    std::vector<bool> pris(montants.size(), false);
-    if (plafond <= 0)
-        return pris;
-    constexpr qint64 TRAVAIL_MAX = qint64(1) << 24;
-    // Each sum reached, with the amount that first reached it.
-    std::unordered_map<qint64, size_t> atteintes{{0, montants.size()}};
-    qint64 meilleure = 0;
-    qint64 travail = 0;
-    for (size_t i = 0; i < montants.size() && meilleure < plafond; ++i) {
-        const qint64 m = montants[i];
-        if (m <= 0 || m > plafond)
-            continue;
-        travail += qint64(atteintes.size());
-        if (travail > TRAVAIL_MAX) {
-            qint64 reste = plafond;
-            for (size_t j = 0; j < montants.size(); ++j)
-                if (montants[j] > 0 && montants[j] <= reste) {
-                    pris[j] = true;
-                    reste -= montants[j];
-                }
-            return pris;
-        }
-        std::vector<qint64> nouvelles;
-        for (const auto& atteinte : atteintes)
-            if (atteinte.first <= plafond - m && !atteintes.count(atteinte.first + m))
-                nouvelles.push_back(atteinte.first + m);
-        for (const qint64 somme : nouvelles) {
-            atteintes.emplace(somme, i);
-            meilleure = std::max(meilleure, somme);
-        }
-    }
-    // A sum was first reached from a smaller one reached by an earlier amount.
-    for (qint64 somme = meilleure; somme > 0;) {
-        const size_t i = atteintes.at(somme);
-        pris[i] = true;
-        somme -= montants[i];
-    }
-    return pris;
 }
 
 void PaiementsGlobauxSansParts::lire()
@@ -439,111 +396,101 @@ void PaiementsGlobauxSansParts::lire()
         return;
     m_lu = true;
     const QString sans_parts =
-        QStringLiteral("SELECT p.id, p.fournisseur_id, p.montant, p.date_paiement FROM paiements_fournisseurs p "
+        QStringLiteral("SELECT p.id, p.fournisseur_id, p.montant, p.date_paiement, (SELECT t.Nom_Fournisseur FROM "
+                       "Fournisseurs t WHERE t.ID_Fournisseur = p.fournisseur_id) FROM paiements_fournisseurs p "
                        "WHERE p.facture_id IS NULL AND NOT EXISTS (SELECT 1 FROM parts_paiements_fournisseurs q "
                        "WHERE q.paiement_id = p.id)");
-    struct Paiement {
-        qint64 montant;
-        QDate jour;
+    // A purchase's entry as the spread reads it: what it credits to 401 (left
+    // owing), what it credits elsewhere (paid at once); none without entry.
+    const QString son_ecriture =
+        QStringLiteral(", (SELECT SUM(CASE WHEN l.compte = '%2' THEN COALESCE(l.credit, 0) ELSE 0 END) FROM "
+                       "ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id WHERE e.piece = '%1' || "
+                       "f.ID_Facture), (SELECT SUM(CASE WHEN l.compte = '%2' THEN 0 ELSE COALESCE(l.credit, 0) END) "
+                       "FROM ecritures e JOIN lignes_ecriture l ON l.ecriture_id = e.id WHERE e.piece = '%1' || "
+                       "f.ID_Facture)")
+            .arg(ea::PREFIXE_ACHAT, rpg::COMPTE_FOURNISSEURS);
+    struct Fournisseur {
+        QString nom;
+        std::vector<rpg::Paiement> paiements;
+        std::vector<rpg::Achat> achats;
     };
-    struct Achat {
-        qint64 id;
-        QDate jour;
-        qint64 total;
-        qint64 capacite;   // what the payments on the whole debt raised on it
-        bool connu;        // its own figures are in the file
-        bool solde_sans_trace;   // paid in full, when the file does not say
-        qint64 part = 0;
+    std::map<qint64, Fournisseur> fournisseurs;   // by id: the log's lines in one order
+    // Judged by its own figures: `paye_alors` paid when recorded, `du` left owing.
+    const auto juger = [](rpg::Achat& a, qint64 paye_alors, qint64 du) {
+        a.connu = true;
+        a.solde_sans_trace = false;
+        a.capacite = std::clamp(a.paye - paye_alors, qint64(0), std::max(qint64(0), du));
     };
-    QHash<qint64, std::vector<Paiement>> paiements;
-    QHash<qint64, std::vector<Achat>> achats;
+    std::vector<std::pair<qint64, size_t>> a_lire_ailleurs;   // supplier, rank among its purchases
     session_scope(
         [&](Session& s) {
             QSqlQuery q = s.exec(sans_parts + QStringLiteral(" ORDER BY p.id"));
-            while (q.next())
-                paiements[q.value(1).toLongLong()].push_back(
-                    {arrondir_montant(q.value(2).toDouble()), date_texte(q.value(3))});
-            if (paiements.isEmpty())
+            while (q.next()) {
+                Fournisseur& f = fournisseurs[q.value(1).toLongLong()];
+                f.nom = q.value(4).toString();
+                f.paiements.push_back({arrondir_montant(q.value(2).toDouble()), date_texte(q.value(3))});
+            }
+            if (fournisseurs.empty())
                 return;
             // The suppliers' purchases in the order the payments took them;
-            // the supplier after the columns reglement_lu reads.
+            // the supplier and the entry after the columns reglement_lu reads.
             QSqlQuery a = s.exec(sql_facture_lue(false,
                                                  QStringLiteral("WHERE f.Type_Facture = 'ACHAT' AND f.ID_Fournisseur "
                                                                 "IN (SELECT fournisseur_id FROM (%1)) "
                                                                 "ORDER BY f.Date_Facture, f.ID_Facture")
                                                      .arg(sans_parts),
-                                                 QStringLiteral(", f.ID_Fournisseur")));
+                                                 QStringLiteral(", f.ID_Fournisseur")
+                                                     + (m_ailleurs ? QStringLiteral(", NULL, NULL") : son_ecriture)));
             while (a.next()) {
                 const qint64 id = a.value(0).toLongLong();
                 const qint64 total = arrondir_montant(a.value(1).toDouble());
                 const qint64 paye = arrondir_montant(a.value(2).toDouble());
+                const qint64 ulterieurs = arrondir_montant(a.value(8).toDouble());
+                rpg::Achat achat;
+                achat.id = id;
+                achat.jour = date_texte(a.value(3));
+                achat.total = total;
+                achat.paye = std::clamp(paye - ulterieurs, qint64(0), total);
+                achat.solde_sans_trace = total > 0 && ulterieurs == 0 && achat.paye >= total;
                 const ReglementLu propre = reglement_lu(id, total, paye, a.value(4), a.value(5), a.value(6),
                                                         a.value(7), a.value(8), nullptr);
-                const qint64 ulterieurs = arrondir_montant(a.value(8).toDouble());
-                const qint64 sans_eux = std::clamp(paye - ulterieurs, qint64(0), total);
-                // Without its figures, a purchase paid in part, or paid by a
-                // payment naming it, was left owing: one paid when recorded
-                // was paid in full and owed nothing.
-                const bool solde = propre.sans_trace && total > 0 && ulterieurs == 0 && sans_eux >= total;
-                achats[a.value(9).toLongLong()].push_back(
-                    {id, date_texte(a.value(3)), total,
-                     !propre.sans_trace ? std::max(qint64(0), sans_eux - propre.paye) : solde ? 0 : sans_eux,
-                     !propre.sans_trace, solde});
+                if (!a.value(4).isNull())
+                    juger(achat, propre.paye, total - propre.paye);
+                else if (!a.value(10).isNull())
+                    juger(achat, arrondir_montant(a.value(11).toDouble()), arrondir_montant(a.value(10).toDouble()));
+                else if (!propre.sans_trace)
+                    juger(achat, propre.paye, total - propre.paye);
+                const qint64 fournisseur = a.value(9).toLongLong();
+                std::vector<rpg::Achat>& achats = fournisseurs[fournisseur].achats;
+                if (m_ailleurs && a.value(4).isNull())
+                    a_lire_ailleurs.emplace_back(fournisseur, achats.size());
+                achats.push_back(achat);
             }
         },
         Verrou::Lecture);
+    // The books elsewhere: the entries of the purchases recorded without
+    // their figures, one by one through the store.
+    for (const auto& [fournisseur, rang] : a_lire_ailleurs) {
+        rpg::Achat& achat = fournisseurs[fournisseur].achats[rang];
+        const std::vector<modeles::Ecriture> lues =
+            m_ailleurs->obtenir_ecritures_par_piece(ea::PREFIXE_ACHAT + QString::number(achat.id));
+        if (lues.empty())
+            continue;
+        qint64 du = 0, paye_alors = 0;
+        for (const modeles::LigneEcriture& l : lues.front().lignes)
+            (l.compte == rpg::COMPTE_FOURNISSEURS ? du : paye_alors) += l.credit;
+        juger(achat, paye_alors, du);
+    }
 
-    for (auto it = paiements.cbegin(); it != paiements.cend(); ++it) {
-        std::vector<Achat>& liste = achats[it.key()];
-        // What the payments gave beyond the shares the file tells went to
-        // purchases paid in full by them, among those they could reach.
-        qint64 au_dela = 0;
-        QDate dernier_jour;
-        bool sans_jour = false;
-        for (const Paiement& p : it.value()) {
-            au_dela += p.montant;
-            sans_jour = sans_jour || !p.jour.isValid();
-            dernier_jour = std::max(dernier_jour, p.jour);
-        }
-        std::vector<Achat*> soldes;
-        std::vector<qint64> totaux;
-        for (Achat& achat : liste) {
-            if (!achat.solde_sans_trace)
-                au_dela -= achat.capacite;
-            else if (sans_jour || !achat.jour.isValid() || achat.jour <= dernier_jour) {
-                soldes.push_back(&achat);
-                totaux.push_back(achat.total);
-            }
-        }
-        const std::vector<bool> pris = montants_a_prendre(totaux, au_dela);
-        for (size_t i = 0; i < soldes.size(); ++i)
-            if (pris[i])
-                soldes[i]->capacite = soldes[i]->total;
-
-        for (const Paiement& p : it.value()) {
-            qint64 reste = p.montant;
-            for (Achat& achat : liste) {
-                if (reste <= 0)
-                    break;
-                if (p.jour.isValid() && achat.jour.isValid() && achat.jour > p.jour)
-                    continue;
-                const qint64 prise = std::min(reste, achat.capacite - achat.part);
-                if (prise <= 0)
-                    continue;
-                achat.part += prise;
-                reste -= prise;
-            }
-        }
-        const bool explique =
-            std::all_of(liste.begin(), liste.end(), [](const Achat& a) { return a.part == a.capacite; });
-        for (const Achat& achat : liste) {
-            if (achat.connu)
-                continue;
-            if (!explique && (achat.capacite > 0 || achat.solde_sans_trace))
-                m_incertaines.insert(achat.id);
-            else if (explique && achat.part > 0)
-                m_parts.insert(achat.id, achat.part);
-        }
+    for (auto& [id, f] : fournisseurs) {
+        const QString nom = f.nom.isEmpty() ? QStringLiteral("#%1").arg(id)
+                                            : QStringLiteral("#%1 (%2)").arg(QString::number(id), f.nom);
+        const QString dit = rpg::repartir(nom, f.paiements, f.achats);
+        if (!dit.isEmpty())
+            journal()->warn("⚠️ {}", u8(dit));
+        for (const rpg::Achat& achat : f.achats)
+            if (!achat.connu && (achat.part > 0 || achat.incertain))
+                m_parts.insert(achat.id, {achat.part, achat.part_incertaine, achat.incertain});
     }
 }
 
@@ -1089,7 +1036,8 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
     };
     auto relacher = qScopeGuard(reprendre_points_de_controle);
 
-    PaiementsGlobauxSansParts paiements_globaux_sans_parts;
+    PaiementsGlobauxSansParts paiements_globaux_sans_parts(
+        rattrapage.anti_jointure ? nullptr : rattrapage.livres.m_stockage.get());
     auto facture = [&](bool vente) {
         return [&, vente](const QVariantList& l, QStringList* remarques) -> std::optional<Ecriture> {
             const qint64 id = l[0].toLongLong();
@@ -1102,8 +1050,8 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
                                                   : std::string(" (à crédit)");
             };
             if (r.incertain)
-                journal()->warn("⚠️ Rattrapage comptable : achat #{} réglé en partie par des paiements globaux sans "
-                                "répartition ; part payée à l'enregistrement supposée {}{}",
+                journal()->warn("⚠️ Rattrapage comptable : achat #{} dont la part réglée par des paiements globaux "
+                                "sans répartition est incertaine ; part payée à l'enregistrement supposée {}{}",
                                 id, r.paye, ou());
             else if (r.sans_trace)
                 journal()->info("ℹ️ Rattrapage comptable : {} #{} sans mode enregistré ni mouvement de caisse, "
@@ -1124,7 +1072,10 @@ ComptabiliteIntegration::BilanRattrapage ComptabiliteIntegration::rattraper(cons
             a.montant_paye = double(r.paye);
             a.mode_paiement = r.mode;
             a.date_facture = jour_seul(date);
-            return ea::ecriture_achat(id, a, remarques);
+            std::optional<Ecriture> e = ea::ecriture_achat(id, a, remarques);
+            if (e)
+                rpg::detacher_part_incertaine(*e, r.part_incertaine);
+            return e;
         };
     };
     // The invoices by their id (the unary plus keeps SQLite off the type's

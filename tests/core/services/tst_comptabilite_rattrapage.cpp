@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -178,6 +179,21 @@ void creer_depuis_sql(const QString& fichier, const QString& script)
     QVERIFY2(code == SQLITE_OK, texte.constData());
 }
 
+// A backup `nom` of an earlier version (the SQL text `script` makes it)
+// restored through the restore's road, then the start's tables and
+// walk-in customer made, as the program does before its books start.
+void restaurer_version_anterieure(const TempShopDatabase& base, const QString& script, const QString& nom)
+{
+    const QString dossier = QDir(base.folder()).filePath(QStringLiteral("sauvegardes"));
+    QVERIFY(QDir().mkpath(dossier));
+    const QString ancienne = QDir(dossier).filePath(nom);
+    creer_depuis_sql(ancienne, script);
+    const sauvegarde::Resultat r = sauvegarde::restaurer(base.db_path(), ancienne, dossier, {}, true);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    init_db();
+    session_scope([](Session& s) { Client::assurer_client_divers(s); });
+}
+
 // The lines of the piece's entry beside its sale (701) or purchase (601),
 // as "571 1500/0" (account, debit/credit), by account.
 QStringList lignes_de_tresorerie(const QString& piece)
@@ -255,6 +271,29 @@ int tracer_la_connexion(sqlite3* db, char**, const sqlite3_api_routines*)
 // start must post.
 using Histoire = std::function<QString(const Boutique&)>;
 
+// Sixty purchases' totals with nothing in common, as a shop's are (50,000
+// to 999,999 F), the same at every run; and what the odd ones, bought on
+// credit in the case below, come to.
+const std::vector<qint64>& totaux_distincts()
+{
+    static const std::vector<qint64> totaux = [] {
+        QRandomGenerator hasard(12345);
+        std::vector<qint64> t;
+        for (int i = 0; i < 60; ++i)
+            t.push_back(hasard.bounded(50'000, 1'000'000));
+        return t;
+    }();
+    return totaux;
+}
+
+qint64 totaux_a_credit()
+{
+    qint64 somme = 0;
+    for (size_t i = 1; i < totaux_distincts().size(); i += 2)
+        somme += totaux_distincts()[i];
+    return somme;
+}
+
 // One history of a case: the events, some with the books off (as after a
 // kill before their posting), some with the books running.
 struct Cas {
@@ -327,6 +366,25 @@ const std::vector<Cas>& cas_reglements()
                  oublier_reglement(achat);
          },
          5000 - 200 - 1400, 0, 0, 0, 500},
+        // Too many purchases for the file to tell which ones the payment
+        // paid in full: what it gave still leaves 401 at the debt.
+        {"soixante achats par banque ou à crédit de totaux distincts, un paiement global solde ceux à crédit, sans "
+         "répartition gardée",
+         [](const Boutique& b) {
+             std::vector<qint64> achats;
+             for (size_t i = 0; i < totaux_distincts().size(); ++i) {
+                 const bool banque = i % 2 == 0;
+                 achats.push_back(b.acheter(totaux_distincts()[i],
+                                            banque ? QStringLiteral("BANQUE") : QStringLiteral("CREDIT"),
+                                            banque ? std::nullopt : std::optional<double>(0)));
+                 QVERIFY(achats.back());
+             }
+             QVERIFY(b.payer_dette_fournisseur(totaux_a_credit(), QStringLiteral("BANQUE")));
+             oublier_parts_fournisseurs();
+             for (const qint64 achat : achats)
+                 oublier_reglement(achat);
+         },
+         0, -totaux_a_credit(), 0, 0, 0},
     };
     return cas;
 }
@@ -528,14 +586,8 @@ private slots:
     {
         QFETCH(QString, piece);
         QFETCH(QStringList, lignes);
-        const QString dossier = QDir(m_base->folder()).filePath(QStringLiteral("sauvegardes"));
-        QVERIFY(QDir().mkpath(dossier));
-        const QString ancienne = QDir(dossier).filePath(QStringLiteral("backup_20261227_190000.db"));
-        creer_depuis_sql(ancienne, QStringLiteral(PELVOR_BOUTIQUE_MODES_NON_GARDES));
-        const sauvegarde::Resultat r = sauvegarde::restaurer(m_base->db_path(), ancienne, dossier, {}, true);
-        QVERIFY2(r.ok, qPrintable(r.message));
-        init_db();
-        session_scope([](Session& s) { Client::assurer_client_divers(s); });
+        restaurer_version_anterieure(*m_base, QStringLiteral(PELVOR_BOUTIQUE_MODES_NON_GARDES),
+                                     QStringLiteral("backup_20261227_190000.db"));
 
         const QString nom_journal = QStringLiteral("core.services.comptabilite_integration");
         JournalCapture journal(nom_journal);
@@ -558,6 +610,70 @@ private slots:
         QCOMPARE(bilans.size(), 1);
         QVERIFY2(bilans.front().contains(QStringLiteral(", 4 écriture(s) en attente sur 471 (mode de paiement inconnu")),
                  qPrintable(bilans.front()));
+    }
+
+    // A backup of the version of 27 December 2026 whose books ran on its
+    // first day (each purchase of that day has the entry that version
+    // posted), its last day recorded with the books off, then each supplier
+    // paid on its whole debt, no share kept. A purchase that version posted
+    // tells by its entry how it was paid, so it is never taken for one those
+    // payments paid in full: the purchases they paid owe them on 401, and 401
+    // is the debts. Where the file cannot tell which purchases they paid, the
+    // log names the supplier, the purchases and the choice, and the chosen
+    // one's debt stands on a line that says so.
+    void sauvegarde_avec_ses_ecritures_data()
+    {
+        QTest::addColumn<qint64>("fournisseur");
+        QTest::addColumn<qint64>("au_401");      // what its purchases' entries credit there
+        QTest::addColumn<qint64>("au_471");
+        QTest::addColumn<qint64>("incertain");   // of au_401, on lines "Répartition incertaine des paiements globaux"
+        QTest::addColumn<QStringList>("dit");    // what the log's line naming it says; no line without
+        QTest::newRow("achat à crédit après un achat par banque que la version a passé")
+            << qint64(1) << qint64(2000) << qint64(0) << qint64(0) << QStringList{};
+        QTest::newRow("deux achats de même total, l'un par banque, l'autre à crédit")
+            << qint64(2) << qint64(7500) << qint64(7500) << qint64(7500)
+            << QStringList{QStringLiteral("warning|⚠️ Rattrapage comptable : 7500 FCFA de paiements globaux sans "
+                                          "répartition du fournisseur #2 (Kaya Import) : plusieurs choix d'achats "
+                                          "conviennent"),
+                           QStringLiteral("#7 (7500), #8 (7500)"), QStringLiteral("retenus comme payés par eux : #7,")};
+        QTest::newRow("achats de même total, certains passés par la version")
+            << qint64(3) << qint64(3000) << qint64(0) << qint64(0) << QStringList{};
+    }
+
+    void sauvegarde_avec_ses_ecritures()
+    {
+        QFETCH(qint64, fournisseur);
+        QFETCH(qint64, au_401);
+        QFETCH(qint64, au_471);
+        QFETCH(qint64, incertain);
+        QFETCH(QStringList, dit);
+        restaurer_version_anterieure(*m_base, QStringLiteral(PELVOR_BOUTIQUE_ECRITURES_ANTERIEURES),
+                                     QStringLiteral("backup_20261227_190000.db"));
+        JournalCapture journal(QStringLiteral("core.services.comptabilite_integration"));
+        Livres livres(true, false);
+        const auto credite = [&](const char* compte, const QString& libelle) {
+            return nombre(QStringLiteral("SELECT COALESCE(SUM(l.credit - l.debit), 0) FROM lignes_ecriture l JOIN "
+                                         "ecritures e ON e.id = l.ecriture_id JOIN Factures f ON e.piece = 'ACH-' || "
+                                         "f.ID_Facture WHERE f.ID_Fournisseur = ? AND l.compte = ? AND "
+                                         "(COALESCE(?, '') = '' OR l.libelle = ?)"),
+                          {fournisseur, QString::fromLatin1(compte), libelle, libelle});
+        };
+        QCOMPARE(credite("401", QString()), au_401);
+        QCOMPARE(credite("471", QString()), au_471);
+        QCOMPARE(credite("401", QStringLiteral("Répartition incertaine des paiements globaux")), incertain);
+        QStringList nomme;
+        for (const QString& l : journal.lignes())
+            if (l.contains(QStringLiteral("du fournisseur #%1 ").arg(fournisseur)))
+                nomme << l;
+        QCOMPARE(nomme.size(), dit.isEmpty() ? 0 : 1);
+        if (!dit.isEmpty()) {
+            QVERIFY2(nomme.front().startsWith(dit.front()), qPrintable(nomme.front()));
+            for (const QString& d : dit)
+                QVERIFY2(nomme.front().contains(d), qPrintable(nomme.front()));
+        }
+        // And the whole file: 401 the debts, 571 the till.
+        QCOMPARE(ecarts_livres(m_base->db_path()), QStringList{});
+        QCOMPARE(dettes_hors_factures(), QStringList{});
     }
 
     // What the catch-up says of an event it cannot post agrees with the
