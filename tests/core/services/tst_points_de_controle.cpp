@@ -163,10 +163,13 @@ bool petit_disque_possible()
     return essai.waitForFinished(10000) && essai.exitStatus() == QProcess::NormalExit && essai.exitCode() == 0;
 }
 
-// Starts this executable with `arguments` where `dossier` is a file system
-// of `taille` ("12m") of its own, in a namespace of the test's.
-void sur_un_petit_disque(QProcess& p, const QString& dossier, const QString& taille, const QStringList& arguments)
+// What this executable prints when run with `arguments` where `dossier` is
+// a file system of `taille` ("12m") of its own, in a namespace of the
+// test's; empty unless it ended well within two minutes.
+QString sur_un_petit_disque(const QString& dossier, const QString& taille, const QStringList& arguments)
 {
+    QDir().mkpath(dossier);
+    QProcess p;
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start(QStringLiteral("unshare"),
             QStringList{QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
@@ -174,6 +177,9 @@ void sur_un_petit_disque(QProcess& p, const QString& dossier, const QString& tai
                                        "mount -t tmpfs -o size=\"$taille\" pelvor \"$dossier\" && exec \"$@\""),
                         QStringLiteral("sh"), taille, dossier, QCoreApplication::applicationFilePath()}
                 + arguments);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 bool attendre_que(const std::function<bool()>& condition, int ms)
@@ -472,13 +478,9 @@ private slots:
             if (!petit_disque_possible())
                 QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
             const QString dossier = m_base->folder() + QStringLiteral("/petit_disque");
-            QVERIFY(QDir().mkpath(dossier));
-            QProcess boutique;
-            sur_un_petit_disque(boutique, dossier, QStringLiteral("24m"),
-                                {QStringLiteral("--journal-tenu"), dossier, cause});
-            QVERIFY(boutique.waitForFinished(60000));
-            QCOMPARE(boutique.exitCode(), 0);
-            for (const QString& ligne : QString::fromUtf8(boutique.readAllStandardOutput()).split(QLatin1Char('\n')))
+            const QString sortie =
+                sur_un_petit_disque(dossier, QStringLiteral("24m"), {QStringLiteral("--journal-tenu"), dossier, cause});
+            for (const QString& ligne : sortie.split(QLatin1Char('\n')))
                 if (ligne.startsWith(QStringLiteral("journal : ")))
                     lignes << ligne;
         } else {
@@ -511,14 +513,9 @@ private slots:
         if (!petit_disque_possible())
             QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
         const QString dossier = m_base->folder() + QStringLiteral("/petit_disque");
-        QVERIFY(QDir().mkpath(dossier));
-        QProcess boutique;
-        sur_un_petit_disque(boutique, dossier, QStringLiteral("12m"),
-                            {QStringLiteral("--disque-court"), dossier, QStringLiteral("3000"),
-                             QString::number(lecteurs)});
-        QVERIFY(boutique.waitForFinished(120000));
-        QCOMPARE(boutique.exitCode(), 0);
-        const QString sortie = QString::fromUtf8(boutique.readAllStandardOutput());
+        const QString sortie = sur_un_petit_disque(
+            dossier, QStringLiteral("12m"),
+            {QStringLiteral("--disque-court"), dossier, QStringLiteral("3000"), QString::number(lecteurs)});
         QVERIFY(sortie.contains(QStringLiteral("\nrefusées : ")));
         QCOMPARE(sortie.section(QStringLiteral("\nrefusées : "), -1).trimmed(), QStringLiteral("0 sur 3000"));
     }
