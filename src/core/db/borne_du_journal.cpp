@@ -146,7 +146,8 @@ bool lecteur_tient(Regle& r, const Point& p)
 
 void noter_lecteur(Regle& r, int trame)
 {
-    if (r.lecteur.load(std::memory_order_relaxed) / 2 == trame)
+    const qint64 note = r.lecteur.load(std::memory_order_relaxed);
+    if (note >= 0 && note / 2 == trame)
         return;
     r.lecteur.store(2 * qint64(trame), std::memory_order_relaxed);
     r.lecteur_vu_ms.store(maintenant_ms(), std::memory_order_relaxed);
