@@ -5,10 +5,13 @@
 // runs); the same books with SQLite's own checkpoint instead; and the books
 // off with SQLite's own checkpoint. The cases: cash sales without pause, one
 // sale every 20 ms, customer payments without pause, sales beside three
-// other programs reading the file 4 ms of every 10, and sales made from
-// before the books have loaded (500 sales for the catch-up). Prints, per
-// case and road, the operations made, their mean and worst time, the
-// largest log seen while they went on, and the log a few seconds after.
+// other programs reading the file 4 ms of every 10, sales made from before
+// the books have loaded (500 sales for the catch-up), and a sale every 700 ms
+// after a burst of 40 MB (past the log's hard bound) that another program's
+// read of 10 s, begun just before it, keeps in the log. Prints, per case and
+// road, the operations made, their mean and worst time, how many took over
+// 50 ms, the largest log seen while they went on, and the log a few seconds
+// after.
 // BENCH_DUREE_S sets each run's length (10 s).
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
@@ -27,6 +30,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -47,11 +51,13 @@ struct Cas {
     bool paiements = false;    // customer payments instead of sales
     bool lecteurs = false;     // three other programs reading
     bool chargement = false;   // from before the books' load ends
+    int lecture_tenue_ms = 0;  // another program's read held over a burst first
 };
 
 struct Tour {
     int operations = 0;
     bench::Mesure duree;
+    int lentes = 0;   // over 50 ms
     double journal_max_mo = 0;
     double journal_apres_mo = 0;
 };
@@ -93,13 +99,27 @@ Tour tour(const Cas& cas, Route route, int duree_ms)
             livres->integration().attendre_chargement();
     }
     std::vector<std::unique_ptr<QProcess>> lecteurs;
+    const auto lancer = [&](const QString& mode, int ms) {
+        lecteurs.push_back(std::make_unique<QProcess>());
+        lecteurs.back()->start(QCoreApplication::applicationFilePath(), {mode, fichier, QString::number(ms)});
+        lecteurs.back()->waitForStarted(5000);
+    };
     if (cas.lecteurs)
-        for (int i = 0; i < 3; ++i) {
-            lecteurs.push_back(std::make_unique<QProcess>());
-            lecteurs.back()->start(QCoreApplication::applicationFilePath(),
-                                   {QStringLiteral("--lecteur"), fichier, QString::number(duree_ms)});
-            lecteurs.back()->waitForStarted(5000);
-        }
+        for (int i = 0; i < 3; ++i)
+            lancer(QStringLiteral("--lecteur"), duree_ms);
+    if (cas.lecture_tenue_ms > 0) {
+        // Its table made first: a new table would make every sale's
+        // statements compile again, which is not what is measured.
+        session_scope([](Session& s) { s.exec(QStringLiteral("CREATE TABLE rafale (b BLOB)")); });
+        lancer(QStringLiteral("--lecture-tenue"), cas.lecture_tenue_ms);
+        while (!QFileInfo::exists(fichier + QStringLiteral(".tenue")))
+            QThread::msleep(5);
+        // On the sales' own connection, as a big import would write.
+        session_scope([](Session& s) {
+            for (int i = 0; i < 40; ++i)
+                s.exec(QStringLiteral("INSERT INTO rafale VALUES (randomblob(1048576))"));
+        });
+    }
 
     Tour t;
     std::vector<double> ms;
@@ -126,6 +146,7 @@ Tour tour(const Cas& cas, Route route, int duree_ms)
     t.journal_apres_mo = journal_mo(fichier);
     t.operations = int(ms.size());
     t.duree = bench::resumer(ms);
+    t.lentes = int(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 50.0; }));
     return t;
 }
 
@@ -144,8 +165,9 @@ const char* nom_route(Route r)
 
 void imprimer(Route route, const Tour& t)
 {
-    std::printf("  %s %6d opérations  durée %s  journal : au plus %7.1f Mo, %d s après %6.1f Mo\n",
-                bench::libelle(nom_route(route), 42).c_str(), t.operations, bench::texte(t.duree).c_str(),
+    std::printf("  %s %6d opérations  durée %s, %5d au-delà de 50 ms  journal : au plus %7.1f Mo, %d s après "
+                "%6.1f Mo\n",
+                bench::libelle(nom_route(route), 42).c_str(), t.operations, bench::texte(t.duree).c_str(), t.lentes,
                 t.journal_max_mo, ATTENTE_APRES_MS / 1000, t.journal_apres_mo);
     std::fflush(stdout);
 }
@@ -157,6 +179,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc >= 4 && QByteArray(argv[1]) == "--lecteur")
         return lire_a_petits_coups(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc >= 4 && QByteArray(argv[1]) == "--lecture-tenue")
+        return tenir_une_lecture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     spdlog::set_level(spdlog::level::off);
     ProcessSignals signaux;
     const int duree_ms = qEnvironmentVariableIsSet("BENCH_DUREE_S")
@@ -168,6 +192,8 @@ int main(int argc, char** argv)
         {"Paiements de clients sans pause :", 0, true},
         {"Ventes sans pause, trois programmes lisant 4 ms toutes les 10 ms :", 0, false, true},
         {"Ventes sans pause dès le démarrage, 500 ventes à rattraper :", 0, false, false, true},
+        {"Une vente toutes les 700 ms après une rafale de 40 Mo sous une lecture de 10 s :", 700, false, false, false,
+         10000},
     };
     // The program's records go to the console as at the till: the figures
     // come after them.

@@ -10,4 +10,9 @@ namespace test_support {
 // process exit code: 0 once it has read.
 int lire_a_petits_coups(const QString& fichier, int duree_ms);
 
+// Another program holding one read of the shop file for `duree_ms`, as a
+// long report or a backup does: the file "<file>.tenue" says its read has
+// begun. Returns a process exit code: 0 once it has read.
+int tenir_une_lecture(const QString& fichier, int duree_ms);
+
 } // namespace test_support

@@ -10,16 +10,28 @@
 // 1 000 pages or more in the log. Once a thread takes them (its
 // `placements`), no commit checkpoints, until the log passes the file's hard
 // bound: then the writer whose commit passed it pays, as SQLite makes the
-// writer pay, and makes the log start again (a RESTART checkpoint: the
-// other writers held off while it copies what is left and waits for the
-// readers on an earlier state of the file), waiting for them a bounded
-// moment. Every writer of the file that follows this rule, in this program
-// or another, stops at the bound alike: the log cannot outgrow it by more
-// than what is written while one restart is under way, however busy the
-// writers, without any checkpoint having to win a race for the write lock.
-// A restart that could not be made in its moment (a reader held on) is
-// tried again by the writers only after a pause, so that a long reader costs
-// the sales one wait a pause at most.
+// writer pay. It first copies what it can without waiting for anyone (a
+// passive checkpoint, which shows the readers left on an earlier state),
+// then makes the log start again (a RESTART checkpoint: the other writers
+// held off while it copies what is left and waits for the readers still on
+// the log), waiting its whole moment for the other writers and the readers
+// on the last state, a short read's time for a reader a few frames behind.
+// Every writer of the file that follows this rule, in this program or
+// another, stops at the bound alike: the log cannot outgrow it by more than
+// what is written while one restart is under way, however busy the writers,
+// without any checkpoint having to win a race for the write lock. A restart
+// that could not be made in its moment is tried again by the writers only
+// after a pause, so that writers that leave no moment cost the sales one
+// wait a pause at most.
+//
+// A reader that holds an earlier state of the file (a report, a backup,
+// another program) keeps the log from there: nothing makes the log start
+// again before it ends, and waiting for it only makes the sales wait. Copies
+// that stop at the same frame a while apart show one; from then on no
+// writer and no try of the checkpoint thread waits for it until a later copy
+// reaches further or the log has started again, and the thread meanwhile
+// copies what it can, as SQLite's own checkpoint does. A commit below the
+// bound pays nothing of it.
 #include <QString>
 
 #include <atomic>
@@ -42,7 +54,44 @@ struct Regle {
     // What the writers met, for the thread's report.
     std::atomic<qint64> dernier_echec_ms{0};   // on the steady clock; 0: none
     std::atomic<int> echecs{0};                // restarts a commit could not make
+    // Where copies stopped short for a reader on an earlier state: that
+    // frame twice, plus one once the reader is known to hold there (seen
+    // there again longer after than any short read lasts); -1: none seen.
+    std::atomic<qint64> lecteur{-1};
+    std::atomic<qint64> lecteur_vu_ms{0};   // when a copy first stopped there
 };
+
+// What one checkpoint of a connection returned: SQLite's code, the frames in
+// the log and those copied into the file (-1: not known, as while another
+// checkpoint runs).
+struct Point {
+    int code = -1;
+    int trames = -1;
+    int copiees = -1;
+    bool compte() const { return trames >= 0 && copiees >= 0; }
+    // Every frame of the log is in the file.
+    bool complet() const { return compte() && copiees == trames; }
+};
+
+// A passive checkpoint of `db` (`base`: its schema, null for all): it copies
+// what no reader still needs and waits for no one.
+Point copier(sqlite3* db, const char* base = nullptr);
+
+// What the counted checkpoint `p` shows of the readers, kept in `r`. True
+// when a reader holds the log: `p` reached no further in the same log than
+// where one was seen longer ago than any short read lasts. Otherwise a `p`
+// that reached further replaces what was seen: a reader where it stopped
+// short, or none.
+bool lecteur_tient(Regle& r, const Point& p);
+// A reader was seen at frame `trame` (a restart waited for one on the log's
+// last state); the moment it was first seen there is kept.
+void noter_lecteur(Regle& r, int trame);
+// The log has started again: no reader holds it.
+void oublier_lecteur(Regle& r);
+// A reader on an earlier state was seen and has not been seen to move.
+bool lecteur_vu(const Regle& r);
+// Known to hold the log at a frame of the log's first `trames`.
+bool lecteur_tenant(const Regle& r, int trames);
 
 // The rule of the file at `chemin`.
 Regle& regle(const QString& chemin);

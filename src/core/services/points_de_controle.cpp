@@ -1,6 +1,7 @@
 #include "core/services/points_de_controle.h"
 
 #include "core/db/borne_du_journal.h"
+#include "core/db/erreurs_db.h"
 #include "core/db/session.h"
 #include "core/db/vfs_au_calme.h"
 #include "core/services/logger_service.h"
@@ -16,6 +17,8 @@
 #include <sqlite3.h>
 
 #include <spdlog/spdlog.h>
+
+#include <limits>
 
 namespace {
 
@@ -34,6 +37,7 @@ constexpr double MO = 1024.0 * 1024.0;
 struct Journal {
     qint64 octets = 0;
     qint64 page = 0;   // 0: not read
+    quint64 sels = 0;  // of the log's header: new ones each time it starts again
 };
 
 // The bytes of the log since it last started again, read off the log file
@@ -56,6 +60,7 @@ Journal octets_du_journal(const QString& chemin, qint64 taille)
     if (page < 512 || page > 65536)
         return {taille, 0};
     const QByteArray sels = entete.mid(16, 8);
+    const quint64 sels_du_journal = qFromBigEndian<quint64>(sels.constData());
     const qint64 trame = TETE_DE_TRAME + page;
     const auto d_aujourd_hui = [&](qint64 k) {
         return f.seek(ENTETE + k * trame + PLACE_DES_SELS) && f.read(sels.size()) == sels;
@@ -70,7 +75,7 @@ Journal octets_du_journal(const QString& chemin, qint64 taille)
         else
             haut = milieu;
     }
-    return {ENTETE + bas * trame, page};
+    return {ENTETE + bas * trame, page, sels_du_journal};
 }
 
 QString en_mo(qint64 octets)
@@ -83,6 +88,9 @@ const QString CAUSE_PAS_DE_PAUSE =
     QStringLiteral("les écritures et les lectures du fichier ne lui laissent pas le moment d'une remise à zéro");
 const QString CAUSE_VITESSE = QStringLiteral("les écritures vont plus vite que le disque");
 const QString CAUSE_OUVERTURE = QStringLiteral("le fichier ne s'ouvre pas");
+
+// No frame of a log goes past this one.
+constexpr int TOUTES_LES_TRAMES = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -98,6 +106,7 @@ struct PointsDeControle::Signal {
     QElapsedTimer depuis;   // since the log passed the bound
     bool dit = false;
     bool court = false;     // the disk is short of room, said
+    int echecs = 0;         // the writers' failed restarts then
 };
 
 PointsDeControle::PointsDeControle(const QString& chemin) : PointsDeControle(chemin, Options{}) {}
@@ -161,42 +170,80 @@ sqlite3* PointsDeControle::connexion(sqlite3*& place, const char* vfs)
     return db;
 }
 
-bool PointsDeControle::copier(sqlite3* db, bool& tout_copie)
+void PointsDeControle::noter_erreur(sqlite3* db, const Regard& r, const char* quoi)
 {
-    int trames = -1;
-    int copiees = -1;
-    const int code = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &trames, &copiees);
-    // Busy only while another checkpoint runs: that one copies the log.
-    if (code != SQLITE_OK && code != SQLITE_BUSY && code != SQLITE_INTERRUPT) {
-        journal()->warn("⚠️ Point de contrôle de {} : {}", m_chemin.toStdString(), sqlite3_errmsg(db));
-        m_cause = QString::fromUtf8(sqlite3_errmsg(db));
-    } else if (code == SQLITE_OK && trames != copiees) {
-        m_cause = CAUSE_LECTEUR;
-    }
-    tout_copie = code == SQLITE_OK && trames == copiees;
-    return code != SQLITE_INTERRUPT;
+    NatureErreurDb nature = nature_erreur_db(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    // A write the disk refused for want of room may reach SQLite as a mere
+    // I/O error: a copy needs room for as much as the log holds.
+    if (nature == NatureErreurDb::Disque && r.place >= 0 && r.place < r.journal.octets)
+        nature = NatureErreurDb::DisquePlein;
+    QString phrase = phrase_erreur_db(nature);
+    phrase[0] = phrase[0].toLower();
+    if (phrase != m_erreur)
+        journal()->warn("⚠️ {} de {} : {} ({})", quoi, m_chemin.toStdString(), phrase.toStdString(),
+                        sqlite3_errmsg(db));
+    m_erreur = phrase;
 }
 
-bool PointsDeControle::recommencer(int mode, int essais, int attente_ms)
+borne_du_journal::Point PointsDeControle::copier(sqlite3* db, const Regard& r)
+{
+    const borne_du_journal::Point p = borne_du_journal::copier(db);
+    // Busy only while another checkpoint runs: that one copies the log.
+    if (p.code == SQLITE_OK)
+        m_erreur.clear();
+    else if (p.code != SQLITE_BUSY && p.code != SQLITE_INTERRUPT)
+        noter_erreur(db, r, "Point de contrôle");
+    return p;
+}
+
+bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, const Regard& r)
 {
     sqlite3* db = connexion(m_presse, nullptr);
     if (!db)
         return false;
-    // A wait of 0 sets no handler: busy at once.
-    sqlite3_busy_timeout(db, attente_ms);
+    m_ecrivains = false;
     for (int essai = 0; essai < essais; ++essai) {
         if (essai > 0 && arret_dans(m_options.pause_ms))
             return false;
-        const int code = sqlite3_wal_checkpoint_v2(db, nullptr, mode, nullptr, nullptr);
-        // Busy: a writer or a reader held on past the wait, or another
-        // program's checkpoint runs. Nothing is held between two tries.
-        if (code == SQLITE_BUSY)
-            continue;
-        if (code != SQLITE_OK && code != SQLITE_INTERRUPT) {
-            journal()->warn("⚠️ Remise à zéro du journal de {} : {}", m_chemin.toStdString(), sqlite3_errmsg(db));
-            m_cause = QString::fromUtf8(sqlite3_errmsg(db));
+        // A wait of 0 sets no handler: busy at once.
+        sqlite3_busy_timeout(db, attente_ms);
+        borne_du_journal::Point p;
+        p.code = sqlite3_wal_checkpoint_v2(db, nullptr, mode, &p.trames, &p.copiees);
+        if (p.code == SQLITE_OK) {
+            borne_du_journal::oublier_lecteur(m_regle);
+            m_erreur.clear();
+            return true;
         }
-        return code == SQLITE_OK;
+        if (p.code == SQLITE_INTERRUPT)
+            return false;
+        if (p.code != SQLITE_BUSY) {
+            noter_erreur(db, r, "Remise à zéro du journal");
+            return false;
+        }
+        // Nothing counted: another program's checkpoint runs. Nothing is
+        // held between two tries.
+        if (!p.compte())
+            continue;
+        // A reader stayed on an earlier state all the wait: the next look
+        // tries again, unless it is seen to hold the log by then.
+        if (!p.complet()) {
+            borne_du_journal::lecteur_tient(m_regle, p);
+            return false;
+        }
+        // All was copied, and a writer kept the file or a reader stayed on
+        // this state. A FULL checkpoint that waits for no one tells them
+        // apart: it is busy only while a writer holds the file, or once a
+        // commit has left that reader behind.
+        sqlite3_busy_timeout(db, 0);
+        borne_du_journal::Point q;
+        q.code = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, &q.trames, &q.copiees);
+        if (q.code == SQLITE_OK)
+            borne_du_journal::noter_lecteur(m_regle, q.copiees);
+        if (q.code == SQLITE_OK || (q.code == SQLITE_BUSY && q.compte() && !q.complet())) {
+            borne_du_journal::lecteur_tient(m_regle, q);
+            return false;
+        }
+        m_ecrivains = q.code == SQLITE_BUSY && q.compte();
     }
     return false;
 }
@@ -209,7 +256,11 @@ bool PointsDeControle::arret_dans(int ms)
 
 void PointsDeControle::regler_bornes(const Regard& r)
 {
-    m_court = r.place >= 0 && r.place < m_options.place_min_octets;
+    // Left only well above where it was entered: a log of the hard bound,
+    // given back once the mode is on and taken again once it is off, moves
+    // the room by that much.
+    const qint64 place_retrouvee = m_options.place_min_octets + 2 * m_options.borne_dure_octets;
+    m_court = r.place >= 0 && r.place < (m_court ? place_retrouvee : m_options.place_min_octets);
     m_borne = m_court ? m_options.borne_disque_court_octets : m_options.borne_octets;
     m_borne_dure = m_court ? m_options.borne_disque_court_octets : m_options.borne_dure_octets;
     m_regle.borne_octets = m_borne_dure;
@@ -239,13 +290,19 @@ void PointsDeControle::signaler(const Regard& r, Signal& s) const
         s.depuis.invalidate();
         return;
     }
-    if (!s.depuis.isValid())
+    if (!s.depuis.isValid()) {
         s.depuis.start();
+        s.echecs = m_regle.echecs;
+    }
     if (s.dit || s.depuis.elapsed() < m_options.signal_ms)
         return;
     s.dit = true;
-    const QString cause =
-        m_regle.echecs > 0 && m_cause.isEmpty() ? CAUSE_PAS_DE_PAUSE : m_cause.isEmpty() ? CAUSE_VITESSE : m_cause;
+    // What holds the log now, whoever's checkpoint last ran: the readers are
+    // seen by the writers' copies as well as by the thread's.
+    const QString cause = !m_erreur.isEmpty()                         ? m_erreur
+                          : borne_du_journal::lecteur_vu(m_regle)    ? CAUSE_LECTEUR
+                          : m_ecrivains || m_regle.echecs > s.echecs ? CAUSE_PAS_DE_PAUSE
+                                                                     : CAUSE_VITESSE;
     const QString secondes = QString::number(double(s.depuis.elapsed()) / 1000.0, 'f', 1);
     journal()->warn("⚠️ Le journal de {} dépasse {} Mo depuis {} s ({} Mo) : {}", m_chemin.toStdString(),
                     en_mo(m_borne).toStdString(), secondes.toStdString(), en_mo(r.journal.octets).toStdString(),
@@ -296,6 +353,12 @@ void PointsDeControle::veiller()
             r.journal = octets_du_journal(chemin_journal, r.fichier);
         }
         regler_bornes(r);
+        // New salts: the log started again, and no reader holds it any more.
+        if (r.journal.page > 0) {
+            if (m_sels != 0 && r.journal.sels != m_sels)
+                borne_du_journal::oublier_lecteur(m_regle);
+            m_sels = r.journal.sels;
+        }
         signaler(r, signal);
         if (!r.existe)
             continue;
@@ -314,7 +377,11 @@ void PointsDeControle::veiller()
             ecrit = true;
             depuis_ecrit.start();
         }
-        const bool du = veille
+        // Past the bound the counter's pace cannot keep up: copied at full
+        // speed, then started again. While a reader is seen there, every
+        // look copies what it lets go, and sees it end.
+        const bool au_dela = r.journal.octets >= m_borne;
+        const bool du = veille || (au_dela && borne_du_journal::lecteur_vu(m_regle))
                         || (neuf
                             && (calme || croissance >= std::min(m_options.croissance_octets, m_borne)
                                 || (ecrit && depuis_ecrit.elapsed() >= m_options.delai_max_ms)));
@@ -330,34 +397,30 @@ void PointsDeControle::veiller()
         journal_dernier = r.journal.octets;
         ecrit = false;
         depuis_dernier.restart();
-        // Past the bound the counter's pace cannot keep up: copied at full
-        // speed, then started again.
-        const bool au_dela = r.journal.octets >= m_borne;
         // Tried again after the next write seen, or the next while.
         sqlite3* db = au_dela || m_court ? connexion(m_presse, nullptr) : connexion(m_au_calme, vfs_au_calme());
         if (!db) {
-            m_cause = CAUSE_OUVERTURE;
+            m_erreur = CAUSE_OUVERTURE;
             continue;
         }
-        bool tout_copie = false;
-        if (!copier(db, tout_copie))
+        const borne_du_journal::Point copie = copier(db, r);
+        if (copie.code == SQLITE_INTERRUPT)
             continue;
+        // A reader that holds the log where it was is waited for by no try.
+        const bool tenu = copie.compte() ? borne_du_journal::lecteur_tient(m_regle, copie)
+                                         : borne_du_journal::lecteur_tenant(m_regle, TOUTES_LES_TRAMES);
         if (au_dela) {
             // A reader a few frames behind the copy is waited for by the
             // restart itself. Short of room, or with nobody writing, the
             // file is emptied as well.
             const int mode = rendre ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
-            if (recommencer(mode, m_options.essais, m_options.attente_ms)) {
-                m_cause.clear();
-                if (mode == SQLITE_CHECKPOINT_TRUNCATE)
-                    fichier_dernier = journal_dernier = 0;
-            } else if (tout_copie) {
-                m_cause = CAUSE_PAS_DE_PAUSE;
-            }
-        } else if (rendre && tout_copie && ecritures_en_cours() == 0) {
+            if (!tenu && recommencer(mode, m_options.essais, m_options.attente_ms, r)
+                && mode == SQLITE_CHECKPOINT_TRUNCATE)
+                fichier_dernier = journal_dernier = 0;
+        } else if (rendre && copie.complet() && !tenu && ecritures_en_cours() == 0) {
             // All is copied: the truncation alone holds the writers off, and
             // only when none is there, so that a sale waits for no copy.
-            if (recommencer(SQLITE_CHECKPOINT_TRUNCATE, 1, 0))
+            if (recommencer(SQLITE_CHECKPOINT_TRUNCATE, 1, 0, r))
                 fichier_dernier = journal_dernier = 0;
         }
     }

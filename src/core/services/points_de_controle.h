@@ -31,7 +31,11 @@
 // times, so a sale waits a moment at most. Writers that never pause may
 // still win every try: past `borne_dure_octets` they make the restart
 // themselves, at their commit (borne_du_journal.h), so the bound holds by
-// construction.
+// construction. A try that waited for a reader in vain is not made again at
+// that look, and a reader that holds the log on an earlier state (copies
+// stop where they stopped a while before) is waited for by no try until a
+// copy reaches further: meanwhile every look past the bound copies what it
+// lets go, and the first after it ends starts the log again.
 //
 // The file is given back as soon as a look finds nothing written since the
 // one before: a log file larger than `reste_octets` whose log is all copied
@@ -40,8 +44,12 @@
 // While the disk holds less than `place_min_octets` free, the log never
 // takes the room the shop file needs to grow: every bound drops to
 // `borne_disque_court_octets` (about what SQLite's own checkpoint keeps) and
-// the file is emptied past it. A log held past `borne_octets` for
-// `signal_ms` is said once in the program's log with its size and cause, and
+// the file is emptied past it, until the disk holds twice the hard bound
+// more than that again (the room a log of that size gives back or takes
+// never turns the mode on and off). A log held past `borne_octets` for
+// `signal_ms` is said once in the program's log with its size and what holds
+// it then (a reader on an earlier state, writers that leave no moment, a
+// full disk or another error of the file, or else the disk's speed), and
 // once when it is back under. A closing program still checkpoints as SQLite
 // does when its last connection to the file closes.
 #include <QString>
@@ -55,7 +63,8 @@ struct sqlite3;
 
 namespace borne_du_journal {
 struct Regle;
-}
+struct Point;
+} // namespace borne_du_journal
 
 class PointsDeControle {
 public:
@@ -99,13 +108,14 @@ private:
     // The thread's connection on `vfs` (null: the system's), opened once;
     // null when it cannot open (tried again at the next checkpoint due).
     sqlite3* connexion(sqlite3*& place, const char* vfs);
-    // Copies the log without holding anyone off, at the pace of `db`'s VFS;
-    // false when it was interrupted. `tout_copie`: nothing left to copy.
-    bool copier(sqlite3* db, bool& tout_copie);
+    // Copies the log without holding anyone off, at the pace of `db`'s VFS.
+    borne_du_journal::Point copier(sqlite3* db, const Regard& r);
     // A RESTART or TRUNCATE checkpoint, holding the writers off, tried
-    // `essais` times at most, each waiting `attente_ms` at most; true when
-    // it was made.
-    bool recommencer(int mode, int essais, int attente_ms);
+    // `essais` times at most, each waiting `attente_ms` at most, and no more
+    // once one waited for a reader; true when it was made.
+    bool recommencer(int mode, int essais, int attente_ms, const Regard& r);
+    // The French sentence of `db`'s last error, logged when it is new.
+    void noter_erreur(sqlite3* db, const Regard& r, const char* quoi);
     // Says a log held past the bound, once, and its return under it.
     void signaler(const Regard& r, Signal& s) const;
     // Waits `ms` or until the destructor asks to stop; true when it did.
@@ -122,11 +132,15 @@ private:
     sqlite3* m_presse = nullptr;
     bool m_fini = false;              // the thread has closed them
     // Thread only: the bounds in force (lowered while the disk is short of
-    // room), and why the log was last kept.
+    // room), what held the log at the last try (an error of the file, said
+    // in French; writers that kept every try of a restart off), and the
+    // salts of the log last seen (others: it started again).
     bool m_court = false;
     qint64 m_borne = 0;
     qint64 m_borne_dure = 0;
-    QString m_cause;
+    QString m_erreur;
+    bool m_ecrivains = false;
+    quint64 m_sels = 0;
 
     std::thread m_fil;
 };

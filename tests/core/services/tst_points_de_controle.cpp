@@ -6,10 +6,17 @@
 // Below the bound no unit of work checkpoints inside its commit, whichever
 // controller's connection it runs on; short of disk room the shop sells on.
 //
+// A reader that holds an earlier state of the file makes no one wait, and
+// what holds a log past its bound is said.
+//
 // The test executable is also the other programs: "--vendeur <file> <ms>"
 // loads the books on the file and sells for that long; "--lecteur <file>
-// <ms>" reads the file a few milliseconds at a time; "--disque-court <dir>
-// <sales> <readers>" sells on a file in <dir> and says how many were refused.
+// <ms>" reads the file a few milliseconds at a time; "--lecture-tenue
+// <file> <ms>" holds one read that long; "--disque-court <dir> <sales>
+// <readers>" sells on a file in <dir> and says how many were refused;
+// "--journal-tenu <dir> <cause>" holds the log of a file in <dir> and prints
+// what was said of it.
+#include "core/db/borne_du_journal.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
@@ -28,6 +35,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStorageInfo>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -143,6 +152,114 @@ void lester(const QString& table, int mo, bool sans_point_de_controle = true)
         for (int i = 0; i < mo; ++i)
             s.exec(QStringLiteral("INSERT INTO %1 VALUES (randomblob(1048576))").arg(table));
     });
+}
+
+// Whether this machine lets the test mount a small file system of its own,
+// in a user and mount namespace.
+bool petit_disque_possible()
+{
+    QProcess essai;
+    essai.start(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")});
+    return essai.waitForFinished(10000) && essai.exitStatus() == QProcess::NormalExit && essai.exitCode() == 0;
+}
+
+// What this executable prints when run with `arguments` where `dossier` is
+// a file system of `taille` ("12m") of its own, in a namespace of the
+// test's; empty unless it ended well within two minutes.
+QString sur_un_petit_disque(const QString& dossier, const QString& taille, const QStringList& arguments)
+{
+    QDir().mkpath(dossier);
+    QProcess p;
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QStringLiteral("unshare"),
+            QStringList{QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("taille=$1 dossier=$2; shift 2; "
+                                       "mount -t tmpfs -o size=\"$taille\" pelvor \"$dossier\" && exec \"$@\""),
+                        QStringLiteral("sh"), taille, dossier, QCoreApplication::applicationFilePath()}
+                + arguments);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool attendre_que(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    while (!condition() && chrono.elapsed() < ms)
+        QTest::qWait(20);
+    return condition();
+}
+
+void executer(sqlite3* db, const QString& sql)
+{
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        qWarning("%s : %s", qPrintable(sql), sqlite3_errmsg(db));
+}
+
+// What the checkpoint thread says while the log of `fichier`, 6 MB, is held
+// past its bound of 2 MB by `cause`, then let go. "lecture": a read of
+// another program begun before the burst; "ecritures": another program
+// writing without a moment between its burst and its next transaction, left
+// open; "disque": a disk that kept room for the log only, not for the file
+// to take it (a small file system of the file's own).
+QStringList journal_tenu(const QString& fichier, const QString& cause)
+{
+    JournalCapture capture(QStringLiteral("core.services.points_de_controle"));
+    PointsDeControle::Options o;
+    o.borne_octets = 2 * MO;
+    o.borne_dure_octets = 4 * MO;
+    o.signal_ms = 500;
+    PointsDeControle points(fichier, o);
+    sqlite3* autre = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fichier).constData(), &autre, SQLITE_OPEN_READWRITE, nullptr);
+    const auto fermer = qScopeGuard([&] { sqlite3_close_v2(autre); });
+    QFile plein(QFileInfo(fichier).absolutePath() + QStringLiteral("/plein"));
+    if (cause == QStringLiteral("lecture")) {
+        executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
+        lester(QStringLiteral("lest"), 6, false);
+    } else if (cause == QStringLiteral("ecritures")) {
+        QString rafale = QStringLiteral("PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE lest (b BLOB);");
+        for (int i = 0; i < 6; ++i)
+            rafale += QStringLiteral("INSERT INTO lest VALUES (randomblob(1048576));");
+        executer(autre, rafale + QStringLiteral("COMMIT; BEGIN IMMEDIATE; INSERT INTO lest VALUES (1);"));
+    } else {
+        plein.open(QIODevice::WriteOnly);
+        const QByteArray mo(int(MO), '\0');
+        while (QStorageInfo(plein.fileName()).bytesAvailable() > 7 * MO && plein.write(mo) == mo.size())
+            plein.flush();
+        plein.close();
+        lester(QStringLiteral("lest"), 6, false);
+    }
+    const auto dits = [&](const QString& texte) {
+        int n = 0;
+        for (const QString& ligne : capture.lignes())
+            n += ligne.contains(texte);
+        return n;
+    };
+    attendre_que([&] { return dits(QStringLiteral("dépasse")) > 0; }, 10000);
+    // Said once, however long it lasts.
+    QTest::qWait(1000);
+    if (cause == QStringLiteral("disque"))
+        plein.remove();
+    else
+        executer(autre, QStringLiteral("COMMIT"));
+    session_scope([](Session& s) { s.exec(QStringLiteral("CREATE TABLE apres (x INTEGER)")); });
+    attendre_que([&] { return dits(QStringLiteral("est revenu sous")) > 0; }, 10000);
+    return capture.lignes();
+}
+
+// `journal_tenu` in a shop of `dossier`, its lines printed.
+int journal_tenu_ailleurs(const QString& dossier, const QString& cause)
+{
+    spdlog::set_level(spdlog::level::info);
+    qputenv("LOCALAPPDATA", dossier.toUtf8());
+    init_db_location();
+    init_db();
+    for (const QString& ligne : journal_tenu(get_db_path(), cause))
+        std::printf("\njournal : %s", ligne.toUtf8().constData());
+    std::printf("\n");
+    return 0;
 }
 
 } // namespace
@@ -279,48 +396,105 @@ private slots:
         QVERIFY2(plus_petit < BORNE_APRES, qPrintable(QString::number(plus_petit / MO) + " Mo"));
     }
 
-    // A log held past the bound is said once in the program's log, with its
-    // size and why, and once when it is back under.
-    void journal_tenu_dit()
+    // A read another program holds on the file as it was, with the log past
+    // the hard bound: nobody waits for it. The sales' commits try no restart
+    // that cannot be made (none fails), no try of the thread holds the
+    // writers off (the write lock, taken between the sales, is never found
+    // held), and once the read ends the file is given back.
+    void lecture_tenue_sans_attente()
     {
         const QString fichier = m_base->db_path();
-        spdlog::set_level(spdlog::level::info);
-        const auto niveau = qScopeGuard([] { spdlog::set_level(spdlog::level::warn); });
-        JournalCapture capture(QStringLiteral("core.services.points_de_controle"));
+        const Boutique boutique = Boutique::preparer();
         PointsDeControle::Options o;
         o.borne_octets = 2 * MO;
         o.borne_dure_octets = 4 * MO;
-        o.signal_ms = 500;
         PointsDeControle points(fichier, o);
-        // Another program's read, begun on the file as it is now.
-        sqlite3* lecteur = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(fichier).constData(), &lecteur, SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
-        const auto fermer = qScopeGuard([&] { sqlite3_close_v2(lecteur); });
-        QCOMPARE(sqlite3_exec(lecteur, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        lester(QStringLiteral("lest"), 6, false);
+        const borne_du_journal::Regle& regle = borne_du_journal::regle(fichier);
+        std::vector<std::unique_ptr<QProcess>> programmes;
+        QProcess* lecteur = lancer({QStringLiteral("--lecture-tenue"), fichier, QStringLiteral("120000")}, programmes);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fichier + QStringLiteral(".tenue")), 10000);
+        lester(QStringLiteral("rafale"), 8, false);
+        QVERIFY(taille_du_journal(fichier) > o.borne_dure_octets);
+        // The burst's commit saw the reader; copies that still find it there
+        // a while after know it holds the log.
+        QVERIFY(boutique.vendre(100, QStringLiteral("ESPECES")) > 0);
+        QTest::qWait(600);
 
-        const auto dit = [&](const QString& debut) {
-            QStringList l;
-            for (const QString& ligne : capture.lignes())
-                if (ligne.contains(debut))
-                    l << ligne;
-            return l;
-        };
+        sqlite3* sonde = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(fichier).constData(), &sonde, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        const auto fermer = qScopeGuard([&] { sqlite3_close_v2(sonde); });
+        const int echecs = regle.echecs;
+        int tenu = 0;
+        QElapsedTimer chrono;
+        chrono.start();
+        while (chrono.elapsed() < 3000) {
+            QVERIFY(boutique.vendre(100, QStringLiteral("ESPECES")) > 0);
+            QElapsedTimer pause;
+            pause.start();
+            while (pause.elapsed() < 300) {
+                if (sqlite3_exec(sonde, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY)
+                    ++tenu;
+                else
+                    sqlite3_exec(sonde, "ROLLBACK", nullptr, nullptr, nullptr);
+                QThread::msleep(2);
+            }
+        }
+        QCOMPARE(regle.echecs - echecs, 0);
+        QCOMPARE(tenu, 0);
+
+        lecteur->kill();
+        QVERIFY(lecteur->waitForFinished(5000));
+        QElapsedTimer apres;
+        apres.start();
+        while (taille_du_journal(fichier) >= BORNE_APRES && apres.elapsed() < 10000) {
+            QVERIFY(boutique.vendre(100, QStringLiteral("ESPECES")) > 0);
+            QTest::qWait(300);
+        }
+        QVERIFY2(taille_du_journal(fichier) < BORNE_APRES,
+                 qPrintable(QString::number(taille_du_journal(fichier) / MO) + " Mo"));
+    }
+
+    // A log held past the bound is said once in the program's log, with its
+    // size and what holds it then, and once when it is back under.
+    void journal_tenu_dit_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("dite");
+        QTest::newRow("une lecture") << QStringLiteral("lecture")
+                                     << QStringLiteral("une lecture tient encore un état antérieur du fichier");
+        QTest::newRow("des écritures sans pause")
+            << QStringLiteral("ecritures")
+            << QStringLiteral("les écritures et les lectures du fichier ne lui laissent pas le moment");
+        QTest::newRow("le disque plein") << QStringLiteral("disque") << QStringLiteral("le disque est plein");
+    }
+
+    void journal_tenu_dit()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, dite);
+        QStringList lignes;
+        if (cause == QStringLiteral("disque")) {
+            if (!petit_disque_possible())
+                QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
+            const QString dossier = m_base->folder() + QStringLiteral("/petit_disque");
+            const QString sortie =
+                sur_un_petit_disque(dossier, QStringLiteral("24m"), {QStringLiteral("--journal-tenu"), dossier, cause});
+            for (const QString& ligne : sortie.split(QLatin1Char('\n')))
+                if (ligne.startsWith(QStringLiteral("journal : ")))
+                    lignes << ligne;
+        } else {
+            spdlog::set_level(spdlog::level::info);
+            const auto niveau = qScopeGuard([] { spdlog::set_level(spdlog::level::warn); });
+            lignes = journal_tenu(m_base->db_path(), cause);
+        }
+        const auto dit = [&](const QString& texte) { return lignes.filter(texte); };
         const QString depasse = QStringLiteral("dépasse 2.0 Mo depuis");
-        QTRY_COMPARE_WITH_TIMEOUT(dit(depasse).size(), 1, 10000);
-        QVERIFY2(dit(depasse).at(0).contains(QStringLiteral("une lecture tient encore un état antérieur du fichier")),
-                 qPrintable(dit(depasse).at(0)));
+        QCOMPARE(dit(depasse).size(), 1);
+        QVERIFY2(dit(depasse).at(0).contains(dite), qPrintable(dit(depasse).at(0)));
         QVERIFY2(dit(depasse).at(0).contains(QRegularExpression(QStringLiteral("\\(6\\.\\d Mo\\)"))),
                  qPrintable(dit(depasse).at(0)));
-        QTest::qWait(1000);
-        QCOMPARE(dit(depasse).size(), 1);
-
-        QCOMPARE(sqlite3_exec(lecteur, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        session_scope([](Session& s) { s.exec(QStringLiteral("CREATE TABLE apres (x INTEGER)")); });
-        QTRY_COMPARE_WITH_TIMEOUT(dit(QStringLiteral("est revenu sous 2.0 Mo")).size(), 1, 10000);
-        QCOMPARE(dit(depasse).size(), 1);
+        QCOMPARE(dit(QStringLiteral("est revenu sous 2.0 Mo")).size(), 1);
     }
 
     // Short of disk room the log leaves the shop file the room to grow:
@@ -336,23 +510,12 @@ private slots:
     void disque_presque_plein()
     {
         QFETCH(int, lecteurs);
-        QProcess essai;
-        essai.start(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")});
-        if (!essai.waitForFinished(10000) || essai.exitStatus() != QProcess::NormalExit || essai.exitCode() != 0)
+        if (!petit_disque_possible())
             QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
         const QString dossier = m_base->folder() + QStringLiteral("/petit_disque");
-        QVERIFY(QDir().mkpath(dossier));
-        QProcess boutique;
-        boutique.setStandardErrorFile(QProcess::nullDevice());
-        boutique.start(QStringLiteral("unshare"),
-                       {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("mount -t tmpfs -o size=12m pelvor \"$1\" && exec \"$2\" --disque-court \"$1\" "
-                                       "3000 \"$3\""),
-                        QStringLiteral("sh"), dossier, QCoreApplication::applicationFilePath(),
-                        QString::number(lecteurs)});
-        QVERIFY(boutique.waitForFinished(120000));
-        QCOMPARE(boutique.exitCode(), 0);
-        const QString sortie = QString::fromUtf8(boutique.readAllStandardOutput());
+        const QString sortie = sur_un_petit_disque(
+            dossier, QStringLiteral("12m"),
+            {QStringLiteral("--disque-court"), dossier, QStringLiteral("3000"), QString::number(lecteurs)});
         QVERIFY(sortie.contains(QStringLiteral("\nrefusées : ")));
         QCOMPARE(sortie.section(QStringLiteral("\nrefusées : "), -1).trimmed(), QStringLiteral("0 sur 3000"));
     }
@@ -365,6 +528,10 @@ int main(int argc, char** argv)
         return vendeur(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc >= 4 && QByteArray(argv[1]) == "--lecteur")
         return lire_a_petits_coups(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc >= 4 && QByteArray(argv[1]) == "--lecture-tenue")
+        return tenir_une_lecture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc >= 4 && QByteArray(argv[1]) == "--journal-tenu")
+        return journal_tenu_ailleurs(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc >= 5 && QByteArray(argv[1]) == "--disque-court")
         return disque_court(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
     TstPointsDeControle t;
