@@ -5,6 +5,7 @@
 #include "comptabilite_pelvor/stockage/base.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QUuid>
 #include <QtTest>
 #include <algorithm>
@@ -14,14 +15,20 @@ namespace contrat_stockage {
 using namespace comptabilite_pelvor::stockage;
 
 // Entry ids are UUIDs in every store: one fixed UUID per short test name,
-// and back to the name when comparing lists.
+// and back to the name when comparing lists. A test's threads make entries
+// at once: the names are kept under a lock.
 inline QHash<QString, QString> &noms_par_id() {
     static QHash<QString, QString> h;
     return h;
 }
+inline QMutex &verrou_des_noms() {
+    static QMutex m;
+    return m;
+}
 inline QString uid(const QString &nom) {
     static const QUuid espace = QUuid::fromString(QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-0a1b2c3d4e5f"));
     const QString id = QUuid::createUuidV5(espace, nom).toString(QUuid::WithoutBraces);
+    const QMutexLocker garde(&verrou_des_noms());
     noms_par_id().insert(id, nom);
     return id;
 }
@@ -43,6 +50,7 @@ inline Ecriture vente(const QString &id, const QDate &date, qint64 montant,
 
 inline QStringList ids(const std::vector<Ecriture> &liste) {
     QStringList r;
+    const QMutexLocker garde(&verrou_des_noms());
     for (const Ecriture &e : liste) r << noms_par_id().value(e.id, e.id);
     return r;
 }
