@@ -110,6 +110,12 @@ public:
     double qte = 0.0;
 
     void set_id_utilisateur(qint64 id) { id_utilisateur = id; }
+    // The user a payment taken beside these sales is stored under (a
+    // customer window opened from the counter); none while it is 0.
+    std::optional<qint64> utilisateur() const
+    {
+        return id_utilisateur ? std::optional<qint64>(id_utilisateur) : std::nullopt;
+    }
 
     // Printing side; null puts back the controller's own printer controller.
     void set_impression(ImpressionVente* impression);

@@ -341,8 +341,7 @@ void PanierPanel::ajouter_client()
 {
     try {
         // A payment taken there names the cashier, as the sales do.
-        const qint64 id = controller.id_utilisateur;
-        ClientDialog fenetre(this, id ? std::optional<qint64>(id) : std::nullopt, acces);
+        ClientDialog fenetre(this, controller.utilisateur(), acces);
         fenetre.exec();
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Erreur"),

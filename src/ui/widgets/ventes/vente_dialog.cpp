@@ -328,8 +328,7 @@ void VenteDialog::creer_nouveau_client()
     try {
         // This dialog knows no role: its customer window lets the user add
         // a customer and refuses the rest.
-        const qint64 id = controller->id_utilisateur;
-        ClientDialog fenetre(this, id ? std::optional<qint64>(id) : std::nullopt);
+        ClientDialog fenetre(this, controller->utilisateur());
         fenetre.exec();
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur fenêtre clients: ") + QString::fromUtf8(e.what()));
