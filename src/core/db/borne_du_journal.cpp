@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -53,25 +55,78 @@ int attente_habituelle(sqlite3* db)
     return ms;
 }
 
-// The RESTART checkpoint of a writer past the bound, its waits for the
-// others within `attente_ms` in all. Busy at once while another checkpoint
-// copies the log (the thread's, or another writer's): that one is nearly
-// done, and tried after again.
-Point remettre_a_zero(sqlite3* db, const char* base, int attente_ms)
+qint64 maintenant_us()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// SQLite's busy timeout sleeps longer and longer between its tries (up to
+// 100 ms): against writers that leave only a moment between two of their
+// transactions, its tries fall inside them and it loses the write lock its
+// whole wait. A restart tries again every tenth of a millisecond until
+// `echeance` (microseconds on the steady clock) instead.
+int essayer_encore(void* echeance, int)
+{
+    if (maintenant_us() >= *static_cast<const qint64*>(echeance))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return 1;
+}
+
+Point point(sqlite3* db, int mode)
+{
+    Point p;
+    p.code = sqlite3_wal_checkpoint_v2(db, "main", mode, &p.trames, &p.copiees);
+    return p;
+}
+
+// Counts a writer among those waiting for another checkpoint, once, while it lives.
+class AttenteDuPoint {
+public:
+    explicit AttenteDuPoint(Regle& r) : m_regle(r) {}
+    ~AttenteDuPoint()
+    {
+        if (m_compte)
+            --m_regle.attendent_le_point;
+    }
+    AttenteDuPoint(const AttenteDuPoint&) = delete;
+    AttenteDuPoint& operator=(const AttenteDuPoint&) = delete;
+    void commencer()
+    {
+        if (!m_compte)
+            ++m_regle.attendent_le_point;
+        m_compte = true;
+    }
+
+private:
+    Regle& m_regle;
+    bool m_compte = false;
+};
+
+// The restart of a writer past the bound, right after its commit, its waits
+// for the others within `attente_ms` in all and for the readers within a
+// short read. Tried again while another checkpoint holds the file (it is
+// nearly done: the thread gives way) or the other writers took the lock.
+Essai remettre_a_zero(sqlite3* db, Regle& r)
 {
     const int habituelle = attente_habituelle(db);
-    const qint64 fin = maintenant_ms() + attente_ms;
-    Point p;
+    const qint64 fin = maintenant_ms() + r.attente_ms.load(std::memory_order_relaxed);
+    AttenteDuPoint attente(r);
+    Essai e;
     for (;;) {
-        sqlite3_busy_timeout(db, int(std::max<qint64>(1, fin - maintenant_ms())));
-        p = Point{};
-        p.code = sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_RESTART, &p.trames, &p.copiees);
-        if (p.code != SQLITE_BUSY || maintenant_ms() >= fin)
+        const qint64 reste = fin - maintenant_ms();
+        e = recommencer(db, SQLITE_CHECKPOINT_RESTART, int(std::clamp<qint64>(reste, 1, LECTURE_COURTE_MS)));
+        const bool encore = e.obstacle == Obstacle::AutrePoint || e.obstacle == Obstacle::Ecrivains;
+        if (!encore || maintenant_ms() >= fin)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (e.obstacle == Obstacle::AutrePoint) {
+            attente.commencer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     sqlite3_busy_timeout(db, habituelle);
-    return p;
+    return e;
 }
 
 // After every commit of a connection in WAL mode, with the log's frames.
@@ -85,7 +140,8 @@ int apres_commit(void* contexte, sqlite3* db, const char* base, int trames)
         return SQLITE_OK;
     }
     if (qint64(trames) * r.octets_par_trame.load(std::memory_order_relaxed)
-        < r.borne_octets.load(std::memory_order_relaxed))
+            < r.borne_octets.load(std::memory_order_relaxed)
+        || std::strcmp(base, "main") != 0)
         return SQLITE_OK;
 
     // Neither a copy nor a restart gets past a reader that holds the log:
@@ -95,38 +151,73 @@ int apres_commit(void* contexte, sqlite3* db, const char* base, int trames)
     const qint64 echec = r.dernier_echec_ms.load(std::memory_order_relaxed);
     if (echec != 0 && maintenant_ms() - echec < r.repos_ms.load(std::memory_order_relaxed))
         return SQLITE_OK;
-    // What can be copied without waiting for anyone: it shows the readers
-    // left on an earlier state. The restart waits its whole moment only for
-    // the other writers and the readers on this state; for one a few frames
-    // behind, a short read's time, and one that stays there is seen holding
-    // the log by a later copy.
-    const Point copie = copier(db, base);
-    if (copie.code != SQLITE_OK || !copie.compte() || lecteur_tient(r, copie))
-        return SQLITE_OK;
-    const int attente = r.attente_ms.load(std::memory_order_relaxed);
-    const Point z = remettre_a_zero(db, base, copie.complet() ? attente : std::min(attente, LECTURE_COURTE_MS));
-    if (z.code == SQLITE_OK) {
+    const Essai z = remettre_a_zero(db, r);
+    switch (z.obstacle) {
+    case Obstacle::Aucun:
         oublier_lecteur(r);
-        return SQLITE_OK;
+        break;
+    case Obstacle::LecteurAnterieur:
+        // Seen holding the log by a later copy that stops there again.
+        lecteur_tient(r, z.point);
+        break;
+    case Obstacle::LecteurRecent:
+        // The next commit leaves it behind, and its restart sees it.
+        break;
+    case Obstacle::AutrePoint:
+    case Obstacle::Ecrivains:
+    case Obstacle::Erreur:
+        r.dernier_echec_ms = maintenant_ms();
+        ++r.echecs;
+        break;
     }
-    r.dernier_echec_ms = maintenant_ms();
-    ++r.echecs;
-    if (z.compte() && !z.complet())
-        lecteur_tient(r, z);
     return SQLITE_OK;
 }
 
 } // namespace
 
-Point copier(sqlite3* db, const char* base)
+Point copier(sqlite3* db)
 {
-    Point p;
-    p.code = sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, &p.trames, &p.copiees);
-    return p;
+    return point(db, SQLITE_CHECKPOINT_PASSIVE);
+}
+
+Essai recommencer(sqlite3* db, int mode, int attente_ms)
+{
+    qint64 echeance = maintenant_us() + qint64(attente_ms) * 1000;
+    if (attente_ms > 0)
+        sqlite3_busy_handler(db, essayer_encore, &echeance);
+    else
+        sqlite3_busy_handler(db, nullptr, nullptr);   // busy at once
+    const Point p = point(db, mode);
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    if (p.code == SQLITE_OK)
+        return {p, Obstacle::Aucun};
+    if (p.code != SQLITE_BUSY)
+        return {p, Obstacle::Erreur};
+    if (!p.compte())
+        return {p, Obstacle::AutrePoint};
+    if (!p.complet())
+        return {p, Obstacle::LecteurAnterieur};
+    // All was copied, and a writer kept the file or a reader stayed on this
+    // state. A FULL checkpoint that waits for no one tells them apart: it is
+    // busy only while a writer holds the file (or another checkpoint runs),
+    // or once a commit has left that reader behind.
+    const Point q = point(db, SQLITE_CHECKPOINT_FULL);
+    if (q.code == SQLITE_OK)
+        return {p, Obstacle::LecteurRecent};
+    if (q.code != SQLITE_BUSY)
+        return {q, Obstacle::Erreur};
+    if (!q.compte())
+        return {p, Obstacle::AutrePoint};
+    return {q, q.complet() ? Obstacle::Ecrivains : Obstacle::LecteurAnterieur};
 }
 
 bool lecteur_tient(Regle& r, const Point& p)
 {
+    // Every frame copied: no reader is left on an earlier state.
+    if (p.complet()) {
+        oublier_lecteur(r);
+        return false;
+    }
     const qint64 note = r.lecteur.load(std::memory_order_relaxed);
     // A log that started again is shorter than where the reader was.
     if (note >= 0 && p.trames >= note / 2 && p.copiees <= note / 2) {
@@ -137,10 +228,7 @@ bool lecteur_tient(Regle& r, const Point& p)
         r.lecteur.store(note | 1, std::memory_order_relaxed);
         return true;
     }
-    if (p.complet())
-        oublier_lecteur(r);
-    else
-        noter_lecteur(r, p.copiees);
+    noter_lecteur(r, p.copiees);
     return false;
 }
 

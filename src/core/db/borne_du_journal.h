@@ -10,28 +10,31 @@
 // 1 000 pages or more in the log. Once a thread takes them (its
 // `placements`), no commit checkpoints, until the log passes the file's hard
 // bound: then the writer whose commit passed it pays, as SQLite makes the
-// writer pay. It first copies what it can without waiting for anyone (a
-// passive checkpoint, which shows the readers left on an earlier state),
-// then makes the log start again (a RESTART checkpoint: the other writers
-// held off while it copies what is left and waits for the readers still on
-// the log), waiting its whole moment for the other writers and the readers
-// on the last state, a short read's time for a reader a few frames behind.
-// Every writer of the file that follows this rule, in this program or
-// another, stops at the bound alike: the log cannot outgrow it by more than
-// what is written while one restart is under way, however busy the writers,
-// without any checkpoint having to win a race for the write lock. A restart
-// that could not be made in its moment is tried again by the writers only
-// after a pause, so that writers that leave no moment cost the sales one
-// wait a pause at most.
+// writer pay. It makes the log start again (a RESTART checkpoint) straight
+// after its commit: SQLite has just let the write lock go, and the writers
+// that waited for it are asleep in their busy handlers, so the restart takes
+// it first, whatever the other writers of the file do, in this program or
+// another. It waits a short read's time for the readers, and tries again,
+// within its moment, while another checkpoint holds the file (SQLite calls
+// no busy handler for that) or the other writers took the lock. Every writer
+// of the file that follows this rule stops at the bound alike: the log
+// cannot outgrow it by more than what is written while one restart is under
+// way. A restart that the other writers (or another checkpoint) kept from
+// the file its whole moment is tried again by the writers only after a
+// pause, so that writers that leave no moment cost the sales one wait a
+// pause at most; one that met a reader starts no pause.
 //
 // A reader that holds an earlier state of the file (a report, a backup,
 // another program) keeps the log from there: nothing makes the log start
-// again before it ends, and waiting for it only makes the sales wait. Copies
-// that stop at the same frame a while apart show one; from then on no
-// writer and no try of the checkpoint thread waits for it until a later copy
-// reaches further or the log has started again, and the thread meanwhile
-// copies what it can, as SQLite's own checkpoint does. A commit below the
-// bound pays nothing of it.
+// again before it ends, and waiting for it only makes the sales wait. A
+// checkpoint that stops short of the log's end shows one; copies that stop
+// at the same frame a while apart show that it holds the log, and from then
+// on no writer and no try of the checkpoint thread waits for it until a
+// later copy reaches further or the log has started again, and the thread
+// meanwhile copies what it can, as SQLite's own checkpoint does. A copy that
+// copied every frame shows no such reader: one on the newest state is tried
+// again at the next commit or look. A commit below the bound pays nothing
+// of it.
 #include <QString>
 
 #include <atomic>
@@ -54,6 +57,9 @@ struct Regle {
     // What the writers met, for the thread's report.
     std::atomic<qint64> dernier_echec_ms{0};   // on the steady clock; 0: none
     std::atomic<int> echecs{0};                // restarts a commit could not make
+    // Writers of this process waiting for another checkpoint to end before
+    // their restart: the thread makes no further try meanwhile.
+    std::atomic<int> attendent_le_point{0};
     // Where copies stopped short for a reader on an earlier state: that
     // frame twice, plus one once the reader is known to hold there (seen
     // there again longer after than any short read lasts); -1: none seen.
@@ -73,18 +79,38 @@ struct Point {
     bool complet() const { return compte() && copiees == trames; }
 };
 
-// A passive checkpoint of `db` (`base`: its schema, null for all): it copies
-// what no reader still needs and waits for no one.
-Point copier(sqlite3* db, const char* base = nullptr);
+// A passive checkpoint of `db`'s main file: it copies what no reader still
+// needs and waits for no one. (SQLite leaves the counts undefined for a
+// checkpoint of every schema.)
+Point copier(sqlite3* db);
+
+// What kept one try to make the log start again from succeeding.
+enum class Obstacle {
+    Aucun,              // the log starts again
+    AutrePoint,         // another checkpoint holds the file: nothing was counted
+    LecteurAnterieur,   // a reader on an earlier state: frames were left uncopied
+    LecteurRecent,      // everything copied; a reader stayed on the newest state
+    Ecrivains,          // everything copied; other writers kept the write lock
+    Erreur,             // SQLite's error, or an interrupt
+};
+struct Essai {
+    Point point;        // the checkpoint that tells the obstacle
+    Obstacle obstacle = Obstacle::Erreur;
+};
+
+// One RESTART or TRUNCATE checkpoint (`mode`) of `db`'s main file, waiting
+// at most `attente_ms` in all for the write lock and the readers (0: not at
+// all), and what held it. Leaves `db` without a busy handler.
+Essai recommencer(sqlite3* db, int mode, int attente_ms);
 
 // What the counted checkpoint `p` shows of the readers, kept in `r`. True
-// when a reader holds the log: `p` reached no further in the same log than
-// where one was seen longer ago than any short read lasts. Otherwise a `p`
-// that reached further replaces what was seen: a reader where it stopped
-// short, or none.
+// when a reader holds the log: `p` stopped short no further in the same log
+// than where one was seen longer ago than any short read lasts. Otherwise
+// `p` replaces what was seen: a reader where it stopped short, or none where
+// it copied every frame.
 bool lecteur_tient(Regle& r, const Point& p);
-// A reader was seen at frame `trame` (a restart waited for one on the log's
-// last state); the moment it was first seen there is kept.
+// A reader was seen at frame `trame`; the moment it was first seen there is
+// kept.
 void noter_lecteur(Regle& r, int trame);
 // The log has started again: no reader holds it.
 void oublier_lecteur(Regle& r);

@@ -198,52 +198,41 @@ borne_du_journal::Point PointsDeControle::copier(sqlite3* db, const Regard& r)
 
 bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, const Regard& r)
 {
+    using borne_du_journal::Obstacle;
     sqlite3* db = connexion(m_presse, nullptr);
     if (!db)
         return false;
     m_ecrivains = false;
+    m_lecteur_recent = false;
     for (int essai = 0; essai < essais; ++essai) {
-        if (essai > 0 && arret_dans(m_options.pause_ms))
+        // Nothing is held between two tries. A writer of this program that
+        // waits for this thread's checkpoint makes the restart itself.
+        if (essai > 0 && (arret_dans(m_options.pause_ms) || m_regle.attendent_le_point > 0))
             return false;
-        // A wait of 0 sets no handler: busy at once.
-        sqlite3_busy_timeout(db, attente_ms);
-        borne_du_journal::Point p;
-        p.code = sqlite3_wal_checkpoint_v2(db, nullptr, mode, &p.trames, &p.copiees);
-        if (p.code == SQLITE_OK) {
+        const borne_du_journal::Essai e = borne_du_journal::recommencer(db, mode, attente_ms);
+        switch (e.obstacle) {
+        case Obstacle::Aucun:
             borne_du_journal::oublier_lecteur(m_regle);
             m_erreur.clear();
             return true;
-        }
-        if (p.code == SQLITE_INTERRUPT)
+        case Obstacle::Erreur:
+            if (e.point.code != SQLITE_INTERRUPT)
+                noter_erreur(db, r, "Remise à zéro du journal");
             return false;
-        if (p.code != SQLITE_BUSY) {
-            noter_erreur(db, r, "Remise à zéro du journal");
+        case Obstacle::AutrePoint:   // another program's checkpoint runs
+            break;
+        case Obstacle::Ecrivains:
+            m_ecrivains = true;
+            break;
+        case Obstacle::LecteurAnterieur:
+            // The next look tries again, unless it is seen to hold the log by then.
+            borne_du_journal::lecteur_tient(m_regle, e.point);
             return false;
-        }
-        // Nothing counted: another program's checkpoint runs. Nothing is
-        // held between two tries.
-        if (!p.compte())
-            continue;
-        // A reader stayed on an earlier state all the wait: the next look
-        // tries again, unless it is seen to hold the log by then.
-        if (!p.complet()) {
-            borne_du_journal::lecteur_tient(m_regle, p);
-            return false;
-        }
-        // All was copied, and a writer kept the file or a reader stayed on
-        // this state. A FULL checkpoint that waits for no one tells them
-        // apart: it is busy only while a writer holds the file, or once a
-        // commit has left that reader behind.
-        sqlite3_busy_timeout(db, 0);
-        borne_du_journal::Point q;
-        q.code = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, &q.trames, &q.copiees);
-        if (q.code == SQLITE_OK)
-            borne_du_journal::noter_lecteur(m_regle, q.copiees);
-        if (q.code == SQLITE_OK || (q.code == SQLITE_BUSY && q.compte() && !q.complet())) {
-            borne_du_journal::lecteur_tient(m_regle, q);
+        case Obstacle::LecteurRecent:
+            // Tried again at the next look: it holds nothing once it ends.
+            m_lecteur_recent = true;
             return false;
         }
-        m_ecrivains = q.code == SQLITE_BUSY && q.compte();
     }
     return false;
 }
@@ -299,10 +288,10 @@ void PointsDeControle::signaler(const Regard& r, Signal& s) const
     s.dit = true;
     // What holds the log now, whoever's checkpoint last ran: the readers are
     // seen by the writers' copies as well as by the thread's.
-    const QString cause = !m_erreur.isEmpty()                         ? m_erreur
-                          : borne_du_journal::lecteur_vu(m_regle)    ? CAUSE_LECTEUR
-                          : m_ecrivains || m_regle.echecs > s.echecs ? CAUSE_PAS_DE_PAUSE
-                                                                     : CAUSE_VITESSE;
+    const QString cause = !m_erreur.isEmpty()                                    ? m_erreur
+                          : borne_du_journal::lecteur_vu(m_regle) || m_lecteur_recent ? CAUSE_LECTEUR
+                          : m_ecrivains || m_regle.echecs > s.echecs            ? CAUSE_PAS_DE_PAUSE
+                                                                                : CAUSE_VITESSE;
     const QString secondes = QString::number(double(s.depuis.elapsed()) / 1000.0, 'f', 1);
     journal()->warn("⚠️ Le journal de {} dépasse {} Mo depuis {} s ({} Mo) : {}", m_chemin.toStdString(),
                     en_mo(m_borne).toStdString(), secondes.toStdString(), en_mo(r.journal.octets).toStdString(),
@@ -379,9 +368,10 @@ void PointsDeControle::veiller()
         }
         // Past the bound the counter's pace cannot keep up: copied at full
         // speed, then started again. While a reader is seen there, every
-        // look copies what it lets go, and sees it end.
+        // look copies what it lets go (or tries again past one on the
+        // newest state), and sees it end.
         const bool au_dela = r.journal.octets >= m_borne;
-        const bool du = veille || (au_dela && borne_du_journal::lecteur_vu(m_regle))
+        const bool du = veille || (au_dela && (borne_du_journal::lecteur_vu(m_regle) || m_lecteur_recent))
                         || (neuf
                             && (calme || croissance >= std::min(m_options.croissance_octets, m_borne)
                                 || (ecrit && depuis_ecrit.elapsed() >= m_options.delai_max_ms)));

@@ -112,7 +112,8 @@ private:
     borne_du_journal::Point copier(sqlite3* db, const Regard& r);
     // A RESTART or TRUNCATE checkpoint, holding the writers off, tried
     // `essais` times at most, each waiting `attente_ms` at most, and no more
-    // once one waited for a reader; true when it was made.
+    // once one waited for a reader or a writer of this program waits for
+    // it; true when it was made.
     bool recommencer(int mode, int essais, int attente_ms, const Regard& r);
     // The French sentence of `db`'s last error, logged when it is new.
     void noter_erreur(sqlite3* db, const Regard& r, const char* quoi);
@@ -133,13 +134,15 @@ private:
     bool m_fini = false;              // the thread has closed them
     // Thread only: the bounds in force (lowered while the disk is short of
     // room), what held the log at the last try (an error of the file, said
-    // in French; writers that kept every try of a restart off), and the
-    // salts of the log last seen (others: it started again).
+    // in French; writers that kept every try of a restart off; a reader on
+    // the newest state), and the salts of the log last seen (others: it
+    // started again).
     bool m_court = false;
     qint64 m_borne = 0;
     qint64 m_borne_dure = 0;
     QString m_erreur;
     bool m_ecrivains = false;
+    bool m_lecteur_recent = false;
     quint64 m_sels = 0;
 
     std::thread m_fil;

@@ -15,7 +15,11 @@
 // <file> <ms>" holds one read that long; "--disque-court <dir> <sales>
 // <readers>" sells on a file in <dir> and says how many were refused;
 // "--journal-tenu <dir> <cause>" holds the log of a file in <dir> and prints
-// what was said of it.
+// what was said of it; "--ecrivain <file> <ms>" writes the file without
+// pause, as another program with its own checkpoints off; "--rafale-puis-
+// lecture <file> <MB> <ms>" commits a burst, then holds a read of that state;
+// "--jusqu-au-refus <dir> <0|1>" sells on a file in <dir> until the first
+// refusal, with SQLite's checkpoints or the program's, and says how many.
 #include "core/db/borne_du_journal.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
@@ -180,6 +184,94 @@ QString sur_un_petit_disque(const QString& dossier, const QString& taille, const
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The salts of the log's header: new ones each time the log starts again.
+QByteArray sels_du_journal(const QString& fichier)
+{
+    QFile f(fichier + QStringLiteral("-wal"));
+    return f.open(QIODevice::ReadOnly) ? f.read(24).mid(16) : QByteArray();
+}
+
+// Another program writing the file without pause, as one with its own
+// checkpoints off does: small transactions one after the other, a busy
+// timeout of its own. "<file>.ecrivain<name>" says it is ready, and it begins once
+// "<file>.va" is there.
+int ecrire_sans_pause(const QString& fichier, const QString& nom, int duree_ms)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fichier).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 2;
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    QFile pret(fichier + QStringLiteral(".ecrivain") + nom);
+    pret.open(QIODevice::WriteOnly);
+    pret.close();
+    while (!QFileInfo::exists(fichier + QStringLiteral(".va")))
+        QThread::usleep(200);
+    sqlite3_stmt* insertion = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO autre VALUES (randomblob(16384))", -1, &insertion, nullptr);
+    QElapsedTimer chrono;
+    chrono.start();
+    int ecrites = 0;
+    while (chrono.elapsed() < duree_ms) {
+        ecrites += sqlite3_step(insertion) == SQLITE_DONE;
+        sqlite3_reset(insertion);
+    }
+    sqlite3_finalize(insertion);
+    sqlite3_close_v2(db);
+    return ecrites > 0 ? 0 : 1;
+}
+
+// Another program committing `mo` megabytes in one transaction (its own
+// checkpoints off), then at once reading that newest state for `duree_ms`;
+// "<file>.finie" says the read has ended. It keeps the file open after.
+int rafale_puis_lecture(const QString& fichier, int mo, int duree_ms)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fichier).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 2;
+    sqlite3_busy_timeout(db, 5000);
+    QByteArray rafale = "PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE rafale (b BLOB);";
+    for (int i = 0; i < mo; ++i)
+        rafale += "INSERT INTO rafale VALUES (randomblob(1048576));";
+    if (sqlite3_exec(db, rafale + "COMMIT; BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return 1;
+    QThread::msleep(static_cast<unsigned long>(duree_ms));
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    QFile finie(fichier + QStringLiteral(".finie"));
+    finie.open(QIODevice::WriteOnly);
+    finie.close();
+    QThread::sleep(600);
+    sqlite3_close_v2(db);
+    return 0;
+}
+
+// A shop in `dossier` (a small file system) selling without pause, the books
+// on, with the program's checkpoints (`fil`) or SQLite's, until the first
+// sale refused; prints how many were made before it.
+int jusqu_au_refus(const QString& dossier, bool fil)
+{
+    spdlog::set_level(spdlog::level::off);
+    qputenv("LOCALAPPDATA", dossier.toUtf8());
+    init_db_location();
+    init_db();
+    ProcessSignals signaux;
+    const Boutique boutique = Boutique::preparer();
+    ComptabiliteIntegration::Options o;
+    o.fil_de_points_de_controle = fil;
+    LivresBoutique livres(o);
+    livres.integration().attendre_chargement();
+    int ventes = 0;
+    // A cap far above what the disk takes, so that a disk that never fills
+    // still ends.
+    while (ventes < 200000 && boutique.vendre(100, QStringLiteral("ESPECES")) > 0) {
+        ++ventes;
+        QCoreApplication::processEvents();
+    }
+    std::printf("\nventes avant le refus : %d\n", ventes);
+    return 0;
 }
 
 bool attendre_que(const std::function<bool()>& condition, int ms)
@@ -455,6 +547,82 @@ private slots:
                  qPrintable(QString::number(taille_du_journal(fichier) / MO) + " Mo"));
     }
 
+    // Another program writing the file without pause (its own busy
+    // timeout, small transactions, its checkpoints off) does not keep the
+    // log past the hard bound: the commit of this program it waits for makes
+    // the log start again all the same.
+    void borne_dure_a_cote_d_un_autre_ecrivain()
+    {
+        const QString fichier = m_base->db_path();
+        session_scope([](Session& s) { s.exec(QStringLiteral("CREATE TABLE autre (b BLOB)")); });
+        // Only the writers restart the log here: the thread copies nothing.
+        PointsDeControle::Options o;
+        o.calme_ms = o.delai_max_ms = o.veille_ms = 3'600'000;
+        o.croissance_octets = o.reste_octets = o.borne_octets = qint64(1) << 40;
+        o.borne_dure_octets = 4 * MO;
+        PointsDeControle points(fichier, o);
+        const borne_du_journal::Regle& regle = borne_du_journal::regle(fichier);
+        const int echecs = regle.echecs;
+        std::vector<std::unique_ptr<QProcess>> programmes;
+        for (int i = 0; i < 2; ++i)
+            lancer({QStringLiteral("--ecrivain"), fichier, QString::number(i), QStringLiteral("60000")}, programmes);
+        const auto arreter = qScopeGuard([&] {
+            for (const auto& p : programmes)
+                p->kill();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fichier + QStringLiteral(".ecrivain0")) && QFileInfo::exists(fichier + QStringLiteral(".ecrivain1")), 10000);
+        const QByteArray sels = sels_du_journal(fichier);
+
+        // The log past the bound, written by a connection of no rule.
+        sqlite3* lest = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(fichier).constData(), &lest, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        executer(lest, QStringLiteral("PRAGMA wal_autocheckpoint=0; CREATE TABLE rafale (b BLOB);"));
+        for (int i = 0; i < 64; ++i)
+            executer(lest, QStringLiteral("INSERT INTO rafale VALUES (randomblob(1048576))"));
+        sqlite3_close_v2(lest);
+        // The rule's commit: the other program begins its writes meanwhile,
+        // and waits for it.
+        session_scope([&](Session& s) {
+            s.exec(QStringLiteral("INSERT INTO autre VALUES (1)"));
+            QFile va(fichier + QStringLiteral(".va"));
+            va.open(QIODevice::WriteOnly);
+            va.close();
+            QThread::msleep(2);
+        });
+        QVERIFY2(attendre_que([&] { return sels_du_journal(fichier) != sels; }, 2000),
+                 "le journal n'a pas recommencé");
+        QCOMPARE(regle.echecs - echecs, 0);
+    }
+
+    // A reader that has ended holds nothing: another program commits a
+    // burst past the bound, reads that newest state for a second and ends;
+    // nothing more is written. The file is given back soon after, and
+    // nothing said after the read's end names a reader.
+    void lecture_finie_rendue()
+    {
+        const QString fichier = m_base->db_path();
+        JournalCapture capture(QStringLiteral("core.services.points_de_controle"));
+        spdlog::set_level(spdlog::level::info);
+        const auto niveau = qScopeGuard([] { spdlog::set_level(spdlog::level::warn); });
+        PointsDeControle::Options o;
+        o.borne_octets = 2 * MO;
+        o.borne_dure_octets = 4 * MO;
+        PointsDeControle points(fichier, o);
+        std::vector<std::unique_ptr<QProcess>> programmes;
+        QProcess* autre = lancer({QStringLiteral("--rafale-puis-lecture"), fichier, QStringLiteral("8"),
+                                  QStringLiteral("1000")},
+                                 programmes);
+        const auto fermer = qScopeGuard([&] { autre->kill(); });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fichier + QStringLiteral(".finie")), 20000);
+        const int avant = int(capture.lignes().size());
+        QVERIFY(attendre_que([&] { return taille_du_journal(fichier) < BORNE_APRES; }, 2000));
+        // Past the moment a log held since the burst would be said.
+        QTest::qWait(o.signal_ms);
+        const QStringList apres = capture.lignes().mid(avant);
+        QVERIFY2(apres.filter(QStringLiteral("lecture")).isEmpty(), qPrintable(apres.join(QLatin1Char('\n'))));
+    }
+
     // A log held past the bound is said once in the program's log, with its
     // size and what holds it then, and once when it is back under.
     void journal_tenu_dit_data()
@@ -519,6 +687,27 @@ private slots:
         QVERIFY(sortie.contains(QStringLiteral("\nrefusées : ")));
         QCOMPARE(sortie.section(QStringLiteral("\nrefusées : "), -1).trimmed(), QStringLiteral("0 sur 3000"));
     }
+    // On a fresh small disk of its own each time, the shop selling without
+    // pause makes at least as many sales before the first refusal with the
+    // program's checkpoints as with SQLite's own.
+    void disque_plein_pas_plus_tot()
+    {
+        if (!petit_disque_possible())
+            QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
+        const auto ventes = [&](bool fil) {
+            const QString dossier = m_base->folder() + (fil ? QStringLiteral("/disque_regle") : QStringLiteral("/disque_sqlite"));
+            const QString sortie = sur_un_petit_disque(
+                dossier, QStringLiteral("12m"), {QStringLiteral("--jusqu-au-refus"), dossier, fil ? QStringLiteral("1") : QStringLiteral("0")});
+            const QString marque = QStringLiteral("\nventes avant le refus : ");
+            return sortie.contains(marque) ? sortie.section(marque, -1).trimmed().toInt() : -1;
+        };
+        const int sqlite = ventes(false);
+        const int regle = ventes(true);
+        qInfo("ventes avant le premier refus : %d avec les points de contrôle du programme, %d avec ceux de SQLite",
+              regle, sqlite);
+        QVERIFY(sqlite > 0);
+        QVERIFY2(regle >= sqlite, qPrintable(QStringLiteral("%1 < %2").arg(regle).arg(sqlite)));
+    }
 };
 
 int main(int argc, char** argv)
@@ -532,6 +721,13 @@ int main(int argc, char** argv)
         return tenir_une_lecture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc >= 4 && QByteArray(argv[1]) == "--journal-tenu")
         return journal_tenu_ailleurs(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc >= 5 && QByteArray(argv[1]) == "--ecrivain")
+        return ecrire_sans_pause(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
+    if (argc >= 5 && QByteArray(argv[1]) == "--rafale-puis-lecture")
+        return rafale_puis_lecture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                                   QByteArray(argv[4]).toInt());
+    if (argc >= 4 && QByteArray(argv[1]) == "--jusqu-au-refus")
+        return jusqu_au_refus(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "1");
     if (argc >= 5 && QByteArray(argv[1]) == "--disque-court")
         return disque_court(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
     TstPointsDeControle t;
