@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -41,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -157,6 +159,17 @@ enum class Geste {
     Carte, Ajout, AjoutSecond, Plus, Moins, Corbeille, Client, NouveauClient, Unite, Quantite,
     GrilleVide, PanierVide, NomDeLigne, MoinsInactif
 };
+
+// A left-button press or release as the window system hands it to the
+// window, at `ou` in it, stamped `instant` (ms): Qt picks the widget under
+// the pointer at that moment, and takes two presses close in time and
+// place for a double click (QTest's own clicks are stamped far apart).
+void souris(QWindow* fenetre, QPoint ou, QEvent::Type type, int instant)
+{
+    const Qt::MouseButtons tenus = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    qt_handleMouseEvent(fenetre, ou, fenetre->mapToGlobal(ou), tenus, Qt::LeftButton, type, {}, instant);
+    QCoreApplication::processEvents();
+}
 
 // Names each button of `fenetre` that is pressed while `temoin` lives.
 void noter_les_pressions(QWidget& fenetre, QObject& temoin, QStringList& presses)
@@ -1305,6 +1318,85 @@ private slots:
         QVERIFY2(guichet.autres.isEmpty(), qPrintable(guichet.autres.join('\n')));
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), factures);
         QCOMPARE(etat(), avant);
+    }
+
+    // A double click on a line's trash removes that line only. Its first
+    // click removes the line and the lines are rebuilt: the next one slides
+    // under the pointer, and its trash once took the second press as a
+    // click of its own. Two clicks further apart than a double click still
+    // remove a line each, and a line's "+" counts both clicks of a double
+    // click.
+    void double_clic_sur_une_ligne_data()
+    {
+        QTest::addColumn<bool>("corbeille");     // the trash, else "+"
+        QTest::addColumn<bool>("double_clic");   // the second press within the double-click interval
+        QTest::addColumn<QStringList>("reste");  // the cart after both clicks
+        QTest::newRow("double clic sur la corbeille")
+            << true << true << QStringList{QStringLiteral("Savon Madar 1"), QStringLiteral("Huile Dinor 1 L 1")};
+        QTest::newRow("deux clics espacés sur la corbeille")
+            << true << false << QStringList{QStringLiteral("Huile Dinor 1 L 1")};
+        QTest::newRow("double clic sur +")
+            << false << true
+            << QStringList{QStringLiteral("Article 01 3"), QStringLiteral("Savon Madar 1"),
+                           QStringLiteral("Huile Dinor 1 L 1")};
+    }
+    void double_clic_sur_une_ligne()
+    {
+        QFETCH(bool, corbeille);
+        QFETCH(bool, double_clic);
+        QFETCH(QStringList, reste);
+        QList<qint64> produits;
+        session_scope([&](Session& s) {
+            for (const char* nom : {"Article 01", "Savon Madar", "Huile Dinor 1 L"})
+                produits << produit(s, QString::fromUtf8(nom), 500, 10);
+        });
+        qApp->setStyleSheet(theme::StyleManager::_get_base_qss() + theme::StyleManager::_get_pelvor_qss());
+        const auto sans_theme = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Guichetier guichet;
+        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+        ecran.resize(1366, 768);
+        ecran.show();
+        ecran.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ecran));
+        PanierPanel* panier = ecran.panier_panel;
+        for (const qint64 p : produits) {
+            presser(ecran.produits_panel->carte_produit(p));
+            ajouter(panier, QStringLiteral("Unité"), 1);
+        }
+        QCOMPARE(int(panier->panier.size()), 3);
+        const auto bouton_de_la_premiere = [&]() -> QWidget* {
+            LignePanierWidget* ligne = panier->lignes_affichees().value(0);
+            if (!ligne)
+                return nullptr;
+            return corbeille ? static_cast<QWidget*>(ligne->btn_supprimer) : ligne->btn_plus;
+        };
+        const QPointer<QWidget> premier = bouton_de_la_premiere();
+        QVERIFY(premier);
+        const QPoint ou = premier->mapTo(&ecran, premier->rect().center());
+        QTRY_COMPARE(ecran.childAt(ou), premier.data());
+
+        QWindow* fenetre = ecran.windowHandle();
+        QVERIFY(fenetre);
+        const int intervalle = QApplication::doubleClickInterval();
+        const int debut = QTest::lastMouseTimestamp + 10 * intervalle;
+        // The clicks QTest sends next are no double click with these.
+        const auto horloge = qScopeGuard([=] { QTest::lastMouseTimestamp = debut + 20 * intervalle; });
+        souris(fenetre, ou, QEvent::MouseButtonPress, debut);
+        souris(fenetre, ou, QEvent::MouseButtonRelease, debut + intervalle / 4);
+        // The rebuilt lines laid out, as between a hand's two presses: the
+        // first line's button under the pointer is a new one.
+        QTRY_VERIFY(!premier && bouton_de_la_premiere() && ecran.childAt(ou) == bouton_de_la_premiere());
+        const int second = debut + (double_clic ? intervalle / 2 : intervalle * 3 / 2);
+        souris(fenetre, ou, QEvent::MouseButtonPress, second);
+        souris(fenetre, ou, QEvent::MouseButtonRelease, second + intervalle / 4);
+
+        QStringList lignes;
+        for (const ArticlePanier& a : panier->panier)
+            lignes << QStringLiteral("%1 %2").arg(a.nom).arg(a.quantite);
+        QCOMPARE(lignes.join(QStringLiteral(" / ")), reste.join(QStringLiteral(" / ")));
+        QCOMPARE(panier->lignes_affichees().size(), reste.size());
+        QVERIFY2(guichet.boites.isEmpty(), qPrintable(guichet.boites.join('\n')));
+        QVERIFY2(guichet.autres.isEmpty(), qPrintable(guichet.autres.join('\n')));
     }
 
     // A cashier without a mouse reaches VALIDER by Tab from the search and
