@@ -14,6 +14,7 @@
 #include "ui/views/main_window.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/caisse/caisse_widget.h"
 #include "ui/widgets/ventes/ligne_panier.h"
 #include "ui/widgets/ventes/nom_carte.h"
 #include "ui/widgets/ventes/panier_panel.h"
@@ -1463,6 +1464,42 @@ private slots:
         QApplication::setActiveWindow(&hote);
         QTRY_COMPARE(QApplication::activeWindow(), &hote);
         QCOMPARE(QApplication::focusWidget(), paiements ? static_cast<QWidget*>(recherche) : panier->validate_btn);
+    }
+
+    // A scan while the till page is open from the counter's "💰 Caisse"
+    // presses none of its buttons: the page sits in a dialog, where
+    // "💰 Caisse initiale" was auto-default and the scan's Return opened it.
+    void scan_dans_la_caisse()
+    {
+        const double mouvements = valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse"));
+        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+        ecran.resize(1366, 768);
+        ecran.show();
+        ecran.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ecran));
+        QStringList presses;
+        // The scan typed into the till page, which is then closed.
+        const auto scanner = [&presses](QWidget* hote) {
+            QVERIFY(hote->findChild<CaisseWidget*>());
+            hote->activateWindow();
+            QApplication::setActiveWindow(hote);
+            QTRY_COMPARE(QApplication::activeWindow(), hote);
+            QObject temoin;
+            noter_les_pressions(*hote, temoin, presses);
+            const auto cible = [hote] { return QApplication::focusWidget() ? QApplication::focusWidget() : hote; };
+            for (const QChar c : QStringLiteral("6130001234567"))
+                QTest::keyClick(cible(), c.toLatin1());
+            QTest::keyClick(cible(), Qt::Key_Return);
+            QTest::qWait(50);
+            test_support::fermer(hote);
+        };
+        // Whatever a button of the page would open is closed too, and named.
+        test_support::PiloteModal pilote({scanner, test_support::fermer});
+        QTest::mouseClick(ecran.header->btn_caisse, Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(pilote.vus.join(QLatin1Char('/')), QStringLiteral("💰 Caisse - Caisse Principale"));
+        QVERIFY2(presses.isEmpty(), qPrintable(presses.join('\n')));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse")), mouvements);
     }
 
     // ---- the whole road -----------------------------------------------------------------
