@@ -24,6 +24,7 @@
 #include "ui/widgets/inputs/search_input.h"
 #include "ui/widgets/ventes/panier_panel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -390,6 +391,54 @@ private slots:
         QCOMPARE(p.vus.at(0), QStringLiteral("Confirmation|Supprimer le client 'Awa' ?"));
         QCOMPARE(p.vus.at(1), QStringLiteral("Succès|✅ Client supprimé"));
         QCOMPARE(noms(w.client_table), QStringList{QStringLiteral("Client divers")});
+    }
+
+    // Return is none of the window's keys: it presses no row's button,
+    // whether a row was chosen by a click or none was. The rows' buttons
+    // were auto-default, and Return opened the first row's file.
+    void entree_n_ouvre_rien_data()
+    {
+        QTest::addColumn<bool>("ligne_choisie");
+        QTest::newRow("une ligne choisie") << true;
+        QTest::newRow("aucune ligne choisie") << false;
+    }
+    void entree_n_ouvre_rien()
+    {
+        QFETCH(bool, ligne_choisie);
+        inserer_client(QStringLiteral("Awa"));
+        inserer_client(QStringLiteral("Moussa"));
+        const GestionnaireAccesSimple admin(Autorisation::ADMIN);
+        ClientDialog w(nullptr, std::nullopt, &admin);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        activer(&w);
+        QTest::qWait(150);   // past the opening load's guard
+        const int row = noms(w.client_table).indexOf(QStringLiteral("Moussa"));
+        QVERIFY(row > 0);
+        QTableWidget* table = w.client_table->table;
+        if (ligne_choisie) {
+            QTest::mouseClick(table->cellWidget(row, 0), Qt::LeftButton);
+            QCOMPARE(table->currentRow(), row);
+        }
+        QStringList presses;
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            connect(b, &QAbstractButton::pressed, &w, [&presses, b] { presses << b->objectName() + b->text(); });
+        // Any window over this one is named and closed.
+        QStringList ouvertes;
+        QTimer veilleur;
+        connect(&veilleur, &QTimer::timeout, &w, [&w, &ouvertes] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (m && m != &w && m->isVisible()) {
+                ouvertes << m->windowTitle();
+                fermer(m);
+            }
+        });
+        veilleur.start(10);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY2(ouvertes.isEmpty(), qPrintable(ouvertes.join(QLatin1Char('/'))));
+        QVERIFY2(presses.isEmpty(), qPrintable(presses.join(QLatin1Char('/'))));
+        QVERIFY(w.isVisible());
     }
 
     void depuis_le_panier_data()

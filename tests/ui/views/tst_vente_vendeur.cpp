@@ -14,6 +14,7 @@
 #include "ui/views/main_window.h"
 #include "ui/views/cards_grid.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/caisse/caisse_widget.h"
 #include "ui/widgets/ventes/ligne_panier.h"
 #include "ui/widgets/ventes/nom_carte.h"
 #include "ui/widgets/ventes/panier_panel.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -41,6 +43,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -157,6 +160,17 @@ enum class Geste {
     Carte, Ajout, AjoutSecond, Plus, Moins, Corbeille, Client, NouveauClient, Unite, Quantite,
     GrilleVide, PanierVide, NomDeLigne, MoinsInactif
 };
+
+// A left-button press or release as the window system hands it to the
+// window, at `ou` in it, stamped `instant` (ms): Qt picks the widget under
+// the pointer at that moment, and takes two presses close in time and
+// place for a double click (QTest's own clicks are stamped far apart).
+void souris(QWindow* fenetre, QPoint ou, QEvent::Type type, int instant)
+{
+    const Qt::MouseButtons tenus = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    qt_handleMouseEvent(fenetre, ou, fenetre->mapToGlobal(ou), tenus, Qt::LeftButton, type, {}, instant);
+    QCoreApplication::processEvents();
+}
 
 // Names each button of `fenetre` that is pressed while `temoin` lives.
 void noter_les_pressions(QWidget& fenetre, QObject& temoin, QStringList& presses)
@@ -1307,6 +1321,85 @@ private slots:
         QCOMPARE(etat(), avant);
     }
 
+    // A double click on a line's trash removes that line only. Its first
+    // click removes the line and the lines are rebuilt: the next one slides
+    // under the pointer, and its trash once took the second press as a
+    // click of its own. Two clicks further apart than a double click still
+    // remove a line each, and a line's "+" counts both clicks of a double
+    // click.
+    void double_clic_sur_une_ligne_data()
+    {
+        QTest::addColumn<bool>("corbeille");     // the trash, else "+"
+        QTest::addColumn<bool>("double_clic");   // the second press within the double-click interval
+        QTest::addColumn<QStringList>("reste");  // the cart after both clicks
+        QTest::newRow("double clic sur la corbeille")
+            << true << true << QStringList{QStringLiteral("Savon Madar 1"), QStringLiteral("Huile Dinor 1 L 1")};
+        QTest::newRow("deux clics espacés sur la corbeille")
+            << true << false << QStringList{QStringLiteral("Huile Dinor 1 L 1")};
+        QTest::newRow("double clic sur +")
+            << false << true
+            << QStringList{QStringLiteral("Article 01 3"), QStringLiteral("Savon Madar 1"),
+                           QStringLiteral("Huile Dinor 1 L 1")};
+    }
+    void double_clic_sur_une_ligne()
+    {
+        QFETCH(bool, corbeille);
+        QFETCH(bool, double_clic);
+        QFETCH(QStringList, reste);
+        QList<qint64> produits;
+        session_scope([&](Session& s) {
+            for (const char* nom : {"Article 01", "Savon Madar", "Huile Dinor 1 L"})
+                produits << produit(s, QString::fromUtf8(nom), 500, 10);
+        });
+        qApp->setStyleSheet(theme::StyleManager::_get_base_qss() + theme::StyleManager::_get_pelvor_qss());
+        const auto sans_theme = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Guichetier guichet;
+        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+        ecran.resize(1366, 768);
+        ecran.show();
+        ecran.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ecran));
+        PanierPanel* panier = ecran.panier_panel;
+        for (const qint64 p : produits) {
+            presser(ecran.produits_panel->carte_produit(p));
+            ajouter(panier, QStringLiteral("Unité"), 1);
+        }
+        QCOMPARE(int(panier->panier.size()), 3);
+        const auto bouton_de_la_premiere = [&]() -> QWidget* {
+            LignePanierWidget* ligne = panier->lignes_affichees().value(0);
+            if (!ligne)
+                return nullptr;
+            return corbeille ? static_cast<QWidget*>(ligne->btn_supprimer) : ligne->btn_plus;
+        };
+        const QPointer<QWidget> premier = bouton_de_la_premiere();
+        QVERIFY(premier);
+        const QPoint ou = premier->mapTo(&ecran, premier->rect().center());
+        QTRY_COMPARE(ecran.childAt(ou), premier.data());
+
+        QWindow* fenetre = ecran.windowHandle();
+        QVERIFY(fenetre);
+        const int intervalle = QApplication::doubleClickInterval();
+        const int debut = QTest::lastMouseTimestamp + 10 * intervalle;
+        // The clicks QTest sends next are no double click with these.
+        const auto horloge = qScopeGuard([=] { QTest::lastMouseTimestamp = debut + 20 * intervalle; });
+        souris(fenetre, ou, QEvent::MouseButtonPress, debut);
+        souris(fenetre, ou, QEvent::MouseButtonRelease, debut + intervalle / 4);
+        // The rebuilt lines laid out, as between a hand's two presses: the
+        // first line's button under the pointer is a new one.
+        QTRY_VERIFY(!premier && bouton_de_la_premiere() && ecran.childAt(ou) == bouton_de_la_premiere());
+        const int second = debut + (double_clic ? intervalle / 2 : intervalle * 3 / 2);
+        souris(fenetre, ou, QEvent::MouseButtonPress, second);
+        souris(fenetre, ou, QEvent::MouseButtonRelease, second + intervalle / 4);
+
+        QStringList lignes;
+        for (const ArticlePanier& a : panier->panier)
+            lignes << QStringLiteral("%1 %2").arg(a.nom).arg(a.quantite);
+        QCOMPARE(lignes.join(QStringLiteral(" / ")), reste.join(QStringLiteral(" / ")));
+        QCOMPARE(panier->lignes_affichees().size(), reste.size());
+        QVERIFY2(guichet.boites.isEmpty(), qPrintable(guichet.boites.join('\n')));
+        QVERIFY2(guichet.autres.isEmpty(), qPrintable(guichet.autres.join('\n')));
+    }
+
     // A cashier without a mouse reaches VALIDER by Tab from the search and
     // presses it with a space, as the counter allowed before its buttons
     // gave up the keyboard. Return presses no counter button, not even in
@@ -1371,6 +1464,42 @@ private slots:
         QApplication::setActiveWindow(&hote);
         QTRY_COMPARE(QApplication::activeWindow(), &hote);
         QCOMPARE(QApplication::focusWidget(), paiements ? static_cast<QWidget*>(recherche) : panier->validate_btn);
+    }
+
+    // A scan while the till page is open from the counter's "💰 Caisse"
+    // presses none of its buttons: the page sits in a dialog, where
+    // "💰 Caisse initiale" was auto-default and the scan's Return opened it.
+    void scan_dans_la_caisse()
+    {
+        const double mouvements = valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse"));
+        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+        ecran.resize(1366, 768);
+        ecran.show();
+        ecran.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ecran));
+        QStringList presses;
+        // The scan typed into the till page, which is then closed.
+        const auto scanner = [&presses](QWidget* hote) {
+            QVERIFY(hote->findChild<CaisseWidget*>());
+            hote->activateWindow();
+            QApplication::setActiveWindow(hote);
+            QTRY_COMPARE(QApplication::activeWindow(), hote);
+            QObject temoin;
+            noter_les_pressions(*hote, temoin, presses);
+            const auto cible = [hote] { return QApplication::focusWidget() ? QApplication::focusWidget() : hote; };
+            for (const QChar c : QStringLiteral("6130001234567"))
+                QTest::keyClick(cible(), c.toLatin1());
+            QTest::keyClick(cible(), Qt::Key_Return);
+            QTest::qWait(50);
+            test_support::fermer(hote);
+        };
+        // Whatever a button of the page would open is closed too, and named.
+        test_support::PiloteModal pilote({scanner, test_support::fermer});
+        QTest::mouseClick(ecran.header->btn_caisse, Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(pilote.vus.join(QLatin1Char('/')), QStringLiteral("💰 Caisse - Caisse Principale"));
+        QVERIFY2(presses.isEmpty(), qPrintable(presses.join('\n')));
+        QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse")), mouvements);
     }
 
     // ---- the whole road -----------------------------------------------------------------

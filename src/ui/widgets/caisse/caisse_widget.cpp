@@ -5,6 +5,7 @@
 #include "ui/theme/colors.h"
 #include "ui/widgets/caisse/cloture_caisse_dialog.h"
 #include "ui/widgets/caisse/operation_caisse_dialog.h"
+#include "ui/widgets/ventes/bouton_comptoir.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -114,6 +115,9 @@ void CaisseWidget::setup_ui()
         auto* b = new QPushButton(texte, btn_frame);
         b->setMinimumHeight(45);
         b->setCursor(Qt::PointingHandCursor);
+        // The counter opens the page in a dialog, where a button is
+        // auto-default unless told: a scan's Return would open the fund.
+        vente_vendeur::bouton_au_tab(b);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
                                         "font-weight: bold; font-size: 14px; padding: 0 20px; } "
                                         "QPushButton:hover { background: %2; }")

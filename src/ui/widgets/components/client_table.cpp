@@ -4,6 +4,7 @@
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/ventes/bouton_comptoir.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -188,6 +189,9 @@ QPushButton* ClientTable::_create_action_button(const QString& icon_name, const 
     b->setToolTip(tooltip);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(32, 32);
+    // In the customer window a row's button is auto-default unless told, and
+    // Return, none of the window's keys, would press the first row's.
+    vente_vendeur::bouton_au_tab(b);
     return b;
 }
 

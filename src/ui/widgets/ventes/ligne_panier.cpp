@@ -7,6 +7,7 @@
 #include "ui/widgets/ventes/bouton_comptoir.h"
 #include "ui/widgets/ventes/produit_card.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -110,6 +111,7 @@ void LignePanierWidget::setup_ui()
                                                 " border-radius: 6px; }"
                                                 "QPushButton:hover { background: #fee2e2; }"));
     connect(btn_supprimer, &QPushButton::clicked, this, [this] { emit ligne_supprimee(index); });
+    btn_supprimer->installEventFilter(this);
     layout->addWidget(btn_supprimer);
 
     // A row is made after its screen turned the buttons' Enter off, and is
@@ -117,6 +119,17 @@ void LignePanierWidget::setup_ui()
     // vanish and hand it to the customer list.
     for (QPushButton* b : {btn_moins, btn_plus, btn_supprimer})
         vente_vendeur::bouton_au_tab(b);
+}
+
+bool LignePanierWidget::eventFilter(QObject* objet, QEvent* evenement)
+{
+    // The first click of a double click removes its line, and the rows are
+    // rebuilt: the next line's trash slides under the pointer and would take
+    // the second press as a click of its own. A removal answers single
+    // clicks only; "+" and "-" count both clicks of a double click.
+    if (objet == btn_supprimer && evenement->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return QFrame::eventFilter(objet, evenement);
 }
 
 QPushButton* LignePanierWidget::_create_qte_btn(const QString& text, const QString& hover_color)

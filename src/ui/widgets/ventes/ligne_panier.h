@@ -4,7 +4,8 @@
 // own quantity by steps of one, keeping a fraction of its unit (12,5 kg
 // becomes 13,5 kg), up to its bound, and "-" stays off at 1 or less; it
 // reports every change unrounded. The cart panel owns the cart line itself
-// and rebuilds the rows after each change.
+// and rebuilds the rows after each change. The delete button answers single
+// clicks only: a double click removes one line.
 #include <QFrame>
 #include <QString>
 
@@ -44,6 +45,9 @@ public slots:
 signals:
     void quantite_modifiee(int index, double quantite, double total);
     void ligne_supprimee(int index);
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
     void setup_ui();
