@@ -1,6 +1,7 @@
 #include "ui/app.h"
 
 #include "core/utils/helpers.h"
+#include "ui/widgets/inputs/molette.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -49,6 +50,8 @@ Application& Application::init(int& argc, char** argv, bool with_splash)
     }
     QCoreApplication::setApplicationName(m_name);
     QCoreApplication::setApplicationVersion(m_version);
+    // Before any window: a wheel scrolling a form never steps a field it passes.
+    inputs::installer_garde_molette(*m_qapp);
 
     // Qt's own texts (dialog buttons) in French.
     m_translator = std::make_unique<QTranslator>();

@@ -9,6 +9,8 @@ namespace theme {
 namespace {
 
 class FiltreBoites : public QObject {
+    Q_OBJECT  // without it, findChild<FiltreBoites*> takes any child of the application for this filter
+
 public:
     using QObject::QObject;
 
@@ -42,3 +44,5 @@ void installer_style_des_boites(QApplication& app)
 }
 
 } // namespace theme
+
+#include "boites.moc"

@@ -4,6 +4,7 @@
 #include "ui/widgets/ventes/bouton_comptoir.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/molette.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
 #include <QDoubleSpinBox>
@@ -71,6 +72,9 @@ void ProduitSelectorWidget::setup_ui()
     // A press in the text reaches the box's line edit; one on the box
     // itself is on its arrows.
     qte_input->installEventFilter(this);
+    // The strip's fields are stepped by the wheel without the keyboard,
+    // which the counter keeps in the search (choix_termine).
+    inputs::accepter_molette_sans_clavier(qte_input);
     layout->addWidget(bloc(this, QStringLiteral("Quantité"), qte_input), 0);
 
     price_display = new QLabel(QStringLiteral("0 FCFA"));
@@ -88,6 +92,7 @@ void ProduitSelectorWidget::setup_ui()
     // Opened by a click without taking the keyboard: a scan typed after a
     // unit is chosen (or the list closed unchosen) never picks another unit.
     unite_combo->setFocusPolicy(Qt::TabFocus);
+    inputs::accepter_molette_sans_clavier(unite_combo);
     layout->addWidget(bloc(this, QStringLiteral("Unité"), unite_combo), 0);
 
     add_btn = new QPushButton(QStringLiteral("➕"), this);
