@@ -88,10 +88,10 @@ void executer(sqlite3* db, const char* sql)
     verifier(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), sql);
 }
 
-Base ouvrir_nom(const QByteArray& nom, int flags)
+Base ouvrir_nom(const QByteArray& nom, int flags, const char* vfs = nullptr)
 {
     sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(nom.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int code = sqlite3_open_v2(nom.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, vfs);
     Base base(db);
     verifier(db, code, "ouverture");
     sqlite3_busy_timeout(db, 5000);
@@ -104,6 +104,37 @@ Base ouvrir(const QString& chemin, bool ecriture)
                       ecriture ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
 }
 
+// Whether closing `db` will leave its file and log as they are. SQLite says
+// whether it took the setting twice: by its code, and by the value it
+// reports back.
+bool ferme_sans_point_de_controle(sqlite3* db)
+{
+    int pris = 0;
+    return sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &pris) == SQLITE_OK && pris == 1;
+}
+
+// A copy with its log, read through a read-only handle, into which no
+// checkpoint can write, and with its log kept when it closes (a closing
+// connection whose checkpoint found nothing to copy deletes it). The log's
+// index stays in the connection's memory (exclusive locking), so no index
+// file appears beside it even in a folder one can write; a read-only handle
+// cannot take the exclusive lock that mode asks for, so the copy is read on
+// the system's VFS without locks: like a copy without its log, as a file
+// nobody changes.
+Base lire_sans_ecrire(const QString& absolu)
+{
+#ifdef Q_OS_WIN
+    const char* sans_verrous = "win32-none";
+#else
+    const char* sans_verrous = "unix-none";
+#endif
+    Base db = ouvrir_nom(QFile::encodeName(absolu), SQLITE_OPEN_READONLY, sans_verrous);
+    int garder = 1;
+    verifier(db.get(), sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &garder), "journal gardé");
+    executer(db.get(), "PRAGMA locking_mode=EXCLUSIVE");
+    return db;
+}
+
 // A copy to restore, opened to be read and nothing else. A copy of a
 // running shop's file says WAL in its header, and SQLite, even only reading
 // it, makes its log and the log's index beside it, which a reader may not
@@ -114,14 +145,16 @@ Base ouvrir(const QString& chemin, bool ecriture)
 // that copy is read with its log, by a connection that keeps the log's index
 // in its own memory (exclusive locking: no index file beside it) and never
 // checkpoints when it closes, so the file and its log stay as they came. A
-// copy that cannot be opened for writing is read as SQLite reads it.
+// copy that cannot be opened for writing, or whose closing SQLite would not
+// keep from checkpointing, is read without writing anything.
 Base ouvrir_avec_son_journal(const QString& absolu)
 {
     Base db = ouvrir_nom(QFile::encodeName(absolu), SQLITE_OPEN_READWRITE);
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
-        return ouvrir(absolu, false);
-    int fait = 0;
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &fait);
+    if (sqlite3_db_readonly(db.get(), "main") == 1 || !ferme_sans_point_de_controle(db.get())) {
+        // Nothing has been read yet: closing it touches neither file.
+        db.reset();
+        return lire_sans_ecrire(absolu);
+    }
     executer(db.get(), "PRAGMA locking_mode=EXCLUSIVE");
     return db;
 }

@@ -35,9 +35,57 @@
 
 #include <atomic>
 #include <barrier>
+#include <cstdarg>
 #include <cstdio>
 #include <set>
 #include <thread>
+
+#include <dlfcn.h>
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// How a copy meets the restore: as it came; its own file read-only in a
+// folder one can write; or read by an SQLite that does not take the setting
+// that keeps a closing connection from checkpointing, and says so by its code
+// (one that does not know the setting) or by the value it reports back.
+enum class Copie { telle_quelle, fichier_en_lecture_seule, reglage_refuse, reglage_non_applique };
+// The copy being read, and how many times the setting was turned down.
+std::atomic<Copie> copie_lue{Copie::telle_quelle};
+std::atomic<int> reglages_refuses{0};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Copie)
+
+// This executable's definition comes before the library's for every caller
+// in the process. Every option the process sets takes an int and an int*.
+extern "C" int sqlite3_db_config(sqlite3* db, int op, ...)
+{
+    va_list arguments;
+    va_start(arguments, op);
+    const int valeur = va_arg(arguments, int);
+    int* rendu = va_arg(arguments, int*);
+    va_end(arguments);
+    const Copie copie = copie_lue;
+    if (op == SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE
+        && (copie == Copie::reglage_refuse || copie == Copie::reglage_non_applique)) {
+        ++reglages_refuses;
+        if (copie == Copie::reglage_refuse)
+            return SQLITE_ERROR;
+        if (rendu)
+            *rendu = 0;
+        return SQLITE_OK;
+    }
+    using Config = int (*)(sqlite3*, int, ...);
+    static const auto celui_de_sqlite = reinterpret_cast<Config>(dlsym(RTLD_NEXT, "sqlite3_db_config"));
+    return celui_de_sqlite(db, op, valeur, rendu);
+}
 
 namespace {
 
@@ -152,6 +200,52 @@ void avec_son_journal(const QString& fichier)
     QCOMPARE(code, SQLITE_OK);
     QVERIFY(QFileInfo(fichier + QStringLiteral("-wal")).size() > 0);
     QVERIFY(QFile::remove(fichier + QStringLiteral("-shm")));
+}
+
+#ifdef Q_OS_LINUX
+// Sets or clears the file system's immutable attribute, which stops root too.
+bool immuable(const QString& fichier, bool pose)
+{
+    const int fd = ::open(QFile::encodeName(fichier).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int attributs = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &attributs) == 0;
+    if (ok) {
+        attributs = pose ? attributs | FS_IMMUTABLE_FL : attributs & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &attributs) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+#endif
+
+bool inscriptible(const QString& fichier)
+{
+    QFile f(fichier);
+    return f.open(QIODevice::ReadWrite);
+}
+
+// The file can no longer be opened for writing, its folder still can: by
+// its permissions, and for root, whom they do not stop, by the immutable
+// attribute. False where neither stops a write.
+bool en_lecture_seule(const QString& fichier)
+{
+    QFile::setPermissions(fichier, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+#ifdef Q_OS_LINUX
+    if (inscriptible(fichier))
+        immuable(fichier, true);
+#endif
+    return !inscriptible(fichier);
+}
+
+void de_nouveau_inscriptible(const QString& fichier)
+{
+#ifdef Q_OS_LINUX
+    immuable(fichier, false);
+#endif
+    QFile::setPermissions(fichier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                       | QFileDevice::ReadOther);
 }
 
 // An archive holding the given members (name -> content), deflated.
@@ -562,7 +656,10 @@ private slots:
     // A copy of a running shop's file says WAL in its header: SQLite, even
     // only reading it, would make its log and its index beside it and leave
     // them there (a reader may not remove them). Refused or restored, the
-    // copy leaves the folder as it was, but for the rescue copy.
+    // copy leaves the folder as it was, but for the rescue copy; one with its
+    // log is never written, even where its own file cannot be opened for
+    // writing or SQLite does not take the setting that keeps a closing
+    // connection from checkpointing.
     void copie_en_wal_sans_trace_data()
     {
         QTest::addColumn<QString>("nom");
@@ -570,19 +667,28 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("raison");
         QTest::addColumn<bool>("journal");   // copied with its own log
+        QTest::addColumn<Copie>("copie");
         const QString nom = QStringLiteral("backup_wal.db");
+        const Copie telle = Copie::telle_quelle;
         QTest::newRow("refusée : sans la caisse") << nom << QStringList{QStringLiteral("DROP TABLE mouvements_caisse")}
-                                                 << 0 << QStringLiteral("il manque la table mouvements_caisse") << false;
-        QTest::newRow("restaurée") << nom << QStringList() << 0 << QString() << false;
-        QTest::newRow("restaurée : autre taille de page") << nom << QStringList() << 8192 << QString() << false;
+                                                 << 0 << QStringLiteral("il manque la table mouvements_caisse") << false
+                                                 << telle;
+        QTest::newRow("restaurée") << nom << QStringList() << 0 << QString() << false << telle;
+        QTest::newRow("restaurée : autre taille de page") << nom << QStringList() << 8192 << QString() << false << telle;
         QTest::newRow("restaurée : nom à espaces, accent, # et %")
-            << QStringLiteral("backup_copie de Aïcha #2 100%.db") << QStringList() << 0 << QString() << false;
-        QTest::newRow("restaurée : avec son journal") << nom << QStringList() << 0 << QString() << true;
+            << QStringLiteral("backup_copie de Aïcha #2 100%.db") << QStringList() << 0 << QString() << false << telle;
+        QTest::newRow("restaurée : avec son journal") << nom << QStringList() << 0 << QString() << true << telle;
         QTest::newRow("restaurée : avec son journal, autre taille de page")
-            << nom << QStringList() << 8192 << QString() << true;
+            << nom << QStringList() << 8192 << QString() << true << telle;
         QTest::newRow("refusée : avec son journal, sans la caisse")
             << nom << QStringList{QStringLiteral("DROP TABLE mouvements_caisse")} << 0
-            << QStringLiteral("il manque la table mouvements_caisse") << true;
+            << QStringLiteral("il manque la table mouvements_caisse") << true << telle;
+        QTest::newRow("restaurée : avec son journal, fichier en lecture seule")
+            << nom << QStringList() << 0 << QString() << true << Copie::fichier_en_lecture_seule;
+        QTest::newRow("restaurée : avec son journal, réglage refusé par SQLite")
+            << nom << QStringList() << 0 << QString() << true << Copie::reglage_refuse;
+        QTest::newRow("restaurée : avec son journal, réglage non appliqué par SQLite")
+            << nom << QStringList() << 0 << QString() << true << Copie::reglage_non_applique;
     }
 
     void copie_en_wal_sans_trace()
@@ -592,6 +698,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, raison);
         QFETCH(bool, journal);
+        QFETCH(Copie, copie);
         const QString d = dossier(QStringLiteral("copies_wal"));
         for (const QString& f : QDir(d).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(QDir(d).filePath(f));
@@ -603,10 +710,22 @@ private slots:
             avec_son_journal(fichier);
             ++dans_la_copie;
         }
+        const auto rendre = qScopeGuard([&] {
+            de_nouveau_inscriptible(fichier);
+            copie_lue = Copie::telle_quelle;
+        });
+        if (copie == Copie::fichier_en_lecture_seule && !en_lecture_seule(fichier))
+            QSKIP("ni ses droits ni l'attribut immuable n'empêchent ici d'écrire le fichier de la copie (root sans "
+                  "CAP_LINUX_IMMUTABLE, ou un système de fichiers sans cet attribut)");
         const QStringList avant = QDir(d).entryList(QDir::Files | QDir::Hidden);
         const QByteArray octets = contenu(fichier) + contenu(fichier + QStringLiteral("-wal"));
 
+        const int refus_avant = reglages_refuses;
+        copie_lue = copie;
         const auto r = sauvegarde::restaurer(m_db->db_path(), fichier, d, {}, true);
+        copie_lue = Copie::telle_quelle;
+        if (copie == Copie::reglage_refuse || copie == Copie::reglage_non_applique)
+            QVERIFY(reglages_refuses > refus_avant);
         QCOMPARE(r.ok, raison.isEmpty());
         // Read, never written: its log is not copied into it.
         QVERIFY(contenu(fichier) + contenu(fichier + QStringLiteral("-wal")) == octets);
