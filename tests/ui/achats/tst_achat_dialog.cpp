@@ -197,6 +197,26 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), &d);
     }
 
+    // Typing opens the list of suggestions, which takes the mouse while it is
+    // open: the one click on "Rechercher" closes it and searches. Sent to the
+    // window, as the system sends it, for the list to take it first.
+    void un_clic_cherche_liste_ouverte()
+    {
+        achats::AchatDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.recherche_input->setFocus();
+        QTest::keyClicks(d.recherche_input, QStringLiteral("Riz"));
+        QTRY_VERIFY(d.completer->popup()->isVisible());
+        const QPoint bouton = d.btn_recherche->mapTo(&d, d.btn_recherche->rect().center());
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, bouton);
+        QCOMPARE(d.label_nom_produit->text(), QStringLiteral("Riz"));
+        QCOMPARE(d.produit_courant_id, std::optional<qint64>(m_riz));
+        QVERIFY(!d.completer->popup()->isVisible());
+    }
+
     void recherche_manuelle_manquee()
     {
         achats::AchatDialog d;

@@ -299,31 +299,52 @@ private slots:
 
     // The stock line paints what its text says, the box before the figures
     // as the font draws it, in the line's colour, also once the card shows
-    // another product and at a stock level that changes the colour.
+    // another product and at a stock level that changes the colour. A stock
+    // wider than its room keeps its count in view: the line takes the card's
+    // whole width, is cut at its end only, with "…", and the card's tooltip
+    // holds the whole stock.
     void ligne_de_stock_peinte_data()
     {
         QTest::addColumn<double>("stock");
+        QTest::addColumn<Sous>("sous_unites");
         QTest::addColumn<QString>("unite");
-        QTest::newRow("peu") << 3.0 << QStringLiteral("Unité");
-        QTest::newRow("assez") << 30.0 << QStringLiteral("Bouteille");
-        QTest::newRow("beaucoup, long") << 1234567.0 << QStringLiteral("Sachet de 25 g");
+        QTest::newRow("peu") << 3.0 << Sous{} << QStringLiteral("Unité");
+        QTest::newRow("assez") << 30.0 << Sous{} << QStringLiteral("Bouteille");
+        QTest::newRow("beaucoup, long") << 1234567.0 << Sous{} << QStringLiteral("Sachet de 25 g");
+        QTest::newRow("83282 cartons, 1 paquet, 1 unité") << 83282 * 24 + 6 + 1.0 << CARTON_PAQUET
+                                                          << QStringLiteral("Unité");
+        QTest::newRow("89 cartons, 1 paquet, 2 bouteilles") << 89 * 24 + 6 + 2.0 << CARTON_PAQUET
+                                                            << QStringLiteral("Bouteille");
     }
     void ligne_de_stock_peinte()
     {
         QFETCH(double, stock);
+        QFETCH(Sous, sous_unites);
         QFETCH(QString, unite);
         ProduitCard carte(1, QStringLiteral("Sel"), 100, 5);
         carte.resize(ProduitCard::LARGEUR_MAX, ProduitCard::HAUTEUR_MAX);
         carte.show();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        carte.set_produit(2, QStringLiteral("Eau"), 250, stock, QString(), {}, unite);
+        carte.set_produit(2, QStringLiteral("Eau"), 250, stock, QString(), sous_unites, unite);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QString entier = QStringLiteral("📦 ") + ProduitCard::stock_formate(stock, sous_unites, unite);
+        QCOMPARE(carte.texte_stock(), entier);
         QLabel* ligne = nullptr;
         for (QLabel* l : carte.findChildren<QLabel*>())
-            if (l->text() == carte.texte_stock())
+            if (l->text().startsWith(QStringLiteral("📦 ")))
                 ligne = l;
         QVERIFY(ligne);
-        QVERIFY(ligne->text().startsWith(QStringLiteral("📦 ")));
+        QVERIFY2(QFontMetricsF(ligne->font()).horizontalAdvance(ligne->text()) <= ligne->contentsRect().width(),
+                 qPrintable(ligne->text()));
+        if (ligne->text() == entier) {
+            QVERIFY(carte.toolTip().isEmpty());
+        } else {
+            const QMargins bords = carte.layout()->contentsMargins();
+            QCOMPARE(ligne->width(), carte.contentsRect().width() - bords.left() - bords.right());
+            QVERIFY2(ligne->text().endsWith(u'…'), qPrintable(ligne->text()));
+            QVERIFY(entier.startsWith(ligne->text().chopped(1)));
+            QCOMPARE(carte.toolTip(), entier);
+        }
         QImage peinte(ligne->size(), QImage::Format_ARGB32_Premultiplied);
         peinte.fill(Qt::transparent);
         ligne->render(&peinte, QPoint(), QRegion(), {});

@@ -15,6 +15,7 @@
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -437,7 +439,30 @@ void AchatDialog::setup_autocompletion()
     connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
             &AchatDialog::on_produit_autocomplete_selected);
     connect(recherche_input, &QLineEdit::textChanged, this, &AchatDialog::update_autocompletion);
+    // Installed after the completer's own filter, so it sees the list's
+    // events first.
+    completer->popup()->installEventFilter(this);
     load_suggestions_initiales();
+}
+
+bool AchatDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // While the suggestions are open the list takes every press of the mouse,
+    // and a press outside it only closes it (the system does not hand that
+    // press on to the window under it): the click that follows typing a name,
+    // on "Rechercher", would search nothing. That press closes the list and
+    // searches.
+    QAbstractItemView* liste = completer ? completer->popup() : nullptr;
+    if (watched == liste && event->type() == QEvent::MouseButtonPress && liste->isVisible()) {
+        const QPoint ou = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (!liste->rect().contains(liste->mapFromGlobal(ou)) && btn_recherche->isEnabled()
+            && btn_recherche->isVisible() && btn_recherche->rect().contains(btn_recherche->mapFromGlobal(ou))) {
+            liste->hide();
+            btn_recherche->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void AchatDialog::load_suggestions_initiales()

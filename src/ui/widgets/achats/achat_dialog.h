@@ -120,6 +120,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A press on "Rechercher" while the suggestions are open searches: the
+    // list, which takes every press then, would only close.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* _create_nouvel_achat_widget();

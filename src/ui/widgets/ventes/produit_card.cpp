@@ -40,39 +40,58 @@ QPixmap pixmap_icone(const QString& nom, const QString& couleur, int taille)
 
 // The stock line: its colour follows the stock at every change, which a
 // style sheet per label would make costly (a search re-fills many cards).
-// Its size is one line of its font whatever the text: measuring the emoji
-// of every card's text (a fallback font) made the keystrokes that change
-// which cards show miss a frame.
+// Measuring the emoji of every card's text (a fallback font) made the
+// keystrokes that change which cards show miss a frame: the box is measured
+// once per font, and only the figures after it when the text changes.
+// The line asks for the whole stock's width, as a label would, but can do
+// with none: a stock wider than the card is cut at its end, never at its
+// start, so that the count stays in view; what is drawn then ends in "…" and
+// the whole stock is the card's tooltip.
 class TexteStock : public QLabel {
 public:
     using QLabel::QLabel;
     QColor couleur;
 
-    QSize sizeHint() const override { return taille_ligne(); }
-    QSize minimumSizeHint() const override { return taille_ligne(); }
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {int(std::ceil(largeur(m_entier, m_entier_mesure))) + m.left() + m.right(), hauteur_ligne()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {1 + m.left() + m.right(), hauteur_ligne()};
+    }
+
+    void montrer(const QString& texte)
+    {
+        if (texte == m_entier)
+            return;
+        m_entier = texte;
+        couper();
+        updateGeometry();
+    }
+    const QString& entier() const { return m_entier; }
 
 protected:
     void changeEvent(QEvent* e) override
     {
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
-            m_taille = QSize();
+        const bool police = e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange;
+        if (police) {
+            m_hauteur = -1;
             m_largeur_boite = -1;
+            m_entier_mesure = m_dessin_mesure = Mesure();
         }
         QLabel::changeEvent(e);
+        if (police)
+            couper();
     }
-
-private:
-    QSize taille_ligne() const
+    void resizeEvent(QResizeEvent* e) override
     {
-        if (!m_taille.isValid()) {
-            const QMargins m = contentsMargins();
-            m_taille = QSize(1 + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
-        }
-        return m_taille;
+        QLabel::resizeEvent(e);
+        couper();
     }
-    mutable QSize m_taille;
 
-protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -91,7 +110,7 @@ protected:
         const QString reste = t.mid(BOITE.size());
         const QFontMetricsF fm(font());
         const qreal largeur_boite = mesure_boite();
-        const qreal x = r.left() + (r.width() - largeur_boite - fm.horizontalAdvance(reste)) / 2;
+        const qreal x = r.left() + (r.width() - largeur(t, m_dessin_mesure)) / 2;
         const qreal y = r.top() + (r.height() - fm.height()) / 2;
         p.drawPixmap(QPointF(std::floor(x), y), pixmap_boite());
         p.drawText(QPointF(x + largeur_boite, y + fm.ascent()), reste);
@@ -99,6 +118,59 @@ protected:
 
 private:
     static constexpr QStringView BOITE = u"📦 ";
+
+    int hauteur_ligne() const
+    {
+        if (m_hauteur < 0) {
+            ensurePolished();
+            const QMargins m = contentsMargins();
+            m_hauteur = fontMetrics().height() + m.top() + m.bottom();
+        }
+        return m_hauteur;
+    }
+
+    // Until the card's layout gives the line its width there is nothing to
+    // cut to: the whole text, cut at the first resize.
+    void couper()
+    {
+        QString dessin = m_entier;
+        if (testAttribute(Qt::WA_Resized) && largeur(m_entier, m_entier_mesure) > contentsRect().width()) {
+            const bool boite = m_entier.startsWith(BOITE);
+            const qreal place = contentsRect().width() - (boite ? mesure_boite() : 0);
+            dessin = QFontMetricsF(font()).elidedText(boite ? m_entier.mid(BOITE.size()) : m_entier,
+                                                      Qt::ElideRight, place);
+            if (boite)
+                dessin.prepend(BOITE);
+        } else {
+            m_dessin_mesure = m_entier_mesure;
+        }
+        setText(dessin);
+        // The card holds the tooltip: a hover anywhere on it shows the whole
+        // stock, in the tooltip's own look (the line's style sheet, which
+        // names no widget, would make it transparent).
+        QWidget* carte = parentWidget();
+        const QString bulle = dessin == m_entier ? QString() : m_entier;
+        if (carte && carte->toolTip() != bulle)
+            carte->setToolTip(bulle);
+    }
+
+    // A line's width: the box as measured once, the figures after it as the
+    // font lays them out, remembered for the whole stock and for what is
+    // drawn (the layout and the paint ask again and again).
+    struct Mesure {
+        QString texte;
+        qreal largeur = -1;
+    };
+    qreal largeur(const QString& t, Mesure& m) const
+    {
+        if (m.largeur < 0 || m.texte != t) {
+            ensurePolished();
+            m.texte = t;
+            m.largeur = t.startsWith(BOITE) ? mesure_boite() + QFontMetricsF(font()).horizontalAdvance(t.mid(BOITE.size()))
+                                            : QFontMetricsF(font()).horizontalAdvance(t);
+        }
+        return m.largeur;
+    }
 
     // Measuring the box makes the font library decode its picture again
     // (the glyph cache keeps only the outlines' metrics): once per font.
@@ -108,7 +180,6 @@ private:
             m_largeur_boite = QFontMetricsF(font()).horizontalAdvance(BOITE.toString());
         return m_largeur_boite;
     }
-    mutable qreal m_largeur_boite = -1;
 
     QPixmap pixmap_boite() const
     {
@@ -132,6 +203,12 @@ private:
         }
         return boite;
     }
+
+    QString m_entier;
+    mutable int m_hauteur = -1;
+    mutable qreal m_largeur_boite = -1;
+    mutable Mesure m_entier_mesure;
+    mutable Mesure m_dessin_mesure;
 };
 
 // The price: one line that never wraps. A label measures its text three
@@ -261,7 +338,7 @@ void ProduitCard::afficher()
 
 void ProduitCard::afficher_stock()
 {
-    m_stock->setText(QStringLiteral("📦 ") + get_stock_formate());
+    m_stock->montrer(QStringLiteral("📦 ") + get_stock_formate());
     const QColor couleur(get_stock_color());
     if (m_stock->couleur != couleur) {
         m_stock->couleur = couleur;
@@ -351,7 +428,7 @@ QString ProduitCard::texte_prix() const
 
 QString ProduitCard::texte_stock() const
 {
-    return m_stock->text();
+    return m_stock->entier();
 }
 
 QString ProduitCard::couleur_affichee() const
