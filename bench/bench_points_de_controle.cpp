@@ -6,13 +6,17 @@
 // off with SQLite's own checkpoint. The cases: cash sales without pause, one
 // sale every 20 ms, customer payments without pause, sales beside three
 // other programs reading the file 4 ms of every 10, sales made from before
-// the books have loaded (500 sales for the catch-up), and a sale every 700 ms
+// the books have loaded (500 sales for the catch-up), a sale every 700 ms
 // after a burst of 40 MB (past the log's hard bound) that another program's
-// read of 10 s, begun just before it, keeps in the log. Prints, per case and
-// road, the operations made, their mean and worst time, how many took over
-// 50 ms, the largest log seen while they went on, and the log a few seconds
-// after.
-// BENCH_DUREE_S sets each run's length (10 s).
+// read of 10 s, begun just before it, keeps in the log, four programs
+// selling on one file without pause, and sales without pause while the
+// books load (40 000 sales posted, 15 000 for the catch-up, whose worker is
+// then a second writer). Prints, per case and road, the operations made and
+// per second, their mean and worst time, how many took over 50 ms, the
+// largest log seen while they went on, and the log a few seconds after. The
+// last two cases run with the books only: the load is what they measure.
+// BENCH_DUREE_S sets each run's length (10 s); BENCH_CAS=<n>,... runs those
+// cases only (from 1, in the order above).
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
@@ -26,6 +30,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QDate>
+#include <QFile>
 #include <QThread>
 
 #include <spdlog/spdlog.h>
@@ -52,10 +59,13 @@ struct Cas {
     bool lecteurs = false;     // three other programs reading
     bool chargement = false;   // from before the books' load ends
     int lecture_tenue_ms = 0;  // another program's read held over a burst first
+    int autres_vendeurs = 0;   // other programs selling without pause beside
+    bool livres_a_charger = false;   // 40 000 sales posted, 15 000 to post: sold while they load
 };
 
 struct Tour {
     int operations = 0;
+    double duree_s = 0;
     bench::Mesure duree;
     int lentes = 0;   // over 50 ms
     double journal_max_mo = 0;
@@ -77,6 +87,90 @@ void attendre(int ms)
     }
 }
 
+// Milliseconds of one sale, beside the sales made.
+struct Ventes {
+    std::vector<double> ms;
+    void vendre(const Boutique& boutique, bool paiement)
+    {
+        ms.push_back(bench::chrono_ms([&] {
+            if (paiement)
+                boutique.payer_client(1, std::nullopt);
+            else
+                boutique.vendre(100, QStringLiteral("ESPECES"));
+        }));
+    }
+};
+
+// Another program on `fichier`, its books loaded on `route`, selling
+// without pause for `duree_ms` once "<file>.va" is there; "<file>.pret<n>"
+// says its books are loaded. Prints its sales and their worst time.
+int autre_vendeur(const QString& fichier, const QString& n, Route route, int duree_ms)
+{
+    init_db(fichier);
+    ProcessSignals signaux;
+    const Boutique boutique = Boutique::existante();
+    ComptabiliteIntegration::Options o;
+    o.fil_de_points_de_controle = route == Route::Programme;
+    LivresBoutique livres(o);
+    livres.integration().attendre_chargement();
+    QFile pret(fichier + QStringLiteral(".pret") + n);
+    pret.open(QIODevice::WriteOnly);
+    pret.close();
+    while (!QFileInfo::exists(fichier + QStringLiteral(".va")))
+        QThread::msleep(1);
+    Ventes v;
+    QElapsedTimer chrono;
+    chrono.start();
+    while (chrono.elapsed() < duree_ms) {
+        v.vendre(boutique, false);
+        QCoreApplication::processEvents();
+    }
+    std::printf("ventes %zu pire %.3f lentes %lld\n", v.ms.size(), bench::resumer(v.ms).pire,
+                qint64(std::count_if(v.ms.begin(), v.ms.end(), [](double ms) { return ms > 50.0; })));
+    return 0;
+}
+
+// `nombre` cash sales of this year with their till movements, written
+// straight into the shop file, without their entries.
+void ventes_sans_ecriture(int nombre)
+{
+    session_scope([&](Session& s) {
+        const QDate debut(QDate::currentDate().year(), 1, 1);
+        const qint64 jours = debut.daysTo(QDate::currentDate()) + 1;
+        QSqlQuery f = s.prepare(QStringLiteral("INSERT INTO Factures (Type_Facture, ID_Client, Date_Facture, "
+                                               "Total_Montant, Montant_Paye) VALUES ('VENTE', 1, ?, ?, ?)"));
+        QSqlQuery m = s.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, "
+                                               "mode_paiement, reference, fond_initial) VALUES ('ENTREE', ?, ?, 'ESPECES', ?, 0)"));
+        for (int i = 0; i < nombre; ++i) {
+            const QString date = debut.addDays(i % jours).toString(Qt::ISODate) + QStringLiteral(" 10:00:00");
+            const double montant = 100 + i % 900;
+            for (const QVariant& v : QVariantList{date, montant, montant})
+                f.addBindValue(v);
+            Session::exec(f);
+            const qint64 id = f.lastInsertId().toLongLong();
+            for (const QVariant& v : QVariantList{date, montant, QStringLiteral("VTE-%1").arg(id)})
+                m.addBindValue(v);
+            Session::exec(m);
+        }
+    });
+}
+
+// A shop whose books hold 40 000 sales and whose file holds 15 000 more
+// they have not seen, its log given back: the catch-up posts those while
+// the counter sells.
+void livres_a_charger()
+{
+    ventes_sans_ecriture(40'000);
+    {
+        ComptabiliteIntegration::Options o;
+        o.fil_de_points_de_controle = false;
+        LivresBoutique posees(o);
+        posees.integration().attendre_chargement();
+    }
+    ventes_sans_ecriture(15'000);
+    session_scope([](Session& s) { s.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }, Verrou::Lecture);
+}
+
 // One case on one road, on a fresh shop, for `duree_ms`.
 Tour tour(const Cas& cas, Route route, int duree_ms)
 {
@@ -88,6 +182,8 @@ Tour tour(const Cas& cas, Route route, int duree_ms)
     if (cas.chargement)
         for (int i = 0; i < 500; ++i)
             boutique.vendre(100, QStringLiteral("ESPECES"));
+    if (cas.livres_a_charger)
+        livres_a_charger();
     std::optional<LivresBoutique> livres;
     if (route == Route::SansLivres) {
         session_scope([](Session& s) { s.exec(QStringLiteral("PRAGMA wal_autocheckpoint=1000")); });
@@ -95,15 +191,25 @@ Tour tour(const Cas& cas, Route route, int duree_ms)
         ComptabiliteIntegration::Options o;
         o.fil_de_points_de_controle = route == Route::Programme;
         livres.emplace(o);
-        if (!cas.chargement)
+        if (!cas.chargement && !cas.livres_a_charger)
             livres->integration().attendre_chargement();
     }
     std::vector<std::unique_ptr<QProcess>> lecteurs;
-    const auto lancer = [&](const QString& mode, int ms) {
+    const auto lancer = [&](const QString& mode, int ms, const QStringList& plus = {}) {
         lecteurs.push_back(std::make_unique<QProcess>());
-        lecteurs.back()->start(QCoreApplication::applicationFilePath(), {mode, fichier, QString::number(ms)});
+        lecteurs.back()->start(QCoreApplication::applicationFilePath(),
+                               QStringList{mode, fichier, QString::number(ms)} + plus);
         lecteurs.back()->waitForStarted(5000);
     };
+    for (int i = 0; i < cas.autres_vendeurs; ++i)
+        lancer(QStringLiteral("--vendeur"), duree_ms, {QString::number(i), QString::number(int(route))});
+    for (int i = 0; i < cas.autres_vendeurs; ++i)
+        while (!QFileInfo::exists(fichier + QStringLiteral(".pret") + QString::number(i)))
+            QThread::msleep(5);
+    if (cas.autres_vendeurs > 0) {
+        QFile va(fichier + QStringLiteral(".va"));
+        va.open(QIODevice::WriteOnly);
+    }
     if (cas.lecteurs)
         for (int i = 0; i < 3; ++i)
             lancer(QStringLiteral("--lecteur"), duree_ms);
@@ -122,31 +228,39 @@ Tour tour(const Cas& cas, Route route, int duree_ms)
     }
 
     Tour t;
-    std::vector<double> ms;
+    Ventes v;
     QElapsedTimer chrono;
     chrono.start();
     while (chrono.elapsed() < duree_ms) {
-        const qint64 prevue = qint64(ms.size()) * cas.cadence_ms;
+        const qint64 prevue = qint64(v.ms.size()) * cas.cadence_ms;
         while (chrono.elapsed() < prevue) {
             QCoreApplication::processEvents();
             QThread::msleep(1);
         }
-        ms.push_back(bench::chrono_ms([&] {
-            if (cas.paiements)
-                boutique.payer_client(1, std::nullopt);
-            else
-                boutique.vendre(100, QStringLiteral("ESPECES"));
-        }));
+        v.vendre(boutique, cas.paiements);
         QCoreApplication::processEvents();
         t.journal_max_mo = std::max(t.journal_max_mo, journal_mo(fichier));
     }
-    for (auto& l : lecteurs)
-        l->waitForFinished(duree_ms + 10000);
+    t.duree_s = double(chrono.elapsed()) / 1000.0;
+    t.operations = int(v.ms.size());
+    t.duree = bench::resumer(v.ms);
+    t.lentes = int(std::count_if(v.ms.begin(), v.ms.end(), [](double ms) { return ms > 50.0; }));
+    // The other programs' sales count with this one's (all but the mean,
+    // which is this one's).
+    for (auto& l : lecteurs) {
+        while (l->state() != QProcess::NotRunning) {
+            l->waitForFinished(50);
+            t.journal_max_mo = std::max(t.journal_max_mo, journal_mo(fichier));
+        }
+        const QList<QByteArray> mots = l->readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        if (mots.size() == 6 && mots[0] == "ventes") {
+            t.operations += mots[1].toInt();
+            t.duree.pire = std::max(t.duree.pire, mots[3].toDouble());
+            t.lentes += mots[5].toInt();
+        }
+    }
     attendre(ATTENTE_APRES_MS);
     t.journal_apres_mo = journal_mo(fichier);
-    t.operations = int(ms.size());
-    t.duree = bench::resumer(ms);
-    t.lentes = int(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 50.0; }));
     return t;
 }
 
@@ -165,9 +279,10 @@ const char* nom_route(Route r)
 
 void imprimer(Route route, const Tour& t)
 {
-    std::printf("  %s %6d opérations  durée %s, %5d au-delà de 50 ms  journal : au plus %7.1f Mo, %d s après "
-                "%6.1f Mo\n",
-                bench::libelle(nom_route(route), 42).c_str(), t.operations, bench::texte(t.duree).c_str(), t.lentes,
+    std::printf("  %s %6d opérations (%5.0f/s)  durée %s, %5d au-delà de 50 ms  journal : au plus %7.1f Mo, %d s "
+                "après %6.1f Mo\n",
+                bench::libelle(nom_route(route), 42).c_str(), t.operations,
+                t.duree_s > 0 ? double(t.operations) / t.duree_s : 0.0, bench::texte(t.duree).c_str(), t.lentes,
                 t.journal_max_mo, ATTENTE_APRES_MS / 1000, t.journal_apres_mo);
     std::fflush(stdout);
 }
@@ -182,6 +297,9 @@ int main(int argc, char** argv)
     if (argc >= 4 && QByteArray(argv[1]) == "--lecture-tenue")
         return tenir_une_lecture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     spdlog::set_level(spdlog::level::off);
+    if (argc >= 6 && QByteArray(argv[1]) == "--vendeur")
+        return autre_vendeur(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[4]),
+                             Route(QByteArray(argv[5]).toInt()), QByteArray(argv[3]).toInt());
     ProcessSignals signaux;
     const int duree_ms = qEnvironmentVariableIsSet("BENCH_DUREE_S")
                              ? qEnvironmentVariableIntValue("BENCH_DUREE_S") * 1000
@@ -194,20 +312,36 @@ int main(int argc, char** argv)
         {"Ventes sans pause dès le démarrage, 500 ventes à rattraper :", 0, false, false, true},
         {"Une vente toutes les 700 ms après une rafale de 40 Mo sous une lecture de 10 s :", 700, false, false, false,
          10000},
+        {"Quatre programmes qui vendent sans pause :", 0, false, false, false, 0, 3},
+        {"Ventes sans pause pendant le chargement des livres (40 000 ventes, 15 000 à rattraper) :", 0, false, false,
+         false, 0, 0, true},
+    };
+    // BENCH_CAS=<n>[,<n>...]: those cases only (from 1).
+    std::vector<bool> choisis(cas.size(), !qEnvironmentVariableIsSet("BENCH_CAS"));
+    for (const QString& n : qEnvironmentVariable("BENCH_CAS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (n.toInt() >= 1 && n.toInt() <= int(cas.size()))
+            choisis[size_t(n.toInt() - 1)] = true;
+    const auto routes = [](const Cas& c) {
+        // Without books there is nothing to load, and four programs sell as
+        // with them.
+        return c.autres_vendeurs > 0 || c.livres_a_charger ? std::vector<Route>{Route::Programme, Route::LivresSqlite}
+                                                           : std::vector<Route>{Route::Programme, Route::LivresSqlite,
+                                                                                Route::SansLivres};
     };
     // The program's records go to the console as at the till: the figures
     // come after them.
-    std::vector<std::vector<Tour>> tours;
-    for (const Cas& c : cas) {
-        tours.emplace_back();
-        for (const Route r : {Route::Programme, Route::LivresSqlite, Route::SansLivres})
-            tours.back().push_back(tour(c, r, duree_ms));
-    }
+    std::vector<std::vector<Tour>> tours(cas.size());
+    for (size_t i = 0; i < cas.size(); ++i)
+        if (choisis[i])
+            for (const Route r : routes(cas[i]))
+                tours[i].push_back(tour(cas[i], r, duree_ms));
     std::printf("\nJournal du fichier et durée des opérations, %d s par tour (moyenne, pire)\n", duree_ms / 1000);
     for (size_t i = 0; i < cas.size(); ++i) {
+        if (!choisis[i])
+            continue;
         std::printf("%s\n", cas[i].nom);
-        for (const Route r : {Route::Programme, Route::LivresSqlite, Route::SansLivres})
-            imprimer(r, tours[i][size_t(r)]);
+        for (size_t k = 0; k < tours[i].size(); ++k)
+            imprimer(routes(cas[i])[k], tours[i][k]);
     }
     return 0;
 }

@@ -106,17 +106,18 @@ private:
 
 // The restart of a writer past the bound, right after its commit, its waits
 // for the others within `attente_ms` in all and for the readers within a
-// short read. Tried again while another checkpoint holds the file (it is
-// nearly done: the thread gives way) or the other writers took the lock.
+// short read (`attente_des_lecteurs`). Tried again while another checkpoint
+// holds the file (it is nearly done: the thread gives way) or the other
+// writers took the lock.
 Essai remettre_a_zero(sqlite3* db, Regle& r)
 {
     const int habituelle = attente_habituelle(db);
     const qint64 fin = maintenant_ms() + r.attente_ms.load(std::memory_order_relaxed);
     AttenteDuPoint attente(r);
     Essai e;
-    for (;;) {
-        const qint64 reste = fin - maintenant_ms();
-        e = recommencer(db, SQLITE_CHECKPOINT_RESTART, int(std::clamp<qint64>(reste, 1, LECTURE_COURTE_MS)));
+    for (bool premier = true;; premier = false) {
+        const int reste = int(std::clamp<qint64>(fin - maintenant_ms(), 1, LECTURE_COURTE_MS));
+        e = recommencer(db, SQLITE_CHECKPOINT_RESTART, premier ? std::min(reste, attente_des_lecteurs(r)) : reste);
         const bool encore = e.obstacle == Obstacle::AutrePoint || e.obstacle == Obstacle::Ecrivains;
         if (!encore || maintenant_ms() >= fin)
             break;
@@ -249,6 +250,14 @@ void oublier_lecteur(Regle& r)
 bool lecteur_vu(const Regle& r)
 {
     return r.lecteur.load(std::memory_order_relaxed) >= 0;
+}
+
+int attente_des_lecteurs(const Regle& r)
+{
+    if (!lecteur_vu(r))
+        return LECTURE_COURTE_MS;
+    const qint64 depuis = maintenant_ms() - r.lecteur_vu_ms.load(std::memory_order_relaxed);
+    return int(std::clamp<qint64>(LECTURE_COURTE_MS - depuis, 0, LECTURE_COURTE_MS));
 }
 
 bool lecteur_tenant(const Regle& r, int trames)

@@ -116,6 +116,10 @@ void noter_lecteur(Regle& r, int trame);
 void oublier_lecteur(Regle& r);
 // A reader on an earlier state was seen and has not been seen to move.
 bool lecteur_vu(const Regle& r);
+// How long a restart waits for the readers: a short read's time, less how
+// long the reader seen on an earlier state has been there (one there longer
+// is no short read, and waiting for it holds the writers off for nothing).
+int attente_des_lecteurs(const Regle& r);
 // Known to hold the log at a frame of the log's first `trames`.
 bool lecteur_tenant(const Regle& r, int trames);
 

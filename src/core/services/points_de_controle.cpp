@@ -404,7 +404,8 @@ void PointsDeControle::veiller()
             // restart itself. Short of room, or with nobody writing, the
             // file is emptied as well.
             const int mode = rendre ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
-            if (!tenu && recommencer(mode, m_options.essais, m_options.attente_ms, r)
+            const int attente = std::min(m_options.attente_ms, borne_du_journal::attente_des_lecteurs(m_regle));
+            if (!tenu && recommencer(mode, m_options.essais, attente, r)
                 && mode == SQLITE_CHECKPOINT_TRUNCATE)
                 fichier_dernier = journal_dernier = 0;
         } else if (rendre && copie.complet() && !tenu && ecritures_en_cours() == 0) {
