@@ -140,7 +140,8 @@ void ventes_sans_ecriture(int nombre)
         QSqlQuery f = s.prepare(QStringLiteral("INSERT INTO Factures (Type_Facture, ID_Client, Date_Facture, "
                                                "Total_Montant, Montant_Paye) VALUES ('VENTE', 1, ?, ?, ?)"));
         QSqlQuery m = s.prepare(QStringLiteral("INSERT INTO mouvements_caisse (type_mouvement, date, montant, "
-                                               "mode_paiement, reference, fond_initial) VALUES ('ENTREE', ?, ?, 'ESPECES', ?, 0)"));
+                                               "mode_paiement, reference, fond_initial) "
+                                               "VALUES ('ENTREE', ?, ?, 'ESPECES', ?, 0)"));
         for (int i = 0; i < nombre; ++i) {
             const QString date = debut.addDays(i % jours).toString(Qt::ISODate) + QStringLiteral(" 10:00:00");
             const double montant = 100 + i % 900;

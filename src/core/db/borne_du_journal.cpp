@@ -81,6 +81,18 @@ Point point(sqlite3* db, int mode)
     return p;
 }
 
+// What the checkpoint `p` of a restart met; `fait` when it was made.
+Obstacle obstacle(const Point& p, Obstacle fait)
+{
+    if (p.code == SQLITE_OK)
+        return fait;
+    if (p.code != SQLITE_BUSY)
+        return Obstacle::Erreur;
+    if (!p.compte())
+        return Obstacle::AutrePoint;
+    return p.complet() ? Obstacle::Ecrivains : Obstacle::LecteurAnterieur;
+}
+
 // Counts a writer among those waiting for another checkpoint, once, while it lives.
 class AttenteDuPoint {
 public:
@@ -190,26 +202,14 @@ Essai recommencer(sqlite3* db, int mode, int attente_ms)
         sqlite3_busy_handler(db, nullptr, nullptr);   // busy at once
     const Point p = point(db, mode);
     sqlite3_busy_handler(db, nullptr, nullptr);
-    if (p.code == SQLITE_OK)
-        return {p, Obstacle::Aucun};
-    if (p.code != SQLITE_BUSY)
-        return {p, Obstacle::Erreur};
-    if (!p.compte())
-        return {p, Obstacle::AutrePoint};
-    if (!p.complet())
-        return {p, Obstacle::LecteurAnterieur};
+    if (p.code != SQLITE_BUSY || !p.complet())
+        return {p, obstacle(p, Obstacle::Aucun)};
     // All was copied, and a writer kept the file or a reader stayed on this
     // state. A FULL checkpoint that waits for no one tells them apart: it is
     // busy only while a writer holds the file (or another checkpoint runs),
     // or once a commit has left that reader behind.
     const Point q = point(db, SQLITE_CHECKPOINT_FULL);
-    if (q.code == SQLITE_OK)
-        return {p, Obstacle::LecteurRecent};
-    if (q.code != SQLITE_BUSY)
-        return {q, Obstacle::Erreur};
-    if (!q.compte())
-        return {p, Obstacle::AutrePoint};
-    return {q, q.complet() ? Obstacle::Ecrivains : Obstacle::LecteurAnterieur};
+    return {q, obstacle(q, Obstacle::LecteurRecent)};
 }
 
 bool lecteur_tient(Regle& r, const Point& p)

@@ -26,16 +26,20 @@
 // its own on the system's VFS, followed by a RESTART checkpoint, tried even
 // when a reader was a few frames behind the copy: it holds the writers off
 // while it copies what came meanwhile and waits for the readers, so the next
-// writer starts the log again. Each try waits `attente_ms` at most, and one
-// that could not have them is made again after `pause_ms`, up to `essais`
-// times, so a sale waits a moment at most. Writers that never pause may
-// still win every try: past `borne_dure_octets` they make the restart
-// themselves, at their commit (borne_du_journal.h), so the bound holds by
-// construction. A try that waited for a reader in vain is not made again at
-// that look, and a reader that holds the log on an earlier state (copies
-// stop where they stopped a while before) is waited for by no try until a
-// copy reaches further: meanwhile every look past the bound copies what it
-// lets go, and the first after it ends starts the log again.
+// writer starts the log again. Each try waits `attente_ms` at most (for a
+// reader seen on an earlier state, only what is left of a short read), and
+// one that could not have them is made again after `pause_ms`, up to
+// `essais` times, so a sale waits a moment at most; none is made while a
+// writer of this program waits for the thread's checkpoint to end, as that
+// writer restarts the log itself. Writers that never pause may still win
+// every try: past `borne_dure_octets` they make the restart themselves, at
+// their commit (borne_du_journal.h), so the bound holds by construction. A
+// try that waited for a reader in vain is not made again at that look; one
+// on the newest state is tried again at the next looks, which cost no one
+// while nothing is written. A reader that holds the log on an earlier state
+// (copies stop where they stopped a while before) is waited for by no try
+// until a copy reaches further: meanwhile every look past the bound copies
+// what it lets go, and the first after it ends starts the log again.
 //
 // The file is given back as soon as a look finds nothing written since the
 // one before: a log file larger than `reste_octets` whose log is all copied

@@ -15,8 +15,8 @@
 // <file> <ms>" holds one read that long; "--disque-court <dir> <sales>
 // <readers>" sells on a file in <dir> and says how many were refused;
 // "--journal-tenu <dir> <cause>" holds the log of a file in <dir> and prints
-// what was said of it; "--ecrivain <file> <ms>" writes the file without
-// pause, as another program with its own checkpoints off; "--rafale-puis-
+// what was said of it; "--ecrivain <file> <name> <ms>" writes the file
+// without pause, as another program with its own checkpoints off; "--rafale-puis-
 // lecture <file> <MB> <ms>" commits a burst, then holds a read of that state;
 // "--jusqu-au-refus <dir> <0|1>" sells on a file in <dir> until the first
 // refusal, with SQLite's checkpoints or the program's, and says how many.
@@ -195,8 +195,8 @@ QByteArray sels_du_journal(const QString& fichier)
 
 // Another program writing the file without pause, as one with its own
 // checkpoints off does: small transactions one after the other, a busy
-// timeout of its own. "<file>.ecrivain<name>" says it is ready, and it begins once
-// "<file>.va" is there.
+// timeout of its own. "<file>.ecrivain<name>" says it is ready, and it
+// begins once "<file>.va" is there.
 int ecrire_sans_pause(const QString& fichier, const QString& nom, int duree_ms)
 {
     sqlite3* db = nullptr;
@@ -264,13 +264,15 @@ int jusqu_au_refus(const QString& dossier, bool fil)
     LivresBoutique livres(o);
     livres.integration().attendre_chargement();
     int ventes = 0;
+    qint64 journal_max = 0;
     // A cap far above what the disk takes, so that a disk that never fills
     // still ends.
     while (ventes < 200000 && boutique.vendre(100, QStringLiteral("ESPECES")) > 0) {
         ++ventes;
         QCoreApplication::processEvents();
+        journal_max = std::max(journal_max, taille_du_journal(get_db_path()));
     }
-    std::printf("\nventes avant le refus : %d\n", ventes);
+    std::printf("\njournal au plus : %.1f Mo\nventes avant le refus : %d\n", double(journal_max) / MO, ventes);
     return 0;
 }
 
@@ -547,10 +549,10 @@ private slots:
                  qPrintable(QString::number(taille_du_journal(fichier) / MO) + " Mo"));
     }
 
-    // Another program writing the file without pause (its own busy
-    // timeout, small transactions, its checkpoints off) does not keep the
-    // log past the hard bound: the commit of this program it waits for makes
-    // the log start again all the same.
+    // Other programs writing the file without pause (their own busy
+    // timeout, small transactions, their checkpoints off) do not keep the
+    // log past the hard bound: the commit of this program they wait for
+    // makes the log start again all the same, before they wake.
     void borne_dure_a_cote_d_un_autre_ecrivain()
     {
         const QString fichier = m_base->db_path();
@@ -570,7 +572,9 @@ private slots:
             for (const auto& p : programmes)
                 p->kill();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fichier + QStringLiteral(".ecrivain0")) && QFileInfo::exists(fichier + QStringLiteral(".ecrivain1")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fichier + QStringLiteral(".ecrivain0"))
+                                     && QFileInfo::exists(fichier + QStringLiteral(".ecrivain1")),
+                                 10000);
         const QByteArray sels = sels_du_journal(fichier);
 
         // The log past the bound, written by a connection of no rule.
@@ -581,8 +585,8 @@ private slots:
         for (int i = 0; i < 64; ++i)
             executer(lest, QStringLiteral("INSERT INTO rafale VALUES (randomblob(1048576))"));
         sqlite3_close_v2(lest);
-        // The rule's commit: the other program begins its writes meanwhile,
-        // and waits for it.
+        // The rule's commit: the other programs begin their writes meanwhile,
+        // and wait for it.
         session_scope([&](Session& s) {
             s.exec(QStringLiteral("INSERT INTO autre VALUES (1)"));
             QFile va(fichier + QStringLiteral(".va"));
@@ -694,17 +698,23 @@ private slots:
     {
         if (!petit_disque_possible())
             QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
-        const auto ventes = [&](bool fil) {
-            const QString dossier = m_base->folder() + (fil ? QStringLiteral("/disque_regle") : QStringLiteral("/disque_sqlite"));
+        // The sales made, and the largest log meanwhile.
+        const auto vendre = [&](bool fil) {
+            const QString dossier =
+                m_base->folder() + (fil ? QStringLiteral("/disque_regle") : QStringLiteral("/disque_sqlite"));
             const QString sortie = sur_un_petit_disque(
-                dossier, QStringLiteral("12m"), {QStringLiteral("--jusqu-au-refus"), dossier, fil ? QStringLiteral("1") : QStringLiteral("0")});
-            const QString marque = QStringLiteral("\nventes avant le refus : ");
-            return sortie.contains(marque) ? sortie.section(marque, -1).trimmed().toInt() : -1;
+                dossier, QStringLiteral("12m"), {QStringLiteral("--jusqu-au-refus"), dossier, QString::number(int(fil))});
+            const auto lu = [&](const QString& marque) {
+                return sortie.contains(marque) ? sortie.section(marque, -1).section(QLatin1Char('\n'), 0, 0) : QString();
+            };
+            return std::pair{lu(QStringLiteral("\nventes avant le refus : ")).toInt(),
+                             lu(QStringLiteral("\njournal au plus : "))};
         };
-        const int sqlite = ventes(false);
-        const int regle = ventes(true);
-        qInfo("ventes avant le premier refus : %d avec les points de contrôle du programme, %d avec ceux de SQLite",
-              regle, sqlite);
+        const auto [sqlite, journal_sqlite] = vendre(false);
+        const auto [regle, journal_regle] = vendre(true);
+        qInfo("ventes avant le premier refus : %d avec les points de contrôle du programme (journal au plus %s), "
+              "%d avec ceux de SQLite (%s)",
+              regle, qPrintable(journal_regle), sqlite, qPrintable(journal_sqlite));
         QVERIFY(sqlite > 0);
         QVERIFY2(regle >= sqlite, qPrintable(QStringLiteral("%1 < %2").arg(regle).arg(sqlite)));
     }
@@ -722,7 +732,8 @@ int main(int argc, char** argv)
     if (argc >= 4 && QByteArray(argv[1]) == "--journal-tenu")
         return journal_tenu_ailleurs(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc >= 5 && QByteArray(argv[1]) == "--ecrivain")
-        return ecrire_sans_pause(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
+        return ecrire_sans_pause(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                 QByteArray(argv[4]).toInt());
     if (argc >= 5 && QByteArray(argv[1]) == "--rafale-puis-lecture")
         return rafale_puis_lecture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                                    QByteArray(argv[4]).toInt());
