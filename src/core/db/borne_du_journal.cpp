@@ -93,6 +93,17 @@ Obstacle obstacle(const Point& p, Obstacle fait)
     return p.complet() ? Obstacle::Ecrivains : Obstacle::LecteurAnterieur;
 }
 
+// A reader was seen at frame `trame`; the moment it was first seen there is
+// kept.
+void noter_lecteur(Regle& r, int trame)
+{
+    const qint64 note = r.lecteur.load(std::memory_order_relaxed);
+    if (note >= 0 && note / 2 == trame)
+        return;
+    r.lecteur.store(2 * qint64(trame), std::memory_order_relaxed);
+    r.lecteur_vu_ms.store(maintenant_ms(), std::memory_order_relaxed);
+}
+
 // Counts a writer among those waiting for another checkpoint, once, while it lives.
 class AttenteDuPoint {
 public:
@@ -231,15 +242,6 @@ bool lecteur_tient(Regle& r, const Point& p)
     }
     noter_lecteur(r, p.copiees);
     return false;
-}
-
-void noter_lecteur(Regle& r, int trame)
-{
-    const qint64 note = r.lecteur.load(std::memory_order_relaxed);
-    if (note >= 0 && note / 2 == trame)
-        return;
-    r.lecteur.store(2 * qint64(trame), std::memory_order_relaxed);
-    r.lecteur_vu_ms.store(maintenant_ms(), std::memory_order_relaxed);
 }
 
 void oublier_lecteur(Regle& r)

@@ -109,9 +109,6 @@ Essai recommencer(sqlite3* db, int mode, int attente_ms);
 // `p` replaces what was seen: a reader where it stopped short, or none where
 // it copied every frame.
 bool lecteur_tient(Regle& r, const Point& p);
-// A reader was seen at frame `trame`; the moment it was first seen there is
-// kept.
-void noter_lecteur(Regle& r, int trame);
 // The log has started again: no reader holds it.
 void oublier_lecteur(Regle& r);
 // A reader on an earlier state was seen and has not been seen to move.

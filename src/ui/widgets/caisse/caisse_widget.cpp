@@ -5,7 +5,7 @@
 #include "ui/theme/colors.h"
 #include "ui/widgets/caisse/cloture_caisse_dialog.h"
 #include "ui/widgets/caisse/operation_caisse_dialog.h"
-#include "ui/widgets/ventes/bouton_comptoir.h"
+#include "ui/widgets/buttons/bouton_au_tab.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -117,7 +117,7 @@ void CaisseWidget::setup_ui()
         b->setCursor(Qt::PointingHandCursor);
         // The counter opens the page in a dialog, where a button is
         // auto-default unless told: a scan's Return would open the fund.
-        vente_vendeur::bouton_au_tab(b);
+        bouton_au_tab(b);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
                                         "font-weight: bold; font-size: 14px; padding: 0 20px; } "
                                         "QPushButton:hover { background: %2; }")

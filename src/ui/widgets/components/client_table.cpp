@@ -4,7 +4,7 @@
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
-#include "ui/widgets/ventes/bouton_comptoir.h"
+#include "ui/widgets/buttons/bouton_au_tab.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -191,7 +191,7 @@ QPushButton* ClientTable::_create_action_button(const QString& icon_name, const 
     b->setFixedSize(32, 32);
     // In the customer window a row's button is auto-default unless told, and
     // Return, none of the window's keys, would press the first row's.
-    vente_vendeur::bouton_au_tab(b);
+    bouton_au_tab(b);
     return b;
 }
 

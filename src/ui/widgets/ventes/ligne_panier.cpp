@@ -4,7 +4,7 @@
 #include "core/utils/stock_texte.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
-#include "ui/widgets/ventes/bouton_comptoir.h"
+#include "ui/widgets/buttons/bouton_au_tab.h"
 #include "ui/widgets/ventes/produit_card.h"
 
 #include <QEvent>
@@ -118,7 +118,7 @@ void LignePanierWidget::setup_ui()
     // rebuilt on each change: a clicked button holding the keyboard would
     // vanish and hand it to the customer list.
     for (QPushButton* b : {btn_moins, btn_plus, btn_supprimer})
-        vente_vendeur::bouton_au_tab(b);
+        bouton_au_tab(b);
 }
 
 bool LignePanierWidget::eventFilter(QObject* objet, QEvent* evenement)

@@ -11,7 +11,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/client_dialog.h"
-#include "ui/widgets/ventes/bouton_comptoir.h"
+#include "ui/widgets/buttons/bouton_au_tab.h"
 #include "ui/widgets/ventes/ligne_panier.h"
 #include "ui/widgets/ventes/produit_selector.h"
 
@@ -160,7 +160,7 @@ void PanierPanel::setup_ui()
     new_client_btn->setFixedSize(36, 36);
     new_client_btn->setCursor(Qt::PointingHandCursor);
     new_client_btn->setToolTip(QStringLiteral("Nouveau client"));
-    vente_vendeur::bouton_au_tab(new_client_btn);
+    bouton_au_tab(new_client_btn);
     new_client_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                                  " border-radius: 6px; font-size: 16px; padding: 0; }"
                                                  "QPushButton:hover { background: #5fb88e; }")
@@ -221,7 +221,7 @@ void PanierPanel::setup_ui()
     // scan's space or Enter (VALIDER by the space, then the payment dialog's
     // default by the Enter): a deliberate Tab only.
     for (QPushButton* b : {validate_btn, cancel_btn})
-        vente_vendeur::bouton_au_tab(b);
+        bouton_au_tab(b);
 
     // Each handler runs first, its boxes closed, then the end is announced.
     connect(new_client_btn, &QPushButton::clicked, this, &PanierPanel::ajouter_client);

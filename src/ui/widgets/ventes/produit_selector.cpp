@@ -1,7 +1,7 @@
 #include "ui/widgets/ventes/produit_selector.h"
 
 #include "ui/theme/colors.h"
-#include "ui/widgets/ventes/bouton_comptoir.h"
+#include "ui/widgets/buttons/bouton_au_tab.h"
 
 #include <QComboBox>
 #include "ui/widgets/inputs/molette.h"
@@ -103,7 +103,7 @@ void ProduitSelectorWidget::setup_ui()
     // Disabled by the add it makes: holding the keyboard from a click, it
     // would hand it to the next button of the window (VALIDER, ANNULER),
     // which a scan's space would then press.
-    vente_vendeur::bouton_au_tab(add_btn);
+    bouton_au_tab(add_btn);
     add_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                           " border-radius: 8px; font-size: 18px; font-weight: bold; padding: 0; }"
                                           "QPushButton:hover { background: #e68a00; }"
