@@ -8,15 +8,20 @@
 // other programs reading the file 4 ms of every 10, sales made from before
 // the books have loaded (500 sales for the catch-up), a sale every 700 ms
 // after a burst of 40 MB (past the log's hard bound) that another program's
-// read of 10 s, begun just before it, keeps in the log, four programs
-// selling on one file without pause, and sales without pause while the
-// books load (40 000 sales posted, 15 000 for the catch-up, whose worker is
-// then a second writer). Prints, per case and road, the operations made and
-// per second, their mean and worst time, how many took over 50 ms, the
-// largest log seen while they went on, and the log a few seconds after. The
-// last two cases run with the books only: the load is what they measure.
+// read of 10 s, begun just before it, keeps in the log, two and four
+// programs selling on one file without pause, and sales without pause while
+// the books load (40 000 sales posted, 15 000 for the catch-up, whose worker
+// is then a second writer). Prints, per case and road, the operations made
+// and per second, their mean and worst time, how many took over 50 ms, the
+// largest log seen while they went on, the log a few seconds after, and the
+// checkpoint calls per second of every program (those that asked for
+// SQLite's checkpoint lock), with how many of them began on a log whose
+// frames were all in the file (the window of SQLite's WAL-reset race). The
+// last three cases run with the books only: the load is what they measure.
 // BENCH_DUREE_S sets each run's length (10 s); BENCH_CAS=<n>,... runs those
-// cases only (from 1, in the order above).
+// cases only (from 1, in the order above); BENCH_RAM=1 runs them on a RAM
+// disk of the benchmark's own (a tmpfs in a user and mount namespace), where
+// sales are fast enough to pass the log's bounds every second.
 #include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
@@ -25,6 +30,7 @@
 #include "support/livres_boutique.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
+#include "support/vfs_fenetre.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,10 +38,13 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
 #include <spdlog/spdlog.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +79,15 @@ struct Tour {
     int lentes = 0;   // over 50 ms
     double journal_max_mo = 0;
     double journal_apres_mo = 0;
+    int points = 0;       // checkpoint calls of every program while they sold
+    int ouvertures = 0;   // of those, begun on a log all copied
+};
+
+// The checkpoint calls counted in this process since `depuis`.
+struct Points {
+    int points = vfs_fenetre::points();
+    int ouvertures = vfs_fenetre::ouvertures();
+    Points depuis(const Points& avant) const { return {points - avant.points, ouvertures - avant.ouvertures}; }
 };
 
 double journal_mo(const QString& fichier)
@@ -118,6 +136,7 @@ int autre_vendeur(const QString& fichier, const QString& n, Route route, int dur
     pret.close();
     while (!QFileInfo::exists(fichier + QStringLiteral(".va")))
         QThread::msleep(1);
+    const Points avant;
     Ventes v;
     QElapsedTimer chrono;
     chrono.start();
@@ -125,8 +144,10 @@ int autre_vendeur(const QString& fichier, const QString& n, Route route, int dur
         v.vendre(boutique, false);
         QCoreApplication::processEvents();
     }
-    std::printf("ventes %zu pire %.3f lentes %lld\n", v.ms.size(), bench::resumer(v.ms).pire,
-                qint64(std::count_if(v.ms.begin(), v.ms.end(), [](double ms) { return ms > 50.0; })));
+    const Points faits = Points().depuis(avant);
+    std::printf("ventes %zu pire %.3f lentes %lld points %d ouvertures %d\n", v.ms.size(), bench::resumer(v.ms).pire,
+                qint64(std::count_if(v.ms.begin(), v.ms.end(), [](double ms) { return ms > 50.0; })), faits.points,
+                faits.ouvertures);
     return 0;
 }
 
@@ -230,6 +251,7 @@ Tour tour(const Cas& cas, Route route, int duree_ms)
 
     Tour t;
     Ventes v;
+    const Points avant;
     QElapsedTimer chrono;
     chrono.start();
     while (chrono.elapsed() < duree_ms) {
@@ -243,6 +265,9 @@ Tour tour(const Cas& cas, Route route, int duree_ms)
         t.journal_max_mo = std::max(t.journal_max_mo, journal_mo(fichier));
     }
     t.duree_s = double(chrono.elapsed()) / 1000.0;
+    const Points faits = Points().depuis(avant);
+    t.points = faits.points;
+    t.ouvertures = faits.ouvertures;
     t.operations = int(v.ms.size());
     t.duree = bench::resumer(v.ms);
     t.lentes = int(std::count_if(v.ms.begin(), v.ms.end(), [](double ms) { return ms > 50.0; }));
@@ -254,10 +279,12 @@ Tour tour(const Cas& cas, Route route, int duree_ms)
             t.journal_max_mo = std::max(t.journal_max_mo, journal_mo(fichier));
         }
         const QList<QByteArray> mots = l->readAllStandardOutput().trimmed().split('\n').last().split(' ');
-        if (mots.size() == 6 && mots[0] == "ventes") {
+        if (mots.size() == 10 && mots[0] == "ventes") {
             t.operations += mots[1].toInt();
             t.duree.pire = std::max(t.duree.pire, mots[3].toDouble());
             t.lentes += mots[5].toInt();
+            t.points += mots[7].toInt();
+            t.ouvertures += mots[9].toInt();
         }
     }
     attendre(ATTENTE_APRES_MS);
@@ -280,18 +307,41 @@ const char* nom_route(Route r)
 
 void imprimer(Route route, const Tour& t)
 {
+    const double secondes = t.duree_s > 0 ? t.duree_s : 1.0;
     std::printf("  %s %6d opérations (%5.0f/s)  durée %s, %5d au-delà de 50 ms  journal : au plus %7.1f Mo, %d s "
-                "après %6.1f Mo\n",
-                bench::libelle(nom_route(route), 42).c_str(), t.operations,
-                t.duree_s > 0 ? double(t.operations) / t.duree_s : 0.0, bench::texte(t.duree).c_str(), t.lentes,
-                t.journal_max_mo, ATTENTE_APRES_MS / 1000, t.journal_apres_mo);
+                "après %6.1f Mo  points de contrôle : %6.1f/s, %d sur un journal tout copié\n",
+                bench::libelle(nom_route(route), 42).c_str(), t.operations, double(t.operations) / secondes,
+                bench::texte(t.duree).c_str(), t.lentes, t.journal_max_mo, ATTENTE_APRES_MS / 1000, t.journal_apres_mo,
+                double(t.points) / secondes, t.ouvertures);
     std::fflush(stdout);
 }
 
 } // namespace
 
+// This benchmark again, on a RAM disk of its own: a tmpfs mounted over the
+// temporary folder in a user and mount namespace. Returns only where the
+// machine refuses one.
+void sur_un_disque_en_memoire(char** argv)
+{
+    const QByteArray dossier = QFile::encodeName(QDir::tempPath() + QStringLiteral("/pelvor-bench-ram"));
+    QDir().mkpath(QFile::decodeName(dossier));
+    qputenv("BENCH_RAM_MONTE", "1");
+    std::vector<const char*> arguments{"unshare", "-Urm", "sh", "-c",
+                                       "mount -t tmpfs -o size=8g pelvor \"$0\" && TMPDIR=\"$0\" exec \"$@\"",
+                                       dossier.constData()};
+    for (char** a = argv; *a; ++a)
+        arguments.push_back(*a);
+    arguments.push_back(nullptr);
+    execvp("unshare", const_cast<char* const*>(arguments.data()));
+    std::fprintf(stderr, "Pas de disque en mémoire ici (unshare) : le disque de la machine sert.\n");
+}
+
 int main(int argc, char** argv)
 {
+    // Before any connection: it counts every program's checkpoint calls.
+    vfs_fenetre::installer();
+    if (qEnvironmentVariableIsSet("BENCH_RAM") && !qEnvironmentVariableIsSet("BENCH_RAM_MONTE") && argc == 1)
+        sur_un_disque_en_memoire(argv);
     QCoreApplication app(argc, argv);
     if (argc >= 4 && QByteArray(argv[1]) == "--lecteur")
         return lire_a_petits_coups(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
@@ -313,6 +363,7 @@ int main(int argc, char** argv)
         {"Ventes sans pause dès le démarrage, 500 ventes à rattraper :", 0, false, false, true},
         {"Une vente toutes les 700 ms après une rafale de 40 Mo sous une lecture de 10 s :", 700, false, false, false,
          10000},
+        {"Deux programmes qui vendent sans pause :", 0, false, false, false, 0, 1},
         {"Quatre programmes qui vendent sans pause :", 0, false, false, false, 0, 3},
         {"Ventes sans pause pendant le chargement des livres (40 000 ventes, 15 000 à rattraper) :", 0, false, false,
          false, 0, 0, true},

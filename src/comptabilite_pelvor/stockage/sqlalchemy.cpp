@@ -1671,14 +1671,29 @@ std::vector<Ecriture> StockageSQLAlchemy::obtenir_dernieres_ecritures(int nombre
 void StockageSQLAlchemy::differer_points_de_controle(bool differer) {
     QSqlDatabase db = connexion();
     // A long run of short write transactions would otherwise checkpoint the
-    // WAL after nearly each commit; once over, one passive checkpoint.
-    executer(db, differer ? QStringLiteral("PRAGMA wal_autocheckpoint=0") : QStringLiteral("PRAGMA wal_autocheckpoint=1000"));
-    if (!differer) executer(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    // WAL after nearly each commit; once over, the owner's rule again (or
+    // SQLite's own), and one passive checkpoint.
+    if (differer) {
+        executer(db, QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        return;
+    }
+    if (apres_ouverture_)
+        apres_ouverture_(db);
+    else
+        executer(db, QStringLiteral("PRAGMA wal_autocheckpoint=1000"));
+    point_de_controle();
 }
 
 void StockageSQLAlchemy::point_de_controle() {
     QSqlDatabase db = connexion();
-    executer(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    if (point_de_controle_)
+        point_de_controle_(db);
+    else
+        executer(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+void StockageSQLAlchemy::definir_point_de_controle(std::function<void(QSqlDatabase &)> copie) {
+    point_de_controle_ = std::move(copie);
 }
 
 QStringList StockageSQLAlchemy::obtenir_pieces_commencant_par(const QString &prefixe) {

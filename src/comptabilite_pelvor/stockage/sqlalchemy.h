@@ -149,11 +149,16 @@ public:
                                                      const std::function<bool(qint64)> &assez);
     // Holds off this thread's automatic WAL checkpoints (during a long run of
     // writes, or for good on a thread that must never checkpoint); releasing
-    // runs one passive checkpoint.
+    // puts the rule of the connection's opening back (`definir_apres_ouverture`,
+    // or else SQLite's own) and runs one passive checkpoint.
     void differer_points_de_controle(bool differer);
-    // One passive checkpoint now: a long run of writes that holds them off
-    // keeps the log of the file bounded.
+    // One passive checkpoint now, the owner's (`definir_point_de_controle`)
+    // or else SQLite's: a long run of writes that holds them off keeps the
+    // log of the file bounded.
     void point_de_controle();
+    // The checkpoint its owner takes of the file on this thread's connection,
+    // in place of SQLite's. Set before another thread uses the store.
+    void definir_point_de_controle(std::function<void(QSqlDatabase &)> copie);
 
     // Inside a transaction the caller holds on its own connection to the same
     // file (a shop event's): the check of the piece and the save, or the year
@@ -194,6 +199,7 @@ private:
 
     QString prefixe_connexions_;
     std::function<void(QSqlDatabase &)> apres_ouverture_;
+    std::function<void(QSqlDatabase &)> point_de_controle_;
     mutable QMutex verrou_;
     QStringList connexions_;
     std::vector<EcritureIllisible> illisibles_;

@@ -1,11 +1,11 @@
 #include "core/db/borne_du_journal.h"
 
-#include <QFileInfo>
-
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -37,13 +37,6 @@ Registre& registre()
     return *r;
 }
 
-QString cle(const QString& chemin)
-{
-    const QFileInfo f(chemin);
-    const QString canonique = f.canonicalFilePath();
-    return canonique.isEmpty() ? f.absoluteFilePath() : canonique;
-}
-
 // The connection's wait for the others, as its owner set it.
 int attente_habituelle(sqlite3* db)
 {
@@ -53,6 +46,19 @@ int attente_habituelle(sqlite3* db)
         ms = sqlite3_column_int(q, 0);
     sqlite3_finalize(q);
     return ms;
+}
+
+// SQLite cuts the log file to this limit at the first commit that starts the
+// log again, on a connection that keeps it: the checkpoint thread's own
+// write gives the file back that way once a burst is over. The connections
+// that sell keep none: cut at every restart of a burst, the file grows again
+// under every commit that follows, and the sync of a file that grows writes
+// its size too (a quarter fewer commits a second on ext4, and the cut itself
+// inside a sale).
+void limiter_le_journal(sqlite3* db)
+{
+    const QByteArray limite = "PRAGMA journal_size_limit=" + QByteArray::number(JOURNAL_GARDE_OCTETS);
+    sqlite3_exec(db, limite.constData(), nullptr, nullptr, nullptr);
 }
 
 qint64 maintenant_us()
@@ -81,6 +87,50 @@ Point point(sqlite3* db, int mode)
     return p;
 }
 
+// No call: what the index showed, every frame copied, or nothing known.
+Point sans_appel(const verrou_des_points::Index& i)
+{
+    Point p;
+    if (i.lu) {
+        p.trames = int(i.trames);
+        p.copiees = int(i.copiees);
+    }
+    return p;
+}
+
+// `p` made by the checkpoint call `appel` of `db`, ended as soon as another
+// holder of the lock `tenu` marks that it waits for it: a passive copy of a
+// large log at the counter's pace lasts seconds, and a writer past the
+// bound waits for it at most a moment.
+Point en_cedant(const verrou_des_points::Verrou& tenu, sqlite3* db, const std::function<Point()>& appel)
+{
+    std::mutex verrou;
+    std::condition_variable fin;
+    bool fini = false;
+    bool interrompu = false;
+    std::thread guet([&] {
+        std::unique_lock l(verrou);
+        while (!fin.wait_for(l, std::chrono::milliseconds(1), [&] { return fini; }))
+            if (tenu.attendu()) {
+                sqlite3_interrupt(db);
+                interrompu = true;
+                return;
+            }
+    });
+    const Point p = appel();
+    {
+        std::lock_guard l(verrou);
+        fini = true;
+    }
+    fin.notify_one();
+    guet.join();
+    // An interrupt that came once the call had ended would end the next
+    // one: a statement clears it.
+    if (interrompu && p.code != SQLITE_INTERRUPT)
+        sqlite3_exec(db, "SELECT 1", nullptr, nullptr, nullptr);
+    return p;
+}
+
 // What the checkpoint `p` of a restart met; `fait` when it was made.
 Obstacle obstacle(const Point& p, Obstacle fait)
 {
@@ -104,12 +154,14 @@ void noter_lecteur(Regle& r, int trame)
     r.lecteur_vu_ms.store(maintenant_ms(), std::memory_order_relaxed);
 }
 
-// Counts a writer among those waiting for another checkpoint, once, while it lives.
+// Counts a writer among those waiting for another checkpoint, once, while
+// it lives, and marks the file's lock for the other programs meanwhile.
 class AttenteDuPoint {
 public:
-    explicit AttenteDuPoint(Regle& r) : m_regle(r) {}
+    AttenteDuPoint(Regle& r, verrou_des_points::Verrou& v) : m_regle(r), m_verrou(v) {}
     ~AttenteDuPoint()
     {
+        m_verrou.marquer(false);
         if (m_compte)
             --m_regle.attendent_le_point;
     }
@@ -117,6 +169,9 @@ public:
     AttenteDuPoint& operator=(const AttenteDuPoint&) = delete;
     void commencer()
     {
+        // Tried at every turn: a holder asking about the marks may hold
+        // its byte for an instant.
+        m_verrou.marquer(true);
         if (!m_compte)
             ++m_regle.attendent_le_point;
         m_compte = true;
@@ -124,29 +179,49 @@ public:
 
 private:
     Regle& m_regle;
+    verrou_des_points::Verrou& m_verrou;
     bool m_compte = false;
 };
+
+bool au_dela_de_la_borne(const Regle& r, qint64 trames)
+{
+    return trames * r.octets_par_trame.load(std::memory_order_relaxed) >= r.borne_octets.load(std::memory_order_relaxed);
+}
 
 // The restart of a writer past the bound, right after its commit, its waits
 // for the others within `attente_ms` in all and for the readers within a
 // short read (`attente_des_lecteurs`). Tried again while another checkpoint
-// holds the file (it is nearly done: the thread gives way) or the other
-// writers took the lock.
+// holds the file (the thread gives way to the mark) or the other writers
+// took the lock and added frames meanwhile. None where the log has started
+// again since the commit, or every frame is copied.
 Essai remettre_a_zero(sqlite3* db, Regle& r)
 {
     const int habituelle = attente_habituelle(db);
     const qint64 fin = maintenant_ms() + r.attente_ms.load(std::memory_order_relaxed);
-    AttenteDuPoint attente(r);
+    verrou_des_points::Verrou verrou(r.chemin);
+    AttenteDuPoint attente(r, verrou);
     Essai e;
-    for (bool premier = true;; premier = false) {
-        const int reste = int(std::clamp<qint64>(fin - maintenant_ms(), 1, LECTURE_COURTE_MS));
-        e = recommencer(db, SQLITE_CHECKPOINT_RESTART, premier ? std::min(reste, attente_des_lecteurs(r)) : reste);
+    for (bool premier = true;;) {
+        if (verrou.prendre()) {
+            const verrou_des_points::Index i = verrou_des_points::lire_index(db);
+            if (i.lu && !au_dela_de_la_borne(r, i.trames)) {
+                e = {sans_appel(i), Obstacle::Aucun};
+            } else {
+                const int reste = int(std::clamp<qint64>(fin - maintenant_ms(), 1, LECTURE_COURTE_MS));
+                e = recommencer(verrou, db, SQLITE_CHECKPOINT_RESTART,
+                                premier ? std::min(reste, attente_des_lecteurs(r)) : reste);
+                premier = false;
+            }
+            verrou.rendre();
+        } else {
+            e = {Point{}, Obstacle::AutrePoint};
+        }
         const bool encore = e.obstacle == Obstacle::AutrePoint || e.obstacle == Obstacle::Ecrivains;
         if (!encore || maintenant_ms() >= fin)
             break;
         if (e.obstacle == Obstacle::AutrePoint) {
             attente.commencer();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     }
     sqlite3_busy_timeout(db, habituelle);
@@ -158,14 +233,14 @@ Essai remettre_a_zero(sqlite3* db, Regle& r)
 int apres_commit(void* contexte, sqlite3* db, const char* base, int trames)
 {
     Regle& r = *static_cast<Regle*>(contexte);
+    if (std::strcmp(base, "main") != 0)
+        return SQLITE_OK;
     if (r.placements.load(std::memory_order_relaxed) == 0) {
         if (trames >= SEUIL_DE_SQLITE)
-            sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            copier_si_libre(db);
         return SQLITE_OK;
     }
-    if (qint64(trames) * r.octets_par_trame.load(std::memory_order_relaxed)
-            < r.borne_octets.load(std::memory_order_relaxed)
-        || std::strcmp(base, "main") != 0)
+    if (!au_dela_de_la_borne(r, trames))
         return SQLITE_OK;
 
     // Neither a copy nor a restart gets past a reader that holds the log:
@@ -184,8 +259,10 @@ int apres_commit(void* contexte, sqlite3* db, const char* base, int trames)
         // Seen holding the log by a later copy that stops there again.
         lecteur_tient(r, z.point);
         break;
+    case Obstacle::RienACopier:
     case Obstacle::LecteurRecent:
-        // The next commit leaves it behind, and its restart sees it.
+        // The next commit starts the log again, or leaves that reader
+        // behind and its restart sees it.
         break;
     case Obstacle::AutrePoint:
     case Obstacle::Ecrivains:
@@ -199,13 +276,36 @@ int apres_commit(void* contexte, sqlite3* db, const char* base, int trames)
 
 } // namespace
 
-Point copier(sqlite3* db)
+Point copier(const verrou_des_points::Verrou& tenu, sqlite3* db, bool ceder)
 {
-    return point(db, SQLITE_CHECKPOINT_PASSIVE);
+    if (!tenu.tenu())
+        return {};
+    const verrou_des_points::Index i = verrou_des_points::lire_index(db);
+    if (!i.a_copier())
+        return sans_appel(i);
+    const auto passive = [db] { return point(db, SQLITE_CHECKPOINT_PASSIVE); };
+    return ceder ? en_cedant(tenu, db, passive) : passive();
 }
 
-Essai recommencer(sqlite3* db, int mode, int attente_ms)
+Point copier_si_libre(sqlite3* db)
 {
+    verrou_des_points::Verrou verrou = verrou_des_points::Verrou::de(db);
+    if (verrou.attendu() || !verrou.prendre())
+        return {};
+    const Point p = copier(verrou, db, true);
+    verrou.rendre();
+    return p;
+}
+
+Essai recommencer(const verrou_des_points::Verrou& tenu, sqlite3* db, int mode, int attente_ms)
+{
+    if (!tenu.tenu())
+        return {Point{}, Obstacle::AutrePoint};
+    const verrou_des_points::Index i = verrou_des_points::lire_index(db);
+    if (!i.lu)
+        return {Point{}, Obstacle::AutrePoint};   // a writer was changing it: tried again
+    if (!i.a_copier())
+        return {sans_appel(i), Obstacle::RienACopier};
     qint64 echeance = maintenant_us() + qint64(attente_ms) * 1000;
     if (attente_ms > 0)
         sqlite3_busy_handler(db, essayer_encore, &echeance);
@@ -216,11 +316,24 @@ Essai recommencer(sqlite3* db, int mode, int attente_ms)
     if (p.code != SQLITE_BUSY || !p.complet())
         return {p, obstacle(p, Obstacle::Aucun)};
     // All was copied, and a writer kept the file or a reader stayed on this
-    // state. A FULL checkpoint that waits for no one tells them apart: it is
-    // busy only while a writer holds the file (or another checkpoint runs),
-    // or once a commit has left that reader behind.
-    const Point q = point(db, SQLITE_CHECKPOINT_FULL);
-    return {q, obstacle(q, Obstacle::LecteurRecent)};
+    // state. A checkpoint would now start on a log all copied: a write
+    // transaction begun without waiting tells them apart instead.
+    return {p, ecrivain_present(db) ? Obstacle::Ecrivains : Obstacle::LecteurRecent};
+}
+
+bool ecrivain_present(sqlite3* db)
+{
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    const int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return (code & 0xff) == SQLITE_BUSY;
+}
+
+void sans_point_automatique(sqlite3* db)
+{
+    sqlite3_wal_autocheckpoint(db, 0);
+    limiter_le_journal(db);
 }
 
 bool lecteur_tient(Regle& r, const Point& p)
@@ -277,11 +390,13 @@ qint64 maintenant_ms()
 Regle& regle(const QString& chemin)
 {
     Registre& r = registre();
-    const QString c = cle(chemin);
+    const QString c = verrou_des_points::chemin_canonique(chemin);
     std::lock_guard verrou(r.verrou);
     auto& place = r.regles[c];
-    if (!place)
+    if (!place) {
         place = std::make_unique<Regle>();
+        place->chemin = c;
+    }
     return *place;
 }
 

@@ -24,6 +24,14 @@
 // pause, so that writers that leave no moment cost the sales one wait a
 // pause at most; one that met a reader starts no pause.
 //
+// Every checkpoint here is made under the file's checkpoint lock and only
+// when the log's index shows frames left to copy (verrou_des_points.h): a
+// writer that finds every frame copied makes no call and starts no pause,
+// as the next commit starts the log again itself where no reader holds it.
+// A writer waits for that lock only within its moment, and marks that it
+// waits: the other checkpoints of the file, in this program or another,
+// end their copy and give way to it.
+//
 // A reader that holds an earlier state of the file (a report, a backup,
 // another program) keeps the log from there: nothing makes the log start
 // again before it ends, and waiting for it only makes the sales wait. A
@@ -35,6 +43,8 @@
 // copied every frame shows no such reader: one on the newest state is tried
 // again at the next commit or look. A commit below the bound pays nothing
 // of it.
+#include "core/db/verrou_des_points.h"
+
 #include <QString>
 
 #include <atomic>
@@ -47,6 +57,8 @@ namespace borne_du_journal {
 // checkpoints. Made on first use and kept for the life of the process: the
 // connections' hooks point at it.
 struct Regle {
+    // The file, by the path every connection's rule knows it by.
+    QString chemin;
     // Threads taking the file's checkpoints; none: SQLite's own rule.
     std::atomic<int> placements{0};
     std::atomic<qint64> octets_par_trame{4096 + 24};
@@ -69,24 +81,32 @@ struct Regle {
 
 // What one checkpoint of a connection returned: SQLite's code, the frames in
 // the log and those copied into the file (-1: not known, as while another
-// checkpoint runs).
+// checkpoint runs). No call made: code -1, with the index's counts when it
+// showed every frame copied.
 struct Point {
     int code = -1;
     int trames = -1;
     int copiees = -1;
+    bool appele() const { return code >= 0; }
     bool compte() const { return trames >= 0 && copiees >= 0; }
     // Every frame of the log is in the file.
     bool complet() const { return compte() && copiees == trames; }
 };
 
-// A passive checkpoint of `db`'s main file: it copies what no reader still
-// needs and waits for no one. (SQLite leaves the counts undefined for a
-// checkpoint of every schema.)
-Point copier(sqlite3* db);
+// A passive checkpoint of `db`'s main file, which copies what no reader
+// still needs and waits for no one, holding the file's lock `tenu`, when
+// the index shows frames to copy. With `ceder`, a writer that comes to wait
+// for the lock ends it (SQLITE_INTERRUPT: nothing is published). (SQLite
+// leaves the counts undefined for a checkpoint of every schema.)
+Point copier(const verrou_des_points::Verrou& tenu, sqlite3* db, bool ceder = false);
+// The same for a copy now and then (a backup's, the books' store's): the
+// lock taken without waiting, unless a writer waits for it, and given back.
+Point copier_si_libre(sqlite3* db);
 
 // What kept one try to make the log start again from succeeding.
 enum class Obstacle {
-    Aucun,              // the log starts again
+    Aucun,              // the log starts again (or has, since the writer's commit)
+    RienACopier,        // no call: every frame is in the file, the next commit starts the log again
     AutrePoint,         // another checkpoint holds the file: nothing was counted
     LecteurAnterieur,   // a reader on an earlier state: frames were left uncopied
     LecteurRecent,      // everything copied; a reader stayed on the newest state
@@ -98,10 +118,23 @@ struct Essai {
     Obstacle obstacle = Obstacle::Erreur;
 };
 
-// One RESTART or TRUNCATE checkpoint (`mode`) of `db`'s main file, waiting
-// at most `attente_ms` in all for the write lock and the readers (0: not at
+// One RESTART or TRUNCATE checkpoint (`mode`) of `db`'s main file, holding
+// the file's lock `tenu`, when the index shows frames to copy; waiting at
+// most `attente_ms` in all for the write lock and the readers (0: not at
 // all), and what held it. Leaves `db` without a busy handler.
-Essai recommencer(sqlite3* db, int mode, int attente_ms);
+Essai recommencer(const verrou_des_points::Verrou& tenu, sqlite3* db, int mode, int attente_ms);
+// Whether another connection holds the write lock of `db`'s file now: a
+// write transaction begun without waiting, rolled back at once.
+bool ecrivain_present(sqlite3* db);
+
+// A log file cut back to this when a commit of a connection that keeps the
+// limit starts the log again.
+constexpr qint64 JOURNAL_GARDE_OCTETS = 1024 * 1024;
+// `db` makes no checkpoint of SQLite's own at its commits, and a commit of
+// its own that starts the log again cuts the log file to
+// `JOURNAL_GARDE_OCTETS`: a connection of the program's own that only
+// checkpoints, or gives the file back.
+void sans_point_automatique(sqlite3* db);
 
 // What the counted checkpoint `p` shows of the readers, kept in `r`. True
 // when a reader holds the log: `p` stopped short no further in the same log
@@ -123,9 +156,10 @@ bool lecteur_tenant(const Regle& r, int trames);
 // The rule of the file at `chemin`.
 Regle& regle(const QString& chemin);
 
-// `db`, just opened on a file, follows that file's rule from now on.
-// Nothing for a database in memory (or none). A later "PRAGMA
-// wal_autocheckpoint" on it puts SQLite's own rule back.
+// `db`, just opened on a file, follows that file's rule from now on, with
+// SQLite's automatic checkpoint off. Nothing for a database in memory (or
+// none). A later "PRAGMA wal_autocheckpoint" on it puts SQLite's own rule
+// back.
 void suivre(sqlite3* db);
 
 // Milliseconds on the steady clock, as `dernier_echec_ms` counts them.

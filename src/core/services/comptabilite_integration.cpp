@@ -139,9 +139,12 @@ ComptabiliteIntegration::ComptabiliteIntegration(std::shared_ptr<StockageInterfa
                                                  QObject* parent)
     : QObject(parent), m_stockage(std::move(stockage)), m_chargeur(std::move(chargeur)), m_options(options)
 {
-    // The store's connections keep the log's bound as the shop's do.
-    if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
+    // The store's connections keep the log's bound as the shop's do, and
+    // take their checkpoints under the file's checkpoint lock.
+    if (auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get())) {
         sql->definir_apres_ouverture([](QSqlDatabase& db) { borne_du_journal::suivre(poignee_sqlite(db)); });
+        sql->definir_point_de_controle([](QSqlDatabase& db) { borne_du_journal::copier_si_libre(poignee_sqlite(db)); });
+    }
     journal()->info("🔧 Service Comptabilité intégré");
 }
 

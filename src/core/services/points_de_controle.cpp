@@ -91,6 +91,9 @@ const QString CAUSE_OUVERTURE = QStringLiteral("le fichier ne s'ouvre pas");
 
 // No frame of a log goes past this one.
 constexpr int TOUTES_LES_TRAMES = std::numeric_limits<int>::max();
+// Frames left to copy that a truncation copies holding the writers off at a
+// quiet moment, in a few milliseconds.
+constexpr qint64 PEU_A_COPIER_OCTETS = 1024 * 1024;
 
 } // namespace
 
@@ -112,7 +115,7 @@ struct PointsDeControle::Signal {
 PointsDeControle::PointsDeControle(const QString& chemin) : PointsDeControle(chemin, Options{}) {}
 
 PointsDeControle::PointsDeControle(const QString& chemin, Options options)
-    : m_chemin(chemin), m_options(options), m_regle(borne_du_journal::regle(chemin))
+    : m_chemin(chemin), m_options(options), m_regle(borne_du_journal::regle(chemin)), m_verrou(chemin)
 {
     m_regle.attente_ms = m_options.attente_dure_ms;
     Regard r;
@@ -158,8 +161,10 @@ sqlite3* PointsDeControle::connexion(sqlite3*& place, const char* vfs)
         sqlite3_close_v2(db);
         return nullptr;
     }
-    // A checkpoint works on the log the connection has opened: a first read
-    // opens it.
+    // A checkpoint works on the log the connection has opened, and the
+    // index is read through its mapping: a first read opens both. Its own
+    // write, which gives the file back, makes no checkpoint of SQLite's.
+    borne_du_journal::sans_point_automatique(db);
     sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
     std::lock_guard verrou(m_mutex);
     if (m_arret) {
@@ -187,11 +192,11 @@ void PointsDeControle::noter_erreur(sqlite3* db, const Regard& r, const char* qu
 
 borne_du_journal::Point PointsDeControle::copier(sqlite3* db, const Regard& r)
 {
-    const borne_du_journal::Point p = borne_du_journal::copier(db);
+    const borne_du_journal::Point p = borne_du_journal::copier(m_verrou, db, true);
     // Busy only while another checkpoint runs: that one copies the log.
     if (p.code == SQLITE_OK)
         m_erreur.clear();
-    else if (p.code != SQLITE_BUSY && p.code != SQLITE_INTERRUPT)
+    else if (p.appele() && p.code != SQLITE_BUSY && p.code != SQLITE_INTERRUPT)
         noter_erreur(db, r, "Point de contrôle");
     return p;
 }
@@ -205,16 +210,22 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, const R
     m_ecrivains = false;
     m_lecteur_recent = false;
     for (int essai = 0; essai < essais; ++essai) {
-        // Nothing is held between two tries. A writer of this program that
-        // waits for this thread's checkpoint makes the restart itself.
-        if (essai > 0 && (arret_dans(m_options.pause_ms) || m_regle.attendent_le_point > 0))
+        // Nothing is held between two tries. A writer that waits for the
+        // file's checkpoint lock makes the restart itself.
+        if (essai > 0 && (arret_dans(m_options.pause_ms) || ecrivain_en_attente()))
             return false;
-        const borne_du_journal::Essai e = borne_du_journal::recommencer(db, mode, attente_ms);
+        if (!m_verrou.prendre())
+            continue;   // another program's checkpoint runs
+        const borne_du_journal::Essai e = borne_du_journal::recommencer(m_verrou, db, mode, attente_ms);
+        m_verrou.rendre();
         switch (e.obstacle) {
         case Obstacle::Aucun:
             borne_du_journal::oublier_lecteur(m_regle);
             m_erreur.clear();
             return true;
+        case Obstacle::RienACopier:
+            // The next commit starts the log again itself.
+            return false;
         case Obstacle::Erreur:
             if (e.point.code != SQLITE_INTERRUPT)
                 noter_erreur(db, r, "Remise à zéro du journal");
@@ -235,6 +246,41 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, const R
         }
     }
     return false;
+}
+
+bool PointsDeControle::ecrivain_en_attente() const
+{
+    return m_regle.attendent_le_point > 0 || m_verrou.attendu();
+}
+
+void PointsDeControle::rendre_le_fichier(const Regard& r)
+{
+    sqlite3* db = connexion(m_presse, nullptr);
+    if (!db)
+        return;
+    // A writer there now starts the log again at its own commit.
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    // The value the file holds, written again in the same transaction: a
+    // commit that changes nothing, but starts the log again.
+    sqlite3_stmt* q = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        version = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    const QByteArray ecrire = "PRAGMA user_version=" + QByteArray::number(version);
+    if (version < 0 || sqlite3_exec(db, ecrire.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        noter_erreur(db, r, "Remise à zéro du journal");
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    m_erreur.clear();
+    // Still past the bound: a reader on the newest state kept the log from
+    // starting again.
+    const verrou_des_points::Index i = verrou_des_points::lire_index(db);
+    m_lecteur_recent = i.lu && i.trames * m_regle.octets_par_trame >= m_borne;
 }
 
 bool PointsDeControle::arret_dans(int ms)
@@ -296,6 +342,64 @@ void PointsDeControle::signaler(const Regard& r, Signal& s) const
     journal()->warn("⚠️ Le journal de {} dépasse {} Mo depuis {} s ({} Mo) : {}", m_chemin.toStdString(),
                     en_mo(m_borne).toStdString(), secondes.toStdString(), en_mo(r.journal.octets).toStdString(),
                     cause.toStdString());
+}
+
+PointsDeControle::Passage PointsDeControle::passer(const Regard& r, const Moment& m)
+{
+    // Another checkpoint of the file runs, or a writer waits to make the log
+    // start again: this look gives way, the next one tries.
+    if (ecrivain_en_attente() || !m_verrou.prendre())
+        return Passage::Cede;
+    sqlite3* db = m.au_dela || m_court ? connexion(m_presse, nullptr) : connexion(m_au_calme, vfs_au_calme());
+    const verrou_des_points::Index index = db ? verrou_des_points::lire_index(db) : verrou_des_points::Index{};
+    if (!index.lu) {
+        m_verrou.rendre();
+        if (!db)
+            m_erreur = CAUSE_OUVERTURE;
+        return Passage::Cede;
+    }
+    if (!index.a_copier()) {
+        // Every frame is in the file: no checkpoint, and no reader is left
+        // on an earlier state. The next commit starts the log again where
+        // no reader holds it; with nobody writing, the thread's own write
+        // does. A log held past the bound by then is told by who holds the
+        // write lock.
+        m_verrou.rendre();
+        borne_du_journal::oublier_lecteur(m_regle);
+        sqlite3* presse = m.au_dela && m.tenu_depuis ? connexion(m_presse, nullptr) : nullptr;
+        if (presse)
+            m_ecrivains = borne_du_journal::ecrivain_present(presse);
+        if (m.rendre && ecritures_en_cours() == 0)
+            rendre_le_fichier(r);
+        return Passage::Fait;
+    }
+    const int attente = std::min(m_options.attente_ms, borne_du_journal::attente_des_lecteurs(m_regle));
+    // A file to give back at a quiet moment: what little is left is copied
+    // and the file emptied in one call, when no unit of work of this program
+    // writes; a long log is copied first without holding anyone off, and the
+    // file given back at a later look.
+    const bool reste_peu = (index.trames - index.copiees) * m_regle.octets_par_trame <= PEU_A_COPIER_OCTETS;
+    if (m.rendre && m.sans_ecriture && reste_peu && ecritures_en_cours() == 0
+        && !borne_du_journal::lecteur_tenant(m_regle, TOUTES_LES_TRAMES)) {
+        m_verrou.rendre();
+        return recommencer(SQLITE_CHECKPOINT_TRUNCATE, 1, attente, r) ? Passage::Vide : Passage::Fait;
+    }
+    const borne_du_journal::Point copie = copier(db, r);
+    m_verrou.rendre();
+    if (copie.code == SQLITE_INTERRUPT)
+        return Passage::Fait;
+    // A reader that holds the log where it was is waited for by no try.
+    const bool tenu = copie.compte() ? borne_du_journal::lecteur_tient(m_regle, copie)
+                                     : borne_du_journal::lecteur_tenant(m_regle, TOUTES_LES_TRAMES);
+    if (!m.au_dela || tenu)
+        return Passage::Fait;
+    // The frames written meanwhile, copied holding the writers off, a reader
+    // a few frames behind waited for by the restart itself; none when the
+    // copy took every frame. Short of room, or with nobody writing, the
+    // file is emptied as well.
+    const int mode = m.rendre ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
+    return recommencer(mode, m_options.essais, attente, r) && mode == SQLITE_CHECKPOINT_TRUNCATE ? Passage::Vide
+                                                                                                 : Passage::Fait;
 }
 
 void PointsDeControle::veiller()
@@ -382,37 +486,18 @@ void PointsDeControle::veiller()
         if (!du && !rendre)
             continue;
 
+        Moment moment;
+        moment.au_dela = au_dela;
+        moment.rendre = rendre;
+        moment.sans_ecriture = sans_ecriture;
+        moment.tenu_depuis = signal.depuis.isValid();
+        const Passage passage = passer(r, moment);
+        if (passage == Passage::Cede)
+            continue;
         debut_dernier = maintenant;
-        fichier_dernier = r.fichier;
-        journal_dernier = r.journal.octets;
+        fichier_dernier = passage == Passage::Vide ? 0 : r.fichier;
+        journal_dernier = passage == Passage::Vide ? 0 : r.journal.octets;
         ecrit = false;
         depuis_dernier.restart();
-        // Tried again after the next write seen, or the next while.
-        sqlite3* db = au_dela || m_court ? connexion(m_presse, nullptr) : connexion(m_au_calme, vfs_au_calme());
-        if (!db) {
-            m_erreur = CAUSE_OUVERTURE;
-            continue;
-        }
-        const borne_du_journal::Point copie = copier(db, r);
-        if (copie.code == SQLITE_INTERRUPT)
-            continue;
-        // A reader that holds the log where it was is waited for by no try.
-        const bool tenu = copie.compte() ? borne_du_journal::lecteur_tient(m_regle, copie)
-                                         : borne_du_journal::lecteur_tenant(m_regle, TOUTES_LES_TRAMES);
-        if (au_dela) {
-            // A reader a few frames behind the copy is waited for by the
-            // restart itself. Short of room, or with nobody writing, the
-            // file is emptied as well.
-            const int mode = rendre ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
-            const int attente = std::min(m_options.attente_ms, borne_du_journal::attente_des_lecteurs(m_regle));
-            if (!tenu && recommencer(mode, m_options.essais, attente, r)
-                && mode == SQLITE_CHECKPOINT_TRUNCATE)
-                fichier_dernier = journal_dernier = 0;
-        } else if (rendre && copie.complet() && !tenu && ecritures_en_cours() == 0) {
-            // All is copied: the truncation alone holds the writers off, and
-            // only when none is there, so that a sale waits for no copy.
-            if (recommencer(SQLITE_CHECKPOINT_TRUNCATE, 1, 0, r))
-                fichier_dernier = journal_dernier = 0;
-        }
     }
 }

@@ -14,8 +14,15 @@
 // latest `delai_max_ms` after the first write it has not copied yet. It
 // watches the log file itself (size and time of its last write): every
 // writer of the file, in this process or another, is seen alike; where the
-// file system tells late (times kept per open handle), one every `veille_ms`
-// bounds the log all the same (nothing to copy costs nothing).
+// file system tells late (times kept per open handle), one look every
+// `veille_ms` bounds the log all the same.
+//
+// Every checkpoint it makes holds the file's checkpoint lock, shared with
+// every connection of every program on the file, and is made only when the
+// log's index, read under that lock, shows frames not yet copied
+// (verrou_des_points.h: this system's SQLite has the WAL-reset race). A look
+// that finds the lock held, or a writer waiting for it, gives way; a copy
+// under way ends as soon as a writer comes to wait for it.
 //
 // A passive checkpoint copies the log but cannot make it start again from
 // its beginning: only a writer does, once everything is copied and no reader
@@ -23,28 +30,32 @@
 // append while it copies. So the thread measures the log itself, not its
 // file (a log that started again writes over the file's beginning), and once
 // it holds `borne_octets` the copy goes at full speed, from a connection of
-// its own on the system's VFS, followed by a RESTART checkpoint, tried even
-// when a reader was a few frames behind the copy: it holds the writers off
-// while it copies what came meanwhile and waits for the readers, so the next
-// writer starts the log again. Each try waits `attente_ms` at most (for a
-// reader seen on an earlier state, only what is left of a short read), and
-// one that could not have them is made again after `pause_ms`, up to
-// `essais` times, so a sale waits a moment at most; none is made while a
-// writer of this program waits for the thread's checkpoint to end, as that
-// writer restarts the log itself. Writers that never pause may still win
-// every try: past `borne_dure_octets` they make the restart themselves, at
-// their commit (borne_du_journal.h), so the bound holds by construction. A
-// try that waited for a reader in vain is not made again at that look; one
-// on the newest state is tried again at the next looks, which cost no one
-// while nothing is written. A reader that holds the log on an earlier state
-// (copies stop where they stopped a while before) is waited for by no try
-// until a copy reaches further: meanwhile every look past the bound copies
-// what it lets go, and the first after it ends starts the log again.
+// its own on the system's VFS, followed, where the writers added frames
+// meanwhile, by a RESTART checkpoint, tried even when a reader was a few
+// frames behind the copy: it holds the writers off while it copies those
+// and waits for the readers, so the next writer starts the log again. Where
+// the copy took every frame, nothing follows: the next commit starts the log
+// again itself. Each try waits `attente_ms` at most (for a reader seen on an
+// earlier state, only what is left of a short read), and one that could not
+// have them is made again after `pause_ms`, up to `essais` times, so a sale
+// waits a moment at most; none is made while a writer waits for the file's
+// checkpoint lock, as that writer restarts the log itself. Writers that
+// never pause may still win every try: past `borne_dure_octets` they make
+// the restart themselves, at their commit (borne_du_journal.h), so the bound
+// holds by construction. A try that waited for a reader in vain is not made
+// again at that look; one on the newest state is tried again at the next
+// looks. A reader that holds the log on an earlier state (copies stop where
+// they stopped a while before) is waited for by no try until a copy reaches
+// further: meanwhile every look past the bound copies what it lets go, and
+// the first after it ends starts the log again.
 //
 // The file is given back as soon as a look finds nothing written since the
-// one before: a log file larger than `reste_octets` whose log is all copied
-// is emptied (TRUNCATE) when no unit of work of this program writes, without
-// waiting for anyone, so that a sale meets at most the truncation itself.
+// one before, when no unit of work of this program writes: a log file larger
+// than `reste_octets` whose frames are few to copy is emptied (TRUNCATE)
+// without waiting for anyone, so that a sale meets at most that; one whose
+// frames are all copied is started again by a write of the thread's own that
+// changes nothing, and SQLite cuts its file at that commit (the thread's
+// connection keeps `journal_size_limit`, below `reste_octets`).
 // While the disk holds less than `place_min_octets` free, the log never
 // takes the room the shop file needs to grow: every bound drops to
 // `borne_disque_court_octets` (about what SQLite's own checkpoint keeps) and
@@ -56,6 +67,8 @@
 // full disk or another error of the file, or else the disk's speed), and
 // once when it is back under. A closing program still checkpoints as SQLite
 // does when its last connection to the file closes.
+#include "core/db/verrou_des_points.h"
+
 #include <QString>
 
 #include <condition_variable>
@@ -105,6 +118,18 @@ public:
 private:
     struct Regard;   // one look at the log
     struct Signal;   // what the program's log has been told
+    // What a look found that calls for a checkpoint.
+    struct Moment {
+        bool au_dela = false;        // the log holds the bound or more
+        bool rendre = false;         // its file is to be given back
+        bool sans_ecriture = false;  // nothing written since the look before
+        bool tenu_depuis = false;    // past the bound at the look before too
+    };
+    enum class Passage {
+        Cede,   // nothing done: another checkpoint runs, or a writer waits for one
+        Fait,   // the log looked at, and copied where it held frames to copy
+        Vide,   // the log copied and its file emptied
+    };
 
     void veiller();
     // The bounds for the disk room now, also the writers' one.
@@ -112,13 +137,23 @@ private:
     // The thread's connection on `vfs` (null: the system's), opened once;
     // null when it cannot open (tried again at the next checkpoint due).
     sqlite3* connexion(sqlite3*& place, const char* vfs);
-    // Copies the log without holding anyone off, at the pace of `db`'s VFS.
+    // The checkpoints a look calls for, under the file's checkpoint lock.
+    Passage passer(const Regard& r, const Moment& m);
+    // Copies the log without holding anyone off, at the pace of `db`'s VFS,
+    // holding the file's checkpoint lock.
     borne_du_journal::Point copier(sqlite3* db, const Regard& r);
     // A RESTART or TRUNCATE checkpoint, holding the writers off, tried
     // `essais` times at most, each waiting `attente_ms` at most, and no more
     // once one waited for a reader or a writer of this program waits for
     // it; true when it was made.
     bool recommencer(int mode, int essais, int attente_ms, const Regard& r);
+    // A writer of this program, or of another, waits for the file's
+    // checkpoint lock: the thread gives way.
+    bool ecrivain_en_attente() const;
+    // The log all copied and its file larger than what is kept: a write of
+    // the thread's own that changes nothing starts the log again, where no
+    // reader holds it, and SQLite cuts the file (journal_size_limit).
+    void rendre_le_fichier(const Regard& r);
     // The French sentence of `db`'s last error, logged when it is new.
     void noter_erreur(sqlite3* db, const Regard& r, const char* quoi);
     // Says a log held past the bound, once, and its return under it.
@@ -129,6 +164,8 @@ private:
     const QString m_chemin;
     const Options m_options;
     borne_du_journal::Regle& m_regle;
+    // The file's checkpoint lock, this thread's hold of it.
+    verrou_des_points::Verrou m_verrou;
     std::mutex m_mutex;
     std::condition_variable m_reveil;
     bool m_arret = false;

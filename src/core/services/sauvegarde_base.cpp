@@ -2,6 +2,7 @@
 
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "core/db/base.h"
+#include "core/db/borne_du_journal.h"
 #include "core/db/session.h"
 #include "core/db/vfs_au_calme.h"
 #include "core/platform/fichiers.h"
@@ -471,9 +472,10 @@ void reporter_journal(const QString& source)
     if (code != SQLITE_OK)
         return;
     // A checkpoint works on the log the connection has opened: a first
-    // read opens it.
+    // read opens it. Under the file's checkpoint lock, as every checkpoint.
+    borne_du_journal::sans_point_automatique(db);
     sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
-    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    borne_du_journal::copier_si_libre(db);
 }
 
 // `source` copied to the temporary file `cible` at the backup's pace, and checked.
@@ -825,6 +827,9 @@ Resultat restaurer(const QString& base, const QString& fichier, const QString& d
     try {
         Operation operation(dossier_secours);
         Base dst = ouvrir(base, true);
+        // The restored pages stay in the log until the restart's closing
+        // checkpoint or the next start's thread: this connection takes none.
+        borne_du_journal::sans_point_automatique(dst.get());
         executer(dst.get(), "PRAGMA journal_mode=WAL");
         QString contenu = fichier;
         {

@@ -19,7 +19,14 @@
 // without pause, as another program with its own checkpoints off; "--rafale-puis-
 // lecture <file> <MB> <ms>" commits a burst, then holds a read of that state;
 // "--jusqu-au-refus <dir> <0|1>" sells on a file in <dir> until the first
-// refusal, with SQLite's checkpoints or the program's, and says how many.
+// refusal, with SQLite's checkpoints or the program's, and says how many;
+// "--ventes-gardees <dir> <others> <ms> <us>" sells on a file in <dir> beside
+// <others> programs of "--vendeur-garde <file> <n> <ms> <us>", every one with
+// its books and its checkpoint thread, a checkpoint's window of SQLite's
+// WAL-reset race widened by <us>, and says what the file kept.
+//
+// Every process of it runs on the test's VFS (support/vfs_fenetre.h), which
+// counts the checkpoints begun on a log all copied.
 #include "core/db/borne_du_journal.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
@@ -31,6 +38,7 @@
 #include "support/lecteur_court.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
+#include "support/vfs_fenetre.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -193,22 +201,58 @@ QByteArray sels_du_journal(const QString& fichier)
     return f.open(QIODevice::ReadOnly) ? f.read(24).mid(16) : QByteArray();
 }
 
+// Until the test says "go" ("<file>.va").
+void attendre_le_depart(const QString& fichier)
+{
+    while (!QFileInfo::exists(fichier + QStringLiteral(".va")))
+        QThread::usleep(200);
+}
+
+// SQLite's own busy timeout (its sleeps, growing, up to `TIMEOUT_MS` in
+// all), which first says in the file "<file>.attend<name>" that this
+// program waits for the write lock.
+struct AttenteNotee {
+    QString marque;
+    bool dite = false;
+};
+int attendre_en_le_disant(void* contexte, int essais)
+{
+    static constexpr int PAUSES_MS[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int TIMEOUT_MS = 5000;
+    auto& attente = *static_cast<AttenteNotee*>(contexte);
+    if (!attente.dite) {
+        QFile f(attente.marque);
+        f.open(QIODevice::WriteOnly);
+        attente.dite = true;
+    }
+    constexpr int N = int(std::size(PAUSES_MS));
+    int attendu = 0;
+    for (int i = 0; i < std::min(essais, N); ++i)
+        attendu += PAUSES_MS[i];
+    attendu += std::max(0, essais - N) * PAUSES_MS[N - 1];
+    if (attendu >= TIMEOUT_MS)
+        return 0;
+    QThread::msleep(static_cast<unsigned long>(PAUSES_MS[std::min(essais, N - 1)]));
+    return 1;
+}
+
 // Another program writing the file without pause, as one with its own
 // checkpoints off does: small transactions one after the other, a busy
-// timeout of its own. "<file>.ecrivain<name>" says it is ready, and it
-// begins once "<file>.va" is there.
+// timeout of its own. "<file>.ecrivain<name>" says it is ready, it begins
+// once "<file>.va" is there, and "<file>.attend<name>" says it has waited for
+// the write lock.
 int ecrire_sans_pause(const QString& fichier, const QString& nom, int duree_ms)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(fichier).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 2;
-    sqlite3_busy_timeout(db, 5000);
+    AttenteNotee attente{fichier + QStringLiteral(".attend") + nom};
+    sqlite3_busy_handler(db, attendre_en_le_disant, &attente);
     sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
     QFile pret(fichier + QStringLiteral(".ecrivain") + nom);
     pret.open(QIODevice::WriteOnly);
     pret.close();
-    while (!QFileInfo::exists(fichier + QStringLiteral(".va")))
-        QThread::usleep(200);
+    attendre_le_depart(fichier);
     sqlite3_stmt* insertion = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO autre VALUES (randomblob(16384))", -1, &insertion, nullptr);
     QElapsedTimer chrono;
@@ -307,6 +351,8 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
     PointsDeControle points(fichier, o);
     sqlite3* autre = nullptr;
     sqlite3_open_v2(QFile::encodeName(fichier).constData(), &autre, SQLITE_OPEN_READWRITE, nullptr);
+    // It waits for the write lock as the program's connections do.
+    sqlite3_busy_timeout(autre, 5000);
     const auto fermer = qScopeGuard([&] { sqlite3_close_v2(autre); });
     QFile plein(QFileInfo(fichier).absolutePath() + QStringLiteral("/plein"));
     if (cause == QStringLiteral("lecture")) {
@@ -353,6 +399,138 @@ int journal_tenu_ailleurs(const QString& dossier, const QString& cause)
     for (const QString& ligne : journal_tenu(get_db_path(), cause))
         std::printf("\njournal : %s", ligne.toUtf8().constData());
     std::printf("\n");
+    return 0;
+}
+
+// Sales made without pause for `duree_ms`, the posted signals handed to the
+// books: the ids of those the program said were made, and how many it refused.
+struct VentesNotees {
+    std::vector<qint64> ids;
+    int refusees = 0;
+};
+VentesNotees vendre_en_notant(const Boutique& boutique, int duree_ms)
+{
+    VentesNotees v;
+    QElapsedTimer chrono;
+    chrono.start();
+    while (chrono.elapsed() < duree_ms) {
+        const qint64 id = boutique.vendre(100, QStringLiteral("ESPECES"));
+        if (id > 0)
+            v.ids.push_back(id);
+        else
+            ++v.refusees;
+        QCoreApplication::processEvents();
+    }
+    return v;
+}
+
+// Another program beside `ventes_gardees`: its books loaded and its thread
+// running ("<file>.pret<n>" says so), it sells once "<file>.va" is there;
+// the ids of its sales go to "<file>.vendues<n>", and it prints what it
+// refused and the window's openings it saw.
+int vendeur_garde(const QString& fichier, const QString& n, int duree_ms, int sommeil_us)
+{
+    spdlog::set_level(spdlog::level::off);
+    init_db(fichier);
+    ProcessSignals signaux;
+    const Boutique boutique = Boutique::existante();
+    LivresBoutique livres;
+    livres.integration().attendre_chargement();
+    QFile pret(fichier + QStringLiteral(".pret") + n);
+    pret.open(QIODevice::WriteOnly);
+    pret.close();
+    attendre_le_depart(fichier);
+    vfs_fenetre::elargir(sommeil_us);
+    const VentesNotees v = vendre_en_notant(boutique, duree_ms);
+    QFile ids(fichier + QStringLiteral(".vendues") + n);
+    ids.open(QIODevice::WriteOnly);
+    for (const qint64 id : v.ids)
+        ids.write(QByteArray::number(id) + '\n');
+    ids.close();
+    std::printf("\nrefusées : %d\nouvertures : %d\n", v.refusees, vfs_fenetre::ouvertures());
+    return 0;
+}
+
+// The value after `marque` in `sortie`, up to the end of its line.
+QString valeur(const QString& sortie, const QString& marque)
+{
+    return sortie.contains(marque) ? sortie.section(marque, -1).section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+}
+
+// A shop in `dossier` selling without pause for `duree_ms` beside `autres`
+// other programs on its file, all with their books and their checkpoint
+// threads, each checkpoint's window held open `sommeil_us` where it finds
+// the log all copied. Then the file is read afresh: prints its integrity
+// check, the acknowledged sales it lacks, those refused, and the window's
+// openings of every process.
+int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil_us)
+{
+    spdlog::set_level(spdlog::level::off);
+    qputenv("LOCALAPPDATA", dossier.toUtf8());
+    init_db_location();
+    init_db();
+    const QString fichier = get_db_path();
+    ProcessSignals signaux;
+    const Boutique boutique = Boutique::preparer();
+    LivresBoutique livres;
+    livres.integration().attendre_chargement();
+    std::vector<std::unique_ptr<QProcess>> programmes;
+    for (int i = 0; i < autres; ++i) {
+        programmes.push_back(std::make_unique<QProcess>());
+        programmes.back()->setStandardErrorFile(QProcess::nullDevice());
+        programmes.back()->start(QCoreApplication::applicationFilePath(),
+                                 {QStringLiteral("--vendeur-garde"), fichier, QString::number(i),
+                                  QString::number(duree_ms), QString::number(sommeil_us)});
+    }
+    for (int i = 0; i < autres; ++i)
+        while (!QFileInfo::exists(fichier + QStringLiteral(".pret") + QString::number(i)))
+            QThread::msleep(5);
+    QFile va(fichier + QStringLiteral(".va"));
+    va.open(QIODevice::WriteOnly);
+    va.close();
+    vfs_fenetre::elargir(sommeil_us);
+    VentesNotees toutes = vendre_en_notant(boutique, duree_ms);
+    vfs_fenetre::elargir(0);
+    int ouvertures = vfs_fenetre::ouvertures();
+    for (int i = 0; i < autres; ++i) {
+        QProcess& p = *programmes[size_t(i)];
+        if (p.state() != QProcess::NotRunning)
+            p.waitForFinished(duree_ms + 60000);
+        if (p.state() != QProcess::NotRunning || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            std::printf("\nprogramme %d : fin anormale (%d, %d)\n", i, int(p.exitStatus()), p.exitCode());
+            return 1;
+        }
+        const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+        toutes.refusees += valeur(sortie, QStringLiteral("\nrefusées : ")).toInt();
+        ouvertures += valeur(sortie, QStringLiteral("\nouvertures : ")).toInt();
+        QFile ids(fichier + QStringLiteral(".vendues") + QString::number(i));
+        ids.open(QIODevice::ReadOnly);
+        for (const QByteArray& ligne : ids.readAll().split('\n'))
+            if (!ligne.isEmpty())
+                toutes.ids.push_back(ligne.toLongLong());
+    }
+    // Read afresh, as the next start would.
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fichier).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    QString integrite;
+    QSet<qint64> gardees;
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(q) == SQLITE_ROW)
+            integrite += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))) + QLatin1Char(' ');
+    } else {
+        integrite = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(q);
+    if (sqlite3_prepare_v2(db, "SELECT ID_Facture FROM Factures", -1, &q, nullptr) == SQLITE_OK)
+        while (sqlite3_step(q) == SQLITE_ROW)
+            gardees.insert(sqlite3_column_int64(q, 0));
+    sqlite3_finalize(q);
+    sqlite3_close_v2(db);
+    const auto absentes = std::count_if(toutes.ids.begin(), toutes.ids.end(), [&](qint64 id) { return !gardees.contains(id); });
+    std::printf("\nvendues : %zu\nrefusées : %d\nabsentes : %lld\nintégrité : %s\nouvertures : %d\n", toutes.ids.size(),
+                toutes.refusees, qint64(absentes), integrite.trimmed().left(200).toUtf8().constData(), ouvertures);
     return 0;
 }
 
@@ -586,16 +764,29 @@ private slots:
             executer(lest, QStringLiteral("INSERT INTO rafale VALUES (randomblob(1048576))"));
         sqlite3_close_v2(lest);
         // The rule's commit: the other programs begin their writes meanwhile,
-        // and wait for it.
+        // and it ends once both have said they wait for it.
+        const auto attendent = [&] {
+            return QFileInfo::exists(fichier + QStringLiteral(".attend0"))
+                   && QFileInfo::exists(fichier + QStringLiteral(".attend1"));
+        };
         session_scope([&](Session& s) {
             s.exec(QStringLiteral("INSERT INTO autre VALUES (1)"));
             QFile va(fichier + QStringLiteral(".va"));
             va.open(QIODevice::WriteOnly);
             va.close();
-            QThread::msleep(2);
+            QElapsedTimer chrono;
+            chrono.start();
+            while (!attendent() && chrono.elapsed() < 20000)
+                QThread::usleep(200);
         });
-        QVERIFY2(attendre_que([&] { return sels_du_journal(fichier) != sels; }, 2000),
-                 "le journal n'a pas recommencé");
+        QVERIFY(attendent());
+        // Within a few of the rule's commits, beside them.
+        bool recommence = attendre_que([&] { return sels_du_journal(fichier) != sels; }, 2000);
+        for (int commit = 1; commit < 4 && !recommence; ++commit) {
+            session_scope([](Session& s) { s.exec(QStringLiteral("INSERT INTO autre VALUES (1)")); });
+            recommence = attendre_que([&] { return sels_du_journal(fichier) != sels; }, 2000);
+        }
+        QVERIFY2(recommence, "le journal n'a pas recommencé");
         QCOMPARE(regle.echecs - echecs, 0);
     }
 
@@ -669,6 +860,53 @@ private slots:
         QCOMPARE(dit(QStringLiteral("est revenu sous 2.0 Mo")).size(), 1);
     }
 
+    // Programs selling without pause on one file, each with its books and
+    // its checkpoint thread: no checkpoint of any of them begins on a log
+    // whose frames are all in the file, the window of SQLite's WAL-reset
+    // race, so none is there to widen; held open wherever one begins, it
+    // would damage the file within seconds. The file stays whole and keeps
+    // every sale each program was told was made. On a RAM disk of the
+    // test's own where the machine lets it mount one: sales there are fast
+    // enough to pass the log's bounds every second.
+    void ventes_gardees_data()
+    {
+        QTest::addColumn<int>("autres");
+        QTest::addColumn<int>("sommeil_us");
+        QTest::newRow("un programme, fenêtre tenue ouverte") << 0 << 800;
+        QTest::newRow("deux programmes, fenêtre tenue ouverte") << 1 << 800;
+        QTest::newRow("quatre programmes, fenêtre tenue ouverte") << 3 << 800;
+        QTest::newRow("quatre programmes, fenêtre comptée") << 3 << 0;
+    }
+
+    void ventes_gardees()
+    {
+        QFETCH(int, autres);
+        QFETCH(int, sommeil_us);
+        const QString dossier = m_base->folder() + QStringLiteral("/disque_des_ventes");
+        const QStringList arguments{QStringLiteral("--ventes-gardees"), dossier, QString::number(autres),
+                                    QStringLiteral("5000"), QString::number(sommeil_us)};
+        QString sortie;
+        if (petit_disque_possible()) {
+            sortie = sur_un_petit_disque(dossier, QStringLiteral("1g"), arguments);
+        } else {
+            QDir().mkpath(dossier);
+            QProcess p;
+            p.setStandardErrorFile(QProcess::nullDevice());
+            p.start(QCoreApplication::applicationFilePath(), arguments);
+            if (p.waitForFinished(120000) && p.exitCode() == 0)
+                sortie = QString::fromUtf8(p.readAllStandardOutput());
+        }
+        QVERIFY2(sortie.contains(QStringLiteral("\nintégrité : ")), qPrintable(sortie.right(500)));
+        const auto lu = [&](const char* marque) { return valeur(sortie, QString::fromUtf8(marque)); };
+        qInfo("%s ventes, %s refusées, %s absentes, %s points commencés sur un journal tout copié", qPrintable(lu("\nvendues : ")),
+              qPrintable(lu("\nrefusées : ")), qPrintable(lu("\nabsentes : ")), qPrintable(lu("\nouvertures : ")));
+        QCOMPARE(lu("\nintégrité : "), QStringLiteral("ok"));
+        QCOMPARE(lu("\nabsentes : "), QStringLiteral("0"));
+        QCOMPARE(lu("\nrefusées : "), QStringLiteral("0"));
+        QCOMPARE(lu("\nouvertures : "), QStringLiteral("0"));
+        QVERIFY(lu("\nvendues : ").toInt() > 0);
+    }
+
     // Short of disk room the log leaves the shop file the room to grow:
     // sales go on as long as there is room, as with SQLite's own checkpoint.
     // A small file system of its own, in a namespace of the test's.
@@ -722,7 +960,15 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // Before any connection, and before the checkpoints' own VFS wraps the default one.
+    vfs_fenetre::installer();
     QCoreApplication app(argc, argv);
+    if (argc >= 6 && QByteArray(argv[1]) == "--ventes-gardees")
+        return ventes_gardees(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt(),
+                              QByteArray(argv[5]).toInt());
+    if (argc >= 6 && QByteArray(argv[1]) == "--vendeur-garde")
+        return vendeur_garde(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt());
     if (argc >= 4 && QByteArray(argv[1]) == "--vendeur")
         return vendeur(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc >= 4 && QByteArray(argv[1]) == "--lecteur")

@@ -198,10 +198,21 @@ private slots:
     }
 
     // Typing opens the list of suggestions, which takes the mouse while it is
-    // open: the one click on "Rechercher" closes it and searches. Sent to the
+    // open: the one click on "Rechercher" closes it and searches; a click of
+    // another button there searches nothing, as on any button. Sent to the
     // window, as the system sends it, for the list to take it first.
+    void un_clic_cherche_liste_ouverte_data()
+    {
+        QTest::addColumn<int>("bouton_souris");
+        QTest::addColumn<bool>("cherche");
+        QTest::newRow("gauche") << int(Qt::LeftButton) << true;
+        QTest::newRow("droit") << int(Qt::RightButton) << false;
+        QTest::newRow("milieu") << int(Qt::MiddleButton) << false;
+    }
     void un_clic_cherche_liste_ouverte()
     {
+        QFETCH(int, bouton_souris);
+        QFETCH(bool, cherche);
         achats::AchatDialog d;
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -210,8 +221,14 @@ private slots:
         d.recherche_input->setFocus();
         QTest::keyClicks(d.recherche_input, QStringLiteral("Riz"));
         QTRY_VERIFY(d.completer->popup()->isVisible());
+        const QString avant = d.label_nom_produit->text();
         const QPoint bouton = d.btn_recherche->mapTo(&d, d.btn_recherche->rect().center());
-        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, bouton);
+        QTest::mouseClick(d.windowHandle(), Qt::MouseButton(bouton_souris), {}, bouton);
+        if (!cherche) {
+            QCOMPARE(d.label_nom_produit->text(), avant);
+            QCOMPARE(d.produit_courant_id, std::nullopt);
+            return;
+        }
         QCOMPARE(d.label_nom_produit->text(), QStringLiteral("Riz"));
         QCOMPARE(d.produit_courant_id, std::optional<qint64>(m_riz));
         QVERIFY(!d.completer->popup()->isVisible());

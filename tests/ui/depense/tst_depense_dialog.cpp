@@ -155,6 +155,33 @@ private slots:
         QVERIFY(f.isVisible());
     }
 
+    // Return is none of the form's keys: at the opening (the "✕" has the
+    // keyboard) and once an amount is typed, it neither saves nor closes,
+    // and what was typed stays; Ctrl+Return still saves.
+    void entree_ne_ferme_pas()
+    {
+        DepenseFormDialog f;
+        f.setWindowModality(Qt::NonModal);   // only its own boxes are modal here
+        f.show();
+        activer(&f);
+        QSignalSpy emis(&f, &DepenseFormDialog::depense_ajoutee);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(f.isVisible());
+        remplir(&f, QStringLiteral("Eau"), QStringLiteral("2500"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(300);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.result(), 0);
+        QCOMPARE(emis.count(), 0);
+        QCOMPARE(f.montant_input->value(), 2500.0);
+        QCOMPARE(f.categorie_input->currentText(), QStringLiteral("Eau"));
+        if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
+            f.grab().save(dossier + QStringLiteral("/depense_apres_entree.png"));
+        QTest::keyClick(&f, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(emis.count(), 1);
+    }
+
     // The typed amount reads the same under every system locale.
     void saisie_et_envoi_unique_data()
     {

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -347,6 +348,57 @@ private slots:
         QTRY_VERIFY(q.fini());
         QCOMPARE(q.vus, QStringList{QStringLiteral("Aucune facture|Aucune facture impayée pour Autre")});
         QCOMPARE(FournisseurDialog::date_facture(QStringLiteral("2024")), QStringLiteral("2024"));
+    }
+
+    // Return is none of the window's keys: with the rows loaded as the
+    // window is shown, a row chosen or none, it presses none of the rows'
+    // buttons (the first, a debtor's payment, or a file) and opens nothing.
+    void entree_n_ouvre_rien_data()
+    {
+        QTest::addColumn<bool>("ligne_choisie");
+        QTest::newRow("une ligne choisie") << true;
+        QTest::newRow("aucune ligne choisie") << false;
+    }
+    void entree_n_ouvre_rien()
+    {
+        QFETCH(bool, ligne_choisie);
+        inserer_fournisseur(QStringLiteral("Bara"), 2500);
+        inserer_fournisseur(QStringLiteral("Cobam"));
+        FournisseurDialog w(nullptr, 1);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
+            w.grab().save(dossier + QStringLiteral("/fournisseurs_entree_") + QString::number(int(ligne_choisie))
+                          + QStringLiteral(".png"));
+        QTableWidget* table = w.fournisseur_table->table;
+        const int row = noms(w.fournisseur_table).indexOf(QStringLiteral("Cobam"));
+        QVERIFY(row > 0);
+        if (ligne_choisie) {
+            QTest::mouseClick(table->cellWidget(row, 0), Qt::LeftButton);
+            QCOMPARE(table->currentRow(), row);
+        }
+        QStringList presses;
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            connect(b, &QAbstractButton::pressed, &w, [&presses, b] { presses << b->objectName() + b->text(); });
+        // Any window over this one is named and closed.
+        QStringList ouvertes;
+        QTimer veilleur;
+        connect(&veilleur, &QTimer::timeout, &w, [&w, &ouvertes] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (m && m != &w && m->isVisible()) {
+                ouvertes << m->windowTitle();
+                fermer(m);
+            }
+        });
+        veilleur.start(10);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY2(ouvertes.isEmpty(), qPrintable(ouvertes.join(QLatin1Char('/'))));
+        QVERIFY2(presses.isEmpty(), qPrintable(presses.join(QLatin1Char('/'))));
+        QVERIFY(w.isVisible());
     }
 
     // A picture of the window for whoever checks its looks (PELVOR_CAPTURES=folder); no text of it cut.

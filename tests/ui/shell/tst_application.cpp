@@ -3,11 +3,14 @@
 #include "core/config/settings.h"
 #include "support/test_support.h"
 #include "ui/app.h"
+#include "ui/theme/boites.h"
+#include "ui/theme/style_manager.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QSignalSpy>
@@ -81,6 +84,23 @@ private slots:
         window.show();
         app.finish_splash(&window);
         QTRY_VERIFY(!splash->isVisible());
+    }
+
+    // A box shown once the application is up, as the program starts it
+    // (the wheel's filter, then the theme), carries the theme's boxes' style:
+    // the filters of the application must each find their own.
+    void message_boxes_carry_the_theme()
+    {
+        Application app(QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0"));
+        int argc = 1;
+        char name[] = "tst_application";
+        char* argv[] = {name, nullptr};
+        app.init(argc, argv, false);
+        theme::StyleManager().apply_saved_theme(*app.qapp());
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Erreur"), QStringLiteral("Le montant est invalide"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.styleSheet(), QString::fromLatin1(theme::style_des_boites()));
     }
 
     void qt_dialogs_speak_french()

@@ -451,9 +451,10 @@ bool AchatDialog::eventFilter(QObject* watched, QEvent* event)
     // and a press outside it only closes it (the system does not hand that
     // press on to the window under it): the click that follows typing a name,
     // on "Rechercher", would search nothing. That press closes the list and
-    // searches.
+    // searches, when it is one of the left button, the one that clicks.
     QAbstractItemView* liste = completer ? completer->popup() : nullptr;
-    if (watched == liste && event->type() == QEvent::MouseButtonPress && liste->isVisible()) {
+    if (watched == liste && event->type() == QEvent::MouseButtonPress && liste->isVisible()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const QPoint ou = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         if (!liste->rect().contains(liste->mapFromGlobal(ou)) && btn_recherche->isEnabled()
             && btn_recherche->isVisible() && btn_recherche->rect().contains(btn_recherche->mapFromGlobal(ou))) {

@@ -4,6 +4,7 @@
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/buttons/bouton_au_tab.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -167,6 +168,9 @@ QPushButton* FournisseurTable::_create_action_button(const QString& icon_name, c
     b->setToolTip(tooltip);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(32, 32);
+    // A row's button in the supplier window is auto-default unless told:
+    // Return, none of the window's keys, would press the first row's.
+    bouton_au_tab(b);
     return b;
 }
 

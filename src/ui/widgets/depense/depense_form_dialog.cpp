@@ -1,4 +1,5 @@
 #include "ui/widgets/depense/depense_form_dialog.h"
+#include "ui/widgets/buttons/sans_bouton_par_defaut.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/config/categories_depense.h"
@@ -75,6 +76,10 @@ DepenseFormDialog::DepenseFormDialog(QWidget* parent)
     setup_ui();
     setup_animations();
     setup_shortcuts();
+    // Saved by " Enregistrer" or Ctrl+Return only: a Return in a field, or
+    // on the "✕" that has the keyboard at the opening, neither saves nor
+    // drops what was typed.
+    sans_bouton_par_defaut(this);
 }
 
 void DepenseFormDialog::setup_ui()

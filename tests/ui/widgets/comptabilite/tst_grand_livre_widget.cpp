@@ -96,6 +96,25 @@ private slots:
         QCOMPARE(QDate(2028, 2, 29).addYears(-1), QDate(2027, 2, 28));
     }
 
+    // The list holds the whole chart (some 1 400 accounts): with it open,
+    // an account's text as the list shows it, typed ("   471"), then
+    // Return, chooses that account.
+    void compte_tape_dans_la_liste()
+    {
+        GrandLivreWidget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.combo_compte->count() > 1000);
+        w.combo_compte->setFocus();
+        w.combo_compte->showPopup();
+        QTRY_VERIFY(w.combo_compte->view()->isVisible());
+        QTest::keyClicks(w.combo_compte->view(), QStringLiteral("   471"));
+        QTest::keyClick(w.combo_compte->view(), Qt::Key_Return);
+        QCOMPARE(w.combo_compte->currentData().toMap().value(QStringLiteral("code")).toString(), QStringLiteral("471"));
+        QCOMPARE(w.combo_compte->currentText(), QStringLiteral("   471 - Débiteurs et créditeurs divers"));
+        QVERIFY(lue(w));
+    }
+
     void liste_par_classe()
     {
         GrandLivreWidget w;

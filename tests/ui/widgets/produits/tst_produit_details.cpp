@@ -401,6 +401,47 @@ private slots:
         QTEST(inv.stock_status->text(), "statut");
     }
 
+    // Return presses no button of the product file: neither the "✕" that
+    // has the keyboard at the opening, nor a tab's (" Enregistrer" while
+    // editing, a sub-unit's removal added then).
+    void entree_n_appuie_rien()
+    {
+        const qint64 id = session_scope([&](Session& s) { return creer_produit_avec_sous_unites(s, 10).id; });
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        d.setWindowModality(Qt::NonModal);
+        d.show();
+        d.activateWindow();
+        QApplication::setActiveWindow(&d);
+        QTRY_COMPARE(QApplication::activeWindow(), &d);
+        QStringList presses;
+        const auto suivre = [&] {
+            for (QAbstractButton* b : d.findChildren<QAbstractButton*>(QString(), Qt::FindChildrenRecursively))
+                if (!b->property("suivi").toBool()) {
+                    b->setProperty("suivi", true);
+                    connect(b, &QAbstractButton::pressed, &d, [&presses, b] { presses << b->objectName() + b->text(); });
+                }
+        };
+        suivre();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(d.isVisible());
+        QVERIFY2(presses.isEmpty(), qPrintable(presses.join(QLatin1Char('/'))));
+        d.info_widget->btn_edit->click();
+        d.info_widget->btn_add_subunit->click();
+        QApplication::processEvents();
+        suivre();
+        presses.clear();
+        auto* prix = static_cast<QLineEdit*>(d.info_widget->fields.value(QStringLiteral("prix")));
+        prix->setFocus();
+        QTest::keyClick(prix, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(d.isVisible());
+        QVERIFY2(presses.isEmpty(), qPrintable(presses.join(QLatin1Char('/'))));
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            QVERIFY2(!b->autoDefault() && !b->isDefault(), qPrintable(b->objectName() + b->text()));
+    }
+
     void infos_modifier_et_enregistrer()
     {
         const qint64 id = session_scope([&](Session& s) {

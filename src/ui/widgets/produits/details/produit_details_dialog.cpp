@@ -1,6 +1,7 @@
 #include "ui/widgets/produits/details/produit_details_dialog.h"
 
 #include "ui/theme/icone.h"
+#include "ui/widgets/buttons/sans_bouton_par_defaut.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
 #include "ui/widgets/produits/details/info_widget.h"
@@ -21,6 +22,9 @@ ProduitDetailsDialog::ProduitDetailsDialog(const Produit& p, const QString& nom_
     setMinimumSize(1100, 680);
     setModal(true);
     setup_ui();
+    // A Return typed in a tab's field presses nothing: neither the "✕" that
+    // has the keyboard at the opening nor a tab's button.
+    sans_bouton_par_defaut(this);
 }
 
 void ProduitDetailsDialog::setup_ui()
