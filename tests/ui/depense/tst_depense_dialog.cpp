@@ -33,6 +33,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -176,8 +177,9 @@ private slots:
         QCOMPARE(emis.count(), 0);
         QCOMPARE(f.montant_input->value(), 2500.0);
         QCOMPARE(f.categorie_input->currentText(), QStringLiteral("Eau"));
+        // The screen after Return, for whoever checks it (PELVOR_CAPTURES=folder).
         if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
-            f.grab().save(dossier + QStringLiteral("/depense_apres_entree.png"));
+            f.screen()->grabWindow(0).save(dossier + QStringLiteral("/depense_apres_entree.png"));
         QTest::keyClick(&f, Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE(emis.count(), 1);
     }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -370,9 +371,6 @@ private slots:
         w.activateWindow();
         QApplication::setActiveWindow(&w);
         QTRY_COMPARE(QApplication::activeWindow(), &w);
-        if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
-            w.grab().save(dossier + QStringLiteral("/fournisseurs_entree_") + QString::number(int(ligne_choisie))
-                          + QStringLiteral(".png"));
         QTableWidget* table = w.fournisseur_table->table;
         const int row = noms(w.fournisseur_table).indexOf(QStringLiteral("Cobam"));
         QVERIFY(row > 0);
@@ -396,6 +394,10 @@ private slots:
         veilleur.start(10);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
         QTest::qWait(50);
+        // The screen after Return, for whoever checks it (PELVOR_CAPTURES=folder).
+        if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
+            w.screen()->grabWindow(0).save(dossier + QStringLiteral("/fournisseurs_apres_entree_")
+                                           + QString::number(int(ligne_choisie)) + QStringLiteral(".png"));
         QVERIFY2(ouvertes.isEmpty(), qPrintable(ouvertes.join(QLatin1Char('/'))));
         QVERIFY2(presses.isEmpty(), qPrintable(presses.join(QLatin1Char('/'))));
         QVERIFY(w.isVisible());
