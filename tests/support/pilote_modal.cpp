@@ -97,4 +97,28 @@ void fermer(QWidget* w)
         echouer(w, QStringLiteral("A dialog"));
 }
 
+Reaction apres_la_touche(QWidget& fenetre, int touche)
+{
+    Reaction r;
+    QList<QMetaObject::Connection> suivis;
+    for (QAbstractButton* b : fenetre.findChildren<QAbstractButton*>())
+        suivis << QObject::connect(b, &QAbstractButton::pressed, &fenetre,
+                                   [&r, b] { r.presses << b->objectName() + b->text(); });
+    QTimer veilleur;
+    QObject::connect(&veilleur, &QTimer::timeout, &fenetre, [&fenetre, &r] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && m != &fenetre && m->isVisible()) {
+            r.ouvertes << m->windowTitle();
+            fermer(m);
+        }
+    });
+    veilleur.start(10);
+    QWidget* clavier = QApplication::focusWidget();
+    QTest::keyClick(clavier && clavier->window() == &fenetre ? clavier : &fenetre, Qt::Key(touche));
+    QTest::qWait(50);
+    for (const QMetaObject::Connection& c : suivis)
+        QObject::disconnect(c);
+    return r;
+}
+
 } // namespace test_support

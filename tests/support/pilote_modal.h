@@ -38,4 +38,13 @@ void oui(QWidget* w);
 void non(QWidget* w);
 void fermer(QWidget* w);
 
+// What one key typed where the keyboard is in `fenetre` (its focus widget,
+// or the window) set off: the buttons of the window it pressed (object name
+// and text), and the windows that opened over it (their titles), closed.
+struct Reaction {
+    QStringList presses;
+    QStringList ouvertes;
+};
+Reaction apres_la_touche(QWidget& fenetre, int touche);
+
 } // namespace test_support

@@ -112,14 +112,27 @@ int vendeur(const QString& fichier, int duree_ms)
     return r.refusees == 0 ? 0 : 1;
 }
 
-QProcess* lancer(const QStringList& arguments, std::vector<std::unique_ptr<QProcess>>& autres)
+// This executable again with `arguments`, among `autres`; what it prints
+// is kept only when asked (`sortie`).
+QProcess* lancer(const QStringList& arguments, std::vector<std::unique_ptr<QProcess>>& autres, bool sortie = false)
 {
     autres.push_back(std::make_unique<QProcess>());
     QProcess* p = autres.back().get();
-    p->setStandardOutputFile(QProcess::nullDevice());
+    if (!sortie)
+        p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
     p->start(QCoreApplication::applicationFilePath(), arguments);
     return p;
+}
+
+// The shop's folders in `dossier` (a small file system of the test's own),
+// its file made with every table; that file's path.
+QString boutique_dans(const QString& dossier)
+{
+    qputenv("LOCALAPPDATA", dossier.toUtf8());
+    init_db_location();
+    init_db();
+    return get_db_path();
 }
 
 // A shop in `dossier` (a small file system) selling `ventes` times without
@@ -129,10 +142,7 @@ int disque_court(const QString& dossier, int ventes, int lecteurs)
 {
     spdlog::set_level(spdlog::level::off);
     // The shop's folders there, its books in its file.
-    qputenv("LOCALAPPDATA", dossier.toUtf8());
-    init_db_location();
-    init_db();
-    const QString fichier = get_db_path();
+    const QString fichier = boutique_dans(dossier);
     ProcessSignals signaux;
     const Boutique boutique = Boutique::preparer();
     LivresBoutique livres;
@@ -298,9 +308,7 @@ int rafale_puis_lecture(const QString& fichier, int mo, int duree_ms)
 int jusqu_au_refus(const QString& dossier, bool fil)
 {
     spdlog::set_level(spdlog::level::off);
-    qputenv("LOCALAPPDATA", dossier.toUtf8());
-    init_db_location();
-    init_db();
+    boutique_dans(dossier);
     ProcessSignals signaux;
     const Boutique boutique = Boutique::preparer();
     ComptabiliteIntegration::Options o;
@@ -393,10 +401,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
 int journal_tenu_ailleurs(const QString& dossier, const QString& cause)
 {
     spdlog::set_level(spdlog::level::info);
-    qputenv("LOCALAPPDATA", dossier.toUtf8());
-    init_db_location();
-    init_db();
-    for (const QString& ligne : journal_tenu(get_db_path(), cause))
+    for (const QString& ligne : journal_tenu(boutique_dans(dossier), cause))
         std::printf("\njournal : %s", ligne.toUtf8().constData());
     std::printf("\n");
     return 0;
@@ -466,22 +471,16 @@ QString valeur(const QString& sortie, const QString& marque)
 int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil_us)
 {
     spdlog::set_level(spdlog::level::off);
-    qputenv("LOCALAPPDATA", dossier.toUtf8());
-    init_db_location();
-    init_db();
-    const QString fichier = get_db_path();
+    const QString fichier = boutique_dans(dossier);
     ProcessSignals signaux;
     const Boutique boutique = Boutique::preparer();
     LivresBoutique livres;
     livres.integration().attendre_chargement();
     std::vector<std::unique_ptr<QProcess>> programmes;
-    for (int i = 0; i < autres; ++i) {
-        programmes.push_back(std::make_unique<QProcess>());
-        programmes.back()->setStandardErrorFile(QProcess::nullDevice());
-        programmes.back()->start(QCoreApplication::applicationFilePath(),
-                                 {QStringLiteral("--vendeur-garde"), fichier, QString::number(i),
-                                  QString::number(duree_ms), QString::number(sommeil_us)});
-    }
+    for (int i = 0; i < autres; ++i)
+        lancer({QStringLiteral("--vendeur-garde"), fichier, QString::number(i), QString::number(duree_ms),
+                QString::number(sommeil_us)},
+               programmes, true);
     for (int i = 0; i < autres; ++i)
         while (!QFileInfo::exists(fichier + QStringLiteral(".pret") + QString::number(i)))
             QThread::msleep(5);

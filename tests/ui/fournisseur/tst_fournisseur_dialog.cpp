@@ -378,28 +378,13 @@ private slots:
             QTest::mouseClick(table->cellWidget(row, 0), Qt::LeftButton);
             QCOMPARE(table->currentRow(), row);
         }
-        QStringList presses;
-        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
-            connect(b, &QAbstractButton::pressed, &w, [&presses, b] { presses << b->objectName() + b->text(); });
-        // Any window over this one is named and closed.
-        QStringList ouvertes;
-        QTimer veilleur;
-        connect(&veilleur, &QTimer::timeout, &w, [&w, &ouvertes] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (m && m != &w && m->isVisible()) {
-                ouvertes << m->windowTitle();
-                fermer(m);
-            }
-        });
-        veilleur.start(10);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
-        QTest::qWait(50);
+        const test_support::Reaction r = test_support::apres_la_touche(w, Qt::Key_Return);
         // The screen after Return, for whoever checks it (PELVOR_CAPTURES=folder).
         if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
             w.screen()->grabWindow(0).save(dossier + QStringLiteral("/fournisseurs_apres_entree_")
                                            + QString::number(int(ligne_choisie)) + QStringLiteral(".png"));
-        QVERIFY2(ouvertes.isEmpty(), qPrintable(ouvertes.join(QLatin1Char('/'))));
-        QVERIFY2(presses.isEmpty(), qPrintable(presses.join(QLatin1Char('/'))));
+        QVERIFY2(r.ouvertes.isEmpty(), qPrintable(r.ouvertes.join(QLatin1Char('/'))));
+        QVERIFY2(r.presses.isEmpty(), qPrintable(r.presses.join(QLatin1Char('/'))));
         QVERIFY(w.isVisible());
     }
 

@@ -414,30 +414,17 @@ private slots:
         d.activateWindow();
         QApplication::setActiveWindow(&d);
         QTRY_COMPARE(QApplication::activeWindow(), &d);
-        QStringList presses;
-        const auto suivre = [&] {
-            for (QAbstractButton* b : d.findChildren<QAbstractButton*>(QString(), Qt::FindChildrenRecursively))
-                if (!b->property("suivi").toBool()) {
-                    b->setProperty("suivi", true);
-                    connect(b, &QAbstractButton::pressed, &d, [&presses, b] { presses << b->objectName() + b->text(); });
-                }
-        };
-        suivre();
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Return);
-        QTest::qWait(50);
+        const Reaction a_l_ouverture = apres_la_touche(d, Qt::Key_Return);
         QVERIFY(d.isVisible());
-        QVERIFY2(presses.isEmpty(), qPrintable(presses.join(QLatin1Char('/'))));
+        QVERIFY2(a_l_ouverture.presses.isEmpty(), qPrintable(a_l_ouverture.presses.join(QLatin1Char('/'))));
         d.info_widget->btn_edit->click();
         d.info_widget->btn_add_subunit->click();
         QApplication::processEvents();
-        suivre();
-        presses.clear();
-        auto* prix = static_cast<QLineEdit*>(d.info_widget->fields.value(QStringLiteral("prix")));
-        prix->setFocus();
-        QTest::keyClick(prix, Qt::Key_Return);
-        QTest::qWait(50);
+        static_cast<QLineEdit*>(d.info_widget->fields.value(QStringLiteral("prix")))->setFocus();
+        const Reaction en_modifiant = apres_la_touche(d, Qt::Key_Return);
         QVERIFY(d.isVisible());
-        QVERIFY2(presses.isEmpty(), qPrintable(presses.join(QLatin1Char('/'))));
+        QVERIFY2(en_modifiant.presses.isEmpty(), qPrintable(en_modifiant.presses.join(QLatin1Char('/'))));
+        QVERIFY2(en_modifiant.ouvertes.isEmpty(), qPrintable(en_modifiant.ouvertes.join(QLatin1Char('/'))));
         for (QPushButton* b : d.findChildren<QPushButton*>())
             QVERIFY2(!b->autoDefault() && !b->isDefault(), qPrintable(b->objectName() + b->text()));
     }
