@@ -201,17 +201,13 @@ Essai remettre_a_zero(sqlite3* db, Regle& r)
     verrou_des_points::Verrou verrou(r.chemin);
     AttenteDuPoint attente(r, verrou);
     Essai e;
+    const qint64 borne = r.borne_octets.load(std::memory_order_relaxed) / r.octets_par_trame.load(std::memory_order_relaxed);
     for (bool premier = true;;) {
         if (verrou.prendre()) {
-            const verrou_des_points::Index i = verrou_des_points::lire_index(db);
-            if (i.lu && !au_dela_de_la_borne(r, i.trames)) {
-                e = {sans_appel(i), Obstacle::Aucun};
-            } else {
-                const int reste = int(std::clamp<qint64>(fin - maintenant_ms(), 1, LECTURE_COURTE_MS));
-                e = recommencer(verrou, db, SQLITE_CHECKPOINT_RESTART,
-                                premier ? std::min(reste, attente_des_lecteurs(r)) : reste);
-                premier = false;
-            }
+            const int reste = int(std::clamp<qint64>(fin - maintenant_ms(), 1, LECTURE_COURTE_MS));
+            e = recommencer(verrou, db, SQLITE_CHECKPOINT_RESTART,
+                            premier ? std::min(reste, attente_des_lecteurs(r)) : reste, borne);
+            premier = false;
             verrou.rendre();
         } else {
             e = {Point{}, Obstacle::AutrePoint};
@@ -297,13 +293,15 @@ Point copier_si_libre(sqlite3* db)
     return p;
 }
 
-Essai recommencer(const verrou_des_points::Verrou& tenu, sqlite3* db, int mode, int attente_ms)
+Essai recommencer(const verrou_des_points::Verrou& tenu, sqlite3* db, int mode, int attente_ms, qint64 trames_min)
 {
     if (!tenu.tenu())
         return {Point{}, Obstacle::AutrePoint};
     const verrou_des_points::Index i = verrou_des_points::lire_index(db);
     if (!i.lu)
         return {Point{}, Obstacle::AutrePoint};   // a writer was changing it: tried again
+    if (i.trames < trames_min)
+        return {sans_appel(i), Obstacle::Aucun};  // started again meanwhile
     if (!i.a_copier())
         return {sans_appel(i), Obstacle::RienACopier};
     qint64 echeance = maintenant_us() + qint64(attente_ms) * 1000;

@@ -119,10 +119,13 @@ struct Essai {
 };
 
 // One RESTART or TRUNCATE checkpoint (`mode`) of `db`'s main file, holding
-// the file's lock `tenu`, when the index shows frames to copy; waiting at
-// most `attente_ms` in all for the write lock and the readers (0: not at
-// all), and what held it. Leaves `db` without a busy handler.
-Essai recommencer(const verrou_des_points::Verrou& tenu, sqlite3* db, int mode, int attente_ms);
+// the file's lock `tenu`, when the index shows frames to copy and a log of
+// `trames_min` frames at least (a shorter one has started again since it
+// was seen past a bound); waiting at most `attente_ms` in all for the write
+// lock and the readers (0: not at all), and what held it. Leaves `db`
+// without a busy handler.
+Essai recommencer(const verrou_des_points::Verrou& tenu, sqlite3* db, int mode, int attente_ms,
+                  qint64 trames_min = 0);
 // Whether another connection holds the write lock of `db`'s file now: a
 // write transaction begun without waiting, rolled back at once.
 bool ecrivain_present(sqlite3* db);

@@ -201,7 +201,7 @@ borne_du_journal::Point PointsDeControle::copier(sqlite3* db, const Regard& r)
     return p;
 }
 
-bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, const Regard& r)
+bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, qint64 trames_min, const Regard& r)
 {
     using borne_du_journal::Obstacle;
     sqlite3* db = connexion(m_presse, nullptr);
@@ -216,7 +216,8 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, const R
             return false;
         if (!m_verrou.prendre())
             continue;   // another program's checkpoint runs
-        const borne_du_journal::Essai e = borne_du_journal::recommencer(m_verrou, db, mode, attente_ms);
+        const borne_du_journal::Essai e =
+            borne_du_journal::recommencer(m_verrou, db, mode, attente_ms, trames_min);
         m_verrou.rendre();
         switch (e.obstacle) {
         case Obstacle::Aucun:
@@ -224,8 +225,11 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, const R
             m_erreur.clear();
             return true;
         case Obstacle::RienACopier:
-            // The next commit starts the log again itself.
-            return false;
+            // The writers' next commit starts the log again itself, unless a
+            // reader still holds a frame of it: then it adds frames, which
+            // the next try copies holding the writers off, and waits for
+            // that reader.
+            break;
         case Obstacle::Erreur:
             if (e.point.code != SQLITE_INTERRUPT)
                 noter_erreur(db, r, "Remise à zéro du journal");
@@ -373,7 +377,6 @@ PointsDeControle::Passage PointsDeControle::passer(const Regard& r, const Moment
             rendre_le_fichier(r);
         return Passage::Fait;
     }
-    const int attente = std::min(m_options.attente_ms, borne_du_journal::attente_des_lecteurs(m_regle));
     // A file to give back at a quiet moment: what little is left is copied
     // and the file emptied in one call, when no unit of work of this program
     // writes; a long log is copied first without holding anyone off, and the
@@ -382,7 +385,8 @@ PointsDeControle::Passage PointsDeControle::passer(const Regard& r, const Moment
     if (m.rendre && m.sans_ecriture && reste_peu && ecritures_en_cours() == 0
         && !borne_du_journal::lecteur_tenant(m_regle, TOUTES_LES_TRAMES)) {
         m_verrou.rendre();
-        return recommencer(SQLITE_CHECKPOINT_TRUNCATE, 1, attente, r) ? Passage::Vide : Passage::Fait;
+        const int attente = std::min(m_options.attente_ms, borne_du_journal::attente_des_lecteurs(m_regle));
+        return recommencer(SQLITE_CHECKPOINT_TRUNCATE, 1, attente, 0, r) ? Passage::Vide : Passage::Fait;
     }
     const borne_du_journal::Point copie = copier(db, r);
     m_verrou.rendre();
@@ -397,9 +401,13 @@ PointsDeControle::Passage PointsDeControle::passer(const Regard& r, const Moment
     // a few frames behind waited for by the restart itself; none when the
     // copy took every frame. Short of room, or with nobody writing, the
     // file is emptied as well.
+    // The readers as this copy saw them.
+    const int attente = std::min(m_options.attente_ms, borne_du_journal::attente_des_lecteurs(m_regle));
     const int mode = m.rendre ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
-    return recommencer(mode, m_options.essais, attente, r) && mode == SQLITE_CHECKPOINT_TRUNCATE ? Passage::Vide
-                                                                                                 : Passage::Fait;
+    const qint64 borne = m_borne / m_regle.octets_par_trame;
+    return recommencer(mode, m_options.essais, attente, borne, r) && mode == SQLITE_CHECKPOINT_TRUNCATE
+               ? Passage::Vide
+               : Passage::Fait;
 }
 
 void PointsDeControle::veiller()

@@ -144,9 +144,12 @@ private:
     borne_du_journal::Point copier(sqlite3* db, const Regard& r);
     // A RESTART or TRUNCATE checkpoint, holding the writers off, tried
     // `essais` times at most, each waiting `attente_ms` at most, and no more
-    // once one waited for a reader or a writer of this program waits for
-    // it; true when it was made.
-    bool recommencer(int mode, int essais, int attente_ms, const Regard& r);
+    // once one waited for a reader, a writer waits for the file's checkpoint
+    // lock, or the log has started again (it holds fewer than `trames_min`
+    // frames); a try that finds every frame copied leaves the restart to
+    // the writers' next commit and is made again after the pause, should a
+    // reader keep that commit from it. True when it was made.
+    bool recommencer(int mode, int essais, int attente_ms, qint64 trames_min, const Regard& r);
     // A writer of this program, or of another, waits for the file's
     // checkpoint lock: the thread gives way.
     bool ecrivain_en_attente() const;
