@@ -47,6 +47,9 @@ public:
     // The lock of `db`'s main file.
     static Verrou de(sqlite3* db);
 
+    // The lock file could be opened (or made): without it no checkpoint is
+    // ever taken, and the log waits for the closing one.
+    bool ouvert() const { return m_verrou.ouvert(); }
     bool prendre() { return m_verrou.prendre(); }
     void rendre() { m_verrou.rendre(); }
     bool tenu() const { return m_verrou.tenu(); }

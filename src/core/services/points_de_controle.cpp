@@ -121,6 +121,10 @@ PointsDeControle::PointsDeControle(const QString& chemin, Options options)
     Regard r;
     r.place = QStorageInfo(QFileInfo(m_chemin).absolutePath()).bytesAvailable();
     regler_bornes(r);
+    if (!m_verrou.ouvert())
+        journal()->warn("⚠️ Points de contrôle : le verrou {} ne s'ouvre pas ; le journal de {} attend la fermeture "
+                        "du programme",
+                        verrou_des_points::fichier_du_verrou(m_chemin).toStdString(), m_chemin.toStdString());
     // From now on no connection checkpoints below the hard bound: this
     // thread does.
     ++m_regle.placements;
