@@ -213,6 +213,14 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, qint64 
         return false;
     m_ecrivains = false;
     m_lecteur_recent = false;
+    bool tout_copie = false;
+    const auto fin = qScopeGuard([&] {
+        // Tries that all found every frame copied left the log to the
+        // writers' next commit, which has not come: who holds the write
+        // lock tells why.
+        if (tout_copie)
+            m_ecrivains = borne_du_journal::ecrivain_present(db);
+    });
     for (int essai = 0; essai < essais; ++essai) {
         // Nothing is held between two tries. A writer that waits for the
         // file's checkpoint lock makes the restart itself.
@@ -223,6 +231,7 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, qint64 
         const borne_du_journal::Essai e =
             borne_du_journal::recommencer(m_verrou, db, mode, attente_ms, trames_min);
         m_verrou.rendre();
+        tout_copie = e.obstacle == Obstacle::RienACopier;
         switch (e.obstacle) {
         case Obstacle::Aucun:
             borne_du_journal::oublier_lecteur(m_regle);
