@@ -1046,14 +1046,17 @@ private slots:
         QVERIFY(fichiers(dossier, QStringLiteral("en_cours_")).isEmpty());
     }
 
-    // An archive damaged after it was written: its CRC refuses it.
+    // An archive damaged after it was written: its CRC refuses it. A run of
+    // bytes, not one bit: a bit of a match's distance into a run of zeros
+    // may decode to the same content, which the restore rightly takes.
     void archive_endommagee()
     {
         const QString d = dossier(QStringLiteral("zip_abimee"));
         const auto r = sauvegarde::archiver(m_db->db_path(), d, 3);
         QVERIFY2(r.ok, qPrintable(r.message));
         QByteArray octets = contenu(r.chemin);
-        octets[octets.size() / 2] = char(octets.at(octets.size() / 2) ^ 0x01);
+        for (qsizetype i = octets.size() / 2; i < octets.size() / 2 + 64; ++i)
+            octets[i] = char(~octets.at(i));
         ecrire(r.chemin, octets);
         const int avant = depenses_en_base();
         const auto retour = sauvegarde::restaurer_archive(m_db->db_path(), r.chemin, d);
