@@ -135,6 +135,12 @@ bool tuer(const QString& mode, const QString& fichier, int pause_min, int pause_
     return true;
 }
 
+bool livres_crees(const QString& fichier)
+{
+    return compter(fichier, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'ecritures'"))
+           == 1;
+}
+
 const QString DOUBLONS = QStringLiteral(
     "SELECT COUNT(*) FROM (SELECT piece FROM ecritures WHERE piece IS NOT NULL GROUP BY piece HAVING COUNT(*) > 1)");
 
@@ -204,9 +210,12 @@ private slots:
             ajouter_ventes(3000);
             QVERIFY2(tuer(QStringLiteral("--rattrapage"), m_fichier, 20, 300), "le rattrapage n'a pas démarré");
             ++tours;
-            QCOMPARE(compter(m_fichier, DOUBLONS), qint64(0));
+            // Killed before the books made their tables: no entry to count.
+            if (livres_crees(m_fichier))
+                QCOMPARE(compter(m_fichier, DOUBLONS), qint64(0));
         }
-        const qint64 avant = compter(m_fichier, QStringLiteral("SELECT COUNT(*) FROM ecritures"));
+        const qint64 avant =
+            livres_crees(m_fichier) ? compter(m_fichier, QStringLiteral("SELECT COUNT(*) FROM ecritures")) : 0;
         spdlog::set_level(spdlog::level::warn);
         auto compta = livres(m_fichier);
         QCOMPARE(ecarts_livres(m_fichier), QStringList{});
