@@ -16,6 +16,7 @@ namespace {
 std::atomic<int> g_sommeil_us{0};
 std::atomic<int> g_ouvertures{0};
 std::atomic<int> g_points{0};
+std::atomic<int> g_debuts{0};
 
 struct Fichier {
     sqlite3_file base;
@@ -78,6 +79,8 @@ int verrou_partage(sqlite3_file* f, int debut, int n, int drapeaux)
         return code;
     if (demande) {
         fichier->point = true;
+        if (!en_fermant)
+            ++g_debuts;
         if (!en_fermant && tout_copie(f))
             ++g_ouvertures;
     } else if (drapeaux & SQLITE_SHM_UNLOCK) {
@@ -148,6 +151,11 @@ int ouvertures()
 int points()
 {
     return g_points.load();
+}
+
+int debuts()
+{
+    return g_debuts.load();
 }
 
 } // namespace vfs_fenetre

@@ -28,5 +28,8 @@ int ouvertures();
 // Checkpoint calls of this process that asked for SQLite's checkpoint lock,
 // made or not, outside a closing connection's.
 int points();
+// Checkpoints of this process begun: SQLite's checkpoint lock granted,
+// outside a closing connection's own checkpoint.
+int debuts();
 
 } // namespace vfs_fenetre

@@ -209,6 +209,9 @@ Essai remettre_a_zero(sqlite3* db, Regle& r)
                             premier ? std::min(reste, attente_des_lecteurs(r)) : reste, borne);
             premier = false;
             verrou.rendre();
+        } else if (!verrou.ouvert()) {
+            // No checkpoint is made without it: the moment is not spent on it.
+            return {Point{}, Obstacle::SansVerrou};
         } else {
             e = {Point{}, Obstacle::AutrePoint};
         }
@@ -259,6 +262,10 @@ int apres_commit(void* contexte, sqlite3* db, const char* base, int trames)
     case Obstacle::LecteurRecent:
         // The next commit starts the log again, or leaves that reader
         // behind and its restart sees it.
+        break;
+    case Obstacle::SansVerrou:
+        // Opened again at the next commit past the bound; the thread says
+        // why the log is held.
         break;
     case Obstacle::AutrePoint:
     case Obstacle::Ecrivains:

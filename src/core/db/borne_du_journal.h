@@ -30,7 +30,8 @@
 // as the next commit starts the log again itself where no reader holds it.
 // A writer waits for that lock only within its moment, and marks that it
 // waits: the other checkpoints of the file, in this program or another,
-// end their copy and give way to it.
+// end their copy and give way to it. A lock file that cannot be opened
+// costs it no moment: no checkpoint is made without it.
 //
 // A reader that holds an earlier state of the file (a report, a backup,
 // another program) keeps the log from there: nothing makes the log start
@@ -111,6 +112,7 @@ enum class Obstacle {
     LecteurAnterieur,   // a reader on an earlier state: frames were left uncopied
     LecteurRecent,      // everything copied; a reader stayed on the newest state
     Ecrivains,          // everything copied; other writers kept the write lock
+    SansVerrou,         // no call: the file's checkpoint lock cannot be opened
     Erreur,             // SQLite's error, or an interrupt
 };
 struct Essai {

@@ -80,7 +80,7 @@ QString fichier_du_verrou(const QString& chemin_base)
     return chemin_canonique(chemin_base) + QStringLiteral("-verrou");
 }
 
-Verrou::Verrou(const QString& chemin_base) : m_verrou(fichier_du_verrou(chemin_base)) {}
+Verrou::Verrou(const QString& chemin_base) : m_verrou(fichier_du_verrou(chemin_base), chemin_base) {}
 
 Verrou Verrou::de(sqlite3* db)
 {

@@ -39,7 +39,10 @@ struct Index {
 // `db` has read the file since it opened (its mapping is there).
 Index lire_index(sqlite3* db);
 
-// The checkpoint lock of one file, for one holder.
+// The checkpoint lock of one file, for one holder. Its file has the
+// database's rights, and a take holds only on the file its path names then
+// (platform/verrou_partage.h): a lock file deleted while programs run splits
+// the lock for the hold under way at most.
 class Verrou {
 public:
     // The lock of the database at `chemin_base` (whatever path names it).
@@ -47,8 +50,9 @@ public:
     // The lock of `db`'s main file.
     static Verrou de(sqlite3* db);
 
-    // The lock file could be opened (or made): without it no checkpoint is
-    // ever taken, and the log waits for the closing one.
+    // The lock file is open (or made): without it no checkpoint is taken,
+    // and the log waits for the closing one, or for a later take that
+    // opens it.
     bool ouvert() const { return m_verrou.ouvert(); }
     bool prendre() { return m_verrou.prendre(); }
     void rendre() { m_verrou.rendre(); }

@@ -7,6 +7,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -38,19 +39,39 @@ void deverrouiller(void* fichier, DWORD octet)
 
 } // namespace
 
-VerrouPartage::VerrouPartage(const QString& chemin)
+VerrouPartage::VerrouPartage(const QString& chemin, const QString& modele) : m_chemin(chemin), m_modele(modele)
 {
-    const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(chemin.utf16()), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    m_fichier = h == INVALID_HANDLE_VALUE ? nullptr : h;
+    ouvrir();
 }
 
 VerrouPartage::~VerrouPartage()
 {
+    fermer();
+}
+
+bool VerrouPartage::ouvrir()
+{
+    if (m_chemin.isEmpty())
+        return false;
+    // Without FILE_SHARE_DELETE, as SQLite opens the database, its -wal and
+    // -shm: nobody deletes or renames the file while a holder has it open.
+    // The file takes the rights its folder gives, as SQLite's do.
+    const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(m_chemin.utf16()), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+    m_fichier = h == INVALID_HANDLE_VALUE ? nullptr : h;
+    m_marque = false;
+    return m_fichier != nullptr;
+}
+
+void VerrouPartage::fermer()
+{
     // Closing the handle lets its locks go.
     if (m_fichier)
         CloseHandle(static_cast<HANDLE>(m_fichier));
+    m_fichier = nullptr;
+    m_tenu = false;
+    m_marque = false;
 }
 
 bool VerrouPartage::ouvert() const
@@ -60,8 +81,11 @@ bool VerrouPartage::ouvert() const
 
 bool VerrouPartage::prendre()
 {
-    if (!m_tenu && m_fichier)
-        m_tenu = verrouiller(m_fichier, LOCKFILE_EXCLUSIVE_LOCK, 0);
+    if (m_tenu)
+        return true;
+    if (!m_fichier && !ouvrir())
+        return false;
+    m_tenu = verrouiller(m_fichier, LOCKFILE_EXCLUSIVE_LOCK, 0);
     return m_tenu;
 }
 
@@ -112,23 +136,77 @@ struct flock octet_de_la_marque(short type)
 }
 #endif
 
+// The rights of the file at `modele` given to the lock file open on `fd`,
+// where they differ: as root its owner and group, as SQLite gives its -wal
+// and -shm; otherwise its group, which only the file's owner, member of that
+// group, may give (SQLite does not, but makes its files again where this one
+// stays); then its permission bits, whatever the umask made.
+void donner_les_droits(int fd, const QString& modele)
+{
+    struct stat m{};
+    struct stat f{};
+    if (modele.isEmpty() || ::stat(QFile::encodeName(modele).constData(), &m) != 0 || ::fstat(fd, &f) != 0)
+        return;
+    // Refused where this account may not: the file stays as it is.
+    bool fait = true;
+    if (::geteuid() == 0) {
+        if (f.st_uid != m.st_uid || f.st_gid != m.st_gid)
+            fait = ::fchown(fd, m.st_uid, m.st_gid) == 0;
+    } else if (f.st_gid != m.st_gid) {
+        fait = ::fchown(fd, uid_t(-1), m.st_gid) == 0;
+    }
+    const mode_t bits = m.st_mode & 0777;
+    if ((f.st_mode & 0777) != bits)
+        fait = ::fchmod(fd, bits) == 0 && fait;
+    (void)fait;
+}
+
+// The descriptor `fd` is on the file `chemin` names now.
+bool nomme_par(int fd, const QString& chemin)
+{
+    struct stat f{};
+    struct stat c{};
+    return ::fstat(fd, &f) == 0 && ::stat(QFile::encodeName(chemin).constData(), &c) == 0 && f.st_dev == c.st_dev
+           && f.st_ino == c.st_ino;
+}
+
 } // namespace
 
-VerrouPartage::VerrouPartage(const QString& chemin)
+VerrouPartage::VerrouPartage(const QString& chemin, const QString& modele) : m_chemin(chemin), m_modele(modele)
 {
-    const QByteArray nom = QFile::encodeName(chemin);
+    ouvrir();
+}
+
+VerrouPartage::~VerrouPartage()
+{
+    fermer();
+}
+
+bool VerrouPartage::ouvrir()
+{
+    if (m_chemin.isEmpty())
+        return false;
+    const QByteArray nom = QFile::encodeName(m_chemin);
     m_fichier = ::open(nom.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // A file another account made, which this one may only read, is
     // locked all the same.
     if (m_fichier < 0)
         m_fichier = ::open(nom.constData(), O_RDONLY | O_CLOEXEC);
+    m_marque = false;
+    if (m_fichier < 0)
+        return false;
+    donner_les_droits(m_fichier, m_modele);
+    return true;
 }
 
-VerrouPartage::~VerrouPartage()
+void VerrouPartage::fermer()
 {
-    // Closing the descriptor lets its locks go.
+    // Closing the descriptor lets its locks go, the mark with them.
     if (m_fichier >= 0)
         ::close(m_fichier);
+    m_fichier = -1;
+    m_tenu = false;
+    m_marque = false;
 }
 
 bool VerrouPartage::ouvert() const
@@ -138,9 +216,21 @@ bool VerrouPartage::ouvert() const
 
 bool VerrouPartage::prendre()
 {
-    if (!m_tenu && m_fichier >= 0)
-        m_tenu = ::flock(m_fichier, LOCK_EX | LOCK_NB) == 0;
-    return m_tenu;
+    if (m_tenu)
+        return true;
+    if (m_fichier < 0 && !ouvrir())
+        return false;
+    if (::flock(m_fichier, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // Checked once held: a file deleted or replaced after this check is
+    // seen at the next take.
+    if (!nomme_par(m_fichier, m_chemin)) {
+        fermer();
+        ouvrir();
+        return false;
+    }
+    m_tenu = true;
+    return true;
 }
 
 void VerrouPartage::rendre()

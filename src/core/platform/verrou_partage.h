@@ -3,28 +3,53 @@
 // of its own. Each holder opens the file with a descriptor (a handle) of its
 // own: two threads of one program exclude each other as two programs do,
 // and the system lets a holder's lock go when it ends, killed or not. The
-// file is made at the first use and never deleted: of two programs, one
-// holding the lock on a file the other has just removed and made again,
-// neither would exclude the other.
+// file is made at the first use and never deleted by a holder.
+//
+// A user may still delete it (an empty file looks like litter) or put
+// another in its place: a holder whose descriptor is on a file the path no
+// longer names would exclude nobody who opens the path now. So a take holds
+// only on the file the path names at that moment: checked after each take,
+// a take on any other file is let go, the path opened again (the file made
+// again where it is missing) and the take counted as failed, as when
+// another holds the lock; the caller tries again at its own next turn. A
+// deleted file splits the lock for the hold under way at most. On Windows
+// the file cannot be deleted or renamed while a holder has it open.
+//
+// The file gets the rights of the file it guards (`modele`), as SQLite gives
+// its -wal and -shm those of the database: its permission bits whatever the
+// umask, and its group where this account may give it (as root, its owner
+// and group), so that every account that may write the guarded file can take
+// the lock. A file that cannot be opened (another account's that this one
+// may not read, a dangling link) is tried again at each take.
 //
 // The system does not serve a lock's waiters in order: a holder that takes
 // it again at once may keep a waiter from it for good. So a waiter can leave
-// a mark that the holders see, and give way to.
+// a mark that the holders see, and give way to. A mark lives on the
+// descriptor: when a take opens the path again, the mark is left with the
+// old one, and the waiter's next `marquer(true)` marks the file the path
+// names.
+//
+// One thread uses a holder, but for `attendu()`, which another thread may
+// ask while this one holds the lock: the descriptor changes only in a take,
+// never while the lock is held.
 #include <QString>
 
 namespace platform {
 
 class VerrouPartage {
 public:
-    // Opens (or makes) the file at `chemin`; takes nothing yet.
-    explicit VerrouPartage(const QString& chemin);
+    // Opens (or makes) the file at `chemin`, with the rights of the file at
+    // `modele` where it is given and exists; takes nothing yet.
+    explicit VerrouPartage(const QString& chemin, const QString& modele = {});
     ~VerrouPartage();
     VerrouPartage(const VerrouPartage&) = delete;
     VerrouPartage& operator=(const VerrouPartage&) = delete;
 
-    // The file could be opened: without it, nothing is ever taken.
+    // The file is open: without it, nothing is ever taken. A take tries to
+    // open it again.
     bool ouvert() const;
-    // Takes the lock without waiting; true when this holder has it.
+    // Takes the lock without waiting; true when this holder has it, on the
+    // file the path names.
     bool prendre();
     void rendre();
     bool tenu() const { return m_tenu; }
@@ -35,6 +60,11 @@ public:
     bool attendu() const;
 
 private:
+    bool ouvrir();
+    void fermer();
+
+    QString m_chemin;
+    QString m_modele;
 #ifdef Q_OS_WIN
     void* m_fichier = nullptr;
 #else

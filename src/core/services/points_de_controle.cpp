@@ -122,9 +122,8 @@ PointsDeControle::PointsDeControle(const QString& chemin, Options options)
     r.place = QStorageInfo(QFileInfo(m_chemin).absolutePath()).bytesAvailable();
     regler_bornes(r);
     if (!m_verrou.ouvert())
-        journal()->warn("⚠️ Points de contrôle : le verrou {} ne s'ouvre pas ; le journal de {} attend la fermeture "
-                        "du programme",
-                        verrou_des_points::fichier_du_verrou(m_chemin).toStdString(), m_chemin.toStdString());
+        journal()->warn("⚠️ Points de contrôle : {} ; le journal de {} grandit jusqu'à ce qu'il s'ouvre",
+                        cause_sans_verrou().toStdString(), m_chemin.toStdString());
     // From now on no connection checkpoints below the hard bound: this
     // thread does.
     ++m_regle.placements;
@@ -179,6 +178,12 @@ sqlite3* PointsDeControle::connexion(sqlite3*& place, const char* vfs)
     return db;
 }
 
+QString PointsDeControle::cause_sans_verrou() const
+{
+    return QStringLiteral("le fichier de verrou %1 ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui")
+        .arg(verrou_des_points::fichier_du_verrou(m_chemin));
+}
+
 void PointsDeControle::noter_erreur(sqlite3* db, const Regard& r, const char* quoi)
 {
     NatureErreurDb nature = nature_erreur_db(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
@@ -226,8 +231,11 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, qint64 
         // file's checkpoint lock makes the restart itself.
         if (essai > 0 && (arret_dans(m_options.pause_ms) || ecrivain_en_attente()))
             return false;
-        if (!m_verrou.prendre())
-            continue;   // another program's checkpoint runs
+        if (!m_verrou.prendre()) {
+            if (!m_verrou.ouvert())
+                return false;   // no checkpoint without the lock file
+            continue;           // another program's checkpoint runs
+        }
         const borne_du_journal::Essai e =
             borne_du_journal::recommencer(m_verrou, db, mode, attente_ms, trames_min);
         m_verrou.rendre();
@@ -249,6 +257,8 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, qint64 
             return false;
         case Obstacle::AutrePoint:   // another program's checkpoint runs
             break;
+        case Obstacle::SansVerrou:
+            return false;
         case Obstacle::Ecrivains:
             m_ecrivains = true;
             break;
@@ -351,7 +361,8 @@ void PointsDeControle::signaler(const Regard& r, Signal& s) const
     s.dit = true;
     // What holds the log now, whoever's checkpoint last ran: the readers are
     // seen by the writers' copies as well as by the thread's.
-    const QString cause = !m_erreur.isEmpty()                                    ? m_erreur
+    const QString cause = !m_verrou.ouvert()                                     ? cause_sans_verrou()
+                          : !m_erreur.isEmpty()                                  ? m_erreur
                           : borne_du_journal::lecteur_vu(m_regle) || m_lecteur_recent ? CAUSE_LECTEUR
                           : m_ecrivains || m_regle.echecs > s.echecs            ? CAUSE_PAS_DE_PAUSE
                                                                                 : CAUSE_VITESSE;

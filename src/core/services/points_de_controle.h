@@ -22,7 +22,12 @@
 // log's index, read under that lock, shows frames not yet copied
 // (verrou_des_points.h: this system's SQLite has the WAL-reset race). A look
 // that finds the lock held, or a writer waiting for it, gives way; a copy
-// under way ends as soon as a writer comes to wait for it.
+// under way ends as soon as a writer comes to wait for it. The thread keeps
+// its hold of the lock for its life, and each take checks that it holds the
+// file the lock's path names then: a lock file deleted meanwhile is opened
+// (made) again at that take, which gives way. A lock file that cannot be
+// opened is tried again at every look that is due; meanwhile no checkpoint
+// is made, and the log held past the bound is said with that cause.
 //
 // A passive checkpoint copies the log but cannot make it start again from
 // its beginning: only a writer does, once everything is copied and no reader
@@ -157,6 +162,8 @@ private:
     // the thread's own that changes nothing starts the log again, where no
     // reader holds it, and SQLite cuts the file (journal_size_limit).
     void rendre_le_fichier(const Regard& r);
+    // What holds the log while the file's checkpoint lock cannot be opened.
+    QString cause_sans_verrou() const;
     // The French sentence of `db`'s last error, logged when it is new.
     void noter_erreur(sqlite3* db, const Regard& r, const char* quoi);
     // Says a log held past the bound, once, and its return under it.

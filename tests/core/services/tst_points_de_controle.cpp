@@ -20,16 +20,18 @@
 // lecture <file> <MB> <ms>" commits a burst, then holds a read of that state;
 // "--jusqu-au-refus <dir> <0|1>" sells on a file in <dir> until the first
 // refusal, with SQLite's checkpoints or the program's, and says how many;
-// "--ventes-gardees <dir> <others> <ms> <us>" sells on a file in <dir> beside
-// <others> programs of "--vendeur-garde <file> <n> <ms> <us>", every one with
-// its books and its checkpoint thread, a checkpoint's window of SQLite's
-// WAL-reset race widened by <us>, and says what the file kept.
+// "--ventes-gardees <dir> <others> <ms> <us> <0|1>" sells on a file in <dir>
+// beside <others> programs of "--vendeur-garde <file> <n> <ms> <us>", every
+// one with its books and its checkpoint thread, a checkpoint's window of
+// SQLite's WAL-reset race widened by <us>, the lock file deleted meanwhile
+// or not, and says what the file kept.
 //
 // Every process of it runs on the test's VFS (support/vfs_fenetre.h), which
 // counts the checkpoints begun on a log all copied.
 #include "core/db/borne_du_journal.h"
 #include "core/db/config.h"
 #include "core/db/session.h"
+#include "core/db/verrou_des_points.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/points_de_controle.h"
 #include "core/signals/global_signals.h"
@@ -49,6 +51,7 @@
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -348,7 +351,9 @@ void executer(sqlite3* db, const QString& sql)
 // another program begun before the burst; "ecritures": another program
 // writing without a moment between its burst and its next transaction, left
 // open; "disque": a disk that kept room for the log only, not for the file
-// to take it (a small file system of the file's own).
+// to take it (a small file system of the file's own); "verrou": a lock file
+// that cannot be opened (its name a link into a folder that does not exist,
+// which binds root too), the link removed once said.
 QStringList journal_tenu(const QString& fichier, const QString& cause)
 {
     JournalCapture capture(QStringLiteral("core.services.points_de_controle"));
@@ -356,6 +361,11 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
     o.borne_octets = 2 * MO;
     o.borne_dure_octets = 4 * MO;
     o.signal_ms = 500;
+    const QString verrou = verrou_des_points::fichier_du_verrou(fichier);
+    if (cause == QStringLiteral("verrou")) {
+        QFile::remove(verrou);
+        QFile::link(QFileInfo(fichier).absolutePath() + QStringLiteral("/absent/verrou"), verrou);
+    }
     PointsDeControle points(fichier, o);
     sqlite3* autre = nullptr;
     sqlite3_open_v2(QFile::encodeName(fichier).constData(), &autre, SQLITE_OPEN_READWRITE, nullptr);
@@ -371,6 +381,8 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         for (int i = 0; i < 6; ++i)
             rafale += QStringLiteral("INSERT INTO lest VALUES (randomblob(1048576));");
         executer(autre, rafale + QStringLiteral("COMMIT; BEGIN IMMEDIATE; INSERT INTO lest VALUES (1);"));
+    } else if (cause == QStringLiteral("verrou")) {
+        lester(QStringLiteral("lest"), 6, false);
     } else {
         plein.open(QIODevice::WriteOnly);
         const QByteArray mo(int(MO), '\0');
@@ -390,6 +402,8 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
     QTest::qWait(1000);
     if (cause == QStringLiteral("disque"))
         plein.remove();
+    else if (cause == QStringLiteral("verrou"))
+        QFile::remove(verrou);
     else
         executer(autre, QStringLiteral("COMMIT"));
     session_scope([](Session& s) { s.exec(QStringLiteral("CREATE TABLE apres (x INTEGER)")); });
@@ -446,13 +460,16 @@ int vendeur_garde(const QString& fichier, const QString& n, int duree_ms, int so
     pret.close();
     attendre_le_depart(fichier);
     vfs_fenetre::elargir(sommeil_us);
+    const int debuts = vfs_fenetre::debuts();
     const VentesNotees v = vendre_en_notant(boutique, duree_ms);
+    const int commences = vfs_fenetre::debuts() - debuts;
     QFile ids(fichier + QStringLiteral(".vendues") + n);
     ids.open(QIODevice::WriteOnly);
     for (const qint64 id : v.ids)
         ids.write(QByteArray::number(id) + '\n');
     ids.close();
-    std::printf("\nrefusées : %d\nouvertures : %d\n", v.refusees, vfs_fenetre::ouvertures());
+    std::printf("\nrefusées : %d\nouvertures : %d\npoints commencés : %d\n", v.refusees, vfs_fenetre::ouvertures(),
+                commences);
     return 0;
 }
 
@@ -465,10 +482,12 @@ QString valeur(const QString& sortie, const QString& marque)
 // A shop in `dossier` selling without pause for `duree_ms` beside `autres`
 // other programs on its file, all with their books and their checkpoint
 // threads, each checkpoint's window held open `sommeil_us` where it finds
-// the log all copied. Then the file is read afresh: prints its integrity
-// check, the acknowledged sales it lacks, those refused, and the window's
-// openings of every process.
-int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil_us)
+// the log all copied; with `supprimer_verrou`, the file's checkpoint lock
+// deleted a second into the sales, as a user tidying the folder would. Then
+// the file is read afresh: prints its integrity check, the acknowledged
+// sales it lacks, those refused, the window's openings of every process, and
+// the checkpoints they began while they sold.
+int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil_us, bool supprimer_verrou)
 {
     spdlog::set_level(spdlog::level::off);
     const QString fichier = boutique_dans(dossier);
@@ -488,7 +507,11 @@ int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil
     va.open(QIODevice::WriteOnly);
     va.close();
     vfs_fenetre::elargir(sommeil_us);
+    if (supprimer_verrou)
+        QTimer::singleShot(1000, [fichier] { QFile::remove(verrou_des_points::fichier_du_verrou(fichier)); });
+    int commences = vfs_fenetre::debuts();
     VentesNotees toutes = vendre_en_notant(boutique, duree_ms);
+    commences = vfs_fenetre::debuts() - commences;
     vfs_fenetre::elargir(0);
     int ouvertures = vfs_fenetre::ouvertures();
     for (int i = 0; i < autres; ++i) {
@@ -502,6 +525,7 @@ int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil
         const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
         toutes.refusees += valeur(sortie, QStringLiteral("\nrefusées : ")).toInt();
         ouvertures += valeur(sortie, QStringLiteral("\nouvertures : ")).toInt();
+        commences += valeur(sortie, QStringLiteral("\npoints commencés : ")).toInt();
         QFile ids(fichier + QStringLiteral(".vendues") + QString::number(i));
         ids.open(QIODevice::ReadOnly);
         for (const QByteArray& ligne : ids.readAll().split('\n'))
@@ -528,8 +552,9 @@ int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil
     sqlite3_finalize(q);
     sqlite3_close_v2(db);
     const auto absentes = std::count_if(toutes.ids.begin(), toutes.ids.end(), [&](qint64 id) { return !gardees.contains(id); });
-    std::printf("\nvendues : %zu\nrefusées : %d\nabsentes : %lld\nintégrité : %s\nouvertures : %d\n", toutes.ids.size(),
-                toutes.refusees, qint64(absentes), integrite.trimmed().left(200).toUtf8().constData(), ouvertures);
+    std::printf("\nvendues : %zu\nrefusées : %d\nabsentes : %lld\nintégrité : %s\nouvertures : %d\npoints commencés : %d\n",
+                toutes.ids.size(), toutes.refusees, qint64(absentes), integrite.trimmed().left(200).toUtf8().constData(),
+                ouvertures, commences);
     return 0;
 }
 
@@ -829,12 +854,16 @@ private slots:
             << QStringLiteral("ecritures")
             << QStringLiteral("les écritures et les lectures du fichier ne lui laissent pas le moment");
         QTest::newRow("le disque plein") << QStringLiteral("disque") << QStringLiteral("le disque est plein");
+        QTest::newRow("un verrou qui ne s'ouvre pas")
+            << QStringLiteral("verrou")
+            << QStringLiteral("le fichier de verrou <verrou> ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui");
     }
 
     void journal_tenu_dit()
     {
         QFETCH(QString, cause);
         QFETCH(QString, dite);
+        dite.replace(QStringLiteral("<verrou>"), verrou_des_points::fichier_du_verrou(m_base->db_path()));
         QStringList lignes;
         if (cause == QStringLiteral("disque")) {
             if (!petit_disque_possible())
@@ -867,23 +896,34 @@ private slots:
     // every sale each program was told was made. On a RAM disk of the
     // test's own where the machine lets it mount one: sales there are fast
     // enough to pass the log's bounds every second.
+    //
+    // The checkpoints are made all the same: the programs together begin
+    // one a second of sales at least (one program selling without pause
+    // begins about a dozen), so that none is there to widen cannot hold by
+    // making none. A lock file deleted while they sell splits their lock
+    // for one hold at most.
     void ventes_gardees_data()
     {
         QTest::addColumn<int>("autres");
         QTest::addColumn<int>("sommeil_us");
-        QTest::newRow("un programme, fenêtre tenue ouverte") << 0 << 800;
-        QTest::newRow("deux programmes, fenêtre tenue ouverte") << 1 << 800;
-        QTest::newRow("quatre programmes, fenêtre tenue ouverte") << 3 << 800;
-        QTest::newRow("quatre programmes, fenêtre comptée") << 3 << 0;
+        QTest::addColumn<bool>("supprimer_verrou");
+        QTest::newRow("un programme, fenêtre tenue ouverte") << 0 << 800 << false;
+        QTest::newRow("deux programmes, fenêtre tenue ouverte") << 1 << 800 << false;
+        QTest::newRow("quatre programmes, fenêtre tenue ouverte") << 3 << 800 << false;
+        QTest::newRow("quatre programmes, fenêtre comptée") << 3 << 0 << false;
+        QTest::newRow("deux programmes, verrou supprimé, fenêtre tenue ouverte") << 1 << 800 << true;
     }
 
     void ventes_gardees()
     {
         QFETCH(int, autres);
         QFETCH(int, sommeil_us);
+        QFETCH(bool, supprimer_verrou);
+        constexpr int DUREE_MS = 5000;
         const QString dossier = m_base->folder() + QStringLiteral("/disque_des_ventes");
-        const QStringList arguments{QStringLiteral("--ventes-gardees"), dossier, QString::number(autres),
-                                    QStringLiteral("5000"), QString::number(sommeil_us)};
+        const QStringList arguments{QStringLiteral("--ventes-gardees"), dossier,
+                                    QString::number(autres),      QString::number(DUREE_MS),
+                                    QString::number(sommeil_us),  QString::number(int(supprimer_verrou))};
         QString sortie;
         if (petit_disque_possible()) {
             sortie = sur_un_petit_disque(dossier, QStringLiteral("1g"), arguments);
@@ -897,13 +937,15 @@ private slots:
         }
         QVERIFY2(sortie.contains(QStringLiteral("\nintégrité : ")), qPrintable(sortie.right(500)));
         const auto lu = [&](const char* marque) { return valeur(sortie, QString::fromUtf8(marque)); };
-        qInfo("%s ventes, %s refusées, %s absentes, %s points commencés sur un journal tout copié", qPrintable(lu("\nvendues : ")),
-              qPrintable(lu("\nrefusées : ")), qPrintable(lu("\nabsentes : ")), qPrintable(lu("\nouvertures : ")));
+        qInfo("%s ventes, %s refusées, %s absentes, %s points commencés dont %s sur un journal tout copié",
+              qPrintable(lu("\nvendues : ")), qPrintable(lu("\nrefusées : ")), qPrintable(lu("\nabsentes : ")),
+              qPrintable(lu("\npoints commencés : ")), qPrintable(lu("\nouvertures : ")));
         QCOMPARE(lu("\nintégrité : "), QStringLiteral("ok"));
         QCOMPARE(lu("\nabsentes : "), QStringLiteral("0"));
         QCOMPARE(lu("\nrefusées : "), QStringLiteral("0"));
         QCOMPARE(lu("\nouvertures : "), QStringLiteral("0"));
         QVERIFY(lu("\nvendues : ").toInt() > 0);
+        QVERIFY2(lu("\npoints commencés : ").toInt() >= DUREE_MS / 1000, qPrintable(lu("\npoints commencés : ")));
     }
 
     // Short of disk room the log leaves the shop file the room to grow:
@@ -962,9 +1004,9 @@ int main(int argc, char** argv)
     // Before any connection, and before the checkpoints' own VFS wraps the default one.
     vfs_fenetre::installer();
     QCoreApplication app(argc, argv);
-    if (argc >= 6 && QByteArray(argv[1]) == "--ventes-gardees")
+    if (argc >= 7 && QByteArray(argv[1]) == "--ventes-gardees")
         return ventes_gardees(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt(),
-                              QByteArray(argv[5]).toInt());
+                              QByteArray(argv[5]).toInt(), QByteArray(argv[6]) == "1");
     if (argc >= 6 && QByteArray(argv[1]) == "--vendeur-garde")
         return vendeur_garde(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                              QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt());
