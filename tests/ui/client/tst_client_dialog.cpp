@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(w.total_debt_label->text(), QStringLiteral("💰 Dettes: 1,500 FCFA"));
         QCOMPARE(valeur("Total clients"), QStringLiteral("4"));
         // A reload shows everyone again; the search text stays.
-        QTest::qWait(120);
+        QTRY_VERIFY(!w._processing);
         emit w.shortcut_f5->activated();
         QCOMPARE(w.client_table->get_client_count(), 4);
         QCOMPARE(w.search_input->text(), QStringLiteral("70 00"));
@@ -239,12 +239,12 @@ private slots:
                 fenetre = qobject_cast<ClientDialog*>(w);
                 QVERIFY(fenetre);
                 activer(fenetre);
-                QTest::qWait(150);   // past the opening load's guard
+                QTRY_VERIFY(!fenetre->_processing);   // past the opening load's guard
                 const int avant = fenetre->nombre_chargements;
                 QTest::keyClick(fenetre, Qt::Key_F2);
                 chargements = fenetre->nombre_chargements - avant;
                 lignes = noms(fenetre->client_table);
-                QTest::qWait(150);
+                QTRY_VERIFY(!fenetre->_processing);
                 // Deleting a debtor: confirmed, then refused with its reason.
                 const int row = lignes.indexOf(QStringLiteral("Yaya"));
                 fenetre->client_table->materialiser_ligne(row);
@@ -314,7 +314,7 @@ private slots:
             [&](QWidget* w) {
                 auto* fenetre = qobject_cast<ClientDialog*>(w);
                 QVERIFY(fenetre);
-                QTest::qWait(150);   // past the opening load's guard
+                QTRY_VERIFY(!fenetre->_processing);   // past the opening load's guard
                 const int row = noms(fenetre->client_table).indexOf(QStringLiteral("Awa"));
                 fenetre->client_table->materialiser_ligne(row);
                 fenetre->client_table->table->cellWidget(row, 3)->findChild<QPushButton*>(QStringLiteral("btn_pay"))->click();
@@ -367,7 +367,7 @@ private slots:
         inserer_client(QStringLiteral("Awa"));
         ClientDialog fenetre;
         QCOMPARE(noms(fenetre.client_table), (QStringList{QStringLiteral("Awa"), QStringLiteral("Client divers")}));
-        QTest::qWait(150);   // past the opening load's guard
+        QTRY_VERIFY(!fenetre._processing);   // past the opening load's guard
         test_support::executer_sql(QStringLiteral("ALTER TABLE \"Clients\" RENAME TO clients_caches"));
         Pilote p({fermer});
         fenetre.load_clients();
@@ -383,7 +383,7 @@ private slots:
         inserer_client(QStringLiteral("Awa"));
         const GestionnaireAccesSimple admin(Autorisation::ADMIN);
         ClientDialog w(nullptr, std::nullopt, &admin);
-        QTest::qWait(150);   // past the opening load's guard
+        QTRY_VERIFY(!w._processing);   // past the opening load's guard
         const int row = noms(w.client_table).indexOf(QStringLiteral("Awa"));
         Pilote p({oui, fermer});
         w.client_table->table->cellWidget(row, 3)->findChild<QPushButton*>(QStringLiteral("btn_delete"))->click();
@@ -412,7 +412,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         activer(&w);
-        QTest::qWait(150);   // past the opening load's guard
+        QTRY_VERIFY(!w._processing);   // past the opening load's guard
         const int row = noms(w.client_table).indexOf(QStringLiteral("Moussa"));
         QVERIFY(row > 0);
         QTableWidget* table = w.client_table->table;
@@ -528,7 +528,7 @@ private slots:
             auto* fenetre = qobject_cast<ClientDialog*>(w);
             QVERIFY(fenetre);
             activer(fenetre);
-            QTest::qWait(150);   // past the opening load's guard
+            QTRY_VERIFY(!fenetre->_processing);   // past the opening load's guard
             if (!g.bouton) {
                 QTest::keyClick(fenetre, Qt::Key_F2);
             } else {

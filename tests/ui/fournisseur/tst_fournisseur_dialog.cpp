@@ -92,7 +92,7 @@ private slots:
         inserer_fournisseur(QStringLiteral("Sodima"));
         FournisseurDialog fenetre;
         QCOMPARE(fenetre.fournisseurs.size(), size_t(1));
-        QTest::qWait(150);   // past the opening load's guard
+        QTRY_VERIFY(!fenetre._processing);   // past the opening load's guard
         test_support::executer_sql(QStringLiteral("ALTER TABLE \"Fournisseurs\" RENAME TO fournisseurs_caches"));
         Pilote p({fermer});
         fenetre.load_fournisseurs();
@@ -228,7 +228,7 @@ private slots:
         FournisseurDialog w;
         QCOMPARE(w.stat_labels.value(QStringLiteral("💰 Dette totale"))->text(), QStringLiteral("1,250,000 FCFA"));
         test_support::vider_tables({"Fournisseurs"});
-        QTest::qWait(120);
+        QTRY_VERIFY(!w._processing);
         w.load_fournisseurs();
         QStringList textes;
         for (const char* t : {"🏢 Total", "📞 Avec téléphone", "💰 Dette totale", "📧 Avec email"})
@@ -245,16 +245,16 @@ private slots:
         QCOMPARE(w.nombre_chargements, 1);
         emit w.shortcut_f5->activated();
         QCOMPARE(w.nombre_chargements, 1);   // within the opening load's guard
-        QTest::qWait(120);
+        QTRY_VERIFY(!w._processing);
         emit w.shortcut_f5->activated();
         emit w.shortcut_f5->activated();
         QCOMPARE(w.nombre_chargements, 2);
-        QTest::qWait(120);
+        QTRY_VERIFY(!w._processing);
         FournisseurController autre;   // a change made elsewhere reloads the window once
         QVERIFY(autre.ajouter_fournisseur({{QStringLiteral("Nom_Fournisseur"), QStringLiteral("Bara")}}));
         QCOMPARE(w.nombre_chargements, 3);
         QCOMPARE(w.fournisseur_table->get_fournisseur_count(), 2);
-        QTest::qWait(120);
+        QTRY_VERIFY(!w._processing);
         {
             // The payment dialog has its own success box: the window adds none.
             Pilote p({fermer});
@@ -302,7 +302,7 @@ private slots:
         QFETCH(bool, supprime);
         const qint64 id = inserer_fournisseur(QStringLiteral("Sodima"), debt);
         FournisseurDialog w;
-        QTest::qWait(120);
+        QTRY_VERIFY(!w._processing);
         const int avant = w.nombre_chargements;
         QList<Pilote::Etape> etapes;
         for (int r : reponses)
@@ -436,15 +436,16 @@ private slots:
                 QTest::keyClicks(fenetre->search_input, QStringLiteral("cob"));
                 filtre = noms(fenetre->fournisseur_table).join(QLatin1Char(','));
                 fenetre->search_input->clear();
-                QTest::qWait(520);
+                QTRY_VERIFY(!fenetre->_showing_message);
                 fenetre->btn_dettes->click();
                 debiteurs = noms(fenetre->fournisseur_table);
+                QTRY_VERIFY(!fenetre->_processing);
                 emit fenetre->shortcut_f5->activated();   // the debtors stay until a reload
-                QTest::qWait(520);                         // past the success box's guard
+                QTRY_VERIFY(!fenetre->_showing_message && !fenetre->_processing);   // past the success box's guard
                 const int row = noms(fenetre->fournisseur_table).indexOf(QStringLiteral("Cobam"));
                 QVERIFY2(row >= 0, qPrintable(noms(fenetre->fournisseur_table).join(QLatin1Char(','))));
                 bouton(fenetre->fournisseur_table, row, "btn_delete")->click();
-                QTest::qWait(520);
+                QTRY_VERIFY(!fenetre->_showing_message && !fenetre->_processing && !fenetre->_adding);
                 avant = fenetre->nombre_chargements;
                 fenetre->btn_ajouter->click();
                 chargements = fenetre->nombre_chargements - avant;
@@ -536,7 +537,7 @@ private slots:
     {
         const qint64 id = inserer_fournisseur(QStringLiteral("Sodima"));
         FournisseurDialog w;
-        QTest::qWait(120);
+        QTRY_VERIFY(!w._processing);
         const int avant = w.nombre_chargements;
         QString nom_vu;
         Pilote p({
