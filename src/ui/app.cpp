@@ -1,6 +1,7 @@
 #include "ui/app.h"
 
 #include "core/utils/helpers.h"
+#include "ui/widgets/buttons/garde_entree.h"
 #include "ui/widgets/inputs/molette.h"
 
 #include <QApplication>
@@ -50,8 +51,10 @@ Application& Application::init(int& argc, char** argv, bool with_splash)
     }
     QCoreApplication::setApplicationName(m_name);
     QCoreApplication::setApplicationVersion(m_version);
-    // Before any window: a wheel scrolling a form never steps a field it passes.
+    // Before any window: a wheel scrolling a form never steps a field it
+    // passes, and a Return presses no button that did not ask for it.
     inputs::installer_garde_molette(*m_qapp);
+    boutons::installer_garde_entree(*m_qapp);
 
     // Qt's own texts (dialog buttons) in French.
     m_translator = std::make_unique<QTranslator>();

@@ -1,10 +1,15 @@
 // The login window driven as a user would: choosing an account, typing the
 // password, the warnings and error box, the accepted and rejected ends, the
-// password eye, the logo band and dragging the frameless window.
+// password eye, the logo band and dragging the frameless window. The
+// application is set up as the program's start sets it up (Application::init),
+// so that a Return meets the program's own rule for buttons: it runs the
+// login and never presses the eye, whose state a refusal or a warning
+// leaves alone.
 #include "core/auth/auth_fixtures.h"
 
 #include "core/controllers/auth_controller.h"
 #include "core/db/config.h"
+#include "ui/app.h"
 #include "ui/views/login_view.h"
 #include "support/test_support.h"
 
@@ -58,6 +63,12 @@ private:
     QTimer m_timer;
 };
 
+// What the eye button shows.
+QImage oeil(const LoginView& v)
+{
+    return v.toggle_password_btn->icon().pixmap(16, 16).toImage();
+}
+
 void choisir(LoginView& v, const QString& login)
 {
     const int i = v.user_combo->findData(login);
@@ -71,10 +82,15 @@ class TestLoginView : public QObject {
     Q_OBJECT
 private:
     test_support::TempAppFolder m_folder;
+    Application m_application{QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0")};
 
 private slots:
     void initTestCase()
     {
+        int argc = 1;
+        char nom[] = "tst_login_view";
+        char* argv[] = {nom, nullptr};
+        m_application.init(argc, argv, false);
         enregistrer_tables();
         // The window's own login file: the seeded administrator plus a seller,
         // an accountant and a disabled account.
@@ -148,6 +164,8 @@ private slots:
         QFETCH(QString, message);
         LoginView v;
         v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        const QImage cache = oeil(v);
         if (!login.isEmpty())
             choisir(v, login);
         QTest::keyClicks(v.password_edit, password);
@@ -157,6 +175,8 @@ private slots:
         BoiteCapturee boite;
         QTest::keyClick(v.password_edit, Qt::Key_Return);
         QCOMPARE(boite.vues, 1);
+        QCOMPARE(v.password_edit->echoMode(), QLineEdit::Password);
+        QCOMPARE(oeil(v), cache);
         QCOMPARE(boite.icon, QMessageBox::Warning);
         QCOMPARE(boite.titre, QStringLiteral("Erreur"));
         QCOMPARE(boite.texte, message);
@@ -170,8 +190,24 @@ private slots:
     {
         LoginView v;
         v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        const QImage cache = oeil(v);
         choisir(v, QStringLiteral("admin"));
-        v.toggle_password_visibility();
+        // Refused by Return: the password stays hidden, the eye as it was.
+        QTest::keyClicks(v.password_edit, QStringLiteral("faux"));
+        {
+            BoiteCapturee boite;
+            QTest::keyClick(v.password_edit, Qt::Key_Return);
+            QCOMPARE(boite.vues, 1);
+            QCOMPARE(boite.texte, QStringLiteral("Mot de passe incorrect"));
+        }
+        QCOMPARE(v.password_edit->echoMode(), QLineEdit::Password);
+        QCOMPARE(oeil(v), cache);
+        QCOMPARE(v.password_edit->text(), QString());
+
+        // Shown by the eye, refused by a click: shown it stays.
+        QTest::mouseClick(v.toggle_password_btn, Qt::LeftButton);
+        QVERIFY(oeil(v) != cache);
         QTest::keyClicks(v.password_edit, QStringLiteral("  "));   // blanks go to the check as typed
         {
             BoiteCapturee boite;

@@ -1,5 +1,4 @@
 #include "ui/widgets/depense/depense_form_dialog.h"
-#include "ui/widgets/buttons/sans_bouton_par_defaut.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/config/categories_depense.h"
@@ -75,11 +74,11 @@ DepenseFormDialog::DepenseFormDialog(QWidget* parent)
     setModal(true);
     setup_ui();
     setup_animations();
+    // Saved by " Enregistrer" or Ctrl+Return only: no button of the form is
+    // a default one (ui/widgets/buttons/garde_entree.h), so a Return in a
+    // field, or on the "✕" that has the keyboard at the opening, neither
+    // saves nor drops what was typed.
     setup_shortcuts();
-    // Saved by " Enregistrer" or Ctrl+Return only: a Return in a field, or
-    // on the "✕" that has the keyboard at the opening, neither saves nor
-    // drops what was typed.
-    sans_bouton_par_defaut(this);
 }
 
 void DepenseFormDialog::setup_ui()

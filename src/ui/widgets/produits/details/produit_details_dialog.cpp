@@ -1,7 +1,6 @@
 #include "ui/widgets/produits/details/produit_details_dialog.h"
 
 #include "ui/theme/icone.h"
-#include "ui/widgets/buttons/sans_bouton_par_defaut.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
 #include "ui/widgets/produits/details/info_widget.h"
@@ -21,10 +20,10 @@ ProduitDetailsDialog::ProduitDetailsDialog(const Produit& p, const QString& nom_
     setWindowTitle(QStringLiteral("Détails - ") + produit.nom);
     setMinimumSize(1100, 680);
     setModal(true);
+    // A Return typed in a tab's field presses nothing, neither the "✕" that
+    // has the keyboard at the opening nor a tab's button: none is a default
+    // one (ui/widgets/buttons/garde_entree.h).
     setup_ui();
-    // A Return typed in a tab's field presses nothing: neither the "✕" that
-    // has the keyboard at the opening nor a tab's button.
-    sans_bouton_par_defaut(this);
 }
 
 void ProduitDetailsDialog::setup_ui()
