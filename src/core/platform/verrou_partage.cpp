@@ -13,6 +13,16 @@
 
 namespace platform {
 
+VerrouPartage::VerrouPartage(const QString& chemin, const QString& modele) : m_chemin(chemin), m_modele(modele)
+{
+    ouvrir();
+}
+
+VerrouPartage::~VerrouPartage()
+{
+    fermer();
+}
+
 // The lock is the file's first byte, the waiters' marks the second: a mark
 // is a shared hold of it, which a holder asks about without taking it. On
 // Linux the lock itself is the whole file's `flock`, of the descriptor
@@ -38,16 +48,6 @@ void deverrouiller(void* fichier, DWORD octet)
 }
 
 } // namespace
-
-VerrouPartage::VerrouPartage(const QString& chemin, const QString& modele) : m_chemin(chemin), m_modele(modele)
-{
-    ouvrir();
-}
-
-VerrouPartage::~VerrouPartage()
-{
-    fermer();
-}
 
 bool VerrouPartage::ouvrir()
 {
@@ -171,16 +171,6 @@ bool nomme_par(int fd, const QString& chemin)
 }
 
 } // namespace
-
-VerrouPartage::VerrouPartage(const QString& chemin, const QString& modele) : m_chemin(chemin), m_modele(modele)
-{
-    ouvrir();
-}
-
-VerrouPartage::~VerrouPartage()
-{
-    fermer();
-}
 
 bool VerrouPartage::ouvrir()
 {

@@ -10,8 +10,8 @@
 #include "core/db/session.h"
 #include "core/signals/depense_controller_signals.h"
 #include "core/services/comptabilite_integration.h"
-#include "ui/app.h"
 #include "core/signals/global_signals.h"
+#include "support/application_du_programme.h"
 #include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
@@ -98,15 +98,11 @@ class TestDepenseDialog : public QObject {
     ProcessSignals m_signals;
     // Set up as the program's start sets it up: its buttons meet the
     // program's own rule for Return.
-    Application m_application{QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0")};
+    test_support::ApplicationDuProgramme m_application{"tst_depense_dialog"};
 
 private slots:
     void initTestCase()
     {
-        int argc = 1;
-        char nom[] = "tst_depense_dialog";
-        char* argv[] = {nom, nullptr};
-        m_application.init(argc, argv, false);
         qRegisterMetaType<DonneesDepense>();
     }
 

@@ -15,6 +15,7 @@
 #include "core/db/session.h"
 #include "core/services/auth_service.h"
 #include "core/signals/global_signals.h"
+#include "support/application_du_programme.h"
 #include "support/boutique_comptable.h"
 #include "support/evenements_boutique.h"
 #include "support/fixtures_factures.h"
@@ -22,7 +23,6 @@
 #include "support/pages_comptables.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
-#include "ui/app.h"
 #include "ui/views/login_view.h"
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
@@ -320,6 +320,18 @@ private:
     int m_profondeur = 0;
 };
 
+// A Return where the keyboard is in `fenetre` presses none of its buttons
+// and opens no window; the window after it is saved as `capture` where
+// PELVOR_CAPTURES names a folder.
+void entree_sans_effet(QWidget& fenetre, const QString& capture)
+{
+    const test_support::Reaction r = test_support::apres_la_touche(fenetre, Qt::Key_Return);
+    if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
+        fenetre.grab().save(dossier + QLatin1Char('/') + capture + QStringLiteral(".png"));
+    QVERIFY2(r.ouvertes.isEmpty(), qPrintable(r.ouvertes.join(QLatin1Char(','))));
+    QVERIFY2(r.presses.isEmpty(), qPrintable(r.presses.join(QLatin1Char(','))));
+}
+
 int nombre_ecritures_ouverture()
 {
     return session_scope([](Session& s) {
@@ -334,8 +346,9 @@ int nombre_ecritures_ouverture()
 class TstToucheEntree : public QObject {
     Q_OBJECT
 
-    Application m_application{QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0")};
     test_support::BoutiqueComptable m_boutique;
+    // Made once the shop's folders are there.
+    std::unique_ptr<test_support::ApplicationDuProgramme> m_application;
     // The administrator logged in, as the settings' users page needs.
     std::unique_ptr<AuthController> m_session;
     qint64 m_admin = 0;
@@ -344,13 +357,10 @@ class TstToucheEntree : public QObject {
 private slots:
     void initTestCase()
     {
-        int argc = 1;
-        char nom[] = "tst_touche_entree";
-        char* argv[] = {nom, nullptr};
-        m_application.init(argc, argv, false);
-        spdlog::set_level(spdlog::level::warn);
         QApplication::setQuitOnLastWindowClosed(false);
         m_boutique.ouvrir(true);
+        m_application = std::make_unique<test_support::ApplicationDuProgramme>("tst_touche_entree");
+        spdlog::set_level(spdlog::level::warn);
         QVERIFY(ModeController().set_mode(ModeController::MODE_EXPERT));
         const auto [admin, produit] = test_support::gerant_et_produit(QStringLiteral("gerant"));
         m_admin = admin;
@@ -396,11 +406,7 @@ private slots:
             journal.search_input->setFocus();
             QTest::keyClicks(journal.search_input, QStringLiteral("FAC"));
         }
-        const test_support::Reaction r = test_support::apres_la_touche(journal, Qt::Key_Return);
-        if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
-            journal.grab().save(dossier + QStringLiteral("/journal_apres_entree.png"));
-        QVERIFY2(r.ouvertes.isEmpty(), qPrintable(r.ouvertes.join(QLatin1Char(','))));
-        QVERIFY2(r.presses.isEmpty(), qPrintable(r.presses.join(QLatin1Char(','))));
+        entree_sans_effet(journal, QStringLiteral("journal_apres_entree"));
     }
 
     // The ledger's export clicked and its window dismissed: a Return in the
@@ -425,11 +431,7 @@ private slots:
             QVERIFY2(pilote.vus.value(0).startsWith(QStringLiteral("Export|")), qPrintable(pilote.vus.value(0)));
         }
         livre->combo_compte->setFocus();
-        const test_support::Reaction r = test_support::apres_la_touche(compta, Qt::Key_Return);
-        if (const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES"); !dossier.isEmpty())
-            compta.grab().save(dossier + QStringLiteral("/grand_livre_apres_entree.png"));
-        QVERIFY2(r.ouvertes.isEmpty(), qPrintable(r.ouvertes.join(QLatin1Char(','))));
-        QVERIFY2(r.presses.isEmpty(), qPrintable(r.presses.join(QLatin1Char(','))));
+        entree_sans_effet(compta, QStringLiteral("grand_livre_apres_entree"));
     }
 
     // Qt's own dialogs keep their buttons as Qt makes them: on the

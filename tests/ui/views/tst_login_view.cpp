@@ -9,8 +9,8 @@
 
 #include "core/controllers/auth_controller.h"
 #include "core/db/config.h"
-#include "ui/app.h"
 #include "ui/views/login_view.h"
+#include "support/application_du_programme.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -82,15 +82,11 @@ class TestLoginView : public QObject {
     Q_OBJECT
 private:
     test_support::TempAppFolder m_folder;
-    Application m_application{QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0")};
+    test_support::ApplicationDuProgramme m_application{"tst_login_view"};
 
 private slots:
     void initTestCase()
     {
-        int argc = 1;
-        char nom[] = "tst_login_view";
-        char* argv[] = {nom, nullptr};
-        m_application.init(argc, argv, false);
         enregistrer_tables();
         // The window's own login file: the seeded administrator plus a seller,
         // an accountant and a disabled account.

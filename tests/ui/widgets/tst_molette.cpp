@@ -5,10 +5,10 @@
 // (Application::init), so the fields meet the program's own guard.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/application_du_programme.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/test_support.h"
-#include "ui/app.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/achats/achat_dialog.h"
 #include "ui/widgets/depense/depense_form_dialog.h"
@@ -69,7 +69,7 @@ class TestMolette : public QObject {
 
     test_support::TempShopDatabase m_db;
     std::unique_ptr<ProcessSignals> m_signals;
-    Application m_application{QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0")};
+    test_support::ApplicationDuProgramme m_application{"tst_molette"};
     qint64 m_vendeur = 0;
     qint64 m_produit = 0;
 
@@ -144,10 +144,6 @@ private slots:
         test_support::enregistrer_tables_commerce();
         test_support::enregistrer_tables_produit();
         m_signals = std::make_unique<ProcessSignals>();
-        int argc = 1;
-        char nom[] = "tst_molette";
-        char* argv[] = {nom, nullptr};
-        m_application.init(argc, argv, false);
         session_scope([&](Session& s) {
             m_vendeur = test_support::creer_utilisateur(s, QStringLiteral("awa"), QStringLiteral("vendeur")).id;
             m_produit = test_support::creer_produit_avec_sous_unites(s).id;

@@ -5,7 +5,7 @@
 // window's Stock card through the stock dialog's eye; a sack sold by the
 // kilo keeps its fraction on the page, in its PDF and in the analysis.
 #include "core/platform/app_data.h"
-#include "ui/app.h"
+#include "support/application_du_programme.h"
 #include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
@@ -106,16 +106,12 @@ private:
     TempShopDatabase m_db;
     // Set up as the program's start sets it up: its buttons meet the
     // program's own rule for Return.
-    Application m_application{QStringLiteral("PelvorPOS 360"), QStringLiteral("2.0.0")};
+    test_support::ApplicationDuProgramme m_application{"tst_produit_details"};
     ProcessSignals m_signals;
 
 private slots:
     void initTestCase()
     {
-        int argc = 1;
-        char nom[] = "tst_produit_details";
-        char* argv[] = {nom, nullptr};
-        m_application.init(argc, argv, false);
         QApplication::setQuitOnLastWindowClosed(false);
     }
 
