@@ -20,7 +20,7 @@
 // lecture <file> <MB> <ms>" commits a burst, then holds a read of that state;
 // "--jusqu-au-refus <dir> <0|1>" sells on a file in <dir> until the first
 // refusal, with SQLite's checkpoints or the program's, and says how many;
-// "--ventes-gardees <dir> <others> <ms> <us> <0|1>" sells on a file in <dir>
+// "--ventes-gardees <dir> <others> <ms> <us> <-|pendant|avant>" sells on a file in <dir>
 // beside <others> programs of "--vendeur-garde <file> <n> <ms> <us>", every
 // one with its books and its checkpoint thread, a checkpoint's window of
 // SQLite's WAL-reset race widened by <us>, the lock file deleted meanwhile
@@ -482,12 +482,14 @@ QString valeur(const QString& sortie, const QString& marque)
 // A shop in `dossier` selling without pause for `duree_ms` beside `autres`
 // other programs on its file, all with their books and their checkpoint
 // threads, each checkpoint's window held open `sommeil_us` where it finds
-// the log all copied; with `supprimer_verrou`, the file's checkpoint lock
-// deleted a second into the sales, as a user tidying the folder would. Then
-// the file is read afresh: prints its integrity check, the acknowledged
-// sales it lacks, those refused, the window's openings of every process, and
-// the checkpoints they began while they sold.
-int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil_us, bool supprimer_verrou)
+// the log all copied. The file's checkpoint lock is deleted, as a user
+// tidying the folder would, where `suppression` says: "pendant", a second
+// into the sales of every program; "avant", once this program's thread runs
+// and before the others start (they make it again). Then the file is read
+// afresh: prints its integrity check, the acknowledged sales it lacks, those
+// refused, the window's openings of every process, and the checkpoints they
+// began while they sold.
+int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil_us, const QString& suppression)
 {
     spdlog::set_level(spdlog::level::off);
     const QString fichier = boutique_dans(dossier);
@@ -495,6 +497,9 @@ int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil
     const Boutique boutique = Boutique::preparer();
     LivresBoutique livres;
     livres.integration().attendre_chargement();
+    const auto supprimer_le_verrou = [fichier] { QFile::remove(verrou_des_points::fichier_du_verrou(fichier)); };
+    if (suppression == QStringLiteral("avant"))
+        supprimer_le_verrou();
     std::vector<std::unique_ptr<QProcess>> programmes;
     for (int i = 0; i < autres; ++i)
         lancer({QStringLiteral("--vendeur-garde"), fichier, QString::number(i), QString::number(duree_ms),
@@ -507,8 +512,8 @@ int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil
     va.open(QIODevice::WriteOnly);
     va.close();
     vfs_fenetre::elargir(sommeil_us);
-    if (supprimer_verrou)
-        QTimer::singleShot(1000, [fichier] { QFile::remove(verrou_des_points::fichier_du_verrou(fichier)); });
+    if (suppression == QStringLiteral("pendant"))
+        QTimer::singleShot(1000, supprimer_le_verrou);
     int commences = vfs_fenetre::debuts();
     VentesNotees toutes = vendre_en_notant(boutique, duree_ms);
     commences = vfs_fenetre::debuts() - commences;
@@ -900,30 +905,32 @@ private slots:
     // The checkpoints are made all the same: the programs together begin
     // one a second of sales at least (one program selling without pause
     // begins about a dozen), so that none is there to widen cannot hold by
-    // making none. A lock file deleted while they sell splits their lock
-    // for one hold at most.
+    // making none. A lock file deleted while they sell, or before a second
+    // program starts, splits their lock for one hold at most.
     void ventes_gardees_data()
     {
         QTest::addColumn<int>("autres");
         QTest::addColumn<int>("sommeil_us");
-        QTest::addColumn<bool>("supprimer_verrou");
-        QTest::newRow("un programme, fenêtre tenue ouverte") << 0 << 800 << false;
-        QTest::newRow("deux programmes, fenêtre tenue ouverte") << 1 << 800 << false;
-        QTest::newRow("quatre programmes, fenêtre tenue ouverte") << 3 << 800 << false;
-        QTest::newRow("quatre programmes, fenêtre comptée") << 3 << 0 << false;
-        QTest::newRow("deux programmes, verrou supprimé, fenêtre tenue ouverte") << 1 << 800 << true;
+        QTest::addColumn<QString>("suppression");   // of the lock file: "pendant" the sales, "avant" the others
+        QTest::newRow("un programme, fenêtre tenue ouverte") << 0 << 800 << QString();
+        QTest::newRow("deux programmes, fenêtre tenue ouverte") << 1 << 800 << QString();
+        QTest::newRow("quatre programmes, fenêtre tenue ouverte") << 3 << 800 << QString();
+        QTest::newRow("quatre programmes, fenêtre comptée") << 3 << 0 << QString();
+        QTest::newRow("deux programmes, verrou supprimé, fenêtre tenue ouverte") << 1 << 800 << QStringLiteral("pendant");
+        QTest::newRow("verrou supprimé avant le second programme, fenêtre tenue ouverte")
+            << 1 << 800 << QStringLiteral("avant");
     }
 
     void ventes_gardees()
     {
         QFETCH(int, autres);
         QFETCH(int, sommeil_us);
-        QFETCH(bool, supprimer_verrou);
+        QFETCH(QString, suppression);
         constexpr int DUREE_MS = 5000;
         const QString dossier = m_base->folder() + QStringLiteral("/disque_des_ventes");
         const QStringList arguments{QStringLiteral("--ventes-gardees"), dossier,
                                     QString::number(autres),      QString::number(DUREE_MS),
-                                    QString::number(sommeil_us),  QString::number(int(supprimer_verrou))};
+                                    QString::number(sommeil_us),  suppression.isEmpty() ? QStringLiteral("-") : suppression};
         QString sortie;
         if (petit_disque_possible()) {
             sortie = sur_un_petit_disque(dossier, QStringLiteral("1g"), arguments);
@@ -1006,7 +1013,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc >= 7 && QByteArray(argv[1]) == "--ventes-gardees")
         return ventes_gardees(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt(),
-                              QByteArray(argv[5]).toInt(), QByteArray(argv[6]) == "1");
+                              QByteArray(argv[5]).toInt(), QString::fromLatin1(argv[6]));
     if (argc >= 6 && QByteArray(argv[1]) == "--vendeur-garde")
         return vendeur_garde(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                              QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt());
