@@ -132,9 +132,10 @@ protected:
     }
 };
 
-// A button the sweep does not press: it deletes, closes, prints, writes a
-// file or a backup, or (in a window the sweep opened from a module)
-// confirms what that window records.
+// A button the sweep does not press: it deletes, closes, prints or tries a
+// printer, writes a file or a backup, changes the display mode or sets up
+// the books, or (in a window the sweep opened from a module) confirms what
+// that window records.
 bool a_ne_pas_presser(const QPushButton& b, int profondeur)
 {
     static const QStringList JAMAIS = {"supprimer", "fermer",  "annuler", "quitter",  "vider",  "restaur",
@@ -197,7 +198,6 @@ public:
     std::function<void(QWidget&)> preparer;
     // Buttons that closed their module: not pressed again when it reopens.
     QSet<QString> fermants;
-    QString module;
     int pressions = 0;
 
 private:
@@ -513,7 +513,6 @@ private slots:
                                      QStringLiteral("depense"), QStringLiteral("dashboard"), QStringLiteral("parametres"),
                                      QStringLiteral("notifications")};
         for (const QString& module : modules) {
-            balayeur.module = module;
             // A module closed by one of its own buttons is opened again and
             // swept on without that button.
             for (int ouverture = 0; ouverture < 6; ++ouverture) {
