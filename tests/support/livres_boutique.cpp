@@ -3,6 +3,7 @@
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/db/config.h"
+#include "core/db/session.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 
@@ -24,6 +25,15 @@ LivresBoutique::LivresBoutique(const ComptabiliteIntegration::Options& options)
 LivresBoutique::~LivresBoutique()
 {
     ComptabiliteIntegration::definir_instance(nullptr);
+}
+
+int nombre_ecritures_ouverture()
+{
+    return session_scope([](Session& s) {
+        QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE piece LIKE 'OUV-%' AND journal = 'OD'"));
+        q.next();
+        return q.value(0).toInt();
+    });
 }
 
 } // namespace test_support

@@ -24,4 +24,7 @@ private:
     std::unique_ptr<ComptabiliteIntegration> m_integration;
 };
 
+// The opening entries the set-up assistant stored in the shop's books.
+int nombre_ecritures_ouverture();
+
 } // namespace test_support

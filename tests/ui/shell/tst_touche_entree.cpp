@@ -21,6 +21,7 @@
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pages_comptables.h"
+#include "support/livres_boutique.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/views/login_view.h"
@@ -332,15 +333,6 @@ void entree_sans_effet(QWidget& fenetre, const QString& capture)
     QVERIFY2(r.presses.isEmpty(), qPrintable(r.presses.join(QLatin1Char(','))));
 }
 
-int nombre_ecritures_ouverture()
-{
-    return session_scope([](Session& s) {
-        QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE piece LIKE 'OUV-%'"));
-        q.next();
-        return q.value(0).toInt();
-    });
-}
-
 } // namespace
 
 class TstToucheEntree : public QObject {
@@ -461,7 +453,7 @@ private slots:
         QVERIFY(!assistant.isVisible());
         QCOMPARE(reussies.count() + refusees.count(), 0);
         QVERIFY(!controleur.est_initialise());
-        QCOMPARE(nombre_ecritures_ouverture(), 0);
+        QCOMPARE(test_support::nombre_ecritures_ouverture(), 0);
     }
 
     // Every module of the main window, the windows its buttons open, and

@@ -49,15 +49,6 @@ QString libelle_rangee(QFormLayout* layout, int rangee)
     return label ? label->text() : QString();
 }
 
-int nombre_ecritures_ouverture()
-{
-    return session_scope([](Session& s) {
-        QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE piece LIKE 'OUV-%' AND journal = 'OD'"));
-        q.next();
-        return q.value(0).toInt();
-    });
-}
-
 } // namespace
 
 class TstInitialisationWizard : public QObject {
@@ -162,7 +153,7 @@ private slots:
         QVERIFY(pilote.vus.value(0).startsWith(QStringLiteral("Erreur|L'initialisation a échoué. Vérifiez les soldes.\n")));
         QVERIFY(pilote.vus.value(0).contains(QStringLiteral("SOLDES DÉSÉQUILIBRÉS")));
         QVERIFY(assistant.isVisible());
-        QCOMPARE(nombre_ecritures_ouverture(), 0);
+        QCOMPARE(test_support::nombre_ecritures_ouverture(), 0);
     }
 
     // An extra account typed negative is refused by its name, as a fixed
@@ -196,7 +187,7 @@ private slots:
         QVERIFY2(pilote.vus.value(0).contains(QStringLiteral("Le solde %1 ne peut pas être négatif").arg(nom)),
                  qPrintable(pilote.vus.value(0)));
         QVERIFY(assistant.isVisible());
-        QCOMPARE(nombre_ecritures_ouverture(), 0);
+        QCOMPARE(test_support::nombre_ecritures_ouverture(), 0);
     }
 
     // Nothing says success before "Terminer" has stored the opening, and the
@@ -292,7 +283,7 @@ private slots:
             QTRY_VERIFY(refus.fini());
             QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Réinitialiser|")));
         }
-        QCOMPARE(nombre_ecritures_ouverture(), 1);
+        QCOMPARE(test_support::nombre_ecritures_ouverture(), 1);
         relue.resize(900, 600);
         relue.show();
         capturer(&relue, QStringLiteral("installation_apres"));
