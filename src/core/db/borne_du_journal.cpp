@@ -210,8 +210,9 @@ Essai remettre_a_zero(sqlite3* db, Regle& r)
             premier = false;
             verrou.rendre();
         } else if (!verrou.ouvert()) {
-            // No checkpoint is made without it: the moment is not spent on it.
-            return {Point{}, Obstacle::SansVerrou};
+            // No checkpoint is made without it: the moment is not spent on
+            // it (and the connection gets its own wait back, as after a try).
+            e = {Point{}, Obstacle::SansVerrou};
         } else {
             e = {Point{}, Obstacle::AutrePoint};
         }
