@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace vfs_fenetre {
 
@@ -17,6 +19,16 @@ std::atomic<int> g_sommeil_us{0};
 std::atomic<int> g_ouvertures{0};
 std::atomic<int> g_points{0};
 std::atomic<int> g_debuts{0};
+
+std::mutex g_verrou_du_crochet;
+std::function<void()> g_crochet;
+
+// The hook set for the next checkpoint to begin, taken: it runs once.
+std::function<void()> prendre_le_crochet()
+{
+    std::lock_guard l(g_verrou_du_crochet);
+    return std::exchange(g_crochet, nullptr);
+}
 
 struct Fichier {
     sqlite3_file base;
@@ -83,6 +95,9 @@ int verrou_partage(sqlite3_file* f, int debut, int n, int drapeaux)
             ++g_debuts;
         if (!en_fermant && tout_copie(f))
             ++g_ouvertures;
+        if (!en_fermant)
+            if (const std::function<void()> crochet = prendre_le_crochet())
+                crochet();
     } else if (drapeaux & SQLITE_SHM_UNLOCK) {
         fichier->point = false;
     }
@@ -156,6 +171,12 @@ int points()
 int debuts()
 {
     return g_debuts.load();
+}
+
+void au_prochain_debut(std::function<void()> quoi)
+{
+    std::lock_guard l(g_verrou_du_crochet);
+    g_crochet = std::move(quoi);
 }
 
 } // namespace vfs_fenetre

@@ -16,6 +16,8 @@
 // `installer` makes it the process's default VFS: call it first in `main`,
 // before any connection opens and before anything asks for `vfs_au_calme()`
 // (which wraps the default VFS of its first call).
+#include <functional>
+
 namespace vfs_fenetre {
 
 void installer();
@@ -31,5 +33,9 @@ int points();
 // Checkpoints of this process begun: SQLite's checkpoint lock granted,
 // outside a closing connection's own checkpoint.
 int debuts();
+// `quoi` runs once, on the thread of the next checkpoint of this process to
+// begin (outside a closing connection's), as soon as SQLite's checkpoint
+// lock is granted and before the checkpoint goes on.
+void au_prochain_debut(std::function<void()> quoi);
 
 } // namespace vfs_fenetre

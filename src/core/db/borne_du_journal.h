@@ -70,6 +70,10 @@ struct Regle {
     // What the writers met, for the thread's report.
     std::atomic<qint64> dernier_echec_ms{0};   // on the steady clock; 0: none
     std::atomic<int> echecs{0};                // restarts a commit could not make
+    // The last restart of a writer found the lock file unusable: when (0:
+    // it did not), and why (a platform::VerrouPartage::Refus).
+    std::atomic<qint64> sans_verrou_ms{0};
+    std::atomic<int> refus_du_verrou{0};
     // Writers of this process waiting for another checkpoint to end before
     // their restart: the thread makes no further try meanwhile.
     std::atomic<int> attendent_le_point{0};

@@ -54,6 +54,8 @@ public:
     // and the log waits for the closing one, or for a later take that
     // opens it.
     bool ouvert() const { return m_verrou.ouvert(); }
+    // What stands at the lock file's name where it is not open.
+    platform::VerrouPartage::Refus refus() const { return m_verrou.refus(); }
     bool prendre() { return m_verrou.prendre(); }
     void rendre() { m_verrou.rendre(); }
     bool tenu() const { return m_verrou.tenu(); }

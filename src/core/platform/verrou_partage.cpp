@@ -5,6 +5,10 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -136,57 +140,153 @@ struct flock octet_de_la_marque(short type)
 }
 #endif
 
-// The rights of the file at `modele` given to the lock file open on `fd`,
-// where they differ: as root its owner and group, as SQLite gives its -wal
-// and -shm; otherwise its group, which only the file's owner, member of that
-// group, may give (SQLite does not, but makes its files again where this one
-// stays); then its permission bits, whatever the umask made.
-void donner_les_droits(int fd, const QString& modele)
+using Refus = VerrouPartage::Refus;
+
+// Every open of the lock's name: a link there is never followed, and a pipe
+// put there between the look and the open does not hang the open.
+constexpr int SANS_SUIVRE = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+bool meme_fichier(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// `s` is the guarded file at `modele`, its -wal or its -shm, under another name.
+bool est_garde(const struct stat& s, const QString& modele)
+{
+    if (modele.isEmpty())
+        return false;
+    for (const char* suffixe : {"", "-wal", "-shm"}) {
+        struct stat g{};
+        if (::stat(QFile::encodeName(modele + QLatin1String(suffixe)).constData(), &g) == 0 && meme_fichier(g, s))
+            return true;
+    }
+    return false;
+}
+
+// What keeps the file `s` (read without following a link) from being the
+// lock file: none for a plain, empty file that is not the guarded one.
+Refus ce_qui_est_la(const struct stat& s, const QString& modele)
+{
+    if (S_ISLNK(s.st_mode))
+        return Refus::Lien;
+    if (S_ISDIR(s.st_mode))
+        return Refus::Dossier;
+    if (S_ISFIFO(s.st_mode))
+        return Refus::Tube;
+    if (!S_ISREG(s.st_mode))
+        return Refus::Special;
+    if (est_garde(s, modele))
+        return Refus::Garde;
+    if (s.st_size != 0)
+        return Refus::NonVide;
+    return Refus::Aucun;
+}
+
+// A descriptor opened on a file other than the one the name showed: it may
+// be one of a file SQLite holds (the shop file, its -shm, the login
+// database), and closing it would drop every POSIX lock SQLite holds on that
+// file. Kept open, unused, for the life of the process.
+void garder_de_cote(int fd)
+{
+    static std::mutex verrou;
+    static auto* const gardes = new std::vector<int>;
+    std::lock_guard l(verrou);
+    gardes->push_back(fd);
+}
+
+// The rights of the file at `modele` given to the lock file `f` open on
+// `fd`, where they differ: as root its owner and group, as SQLite gives its
+// -wal and -shm; otherwise its group, which only the file's owner, member of
+// that group, may give (SQLite does not, but makes its files again where
+// this one stays); then its permission bits, whatever the umask made.
+void donner_les_droits(int fd, const struct stat& f, const QString& modele)
 {
     struct stat m{};
-    struct stat f{};
-    if (modele.isEmpty() || ::stat(QFile::encodeName(modele).constData(), &m) != 0 || ::fstat(fd, &f) != 0)
+    if (modele.isEmpty() || ::stat(QFile::encodeName(modele).constData(), &m) != 0)
         return;
     // Refused where this account may not: the file stays as it is.
-    bool fait = true;
     if (::geteuid() == 0) {
         if (f.st_uid != m.st_uid || f.st_gid != m.st_gid)
-            fait = ::fchown(fd, m.st_uid, m.st_gid) == 0;
+            (void)::fchown(fd, m.st_uid, m.st_gid);
     } else if (f.st_gid != m.st_gid) {
-        fait = ::fchown(fd, uid_t(-1), m.st_gid) == 0;
+        (void)::fchown(fd, uid_t(-1), m.st_gid);
     }
     const mode_t bits = m.st_mode & 0777;
     if ((f.st_mode & 0777) != bits)
-        fait = ::fchmod(fd, bits) == 0 && fait;
-    (void)fait;
+        (void)::fchmod(fd, bits);
 }
 
-// The descriptor `fd` is on the file `chemin` names now.
+// `fd`, just opened at the name, is the lock file: on the file the look saw
+// (`vu`; none for a file this open made) and a plain, empty file of its own.
+// Otherwise `refus` says what it is on, where that tells.
+bool est_le_verrou(int fd, const struct stat* vu, const QString& modele, Refus& refus)
+{
+    struct stat f{};
+    if (::fstat(fd, &f) != 0)
+        return false;
+    refus = ce_qui_est_la(f, modele);
+    if (refus != Refus::Aucun || (vu && !meme_fichier(f, *vu)))
+        return false;
+    // A second name elsewhere (a folder's copy made of hard links) is no
+    // file of its own to give rights to: used as it is.
+    if (f.st_nlink == 1)
+        donner_les_droits(fd, f, modele);
+    return true;
+}
+
+// The descriptor `fd` is on the file `chemin` names now, read without
+// following a link.
 bool nomme_par(int fd, const QString& chemin)
 {
     struct stat f{};
     struct stat c{};
-    return ::fstat(fd, &f) == 0 && ::stat(QFile::encodeName(chemin).constData(), &c) == 0 && f.st_dev == c.st_dev
-           && f.st_ino == c.st_ino;
+    return ::fstat(fd, &f) == 0 && ::lstat(QFile::encodeName(chemin).constData(), &c) == 0 && meme_fichier(f, c);
 }
 
 } // namespace
 
 bool VerrouPartage::ouvrir()
 {
+    m_marque = false;
+    m_refus = Refus::Aucun;
     if (m_chemin.isEmpty())
         return false;
     const QByteArray nom = QFile::encodeName(m_chemin);
-    m_fichier = ::open(nom.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // A file another account made, which this one may only read, is
-    // locked all the same.
-    if (m_fichier < 0)
-        m_fichier = ::open(nom.constData(), O_RDONLY | O_CLOEXEC);
-    m_marque = false;
-    if (m_fichier < 0)
-        return false;
-    donner_les_droits(m_fichier, m_modele);
-    return true;
+    // Looked at twice at most: a file another program made between the
+    // first look and the making is looked at as a present one.
+    for (int regard = 0; regard < 2; ++regard) {
+        struct stat vu{};
+        const bool present = ::lstat(nom.constData(), &vu) == 0;
+        int fd = -1;
+        if (!present) {
+            if (errno != ENOENT)
+                return false;
+            fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_EXCL | SANS_SUIVRE, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+        } else {
+            m_refus = ce_qui_est_la(vu, m_modele);
+            if (m_refus != Refus::Aucun)
+                return false;
+            fd = ::open(nom.constData(), O_RDWR | SANS_SUIVRE);
+            // A file another account made, which this one may only read,
+            // is locked all the same.
+            if (fd < 0)
+                fd = ::open(nom.constData(), O_RDONLY | SANS_SUIVRE);
+            if (fd < 0 && errno == ELOOP)
+                m_refus = Refus::Lien;   // made a link after the look
+        }
+        if (fd < 0)
+            return false;
+        if (!est_le_verrou(fd, present ? &vu : nullptr, m_modele, m_refus)) {
+            garder_de_cote(fd);
+            return false;
+        }
+        m_fichier = fd;
+        return true;
+    }
+    return false;
 }
 
 void VerrouPartage::fermer()

@@ -15,12 +15,24 @@
 // deleted file splits the lock for the hold under way at most. On Windows
 // the file cannot be deleted or renamed while a holder has it open.
 //
+// The name is read without following it, and only a plain, empty file of
+// its own is taken (the lock is never written): a link (to the guarded file
+// above all, whose descriptor closed here would drop every lock SQLite
+// holds on it), a folder, a pipe or another special file, a file with
+// content, or the guarded file itself or its -wal or -shm under a second
+// name, is refused, and counts as a file that cannot be opened. Absent, it
+// is made without following a link. A descriptor that turns out to be on
+// another file than the name showed (the name changed in between) is never
+// used and never closed, since it may be one of a file SQLite holds.
+//
 // The file gets the rights of the file it guards (`modele`), as SQLite gives
 // its -wal and -shm those of the database: its permission bits whatever the
 // umask, and its group where this account may give it (as root, its owner
 // and group), so that every account that may write the guarded file can take
-// the lock. A file that cannot be opened (another account's that this one
-// may not read, a dangling link) is tried again at each take.
+// the lock; only while it has no other name (a second name elsewhere keeps
+// the rights it has). A file that cannot be opened (another account's that
+// this one may not read, one refused above) is tried again at each take, and
+// `refus()` says why.
 //
 // The system does not serve a lock's waiters in order: a holder that takes
 // it again at once may keep a waiter from it for good. So a waiter can leave
@@ -38,6 +50,17 @@ namespace platform {
 
 class VerrouPartage {
 public:
+    // Why the file at the path is not open: what stands there instead.
+    enum class Refus {
+        Aucun,      // open, or it could not be opened (rights, a missing folder, a full disk)
+        Lien,
+        Dossier,
+        Tube,
+        Special,    // a socket or a device
+        Garde,      // the guarded file itself, or its -wal or -shm
+        NonVide,
+    };
+
     // Opens (or makes) the file at `chemin`, with the rights of the file at
     // `modele` where it is given and exists; takes nothing yet.
     explicit VerrouPartage(const QString& chemin, const QString& modele = {});
@@ -58,6 +81,8 @@ public:
     bool marque() const { return m_marque; }
     // Another holder waits for the lock: it has left its mark.
     bool attendu() const;
+    // What kept the last opening from taking the file at the path.
+    Refus refus() const { return m_refus; }
 
 private:
     bool ouvrir();
@@ -72,6 +97,7 @@ private:
 #endif
     bool m_tenu = false;
     bool m_marque = false;
+    Refus m_refus = Refus::Aucun;
 };
 
 } // namespace platform

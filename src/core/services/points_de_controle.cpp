@@ -178,10 +178,36 @@ sqlite3* PointsDeControle::connexion(sqlite3*& place, const char* vfs)
     return db;
 }
 
+bool PointsDeControle::sans_verrou() const
+{
+    return !m_verrou.ouvert() || m_regle.sans_verrou_ms.load(std::memory_order_relaxed) != 0;
+}
+
 QString PointsDeControle::cause_sans_verrou() const
 {
-    return QStringLiteral("le fichier de verrou %1 ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui")
-        .arg(verrou_des_points::fichier_du_verrou(m_chemin));
+    using Refus = platform::VerrouPartage::Refus;
+    const Refus refus = !m_verrou.ouvert() ? m_verrou.refus()
+                                           : Refus(m_regle.refus_du_verrou.load(std::memory_order_relaxed));
+    QString cause = QStringLiteral("le fichier de verrou %1 ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui")
+                        .arg(verrou_des_points::fichier_du_verrou(m_chemin));
+    // What stands at its name instead, where something does.
+    switch (refus) {
+    case Refus::Aucun:
+        return cause;
+    case Refus::Lien:
+        return cause + QStringLiteral(" : c'est un lien");
+    case Refus::Dossier:
+        return cause + QStringLiteral(" : c'est un dossier");
+    case Refus::Tube:
+        return cause + QStringLiteral(" : c'est un tube");
+    case Refus::Special:
+        return cause + QStringLiteral(" : c'est un fichier spécial");
+    case Refus::Garde:
+        return cause + QStringLiteral(" : c'est le fichier de la boutique");
+    case Refus::NonVide:
+        return cause + QStringLiteral(" : c'est un fichier qui n'est pas vide");
+    }
+    return cause;
 }
 
 void PointsDeControle::noter_erreur(sqlite3* db, const Regard& r, const char* quoi)
@@ -361,7 +387,7 @@ void PointsDeControle::signaler(const Regard& r, Signal& s) const
     s.dit = true;
     // What holds the log now, whoever's checkpoint last ran: the readers are
     // seen by the writers' copies as well as by the thread's.
-    const QString cause = !m_verrou.ouvert()                                     ? cause_sans_verrou()
+    const QString cause = sans_verrou()                                          ? cause_sans_verrou()
                           : !m_erreur.isEmpty()                                  ? m_erreur
                           : borne_du_journal::lecteur_vu(m_regle) || m_lecteur_recent ? CAUSE_LECTEUR
                           : m_ecrivains || m_regle.echecs > s.echecs            ? CAUSE_PAS_DE_PAUSE

@@ -163,6 +163,8 @@ private:
     // reader holds it, and SQLite cuts the file (journal_size_limit).
     void rendre_le_fichier(const Regard& r);
     // What holds the log while the file's checkpoint lock cannot be opened.
+    // The lock file can be used by neither the thread nor the writers' last restart.
+    bool sans_verrou() const;
     QString cause_sans_verrou() const;
     // The French sentence of `db`'s last error, logged when it is new.
     void noter_erreur(sqlite3* db, const Regard& r, const char* quoi);

@@ -2,14 +2,27 @@
 // against what users do to its file: deleted or replaced while a holder
 // keeps its descriptor open (as the checkpoint thread does), a take holds
 // only on the file the path names, and the waiters' marks follow it; made
-// under a strict umask, it gets the rights of the file it guards.
+// under a strict umask, it gets the rights of the file it guards. Whatever
+// else stands at its name (a link, to the shop file above all, a folder, a
+// pipe, a file with content) is neither taken nor given rights.
 #include "core/platform/verrou_partage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +39,73 @@ struct stat etat(const QString& chemin)
     ::stat(QFile::encodeName(chemin).constData(), &s);
     return s;
 }
+
+bool executer(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+int compter(sqlite3* db)
+{
+    sqlite3_stmt* q = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        n = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    return n;
+}
+
+// Another program's short look at the shop file: opened, read, closed. The
+// last connection of the machine to close checkpoints the log and deletes
+// the -wal and -shm: it must see this process's connection still there.
+int lire_et_fermer(const QString& base)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(base).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    const int n = compter(db);
+    sqlite3_close(db);
+    return n >= 0 ? 0 : 1;
+}
+
+// A construction that may hang (an ordinary account's open of a pipe waits
+// for a writer): after two seconds the pipe at `tube` is made writable and
+// opened for writing, which ends the wait, and `debloque` says so.
+class GardeDuTube {
+public:
+    explicit GardeDuTube(const QString& tube)
+        : m_fil([this, nom = QFile::encodeName(tube)] {
+              std::unique_lock l(m_mutex);
+              if (m_fin.wait_for(l, std::chrono::seconds(2), [this] { return m_fini; }))
+                  return;
+              m_debloque = true;
+              ::chmod(nom.constData(), 0644);
+              const int fd = ::open(nom.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~GardeDuTube()
+    {
+        {
+            std::lock_guard l(m_mutex);
+            m_fini = true;
+        }
+        m_fin.notify_one();
+        m_fil.join();
+    }
+    GardeDuTube(const GardeDuTube&) = delete;
+    GardeDuTube& operator=(const GardeDuTube&) = delete;
+    bool debloque() const { return m_debloque; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_fin;
+    bool m_fini = false;
+    std::atomic<bool> m_debloque{false};
+    std::thread m_fil;
+};
 
 // A group this process may give a file it owns, other than its own: as root
 // any; otherwise one of its supplementary groups; -1: none.
@@ -203,6 +283,137 @@ private slots:
         QCOMPARE(v.st_gid, groupe);
     }
 
+    // Something else than a plain, empty file of its own at the lock's
+    // name: never taken, and its rights (or the rights of what a link
+    // leads to) stay as they were. A link to the shop file above all: a
+    // descriptor of it closed by the holder (at every writer's restart and
+    // every backup's copy) would drop the SQLite locks this process holds
+    // on it, and another program's next look would delete the -wal and
+    // -shm under this process's connection, which loses its next commit. A
+    // lock file with a second name elsewhere is taken, with its rights.
+    void nom_occupe_data()
+    {
+        using Refus = VerrouPartage::Refus;
+        QTest::addColumn<QString>("quoi");
+        QTest::addColumn<int>("refus");
+        QTest::addColumn<bool>("pris");
+        QTest::newRow("un lien vers la boutique") << QStringLiteral("lien_boutique") << int(Refus::Lien) << false;
+        QTest::newRow("un lien dur vers la boutique") << QStringLiteral("lien_dur") << int(Refus::Garde) << false;
+        QTest::newRow("un lien vers un fichier du compte") << QStringLiteral("lien_fichier") << int(Refus::Lien) << false;
+        QTest::newRow("un lien pendant dans un dossier qui existe")
+            << QStringLiteral("lien_pendant") << int(Refus::Lien) << false;
+        QTest::newRow("un dossier") << QStringLiteral("dossier") << int(Refus::Dossier) << false;
+        QTest::newRow("un tube") << QStringLiteral("tube") << int(Refus::Tube) << false;
+        QTest::newRow("un fichier qui n'est pas vide") << QStringLiteral("non_vide") << int(Refus::NonVide) << false;
+        QTest::newRow("un verrou qui a un second nom") << QStringLiteral("second_nom") << int(Refus::Aucun) << true;
+        QTest::newRow("un lien vers un fichier de root (root)") << QStringLiteral("lien_root") << int(Refus::Lien) << false;
+    }
+
+    void nom_occupe()
+    {
+        QFETCH(QString, quoi);
+        QFETCH(int, refus);
+        QFETCH(bool, pris);
+        const bool root = ::geteuid() == 0;
+        if (quoi == QStringLiteral("lien_root") && !root)
+            QSKIP("Seul root peut donner la boutique à un autre propriétaire.");
+        QTemporaryDir dossier;
+        const QString base = dossier.filePath(QStringLiteral("boutique.db"));
+        const QString nom = base + QStringLiteral("-verrou");
+        const auto chemin = [](const QString& c) { return QFile::encodeName(c); };
+
+        // The shop file held in WAL mode, as a program's connection holds it.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(chemin(base).constData(), &db), SQLITE_OK);
+        const auto fermer = qScopeGuard([&] { sqlite3_close(db); });
+        QVERIFY(executer(db, "PRAGMA journal_mode=WAL") && executer(db, "CREATE TABLE t(x)")
+                && executer(db, "INSERT INTO t VALUES (1)"));
+        QCOMPARE(::chmod(chemin(base).constData(), 0660), 0);
+        const gid_t groupe = autre_groupe();
+        const uid_t proprietaire = quoi == QStringLiteral("lien_root") ? ::geteuid() + 4243 : uid_t(-1);
+        if (groupe != gid_t(-1) || proprietaire != uid_t(-1))
+            QCOMPARE(::chown(chemin(base).constData(), proprietaire, groupe), 0);
+        if (groupe == gid_t(-1))
+            qInfo("Aucun groupe autre que le sien ici : seuls les bits et le propriétaire de la cible sont vérifiés.");
+
+        // What stands at the lock's name, and the file whose rights must stay.
+        QString cible = nom;
+        QString rien_ici;   // where nothing may be made
+        if (quoi == QStringLiteral("lien_boutique")) {
+            QVERIFY(QFile::link(base, nom));
+            cible = base;
+        } else if (quoi == QStringLiteral("lien_dur")) {
+            QCOMPARE(::link(chemin(base).constData(), chemin(nom).constData()), 0);
+            cible = base;
+        } else if (quoi == QStringLiteral("lien_fichier") || quoi == QStringLiteral("lien_root")) {
+            const QString coffre = dossier.filePath(QStringLiteral("coffre"));
+            QVERIFY(QDir().mkpath(coffre));
+            QCOMPARE(::chmod(chemin(coffre).constData(), 0700), 0);
+            cible = coffre + QStringLiteral("/secret");
+            QFile f(cible);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QCOMPARE(::chmod(chemin(cible).constData(), 0600), 0);
+            QVERIFY(QFile::link(cible, nom));
+        } else if (quoi == QStringLiteral("lien_pendant")) {
+            QVERIFY(QDir().mkpath(dossier.filePath(QStringLiteral("ailleurs"))));
+            rien_ici = dossier.filePath(QStringLiteral("ailleurs/verrou"));
+            QVERIFY(QFile::link(rien_ici, nom));
+            cible = base;
+        } else if (quoi == QStringLiteral("dossier")) {
+            QCOMPARE(::mkdir(chemin(nom).constData(), 0755), 0);
+        } else if (quoi == QStringLiteral("tube")) {
+            QCOMPARE(::mkfifo(chemin(nom).constData(), 0444), 0);
+        } else if (quoi == QStringLiteral("non_vide")) {
+            // What a copy of a shop file begins with: reading the shop file
+            // itself here would close a descriptor of it, and drop this
+            // process's locks on it as the holder must never do.
+            QFile f(nom);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write("SQLite format 3", 16), qint64(16));
+            f.close();
+        } else if (quoi == QStringLiteral("second_nom")) {
+            Umask strict(077);
+            QFile f(nom);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QVERIFY(QDir().mkpath(dossier.filePath(QStringLiteral("copie"))));
+            QCOMPARE(::link(chemin(nom).constData(), chemin(dossier.filePath(QStringLiteral("copie/verrou"))).constData()), 0);
+        }
+        const struct stat avant = etat(cible);
+
+        {
+            // An ordinary account's open of a pipe would wait for a writer.
+            std::optional<GardeDuTube> garde;
+            if (quoi == QStringLiteral("tube"))
+                garde.emplace(nom);
+            VerrouPartage verrou(nom, base);
+            QVERIFY2(!garde || !garde->debloque(), "L'ouverture du verrou a attendu un écrivain du tube.");
+            QCOMPARE(verrou.ouvert(), pris);
+            QCOMPARE(verrou.prendre(), pris);
+            QCOMPARE(int(verrou.refus()), refus);
+        }
+
+        // Once the holder has closed what it opened, another program looks
+        // at the file, and this process's connection commits again.
+        QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--lire"), base}), 0);
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("-wal")));
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("-shm")));
+        QVERIFY(executer(db, "INSERT INTO t VALUES (2)"));
+        sqlite3* nouvelle = nullptr;
+        QCOMPARE(sqlite3_open(chemin(base).constData(), &nouvelle), SQLITE_OK);
+        const int lignes = compter(nouvelle);
+        sqlite3_close(nouvelle);
+        QCOMPARE(lignes, 2);
+
+        const struct stat apres = etat(cible);
+        QCOMPARE(apres.st_mode & 07777, avant.st_mode & 07777);
+        QCOMPARE(apres.st_uid, avant.st_uid);
+        QCOMPARE(apres.st_gid, avant.st_gid);
+        if (!rien_ici.isEmpty())
+            QVERIFY(!QFileInfo::exists(rien_ici));
+    }
+
     // A lock file that cannot be opened (its name a link into a folder that
     // does not exist, which binds root too) is tried again at each take,
     // and taken once it can be.
@@ -223,6 +434,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstVerrouPartage)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--lire")
+        return lire_et_fermer(QString::fromLocal8Bit(argv[2]));
+    TstVerrouPartage t;
+    return QTest::qExec(&t, argc, argv);
+}
 
 #include "tst_verrou_partage.moc"

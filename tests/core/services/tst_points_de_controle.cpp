@@ -367,6 +367,11 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         QFile::link(QFileInfo(fichier).absolutePath() + QStringLiteral("/absent/verrou"), verrou);
     }
     PointsDeControle points(fichier, o);
+    // Replaced once the thread has it open, as by a user tidying the folder.
+    if (cause == QStringLiteral("verrou_remplace")) {
+        QFile::remove(verrou);
+        QFile::link(QFileInfo(fichier).absolutePath() + QStringLiteral("/absent/verrou"), verrou);
+    }
     sqlite3* autre = nullptr;
     sqlite3_open_v2(QFile::encodeName(fichier).constData(), &autre, SQLITE_OPEN_READWRITE, nullptr);
     // It waits for the write lock as the program's connections do.
@@ -381,7 +386,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         for (int i = 0; i < 6; ++i)
             rafale += QStringLiteral("INSERT INTO lest VALUES (randomblob(1048576));");
         executer(autre, rafale + QStringLiteral("COMMIT; BEGIN IMMEDIATE; INSERT INTO lest VALUES (1);"));
-    } else if (cause == QStringLiteral("verrou")) {
+    } else if (cause.startsWith(QStringLiteral("verrou"))) {
         lester(QStringLiteral("lest"), 6, false);
     } else {
         plein.open(QIODevice::WriteOnly);
@@ -402,7 +407,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
     QTest::qWait(1000);
     if (cause == QStringLiteral("disque"))
         plein.remove();
-    else if (cause == QStringLiteral("verrou"))
+    else if (cause.startsWith(QStringLiteral("verrou")))
         QFile::remove(verrou);
     else
         executer(autre, QStringLiteral("COMMIT"));
@@ -859,9 +864,10 @@ private slots:
             << QStringLiteral("ecritures")
             << QStringLiteral("les écritures et les lectures du fichier ne lui laissent pas le moment");
         QTest::newRow("le disque plein") << QStringLiteral("disque") << QStringLiteral("le disque est plein");
-        QTest::newRow("un verrou qui ne s'ouvre pas")
-            << QStringLiteral("verrou")
-            << QStringLiteral("le fichier de verrou <verrou> ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui");
+        const QString sans_verrou = QStringLiteral(
+            "le fichier de verrou <verrou> ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui : c'est un lien");
+        QTest::newRow("un verrou qui ne s'ouvre pas") << QStringLiteral("verrou") << sans_verrou;
+        QTest::newRow("un verrou remplacé par un lien une fois ouvert") << QStringLiteral("verrou_remplace") << sans_verrou;
     }
 
     void journal_tenu_dit()
