@@ -6,6 +6,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/achats/achat_dialog.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_achat_dialog"};
     ProcessSignals signaux;
 
     std::printf("Préparation : 100 000 produits, 1 000 fournisseurs...\n");

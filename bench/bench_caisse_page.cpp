@@ -9,6 +9,7 @@
 #include "core/pdf/pdf_cloture_caisse.h"
 #include "support/mesure.h"
 #include "support/mouvements_caisse.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/caisse/caisse_widget.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::off);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_caisse_page"};
 
     const QDateTime maintenant = bench::remplir_mouvements_caisse(MOUVEMENTS, PAR_JOUR);
 

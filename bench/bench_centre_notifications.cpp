@@ -11,6 +11,7 @@
 #include "core/signals/global_signals.h"
 #include "support/lancement.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/views/main_window.h"
 #include "ui/views/main_window_modules.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::off);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_centre_notifications"};
     ProcessSignals signaux;
 
     const int produits = argc > 1 ? std::max(100, QString::fromLocal8Bit(argv[1]).toInt()) : 10000;

@@ -38,6 +38,7 @@
 #include "core/signals/global_signals.h"
 #include "support/guet.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "ui/theme/style_manager.h"
 #include "ui/views/main_window.h"
 #include "ui/views/main_window_acces.h"
@@ -375,6 +376,7 @@ int main(int argc, char** argv)
     LoggerService::definir_niveau(spdlog::level::err);
     spdlog::set_level(spdlog::level::err);
     platform::definir_console_muette(true);
+    bench::ProgrammeDuBanc programme{"bench_cinq_ans"};
     ProcessSignals signaux;
     try {
         init_db();

@@ -6,6 +6,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/components/client_table.h"
@@ -25,6 +26,7 @@ const char* const NOMS[] = {"Awa", "Moussa", "Fatoumata", "Ibrahim", "Mariam", "
 
 struct Environnement {
     test_support::TempShopDatabase db;
+    bench::ProgrammeDuBanc programme{"bench_clients"};
     ProcessSignals signaux;
     Environnement()
     {

@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/lancement.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/depense/depense_dialog.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 struct Environnement {
     test_support::TempShopDatabase db;
+    bench::ProgrammeDuBanc programme{"bench_depenses"};
     ProcessSignals signaux;
     Environnement()
     {

@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/client/details/details_client_dialog.h"
 
@@ -25,6 +26,7 @@ constexpr qint64 kClientVu = 777;
 
 struct Environnement {
     test_support::TempShopDatabase db;
+    bench::ProgrammeDuBanc programme{"bench_dossier_client"};
     ProcessSignals signaux;
     Environnement()
     {

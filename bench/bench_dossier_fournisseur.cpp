@@ -8,6 +8,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/lancement.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
 
@@ -25,6 +26,7 @@ constexpr int FACTURES = 200000;
 
 struct Environnement {
     test_support::TempShopDatabase db;
+    bench::ProgrammeDuBanc programme{"bench_dossier_fournisseur"};
     ProcessSignals signaux;
     Fournisseur cible;
     Environnement()

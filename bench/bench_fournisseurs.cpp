@@ -8,6 +8,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/lancement.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/components/fournisseur_table.h"
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
@@ -23,6 +24,7 @@ const char* const NOMS[] = {"Grossiste", "Boulangerie", "Distribution", "Import"
 
 struct Environnement {
     test_support::TempShopDatabase db;
+    bench::ProgrammeDuBanc programme{"bench_fournisseurs"};
     ProcessSignals signaux;
     Environnement()
     {

@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/lancement.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/achats/historique_achat_widget.h"
 
@@ -26,6 +27,7 @@ const char* const NOMS[] = {"Grossiste", "Boulangerie", "Distribution", "Import"
 
 struct Environnement {
     test_support::TempShopDatabase db;
+    bench::ProgrammeDuBanc programme{"bench_historique_achat"};
     ProcessSignals signaux;
     Environnement()
     {

@@ -9,6 +9,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/components/vente_table.h"
 #include "ui/widgets/ventes/journal_vente.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_journal"};
     ProcessSignals signaux;
 
     // --journal: the journal alone, over just enough invoices for it.

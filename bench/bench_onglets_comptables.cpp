@@ -14,6 +14,7 @@
 #include "support/guet.h"
 #include "support/livres_cinq_ans.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     spdlog::set_level(spdlog::level::err);
     LoggerService::definir_niveau(spdlog::level::err);
     test_support::TempShopDatabase boutique;
+    bench::ProgrammeDuBanc programme{"bench_onglets_comptables"};
     ProcessSignals signaux;
     const QString chemin = boutique.db_path();
     stockage::StockageSQLAlchemy(chemin).initialiser();

@@ -8,6 +8,7 @@
 #include "core/db/session.h"
 #include "core/platform/spooler.h"
 #include "support/lancement.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/dialogs/parametre_dialog.h"
 #include "ui/widgets/parametres/boutique_widget.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::off);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_parametres"};
     g_dossier = base.folder();
     auto spooler = std::make_shared<platform::FileSpooler>(base.folder() + QStringLiteral("/imprimantes"));
     for (int i = 0; i < 50; ++i)

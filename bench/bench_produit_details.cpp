@@ -13,6 +13,7 @@
 #include "core/services/produit_mouvement_service.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::off);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_produit_details"};
     ProcessSignals signaux;
 
     const int lignes = argc > 1 ? std::max(1000, QString::fromLocal8Bit(argv[1]).toInt()) : 200000;

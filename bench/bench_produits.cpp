@@ -15,6 +15,7 @@
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "core/db/base.h"
 #include "core/db/models/produit_recherche.h"
@@ -337,6 +338,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_produits"};
     ProcessSignals signaux;
     LoggerService::get_instance().get_logger(QStringLiteral("core.controllers.produit_controllers"))
         ->set_level(spdlog::level::warn);

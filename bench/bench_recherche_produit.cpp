@@ -12,6 +12,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/ventes/produits_panel.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_recherche_produit"};
     ProcessSignals signaux;
     std::printf("Préparation : 100 000 produits...\n");
     std::fflush(stdout);

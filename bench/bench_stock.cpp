@@ -9,6 +9,7 @@
 #include "core/signals/global_signals.h"
 #include "support/fixtures_produit.h"
 #include "support/lancement.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
@@ -60,6 +61,7 @@ void remplir()
 
 struct Environnement {
     test_support::TempShopDatabase db;
+    bench::ProgrammeDuBanc programme{"bench_stock"};
     ProcessSignals signaux;
     Environnement() { remplir(); }
 };

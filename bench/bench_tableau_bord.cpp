@@ -16,6 +16,7 @@
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/dialogs/dashboard_dialog.h"
 
@@ -264,6 +265,7 @@ int main(int argc, char** argv)
     spdlog::set_level(spdlog::level::off);
     LoggerService::definir_niveau(spdlog::level::off);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_tableau_bord"};
     ProcessSignals signaux;
     const QStringList args = app.arguments();
     const int option_fichier = int(args.indexOf(QStringLiteral("--fichier")));

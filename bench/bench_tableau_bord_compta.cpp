@@ -16,6 +16,7 @@
 #include "core/signals/global_signals.h"
 #include "support/guet.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/dashboard/evolution_chart.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv)
     spdlog::set_level(spdlog::level::off);
     LoggerService::definir_niveau(spdlog::level::off);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_tableau_bord_compta"};
     ProcessSignals signaux;
     const int ventes = argc == 3 ? std::atoi(argv[1]) : 500000;
     const int depenses = argc == 3 ? std::atoi(argv[2]) : 50000;

@@ -8,6 +8,7 @@
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/lancement.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/ventes/produits_panel.h"
 
@@ -48,6 +49,7 @@ void remplir(int nombre)
 
 struct Environnement {
     test_support::TempShopDatabase db;
+    bench::ProgrammeDuBanc programme{"bench_vendeur"};
     ProcessSignals signaux;
     int produits = 0;
     void taille(int n)

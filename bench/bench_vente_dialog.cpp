@@ -5,6 +5,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
+#include "support/programme.h"
 #include "support/test_support.h"
 #include "ui/widgets/ventes/vente_dialog.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     test_support::TempShopDatabase base;
+    bench::ProgrammeDuBanc programme{"bench_vente_dialog"};
     ProcessSignals signaux;
 
     std::printf("Préparation : 10 000 produits...\n");

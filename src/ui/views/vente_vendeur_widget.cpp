@@ -102,9 +102,8 @@ void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
     droite_layout->addWidget(bloc_vendeur);
     btn_caisse = new QPushButton(QStringLiteral("💰 Caisse"), droite);
     btn_caisse->setCursor(Qt::PointingHandCursor);
-    // The keyboard belongs to the product search: a space or an Enter typed
-    // there (a scanner types them too) must never open the till page.
-    btn_caisse->setAutoDefault(false);
+    // The keyboard belongs to the product search: a space typed there (a
+    // scanner types them too) must never open the till page.
     btn_caisse->setFocusPolicy(Qt::NoFocus);
     btn_caisse->setMinimumHeight(34);
     btn_caisse->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,51); color: white; border: none; "
@@ -206,13 +205,6 @@ void VenteVendeurWidget::setup_ui(const QString& nom_vendeur)
     corps->addWidget(panier_panel, 1);
     layout->addLayout(corps, 1);
 
-    // Enter belongs to the field that has it (the search): in the sales
-    // dialog no button of the screen may take it as the dialog's default
-    // (the first would open the till page).
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
     // Connected after the cart's own handlers: runs once the payment dialog
     // and the boxes of the sale or of the cancelled ticket are closed.
     connect(panier_panel->validate_btn, &QPushButton::clicked, produits_panel, &ProduitsPanel::prendre_le_clavier);

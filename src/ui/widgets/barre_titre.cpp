@@ -39,7 +39,6 @@ BarreTitre creer_barre_titre(QDialog* dialogue, const QString& icone, const QStr
         b.fermer->setIcon(croix);
     b.fermer->setFixedSize(forme.taille_fermer, forme.taille_fermer);
     b.fermer->setCursor(Qt::PointingHandCursor);
-    b.fermer->setAutoDefault(false);
     b.fermer->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.2); color: white; border: none;"
                                            " border-radius: 5px; font-size: 14px; font-weight: bold; padding: 0; }"
                                            "QPushButton:hover { background: rgba(255,255,255,0.3); }"));

@@ -7,6 +7,7 @@
 #include "core/signals/achat_signals.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
+#include "support/application_du_programme.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
@@ -88,6 +89,8 @@ class TestAchatDialog : public QObject {
     Q_OBJECT
 
     test_support::TempShopDatabase m_db;
+    // Set up as the program's start sets it up: its Return rule above all.
+    test_support::ApplicationDuProgramme m_application{"tst_achat_dialog"};
     ProcessSignals m_signals;
     qint64 m_riz = 0;
 

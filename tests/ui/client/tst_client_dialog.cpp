@@ -9,6 +9,7 @@
 #include "core/services/ecriture_caisse.h"
 #include "core/signals/client_signals.h"
 #include "core/signals/global_signals.h"
+#include "support/application_du_programme.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -97,6 +98,8 @@ class TestClientDialog : public QObject {
     Q_OBJECT
 
     test_support::TempShopDatabase m_db;
+    // Set up as the program's start sets it up: its Return rule above all.
+    test_support::ApplicationDuProgramme m_application{"tst_client_dialog"};
     ProcessSignals m_signals;
 
 private slots:

@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
+#include "support/application_du_programme.h"
 #include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
@@ -79,6 +80,8 @@ class TestFournisseurDialog : public QObject {
     Q_OBJECT
 
     test_support::TempShopDatabase m_db;
+    // Set up as the program's start sets it up: its Return rule above all.
+    test_support::ApplicationDuProgramme m_application{"tst_fournisseur_dialog"};
     ProcessSignals m_signals;
 
 private slots:

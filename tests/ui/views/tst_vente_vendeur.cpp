@@ -6,6 +6,7 @@
 #include "core/db/session.h"
 #include "core/utils/stock_texte.h"
 #include "core/signals/global_signals.h"
+#include "support/application_du_programme.h"
 #include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
@@ -189,6 +190,9 @@ class TestVenteVendeur : public QObject {
 
 private:
     std::unique_ptr<test_support::TempShopDatabase> m_db;
+    // Set up as the program's start sets it up, once the shop's folders are
+    // there: its Return rule above all.
+    std::unique_ptr<test_support::ApplicationDuProgramme> m_application;
     std::unique_ptr<ProcessSignals> m_signals;
     qint64 m_vendeur = 0;
 
@@ -207,6 +211,7 @@ private slots:
         test_support::enregistrer_tables_commerce();
         test_support::enregistrer_tables_produit();
         m_db = std::make_unique<test_support::TempShopDatabase>();
+        m_application = std::make_unique<test_support::ApplicationDuProgramme>("tst_vente_vendeur");
         m_signals = std::make_unique<ProcessSignals>();
         m_vendeur = session_scope([](Session& s) {
             // A first account, so that the seller's id is not the default 1.

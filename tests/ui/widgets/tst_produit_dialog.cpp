@@ -4,6 +4,7 @@
 // import (good and bad rows, a file that is no workbook, the columns laid
 // out again after it), the category catalogue and its icons, and the stock
 // card of the main window.
+#include "support/application_du_programme.h"
 #include "support/captures.h"
 #include "support/fixtures_produit.h"
 #include "support/fixtures_factures.h"
@@ -189,6 +190,8 @@ class TestProduitDialog : public QObject {
 
 private:
     test_support::TempShopDatabase m_db;
+    // Set up as the program's start sets it up: its Return rule above all.
+    test_support::ApplicationDuProgramme m_application{"tst_produit_dialog"};
     ProcessSignals m_signals;
 
 private slots:

@@ -92,12 +92,6 @@ AchatDialog::AchatDialog(QWidget* parent, std::optional<qint64> utilisateur_id)
     setModal(true);
     setStyleSheet(QStringLiteral("QDialog { background-color: %1; }").arg(BG_PRIMARY));
     setup_ui();
-    // Enter belongs to the field that has it (the search): no button of the
-    // window may take it as the dialog's default (the first one would minimise).
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
     setup_connections();
     connecter_signaux();
     charger_donnees_initiales();
@@ -605,15 +599,13 @@ void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
     btn_annuler->setIcon(theme::icone(QStringLiteral("fa5s.times"), TEXT_SECONDARY));
     btn_annuler->setFixedSize(100, 40);
     btn_annuler->setCursor(Qt::PointingHandCursor);
-    btn_annuler->setAutoDefault(false);
     btn_annuler->setStyleSheet(QStringLiteral("QPushButton { background-color: white; color: %1; border: 1px solid %2;"
-                                              " border-radius: 8px; font-size: 13px; font-weight: 500; }"
+                                              " border-radius: 8px; font-size: 13px; font-weight: 500; padding: 0; }"
                                               "QPushButton:hover { background-color: %3; }")
                                    .arg(TEXT_PRIMARY, BORDER_LIGHT, BG_PRIMARY));
     btn_valider = new QPushButton(QStringLiteral(" Valider l'achat"));
     btn_valider->setIcon(theme::icone(QStringLiteral("fa5s.check"), QStringLiteral("white")));
     btn_valider->setCursor(Qt::PointingHandCursor);
-    btn_valider->setAutoDefault(false);
     btn_valider->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
                                               " border-radius: 8px; font-size: 13px; font-weight: 600; }"
                                               "QPushButton:hover { background-color: #5aa884; }"

@@ -73,7 +73,6 @@ void FournisseurDialog::setup_ui()
     for (QPushButton* b : {cancel_btn, save_btn}) {
         b->setFixedSize(120, 40);
         b->setCursor(Qt::PointingHandCursor);
-        b->setAutoDefault(false);
     }
     boutons->addWidget(cancel_btn);
     boutons->addStretch();

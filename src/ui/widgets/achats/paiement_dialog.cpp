@@ -158,7 +158,6 @@ void PaiementDialog::setup_ui()
         b->setCursor(Qt::PointingHandCursor);
     }
     // Return confirms, never cancels the purchase.
-    btn_annuler->setAutoDefault(false);
     btn_confirmer->setDefault(true);
     connect(btn_annuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(btn_confirmer, &QPushButton::clicked, this, &PaiementDialog::confirmer);

@@ -1,6 +1,7 @@
 #include "ui/widgets/buttons/garde_entree.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QPushButton>
@@ -9,29 +10,7 @@ namespace boutons {
 
 namespace {
 
-class GardeEntree : public QObject {
-    Q_OBJECT  // so that installer_garde_entree() finds this filter and no other child of the application
-
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override
-    {
-        // Qt polishes every widget before it is first shown, a window's
-        // hidden children at its first show and a row's button added later
-        // alike: before any of them can take the keyboard or become the
-        // dialog's default. Qt's dialogs only ever set `default` after, and a
-        // cleared auto-default does not come back.
-        if (evenement->type() == QEvent::Polish)
-            if (auto* bouton = qobject_cast<QPushButton*>(objet); bouton && !dans_un_dialogue_de_qt(*bouton))
-                bouton->setAutoDefault(false);
-        return QObject::eventFilter(objet, evenement);
-    }
-};
-
-} // namespace
-
+// `bouton` belongs to one of Qt's own dialogs, as this rule knows them.
 bool dans_un_dialogue_de_qt(const QPushButton& bouton)
 {
     // By class name: the print dialog lives in a module the filter does not
@@ -47,6 +26,37 @@ bool dans_un_dialogue_de_qt(const QPushButton& bouton)
             return true;
     return false;
 }
+
+// Where it stands now: in a dialog of the program's, its auto-default goes.
+void regler(QPushButton& bouton)
+{
+    if (bouton.autoDefault() && qobject_cast<const QDialog*>(bouton.window()) && !dans_un_dialogue_de_qt(bouton))
+        bouton.setAutoDefault(false);
+}
+
+class GardeEntree : public QObject {
+    Q_OBJECT  // so that installer_garde_entree() finds this filter and no other child of the application
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        // A dialog's show event comes before it picks its default among its
+        // buttons; a button's, before it can take the keyboard.
+        if (evenement->type() == QEvent::Show && objet->isWidgetType()) {
+            if (auto* bouton = qobject_cast<QPushButton*>(objet))
+                regler(*bouton);
+            else if (auto* dialogue = qobject_cast<QDialog*>(objet); dialogue && dialogue->isWindow())
+                for (QPushButton* b : dialogue->findChildren<QPushButton*>())
+                    regler(*b);
+        }
+        return QObject::eventFilter(objet, evenement);
+    }
+};
+
+} // namespace
 
 void installer_garde_entree(QApplication& app)
 {

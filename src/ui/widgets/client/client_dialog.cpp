@@ -114,7 +114,6 @@ void ClientDialog::setup_header()
     btn_ajouter = new QPushButton(QStringLiteral("  NOUVEAU CLIENT  "), h);
     btn_ajouter->setIcon(icone(QStringLiteral("fa5s.user-plus"), QStringLiteral("white")));
     btn_ajouter->setCursor(Qt::PointingHandCursor);
-    btn_ajouter->setAutoDefault(false);
     btn_ajouter->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
                                               " border-radius: 10px; font-size: 12px; font-weight: 600; }"
                                               "QPushButton:hover { background-color: #e68a00; }")
@@ -126,7 +125,6 @@ void ClientDialog::setup_header()
     btn_fermer->setIcon(icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));
     btn_fermer->setFixedSize(36, 36);
     btn_fermer->setCursor(Qt::PointingHandCursor);
-    btn_fermer->setAutoDefault(false);
     btn_fermer->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.1); border: none;"
                                              " border-radius: 8px; }"
                                              "QPushButton:hover { background-color: rgba(255, 255, 255, 0.2); }"));
@@ -182,7 +180,6 @@ void ClientDialog::setup_search_bar(QVBoxLayout* parent_layout)
     btn_dettes->setIcon(icone(QStringLiteral("fa5s.exclamation-triangle"), QStringLiteral("#dc2626")));
     btn_dettes->setCursor(Qt::PointingHandCursor);
     btn_dettes->setFixedHeight(36);
-    btn_dettes->setAutoDefault(false);
     btn_dettes->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: #fef2f2; color: #dc2626; border: none; border-radius: 8px;"
         " padding: 6px 14px; font-size: 12px; font-weight: 500; }"
@@ -195,7 +192,6 @@ void ClientDialog::setup_search_bar(QVBoxLayout* parent_layout)
     btn_reset->setIcon(icone(QStringLiteral("fa5s.undo-alt"), L(TEXT_SECONDARY)));
     btn_reset->setCursor(Qt::PointingHandCursor);
     btn_reset->setFixedHeight(40);
-    btn_reset->setAutoDefault(false);
     btn_reset->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; border-radius: 8px;"
                                             " padding: 0 20px; font-size: 12px; color: %3; font-weight: 500; }"
                                             "QPushButton:hover { background-color: %2; }")

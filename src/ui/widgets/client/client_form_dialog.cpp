@@ -118,7 +118,6 @@ void ClientFormDialog::setup_ui()
     btn_close->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.1); border: none;"
                                             " border-radius: 5px; }"
                                             "QPushButton:hover { background-color: rgba(255, 255, 255, 0.2); }"));
-    btn_close->setAutoDefault(false);
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
     hl->addWidget(btn_close);
     main_layout->addWidget(h);
@@ -187,8 +186,6 @@ void ClientFormDialog::setup_ui()
     btn_enregistrer->setFixedSize(150, 45);
     btn_enregistrer->setCursor(Qt::PointingHandCursor);
     btn_enregistrer->setStyleSheet(client_form::PRIMARY_BUTTON_STYLE());
-    btn_enregistrer->setAutoDefault(false);
-    btn_annuler->setAutoDefault(false);
     connect(btn_enregistrer, &QPushButton::clicked, this, &ClientFormDialog::accept);
     boutons->addWidget(btn_annuler);
     boutons->addWidget(btn_enregistrer);

@@ -719,11 +719,6 @@ void VenteDetailsDialog::setup_ui()
                        "padding: 8px 20px; font-weight: 500; }"
                        "QPushButton:hover { background-color: %3; }")
             .arg(QLatin1String(SURFACE_WHITE), QLatin1String(BORDER_LIGHT), QLatin1String(BG_PRIMARY)));
-    // Enter must not print or export by accident.
-    for (QPushButton* b : {btn_close, btn_print, btn_pdf, btn_fermer}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
     connect(btn_print, &QPushButton::clicked, this, &VenteDetailsDialog::_print_invoice);
     connect(btn_pdf, &QPushButton::clicked, this, &VenteDetailsDialog::_export_pdf);
     connect(btn_fermer, &QPushButton::clicked, this, &QDialog::reject);

@@ -255,9 +255,6 @@ void ComptaDialog::_setup_header(QVBoxLayout* layout)
         b->setIcon(theme::icone(QLatin1String(nom), QStringLiteral("white")));
         b->setFixedSize(36, 36);
         b->setCursor(Qt::PointingHandCursor);
-        // Enter belongs to the page's field: no header button is the
-        // window's default (the first would refresh every page).
-        b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.1); border: none; "
                                         "border-radius: 8px; }\n"

@@ -169,7 +169,6 @@ void DepenseDialog::setup_header(QVBoxLayout* main_layout)
     btn_nouvelle->setFixedHeight(44);
     btn_nouvelle->setMinimumWidth(180);
     btn_nouvelle->setCursor(Qt::PointingHandCursor);
-    btn_nouvelle->setAutoDefault(false);
     btn_nouvelle->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none;"
                                                " border-radius: 8px; font-size: 13px; font-weight: 600; }"
                                                "QPushButton:hover { background-color: #e68a00; }")
@@ -181,7 +180,6 @@ void DepenseDialog::setup_header(QVBoxLayout* main_layout)
     btn_minimize->setIcon(icone(QStringLiteral("fa5s.window-minimize"), QStringLiteral("white")));
     btn_minimize->setFixedSize(36, 36);
     btn_minimize->setCursor(Qt::PointingHandCursor);
-    btn_minimize->setAutoDefault(false);
     btn_minimize->setStyleSheet(bouton_entete_style());
     connect(btn_minimize, &QPushButton::clicked, this, &QWidget::showMinimized);
     layout->addWidget(btn_minimize);
@@ -190,7 +188,6 @@ void DepenseDialog::setup_header(QVBoxLayout* main_layout)
     btn_close->setIcon(icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));
     btn_close->setFixedSize(36, 36);
     btn_close->setCursor(Qt::PointingHandCursor);
-    btn_close->setAutoDefault(false);
     btn_close->setStyleSheet(bouton_entete_style());
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(btn_close);

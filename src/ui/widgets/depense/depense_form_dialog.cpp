@@ -181,7 +181,6 @@ void DepenseFormDialog::setup_ui()
     btn_annuler->setFixedSize(130, 45);
     btn_annuler->setCursor(Qt::PointingHandCursor);
     btn_annuler->setStyleSheet(secondary_button_style());
-    btn_annuler->setAutoDefault(false);
     connect(btn_annuler, &QPushButton::clicked, this, &DepenseFormDialog::reject);
     buttons->addWidget(btn_annuler);
     btn_enregistrer = new QPushButton(QStringLiteral(" Enregistrer"));
@@ -189,7 +188,6 @@ void DepenseFormDialog::setup_ui()
     btn_enregistrer->setCursor(Qt::PointingHandCursor);
     btn_enregistrer->setStyleSheet(primary_button_style());
     fixer_taille_bouton(btn_enregistrer, {150, 45});
-    btn_enregistrer->setAutoDefault(false);
     connect(btn_enregistrer, &QPushButton::clicked, this, &DepenseFormDialog::accept);
     buttons->addWidget(btn_enregistrer);
     body_layout->addLayout(buttons);

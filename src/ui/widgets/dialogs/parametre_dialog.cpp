@@ -161,8 +161,9 @@ QWidget* ParametreDialog::setup_header()
     btn_fermer = new QPushButton(QStringLiteral("✕"));
     btn_fermer->setFixedSize(35, 35);
     btn_fermer->setCursor(Qt::PointingHandCursor);
+    // No padding of the theme's inside its fixed size: the cross is drawn whole.
     btn_fermer->setStyleSheet(QStringLiteral("QPushButton { background: #ef4444; color: white; border: none;"
-                                             " border-radius: 6px; font-size: 16px; font-weight: bold; }"
+                                             " border-radius: 6px; font-size: 16px; font-weight: bold; padding: 0; }"
                                              "QPushButton:hover { background: #dc2626; }"
                                              "QPushButton:disabled { background: #fca5a5; }"));
     connect(btn_fermer, &QPushButton::clicked, this, &QDialog::reject);
@@ -185,7 +186,7 @@ QWidget* ParametreDialog::setup_footer()
     btn_sauvegarder->setFixedSize(130, 36);
     btn_sauvegarder->setCursor(Qt::PointingHandCursor);
     btn_sauvegarder->setStyleSheet(QStringLiteral("QPushButton { background-color: #1E5AA8; color: white; border: none;"
-                                                  " border-radius: 6px; font-size: 13px; font-weight: bold; }"
+                                                  " border-radius: 6px; font-size: 13px; font-weight: bold; padding: 0; }"
                                                   "QPushButton:hover { background-color: #163E73; }"));
     connect(btn_sauvegarder, &QPushButton::clicked, this, &ParametreDialog::sauvegarder_tout);
     layout->addWidget(btn_sauvegarder);

@@ -76,7 +76,6 @@ void DialogueSaisieCaisse::setup_ui(const FormeSaisieCaisse& forme)
 
     auto* boutons = new QHBoxLayout;
     auto* annuler = new QPushButton(QStringLiteral("Annuler"));
-    annuler->setAutoDefault(false);
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
     boutons->addWidget(annuler);
     boutons->addStretch();

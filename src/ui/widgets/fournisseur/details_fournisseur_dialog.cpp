@@ -222,7 +222,6 @@ QWidget* DetailsFournisseurDialog::_create_filter_frame()
     refresh_btn->setToolTip(QStringLiteral("Rafraîchir"));
     refresh_btn->setFixedSize(35, 35);
     refresh_btn->setCursor(Qt::PointingHandCursor);
-    refresh_btn->setAutoDefault(false);
     refresh_btn->setStyleSheet(QStringLiteral("border: none;"));
     connect(refresh_btn, &QPushButton::clicked, this, [this] { charger_factures(); });
     layout->addWidget(refresh_btn);
@@ -376,7 +375,6 @@ QWidget* DetailsFournisseurDialog::_create_payer_button(const Facture& facture)
     static const QIcon icone_payer = icone(QStringLiteral("fa5s.hand-holding-usd"), QStringLiteral("white"));
     btn_payer->setIcon(icone_payer);
     btn_payer->setCursor(Qt::PointingHandCursor);
-    btn_payer->setAutoDefault(false);
     btn_payer->setMinimumSize(80, 30);
     // The values of the load that made the button: a later load makes new ones.
     const Facture f = facture;

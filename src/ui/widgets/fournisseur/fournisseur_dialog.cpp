@@ -152,7 +152,6 @@ void FournisseurDialog::setup_header()
 
     for (QPushButton* b : {btn_ajouter, btn_reglement, btn_minimize, btn_fermer}) {
         b->setCursor(Qt::PointingHandCursor);
-        b->setAutoDefault(false);
         hl->addWidget(b);
     }
     main_layout->addWidget(h);
@@ -252,7 +251,6 @@ void FournisseurDialog::setup_filter_bar(QBoxLayout* parent_layout)
     btn_dettes->setIcon(icone(QStringLiteral("fa5s.exclamation-triangle"), L(PELVOR_RED)));
     btn_dettes->setCursor(Qt::PointingHandCursor);
     btn_dettes->setMinimumHeight(38);
-    btn_dettes->setAutoDefault(false);
     btn_dettes->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; border-radius: 8px;"
                                              " padding: 0 15px; font-size: 12px; color: %3; }"
                                              "QPushButton:hover { background-color: %4; }")

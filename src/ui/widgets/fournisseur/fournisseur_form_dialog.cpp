@@ -108,7 +108,6 @@ void FournisseurFormDialog::setup_ui()
     btn_close->setIcon(icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));
     btn_close->setFixedSize(35, 35);
     btn_close->setCursor(Qt::PointingHandCursor);
-    btn_close->setAutoDefault(false);
     btn_close->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 0.1); border: none;"
                                             " border-radius: 8px; }"
                                             "QPushButton:hover { background-color: rgba(255, 255, 255, 0.2); }"));
@@ -184,7 +183,6 @@ void FournisseurFormDialog::setup_ui()
     connect(btn_enregistrer, &QPushButton::clicked, this, &FournisseurFormDialog::accept);
     for (QPushButton* b : {btn_annuler, btn_enregistrer}) {
         b->setCursor(Qt::PointingHandCursor);
-        b->setAutoDefault(false);
         boutons->addWidget(b);
     }
     bl->addLayout(boutons);

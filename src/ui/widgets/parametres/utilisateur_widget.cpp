@@ -109,6 +109,8 @@ void UtilisateurWidget::remplir(const QList<QVariantMap>& comptes)
         connect(modifier, &QPushButton::clicked, this, [this, login] { _modifier_utilisateur(login); });
         auto* cle = new QPushButton(QStringLiteral("🔑"), actions);
         cle->setFixedSize(28, 28);
+        // The theme's padding would leave the key a sliver of its fixed size.
+        cle->setStyleSheet(QStringLiteral("QPushButton { padding: 0; }"));
         cle->setToolTip(QStringLiteral("Changer mot de passe"));
         connect(cle, &QPushButton::clicked, this, [this, login] { _changer_mot_de_passe(login); });
         auto* supprimer = new DeleteIconButton(actions, 24, QStringLiteral("Supprimer"));

@@ -563,10 +563,6 @@ QWidget* ProductTableWidget::create_actions_widget(qint64 produit_id)
     connect(supprimer, &QPushButton::clicked, this,
             [this, w] { emit produit_supprimer(w->property("produit_id").toLongLong()); });
 
-    // Enter in the window's search is the search's: a row's button is never
-    // the window's default.
-    for (QPushButton* b : {details, supprimer})
-        b->setAutoDefault(false);
     l->addWidget(details);
     l->addWidget(supprimer);
     l->addStretch();

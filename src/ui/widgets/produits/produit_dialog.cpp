@@ -55,9 +55,6 @@ QPushButton* bouton_entete(QWidget* parent, const QString& texte, const QString&
     auto* b = new QPushButton(texte, parent);
     b->setIcon(theme::icone(icone, QStringLiteral("white")));
     b->setCursor(Qt::PointingHandCursor);
-    // Enter belongs to the search: no header button is the window's
-    // default (the first would open the new product's form).
-    b->setAutoDefault(false);
     b->setStyleSheet(style);
     fixer_taille_bouton(b, taille);
     return b;

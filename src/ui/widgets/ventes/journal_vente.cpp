@@ -141,7 +141,6 @@ void JournalVenteDialog::setup_header(QVBoxLayout* layout)
         "QPushButton:hover { background-color: rgba(255, 255, 255, 0.2); }"));
     for (QPushButton* b : {btn_print, btn_export, btn_fermer}) {
         b->setCursor(Qt::PointingHandCursor);
-        b->setAutoDefault(false);
         header_layout->addWidget(b);
     }
     connect(btn_print, &QPushButton::clicked, this, &JournalVenteDialog::print_all);
@@ -203,7 +202,6 @@ void JournalVenteDialog::setup_filter_bar(QVBoxLayout* parent_layout)
     btn_reset->setIcon(icone(QStringLiteral("fa5s.undo-alt"), QLatin1String(TEXT_SECONDARY)));
     btn_reset->setMinimumHeight(40);
     btn_reset->setCursor(Qt::PointingHandCursor);
-    btn_reset->setAutoDefault(false);
     btn_reset->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; "
                                             "border-radius: 8px; padding: 8px 16px; font-size: 12px; color: %3; }"
                                             "QPushButton:hover { background-color: %2; }")

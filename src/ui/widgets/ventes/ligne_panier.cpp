@@ -138,7 +138,7 @@ QPushButton* LignePanierWidget::_create_qte_btn(const QString& text, const QStri
     b->setFixedSize(22, 22);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #cbd5e1; border-radius: 5px;"
-                                    " font-weight: bold; font-size: 12px; }"
+                                    " font-weight: bold; font-size: 12px; padding: 0; }"
                                     "QPushButton:hover { border-color: %1; color: %1; background: #f8fafc; }"
                                     "QPushButton:disabled { background: #f1f5f9; color: #cbd5e1; }")
                          .arg(hover_color));

@@ -199,7 +199,6 @@ void ProduitsPanel::setup_ui()
     clear_btn->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     clear_btn->setToolTip(QStringLiteral("Effacer la recherche"));
     // Pressed by the mouse only: the keyboard stays in the search.
-    clear_btn->setAutoDefault(false);
     clear_btn->setFocusPolicy(Qt::NoFocus);
     connect(clear_btn, &QPushButton::clicked, this, &ProduitsPanel::vider_recherche);
     clear_btn->hide();
@@ -404,9 +403,8 @@ void ProduitsPanel::afficher_jusqua(int nombre)
             carte->set_produit(p.id, p.nom, p.prix, p.stock_base, p.categorie, p.sous_unites, p.unite_base);
         } else {
             carte = new ProduitCard(p.id, p.nom, p.prix, p.stock_base, p.categorie, p.sous_unites, p.unite_base);
-            // Pressed by the mouse only, never by a scan's space or Enter:
-            // the keyboard goes back to the search once it is picked.
-            carte->setAutoDefault(false);
+            // Pressed by the mouse only, never by a scan's space: the
+            // keyboard goes back to the search once it is picked.
             carte->setFocusPolicy(Qt::NoFocus);
             connect(carte, &ProduitCard::clicked_with_data, this, &ProduitsPanel::produit_selectionne);
             connect(carte, &ProduitCard::clicked_with_data, this, &ProduitsPanel::prendre_le_clavier);

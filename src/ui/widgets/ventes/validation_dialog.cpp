@@ -214,9 +214,6 @@ void ValidationDialog::setup_ui()
     btn_annuler->setCursor(Qt::PointingHandCursor);
     btn_annuler->setStyleSheet(style_bouton.arg(QStringLiteral("#ef4444"), QStringLiteral("#dc2626")));
     connect(btn_annuler, &QPushButton::clicked, this, &QDialog::reject);
-    // Return after the amount validates (the amount is checked again); it
-    // must never cancel the sale.
-    btn_annuler->setAutoDefault(false);
     btn_valider = new QPushButton(QStringLiteral("✅ Valider le paiement"), this);
     btn_valider->setMinimumHeight(45);
     btn_valider->setCursor(Qt::PointingHandCursor);

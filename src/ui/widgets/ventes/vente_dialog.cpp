@@ -131,10 +131,6 @@ VenteDialog::VenteDialog(VenteController* vente_controller, qint64 id_utilisateu
     charger_clients();
     setup_autocompletion();
     setup_shortcuts();
-    // Return belongs to the search field: no button of the window is
-    // pressed by it (the first would be the close button).
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
 }
 
 VenteDialog::~VenteDialog()

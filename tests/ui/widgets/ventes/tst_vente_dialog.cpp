@@ -3,6 +3,7 @@
 #include "core/controllers/vente_controllers.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/application_du_programme.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
@@ -79,6 +80,9 @@ class TestVenteDialog : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test_support::TempShopDatabase> m_db;
+    // Set up as the program's start sets it up, once the shop's folders are
+    // there: its Return rule above all.
+    std::unique_ptr<test_support::ApplicationDuProgramme> m_application;
     std::unique_ptr<ProcessSignals> m_signaux;
     qint64 m_vendeur = 0;
 
@@ -88,6 +92,7 @@ private slots:
         test_support::enregistrer_tables_commerce();
         test_support::enregistrer_tables_produit();
         m_db = std::make_unique<test_support::TempShopDatabase>();
+        m_application = std::make_unique<test_support::ApplicationDuProgramme>("tst_vente_dialog");
         m_signaux = std::make_unique<ProcessSignals>();
         m_vendeur = session_scope([](Session& s) {
             test_support::creer_utilisateur(s, QStringLiteral("admin"), QStringLiteral("admin"));

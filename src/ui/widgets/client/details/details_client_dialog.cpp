@@ -108,14 +108,12 @@ void DetailsClientDialog::setup_ui()
     btn_refresh->setToolTip(QStringLiteral("Rafraîchir"));
     btn_refresh->setFixedSize(34, 34);
     btn_refresh->setCursor(Qt::PointingHandCursor);
-    btn_refresh->setAutoDefault(false);
     btn_refresh->setStyleSheet(style_bouton);
     connect(btn_refresh, &QPushButton::clicked, this, &DetailsClientDialog::charger_donnees);
     auto* close_btn = new QPushButton(h);
     close_btn->setIcon(icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));
     close_btn->setFixedSize(34, 34);
     close_btn->setCursor(Qt::PointingHandCursor);
-    close_btn->setAutoDefault(false);
     close_btn->setStyleSheet(style_bouton);
     connect(close_btn, &QPushButton::clicked, this, &QDialog::reject);
     hl->addWidget(icon);
@@ -160,7 +158,6 @@ void DetailsClientDialog::setup_ui()
     for (QPushButton* b : {btn_factures, btn_historique}) {
         b->setMinimumSize(220, 42);
         b->setCursor(Qt::PointingHandCursor);
-        b->setAutoDefault(false);
         tabs_layout->addWidget(b);
     }
     connect(btn_factures, &QPushButton::clicked, this, [this] { changer_onglet(0); });

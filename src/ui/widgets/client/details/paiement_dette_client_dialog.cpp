@@ -225,14 +225,12 @@ void PaiementDetteClientDialog::setup_ui()
                                   body);
     btn_annuler->setMinimumHeight(38);
     btn_annuler->setCursor(Qt::PointingHandCursor);
-    btn_annuler->setAutoDefault(false);
     btn_annuler->setStyleSheet(style_bouton.arg(L(TEXT_SECONDARY), QStringLiteral("#475569")));
     connect(btn_annuler, &QPushButton::clicked, this, &QDialog::reject);
     btn_payer = new QPushButton(icone(QStringLiteral("fa5s.check"), QStringLiteral("white")), QStringLiteral(" CONFIRMER"),
                                 body);
     btn_payer->setMinimumHeight(38);
     btn_payer->setCursor(Qt::PointingHandCursor);
-    btn_payer->setAutoDefault(false);
     btn_payer->setStyleSheet(style_bouton.arg(L(PELVOR_GREEN), QStringLiteral("#059669")) +
                              QStringLiteral("QPushButton:disabled { background-color: %1; color: %2; }")
                                  .arg(L(BORDER_LIGHT), L(TEXT_SECONDARY)));
