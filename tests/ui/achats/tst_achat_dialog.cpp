@@ -339,6 +339,24 @@ private slots:
         QCOMPARE(lignes(d.table_produits), QStringList{"Riz|2.5|Carton|1,250 F|3,126 F"});
     }
 
+    // The line's price is an amount that keeps its decimals: one it cannot
+    // read is refused as an amount, and no line is added.
+    void prix_illisible()
+    {
+        achats::AchatDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        choisir(d, QStringLiteral("Riz"));
+        d.prix_input->setFocus();
+        d.prix_input->selectAll();
+        QTest::keyClicks(d.prix_input, QStringLiteral("9OO"));
+        Pilote p({test_support::ok});
+        d.btn_ajouter_produit->click();
+        QTRY_VERIFY(p.fini());
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Saisie invalide|Montant illisible : « 9OO ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50.")});
+        QCOMPARE(d.table_produits->rowCount(), 0);
+    }
+
     void message_data()
     {
         QTest::addColumn<QString>("mode");

@@ -4,9 +4,13 @@
 #include "support/test_support.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/inputs/money_input.h"
+#include "ui/widgets/achats/paiement_dialog.h"
+#include "ui/widgets/caisse/cloture_caisse_dialog.h"
 #include "ui/widgets/inputs/spin_nombre.h"
+#include "ui/widgets/stock/stock_initial_widget.h"
 #include "ui/widgets/ventes/validation_dialog.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,6 +18,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -246,6 +252,97 @@ private slots:
             QCOMPARE(d.monnaie_value->text(), texte_montant(*valeur - 1290.0) + QStringLiteral(" FCFA"));
         // An unreadable text says why beside the field.
         QCOMPARE(d.paye_input->toolTip().isEmpty(), valeur.has_value());
+    }
+
+    // What is computed from a box follows what its text reads now, at each
+    // keystroke: while it cannot be read (letters after digits, a down
+    // payment above the total, an emptied box) every figure shows "—",
+    // never one computed from the last number the box took.
+    void figures_d_une_saisie_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QStringList>("figures");
+        const QStringList cloture_illisible{"—"};
+        QTest::newRow("clôture, illisible") << "cloture" << "12abc" << cloture_illisible;
+        QTest::newRow("clôture, vidée") << "cloture" << "" << cloture_illisible;
+        QTest::newRow("clôture, lisible") << "cloture" << "12000" << QStringList{"-300 FCFA"};
+        const QStringList comptoir_illisible{"—", "Acompte: —", "Reste à payer: —", "💰 — seront ajoutés à la dette"};
+        QTest::newRow("comptoir, au-delà du total") << "comptoir" << "20000" << comptoir_illisible;
+        QTest::newRow("comptoir, vidé") << "comptoir" << "" << comptoir_illisible;
+        QTest::newRow("comptoir, lisible")
+            << "comptoir" << "2000"
+            << QStringList{"14,500 FCFA", "Acompte: 2,000 FCFA", "Reste à payer: 14,500 FCFA",
+                           "💰 14,500 FCFA seront ajoutés à la dette"};
+        QTest::newRow("fournisseur, illisible") << "fournisseur" << "2OOO" << QStringList{"—"};
+        QTest::newRow("fournisseur, vidé") << "fournisseur" << "" << QStringList{"—"};
+        QTest::newRow("fournisseur, lisible") << "fournisseur" << "2000" << QStringList{"14,500 FCFA"};
+        QTest::newRow("stock initial, illisible") << "stock" << "9OO" << QStringList{"—", "—"};
+        QTest::newRow("stock initial, vidé") << "stock" << "" << QStringList{"—", "—"};
+        QTest::newRow("stock initial, lisible") << "stock" << "1 250,5" << QStringList{"3,752 FCFA", "3,752 FCFA"};
+    }
+    void figures_d_une_saisie()
+    {
+        QFETCH(QString, fenetre);
+        QFETCH(QString, texte);
+        QFETCH(QStringList, figures);
+        constexpr double TOTAL = 16500;
+        std::unique_ptr<QWidget> w;
+        inputs::SpinNombre* champ = nullptr;
+        std::function<QStringList()> lues;
+        if (fenetre == QStringLiteral("cloture")) {
+            auto* d = new ClotureCaisseDialog(nullptr, QDate(2025, 3, 14), 12300, 15000, 2700, 3);
+            w.reset(d);
+            champ = d->solde_reel_input;
+            lues = [d] { return QStringList{d->lbl_ecart->text()}; };
+        } else if (fenetre == QStringLiteral("comptoir")) {
+            auto* d = new ValidationDialog(TOTAL);
+            w.reset(d);
+            d->mode_combo->setCurrentIndex(d->mode_combo->findData(QStringLiteral("CREDIT_PARTIEL")));
+            champ = d->acompte_input;
+            lues = [d] {
+                return QStringList{d->reste_value->text(), d->recap_acompte->text(), d->recap_reste->text(),
+                                   d->recap_dette->text()};
+            };
+        } else if (fenetre == QStringLiteral("fournisseur")) {
+            auto* d = new achats::PaiementDialog(TOTAL);
+            w.reset(d);
+            d->combo_mode->setCurrentIndex(d->combo_mode->findData(QStringLiteral("CREDIT_PARTIEL")));
+            champ = d->acompte_input;
+            lues = [d] { return QStringList{d->reste_value->text()}; };
+        } else {
+            auto* s = new StockInitialWidget;
+            w.reset(s);
+            s->set_unites_disponibles({UniteChoix{QStringLiteral("Unité"), std::nullopt}});
+            s->lignes.first().quantite->setValue(3);
+            champ = s->lignes.first().prix;
+            lues = [s] { return QStringList{s->lignes.first().total->text(), s->total_value->text()}; };
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        champ->setFocus();
+        QLineEdit* edit = champ->findChild<QLineEdit*>();
+        // A number first, then the text typed over it key by key.
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("1000"));
+        QVERIFY(!lues().contains(inputs::FIGURE_ILLISIBLE));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, texte);
+        QCOMPARE(lues(), figures);
+    }
+
+    // A unit price keeps its decimals, and says it is an amount when it
+    // cannot be read (the purchase line's price, the opening stock's).
+    void prix_unitaire()
+    {
+        inputs::SpinNombre prix(inputs::SpinNombre::Genre::Prix);
+        prix.setRange(0, 1e7);
+        prix.findChild<QLineEdit*>()->setText(QStringLiteral("1500,50"));
+        QCOMPARE(prix.lu().valeur, std::optional<double>(1500.5));
+        prix.findChild<QLineEdit*>()->setText(QStringLiteral("9OO"));
+        QCOMPARE(prix.lu().erreur, QStringLiteral("Montant illisible : « 9OO ». Saisissez un nombre, par exemple 15000, "
+                                                  "15 000 ou 1500,50."));
     }
 
     // The whole-franc field follows the same rule and refuses decimals.

@@ -314,7 +314,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     combo_unite->setMinimumWidth(100);
     combo_unite->setMaximumWidth(150);
     combo_unite->setStyleSheet(style_petit);
-    prix_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, ligne);
+    prix_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Prix, ligne);
     prix_input->setRange(0, 10000000);
     prix_input->setDecimals(2);
     prix_input->setSuffix(QStringLiteral(" F"));

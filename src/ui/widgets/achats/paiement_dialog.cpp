@@ -120,7 +120,7 @@ void PaiementDialog::setup_ui()
                        " font-weight: normal; }")
             .arg(c(theme::PELVOR_ORANGE), c(theme::PELVOR_BLUE), QStringLiteral("#e2e8f0"), QStringLiteral("#475569"),
                  QStringLiteral("#cbd5e1")));
-    connect(acompte_input, &QDoubleSpinBox::valueChanged, this, &PaiementDialog::calculer_reste);
+    connect(acompte_input, &inputs::SpinNombre::saisie_changee, this, &PaiementDialog::calculer_reste);
     acompte_layout->addWidget(acompte_input, 1);
     auto* reste_label = new QLabel(QStringLiteral("Reste dû:"), acompte_frame);
     reste_label->setStyleSheet(
@@ -196,7 +196,7 @@ void PaiementDialog::update_ui_for_mode(const QString& mode_label)
     if (mode == ModesPaiement::CREDIT_PARTIEL) {
         verrouiller_acompte(false);
         acompte_input->setValue(0);
-        calculer_reste(0);
+        calculer_reste();
         info_label->setText(QStringLiteral("🔄 Acompte aujourd'hui, le reste sera dû au fournisseur"));
         return;
     }
@@ -204,14 +204,15 @@ void PaiementDialog::update_ui_for_mode(const QString& mode_label)
     // the row shows is what confirming records.
     verrouiller_acompte(true);
     acompte_input->setValue(total);
-    calculer_reste(total);
+    calculer_reste();
     info_label->setText(ModesPaiement::impacte_caisse(mode) ? QStringLiteral("💰 Paiement comptant (sortie de caisse)")
                                                             : QString());
 }
 
-void PaiementDialog::calculer_reste(double valeur)
+void PaiementDialog::calculer_reste()
 {
-    reste_value->setText(grouped_comma_fcfa(total - valeur));
+    const std::optional<double> acompte = acompte_input->nombre_lu();
+    reste_value->setText(acompte ? grouped_comma_fcfa(total - *acompte) : inputs::FIGURE_ILLISIBLE);
 }
 
 void PaiementDialog::confirmer()

@@ -38,7 +38,8 @@ signals:
 
 public slots:
     void update_ui_for_mode(const QString& mode_label);
-    void calculer_reste(double valeur);
+    // From the down payment as its box reads it now.
+    void calculer_reste();
     void confirmer();
 
 private:

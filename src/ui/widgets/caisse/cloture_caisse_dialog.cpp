@@ -131,7 +131,7 @@ void ClotureCaisseDialog::setup_ui()
     solde_reel_input->setPrefix(QStringLiteral("FCFA "));
     solde_reel_input->setValue(solde_theorique);
     solde_reel_input->setMinimumHeight(35);
-    connect(solde_reel_input, &QDoubleSpinBox::valueChanged, this, &ClotureCaisseDialog::calculer_ecart);
+    connect(solde_reel_input, &inputs::SpinNombre::saisie_changee, this, &ClotureCaisseDialog::calculer_ecart);
     form_layout->addWidget(solde_reel_input, 1, 1);
     form_layout->addWidget(new QLabel(QStringLiteral("📊 Écart:"), form_frame), 2, 0);
     lbl_ecart = valeur(QStringLiteral("0 FCFA"),
@@ -198,7 +198,13 @@ void ClotureCaisseDialog::setup_ui()
 
 void ClotureCaisseDialog::calculer_ecart()
 {
-    const double ecart = solde_reel_input->value() - solde_theorique;
+    const std::optional<double> compte = solde_reel_input->nombre_lu();
+    if (!compte) {
+        lbl_ecart->setText(inputs::FIGURE_ILLISIBLE);
+        lbl_ecart->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(c(theme::TEXT_SECONDARY)));
+        return;
+    }
+    const double ecart = *compte - solde_theorique;
     const bool positif = ecart >= 0;
     lbl_ecart->setText((positif ? QStringLiteral("+") : QString()) + montant(ecart) + QStringLiteral(" FCFA"));
     lbl_ecart->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: bold;")

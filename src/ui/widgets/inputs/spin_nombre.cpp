@@ -12,10 +12,13 @@ namespace inputs {
 
 SpinNombre::SpinNombre(Genre genre, QWidget* parent) : QDoubleSpinBox(parent), m_genre(genre)
 {
-    setDecimals(genre == Genre::Montant ? 0 : 3);
+    setDecimals(genre == Genre::Montant ? 0 : genre == Genre::Prix ? 2 : 3);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinNombre::marquer);
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        marquer();
+        emit saisie_changee();
+    });
 }
 
 QString SpinNombre::corps(const QString& texte) const

@@ -7,15 +7,22 @@
 // value out of range) is kept as typed, marked (property invalide, the
 // reason as tooltip) and never turned into another number: value() keeps
 // the last number read, and the dialog asks lu() or champs_lisibles()
-// before it acts.
+// before it acts. The figures computed from a box (a rest, a gap, a line's
+// total) show FIGURE_ILLISIBLE while it does not read (`nombre_lu()` is
+// none), refreshed at each change of its text (`saisie_changee`):
+// valueChanged does not fire when a text stops reading.
 #include "core/utils/devise_utils.h"
 
 #include <QDoubleSpinBox>
 #include <initializer_list>
+#include <optional>
 
 class QWidget;
 
 namespace inputs {
+
+// What a figure computed from a box shows while the box does not read.
+inline const QString FIGURE_ILLISIBLE = QStringLiteral("—");
 
 class SpinNombre : public QDoubleSpinBox {
     Q_OBJECT
@@ -23,6 +30,7 @@ public:
     enum class Genre {
         Montant,   // whole FCFA: a fraction of a franc is refused
         Quantite,  // as many decimals as decimals() allows
+        Prix,      // an amount that keeps its decimals (a unit price), two by default
     };
     explicit SpinNombre(Genre genre, QWidget* parent = nullptr);
 
@@ -30,6 +38,14 @@ public:
     // The current text read with the box's rule: its range, its decimals,
     // a sign only when the minimum is below 0.
     MontantLu lu() const;
+    // The number its text reads now; none for a text it cannot take or an
+    // empty box.
+    std::optional<double> nombre_lu() const { return lu().valeur; }
+
+signals:
+    // At each change of the text, whether it reads or not (the box's own
+    // textChanged, like valueChanged, fires only for a number it takes).
+    void saisie_changee();
 
 protected:
     QValidator::State validate(QString& text, int& pos) const override;

@@ -108,17 +108,17 @@ void StockInitialWidget::ajouter_ligne()
     l.quantite->setRange(0, 9999999);
     l.quantite->setDecimals(2);
     l.quantite->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    connect(l.quantite, &QDoubleSpinBox::valueChanged, this, &StockInitialWidget::calculer_total);
+    connect(l.quantite, &inputs::SpinNombre::saisie_changee, this, &StockInitialWidget::calculer_total);
     h->addWidget(l.quantite);
 
-    l.prix = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, row);
+    l.prix = new inputs::SpinNombre(inputs::SpinNombre::Genre::Prix, row);
     l.prix->setMinimumWidth(100);
     l.prix->setFixedHeight(36);
     l.prix->setDecimals(2);
     l.prix->setRange(0, 9999999);
     l.prix->setSuffix(QStringLiteral(" FCFA"));
     l.prix->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    connect(l.prix, &QDoubleSpinBox::valueChanged, this, &StockInitialWidget::calculer_total);
+    connect(l.prix, &inputs::SpinNombre::saisie_changee, this, &StockInitialWidget::calculer_total);
     h->addWidget(l.prix);
 
     l.total = new QLabel(QStringLiteral("0 FCFA"), row);
@@ -172,9 +172,16 @@ double StockInitialWidget::somme_lignes() const
 
 void StockInitialWidget::calculer_total()
 {
-    for (const Ligne& l : lignes)
-        l.total->setText(texte_montant_lignes(l.quantite->value() * l.prix->value()));
-    total_value->setText(texte_montant_lignes(somme_lignes()));
+    // As the boxes read now: a line whose quantity or price does not read
+    // has no total, and neither has the sum.
+    bool tout_lu = true;
+    for (const Ligne& l : lignes) {
+        const std::optional<double> q = l.quantite->nombre_lu();
+        const std::optional<double> p = l.prix->nombre_lu();
+        tout_lu = tout_lu && q && p;
+        l.total->setText(q && p ? texte_montant_lignes(*q * *p) : inputs::FIGURE_ILLISIBLE);
+    }
+    total_value->setText(tout_lu ? texte_montant_lignes(somme_lignes()) : inputs::FIGURE_ILLISIBLE);
     emit_stock_data();
 }
 

@@ -158,7 +158,7 @@ void ValidationDialog::setup_ui()
     acompte_input->setStyleSheet(QStringLiteral("QDoubleSpinBox { ")
                                  + STYLE_CHAMP.arg(QStringLiteral("#F07A1F"), QStringLiteral("18px"))
                                  + QStringLiteral(" font-weight: bold; } QDoubleSpinBox:focus { border-color: #1E5AA8; }"));
-    connect(acompte_input, &QDoubleSpinBox::valueChanged, this, &ValidationDialog::on_acompte_change);
+    connect(acompte_input, &inputs::SpinNombre::saisie_changee, this, &ValidationDialog::on_acompte_change);
     acompte_layout->addWidget(acompte_input, 1);
     auto* reste_label = new QLabel(QStringLiteral("Reste:"), acompte_frame);
     reste_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 12px; font-weight: bold;"));
@@ -261,7 +261,7 @@ void ValidationDialog::on_mode_change(const QString& mode_label)
         recap_frame->show();
         acompte_input->setRange(0, std::max(0.0, total_a_payer));
         acompte_input->setValue(0);
-        on_acompte_change(0);
+        on_acompte_change();
         btn_valider->setEnabled(true);
     } else if (ModesPaiement::impacte_caisse(mode)) {
         info_label->setText(QStringLiteral("💰 Ce paiement sera ajouté à la caisse"));
@@ -294,11 +294,20 @@ void ValidationDialog::calculer_monnaie()
     }
 }
 
-void ValidationDialog::on_acompte_change(double valeur)
+void ValidationDialog::on_acompte_change()
 {
-    const double reste = total_a_payer - valeur;
+    const std::optional<double> acompte = acompte_input->nombre_lu();
+    if (!acompte) {
+        reste_value->setText(inputs::FIGURE_ILLISIBLE);
+        recap_acompte->setText(QStringLiteral("Acompte: ") + inputs::FIGURE_ILLISIBLE);
+        recap_reste->setText(QStringLiteral("Reste à payer: ") + inputs::FIGURE_ILLISIBLE);
+        recap_dette->setText(QStringLiteral("💰 ") + inputs::FIGURE_ILLISIBLE + QStringLiteral(" seront ajoutés à la dette"));
+        recap_dette->setStyleSheet(style_info("#1E5AA8"));
+        return;
+    }
+    const double reste = total_a_payer - *acompte;
     reste_value->setText(grouped_comma(reste) + QStringLiteral(" FCFA"));
-    recap_acompte->setText(QStringLiteral("Acompte: ") + grouped_comma(valeur) + QStringLiteral(" FCFA"));
+    recap_acompte->setText(QStringLiteral("Acompte: ") + grouped_comma(*acompte) + QStringLiteral(" FCFA"));
     recap_reste->setText(QStringLiteral("Reste à payer: ") + grouped_comma(reste) + QStringLiteral(" FCFA"));
     if (reste > 0) {
         recap_dette->setText(QStringLiteral("💰 ") + grouped_comma(reste)

@@ -60,7 +60,8 @@ public:
 public slots:
     void on_mode_change(const QString& mode_label);
     void calculer_monnaie();
-    void on_acompte_change(double valeur);
+    // The rest and the debt line from the down payment as its box reads it now.
+    void on_acompte_change();
     void valider_paiement();
 
 signals:

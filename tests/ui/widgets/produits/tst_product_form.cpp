@@ -8,6 +8,7 @@
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/widgets/inputs/input_support.h"
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/produits/categories.h"
 #include "ui/widgets/produits/product_form.h"
 #include "ui/widgets/produits/sous_unite_container.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -124,6 +126,23 @@ private slots:
         QCOMPARE(emis.size(), 0);
         QVERIFY(f.isVisible());
         QCOMPARE(f.nom_input->text(), nom);
+    }
+
+    // An opening-stock line's price is an amount that keeps its decimals:
+    // one it cannot read is refused as an amount, and the line shows no total.
+    void prix_du_stock_illisible()
+    {
+        ProductForm f;
+        f.show();
+        f.nom_input->setText(QStringLiteral("Savon"));
+        f.prix_input->setText(QStringLiteral("250"));
+        f.stock_checkbox->setChecked(true);
+        ligne_stock(f.stock_widget, 0, QStringLiteral("Unité"), 2, 100);
+        f.stock_widget->lignes.first().prix->findChild<QLineEdit*>()->setText(QStringLiteral("9OO"));
+        QCOMPARE(f.stock_widget->lignes.first().total->text(), inputs::FIGURE_ILLISIBLE);
+        QSignalSpy emis(&f, &ProductForm::submit_complete_signal);
+        QCOMPARE(soumettre(f, 1), QStringList{QStringLiteral("Saisie invalide|Montant illisible : « 9OO ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50.")});
+        QCOMPARE(emis.size(), 0);
     }
 
     void nouveau_produit_sans_stock()
