@@ -132,7 +132,9 @@ private slots:
     }
 
     // Each page is shown whole when its entry is clicked, a long page inside
-    // its scroll area, wide as the window's content.
+    // its scroll area, wide as the window's content, and none of its labels
+    // cut (the display-mode page once had no scroll area, and its cards'
+    // titles lost their top and bottom).
     void pages_montrees()
     {
         ParametreDialog d;
@@ -145,6 +147,15 @@ private slots:
             QVERIFY2(page->width() > d.stacked_pages->width() / 2, qPrintable(QString::number(i)));
             if (auto* defilement = qobject_cast<QScrollArea*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
                 QCOMPARE(defilement->widget(), page);
+            for (const QLabel* l : page->findChildren<QLabel*>()) {
+                if (!l->isVisible() || l->text().isEmpty())
+                    continue;
+                const int voulue = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+                QVERIFY2(l->height() >= voulue, qPrintable(QStringLiteral("page %1, « %2 » : %3 px sur %4")
+                                                               .arg(d.page_title->text(), l->text())
+                                                               .arg(l->height())
+                                                               .arg(voulue)));
+            }
         }
     }
 

@@ -9,6 +9,7 @@
 #include "ui/widgets/comptabilite/page_comptable.h"
 #include "ui/widgets/comptabilite/suivi_des_livres.h"
 #include "ui/widgets/dashboard/evolution_chart.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -448,7 +449,8 @@ QFrame* DashboardWidget::_create_alert_item(const AlerteTableauBord& alerte)
     layout->setContentsMargins(12, 8, 12, 8);
     layout->addWidget(
         icone_label(stock ? QStringLiteral("fa5s.exclamation-triangle") : QStringLiteral("fa5s.bell"), couleur, 16, row));
-    auto* message = new QLabel(alerte.message, row);
+    // A name of any length stays in the row, whole in its tooltip.
+    auto* message = new EtiquetteElidee(alerte.message, row);
     message->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(couleur));
     layout->addWidget(message, 1);
     return row;

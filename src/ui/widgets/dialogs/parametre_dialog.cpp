@@ -303,10 +303,12 @@ void ParametreDialog::setup_pages()
         placer_page(hote, indisponible);
     }
 
-    mode_widget = new ModeWidget(stacked_pages);
+    // Hosted like the others: its two cards need more height than the
+    // window gives a page, and a bare page cut their titles.
+    hote = hote_de_page(true);
+    mode_widget = new ModeWidget(hote);
     connect(mode_widget, &ModeWidget::mode_changed, this, &ParametreDialog::on_mode_changed);
-    pages << mode_widget;
-    stacked_pages->addWidget(mode_widget);
+    placer_page(hote, mode_widget);
 }
 
 QList<ParametreDialog::PageDonnees> ParametreDialog::pages_donnees() const

@@ -19,6 +19,9 @@ SpinNombre::SpinNombre(Genre genre, QWidget* parent) : QDoubleSpinBox(parent), m
         marquer();
         emit saisie_changee();
     });
+    // A value set by the program writes the text with the editor's signals
+    // blocked.
+    connect(this, &QDoubleSpinBox::valueChanged, this, &SpinNombre::saisie_changee);
 }
 
 QString SpinNombre::corps(const QString& texte) const

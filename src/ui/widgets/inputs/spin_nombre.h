@@ -44,7 +44,8 @@ public:
 
 signals:
     // At each change of the text, whether it reads or not (the box's own
-    // textChanged, like valueChanged, fires only for a number it takes).
+    // textChanged, like valueChanged, fires only for a number it takes),
+    // and of the value set by the program.
     void saisie_changee();
 
 protected:

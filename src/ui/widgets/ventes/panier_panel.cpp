@@ -12,6 +12,7 @@
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/buttons/bouton_au_tab.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 #include "ui/widgets/ventes/ligne_panier.h"
 #include "ui/widgets/ventes/produit_selector.h"
 
@@ -33,6 +34,8 @@
 namespace {
 
 constexpr qint64 CLIENT_DIVERS = 1;
+// The customer box's width, in characters: a usual name, whatever the longest.
+constexpr int CARACTERES_DU_CLIENT = 20;
 // Absorbs the rounding of real factors and of decimal quantities.
 constexpr double MARGE = 1e-9;
 
@@ -147,7 +150,9 @@ void PanierPanel::setup_ui()
     auto* icone_client = new QLabel(ligne_client);
     icone_client->setPixmap(theme::icone(QStringLiteral("fa5s.user"), c(theme::TEXT_SECONDARY)).pixmap(16, 16));
     client_layout->addWidget(icone_client);
-    combo_client = new QComboBox(ligne_client);
+    // A name of any length is an item whole, and neither the box nor its
+    // open list goes past the counter.
+    combo_client = new inputs::ListeBornee(CARACTERES_DU_CLIENT, ligne_client);
     combo_client->setMinimumHeight(36);
     combo_client->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 6px 8px;"
                                                " font-size: 12px;")

@@ -1,0 +1,42 @@
+#include "ui/widgets/etiquette_elidee.h"
+
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+
+// What a label of this kind asks for at least: a few characters.
+constexpr int CARACTERES_MINIMUM = 8;
+
+} // namespace
+
+EtiquetteElidee::EtiquetteElidee(const QString& texte, QWidget* parent) : QLabel(texte, parent)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize EtiquetteElidee::minimumSizeHint() const
+{
+    const QSize entier = QLabel::minimumSizeHint();
+    const QMargins m = contentsMargins();
+    const int largeur = fontMetrics().averageCharWidth() * CARACTERES_MINIMUM + m.left() + m.right();
+    return {std::min(entier.width(), largeur), entier.height()};
+}
+
+QSize EtiquetteElidee::sizeHint() const
+{
+    return {minimumSizeHint().width(), QLabel::sizeHint().height()};
+}
+
+void EtiquetteElidee::paintEvent(QPaintEvent* event)
+{
+    const QRect place = contentsRect();
+    const QString dessin = fontMetrics().elidedText(text(), Qt::ElideRight, place.width());
+    const QString bulle = dessin == text() ? QString() : text();
+    if (toolTip() != bulle)
+        setToolTip(bulle);
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    style()->drawItemText(&p, place, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                          dessin, foregroundRole());
+}

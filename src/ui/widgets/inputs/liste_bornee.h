@@ -1,0 +1,19 @@
+#pragma once
+// A combo box whose items may be longer than any window (a customer's name
+// of hundreds of characters): each item keeps its whole text, the box is
+// sized by a minimum number of characters rather than by its longest item,
+// and its open list stays within the box's window, the texts cut with "…"
+// there.
+#include <QComboBox>
+
+namespace inputs {
+
+class ListeBornee : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ListeBornee(int caracteres, QWidget* parent = nullptr);
+
+    void showPopup() override;
+};
+
+} // namespace inputs
