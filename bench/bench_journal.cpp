@@ -4,7 +4,9 @@
 // its offset), and one keystroke of the sales journal's filter over 10 000
 // loaded sales (table and cards updated, the dialog painted) beside a bare
 // loop over the same records and beside the same keystroke with every row's
-// items built.
+// items built. Then the journal's opening (built, shown, its sales in) beside
+// the read of the same sales, and its scroll a screen at a time beside the
+// same scroll of a bare table of the same rows.
 // Each prints its mean and worst time and the ratio of the means.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -205,6 +208,41 @@ int main(int argc, char** argv)
     rapport("journal : champ vidé (10 000)", vide, "boucle de filtre brute", frappe_brute);
     rapport("journal : une frappe", frappe, "toutes les lignes construites", frappe_complete);
     rapport("frappe + dialogue entier repeint", frappe_peinte, "boucle de filtre brute", frappe_brute);
-    std::printf("objectif : une image (16 ms) par frappe\n");
+    std::printf("objectif : une image (16 ms) par frappe\n\n");
+
+    // The journal as the user opens it: built, shown, its sales read and in.
+    QDate du;
+    QDate au;
+    const Mesure ouverture = mesurer(10, [&] {
+        JournalVenteDialog d;
+        d.show();
+        for (int tour = 0; d.filtered_ventes.empty() && tour < 100000; ++tour)
+            app.processEvents();
+        du = d.date_from->date();
+        au = d.date_to->date();
+    });
+    const Mesure lecture = mesurer(10, [&] { (void)get_vente_service().get_ventes_by_date(du, au); });
+    rapport("journal : ouverture", ouverture, "lecture des mêmes ventes", lecture);
+
+    // A screen down at a time over the 10 000 rows (the rows come into view
+    // with their buttons), beside a bare table of the same rows.
+    journal.search_input->clear();
+    app.processEvents();
+    QTableWidget* table = journal.vente_table->findChild<QTableWidget*>();
+    QTableWidget nue(table->rowCount(), table->columnCount());
+    for (int r = 0; r < nue.rowCount(); ++r)
+        for (int c = 0; c < nue.columnCount(); ++c)
+            nue.setItem(r, c, new QTableWidgetItem(QStringLiteral("ligne %1").arg(r)));
+    nue.resize(journal.vente_table->size());
+    nue.show();
+    app.processEvents();
+    const auto defiler = [&](QTableWidget& t, int i) {
+        QScrollBar* barre = t.verticalScrollBar();
+        barre->setValue((i * barre->pageStep()) % std::max(1, barre->maximum()));
+        app.processEvents();
+    };
+    const Mesure defilement = mesurer(100, [&](int i) { defiler(*table, i); });
+    const Mesure defilement_nu = mesurer(100, [&](int i) { defiler(nue, i); });
+    rapport("journal : un écran plus bas", defilement, "table nue : un écran plus bas", defilement_nu);
     return 0;
 }

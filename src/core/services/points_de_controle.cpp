@@ -89,6 +89,29 @@ const QString CAUSE_PAS_DE_PAUSE =
 const QString CAUSE_VITESSE = QStringLiteral("les écritures vont plus vite que le disque");
 const QString CAUSE_OUVERTURE = QStringLiteral("le fichier ne s'ouvre pas");
 
+// What stands at the lock file's name instead of it, where something does.
+QString ce_qui_tient_la_place(platform::VerrouPartage::Refus refus)
+{
+    using Refus = platform::VerrouPartage::Refus;
+    switch (refus) {
+    case Refus::Aucun:
+        break;
+    case Refus::Lien:
+        return QStringLiteral("un lien");
+    case Refus::Dossier:
+        return QStringLiteral("un dossier");
+    case Refus::Tube:
+        return QStringLiteral("un tube");
+    case Refus::Special:
+        return QStringLiteral("un fichier spécial");
+    case Refus::Garde:
+        return QStringLiteral("le fichier de la boutique");
+    case Refus::NonVide:
+        return QStringLiteral("un fichier qui n'est pas vide");
+    }
+    return {};
+}
+
 // No frame of a log goes past this one.
 constexpr int TOUTES_LES_TRAMES = std::numeric_limits<int>::max();
 // Frames left to copy that a truncation copies holding the writers off at a
@@ -188,26 +211,10 @@ QString PointsDeControle::cause_sans_verrou() const
     using Refus = platform::VerrouPartage::Refus;
     const Refus refus = !m_verrou.ouvert() ? m_verrou.refus()
                                            : Refus(m_regle.refus_du_verrou.load(std::memory_order_relaxed));
-    QString cause = QStringLiteral("le fichier de verrou %1 ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui")
-                        .arg(verrou_des_points::fichier_du_verrou(m_chemin));
-    // What stands at its name instead, where something does.
-    switch (refus) {
-    case Refus::Aucun:
-        return cause;
-    case Refus::Lien:
-        return cause + QStringLiteral(" : c'est un lien");
-    case Refus::Dossier:
-        return cause + QStringLiteral(" : c'est un dossier");
-    case Refus::Tube:
-        return cause + QStringLiteral(" : c'est un tube");
-    case Refus::Special:
-        return cause + QStringLiteral(" : c'est un fichier spécial");
-    case Refus::Garde:
-        return cause + QStringLiteral(" : c'est le fichier de la boutique");
-    case Refus::NonVide:
-        return cause + QStringLiteral(" : c'est un fichier qui n'est pas vide");
-    }
-    return cause;
+    const QString cause = QStringLiteral("le fichier de verrou %1 ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui")
+                              .arg(verrou_des_points::fichier_du_verrou(m_chemin));
+    const QString la = ce_qui_tient_la_place(refus);
+    return la.isEmpty() ? cause : cause + QStringLiteral(" : c'est ") + la;
 }
 
 void PointsDeControle::noter_erreur(sqlite3* db, const Regard& r, const char* quoi)

@@ -5,6 +5,7 @@
 // rule, with the bound at one byte, so that every commit makes a restart;
 // none depends on the machine's cores or load.
 #include "core/db/borne_du_journal.h"
+#include "support/sqlite_brut.h"
 #include "support/vfs_fenetre.h"
 
 #include <QElapsedTimer>
@@ -18,19 +19,11 @@
 
 namespace {
 
-bool executer(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+using test_support::executer;
 
 int attente_de(sqlite3* db)
 {
-    sqlite3_stmt* q = nullptr;
-    int ms = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-        ms = sqlite3_column_int(q, 0);
-    sqlite3_finalize(q);
-    return ms;
+    return test_support::entier(db, "PRAGMA busy_timeout");
 }
 
 // A connection to `base` in WAL mode that waits `attente_ms` for the write

@@ -6,6 +6,7 @@
 // else stands at its name (a link, to the shop file above all, a folder, a
 // pipe, a file with content) is neither taken nor given rights.
 #include "core/platform/verrou_partage.h"
+#include "support/sqlite_brut.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,19 +41,11 @@ struct stat etat(const QString& chemin)
     return s;
 }
 
-bool executer(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+using test_support::executer;
 
 int compter(sqlite3* db)
 {
-    sqlite3_stmt* q = nullptr;
-    int n = -1;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-        n = sqlite3_column_int(q, 0);
-    sqlite3_finalize(q);
-    return n;
+    return test_support::entier(db, "SELECT count(*) FROM t");
 }
 
 // Another program's short look at the shop file: opened, read, closed. The
