@@ -165,7 +165,8 @@ bool est_garde(const struct stat& s, const QString& modele)
 }
 
 // What keeps the file `s` (read without following a link) from being the
-// lock file: none for a plain, empty file that is not the guarded one.
+// lock file: none for a plain, empty file, and, where `modele` is given, not
+// the guarded one.
 Refus ce_qui_est_la(const struct stat& s, const QString& modele)
 {
     if (S_ISLNK(s.st_mode))
@@ -225,7 +226,9 @@ bool est_le_verrou(int fd, const struct stat* vu, const QString& modele, Refus& 
     struct stat f{};
     if (::fstat(fd, &f) != 0)
         return false;
-    refus = ce_qui_est_la(f, modele);
+    // The file the look saw was not the guarded one, and a file this open
+    // made is none: only what the open reached is looked at again.
+    refus = ce_qui_est_la(f, QString());
     if (refus != Refus::Aucun || (vu && !meme_fichier(f, *vu)))
         return false;
     // A second name elsewhere (a folder's copy made of hard links) is no
