@@ -17,11 +17,11 @@ SpinNombre::SpinNombre(Genre genre, QWidget* parent) : QDoubleSpinBox(parent), m
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
         marquer();
-        emit saisie_changee();
+        annoncer();
     });
     // A value set by the program writes the text with the editor's signals
-    // blocked.
-    connect(this, &QDoubleSpinBox::valueChanged, this, &SpinNombre::saisie_changee);
+    // blocked. A keystroke that reads gives both signals: announced once.
+    connect(this, &QDoubleSpinBox::valueChanged, this, &SpinNombre::annoncer);
 }
 
 QString SpinNombre::corps(const QString& texte) const
@@ -73,6 +73,14 @@ QString SpinNombre::textFromValue(double v) const
 void SpinNombre::fixup(QString& input) const
 {
     Q_UNUSED(input);   // a text is shown as typed until it reads
+}
+
+void SpinNombre::annoncer()
+{
+    if (m_annonce == text() && !m_annonce.isNull())
+        return;
+    m_annonce = text();
+    emit saisie_changee();
 }
 
 void SpinNombre::marquer()

@@ -60,8 +60,11 @@ private:
     QString corps(const QString& texte) const;
     MontantLu lire(const QString& texte) const;
     void marquer();
+    // `saisie_changee`, once per text.
+    void annoncer();
 
     Genre m_genre;
+    QString m_annonce;   // the text last announced
 };
 
 // False, with the first unreadable box focused and its reason shown in a
