@@ -2,20 +2,38 @@
 
 #include <QFile>
 
+#include <atomic>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <cerrno>
-#include <mutex>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef O_PATH
+#include <mutex>
+#include <vector>
+#endif
 #endif
 
 namespace platform {
+
+namespace {
+
+std::atomic<quint64> g_ouvertures{0};
+std::atomic<VerrouPartage::Regard> g_apres_chaque_regard{nullptr};
+
+void regard_fait(const QString& chemin)
+{
+    if (const VerrouPartage::Regard appel = g_apres_chaque_regard.load(std::memory_order_acquire))
+        appel(chemin);
+}
+
+} // namespace
 
 VerrouPartage::VerrouPartage(const QString& chemin, const QString& modele) : m_chemin(chemin), m_modele(modele)
 {
@@ -25,6 +43,21 @@ VerrouPartage::VerrouPartage(const QString& chemin, const QString& modele) : m_c
 VerrouPartage::~VerrouPartage()
 {
     fermer();
+}
+
+quint64 VerrouPartage::ouvertures()
+{
+    return g_ouvertures.load(std::memory_order_acquire);
+}
+
+void VerrouPartage::apres_chaque_regard(Regard appel)
+{
+    g_apres_chaque_regard.store(appel, std::memory_order_release);
+}
+
+void VerrouPartage::compter_l_ouverture()
+{
+    m_ouverture = g_ouvertures.fetch_add(1, std::memory_order_acq_rel) + 1;
 }
 
 // The lock is the file's first byte, the waiters' marks the second: a mark
@@ -65,6 +98,8 @@ bool VerrouPartage::ouvrir()
                                  nullptr);
     m_fichier = h == INVALID_HANDLE_VALUE ? nullptr : h;
     m_marque = false;
+    if (m_fichier)
+        compter_l_ouverture();
     return m_fichier != nullptr;
 }
 
@@ -74,6 +109,7 @@ void VerrouPartage::fermer()
     if (m_fichier)
         CloseHandle(static_cast<HANDLE>(m_fichier));
     m_fichier = nullptr;
+    m_ouverture = 0;
     m_tenu = false;
     m_marque = false;
 }
@@ -142,10 +178,6 @@ struct flock octet_de_la_marque(short type)
 
 using Refus = VerrouPartage::Refus;
 
-// Every open of the lock's name: a link there is never followed, and a pipe
-// put there between the look and the open does not hang the open.
-constexpr int SANS_SUIVRE = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-
 bool meme_fichier(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -184,18 +216,6 @@ Refus ce_qui_est_la(const struct stat& s, const QString& modele)
     return Refus::Aucun;
 }
 
-// A descriptor opened on a file other than the one the name showed: it may
-// be one of a file SQLite holds (the shop file, its -shm, the login
-// database), and closing it would drop every POSIX lock SQLite holds on that
-// file. Kept open, unused, for the life of the process.
-void garder_de_cote(int fd)
-{
-    static std::mutex verrou;
-    static auto* const gardes = new std::vector<int>;
-    std::lock_guard l(verrou);
-    gardes->push_back(fd);
-}
-
 // The rights of the file at `modele` given to the lock file `f` open on
 // `fd`, where they differ: as root its owner and group, as SQLite gives its
 // -wal and -shm; otherwise its group, which only the file's owner, member of
@@ -218,6 +238,137 @@ void donner_les_droits(int fd, const struct stat& f, const QString& modele)
         (void)::fchmod(fd, bits);
 }
 
+// The descriptor `fd` is on the file `chemin` names now, read without
+// following a link.
+bool nomme_par(int fd, const QString& chemin)
+{
+    struct stat f{};
+    struct stat c{};
+    return ::fstat(fd, &f) == 0 && ::lstat(QFile::encodeName(chemin).constData(), &c) == 0 && meme_fichier(f, c);
+}
+
+} // namespace
+
+#ifdef O_PATH
+
+namespace {
+
+// An open that failed for want of a descriptor, the process's or the system's.
+Refus faute_de_descripteur(int erreur)
+{
+    return erreur == EMFILE || erreur == ENFILE ? Refus::Limite : Refus::Aucun;
+}
+
+// A lock file this process makes: O_EXCL, which a link (even a dangling
+// one) fails, makes it a new, plain, empty file of its own.
+constexpr int FAIRE = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// The look at the name: a descriptor of what stands there (a link is the
+// link itself), which can neither read nor write, so that its close drops
+// no POSIX lock of any file, SQLite's included (Linux lets a file's locks go
+// only at the close of a descriptor that can read or write it).
+constexpr int REGARD = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+// The file that look approved, opened for locking through /proc/self/fd: a
+// magic link that leads to that very file whatever the name has become
+// since. It is followed, so no O_NOFOLLOW (which would refuse it); a pipe
+// cannot be there, the look having seen a plain file.
+constexpr int PAR_LE_REGARD = O_NONBLOCK | O_CLOEXEC;
+
+// What stands at the name, through `vu` (the look's descriptor), opened for
+// locking; -1 where it is not the lock file or cannot be opened, `refus`
+// saying why where that tells.
+int ouvrir_par_le_regard(int vu, const QString& modele, Refus& refus)
+{
+    struct stat s{};
+    if (::fstat(vu, &s) != 0)
+        return -1;
+    refus = ce_qui_est_la(s, modele);
+    if (refus != Refus::Aucun)
+        return -1;
+    const QByteArray lien = "/proc/self/fd/" + QByteArray::number(vu);
+    int fd = ::open(lien.constData(), O_RDWR | PAR_LE_REGARD);
+    // A file another account made, which this one may only read, or one on
+    // a read-only mount, is locked all the same.
+    if (fd < 0)
+        fd = ::open(lien.constData(), O_RDONLY | PAR_LE_REGARD);
+    if (fd < 0) {
+        refus = errno == ENOENT ? Refus::SansProc : faute_de_descripteur(errno);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool VerrouPartage::ouvrir()
+{
+    m_marque = false;
+    m_refus = Refus::Aucun;
+    if (m_chemin.isEmpty())
+        return false;
+    const QByteArray nom = QFile::encodeName(m_chemin);
+    // Looked at twice at most: a file another program made between the
+    // first look and the making is looked at as a present one.
+    for (int regard = 0; regard < 2; ++regard) {
+        const int vu = ::open(nom.constData(), REGARD);
+        const int erreur = errno;
+        regard_fait(m_chemin);
+        int fd = -1;
+        if (vu >= 0) {
+            fd = ouvrir_par_le_regard(vu, m_modele, m_refus);
+            ::close(vu);
+        } else if (erreur == ENOENT) {
+            fd = ::open(nom.constData(), FAIRE, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                m_refus = faute_de_descripteur(errno);
+        } else {
+            m_refus = faute_de_descripteur(erreur);
+        }
+        if (fd < 0)
+            return false;
+        // What the look saw is the file now open; only its content may
+        // have changed since.
+        struct stat f{};
+        if (::fstat(fd, &f) != 0 || (m_refus = ce_qui_est_la(f, QString())) != Refus::Aucun) {
+            ::close(fd);   // the lock file's own descriptor: SQLite holds nothing on it
+            return false;
+        }
+        // A second name elsewhere (a folder's copy made of hard links) is no
+        // file of its own to give rights to: used as it is.
+        if (f.st_nlink == 1)
+            donner_les_droits(fd, f, m_modele);
+        m_fichier = fd;
+        compter_l_ouverture();
+        return true;
+    }
+    return false;
+}
+
+#else
+
+// A Unix without O_PATH (not a platform this program is built for) must open
+// the name to look at what it reached, and may then hold a descriptor of
+// another file than the look saw: that one is kept aside, never closed.
+namespace {
+
+// Every open of the lock's name: a link there is never followed, and a pipe
+// put there between the look and the open does not hang the open.
+constexpr int SANS_SUIVRE = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// A descriptor opened on a file other than the one the name showed: it may
+// be one of a file SQLite holds (the shop file, its -shm, the login
+// database), and closing it would drop every POSIX lock SQLite holds on that
+// file. Kept open, unused, for the life of the process.
+void garder_de_cote(int fd)
+{
+    static std::mutex verrou;
+    static auto* const gardes = new std::vector<int>;
+    std::lock_guard l(verrou);
+    gardes->push_back(fd);
+}
+
 // `fd`, just opened at the name, is the lock file: on the file the look saw
 // (`vu`; none for a file this open made) and a plain, empty file of its own.
 // Otherwise `refus` says what it is on, where that tells.
@@ -236,15 +387,6 @@ bool est_le_verrou(int fd, const struct stat* vu, const QString& modele, Refus& 
     if (f.st_nlink == 1)
         donner_les_droits(fd, f, modele);
     return true;
-}
-
-// The descriptor `fd` is on the file `chemin` names now, read without
-// following a link.
-bool nomme_par(int fd, const QString& chemin)
-{
-    struct stat f{};
-    struct stat c{};
-    return ::fstat(fd, &f) == 0 && ::lstat(QFile::encodeName(chemin).constData(), &c) == 0 && meme_fichier(f, c);
 }
 
 } // namespace
@@ -287,10 +429,13 @@ bool VerrouPartage::ouvrir()
             return false;
         }
         m_fichier = fd;
+        compter_l_ouverture();
         return true;
     }
     return false;
 }
+
+#endif
 
 void VerrouPartage::fermer()
 {
@@ -298,6 +443,7 @@ void VerrouPartage::fermer()
     if (m_fichier >= 0)
         ::close(m_fichier);
     m_fichier = -1;
+    m_ouverture = 0;
     m_tenu = false;
     m_marque = false;
 }

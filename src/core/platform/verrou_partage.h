@@ -21,9 +21,16 @@
 // holds on it), a folder, a pipe or another special file, a file with
 // content, or the guarded file itself or its -wal or -shm under a second
 // name, is refused, and counts as a file that cannot be opened. Absent, it
-// is made without following a link. A descriptor that turns out to be on
-// another file than the name showed (the name changed in between) is never
-// used and never closed, since it may be one of a file SQLite holds.
+// is made without following a link. On Linux the name is looked at through
+// a descriptor that can neither read nor write (O_PATH), whose close drops
+// no lock of any file, and only the file that look approved is opened for
+// locking, through that descriptor: nothing else is ever opened for reading
+// or writing, whatever the name becomes meanwhile. That road needs two free
+// descriptors at once; a process out of descriptors counts as a file that
+// cannot be opened, and `refus()` says so. Elsewhere on Unix, a descriptor
+// that turns out to be on another file than the name showed (the name
+// changed in between) is never used and never closed, since it may be one
+// of a file SQLite holds.
 //
 // The file gets the rights of the file it guards (`modele`), as SQLite gives
 // its -wal and -shm those of the database: its permission bits whatever the
@@ -59,6 +66,8 @@ public:
         Special,    // a socket or a device
         Garde,      // the guarded file itself, or its -wal or -shm
         NonVide,
+        Limite,     // no descriptor left to the process (or to the system)
+        SansProc,   // no /proc to open the file through (Linux)
     };
 
     // Opens (or makes) the file at `chemin`, with the rights of the file at
@@ -83,10 +92,23 @@ public:
     bool attendu() const;
     // What kept the last opening from taking the file at the path.
     Refus refus() const { return m_refus; }
+    // When the open descriptor was opened, as a rank among every opening of
+    // a lock file in the process (0: none open); `ouvertures()`, the rank
+    // the last one took.
+    quint64 ouverture() const { return m_ouverture; }
+    static quint64 ouvertures();
+
+    // For the tests: called after each look at the name, whatever it found,
+    // before the file is opened or made (null: nothing), so that a test can
+    // change what stands there at that very moment.
+    using Regard = void (*)(const QString& chemin);
+    static void apres_chaque_regard(Regard appel);
 
 private:
     bool ouvrir();
     void fermer();
+    // The rank of an opening that has just succeeded.
+    void compter_l_ouverture();
 
     QString m_chemin;
     QString m_modele;
@@ -98,6 +120,7 @@ private:
     bool m_tenu = false;
     bool m_marque = false;
     Refus m_refus = Refus::Aucun;
+    quint64 m_ouverture = 0;
 };
 
 } // namespace platform

@@ -4,8 +4,17 @@
 // only on the file the path names, and the waiters' marks follow it; made
 // under a strict umask, it gets the rights of the file it guards. Whatever
 // else stands at its name (a link, to the shop file above all, a folder, a
-// pipe, a file with content) is neither taken nor given rights.
+// pipe, a file with content) is neither taken nor given rights, and nothing
+// opened to look at it is left open: not when the name changes between the
+// look and the open, nor when the process is out of descriptors.
+//
+// The test executable is also the other programs: "--lire <file>" opens,
+// reads and closes a shop file; "--sous-limite <dir> <present> <free>"
+// opens a lock in <dir> with only <free> descriptors left to it, and prints
+// what the holder and the checkpoint thread said.
 #include "core/platform/verrou_partage.h"
+#include "core/services/points_de_controle.h"
+#include "support/journal_capture.h"
 #include "support/sqlite_brut.h"
 
 #include <QDir>
@@ -23,11 +32,14 @@
 #include <optional>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 using platform::VerrouPartage;
@@ -99,6 +111,125 @@ private:
     std::atomic<bool> m_debloque{false};
     std::thread m_fil;
 };
+
+// The descriptors this process has open, counted through /proc (the one
+// that reads the list left out).
+std::vector<int> descripteurs()
+{
+    std::vector<int> ouverts;
+    DIR* dossier = ::opendir("/proc/self/fd");
+    if (!dossier)
+        return ouverts;
+    while (const dirent* e = ::readdir(dossier)) {
+        bool ok = false;
+        const int fd = QByteArray(e->d_name).toInt(&ok);
+        if (ok && fd != ::dirfd(dossier))
+            ouverts.push_back(fd);
+    }
+    ::closedir(dossier);
+    return ouverts;
+}
+
+int descripteurs_ouverts()
+{
+    return int(descripteurs().size());
+}
+
+// What the test does after each look of a holder at the lock's name, for as
+// long as it lives.
+class AuRegard {
+public:
+    explicit AuRegard(std::function<void(const QString&)> action)
+    {
+        s_action = std::move(action);
+        VerrouPartage::apres_chaque_regard([](const QString& chemin) { s_action(chemin); });
+    }
+    ~AuRegard()
+    {
+        VerrouPartage::apres_chaque_regard(nullptr);
+        s_action = nullptr;
+    }
+    AuRegard(const AuRegard&) = delete;
+    AuRegard& operator=(const AuRegard&) = delete;
+
+    // Once, at the first look only.
+    static std::function<void(const QString&)> une_fois(std::function<void(const QString&)> action)
+    {
+        return [action, fait = false](const QString& chemin) mutable {
+            if (!std::exchange(fait, true))
+                action(chemin);
+        };
+    }
+
+private:
+    static inline std::function<void(const QString&)> s_action;
+};
+
+// `source` put at `nom` in one step, over whatever stands there, as a user's
+// tool that saves a file does.
+void mettre_a_la_place(const QString& source, const QString& nom)
+{
+    ::rename(QFile::encodeName(source).constData(), QFile::encodeName(nom).constData());
+}
+
+// A fresh empty file put at `nom`.
+void remplacer_par_un_fichier_vide(const QString& nom)
+{
+    const QString neuf = nom + QStringLiteral(".neuf");
+    QFile f(neuf);
+    if (f.open(QIODevice::WriteOnly))
+        f.close();
+    mettre_a_la_place(neuf, nom);
+}
+
+// The soft limit on descriptors that leaves this process `libres` free ones.
+rlim_t limite_laissant(int libres)
+{
+    const std::vector<int> ouverts = descripteurs();
+    int fd = 0;
+    for (int trouves = 0;; ++fd)
+        if (std::find(ouverts.begin(), ouverts.end(), fd) == ouverts.end() && trouves++ == libres)
+            return rlim_t(fd);
+}
+
+// A lock of a shop file in `dossier`, its file there (`present`) or not,
+// opened and taken with `libres` descriptors left; then the checkpoint
+// thread of that file started under the same limit. Prints whether a take
+// held, why the holder is not open, the descriptors before and after, and
+// what the thread's log said.
+int sous_limite(const QString& dossier, bool present, int libres)
+{
+    const QString base = dossier + QStringLiteral("/boutique.db");
+    const QString nom = base + QStringLiteral("-verrou");
+    for (const QString& fichier : present ? QStringList{base, nom} : QStringList{base}) {
+        QFile f(fichier);
+        if (!f.open(QIODevice::WriteOnly))
+            return 2;
+    }
+    test_support::JournalCapture capture(QStringLiteral("core.services.points_de_controle"));
+    struct rlimit avant_la_limite{};
+    ::getrlimit(RLIMIT_NOFILE, &avant_la_limite);
+    const int avant = descripteurs_ouverts();
+    struct rlimit limite = avant_la_limite;
+    limite.rlim_cur = limite_laissant(libres);
+    ::setrlimit(RLIMIT_NOFILE, &limite);
+    bool pris = false;
+    bool ouvert = false;
+    VerrouPartage::Refus refus{};
+    {
+        VerrouPartage verrou(nom, base);
+        pris = verrou.prendre();
+        ouvert = verrou.ouvert();
+        refus = verrou.refus();
+    }
+    { PointsDeControle points(base); }
+    ::setrlimit(RLIMIT_NOFILE, &avant_la_limite);
+    std::printf("\npris : %d\nouvert : %d\nrefus : %d\ndescripteurs : %d %d\n", int(pris), int(ouvert), int(refus),
+                avant, descripteurs_ouverts());
+    for (const QString& ligne : capture.lignes())
+        std::printf("journal : %s\n", ligne.toUtf8().constData());
+    return 0;
+}
 
 // A group this process may give a file it owns, other than its own: as root
 // any; otherwise one of its supplementary groups; -1: none.
@@ -374,6 +505,7 @@ private slots:
             QCOMPARE(::link(chemin(nom).constData(), chemin(dossier.filePath(QStringLiteral("copie/verrou"))).constData()), 0);
         }
         const struct stat avant = etat(cible);
+        const int ouverts = descripteurs_ouverts();
 
         {
             // An ordinary account's open of a pipe would wait for a writer.
@@ -386,6 +518,7 @@ private slots:
             QCOMPARE(verrou.prendre(), pris);
             QCOMPARE(int(verrou.refus()), refus);
         }
+        QCOMPARE(descripteurs_ouverts(), ouverts);
 
         // Once the holder has closed what it opened, another program looks
         // at the file, and this process's connection commits again.
@@ -405,6 +538,115 @@ private slots:
         QCOMPARE(apres.st_gid, avant.st_gid);
         if (!rien_ici.isEmpty())
             QVERIFY(!QFileInfo::exists(rien_ici));
+    }
+
+    // The name replaced by a fresh empty file between each look and the
+    // open, a thousand times, as a tool saving files there in a loop would:
+    // no take holds on a file the name no longer names, and nothing is left
+    // open; nor by a thousand holders made, taken and destroyed.
+    void nom_remplace_a_chaque_regard()
+    {
+        QFile(m_chemin).open(QIODevice::WriteOnly);
+        const int avant = descripteurs_ouverts();
+        {
+            const AuRegard remplacer(remplacer_par_un_fichier_vide);
+            VerrouPartage verrou(m_chemin);
+            for (int prise = 0; prise < 1000; ++prise)
+                QVERIFY2(!verrou.prendre(), qPrintable(QStringLiteral("prise %1").arg(prise)));
+        }
+        QCOMPARE(descripteurs_ouverts(), avant);
+        for (int detenteur = 0; detenteur < 1000; ++detenteur) {
+            VerrouPartage verrou(m_chemin);
+            QVERIFY(verrou.prendre());
+        }
+        QCOMPARE(descripteurs_ouverts(), avant);
+    }
+
+    // The lock file replaced, between the look and the open, by a hard link
+    // to the shop file that this process holds in WAL mode: once the holder
+    // is gone, another program's look at the shop file leaves its -wal and
+    // -shm to this process's connection, and its next commit is kept.
+    void nom_remplace_par_la_boutique()
+    {
+        QTemporaryDir dossier;
+        const QString base = dossier.filePath(QStringLiteral("boutique.db"));
+        const QString nom = base + QStringLiteral("-verrou");
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(base).constData(), &db), SQLITE_OK);
+        const auto fermer = qScopeGuard([&] { sqlite3_close(db); });
+        QVERIFY(executer(db, "PRAGMA journal_mode=WAL") && executer(db, "CREATE TABLE t(x)")
+                && executer(db, "INSERT INTO t VALUES (1)"));
+        QFile(nom).open(QIODevice::WriteOnly);
+        {
+            const AuRegard remplacer(AuRegard::une_fois([base](const QString& chemin) {
+                const QString second = chemin + QStringLiteral(".lien");
+                ::link(QFile::encodeName(base).constData(), QFile::encodeName(second).constData());
+                mettre_a_la_place(second, chemin);
+            }));
+            VerrouPartage verrou(nom, base);
+            QVERIFY(!verrou.prendre());
+            QCOMPARE(int(verrou.refus()), int(VerrouPartage::Refus::Garde));
+        }
+        QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--lire"), base}), 0);
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("-wal")));
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("-shm")));
+        QVERIFY(executer(db, "INSERT INTO t VALUES (2)"));
+        sqlite3* nouvelle = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(base).constData(), &nouvelle), SQLITE_OK);
+        const int lignes = compter(nouvelle);
+        sqlite3_close(nouvelle);
+        QCOMPARE(lignes, 2);
+    }
+
+    // Another program makes the lock file between this holder's look (which
+    // found nothing) and its own make: the file is looked at again and used.
+    void fait_par_un_autre_entre_le_regard_et_la_creation()
+    {
+        const AuRegard faire(AuRegard::une_fois([](const QString& chemin) { QFile(chemin).open(QIODevice::WriteOnly); }));
+        VerrouPartage verrou(m_chemin);
+        QVERIFY(verrou.ouvert());
+        QVERIFY(verrou.prendre());
+    }
+
+    // A process out of descriptors (its limit reached at the look, the make
+    // or the open for locking) takes no lock, keeps nothing open, and the
+    // checkpoint thread's log says why.
+    void limite_de_descripteurs_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<int>("libres");
+        QTest::newRow("absent, aucun descripteur libre") << false << 0;
+        QTest::newRow("présent, aucun descripteur libre") << true << 0;
+        QTest::newRow("présent, un descripteur libre") << true << 1;
+    }
+
+    void limite_de_descripteurs()
+    {
+        QFETCH(bool, present);
+        QFETCH(int, libres);
+        QTemporaryDir dossier;
+        QProcess p;
+        // Its logs in the test's folder.
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(QStringLiteral("LOCALAPPDATA"), dossier.path());
+        p.setProcessEnvironment(environnement);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--sous-limite"), dossier.path(), QString::number(int(present)), QString::number(libres)});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+        const auto lu = [&](const QString& marque) {
+            return sortie.section(marque, 1, 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+        };
+        QCOMPARE(lu(QStringLiteral("\npris : ")), QStringLiteral("0"));
+        QCOMPARE(lu(QStringLiteral("\nouvert : ")), QStringLiteral("0"));
+        QCOMPARE(lu(QStringLiteral("\nrefus : ")), QString::number(int(VerrouPartage::Refus::Limite)));
+        const QStringList descripteurs = lu(QStringLiteral("\ndescripteurs : ")).split(QLatin1Char(' '));
+        QCOMPARE(descripteurs.size(), 2);
+        QCOMPARE(descripteurs.at(1), descripteurs.at(0));
+        QVERIFY2(sortie.contains(QStringLiteral("aucun point de contrôle ne se fait sans lui : le programme a trop de "
+                                                "fichiers ouverts")),
+                 qPrintable(sortie));
     }
 
     // A lock file that cannot be opened (its name a link into a folder that
@@ -432,6 +674,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--lire")
         return lire_et_fermer(QString::fromLocal8Bit(argv[2]));
+    if (argc >= 5 && QByteArray(argv[1]) == "--sous-limite")
+        return sous_limite(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "1", QByteArray(argv[4]).toInt());
     TstVerrouPartage t;
     return QTest::qExec(&t, argc, argv);
 }
