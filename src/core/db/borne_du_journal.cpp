@@ -226,7 +226,7 @@ Essai remettre_a_zero(sqlite3* db, Regle& r)
     }
     sqlite3_busy_timeout(db, habituelle);
     r.refus_du_verrou.store(int(verrou.refus()), std::memory_order_relaxed);
-    r.sans_verrou_ms.store(verrou.ouvert() ? 0 : maintenant_ms(), std::memory_order_relaxed);
+    r.sans_verrou.store(verrou.ouvert() ? 0 : platform::VerrouPartage::ouvertures() + 1, std::memory_order_relaxed);
     return e;
 }
 

@@ -70,9 +70,11 @@ struct Regle {
     // What the writers met, for the thread's report.
     std::atomic<qint64> dernier_echec_ms{0};   // on the steady clock; 0: none
     std::atomic<int> echecs{0};                // restarts a commit could not make
-    // The last restart of a writer found the lock file unusable: when (0:
-    // it did not), and why (a platform::VerrouPartage::Refus).
-    std::atomic<qint64> sans_verrou_ms{0};
+    // The last restart of a writer found the lock file unusable, and why (a
+    // platform::VerrouPartage::Refus): the rank the next opening of a lock
+    // file in the process takes then (0: it did not, or the checkpoint
+    // thread has taken the lock since through a descriptor opened after).
+    std::atomic<quint64> sans_verrou{0};
     std::atomic<int> refus_du_verrou{0};
     // Writers of this process waiting for another checkpoint to end before
     // their restart: the thread makes no further try meanwhile.

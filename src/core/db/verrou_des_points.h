@@ -59,6 +59,8 @@ public:
     bool prendre() { return m_verrou.prendre(); }
     void rendre() { m_verrou.rendre(); }
     bool tenu() const { return m_verrou.tenu(); }
+    // The rank of its descriptor's opening (platform/verrou_partage.h).
+    quint64 ouverture() const { return m_verrou.ouverture(); }
     // A writer that waits for the lock leaves its mark; the holders give way.
     void marquer(bool attend) { m_verrou.marquer(attend); }
     bool attendu() const { return m_verrou.attendu(); }

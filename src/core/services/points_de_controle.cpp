@@ -89,25 +89,30 @@ const QString CAUSE_PAS_DE_PAUSE =
 const QString CAUSE_VITESSE = QStringLiteral("les écritures vont plus vite que le disque");
 const QString CAUSE_OUVERTURE = QStringLiteral("le fichier ne s'ouvre pas");
 
-// What stands at the lock file's name instead of it, where something does.
-QString ce_qui_tient_la_place(platform::VerrouPartage::Refus refus)
+// Why the lock file is not open, where that tells: what stands at its name
+// instead of it, or what the program lacks to open it.
+QString pourquoi_sans_verrou(platform::VerrouPartage::Refus refus)
 {
     using Refus = platform::VerrouPartage::Refus;
     switch (refus) {
     case Refus::Aucun:
         break;
     case Refus::Lien:
-        return QStringLiteral("un lien");
+        return QStringLiteral("c'est un lien");
     case Refus::Dossier:
-        return QStringLiteral("un dossier");
+        return QStringLiteral("c'est un dossier");
     case Refus::Tube:
-        return QStringLiteral("un tube");
+        return QStringLiteral("c'est un tube");
     case Refus::Special:
-        return QStringLiteral("un fichier spécial");
+        return QStringLiteral("c'est un fichier spécial");
     case Refus::Garde:
-        return QStringLiteral("le fichier de la boutique");
+        return QStringLiteral("c'est le fichier de la boutique");
     case Refus::NonVide:
-        return QStringLiteral("un fichier qui n'est pas vide");
+        return QStringLiteral("c'est un fichier qui n'est pas vide");
+    case Refus::Limite:
+        return QStringLiteral("le programme a trop de fichiers ouverts");
+    case Refus::SansProc:
+        return QStringLiteral("le système n'a pas de /proc par où l'ouvrir");
     }
     return {};
 }
@@ -203,7 +208,20 @@ sqlite3* PointsDeControle::connexion(sqlite3*& place, const char* vfs)
 
 bool PointsDeControle::sans_verrou() const
 {
-    return !m_verrou.ouvert() || m_regle.sans_verrou_ms.load(std::memory_order_relaxed) != 0;
+    return !m_verrou.ouvert() || m_regle.sans_verrou.load(std::memory_order_relaxed) != 0;
+}
+
+bool PointsDeControle::prendre_le_verrou()
+{
+    if (!m_verrou.prendre())
+        return false;
+    // A writer's restart found the lock file unusable, and this take went
+    // through a descriptor opened since: the file is mended. One opened
+    // before (content written into the file meanwhile) tells nothing.
+    quint64 refus = m_regle.sans_verrou.load(std::memory_order_relaxed);
+    if (refus != 0 && m_verrou.ouverture() >= refus)
+        m_regle.sans_verrou.compare_exchange_strong(refus, 0, std::memory_order_relaxed);
+    return true;
 }
 
 QString PointsDeControle::cause_sans_verrou() const
@@ -213,8 +231,8 @@ QString PointsDeControle::cause_sans_verrou() const
                                            : Refus(m_regle.refus_du_verrou.load(std::memory_order_relaxed));
     const QString cause = QStringLiteral("le fichier de verrou %1 ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui")
                               .arg(verrou_des_points::fichier_du_verrou(m_chemin));
-    const QString la = ce_qui_tient_la_place(refus);
-    return la.isEmpty() ? cause : cause + QStringLiteral(" : c'est ") + la;
+    const QString pourquoi = pourquoi_sans_verrou(refus);
+    return pourquoi.isEmpty() ? cause : cause + QStringLiteral(" : ") + pourquoi;
 }
 
 void PointsDeControle::noter_erreur(sqlite3* db, const Regard& r, const char* quoi)
@@ -264,7 +282,7 @@ bool PointsDeControle::recommencer(int mode, int essais, int attente_ms, qint64 
         // file's checkpoint lock makes the restart itself.
         if (essai > 0 && (arret_dans(m_options.pause_ms) || ecrivain_en_attente()))
             return false;
-        if (!m_verrou.prendre()) {
+        if (!prendre_le_verrou()) {
             if (!m_verrou.ouvert())
                 return false;   // no checkpoint without the lock file
             continue;           // another program's checkpoint runs
@@ -409,7 +427,7 @@ PointsDeControle::Passage PointsDeControle::passer(const Regard& r, const Moment
 {
     // Another checkpoint of the file runs, or a writer waits to make the log
     // start again: this look gives way, the next one tries.
-    if (ecrivain_en_attente() || !m_verrou.prendre())
+    if (ecrivain_en_attente() || !prendre_le_verrou())
         return Passage::Cede;
     sqlite3* db = m.au_dela || m_court ? connexion(m_presse, nullptr) : connexion(m_au_calme, vfs_au_calme());
     const verrou_des_points::Index index = db ? verrou_des_points::lire_index(db) : verrou_des_points::Index{};

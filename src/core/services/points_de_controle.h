@@ -162,10 +162,16 @@ private:
     // the thread's own that changes nothing starts the log again, where no
     // reader holds it, and SQLite cuts the file (journal_size_limit).
     void rendre_le_fichier(const Regard& r);
-    // What holds the log while the file's checkpoint lock cannot be opened.
-    // The lock file can be used by neither the thread nor the writers' last restart.
+    // What holds the log while the file's checkpoint lock cannot be opened:
+    // the thread's holder has no lock file open, or a writer's last restart
+    // found it unusable and the thread has not taken it since through a
+    // descriptor opened after that.
     bool sans_verrou() const;
     QString cause_sans_verrou() const;
+    // A take of the file's checkpoint lock by the thread's holder; one that
+    // holds clears what a writer's restart recorded before its descriptor
+    // was opened.
+    bool prendre_le_verrou();
     // The French sentence of `db`'s last error, logged when it is new.
     void noter_erreur(sqlite3* db, const Regard& r, const char* quoi);
     // Says a log held past the bound, once, and its return under it.
