@@ -223,20 +223,30 @@ void attendre_le_depart(const QString& fichier)
 
 // SQLite's own busy timeout (its sleeps, growing, up to `TIMEOUT_MS` in
 // all), which first says in the file "<file>.attend<name>" that this
-// program waits for the write lock.
+// program waits for the write lock, then tries again only once the test's
+// commit it waits for has returned ("<file>.commis"): when a retry lands
+// is this program's sleeps' business, and one landing between that commit
+// and its restart, SQLite having let the write lock go before it calls the
+// commit's hook, would take the lock first.
 struct AttenteNotee {
     QString marque;
+    QString commis;
     bool dite = false;
 };
 int attendre_en_le_disant(void* contexte, int essais)
 {
     static constexpr int PAUSES_MS[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int TIMEOUT_MS = 5000;
+    constexpr int COMMIT_MS = 60000;
     auto& attente = *static_cast<AttenteNotee*>(contexte);
     if (!attente.dite) {
         QFile f(attente.marque);
         f.open(QIODevice::WriteOnly);
         attente.dite = true;
+        QElapsedTimer chrono;
+        chrono.start();
+        while (!QFileInfo::exists(attente.commis) && chrono.elapsed() < COMMIT_MS)
+            QThread::usleep(200);
     }
     constexpr int N = int(std::size(PAUSES_MS));
     int attendu = 0;
@@ -252,14 +262,14 @@ int attendre_en_le_disant(void* contexte, int essais)
 // Another program writing the file without pause, as one with its own
 // checkpoints off does: small transactions one after the other, a busy
 // timeout of its own. "<file>.ecrivain<name>" says it is ready, it begins
-// once "<file>.va" is there, and "<file>.attend<name>" says it has waited for
-// the write lock.
+// once "<file>.va" is there, "<file>.attend<name>" says it has waited for
+// the write lock, and it tries again once "<file>.commis" is there.
 int ecrire_sans_pause(const QString& fichier, const QString& nom, int duree_ms)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(fichier).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 2;
-    AttenteNotee attente{fichier + QStringLiteral(".attend") + nom};
+    AttenteNotee attente{fichier + QStringLiteral(".attend") + nom, fichier + QStringLiteral(".commis")};
     sqlite3_busy_handler(db, attendre_en_le_disant, &attente);
     sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
     QFile pret(fichier + QStringLiteral(".ecrivain") + nom);
@@ -353,16 +363,20 @@ void executer(sqlite3* db, const QString& sql)
 // open; "disque": a disk that kept room for the log only, not for the file
 // to take it (a small file system of the file's own); "verrou": a lock file
 // that cannot be opened (its name a link into a folder that does not exist,
-// which binds root too), the link removed once said.
+// which binds root too), the link removed once said; "verrou_refait": that
+// lock file met by a writer's restart, then mended (the link removed) and
+// taken by the thread, before a read holds the log while another program
+// writes.
 QStringList journal_tenu(const QString& fichier, const QString& cause)
 {
     JournalCapture capture(QStringLiteral("core.services.points_de_controle"));
     PointsDeControle::Options o;
     o.borne_octets = 2 * MO;
     o.borne_dure_octets = 4 * MO;
-    o.signal_ms = 500;
+    // Long enough that the mended lock file's own burst is never said.
+    o.signal_ms = cause == QStringLiteral("verrou_refait") ? 2000 : 500;
     const QString verrou = verrou_des_points::fichier_du_verrou(fichier);
-    if (cause == QStringLiteral("verrou")) {
+    if (cause == QStringLiteral("verrou") || cause == QStringLiteral("verrou_refait")) {
         QFile::remove(verrou);
         QFile::link(QFileInfo(fichier).absolutePath() + QStringLiteral("/absent/verrou"), verrou);
     }
@@ -386,6 +400,24 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         for (int i = 0; i < 6; ++i)
             rafale += QStringLiteral("INSERT INTO lest VALUES (randomblob(1048576));");
         executer(autre, rafale + QStringLiteral("COMMIT; BEGIN IMMEDIATE; INSERT INTO lest VALUES (1);"));
+    } else if (cause == QStringLiteral("verrou_refait")) {
+        // A commit past the hard bound: its restart finds no lock file. Mended
+        // at once, the file is made again by the thread's next take, which
+        // copies the log and gives it back.
+        lester(QStringLiteral("lest"), 6, false);
+        const QByteArray sels = sels_du_journal(fichier);
+        QFile::remove(verrou);
+        attendre_que([&] { return QFileInfo(verrou).isFile() && sels_du_journal(fichier) != sels; }, 10000);
+        // Then a read holds the log while another program, on a connection of
+        // no rule, writes past the bound.
+        executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
+        sqlite3* ecrivain = nullptr;
+        sqlite3_open_v2(QFile::encodeName(fichier).constData(), &ecrivain, SQLITE_OPEN_READWRITE, nullptr);
+        QString rafale = QStringLiteral("PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE lest2 (b BLOB);");
+        for (int i = 0; i < 6; ++i)
+            rafale += QStringLiteral("INSERT INTO lest2 VALUES (randomblob(1048576));");
+        executer(ecrivain, rafale + QStringLiteral("COMMIT;"));
+        sqlite3_close_v2(ecrivain);
     } else if (cause.startsWith(QStringLiteral("verrou"))) {
         lester(QStringLiteral("lest"), 6, false);
     } else {
@@ -407,7 +439,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
     QTest::qWait(1000);
     if (cause == QStringLiteral("disque"))
         plein.remove();
-    else if (cause.startsWith(QStringLiteral("verrou")))
+    else if (cause == QStringLiteral("verrou") || cause == QStringLiteral("verrou_remplace"))
         QFile::remove(verrou);
     else
         executer(autre, QStringLiteral("COMMIT"));
@@ -798,30 +830,34 @@ private slots:
             executer(lest, QStringLiteral("INSERT INTO rafale VALUES (randomblob(1048576))"));
         sqlite3_close_v2(lest);
         // The rule's commit: the other programs begin their writes meanwhile,
-        // and it ends once both have said they wait for it.
+        // and it ends once both have said they wait for it. They try again
+        // once it has returned, its restart made.
         const auto attendent = [&] {
             return QFileInfo::exists(fichier + QStringLiteral(".attend0"))
                    && QFileInfo::exists(fichier + QStringLiteral(".attend1"));
         };
-        session_scope([&](Session& s) {
-            s.exec(QStringLiteral("INSERT INTO autre VALUES (1)"));
-            QFile va(fichier + QStringLiteral(".va"));
-            va.open(QIODevice::WriteOnly);
-            va.close();
-            QElapsedTimer chrono;
-            chrono.start();
-            while (!attendent() && chrono.elapsed() < 20000)
-                QThread::usleep(200);
-        });
-        QVERIFY(attendent());
-        // Within a few of the rule's commits, beside them.
-        bool recommence = attendre_que([&] { return sels_du_journal(fichier) != sels; }, 2000);
-        for (int commit = 1; commit < 4 && !recommence; ++commit) {
-            session_scope([](Session& s) { s.exec(QStringLiteral("INSERT INTO autre VALUES (1)")); });
-            recommence = attendre_que([&] { return sels_du_journal(fichier) != sels; }, 2000);
+        try {
+            session_scope([&](Session& s) {
+                s.exec(QStringLiteral("INSERT INTO autre VALUES (1)"));
+                QFile va(fichier + QStringLiteral(".va"));
+                va.open(QIODevice::WriteOnly);
+                va.close();
+                QElapsedTimer chrono;
+                chrono.start();
+                while (!attendent() && chrono.elapsed() < 20000)
+                    QThread::usleep(200);
+            });
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QStringLiteral("commit refusé : ") + QString::fromUtf8(e.what())));
         }
-        QVERIFY2(recommence, "le journal n'a pas recommencé");
+        QFile commis(fichier + QStringLiteral(".commis"));
+        commis.open(QIODevice::WriteOnly);
+        commis.close();
+        QVERIFY(attendent());
+        // That commit's restart made, the log starts again at the other
+        // programs' first write.
         QCOMPARE(regle.echecs - echecs, 0);
+        QVERIFY2(attendre_que([&] { return sels_du_journal(fichier) != sels; }, 5000), "le journal n'a pas recommencé");
     }
 
     // A reader that has ended holds nothing: another program commits a
@@ -868,6 +904,8 @@ private slots:
             "le fichier de verrou <verrou> ne s'ouvre pas, et aucun point de contrôle ne se fait sans lui : c'est un lien");
         QTest::newRow("un verrou qui ne s'ouvre pas") << QStringLiteral("verrou") << sans_verrou;
         QTest::newRow("un verrou remplacé par un lien une fois ouvert") << QStringLiteral("verrou_remplace") << sans_verrou;
+        QTest::newRow("une lecture, le verrou réparé depuis")
+            << QStringLiteral("verrou_refait") << QStringLiteral("une lecture tient encore un état antérieur du fichier");
     }
 
     void journal_tenu_dit()
