@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -257,34 +258,59 @@ private slots:
     // What is computed from a box follows what its text reads now, at each
     // keystroke: while it cannot be read (letters after digits, a down
     // payment above the total, an emptied box) every figure shows "—",
-    // never one computed from the last number the box took.
+    // never one computed from the last number the box took. Where Qt writes
+    // the text itself (the last value back into an emptied box the keyboard
+    // leaves, or over "12abc" stepped up), the figures follow the number it
+    // then reads, announced once; a box hidden and shown keeps what was
+    // typed, and announces nothing.
     void figures_d_une_saisie_data()
     {
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("geste");   // after the text: "quitter", "monter", "cacher"
         QTest::addColumn<QStringList>("figures");
         const QStringList cloture_illisible{"—"};
-        QTest::newRow("clôture, illisible") << "cloture" << "12abc" << cloture_illisible;
-        QTest::newRow("clôture, vidée") << "cloture" << "" << cloture_illisible;
-        QTest::newRow("clôture, lisible") << "cloture" << "12000" << QStringList{"-300 FCFA"};
+        QTest::newRow("clôture, illisible") << "cloture" << "12abc" << "" << cloture_illisible;
+        QTest::newRow("clôture, vidée") << "cloture" << "" << "" << cloture_illisible;
+        QTest::newRow("clôture, lisible") << "cloture" << "12000" << "" << QStringList{"-300 FCFA"};
+        QTest::newRow("clôture, vidée puis quittée") << "cloture" << "" << "quitter" << QStringList{"-11,300 FCFA"};
+        QTest::newRow("clôture, illisible puis montée") << "cloture" << "12abc" << "monter" << QStringList{"-12,288 FCFA"};
         const QStringList comptoir_illisible{"—", "Acompte: —", "Reste à payer: —", "💰 — seront ajoutés à la dette"};
-        QTest::newRow("comptoir, au-delà du total") << "comptoir" << "20000" << comptoir_illisible;
-        QTest::newRow("comptoir, vidé") << "comptoir" << "" << comptoir_illisible;
+        QTest::newRow("comptoir, au-delà du total") << "comptoir" << "20000" << "" << comptoir_illisible;
+        QTest::newRow("comptoir, vidé") << "comptoir" << "" << "" << comptoir_illisible;
         QTest::newRow("comptoir, lisible")
-            << "comptoir" << "2000"
+            << "comptoir" << "2000" << ""
             << QStringList{"14,500 FCFA", "Acompte: 2,000 FCFA", "Reste à payer: 14,500 FCFA",
                            "💰 14,500 FCFA seront ajoutés à la dette"};
-        QTest::newRow("fournisseur, illisible") << "fournisseur" << "2OOO" << QStringList{"—"};
-        QTest::newRow("fournisseur, vidé") << "fournisseur" << "" << QStringList{"—"};
-        QTest::newRow("fournisseur, lisible") << "fournisseur" << "2000" << QStringList{"14,500 FCFA"};
-        QTest::newRow("stock initial, illisible") << "stock" << "9OO" << QStringList{"—", "—"};
-        QTest::newRow("stock initial, vidé") << "stock" << "" << QStringList{"—", "—"};
-        QTest::newRow("stock initial, lisible") << "stock" << "1 250,5" << QStringList{"3,752 FCFA", "3,752 FCFA"};
+        QTest::newRow("comptoir, vidé puis quitté")
+            << "comptoir" << "" << "quitter"
+            << QStringList{"15,500 FCFA", "Acompte: 1,000 FCFA", "Reste à payer: 15,500 FCFA",
+                           "💰 15,500 FCFA seront ajoutés à la dette"};
+        QTest::newRow("comptoir, illisible puis monté")
+            << "comptoir" << "12abc" << "monter"
+            << QStringList{"16,488 FCFA", "Acompte: 12 FCFA", "Reste à payer: 16,488 FCFA",
+                           "💰 16,488 FCFA seront ajoutés à la dette"};
+        QTest::newRow("fournisseur, illisible") << "fournisseur" << "2OOO" << "" << QStringList{"—"};
+        QTest::newRow("fournisseur, vidé") << "fournisseur" << "" << "" << QStringList{"—"};
+        QTest::newRow("fournisseur, lisible") << "fournisseur" << "2000" << "" << QStringList{"14,500 FCFA"};
+        QTest::newRow("fournisseur, vidé puis quitté") << "fournisseur" << "" << "quitter" << QStringList{"15,500 FCFA"};
+        QTest::newRow("fournisseur, illisible puis monté")
+            << "fournisseur" << "12abc" << "monter" << QStringList{"16,488 FCFA"};
+        QTest::newRow("stock initial, illisible") << "stock" << "9OO" << "" << QStringList{"—", "—"};
+        QTest::newRow("stock initial, vidé") << "stock" << "" << "" << QStringList{"—", "—"};
+        QTest::newRow("stock initial, lisible") << "stock" << "1 250,5" << "" << QStringList{"3,752 FCFA", "3,752 FCFA"};
+        QTest::newRow("stock initial, vidé puis quitté")
+            << "stock" << "" << "quitter" << QStringList{"3,000 FCFA", "3,000 FCFA"};
+        QTest::newRow("stock initial, illisible puis monté")
+            << "stock" << "12abc" << "monter" << QStringList{"36 FCFA", "36 FCFA"};
+        QTest::newRow("stock initial, illisible, caché puis montré") << "stock" << "12abc" << "cacher" << QStringList{"—", "—"};
+        QTest::newRow("stock initial, vidé, caché puis montré") << "stock" << "" << "cacher" << QStringList{"—", "—"};
     }
     void figures_d_une_saisie()
     {
         QFETCH(QString, fenetre);
         QFETCH(QString, texte);
+        QFETCH(QString, geste);
         QFETCH(QStringList, figures);
         constexpr double TOTAL = 16500;
         std::unique_ptr<QWidget> w;
@@ -319,7 +345,8 @@ private slots:
             lues = [s] { return QStringList{s->lignes.first().total->text(), s->total_value->text()}; };
         }
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // Active, so that the keyboard can leave the box.
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         champ->setFocus();
         QLineEdit* edit = champ->findChild<QLineEdit*>();
         // A number first, then the text typed over it key by key.
@@ -329,7 +356,21 @@ private slots:
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, texte);
+        const QString tape = edit->text();
+        QSignalSpy annonces(champ, &inputs::SpinNombre::saisie_changee);
+        if (geste == QStringLiteral("quitter")) {
+            QTest::keyClick(champ, Qt::Key_Tab);
+            QVERIFY(!champ->hasFocus());
+        } else if (geste == QStringLiteral("monter")) {
+            QTest::keyClick(champ, Qt::Key_Up);
+        } else if (geste == QStringLiteral("cacher")) {
+            w->hide();
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QCOMPARE(edit->text(), tape);
+        }
         QCOMPARE(lues(), figures);
+        QCOMPARE(annonces.count(), geste.isEmpty() || geste == QStringLiteral("cacher") ? 0 : 1);
     }
 
     // A unit price keeps its decimals, and says it is an amount when it

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalBlocker>
 
 namespace inputs {
 
@@ -15,10 +16,7 @@ SpinNombre::SpinNombre(Genre genre, QWidget* parent) : QDoubleSpinBox(parent), m
     setDecimals(genre == Genre::Montant ? 0 : genre == Genre::Prix ? 2 : 3);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        marquer();
-        annoncer();
-    });
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinNombre::suivre_le_texte);
     // A value set by the program writes the text with the editor's signals
     // blocked. A keystroke that reads gives both signals: announced once.
     connect(this, &QDoubleSpinBox::valueChanged, this, &SpinNombre::annoncer);
@@ -83,6 +81,12 @@ void SpinNombre::annoncer()
     emit saisie_changee();
 }
 
+void SpinNombre::suivre_le_texte()
+{
+    marquer();
+    annoncer();
+}
+
 void SpinNombre::marquer()
 {
     const QString t = corps(text());
@@ -92,17 +96,67 @@ void SpinNombre::marquer()
     setToolTip(refuse ? l.erreur : QString());
 }
 
+bool SpinNombre::se_cache() const
+{
+    // Qt marks a window hidden before its keyboard leaves, and the box
+    // itself once a widget holding it is hidden.
+    return !isVisible() || window()->isHidden();
+}
+
 void SpinNombre::focusOutEvent(QFocusEvent* event)
 {
-    if (!corps(text()).isEmpty() && !lu().ok()) {
-        // Qt would put the last value back without a word; the text stays,
-        // marked, so that the user sees what was not taken.
+    // Qt would put the last value back without a word; the text stays,
+    // marked, so that the user sees what was not taken. A box being hidden
+    // (the keyboard leaves it then) keeps an emptied text too.
+    if (!lu().ok() && (!corps(text()).isEmpty() || se_cache())) {
         QCoreApplication::sendEvent(lineEdit(), event);
         QWidget::focusOutEvent(event);
         marquer();
         return;
     }
+    // An emptied box gets its last value back: what it reads now. Nothing
+    // is announced from a hide, which may come from the owner's destructor.
     QDoubleSpinBox::focusOutEvent(event);
+    if (!se_cache())
+        suivre_le_texte();
+}
+
+void SpinNombre::stepBy(int steps)
+{
+    // Over a text it cannot read, Qt writes the last value back and steps
+    // nothing, with no signal: the figures follow what the box reads now.
+    QDoubleSpinBox::stepBy(steps);
+    suivre_le_texte();
+}
+
+template <typename Base>
+void SpinNombre::garder_le_texte(Base base)
+{
+    const QString texte = lineEdit()->text();
+    const bool illisible = !lu().ok();
+    {
+        const QSignalBlocker muet(this);
+        base();
+    }
+    if (illisible && lineEdit()->text() != texte) {
+        const QSignalBlocker muet(lineEdit());
+        lineEdit()->setText(texte);
+    }
+}
+
+void SpinNombre::hideEvent(QHideEvent* event)
+{
+    garder_le_texte([&] { QDoubleSpinBox::hideEvent(event); });
+}
+
+void SpinNombre::showEvent(QShowEvent* event)
+{
+    garder_le_texte([&] { QDoubleSpinBox::showEvent(event); });
+}
+
+void SpinNombre::closeEvent(QCloseEvent* event)
+{
+    garder_le_texte([&] { QDoubleSpinBox::closeEvent(event); });
 }
 
 void SpinNombre::keyPressEvent(QKeyEvent* event)

@@ -10,7 +10,12 @@
 // before it acts. The figures computed from a box (a rest, a gap, a line's
 // total) show FIGURE_ILLISIBLE while it does not read (`nombre_lu()` is
 // none), refreshed at each change of its text (`saisie_changee`):
-// valueChanged does not fire when a text stops reading.
+// valueChanged does not fire when a text stops reading, nor when Qt writes
+// the last value back over a text it could not take (an emptied box the
+// keyboard leaves, a step or the wheel over an unreadable text), which is
+// announced all the same. A box that is hidden, shown or closed keeps an
+// unreadable or empty text as it stands, and announces nothing then (a hide
+// may come from its owner's destructor).
 #include "core/utils/devise_utils.h"
 
 #include <QDoubleSpinBox>
@@ -41,6 +46,8 @@ public:
     // The number its text reads now; none for a text it cannot take or an
     // empty box.
     std::optional<double> nombre_lu() const { return lu().valeur; }
+    // Qt's step, announced where it wrote the text (over one it could not read).
+    void stepBy(int steps) override;
 
 signals:
     // At each change of the text, whether it reads or not (the box's own
@@ -55,6 +62,9 @@ protected:
     void fixup(QString& input) const override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString corps(const QString& texte) const;
@@ -62,6 +72,15 @@ private:
     void marquer();
     // `saisie_changee`, once per text.
     void annoncer();
+    // A text written, by the user or by Qt: marked and announced.
+    void suivre_le_texte();
+    // The box, or its window, is being hidden or closed.
+    bool se_cache() const;
+    // Qt's own handling of a hide, a show or a close (`base`), which writes
+    // the last value over a text the box cannot read: such a text is put
+    // back, and nothing is announced.
+    template <typename Base>
+    void garder_le_texte(Base base);
 
     Genre m_genre;
     QString m_annonce;   // the text last announced
