@@ -331,6 +331,13 @@ QString texte_saisie(double valeur, int decimales_max)
            + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
 }
 
+QString texte_prix(double valeur)
+{
+    const QString au_centime = texte_saisie(valeur, 2);   // "1 500,5": its last zero dropped
+    const qsizetype virgule = au_centime.indexOf(QLatin1Char(','));
+    return virgule >= 0 && au_centime.size() - virgule == 2 ? au_centime + QLatin1Char('0') : au_centime;
+}
+
 QString grouper_chiffres(qint64 valeur, QChar separateur)
 {
     const bool negatif = valeur < 0;

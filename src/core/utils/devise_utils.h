@@ -84,6 +84,10 @@ MontantLu lire_saisie(const QString& texte, RegleSaisie regle);
 // a comma before the decimals, no trailing zero ("10 000", "12,5", "-3").
 QString texte_saisie(double valeur, int decimales_max);
 
+// A unit price as the fields show it, rounded to the cent: two decimals
+// where it has cents, none where it is whole ("1 500,50", "1 500").
+QString texte_prix(double valeur);
+
 // Reads a plain decimal number (a factor, a price in a table cell): an
 // optional sign, digits with a point, an optional exponent, blanks around
 // ("5.", ".5", "1e3", " 12 "). Commas, groups, units, "inf", "nan" and

@@ -273,8 +273,13 @@ private slots:
         QTest::newRow("prix 0 refusé") << QStringList{"Carton:1:1000", "Paquet:4:0:non"}
                                        << QStringList{"Riz|1|Carton|1,000 F|1,000 F"} << "1,000";
         QTest::newRow("prix 0 accepté") << QStringList{"Unité:2:0:oui"} << QStringList{"Riz|2|Unité|0 F|0 F"} << "0";
-        QTest::newRow("999.5") << QStringList{"Unité:1:999.5"} << QStringList{"Riz|1|Unité|1,000 F|1,000 F"}
+        // A unit price keeps its cents beside the line's whole amount.
+        QTest::newRow("999.5") << QStringList{"Unité:1:999.5"} << QStringList{"Riz|1|Unité|999.50 F|1,000 F"}
                                << "1,000";
+        QTest::newRow("3 × 1500.5") << QStringList{"Unité:3:1500.5"} << QStringList{"Riz|3|Unité|1,500.50 F|4,502 F"}
+                                    << "4,502";
+        QTest::newRow("prix entier") << QStringList{"Unité:3:1500"} << QStringList{"Riz|3|Unité|1,500 F|4,500 F"}
+                                     << "4,500";
         QTest::newRow("exposant") << QStringList{"Unité:600000:1", "Unité:600000:1"}
                                   << QStringList{"Riz|1.2e+06|Unité|1 F|1,200,000 F"} << "1,200,000";
     }
@@ -336,7 +341,7 @@ private slots:
         QCOMPARE(d.quantite_input->value(), 2.5);
         QCOMPARE(d.prix_input->value(), 1250.5);
         d.btn_ajouter_produit->click();
-        QCOMPARE(lignes(d.table_produits), QStringList{"Riz|2.5|Carton|1,250 F|3,126 F"});
+        QCOMPARE(lignes(d.table_produits), QStringList{"Riz|2.5|Carton|1,250.50 F|3,126 F"});
     }
 
     // The line's price is an amount that keeps its decimals: one it cannot

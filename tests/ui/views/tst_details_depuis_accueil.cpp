@@ -100,12 +100,12 @@ private slots:
                 d->btn_close->click();
             },
             ok,  // "✅ Produit modifié"
-            ok,  // "✅ +5.0 Carton ajouté"
+            ok,  // "✅ +5 Carton ajouté"
         });
         w.show_dialog(QStringLiteral("stock"));
         QTRY_VERIFY(pilote.fini());
         QCOMPARE(pilote.vus.value(2), QStringLiteral("Succès|✅ Produit modifié"));
-        QCOMPARE(pilote.vus.value(3), QStringLiteral("Succès|✅ +5.0 Carton ajouté"));
+        QCOMPARE(pilote.vus.value(3), QStringLiteral("Succès|✅ +5 Carton ajouté"));
 
         QCOMPARE(categorie_vue, QStringLiteral("Papeterie"));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT prix_unitaire || '|' || categorie || '|' || quantite_base"

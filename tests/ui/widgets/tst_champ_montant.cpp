@@ -386,6 +386,32 @@ private slots:
                                                   "15 000 ou 1500,50."));
     }
 
+    // Once left, a price box shows its cents whole, or none.
+    void prix_unitaire_affiche_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("vu");
+        QTest::newRow("des centimes") << "1500,50" << "1 500,50 FCFA";
+        QTest::newRow("un dixième") << "1500,5" << "1 500,50 FCFA";
+        QTest::newRow("entier") << "1500" << "1 500 FCFA";
+        QTest::newRow("centimes nuls") << "1500,00" << "1 500 FCFA";
+    }
+    void prix_unitaire_affiche()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, vu);
+        QWidget fenetre;
+        auto* prix = new inputs::SpinNombre(inputs::SpinNombre::Genre::Prix, &fenetre);
+        prix->setRange(0, 1e7);
+        prix->setSuffix(QStringLiteral(" FCFA"));
+        auto* autre = new QLineEdit(&fenetre);
+        autre->move(0, 40);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        taper_puis_quitter(prix, prix->findChild<QLineEdit*>(), autre, texte);
+        QCOMPARE(prix->text(), vu);
+    }
+
     // The whole-franc field follows the same rule and refuses decimals.
     void money_input_data()
     {

@@ -119,6 +119,12 @@ QString grouped_comma_2(double value)
     return grouper(buf);
 }
 
+QString prix_unitaire_texte(double value)
+{
+    const QString au_centime = grouped_comma_2(value);
+    return au_centime.endsWith(QLatin1String(".00")) ? au_centime.chopped(3) : au_centime;
+}
+
 QString une_decimale(double value)
 {
     char buf[64];

@@ -20,6 +20,10 @@ QString deux_decimales(double value);
 // The same with two decimals after a point ("1,234.50", "-4.00", "0.12" for 0.125).
 QString grouped_comma_2(double value);
 
+// A unit price rounded to the cent: as grouped_comma where its cents are 00,
+// as grouped_comma_2 otherwise ("1,500", "1,500.50").
+QString prix_unitaire_texte(double value);
+
 // The nearest tenth of the exact value, an exact half to the even tenth
 // (7.46 -> 7.5, 0.25 -> 0.2): what ".1f" shows, as a number.
 double arrondi_dixieme(double value);

@@ -684,7 +684,7 @@ void AchatDialog::ajouter_ligne_tableau(const LignePanierAchat& produit_data)
     table_produits->setItem(row, 0, cellule(produit_data.nom, false));
     table_produits->setItem(row, 1, cellule(quantite_texte(produit_data.quantite), true));
     table_produits->setItem(row, 2, cellule(produit_data.unite, false));
-    table_produits->setItem(row, 3, cellule(montant_texte(produit_data.prix_unitaire), true));
+    table_produits->setItem(row, 3, cellule(prix_unitaire_texte(produit_data.prix_unitaire) + QStringLiteral(" F"), true));
     table_produits->setItem(row, 4, cellule_montant(produit_data.montant));
 }
 

@@ -107,7 +107,18 @@ RegleSaisie regle_de(const QLineEdit* edit)
 
 } // namespace
 
-void preparer_champ_montant(QLineEdit* edit, RegleSaisie regle)
+namespace {
+
+// A number read, as a field shows it: by the field's own writer, or as typed
+// numbers are.
+QString texte_lu(double valeur, EcritureNombre ecrire)
+{
+    return ecrire ? ecrire(valeur) : texte_saisie(valeur, 9);
+}
+
+} // namespace
+
+void preparer_champ_montant(QLineEdit* edit, RegleSaisie regle, EcritureNombre ecrire)
 {
     edit->setValidator(nullptr);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -122,10 +133,10 @@ void preparer_champ_montant(QLineEdit* edit, RegleSaisie regle)
     QObject::connect(edit, &QLineEdit::textChanged, edit, marquer);
     // On leaving, the field shows the number it read, so that no reading
     // is silent ("10,000" becomes "10 000"); a refused text stays as typed.
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, ecrire] {
         const MontantLu lu = lire_montant_champ(edit);
         if (lu.ok()) {
-            const QString vu = texte_saisie(*lu.valeur, 9);
+            const QString vu = texte_lu(*lu.valeur, ecrire);
             if (vu != edit->text())
                 edit->setText(vu);
         }
@@ -143,14 +154,14 @@ MontantLu lire_cellule(const QString& texte, RegleSaisie regle)
     return lire_saisie(texte, regle);
 }
 
-void preparer_cellules_nombre(QTableWidget* table, QList<int> colonnes, RegleSaisie regle)
+void preparer_cellules_nombre(QTableWidget* table, QList<int> colonnes, RegleSaisie regle, EcritureNombre ecrire)
 {
-    QObject::connect(table, &QTableWidget::itemChanged, table, [colonnes, regle](QTableWidgetItem* item) {
+    QObject::connect(table, &QTableWidget::itemChanged, table, [colonnes, regle, ecrire](QTableWidgetItem* item) {
         if (!item || !colonnes.contains(item->column()) || item->text().trimmed().isEmpty())
             return;
         const MontantLu lu = lire_cellule(item->text(), regle);
         if (lu.ok()) {
-            const QString vu = texte_saisie(*lu.valeur, 9);
+            const QString vu = texte_lu(*lu.valeur, ecrire);
             if (item->text() != vu)
                 item->setText(vu);   // comes back here once, then matches
             item->setData(Qt::BackgroundRole, QVariant());

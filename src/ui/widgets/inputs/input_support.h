@@ -73,15 +73,18 @@ void follow_focus(QWidget* field, QEvent* event);
 // field reads its text with lire_montant_champ(), the one rule of
 // lire_montant() with the field's `regle` (a sign, whole FCFA): the same
 // text, the same value, under every system locale. Spin boxes are
-// inputs::SpinNombre (spin_nombre.h).
-void preparer_champ_montant(QLineEdit* edit, RegleSaisie regle = {});
+// inputs::SpinNombre (spin_nombre.h). What it shows once read is written by
+// `ecrire` (a price: texte_prix), or else as typed numbers are (texte_saisie).
+using EcritureNombre = QString (*)(double valeur);
+void preparer_champ_montant(QLineEdit* edit, RegleSaisie regle = {}, EcritureNombre ecrire = nullptr);
 MontantLu lire_montant_champ(const QLineEdit* edit);
 
 // The number cells of a table (a sub-unit's factor and price) follow the
 // same rule: a cell of one of `colonnes` shows the number it read once
 // edited, or keeps its text, tinted, with the reason as tooltip.
 // lire_cellule() is what the screen saves.
-void preparer_cellules_nombre(QTableWidget* table, QList<int> colonnes, RegleSaisie regle = {});
+void preparer_cellules_nombre(QTableWidget* table, QList<int> colonnes, RegleSaisie regle = {},
+                              EcritureNombre ecrire = nullptr);
 MontantLu lire_cellule(const QString& texte, RegleSaisie regle = {});
 
 // A frameless line edit whose focus changes reach the field's handlers.

@@ -65,7 +65,7 @@ double SpinNombre::valueFromText(const QString& text) const
 
 QString SpinNombre::textFromValue(double v) const
 {
-    return texte_saisie(v, decimals());
+    return m_genre == Genre::Prix ? texte_prix(v) : texte_saisie(v, decimals());
 }
 
 void SpinNombre::fixup(QString& input) const

@@ -69,13 +69,13 @@ qint64 stocker(double stock)
 
 // A movement `jours_avant` days ago at `heure`, plain SQL so the date is ours.
 void mouvement(qint64 produit_id, int jours_avant, const QString& heure, const QString& type, double quantite,
-               double avant, double apres, const QString& motif = QString())
+               double avant, double apres, const QString& motif = QString(), double prix = 0)
 {
     session_scope([&](Session& s) {
         s.exec(QStringLiteral("INSERT INTO mouvements_stock (produit_id, type_mouvement, quantite, unite, quantite_base,"
                               " stock_avant, stock_apres, prix_unitaire, motif, utilisateur, date_mouvement)"
-                              " VALUES (?, ?, ?, 'Unité', ?, ?, ?, 0, ?, 'Awa', ?)"),
-               {produit_id, type, quantite, quantite, avant, apres, motif,
+                              " VALUES (?, ?, ?, 'Unité', ?, ?, ?, ?, ?, 'Awa', ?)"),
+               {produit_id, type, quantite, quantite, avant, apres, prix, motif,
                 QDate::currentDate().addDays(-jours_avant).toString(QStringLiteral("yyyy-MM-dd ")) + heure});
     });
 }
@@ -361,7 +361,7 @@ private slots:
         inv->ajout_unite->setCurrentText(QStringLiteral("Carton"));
         PiloteModal pilote({ok});
         inv->btn_ajouter->click();
-        QCOMPARE(pilote.vus.value(0), QStringLiteral("Succès|✅ +5.0 Carton ajouté"));
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Succès|✅ +5 Carton ajouté"));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {id}).toDouble(), 60.0);
         QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur || '|' || quantite_base FROM mouvements_stock"
                                            " WHERE produit_id = ?"), {id}).toString(),
@@ -382,7 +382,7 @@ private slots:
         inv->sortie_quantite->setValue(60);
         PiloteModal sortie({ok});
         inv->btn_sortir->click();
-        QCOMPARE(sortie.vus.value(0), QStringLiteral("Succès|✅ -60.0 Unité retiré"));
+        QCOMPARE(sortie.vus.value(0), QStringLiteral("Succès|✅ -60 Unité retiré"));
         QCOMPARE(page.count(), 2);
         QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM mouvements_stock WHERE produit_id = ?"), {id}).toInt(), 2);
         inv->sortie_quantite->setValue(0);
@@ -507,6 +507,44 @@ private slots:
         prix->setText(QStringLiteral("1500,5"));
         info->btn_save->click();
         QCOMPARE(nom_vide.vus.value(0), QStringLiteral("Erreur|Le nom est obligatoire"));
+    }
+
+    // A price with cents reads the same wherever the product file shows it:
+    // its price and a sub-unit's once loaded and once typed and left, and a
+    // movement's unit price in the history.
+    void prix_au_centime()
+    {
+        const qint64 id = session_scope([&](Session& s) {
+            Produit p = creer_produit_avec_sous_unites(s, 10, QStringLiteral("Huile 1 l"));
+            s.exec(QStringLiteral("UPDATE produit SET prix_unitaire = 1500.5 WHERE id = ?"), {p.id});
+            s.exec(QStringLiteral("UPDATE sous_unite SET prix = 250.5 WHERE produit_id = ?"), {p.id});
+            return p.id;
+        });
+        mouvement(id, 1, QStringLiteral("09:00:00"), QStringLiteral("ENTREE"), 3, 0, 3, QStringLiteral("Livraison"), 1500.5);
+        mouvement(id, 0, QStringLiteral("09:00:00"), QStringLiteral("ENTREE"), 3, 3, 6, QStringLiteral("Livraison"), 1500);
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        InfoWidget* info = d.info_widget;
+        auto* prix = static_cast<QLineEdit*>(info->fields.value(QStringLiteral("prix")));
+        QCOMPARE(prix->text(), QStringLiteral("1 500,50"));
+        QCOMPARE(info->table_subunits->item(0, 2)->text(), QStringLiteral("250,50"));
+
+        info->btn_edit->click();
+        prix->setFocus();
+        prix->selectAll();
+        QTest::keyClicks(prix, QStringLiteral("1500,50"));
+        info->table_subunits->setFocus();
+        QCOMPARE(prix->text(), QStringLiteral("1 500,50"));
+        info->table_subunits->item(0, 2)->setText(QStringLiteral("1250,5"));
+        QCOMPARE(info->table_subunits->item(0, 2)->text(), QStringLiteral("1 250,50"));
+        info->table_subunits->item(0, 1)->setText(QStringLiteral("6,0"));
+        QCOMPARE(info->table_subunits->item(0, 1)->text(), QStringLiteral("6"));   // a factor, not a price
+
+        QTableWidget* h = d.historique_widget->table;
+        QCOMPARE(h->item(0, 5)->text(), QStringLiteral("1,500.50"));
+        QCOMPARE(h->item(1, 5)->text(), QStringLiteral("1,500"));
     }
 
     void selection_de_produit()

@@ -192,7 +192,7 @@ void HistoriqueWidget::charger_donnees()
             apres->setToolTip(QStringLiteral("Valeur brute: ") + grouped_comma_2(m.stock_apres) + QLatin1Char(' ') +
                               unite);
             table->setItem(r, 4, apres);
-            table->setItem(r, 5, new QTableWidgetItem(m.prix != 0.0 ? grouped_comma(m.prix) : QStringLiteral("-")));
+            table->setItem(r, 5, new QTableWidgetItem(m.prix != 0.0 ? prix_unitaire_texte(m.prix) : QStringLiteral("-")));
             table->setItem(r, 6, new QTableWidgetItem(m.motif.isEmpty() ? QStringLiteral("-") : m.motif));
         }
         ajouter_ligne_total_stock();

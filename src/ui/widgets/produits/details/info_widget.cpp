@@ -131,7 +131,7 @@ QFrame* InfoWidget::setup_form_section()
     unite->addItems(base_units);
     auto* prix = new QLineEdit(f);
     prix->setPlaceholderText(QStringLiteral("0 FCFA"));
-    inputs::preparer_champ_montant(prix);
+    inputs::preparer_champ_montant(prix, {}, texte_prix);
     fields.insert(QStringLiteral("nom"), nom);
     fields.insert(QStringLiteral("categorie"), categorie);
     fields.insert(QStringLiteral("unite"), unite);
@@ -180,7 +180,8 @@ QFrame* InfoWidget::setup_subunits_section()
     table_subunits = new QTableWidget(0, 4, f);
     table_subunits->setHorizontalHeaderLabels(
         {QStringLiteral("Nom"), QStringLiteral("Facteur"), QStringLiteral("Prix"), QString()});
-    inputs::preparer_cellules_nombre(table_subunits, {1, 2});
+    inputs::preparer_cellules_nombre(table_subunits, {1});
+    inputs::preparer_cellules_nombre(table_subunits, {2}, {}, texte_prix);
     auto* hh = table_subunits->horizontalHeader();
     hh->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 4; ++c)
@@ -200,7 +201,7 @@ void InfoWidget::charger_donnees()
         return;
     static_cast<QLineEdit*>(fields.value(QStringLiteral("nom")))->setText(produit->nom);
     static_cast<QLineEdit*>(fields.value(QStringLiteral("prix")))
-        ->setText(texte_saisie(produit->prix_unitaire, 2));
+        ->setText(texte_prix(produit->prix_unitaire));
     choisir(static_cast<QComboBox*>(fields.value(QStringLiteral("categorie"))), produit->categorie);
     choisir(static_cast<QComboBox*>(fields.value(QStringLiteral("unite"))),
             produit->unite_base.isEmpty() ? QStringLiteral("Unité") : produit->unite_base);
@@ -218,7 +219,7 @@ void InfoWidget::charger_sous_unites()
     for (int i = 0; i < int(su.size()); ++i)
         ajouter_ligne(i, su[size_t(i)].nom,
                       su[size_t(i)].facteur != 0.0 ? texte_saisie(su[size_t(i)].facteur, 9) : QStringLiteral("1"),
-                      texte_saisie(su[size_t(i)].prix.value_or(0.0), 2));
+                      texte_prix(su[size_t(i)].prix.value_or(0.0)));
 }
 
 void InfoWidget::ajouter_ligne(int row, const QString& nom, const QString& facteur, const QString& prix)

@@ -234,8 +234,8 @@ void InventaireWidget::ajouter_stock()
     const QString unite = ajout_unite->currentText();
     const double prix = ajout_prix->value();
     if (!enregistrer(QStringLiteral("ENTREE"), q, unite, prix > 0 ? std::optional<double>(prix) : std::nullopt,
-                     ajout_motif->text(), QStringLiteral("✅ +") + float_text(q) + QLatin1Char(' ') + unite +
-                                              QStringLiteral(" ajouté"),
+                     ajout_motif->text(),
+                     QStringLiteral("✅ +") + texte_quantite_unite(q, unite) + QStringLiteral(" ajouté"),
                      QStringLiteral("Échec de l'opération")))
         return;
     ajout_quantite->setValue(1);
@@ -257,7 +257,7 @@ void InventaireWidget::sortir_stock()
     }
     const QString unite = sortie_unite->currentText();
     if (!enregistrer(QStringLiteral("SORTIE"), q, unite, std::nullopt, sortie_motif->text(),
-                     QStringLiteral("✅ -") + float_text(q) + QLatin1Char(' ') + unite + QStringLiteral(" retiré"),
+                     QStringLiteral("✅ -") + texte_quantite_unite(q, unite) + QStringLiteral(" retiré"),
                      QStringLiteral("Stock insuffisant")))
         return;
     sortie_quantite->setValue(1);
