@@ -6,6 +6,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/buttons/primary_button.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -148,7 +149,8 @@ void LoginView::setup_ui()
     auto* user_wrapper = new QHBoxLayout;
     user_wrapper->setSpacing(6);
     user_wrapper->addWidget(icon_label(QStringLiteral("fa5s.user"), PELVOR_BLUE, 14));
-    user_combo = new QComboBox;
+    // A display name of any length: the box and its open list stay within the login.
+    user_combo = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM);
     user_combo->setEditable(false);
     user_combo->setPlaceholderText(QStringLiteral("Utilisateur"));
     user_wrapper->addWidget(user_combo, 1);

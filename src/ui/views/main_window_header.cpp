@@ -1,4 +1,5 @@
 #include "ui/views/main_window_header.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include "core/db/config.h"
 #include "ui/theme/colors.h"
@@ -213,7 +214,8 @@ QWidget* HeaderWidget::create_right_widget()
     auto* info_layout = new QVBoxLayout(info_widget);
     info_layout->setContentsMargins(0, 0, 0, 0);
     info_layout->setSpacing(0);
-    user_name = new QLabel(QStringLiteral("Utilisateur"));
+    // A display name of any length is cut to the box's 150 px.
+    user_name = new EtiquetteElidee(QStringLiteral("Utilisateur"));
     user_name->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13px; color: #163E73;"));
     user_role = new QLabel(QStringLiteral("Admin"));
     user_role->setStyleSheet(QStringLiteral("font-size: 11px; color: #7F8C8D;"));

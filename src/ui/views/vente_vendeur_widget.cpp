@@ -7,6 +7,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/caisse/caisse_widget.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/ventes/panier_panel.h"
 #include "ui/widgets/ventes/produit_selector.h"
 #include "ui/widgets/ventes/produits_panel.h"
@@ -37,6 +38,7 @@ QString c(const char* couleur)
 
 const QString TRANSPARENT = QStringLiteral("background-color: transparent;");
 const QString STYLE_SOUS_TITRE = QStringLiteral("font-size: 11px; color: rgba(255,255,255,0.7);");
+
 
 } // namespace
 
@@ -91,7 +93,10 @@ void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
     vendeur_layout->setContentsMargins(0, 0, 0, 0);
     vendeur_layout->setSpacing(0);
     vendeur_layout->setAlignment(Qt::AlignRight);
-    m_vendeur = new QLabel(QStringLiteral("Vendeur: ") + vendeur, bloc_vendeur);
+    // A display name of any length is cut to the banner's room, whole in its tooltip.
+    auto* nom_du_vendeur = new EtiquetteElidee(QStringLiteral("Vendeur: ") + vendeur, bloc_vendeur);
+    nom_du_vendeur->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UN_NOM);
+    m_vendeur = nom_du_vendeur;
     m_vendeur->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500; color: white;"));
     m_vendeur->setAlignment(Qt::AlignRight);
     m_guichet = new QLabel(guichet, bloc_vendeur);

@@ -23,9 +23,21 @@ QSize EtiquetteElidee::minimumSizeHint() const
     return {std::min(entier.width(), largeur), entier.height()};
 }
 
+void EtiquetteElidee::set_caracteres_voulus(int caracteres)
+{
+    m_caracteres_voulus = caracteres;
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    updateGeometry();
+}
+
 QSize EtiquetteElidee::sizeHint() const
 {
-    return {minimumSizeHint().width(), QLabel::sizeHint().height()};
+    const QSize entier = QLabel::sizeHint();
+    if (m_caracteres_voulus <= 0)
+        return {minimumSizeHint().width(), entier.height()};
+    const QMargins m = contentsMargins();
+    const int voulue = fontMetrics().averageCharWidth() * m_caracteres_voulus + m.left() + m.right();
+    return {std::max(minimumSizeHint().width(), std::min(entier.width(), voulue)), entier.height()};
 }
 
 void EtiquetteElidee::paintEvent(QPaintEvent* event)

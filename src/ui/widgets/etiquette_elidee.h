@@ -3,7 +3,9 @@
 // customer name of hundreds of characters): it keeps its whole text
 // (`text()`), draws it cut with "…" to the width its layout gives it, and
 // shows it whole in its tooltip then. It asks its layout for no more width
-// than a few characters, so a long text never widens its window.
+// than a few characters, so a long text never widens its window; where its
+// layout gives it only what it asks (a banner's line aligned to one side),
+// it may ask for up to `caracteres` of its text, the whole text when shorter.
 #include <QLabel>
 
 class EtiquetteElidee : public QLabel {
@@ -11,9 +13,17 @@ class EtiquetteElidee : public QLabel {
 public:
     explicit EtiquetteElidee(const QString& texte, QWidget* parent = nullptr);
 
+    // What a line that names someone or something asks for: a usual
+    // name, with a word or two before it.
+    static constexpr int CARACTERES_D_UN_NOM = 40;
+    void set_caracteres_voulus(int caracteres);
+
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_caracteres_voulus = 0;
 };

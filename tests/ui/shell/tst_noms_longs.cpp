@@ -2,21 +2,42 @@
 // without one) for a product short of stock, a customer in debt or a
 // supplier in debt: the dashboard shows its alert within its page, and the
 // counter keeps its width, its customer list open within it.
+//
+// Then every name a user types (a product, a customer, a supplier, a
+// seller's display name, the shop's name, a login's display name), of 80
+// and 500 characters, through the sweep of the windows (support/balayage.h):
+// the login, the seller's counter, every module and the windows it opens.
+// No window is wider at its minimum than the screen, no combo box's open
+// list leaves its window, no scroll area's content or table's columns run
+// past their view, and every label and button is drawn whole within its
+// parent; "Produit sélectionné" is one line cut with "…", whole in its
+// tooltip, and the cart keeps its height.
+#include "core/controllers/auth_controller.h"
+#include "core/controllers/parametres/mode_controller.h"
 #include "core/db/session.h"
+#include "core/services/auth_service.h"
 #include "core/signals/global_signals.h"
 #include "support/application_du_programme.h"
+#include "support/balayage.h"
+#include "support/boutique_comptable.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
 #include "ui/theme/style_manager.h"
+#include "ui/views/login_view.h"
+#include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/ventes/panier_panel.h"
+#include "ui/widgets/ventes/produit_card.h"
+#include "ui/widgets/ventes/produit_selector.h"
+#include "ui/widgets/ventes/produits_panel.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
@@ -26,14 +47,16 @@
 
 namespace {
 
-// 500 characters: words of nine letters and a space, or a single word.
-QString nom_long(bool espaces)
+// `longueur` characters: words of nine letters and a space, or a single word.
+QString nom_long(bool espaces, int longueur = 500)
 {
     QString nom;
-    while (nom.size() < 500)
+    while (nom.size() < longueur)
         nom += espaces ? QStringLiteral("Fournitur ") : QStringLiteral("Fournitur_");
-    return nom.left(500);
+    return nom.left(longueur);
 }
+
+const char MOT_DE_PASSE[] = "kelp7304";
 
 } // namespace
 
@@ -45,17 +68,59 @@ class TstNomsLongs : public QObject {
     ProcessSignals m_signaux;
     std::unique_ptr<test_support::LivresBoutique> m_livres;
     qint64 m_vendeur = 0;
+    // The login accounts, and the administrator logged in, as the users page needs.
+    QString m_comptes;
+    std::unique_ptr<AuthController> m_session;
+
+    // Every name the windows show, `nom` itself: a product at its minimum
+    // stock (an alert), a customer and a supplier in debt, the seller's and
+    // a login's display names, the shop's name. The product's id.
+    qint64 semer(const QString& nom, const QString& login)
+    {
+        test_support::vider_tables({"produit", "sous_unite", "Clients", "Fournisseurs"});
+        const qint64 produit = session_scope([&](Session& s) {
+            test_support::creer_client(s, QStringLiteral("Client divers"));
+            test_support::creer_client(s, nom, 25000);
+            s.exec(QStringLiteral("INSERT INTO \"Fournisseurs\" (\"Nom_Fournisseur\", solde_dette) VALUES (?, 50000)"), {nom});
+            s.exec(QStringLiteral("UPDATE utilisateurs SET nom = ? WHERE id = ?"), {nom, m_vendeur});
+            for (const auto& [categorie, cle] : {std::pair{"entreprise", "nom_entreprise"}, std::pair{"boutique", "nom_boutique"}})
+                s.exec(QStringLiteral("INSERT OR REPLACE INTO parametres (categorie, cle, valeur, type_donnee)"
+                                      " VALUES (?, ?, ?, 'string')"),
+                       {QString::fromLatin1(categorie), QString::fromLatin1(cle), nom});
+            const Produit p = test_support::creer_produit_avec_sous_unites(s, 3.0, nom);
+            s.exec(QStringLiteral("UPDATE produit SET gestion_stock = 1, stock_min = 5 WHERE id = ?"), {p.id});
+            return p.id;
+        });
+        const ResultatAuth compte = m_session->auth_service().creer_utilisateur(
+            {{QStringLiteral("login"), login}, {QStringLiteral("email"), login + QStringLiteral("@boutique.test")},
+             {QStringLiteral("password"), QStringLiteral("Vendeur#2024")}, {QStringLiteral("nom"), nom},
+             {QStringLiteral("role"), QStringLiteral("vendeur")}});
+        if (!compte.success)
+            qWarning("%s", qPrintable(compte.message));
+        return produit;
+    }
 
 private slots:
     void initTestCase()
     {
+        QApplication::setQuitOnLastWindowClosed(false);
         spdlog::set_level(spdlog::level::warn);
         theme::StyleManager().apply_saved_theme(*qApp);
+        QVERIFY(ModeController().set_mode(ModeController::MODE_EXPERT));
         m_livres = std::make_unique<test_support::LivresBoutique>();
         m_livres->integration().attendre_chargement();
         m_vendeur = session_scope([](Session& s) { return test_support::creer_utilisateur(s).id; });
+        m_comptes = QStringLiteral("sqlite:///") + QDir(m_db.folder()).filePath(QStringLiteral("comptes.db"));
+        m_session = std::make_unique<AuthController>(
+            std::make_unique<AuthService>(m_comptes, QString::fromLatin1(MOT_DE_PASSE)));
+        QVERIFY(m_session->login(QStringLiteral("admin"), QString::fromLatin1(MOT_DE_PASSE)));
+        AuthController::definir_session_courante(m_session.get());
     }
-    void cleanupTestCase() { m_livres.reset(); }
+    void cleanupTestCase()
+    {
+        AuthController::definir_session_courante(nullptr);
+        m_livres.reset();
+    }
 
     void noms_longs_data()
     {
@@ -81,7 +146,7 @@ private slots:
         const QString nom = nom_long(espaces);
         session_scope([&](Session& s) {
             if (qui == QStringLiteral("produit")) {
-                const Produit p = test_support::creer_produit_avec_sous_unites(s, 0.0, nom);
+                const Produit p = test_support::creer_produit_avec_sous_unites(s, 3.0, nom);
                 s.exec(QStringLiteral("UPDATE produit SET gestion_stock = 1, stock_min = 5 WHERE id = ?"), {p.id});
             } else if (qui == QStringLiteral("client")) {
                 test_support::creer_client(s, nom, 25000);
@@ -139,6 +204,100 @@ private slots:
                  qPrintable(QStringLiteral("liste de %1 à %2, comptoir de %3 à %4")
                                 .arg(ouverte.left()).arg(ouverte.right()).arg(zone.left()).arg(zone.right())));
         clients->hidePopup();
+    }
+
+    // Every name a user types, through the sweep of the windows.
+    void fenetres_data()
+    {
+        QTest::addColumn<int>("longueur");
+        QTest::addColumn<bool>("espaces");
+        for (const int longueur : {80, 500})
+            for (const bool espaces : {true, false})
+                QTest::addRow("%d caractères, %s", longueur, espaces ? "avec des espaces" : "sans espace")
+                    << longueur << espaces;
+    }
+
+    void fenetres()
+    {
+        QFETCH(int, longueur);
+        QFETCH(bool, espaces);
+        const QString nom = nom_long(espaces, longueur);
+        const qint64 produit = semer(nom, QStringLiteral("vendeur_%1_%2").arg(longueur).arg(int(espaces)));
+        test_support::Inspecteur inspecteur({.listes = true});
+        {
+            LoginView connexion(std::make_unique<AuthController>(
+                std::make_unique<AuthService>(m_comptes, QString::fromLatin1(MOT_DE_PASSE))));
+            connexion.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&connexion));
+            QTRY_VERIFY(inspecteur.vues.contains(QStringLiteral("LoginView")));
+        }
+        {
+            // The seller's own screen, the name read from the seller's record.
+            VenteVendeurWidget comptoir(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+            comptoir.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&comptoir));
+            QTRY_VERIFY(inspecteur.vues.contains(QStringLiteral("VenteVendeurWidget")));
+            test_support::remplir_les_paniers(produit)(comptoir);
+            inspecteur.inspecter(comptoir, QStringLiteral("le produit au panier"));
+        }
+        MainWindow principale(m_vendeur, nom, QStringLiteral("admin"));
+        QVERIFY(test_support::montrer_a_l_ecran(principale));
+        test_support::Balayeur balayeur(inspecteur);
+        balayeur.preparer = test_support::remplir_les_paniers(produit);
+        test_support::balayer_les_modules(principale, balayeur);
+        for (const QString& faute : inspecteur.fautes)
+            qWarning("%s", qPrintable(faute));
+        QVERIFY2(inspecteur.fautes.isEmpty(), qPrintable(QStringLiteral("%1 fautes").arg(inspecteur.fautes.size())));
+        for (const char* attendue : {"LoginView", "VenteVendeurWidget", "ClientDialog", "DetailsClientDialog",
+                                     "fournisseur::FournisseurDialog", "ProduitDetailsDialog", "achats::AchatDialog",
+                                     "ParametreDialog", "NotificationDialog"})
+            QVERIFY2(inspecteur.vues.contains(QString::fromLatin1(attendue)), attendue);
+    }
+
+    // The product picked at the counter: "Produit sélectionné" is one line
+    // cut with "…" (a label sets its tooltip when painted: grabbed first),
+    // the whole name in its tooltip, and the cart as high as with a short name.
+    void produit_selectionne_data()
+    {
+        QTest::addColumn<bool>("espaces");
+        QTest::newRow("avec des espaces") << true;
+        QTest::newRow("sans espace") << false;
+    }
+
+    void produit_selectionne()
+    {
+        QFETCH(bool, espaces);
+        test_support::vider_tables({"produit", "sous_unite"});
+        const QString nom = nom_long(espaces);
+        const auto [court, long_] = session_scope([&](Session& s) {
+            return std::pair{test_support::creer_produit_avec_sous_unites(s, 30.0, QStringLiteral("Riz parfumé 5 kg")).id,
+                             test_support::creer_produit_avec_sous_unites(s, 30.0, nom).id};
+        });
+        VenteVendeurWidget comptoir(m_vendeur, QStringLiteral("Caisse Principale"), 50000, QStringLiteral("Awa"));
+        comptoir.resize(1366, 768);
+        comptoir.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&comptoir));
+        ProduitSelectorWidget* choix = comptoir.panier_panel->produit_selector;
+        const auto choisir = [&](qint64 id) {
+            ProduitCard* carte = comptoir.produits_panel->carte_produit(id);
+            QVERIFY(carte);
+            QTest::mousePress(carte, Qt::LeftButton);
+            QTest::mouseRelease(carte, Qt::LeftButton);
+            for (int tour = 0; tour < 3; ++tour)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        choisir(court);
+        const int hauteur_etiquette = choix->selected_product_label->height();
+        const int hauteur_panier = comptoir.panier_panel->cart_container->height();
+        (void)choix->selected_product_label->grab();
+        QCOMPARE(choix->selected_product_label->toolTip(), QString());
+        choisir(long_);
+        QCOMPARE(choix->selected_product_label->text(), nom);
+        QVERIFY(!choix->selected_product_label->wordWrap());
+        (void)choix->selected_product_label->grab();
+        QCOMPARE(choix->selected_product_label->toolTip(), nom);
+        QCOMPARE(choix->selected_product_label->height(), hauteur_etiquette);
+        QCOMPARE(comptoir.panier_panel->cart_container->height(), hauteur_panier);
     }
 };
 

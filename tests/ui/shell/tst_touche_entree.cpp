@@ -6,14 +6,16 @@
 // does not export again; in the set-up assistant, one of Qt's own dialogs, a
 // wizard's "Annuler" reached by Tab takes its own Return, and so does "+
 // Ajouter un compte"; buttons built, sized and placed in any order meet the
-// rule where they stand once Return can reach them. Then a sweep of a shop
-// whose every list has rows, as an administrator in expert mode: every
-// module the main window opens, the windows their buttons open, and the
-// assistant's pages, each looked at when shown, after a reload, after each
-// tab and each press: no push button of the program's own dialogs is
-// auto-default, none is default but the two payment dialogs'
-// confirmations, the buttons of Qt's own dialogs are as Qt makes them there,
-// and every button's text and icon are drawn whole.
+// rule where they stand once Return can reach them. Then the sweep of the
+// windows (support/balayage.h) over a shop whose every list has rows and a
+// product at its minimum stock, as an administrator in expert mode: every
+// module the main window opens, the windows their buttons open (their tabs,
+// the product file's Analyse with each period, Settings → Boutique), and the
+// assistant's pages with an account line added, on a 1366 × 768 screen: no
+// push button of the program's own dialogs is auto-default, none is default
+// but the two payment dialogs' confirmations, the buttons of Qt's own
+// dialogs are as Qt makes them there, every button and label is drawn whole
+// within its parent, and no scroll area or table runs past its view.
 #include "core/controllers/auth_controller.h"
 #include "core/controllers/initialisation_controller.h"
 #include "core/controllers/parametres/mode_controller.h"
@@ -21,6 +23,7 @@
 #include "core/services/auth_service.h"
 #include "core/signals/global_signals.h"
 #include "support/application_du_programme.h"
+#include "support/balayage.h"
 #include "support/boutique_comptable.h"
 #include "support/evenements_boutique.h"
 #include "support/fixtures_factures.h"
@@ -78,416 +81,8 @@
 
 namespace {
 
-QString nom_de(const QWidget& fenetre)
-{
-    return QString::fromLatin1(fenetre.metaObject()->className());
-}
-
-// The two buttons the program makes default itself: a payment's
-// confirmation at the counter and for a purchase.
-bool confirmation_de_paiement(const QPushButton& b)
-{
-    if (const auto* v = qobject_cast<const ValidationDialog*>(b.window()))
-        return &b == v->btn_valider;
-    if (const auto* p = qobject_cast<const achats::PaiementDialog*>(b.window()))
-        return &b == p->btn_confirmer;
-    return false;
-}
-
-// One of Qt's own dialogs, as the test knows them (the program's
-// subclasses count): a message box, an input, file, colour or print dialog,
-// a progress window or a wizard; or a button in a QDialogButtonBox.
-bool chez_qt(const QPushButton& b)
-{
-    static constexpr const char* DIALOGUES_DE_QT[] = {"QMessageBox",  "QInputDialog",    "QFileDialog", "QColorDialog",
-                                                       "QPrintDialog", "QProgressDialog", "QWizard"};
-    for (const char* dialogue : DIALOGUES_DE_QT)
-        if (b.window()->inherits(dialogue))
-            return true;
-    for (const QWidget* w = b.parentWidget(); w; w = w->parentWidget())
-        if (qobject_cast<const QDialogButtonBox*>(w))
-            return true;
-    return false;
-}
-
-// What Qt makes of a push button in `parent`: one made there and never shown.
-bool auto_default_de_qt(QWidget* parent)
-{
-    const QPushButton jumeau(parent);
-    return jumeau.autoDefault();
-}
-
-// A push button made in `b`'s parent with what it draws from (text, icon,
-// icon size, font, style sheet, object name and properties, enabled and
-// checked state), of `taille`, never shown; without its text and icon when
-// `vide`.
-std::unique_ptr<QPushButton> jumeau_de(const QPushButton& b, QSize taille, bool vide)
-{
-    auto j = std::make_unique<QPushButton>(b.parentWidget());
-    j->setObjectName(b.objectName());
-    for (const QByteArray& nom : b.dynamicPropertyNames())
-        j->setProperty(nom.constData(), b.property(nom.constData()));
-    j->setStyleSheet(b.styleSheet());
-    if (b.testAttribute(Qt::WA_SetFont))
-        j->setFont(b.font());
-    j->setIconSize(b.iconSize());
-    j->setFlat(b.isFlat());
-    j->setCheckable(b.isCheckable());
-    j->setChecked(b.isChecked());
-    j->setEnabled(b.isEnabled());
-    if (!vide) {
-        j->setText(b.text());
-        j->setIcon(b.icon());
-    }
-    j->resize(taille);
-    return j;
-}
-
-// Where `image` differs from `fond`, the same button without its text and
-// icon: what its text and icon put there.
-QRect encre(const QImage& image, const QImage& fond)
-{
-    QRect r;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != fond.pixel(x, y))
-                r |= QRect(x, y, 1, 1);
-    return r;
-}
-
-// The ink of `b`'s text and icon, as it is drawn: against the same button
-// drawn empty. A default or focused button paints its fill or frame as such,
-// which no twin can take without changing the window: a twin of its size
-// stands for it then.
-QSize encre_tracee(QPushButton& b)
-{
-    if (b.isDefault() || b.hasFocus()) {
-        const auto plein = jumeau_de(b, b.size(), false);
-        const auto vide = jumeau_de(b, b.size(), true);
-        return encre(plein->grab().toImage(), vide->grab().toImage()).size();
-    }
-    const auto vide = jumeau_de(b, b.size(), true);
-    vide->setAttribute(Qt::WA_UnderMouse, b.underMouse());
-    vide->setDown(b.isDown());
-    return encre(b.grab().toImage(), vide->grab().toImage()).size();
-}
-
-// The same with room to spare: the ink the text and icon need.
-QSize encre_entiere(const QPushButton& b)
-{
-    const QSize large = b.size() + QSize(240, 80);
-    const auto plein = jumeau_de(b, large, false);
-    const auto vide = jumeau_de(b, large, true);
-    return encre(plein->grab().toImage(), vide->grab().toImage()).size();
-}
-
-// Looks at the push buttons of every window once it is shown (once Qt has
-// picked a dialog's default), and of any window when asked. A fault is
-// noted once, where it was first seen.
-class Inspecteur : public QObject {
-public:
-    Inspecteur() { qApp->installEventFilter(this); }
-    ~Inspecteur() override { qApp->removeEventFilter(this); }
-    Inspecteur(const Inspecteur&) = delete;
-    Inspecteur& operator=(const Inspecteur&) = delete;
-
-    void inspecter(QWidget& fenetre, const QString& moment)
-    {
-        vues.insert(nom_de(fenetre));
-        titres.insert(fenetre.windowTitle());
-        QHash<QString, int> homonymes;
-        for (QPushButton* b : fenetre.findChildren<QPushButton*>()) {
-            if (!b->isVisible() || b->window() != &fenetre)
-                continue;
-            const QString etiquette = b->text().isEmpty() ? b->toolTip() + b->objectName() : b->text();
-            const QString cle = QStringLiteral("%1 « %2 » : « %3 » %4")
-                                    .arg(nom_de(fenetre), fenetre.windowTitle(), etiquette)
-                                    .arg(homonymes[etiquette]++);
-            const QString qui = cle + QStringLiteral(", ") + moment;
-            if (chez_qt(*b)) {
-                if (b->autoDefault() != auto_default_de_qt(b->parentWidget()))
-                    noter(cle + QStringLiteral(" auto"), qui + QStringLiteral(" n'a pas l'auto-default que Qt lui donne"));
-            } else {
-                if (b->autoDefault())
-                    noter(cle + QStringLiteral(" auto"), qui + QStringLiteral(" est auto-default"));
-                if (b->isDefault() && !confirmation_de_paiement(*b))
-                    noter(cle + QStringLiteral(" défaut"), qui + QStringLiteral(" est le bouton par défaut"));
-                if (b->isDefault())
-                    defauts.insert(nom_de(fenetre) + QStringLiteral(" : ") + b->text().trimmed());
-            }
-            verifier_le_trace(*b, cle, qui);
-        }
-    }
-
-    QStringList fautes;
-    QSet<QString> vues;      // the windows looked at, by class
-    QSet<QString> titres;    // and by title
-    QSet<QString> defauts;   // the default buttons met outside Qt's dialogs
-    int traces = 0;          // buttons whose drawing was looked at
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override
-    {
-        if (evenement->type() == QEvent::Show && objet->isWidgetType() && static_cast<QWidget*>(objet)->isWindow()) {
-            const QPointer<QWidget> fenetre = static_cast<QWidget*>(objet);
-            QMetaObject::invokeMethod(
-                this,
-                [this, fenetre] {
-                    if (fenetre && fenetre->isVisible())
-                        inspecter(*fenetre, QStringLiteral("à l'ouverture"));
-                },
-                Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(objet, evenement);
-    }
-
-private:
-    void noter(const QString& cle, const QString& faute)
-    {
-        if (!m_notees.contains(cle))
-            fautes << faute;
-        m_notees.insert(cle);
-    }
-
-    // Drawn whole: the ink of its text and icon as large as with room to
-    // spare, within a pixel (the centring's rounding). Once per button and
-    // size. A subclass paints itself, and a button holding widgets of its
-    // own draws them too: neither has a plain twin.
-    void verifier_le_trace(QPushButton& b, const QString& cle, const QString& qui)
-    {
-        if (b.metaObject() != &QPushButton::staticMetaObject || (b.text().isEmpty() && b.icon().isNull())
-            || !b.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
-            return;
-        const QString trace = cle + QStringLiteral(" tracé %1x%2").arg(b.width()).arg(b.height());
-        if (m_notees.contains(trace))
-            return;
-        m_notees.insert(trace);
-        ++traces;
-        const QSize tracee = encre_tracee(b);
-        const QSize entiere = encre_entiere(b);
-        if (qAbs(tracee.width() - entiere.width()) > 1 || qAbs(tracee.height() - entiere.height()) > 1)
-            noter(cle + QStringLiteral(" coupé"), qui + QStringLiteral(" est coupé (%1 × %2 px, %3 × %4 px à l'aise ; bouton %5 × %6)")
-                                                          .arg(tracee.width()).arg(tracee.height())
-                                                          .arg(entiere.width()).arg(entiere.height())
-                                                          .arg(b.width()).arg(b.height()));
-    }
-
-    QSet<QString> m_notees;
-};
-
-// A button the sweep does not press: it deletes, closes, prints or tries a
-// printer, writes a file or a backup, changes the display mode or sets up
-// the books, or (in a window the sweep opened from a module) confirms what
-// that window records.
-bool a_ne_pas_presser(const QPushButton& b, int profondeur)
-{
-    static const QStringList JAMAIS = {"supprimer", "fermer",  "annuler", "quitter",  "vider",  "restaur",
-                                       "réinit",    "sauvegard", "minimi", "réduire",  "déconnex", "imprim",
-                                       "pdf",       "delete",  "close",   "print",    "commander", "install",
-                                       "initialis", "btn_caisse", "appliquer", "tester"};
-    static const QStringList EN_SOUS_FENETRE = {"valider", "confirmer", "payer", "enregistrer", "export",
-                                                "terminer", "ajouter", "régler", "modifier", "btn_payer"};
-    const QString nom = (b.text() + QLatin1Char(' ') + b.toolTip() + QLatin1Char(' ') + b.objectName()).toLower();
-    for (const QString& mot : JAMAIS)
-        if (nom.contains(mot))
-            return true;
-    if (profondeur > 0)
-        for (const QString& mot : EN_SOUS_FENETRE)
-            if (nom.contains(mot))
-                return true;
-    return false;
-}
-
-// Answers a box with its "no" (its escape button, or one that rejects).
-void repondre_non(QMessageBox& box)
-{
-    QAbstractButton* b = box.escapeButton();
-    for (QAbstractButton* candidat : box.buttons())
-        if (!b && (box.buttonRole(candidat) == QMessageBox::NoRole || box.buttonRole(candidat) == QMessageBox::RejectRole))
-            b = candidat;
-    if (b)
-        b->click();
-    else
-        box.done(QMessageBox::Cancel);
-}
-
-// Drives every modal window that opens while it lives: a box is answered
-// "no", one of Qt's own dialogs closed; a window of the program's is looked
-// at again after a reload (F5, the lists' key), its buttons pressed one by
-// one where it is a module (depth 0) or opened from one (depth 1), then
-// closed. Each window is handled from a posted call, so that its own modal
-// loop keeps the polling going.
-class Balayeur : public QObject {
-public:
-    explicit Balayeur(Inspecteur& inspecteur) : m_inspecteur(inspecteur)
-    {
-        connect(&m_sonde, &QTimer::timeout, this, [this] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || m->property("balaye").toBool())
-                return;
-            m->setProperty("balaye", true);
-            const QPointer<QWidget> fenetre = m;
-            QMetaObject::invokeMethod(
-                this, [this, fenetre] {
-                    if (fenetre)
-                        traiter(*fenetre);
-                },
-                Qt::QueuedConnection);
-        });
-        m_sonde.start(10);
-    }
-
-    // Done before a module's buttons are pressed (a cart filled).
-    std::function<void(QWidget&)> preparer;
-    // Buttons that closed their module: not pressed again when it reopens.
-    QSet<QString> fermants;
-    int pressions = 0;
-
-private:
-    void traiter(QWidget& fenetre)
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(&fenetre)) {
-            repondre_non(*box);
-            return;
-        }
-        auto* dialogue = qobject_cast<QDialog*>(&fenetre);
-        const bool de_qt = fenetre.inherits("QFileDialog") || fenetre.inherits("QInputDialog")
-                           || fenetre.inherits("QColorDialog") || fenetre.inherits("QPrintDialog")
-                           || fenetre.inherits("QWizard");
-        if (!dialogue || de_qt) {
-            if (dialogue)
-                dialogue->reject();
-            return;
-        }
-        if (fenetre.inherits("QProgressDialog"))
-            return;   // it comes and goes with the work it shows
-        const int profondeur = m_profondeur++;
-        const QPointer<QWidget> garde = &fenetre;
-        recharger(fenetre);
-        if (garde && profondeur == 0 && preparer)
-            preparer(fenetre);
-        if (garde && profondeur <= 1)
-            presser_tout(fenetre, profondeur);
-        --m_profondeur;
-        if (garde && garde->isVisible())
-            dialogue->reject();
-    }
-
-    void recharger(QWidget& fenetre)
-    {
-        const QPointer<QWidget> garde = &fenetre;
-        fenetre.activateWindow();
-        if (!QTest::qWaitForWindowActive(&fenetre, 2000))
-            qWarning("%s ne devient pas active", qPrintable(nom_de(fenetre)));
-        // A window that guards its loads says when one runs: past the
-        // opening's, its F5 is seen to start one, and waited for.
-        if (const std::optional<bool> charge = en_chargement(fenetre); charge.has_value()) {
-            QVERIFY(QTest::qWaitFor([&] { return !garde || !*en_chargement(*garde); }, 5000));
-            if (!garde)
-                return;
-            QTest::keyClick(&fenetre, Qt::Key_F5);
-            QVERIFY2(!garde || *en_chargement(*garde), qPrintable(nom_de(fenetre) + QStringLiteral(" ne recharge pas")));
-            QVERIFY(QTest::qWaitFor([&] { return !garde || !*en_chargement(*garde); }, 5000));
-        } else {
-            QTest::keyClick(&fenetre, Qt::Key_F5);
-            QTest::qWait(20);
-        }
-        if (garde && garde->isVisible())
-            m_inspecteur.inspecter(*garde, QStringLiteral("après un rechargement"));
-    }
-
-    // A load under way, for the windows that guard theirs; none for the others.
-    static std::optional<bool> en_chargement(QWidget& fenetre)
-    {
-        if (const auto* w = qobject_cast<const ClientDialog*>(&fenetre))
-            return w->_processing;
-        if (const auto* w = qobject_cast<const fournisseur::FournisseurDialog*>(&fenetre))
-            return w->_processing;
-        if (const auto* w = qobject_cast<const DepenseDialog*>(&fenetre))
-            return w->_processing;
-        if (const auto* w = qobject_cast<const JournalVenteDialog*>(&fenetre))
-            return w->en_chargement();
-        return std::nullopt;
-    }
-
-    // The window's buttons as each of its tabs shows them, one at a time and
-    // the last made first (a window's own close comes first in its title
-    // bar), those a press shows (a page of the window) next. A button is
-    // known by its window, its label and its rank among its namesakes.
-    void presser_tout(QWidget& fenetre, int profondeur)
-    {
-        constexpr int PRESSIONS_MAX = 80;
-        const QPointer<QWidget> garde = &fenetre;
-        QList<std::pair<QPointer<QTabWidget>, int>> etats{{nullptr, -1}};
-        for (QTabWidget* onglets : fenetre.findChildren<QTabWidget*>())
-            for (int i = 0; i < onglets->count(); ++i)
-                etats.append({onglets, i});
-        QSet<QString> presses;
-        for (const auto& [onglets, index] : etats) {
-            if (!garde || !garde->isVisible())
-                return;
-            if (index >= 0) {
-                if (!onglets || !onglets->isVisible())
-                    continue;
-                onglets->setCurrentIndex(index);
-                QTest::qWait(50);
-                if (garde && garde->isVisible())
-                    m_inspecteur.inspecter(*garde, QStringLiteral("à l'onglet « %1 »").arg(onglets->tabText(index)));
-            }
-            QSet<const QPushButton*> avant;
-            for (int n = 0; n < PRESSIONS_MAX && garde && garde->isVisible(); ++n) {
-                QString cle;
-                QPushButton* b = suivant(fenetre, profondeur, presses, avant, cle);
-                if (!b)
-                    break;
-                avant.clear();
-                for (const QPushButton* v : fenetre.findChildren<QPushButton*>())
-                    if (v->isVisible())
-                        avant.insert(v);
-                presses.insert(cle);
-                ++pressions;
-                const QString etiquette = b->text().isEmpty() ? b->toolTip() + b->objectName() : b->text();
-                b->click();
-                QTest::qWait(20);
-                if (profondeur == 0 && (!garde || !garde->isVisible()))
-                    fermants.insert(cle);
-                if (garde && garde->isVisible())
-                    m_inspecteur.inspecter(*garde, QStringLiteral("après « %1 »").arg(etiquette));
-            }
-        }
-        if (garde && garde->isVisible())
-            m_inspecteur.inspecter(*garde, QStringLiteral("après ses boutons"));
-    }
-
-    // The next button to press: one the last press showed (a page's), else
-    // the last made of those left.
-    QPushButton* suivant(QWidget& fenetre, int profondeur, const QSet<QString>& presses,
-                         const QSet<const QPushButton*>& avant, QString& cle) const
-    {
-        QHash<QString, int> homonymes;
-        QPushButton* choisi = nullptr;
-        const QList<QPushButton*> tous = fenetre.findChildren<QPushButton*>();
-        for (auto it = tous.crbegin(); it != tous.crend(); ++it) {
-            QPushButton* b = *it;
-            if (b->window() != &fenetre || !b->isVisible() || chez_qt(*b))
-                continue;
-            const QString etiquette = b->text() + QLatin1Char('|') + b->toolTip() + QLatin1Char('|') + b->objectName();
-            const QString c = nom_de(fenetre) + QLatin1Char('#') + etiquette + QLatin1Char('#')
-                              + QString::number(homonymes[etiquette]++);
-            if (!b->isEnabled() || presses.contains(c) || fermants.contains(c) || a_ne_pas_presser(*b, profondeur))
-                continue;
-            if (!choisi || (!avant.isEmpty() && !avant.contains(b) && avant.contains(choisi))) {
-                choisi = b;
-                cle = c;
-            }
-        }
-        return choisi;
-    }
-
-    Inspecteur& m_inspecteur;
-    QTimer m_sonde;
-    int m_profondeur = 0;
-};
+using test_support::Balayeur;
+using test_support::Inspecteur;
 
 // A Return where the keyboard is in `fenetre` presses none of its buttons
 // and opens no window; the window after it is saved as `capture` where
@@ -505,36 +100,6 @@ void entree_sans_effet(QWidget& fenetre, const QString& capture)
 
 class TstToucheEntree : public QObject {
     Q_OBJECT
-
-    // The set-up assistant's pages in turn, each looked at, and after each
-    // of its own buttons (nothing that books: "Terminer" is the wizard's,
-    // never pressed); then cancelled.
-    static void parcourir_l_assistant(Inspecteur& inspecteur)
-    {
-        const int ouvertures_avant = test_support::nombre_ecritures_ouverture();
-        InitialisationController controleur;
-        InitialisationWizard assistant(&controleur);
-        assistant.show();
-        QVERIFY(QTest::qWaitForWindowActive(&assistant));
-        for (;;) {
-            QWizardPage* page = assistant.currentPage();
-            inspecteur.inspecter(assistant, QStringLiteral("page « %1 »").arg(page->title()));
-            for (QPushButton* b : page->findChildren<QPushButton*>()) {
-                if (!b->isVisible() || a_ne_pas_presser(*b, 0))
-                    continue;
-                const QString etiquette = b->text();
-                b->click();
-                QTest::qWait(20);
-                inspecteur.inspecter(assistant, QStringLiteral("page « %1 », après « %2 »").arg(page->title(), etiquette));
-            }
-            if (page == assistant.page_final)
-                break;
-            assistant.next();
-            QVERIFY2(assistant.currentPage() != page, qPrintable(page->title()));
-        }
-        assistant.reject();
-        QCOMPARE(test_support::nombre_ecritures_ouverture(), ouvertures_avant);
-    }
 
     test_support::BoutiqueComptable m_boutique;
     // Made once the shop's folders are there.
@@ -825,55 +390,9 @@ private slots:
         Balayeur balayeur(inspecteur);
         // The counter's and the purchase's carts hold a line, so that their
         // validation opens the payment dialog.
-        const qint64 produit = m_produit.id;
-        balayeur.preparer = [produit](QWidget& fenetre) {
-            if (auto* comptoir = fenetre.findChild<VenteVendeurWidget*>()) {
-                ProduitCard* carte = comptoir->produits_panel->carte_produit(produit);
-                QVERIFY(carte);
-                QTest::mousePress(carte, Qt::LeftButton);
-                QTest::mouseRelease(carte, Qt::LeftButton);
-                QTest::mouseClick(comptoir->panier_panel->produit_selector->add_btn, Qt::LeftButton);
-                QTRY_VERIFY(!comptoir->panier_panel->panier.empty());
-            } else if (auto* parametres = qobject_cast<ParametreDialog*>(&fenetre)) {
-                // The users page, and its form for a new account.
-                UtilisateurWidget* utilisateurs = parametres->findChild<UtilisateurWidget*>();
-                QVERIFY(utilisateurs);
-                for (int i = 0; i < parametres->stacked_pages->count(); ++i)
-                    if (parametres->stacked_pages->widget(i)->isAncestorOf(utilisateurs))
-                        parametres->stacked_pages->setCurrentIndex(i);
-                QTRY_VERIFY(utilisateurs->btn_add->isVisible());
-                utilisateurs->btn_add->click();
-            } else if (auto* achat = qobject_cast<achats::AchatDialog*>(&fenetre)) {
-                achat->combo_fournisseur->setCurrentIndex(achat->combo_fournisseur->count() - 1);
-                achat->rechercher_produit_auto(produit);
-                achat->quantite_input->selectAll();
-                QTest::keyClicks(achat->quantite_input, QStringLiteral("2"));
-                achat->prix_input->selectAll();
-                QTest::keyClicks(achat->prix_input, QStringLiteral("1000"));
-                achat->btn_ajouter_produit->click();
-            }
-        };
-        const QStringList modules = {QStringLiteral("vente"),  QStringLiteral("achat"),      QStringLiteral("stock"),
-                                     QStringLiteral("compta"), QStringLiteral("client"),     QStringLiteral("fournisseur"),
-                                     QStringLiteral("depense"), QStringLiteral("dashboard"), QStringLiteral("parametres"),
-                                     QStringLiteral("notifications")};
-        for (const QString& module : modules) {
-            // A module closed by one of its own buttons is opened again and
-            // swept on without that button.
-            for (int ouverture = 0; ouverture < 6; ++ouverture) {
-                const int fermants = int(balayeur.fermants.size());
-                if (module == QLatin1String("parametres"))
-                    principale.show_parametres();
-                else if (module == QLatin1String("notifications"))
-                    principale.show_notifications();
-                else
-                    principale.show_dialog(module);
-                QTest::qWait(20);
-                if (int(balayeur.fermants.size()) == fermants)
-                    break;
-            }
-        }
-        parcourir_l_assistant(inspecteur);
+        balayeur.preparer = test_support::remplir_les_paniers(m_produit.id);
+        test_support::balayer_les_modules(principale, balayeur);
+        test_support::parcourir_l_assistant(inspecteur);
         QTest::qWait(50);
         QStringList vues = inspecteur.vues.values();
         vues.sort();
@@ -881,8 +400,8 @@ private slots:
         defauts.sort();
         qInfo("%lld fenêtres vues, %d boutons pressés : %s", qint64(vues.size()), balayeur.pressions,
               qPrintable(vues.join(QStringLiteral(", "))));
-        qInfo("boutons par défaut : %s ; %d tracés de boutons vus", qPrintable(defauts.join(QStringLiteral(", "))),
-              inspecteur.traces);
+        qInfo("boutons par défaut : %s ; %d tracés de boutons vus, %d étiquettes", qPrintable(defauts.join(QStringLiteral(", "))),
+              inspecteur.traces, inspecteur.etiquettes);
         for (const QString& faute : inspecteur.fautes)
             qWarning("%s", qPrintable(faute));
         QVERIFY2(inspecteur.fautes.isEmpty(), qPrintable(QStringLiteral("%1 boutons").arg(inspecteur.fautes.size())));

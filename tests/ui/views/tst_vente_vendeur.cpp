@@ -366,7 +366,8 @@ private slots:
 
     // A card's name is sized and painted as the word-wrapped, centred label
     // it replaces: the card's layout asks the same sizes of it, and it draws
-    // the same pixels, a name that overflows its room included.
+    // the same pixels where the name fits its room (one that does not is cut
+    // with "…": tst_dessins_entiers).
     void nom_comme_une_etiquette_data()
     {
         QTest::addColumn<QString>("nom");
@@ -408,11 +409,13 @@ private slots:
             w.render(&image, QPoint(), QRegion(), {});
             return image;
         };
-        // At the card's width, as the layout gives it; narrower; and shorter
-        // than the text, which is clipped where the label clips it.
-        for (const QSize taille : {QSize(144, etiquette.heightForWidth(144)), QSize(90, etiquette.heightForWidth(90)),
-                                   QSize(144, 20), QSize(60, 35)})
-            QCOMPARE(peint(nom_carte, taille), peint(etiquette, taille));
+        // At the card's width, as the layout gives it, and narrower, where
+        // every word fits the width.
+        for (const int largeur : {144, 90})
+            if (nom_carte.minimumSizeHint().width() <= largeur) {
+                const QSize taille(largeur, etiquette.heightForWidth(largeur));
+                QCOMPARE(peint(nom_carte, taille), peint(etiquette, taille));
+            }
     }
 
     // A card's price is sized as the plain label it stands for, first shown

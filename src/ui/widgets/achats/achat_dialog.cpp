@@ -1,8 +1,10 @@
 #include "ui/widgets/achats/achat_dialog.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 #include "core/platform/console.h"
 #include "core/signals/achat_signals.h"
 #include "core/signals/fournisseur_signals.h"
@@ -222,7 +224,8 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     auto* lib_f = new QLabel(QStringLiteral("🏢 Fournisseur:"), groupe_f);
     lib_f->setStyleSheet(style_libelle);
     lib_f->setMinimumWidth(90);
-    combo_fournisseur = new QComboBox(groupe_f);
+    // A supplier's name of any length: the box and its open list stay within the window.
+    combo_fournisseur = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM, groupe_f);
     combo_fournisseur->setMinimumHeight(38);
     combo_fournisseur->setMinimumWidth(200);
     combo_fournisseur->setEditable(false);
@@ -299,7 +302,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     auto* ll = new QHBoxLayout(ligne);
     ll->setContentsMargins(8, 5, 8, 5);
     ll->setSpacing(8);
-    label_nom_produit = new QLabel(QStringLiteral("-"), ligne);
+    label_nom_produit = new EtiquetteElidee(QStringLiteral("-"), ligne);
     label_nom_produit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_nom_produit->setStyleSheet(
         QStringLiteral("font-weight: bold; color: %1; min-width: 120px; max-width: 150px;").arg(PELVOR_BLUE));

@@ -1,4 +1,6 @@
 #include "ui/widgets/components/client_table.h"
+#include "ui/widgets/etiquette_elidee.h"
+#include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/components/lignes_visibles.h"
 
 #include "core/db/models/formats.h"
@@ -93,9 +95,10 @@ QWidget* cellule(int espacement)
     return w;
 }
 
+// A cell's line (a name, a place, a phone, a debt): cut to the column's width.
 QLabel* etiquette(const QString& texte, const QString& nom, QWidget* parent)
 {
-    auto* l = new QLabel(texte, parent);
+    auto* l = new EtiquetteElidee(texte, parent);
     l->setObjectName(nom);
     parent->layout()->addWidget(l);
     return l;
@@ -117,6 +120,7 @@ void ClientTable::setup_ui()
     layout->setSpacing(0);
 
     table = new QTableWidget(0, 4, this);
+    cellules_entieres(table);
     table->setHorizontalHeaderLabels(
         {QStringLiteral("CLIENT"), QStringLiteral("CONTACT"), QStringLiteral("DETTE"), QStringLiteral("ACTIONS")});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,4 +1,5 @@
 #include "ui/widgets/components/fournisseur_table.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/components/lignes_visibles.h"
 
 #include "core/db/models/formats.h"
@@ -70,9 +71,10 @@ QWidget* cellule(QBoxLayout* l)
     return w;
 }
 
+// A cell's line (a name, a place, a phone, a debt): cut to the column's width.
 QLabel* etiquette(const QString& texte, const QString& nom, QWidget* parent)
 {
-    auto* l = new QLabel(texte, parent);
+    auto* l = new EtiquetteElidee(texte, parent);
     l->setObjectName(nom);
     parent->layout()->addWidget(l);
     return l;

@@ -1,4 +1,5 @@
 #include "ui/widgets/components/vente_table.h"
+#include "ui/widgets/cellule_entiere.h"
 
 #include "core/printing/pdf/facture_pdf.h"
 #include "core/printing/pdf/identite.h"
@@ -292,6 +293,7 @@ void VenteTable::setup_ui()
     modele(Solde, TEXT_SECONDARY, false, droite);
 
     m_table = new QTableWidget;
+    cellules_entieres(m_table);
     m_table->setColumnCount(8);
     // The stylesheet cannot upper-case the headers: they are written so.
     m_table->setHorizontalHeaderLabels({QStringLiteral("N° FACTURE"), QStringLiteral("DATE"), QStringLiteral("CLIENT"),

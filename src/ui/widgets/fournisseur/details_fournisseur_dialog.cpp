@@ -1,4 +1,5 @@
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "core/db/erreurs_db.h"
 #include "ui/widgets/barre_titre.h"
 
@@ -175,7 +176,7 @@ QWidget* DetailsFournisseurDialog::_create_info_frame()
                                         " padding: 5px; }")
                              .arg(L(SURFACE_WHITE), L(BORDER_LIGHT)));
     auto* layout = new QVBoxLayout(frame);
-    auto* nom_label = new QLabel(QStringLiteral("🏢 ") + fournisseur.Nom_Fournisseur, frame);
+    auto* nom_label = new EtiquetteElidee(QStringLiteral("🏢 ") + fournisseur.Nom_Fournisseur, frame);
     nom_label->setObjectName(QStringLiteral("nom_label"));
     nom_label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(L(PELVOR_BLUE)));
     layout->addWidget(nom_label);

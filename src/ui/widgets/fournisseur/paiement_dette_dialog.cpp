@@ -1,4 +1,5 @@
 #include "ui/widgets/fournisseur/paiement_dette_dialog.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 #include "ui/widgets/barre_titre.h"
 
 #include "core/config/paiement_config.h"
@@ -128,7 +129,8 @@ void PaiementDetteFournisseurDialog::setup_ui()
             .arg(L(SURFACE_WHITE), L(BORDER_LIGHT))));
     auto* fournisseur_layout = new QHBoxLayout(fournisseur_frame);
     fournisseur_layout->setContentsMargins(8, 2, 8, 2);
-    combo_fournisseur = new QComboBox(fournisseur_frame);
+    // A supplier's name of any length: the box and its open list stay within the window.
+    combo_fournisseur = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM, fournisseur_frame);
     combo_fournisseur->setMinimumHeight(35);
     combo_fournisseur->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 6px; padding: 0 8px;"
                                                     " font-size: 13px; background-color: white; }"

@@ -171,6 +171,9 @@ InitialisationWizard::InitialisationWizard(InitialisationController* controller_
 {
     setWindowTitle(QStringLiteral("Initialisation de la comptabilité"));
     setMinimumSize(600, 500);
+    // Opened with room for an account line added on "Soldes initiaux": its
+    // code's 100 px, its label's placeholder, its amount and side, whole.
+    resize(660, 520);
     addPage(new PageBienvenue());
     page_date = new PageDateExercice();
     addPage(page_date);

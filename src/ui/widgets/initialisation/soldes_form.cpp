@@ -92,7 +92,9 @@ void SoldesForm::_ajouter_compte()
     LigneAutre ligne;
     ligne.code = new QLineEdit(hote);
     ligne.code->setPlaceholderText(QStringLiteral("Code (ex: 4111)"));
-    ligne.code->setMaximumWidth(100);
+    // Its 100 px: an account number of eight digits whole (the row would give
+    // it half); the placeholder, wider, is cut.
+    ligne.code->setFixedWidth(100);
     ligne.libelle = new QLineEdit(hote);
     ligne.libelle->setPlaceholderText(QStringLiteral("Libellé"));
     ligne.montant = new MoneyInput(hote);

@@ -8,6 +8,9 @@
 
 namespace inputs {
 
+// The room a box of names gets: a usual name's length.
+inline constexpr int CARACTERES_D_UN_NOM = 20;
+
 class ListeBornee : public QComboBox {
     Q_OBJECT
 public:

@@ -1,4 +1,6 @@
 #include "ui/widgets/notification/notification_dialog.h"
+#include "ui/widgets/cellule_entiere.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include "core/platform/app_data.h"
 #include "ui/widgets/inputs/spin_nombre.h"
@@ -83,8 +85,9 @@ QString style_bouton(const QString& fond, const QString& survol, bool gras)
 
 QLabel* texte_simple(const QString& texte, QWidget* parent = nullptr)
 {
-    // Product names and messages come from the shop's data: "<b>Riz</b>" reads as typed.
-    auto* l = new QLabel(texte, parent);
+    // Product names and messages come from the shop's data: "<b>Riz</b>"
+    // reads as typed, and a name of any length is cut to the card's width.
+    auto* l = new EtiquetteElidee(texte, parent);
     l->setTextFormat(Qt::PlainText);
     return l;
 }
@@ -348,9 +351,13 @@ QWidget* NotificationDialog::_create_shopping_tab()
     layout->addWidget(bandeau);
 
     shopping_table = new QTableWidget(0, 5, page);
+    cellules_entieres(shopping_table);
     shopping_table->setHorizontalHeaderLabels({QStringLiteral("Produit"), QStringLiteral("Stock actuel"),
                                                QStringLiteral("Quantité"), QStringLiteral("Action"), QString()});
-    shopping_table->horizontalHeader()->setStretchLastSection(true);
+    // A product's name is cut to the table's width.
+    QHeaderView* colonnes = shopping_table->horizontalHeader();
+    colonnes->setSectionResizeMode(QHeaderView::ResizeToContents);
+    colonnes->setSectionResizeMode(0, QHeaderView::Stretch);
     shopping_table->setAlternatingRowColors(true);
     // Rows tall enough for the 30 px delete button with the cells' padding.
     shopping_table->verticalHeader()->setDefaultSectionSize(40);
@@ -403,11 +410,17 @@ void NotificationDialog::load_shopping_list()
         total += l.total();
         shopping_table->setItem(i, 3, cellule_droite(grouped_comma_fcfa(l.prix_estime)));
 
-        auto* supprimer = new QPushButton(QStringLiteral("🗑"));
+        // Centred in its cell, which the button alone would fill from its corner.
+        auto* cellule = new QWidget;
+        auto* centre = new QHBoxLayout(cellule);
+        centre->setContentsMargins(0, 0, 0, 0);
+        auto* supprimer = new QPushButton(QStringLiteral("🗑"), cellule);
+        centre->addWidget(supprimer, 0, Qt::AlignCenter);
         supprimer->setFixedSize(30, 30);
         supprimer->setCursor(Qt::PointingHandCursor);
+        // A padding of its own: the theme's leaves the icon a sliver of 30 px.
         supprimer->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
-                                                " border-radius: 4px; }"
+                                                " border-radius: 4px; padding: 0; }"
                                                 "QPushButton:hover { background-color: %2; color: white; }")
                                      .arg(theme::teinte(L(PELVOR_RED), QStringLiteral("20")), L(PELVOR_RED)));
         const std::optional<qint64> id = l.id;
@@ -415,10 +428,9 @@ void NotificationDialog::load_shopping_list()
             if (id)
                 supprimer_de_la_liste(*id);
         });
-        shopping_table->setCellWidget(i, 4, supprimer);
+        shopping_table->setCellWidget(i, 4, cellule);
     }
     total_label->setText(QStringLiteral("💰 Total estimé: ") + grouped_comma_fcfa(total));
-    shopping_table->resizeColumnsToContents();
 }
 
 void NotificationDialog::signaler_echec_liste()

@@ -67,8 +67,9 @@ void BoutiqueWidget::init_ui()
         " font-weight: 500; background: white; }"
         "QComboBox:hover { border: 2px solid #F07A1F; }"
         "QComboBox::drop-down { border: none; width: 40px; }"
-        "QComboBox::down-arrow { image: none; border-left: 6px solid transparent; border-right: 6px solid transparent;"
-        " border-top: 6px solid #1E5AA8; margin-right: 10px; }"));
+        // The 6-px triangle, drawn by an image: style sheets draw no border triangle.
+        "QComboBox::down-arrow { image: url(:/pelvor/styles/triangle_bas_bleu.svg); width: 12px; height: 6px;"
+        " margin-right: 10px; }"));
     for (const Devise& d : DEVISES())
         devise_combo->addItem(d.libelle, d.code);
     devise_combo->setCurrentIndex(0);

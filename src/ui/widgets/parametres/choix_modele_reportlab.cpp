@@ -50,6 +50,9 @@ ModeleCard::ModeleCard(const QString& modele_id_, const QString& nom, const QStr
                                  "ModeleCard:hover { border-color: #1E5AA8; }"
                                  "ModeleCard[selected=\"true\"] { border: 3px solid #1E5AA8; background: #f0f9ff; }"));
     auto* layout = new QVBoxLayout(this);
+    // The card's own padding is its margin: a layout's margins besides left
+    // the title "💼 Professionnel" short of its last letter.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(15);
     auto* icone = new QLabel;
     icone->setPixmap(theme::icone(QStringLiteral("fa5s.file-pdf"), couleur).pixmap(56, 56));

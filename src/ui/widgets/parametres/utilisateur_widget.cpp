@@ -1,4 +1,5 @@
 #include "ui/widgets/parametres/utilisateur_widget.h"
+#include "ui/widgets/cellule_entiere.h"
 
 #include "core/auth/autorisation.h"
 #include "core/controllers/comptes_utilisateurs_controller.h"
@@ -63,10 +64,14 @@ void UtilisateurWidget::_setup_ui()
     layout->addLayout(barre);
 
     table = new QTableWidget(0, 5, this);
+    cellules_entieres(table);
     table->setHorizontalHeaderLabels(
         {QStringLiteral("Login"), QStringLiteral("Nom"), QStringLiteral("Rôle"), QStringLiteral("Statut"),
          QStringLiteral("Actions")});
-    table->horizontalHeader()->setStretchLastSection(true);
+    // A name as long as the form takes is cut to the table's width.
+    QHeaderView* colonnes = table->horizontalHeader();
+    colonnes->setSectionResizeMode(QHeaderView::ResizeToContents);
+    colonnes->setSectionResizeMode(1, QHeaderView::Stretch);
     table->setAlternatingRowColors(true);
     // What is typed in a cell would change nothing stored: the table only shows.
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -121,7 +126,8 @@ void UtilisateurWidget::remplir(const QList<QVariantMap>& comptes)
         l->addStretch();
         table->setCellWidget(ligne, 4, actions);
     }
-    table->resizeColumnsToContents();
+    // As high as the row's buttons.
+    table->resizeRowsToContents();
 }
 
 void UtilisateurWidget::refresh()

@@ -1,4 +1,5 @@
 #include "ui/widgets/produits/product_table_widget.h"
+#include "ui/widgets/cellule_entiere.h"
 
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
@@ -62,16 +63,16 @@ const QIcon& icone_cache(const QString& nom, const QString& couleur)
 
 // The table's item style sheet would hide the items' own backgrounds: the
 // row colour is painted first, then the item as styled.
-class FondDelegate : public QStyledItemDelegate {
+class FondDelegate : public DelegueCelluleEntiere {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using DelegueCelluleEntiere::DelegueCelluleEntiere;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QVariant fond = index.data(Qt::BackgroundRole);
         if (fond.canConvert<QBrush>() && fond.value<QBrush>().style() != Qt::NoBrush
             && !(option.state & QStyle::State_Selected))
             painter->fillRect(option.rect, fond.value<QBrush>());
-        QStyledItemDelegate::paint(painter, option, index);
+        DelegueCelluleEntiere::paint(painter, option, index);
     }
 };
 

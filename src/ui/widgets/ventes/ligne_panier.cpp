@@ -1,4 +1,5 @@
 #include "ui/widgets/ventes/ligne_panier.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include "core/utils/devise_utils.h"
 #include "core/utils/stock_texte.h"
@@ -59,12 +60,10 @@ void LignePanierWidget::setup_ui()
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(6);
 
-    auto* nom_label = new QLabel(nom, this);
+    // A long name gives way to the figures instead of widening the cart:
+    // cut with "…", whole in its tooltip.
+    auto* nom_label = new EtiquetteElidee(nom, this);
     nom_label->setStyleSheet(QStringLiteral("font-weight: 500; font-size: 12px; color: #1e293b;"));
-    nom_label->setWordWrap(false);
-    // A long name gives way to the figures instead of widening the cart.
-    nom_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    nom_label->setToolTip(nom);
     layout->addWidget(nom_label, 2);
 
     auto* badge = new QLabel(unite, this);

@@ -75,6 +75,33 @@ Pose poser(QTextLayout& mise, const QFontMetricsF& fm, qreal largeur, qreal haut
     return p;
 }
 
+// Where a line placed by `poser` ends, as the lines' height is counted there.
+qreal bas_de(const QTextLine& ligne)
+{
+    return ligne.y() + ligne.ascent() + ligne.descent();
+}
+
+// The lines of `mise` (broken, at their places) a rectangle of `place`
+// holds: those whose whole height lies within it, up to the first one wider
+// than it (a word longer than a line), one at least.
+int lignes_tenues(const QTextLayout& mise, QSizeF place)
+{
+    int n = 0;
+    while (n < mise.lineCount() && bas_de(mise.lineAt(n)) <= place.height() + 0.5) {
+        ++n;
+        if (mise.lineAt(n - 1).naturalTextWidth() > place.width() + 0.5)
+            break;
+    }
+    return std::max(1, n);
+}
+
+// The text of `mise` goes on past its first `lignes` lines, or its last one
+// is wider than `largeur`.
+bool coupe_apres(const QTextLayout& mise, int lignes, qreal largeur)
+{
+    return lignes < mise.lineCount() || mise.lineAt(lignes - 1).naturalTextWidth() > largeur + 0.5;
+}
+
 } // namespace
 
 NomCarte::NomCarte(QWidget* parent)
@@ -180,24 +207,36 @@ void NomCarte::paintEvent(QPaintEvent*)
         // The paint of a centred label draws a tab as a space, where its
         // measure went to the next stop.
         m_peinte = mise_en_page(QString(m_texte_pose).replace(u'\t', u' '), font(), this);
-        const Pose p = poser(*m_peinte, QFontMetricsF(font(), this), r.width(), r.height());
+        poser(*m_peinte, QFontMetricsF(font(), this), r.width());
         m_peinte->endLayout();
         m_peinte_pour = r.size();
-        m_peinte_largeur = p.largeur;
-        m_peinte_hauteur = p.hauteur;
+        m_lignes_tenues = lignes_tenues(*m_peinte, r.size());
     }
+    const bool coupe = coupe_apres(*m_peinte, m_lignes_tenues, r.width());
+    // Cut to the lines its place holds: the whole name in its tooltip.
+    const QString bulle = coupe ? m_texte : QString();
+    if (toolTip() != bulle)
+        setToolTip(bulle);
     QStyleOption opt;
     opt.initFrom(this);
     QPainter painter(this);
     painter.setPen(QPen(opt.palette.brush(foregroundRole()), painter.pen().widthF()));
-    const QRectF cadre(r);
-    const QRectF occupe(cadre.x() + (cadre.width() - m_peinte_largeur) / 2,
-                        cadre.y() + (cadre.height() - m_peinte_hauteur) / 2, m_peinte_largeur, m_peinte_hauteur);
-    if (!cadre.contains(occupe))
-        painter.setClipRect(r, Qt::IntersectClip);
-    const qreal y = cadre.y() + (cadre.height() - m_peinte_hauteur) / 2;
-    for (int i = 0; i < m_peinte->lineCount(); ++i) {
+    painter.setClipRect(r, Qt::IntersectClip);
+    const QTextLine derniere = m_peinte->lineAt(m_lignes_tenues - 1);
+    const qreal hauteur = bas_de(derniere);
+    const qreal y = r.y() + (r.height() - hauteur) / 2;
+    m_lignes_peintes.clear();
+    for (int i = 0; i < m_lignes_tenues - (coupe ? 1 : 0); ++i) {
         const QTextLine ligne = m_peinte->lineAt(i);
-        ligne.draw(&painter, QPointF(cadre.x() + (cadre.width() - ligne.horizontalAdvance()) / 2, y));
+        ligne.draw(&painter, QPointF(r.x() + (r.width() - ligne.horizontalAdvance()) / 2, y));
+        m_lignes_peintes << m_peinte->text().mid(ligne.textStart(), ligne.textLength());
+    }
+    if (coupe) {
+        // The last line held ends with "…", over what the others leave.
+        const QFontMetricsF fm(font(), this);
+        const QString fin = fm.elidedText(m_peinte->text().mid(derniere.textStart()), Qt::ElideRight, r.width());
+        const qreal x = r.x() + (r.width() - fm.horizontalAdvance(fin)) / 2;
+        painter.drawText(QPointF(x, y + derniere.y() + derniere.ascent()), fin);
+        m_lignes_peintes << fin;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A product's name on a card of the seller's grid: wrapped on words, centred,
-// sized and painted as a word-wrapped, centred label would be.
+// sized and painted as a word-wrapped, centred label would be. A name longer
+// than its place shows the lines the place holds, the last one ending with
+// "…", and is whole in its tooltip.
 //
 // A keystroke of the search can put new names on a whole page of cards. A
 // label lays its text out anew for each thing the card's layout asks of it
@@ -10,6 +12,7 @@
 // remembered, and the paint draws the lines already broken for its room.
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -23,6 +26,8 @@ public:
 
     const QString& texte() const { return m_texte; }
     void set_texte(const QString& texte);
+    // The lines the last paint drew, in order.
+    const QStringList& lignes_peintes() const { return m_lignes_peintes; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -54,6 +59,6 @@ private:
     // The lines as last painted, for the rectangle they were broken for.
     mutable std::unique_ptr<QTextLayout> m_peinte;
     mutable QSize m_peinte_pour;
-    mutable qreal m_peinte_largeur = 0;
-    mutable qreal m_peinte_hauteur = 0;
+    mutable int m_lignes_tenues = 0;   // of those, the lines the rectangle holds
+    QStringList m_lignes_peintes;
 };

@@ -35,7 +35,6 @@ namespace {
 
 constexpr qint64 CLIENT_DIVERS = 1;
 // The customer box's width, in characters: a usual name, whatever the longest.
-constexpr int CARACTERES_DU_CLIENT = 20;
 // Absorbs the rounding of real factors and of decimal quantities.
 constexpr double MARGE = 1e-9;
 
@@ -152,7 +151,7 @@ void PanierPanel::setup_ui()
     client_layout->addWidget(icone_client);
     // A name of any length is an item whole, and neither the box nor its
     // open list goes past the counter.
-    combo_client = new inputs::ListeBornee(CARACTERES_DU_CLIENT, ligne_client);
+    combo_client = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM, ligne_client);
     combo_client->setMinimumHeight(36);
     combo_client->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 6px 8px;"
                                                " font-size: 12px;")

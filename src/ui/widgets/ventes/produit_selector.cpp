@@ -1,6 +1,7 @@
 #include "ui/widgets/ventes/produit_selector.h"
 
 #include "ui/theme/colors.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/buttons/bouton_au_tab.h"
 
 #include <QComboBox>
@@ -50,12 +51,9 @@ void ProduitSelectorWidget::setup_ui()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    selected_product_label = new QLabel(QStringLiteral("-"));
-    // Room for the whole name when there is some, but a long name must not
-    // widen the cart panel, and with it the window.
-    selected_product_label->setMinimumWidth(40);
-    // A long name goes on two lines rather than being cut.
-    selected_product_label->setWordWrap(true);
+    // One line: a long name is cut with "…" to the room the other blocks
+    // leave, whole in its tooltip, and never widens or heightens the cart.
+    selected_product_label = new EtiquetteElidee(QStringLiteral("-"));
     selected_product_label->setStyleSheet(
         QStringLiteral("font-weight: 600; color: %1; font-size: 12px;").arg(c(theme::PELVOR_BLUE)));
     // The name takes what the other blocks leave: they keep their own size.
@@ -127,7 +125,6 @@ void ProduitSelectorWidget::set_produit_courant(const ChoixProduit& produit)
 {
     produit_courant = produit;
     selected_product_label->setText(produit.nom);
-    selected_product_label->setToolTip(produit.nom);
     price_display->setText(vente_vendeur::texte_fcfa(produit.prix));
     add_btn->setEnabled(true);
     qte_input->setValue(1);

@@ -6,6 +6,7 @@
 // arrows or the wheel) is announced, so that the screen can give the
 // keyboard back to where a scan lands; the add button takes it from a Tab
 // only.
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/ventes/produit_card.h"
 
@@ -26,7 +27,7 @@ public:
     // The product last picked; none when no product is current.
     std::optional<ChoixProduit> produit_courant;
 
-    QLabel* selected_product_label = nullptr;
+    EtiquetteElidee* selected_product_label = nullptr;
     inputs::SpinNombre* qte_input = nullptr;
     QLabel* price_display = nullptr;
     QComboBox* unite_combo = nullptr;

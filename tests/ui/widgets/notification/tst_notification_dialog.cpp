@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(c.size(), 2);
         auto* nom = c[0]->findChild<QLabel*>(QStringLiteral("nom_produit"));
         QCOMPARE(nom->text(), QStringLiteral("<b>Riz</b>"));
-        QVERIFY(nom->sizeHint().width() >= QFontMetrics(nom->font()).horizontalAdvance(nom->text()));
+        QCOMPARE(nom->textFormat(), Qt::PlainText);
         QCOMPARE(c[0]->findChild<inputs::SpinNombre*>()->value(), 10.0);
         QCOMPARE(c[1]->findChild<QLabel*>(QStringLiteral("nom_produit"))->text(), QStringLiteral("Sel"));
 

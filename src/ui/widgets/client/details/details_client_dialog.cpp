@@ -1,4 +1,5 @@
 #include "ui/widgets/client/details/details_client_dialog.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -97,7 +98,8 @@ void DetailsClientDialog::setup_ui()
     auto* icon = new QLabel(h);
     icon->setPixmap(icone(QStringLiteral("fa5s.user-circle"), QStringLiteral("white")).pixmap(32, 32));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* title = new QLabel(QStringLiteral("DOSSIER CLIENT - ") + client.Nom, h);
+    auto* title = new EtiquetteElidee(QStringLiteral("DOSSIER CLIENT - ") + client.Nom, h);
+    title->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UN_NOM);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QString style_bouton = QStringLiteral("QPushButton { background: rgba(255,255,255,0.15); border: none;"

@@ -1,4 +1,5 @@
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 #include "core/db/erreurs_db.h"
 #include "ui/widgets/barre_titre.h"
 
@@ -100,7 +101,8 @@ void PaiementDetteClientDialog::setup_ui()
     client_layout->setContentsMargins(8, 2, 8, 2);
     auto* client_label = new QLabel(QStringLiteral("👤 Client:"), client_frame);
     client_label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; border: none;").arg(L(TEXT_PRIMARY)));
-    combo_client = new QComboBox(client_frame);
+    // A customer's name of any length: the box and its open list stay within the window.
+    combo_client = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM, client_frame);
     combo_client->setMinimumHeight(32);
     combo_client->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 0 5px;"
                                                " font-size: 13px; background-color: white; }")

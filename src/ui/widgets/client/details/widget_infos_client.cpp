@@ -1,4 +1,5 @@
 #include "ui/widgets/client/details/widget_infos_client.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
@@ -31,7 +32,7 @@ void WidgetInfosClient::setup_ui()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(10);
-    auto* nom_label = new QLabel(QStringLiteral("👤 ") + client.Nom, this);
+    auto* nom_label = new EtiquetteElidee(QStringLiteral("👤 ") + client.Nom, this);
     nom_label->setStyleSheet(
         QStringLiteral("font-size: 20px; font-weight: bold; color: %1; border: none;").arg(L(PELVOR_BLUE)));
     layout->addWidget(nom_label);

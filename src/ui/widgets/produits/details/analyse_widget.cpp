@@ -31,15 +31,16 @@ QString c(const char* couleur)
 
 QString style_actif()
 {
+    // A padding of its own: the theme's would cut "12 mois" in its 70 px.
     return QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: 15px;"
-                          " font-weight: bold; }")
+                          " font-weight: bold; padding: 0; }")
         .arg(c(theme::PELVOR_BLUE));
 }
 
 QString style_inactif()
 {
     return QStringLiteral("QPushButton { background-color: #f1f5f9; color: %1; border: none;"
-                          " border-radius: 15px; }")
+                          " border-radius: 15px; padding: 0; }")
         .arg(c(theme::TEXT_SECONDARY));
 }
 

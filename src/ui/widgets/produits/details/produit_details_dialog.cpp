@@ -1,4 +1,5 @@
 #include "ui/widgets/produits/details/produit_details_dialog.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include "ui/theme/icone.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
@@ -64,7 +65,8 @@ QFrame* ProduitDetailsDialog::create_header()
     auto* icone = new QLabel(header);
     icone->setPixmap(theme::icone(QStringLiteral("fa5s.box"), QStringLiteral("white")).pixmap(22, 22));
     l->addWidget(icone);
-    auto* titre = new QLabel(QStringLiteral("📦 ") + produit.nom, header);
+    auto* titre = new EtiquetteElidee(QStringLiteral("📦 ") + produit.nom, header);
+    titre->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UN_NOM);
     titre->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
     l->addWidget(titre);
     l->addStretch();
