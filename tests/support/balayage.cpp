@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -351,6 +352,13 @@ void Inspecteur::verifier_les_places(QWidget& fenetre, const QString& moment)
         places << b;
     for (QWidget* w : places) {
         const QWidget* parent = w->parentWidget();
+        if (parent && parent->layout() && parent->layout()->indexOf(w) >= 0)
+            for (QWidget* voisin : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (voisin != w && voisin->isVisible() && parent->layout()->indexOf(voisin) >= 0
+                    && voisin->geometry().intersects(w->geometry()))
+                    noter(QStringLiteral("%1 « %2 » : %3 sous %4").arg(nom_de(fenetre), titre_de(fenetre), etiquette_de(*w), nom_de(*voisin)),
+                          QStringLiteral("%1 « %2 » : « %3 » est recouvert par %4 « %5 », %6")
+                              .arg(nom_de(fenetre), titre_de(fenetre), etiquette_de(*w), nom_de(*voisin), etiquette_de(*voisin), moment));
         if (!parent || dans_une_vue(*w) || parent->rect().contains(w->geometry()))
             continue;
         const QString cle = QStringLiteral("%1 « %2 » : %3 « %4 »")

@@ -14,7 +14,8 @@
 //   high as its height for its width), and, unless it wraps or is an
 //   EtiquetteElidee, at least as wide;
 // - every label and push button within its parent widget (a scroll area's
-//   viewport excepted: its content moves under it);
+//   viewport excepted: its content moves under it), and none laid under a
+//   widget its layout put beside it;
 // - no scroll area's content wider than its viewport, no table column
 //   running past its view;
 // - where asked (`Controles::listes`), the window's minimum width within

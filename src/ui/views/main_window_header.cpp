@@ -1,5 +1,4 @@
 #include "ui/views/main_window_header.h"
-#include "ui/widgets/etiquette_elidee.h"
 
 #include "core/db/config.h"
 #include "ui/theme/colors.h"
@@ -8,6 +7,7 @@
 #include "ui/views/main_window_notifications.h"
 #include "ui/views/main_window_outils.h"
 #include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -6,6 +6,9 @@
 // than a few characters, so a long text never widens its window; where its
 // layout gives it only what it asks (a banner's line aligned to one side),
 // it may ask for up to `caracteres` of its text, the whole text when shorter.
+// A label given a minimum width (a style sheet's min-width) must ask so: a
+// layout gives a label that asks for nothing less than its minimum, and
+// lays its neighbours over it.
 #include <QLabel>
 
 class EtiquetteElidee : public QLabel {

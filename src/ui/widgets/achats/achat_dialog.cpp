@@ -1,10 +1,7 @@
 #include "ui/widgets/achats/achat_dialog.h"
-#include "ui/widgets/etiquette_elidee.h"
-#include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
-#include "ui/widgets/inputs/liste_bornee.h"
 #include "core/platform/console.h"
 #include "core/signals/achat_signals.h"
 #include "core/signals/fournisseur_signals.h"
@@ -14,7 +11,10 @@
 #include "ui/widgets/achats/fournisseur_dialog.h"
 #include "ui/widgets/achats/historique_achat_widget.h"
 #include "ui/widgets/achats/paiement_dialog.h"
+#include "ui/widgets/buttons/taille_bouton.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/inputs/input_support.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
 #include <QAbstractItemView>
@@ -302,7 +302,10 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     auto* ll = new QHBoxLayout(ligne);
     ll->setContentsMargins(8, 5, 8, 5);
     ll->setSpacing(8);
-    label_nom_produit = new EtiquetteElidee(QStringLiteral("-"), ligne);
+    // Between its 120 and 150 px, a long name cut with "…".
+    auto* nom_du_produit = new EtiquetteElidee(QStringLiteral("-"), ligne);
+    nom_du_produit->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UN_NOM);
+    label_nom_produit = nom_du_produit;
     label_nom_produit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_nom_produit->setStyleSheet(
         QStringLiteral("font-weight: bold; color: %1; min-width: 120px; max-width: 150px;").arg(PELVOR_BLUE));

@@ -1,12 +1,12 @@
 #include "ui/widgets/components/client_table.h"
-#include "ui/widgets/etiquette_elidee.h"
-#include "ui/widgets/cellule_entiere.h"
-#include "ui/widgets/components/lignes_visibles.h"
 
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/buttons/bouton_au_tab.h"
+#include "ui/widgets/cellule_entiere.h"
+#include "ui/widgets/components/lignes_visibles.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -26,6 +26,7 @@ using namespace theme;
 namespace {
 
 constexpr int kHauteurLigne = 50;
+constexpr int MARGE_DES_ITEMS = 16;   // the items' side padding, below
 
 QString style_cadre()
 {
@@ -84,15 +85,25 @@ void ecrire(QWidget* cellule, const char* nom, const QString& texte)
         l->setText(texte);
 }
 
+// A cell of text lines. It has the whole cell (ui/widgets/cellule_entiere.h):
+// its lines keep the items' side padding, aligned with the headers.
 QWidget* cellule(int espacement)
 {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("cellule"));
     auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins(MARGE_DES_ITEMS, 0, MARGE_DES_ITEMS, 0);
     if (espacement >= 0)
         l->setSpacing(espacement);
     return w;
+}
+
+// The cell's lines in the middle of its height, as the items' text is.
+void centrer(QWidget* cellule)
+{
+    auto* l = static_cast<QVBoxLayout*>(cellule->layout());
+    l->insertStretch(0);
+    l->addStretch();
 }
 
 // A cell's line (a name, a place, a phone, a debt): cut to the column's width.
@@ -162,7 +173,7 @@ QWidget* ClientTable::_create_client_widget(const QString& name, const QString& 
     QWidget* w = cellule(2);
     etiquette(name, QStringLiteral("nomClient"), w);
     etiquette(location, QStringLiteral("lieuClient"), w);
-    static_cast<QVBoxLayout*>(w->layout())->addStretch();
+    centrer(w);
     return w;
 }
 
@@ -171,7 +182,7 @@ QWidget* ClientTable::_create_contact_widget(const QString& phone, const QString
     QWidget* w = cellule(2);
     etiquette(phone, QStringLiteral("telephoneClient"), w);
     etiquette(email, QStringLiteral("emailClient"), w);
-    static_cast<QVBoxLayout*>(w->layout())->addStretch();
+    centrer(w);
     return w;
 }
 

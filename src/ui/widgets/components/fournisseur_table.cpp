@@ -1,11 +1,11 @@
 #include "ui/widgets/components/fournisseur_table.h"
-#include "ui/widgets/etiquette_elidee.h"
-#include "ui/widgets/components/lignes_visibles.h"
 
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/buttons/bouton_au_tab.h"
+#include "ui/widgets/components/lignes_visibles.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,11 +1,12 @@
 #include "ui/widgets/components/vente_table.h"
-#include "ui/widgets/cellule_entiere.h"
 
 #include "core/printing/pdf/facture_pdf.h"
 #include "core/printing/pdf/identite.h"
 #include "core/utils/stock_texte.h"
 #include "docs/document.h"
+#include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/dialogs/choix_imprimante.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include <QPrinter>
 
@@ -42,6 +43,7 @@ using namespace theme;
 namespace {
 
 constexpr int kHauteurLigne = 70;
+constexpr int MARGE_DES_ITEMS = 16;   // the items' side padding of the style sheet
 constexpr int kLignesImmediates = 10;   // rows whose cells are built at once (a screenful)
 constexpr int kColonneClient = 2;
 constexpr int kLargeurBadge = 112;      // "⏳ En attente" in bold 11 px with its padding
@@ -546,13 +548,15 @@ QWidget* VenteTable::_create_client_widget(const QString& client, const QString&
 {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
+    // It has the whole cell (ui/widgets/cellule_entiere.h): the items' side
+    // padding kept, and a customer's name of any length cut to the column.
+    l->setContentsMargins(MARGE_DES_ITEMS, 0, MARGE_DES_ITEMS, 0);
     l->setSpacing(2);
-    auto* nom = new QLabel(client);
+    auto* nom = new EtiquetteElidee(client);
     nom->setObjectName(QStringLiteral("nom"));
     nom->setTextFormat(Qt::PlainText);
     nom->setStyleSheet(QStringLiteral("font-weight: 600; color: #111827; font-size: 14px;"));
-    auto* tel = new QLabel(QStringLiteral("📞 ") + client_phone);
+    auto* tel = new EtiquetteElidee(QStringLiteral("📞 ") + client_phone);
     tel->setObjectName(QStringLiteral("telephone"));
     tel->setTextFormat(Qt::PlainText);
     tel->setStyleSheet(QStringLiteral("color: #9ca3af; font-size: 11px;"));

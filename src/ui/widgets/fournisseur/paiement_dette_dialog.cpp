@@ -1,6 +1,4 @@
 #include "ui/widgets/fournisseur/paiement_dette_dialog.h"
-#include "ui/widgets/inputs/liste_bornee.h"
-#include "ui/widgets/barre_titre.h"
 
 #include "core/config/paiement_config.h"
 #include "core/db/erreurs_db.h"
@@ -10,8 +8,10 @@
 #include "core/signals/fournisseur_signals.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/barre_titre.h"
 #include "ui/widgets/glisseur_fenetre.h"
 #include "ui/widgets/inputs/input_support.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 
 #include <QComboBox>
 #include "ui/widgets/inputs/spin_nombre.h"

@@ -1,8 +1,8 @@
 #include "ui/widgets/notification/notification_dialog.h"
-#include "ui/widgets/cellule_entiere.h"
-#include "ui/widgets/etiquette_elidee.h"
 
 #include "core/platform/app_data.h"
+#include "ui/widgets/cellule_entiere.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
 #include "core/db/config.h"

@@ -1,9 +1,9 @@
 #include "ui/widgets/parametres/utilisateur_widget.h"
-#include "ui/widgets/cellule_entiere.h"
 
 #include "core/auth/autorisation.h"
 #include "core/controllers/comptes_utilisateurs_controller.h"
 #include "ui/widgets/buttons/icon_button.h"
+#include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/inputs/search_input.h"
 
 #include <QCheckBox>
@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 UtilisateurWidget::UtilisateurWidget(AuthService* service, QWidget* parent)
     : BaseWidget(parent)
@@ -68,10 +70,11 @@ void UtilisateurWidget::_setup_ui()
     table->setHorizontalHeaderLabels(
         {QStringLiteral("Login"), QStringLiteral("Nom"), QStringLiteral("Rôle"), QStringLiteral("Statut"),
          QStringLiteral("Actions")});
-    // A name as long as the form takes is cut to the table's width.
+    // A name as long as the form takes is cut to the table's width, on one line.
     QHeaderView* colonnes = table->horizontalHeader();
     colonnes->setSectionResizeMode(QHeaderView::ResizeToContents);
     colonnes->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->setWordWrap(false);
     table->setAlternatingRowColors(true);
     // What is typed in a cell would change nothing stored: the table only shows.
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -125,9 +128,10 @@ void UtilisateurWidget::remplir(const QList<QVariantMap>& comptes)
         l->addWidget(supprimer);
         l->addStretch();
         table->setCellWidget(ligne, 4, actions);
+        // As high as the row's buttons.
+        QHeaderView* rangees = table->verticalHeader();
+        rangees->setDefaultSectionSize(std::max(rangees->defaultSectionSize(), actions->sizeHint().height()));
     }
-    // As high as the row's buttons.
-    table->resizeRowsToContents();
 }
 
 void UtilisateurWidget::refresh()

@@ -1,10 +1,10 @@
 #include "ui/widgets/produits/product_table_widget.h"
-#include "ui/widgets/cellule_entiere.h"
 
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/utils/stock_texte.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/cellule_entiere.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,11 +1,11 @@
 #include "ui/widgets/ventes/ligne_panier.h"
-#include "ui/widgets/etiquette_elidee.h"
 
 #include "core/utils/devise_utils.h"
 #include "core/utils/stock_texte.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/buttons/bouton_au_tab.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/ventes/produit_card.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "ui/widgets/client/details/details_client_dialog.h"
-#include "ui/widgets/etiquette_elidee.h"
 
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
 #include "core/db/models/formats.h"

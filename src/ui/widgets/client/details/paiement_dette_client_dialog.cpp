@@ -1,9 +1,9 @@
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
-#include "ui/widgets/inputs/liste_bornee.h"
+
 #include "core/db/erreurs_db.h"
 #include "ui/widgets/barre_titre.h"
-
 #include "ui/widgets/glisseur_fenetre.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 
 #include "core/config/paiement_config.h"
 #include "core/db/models/formats.h"

@@ -1,9 +1,9 @@
 #include "ui/widgets/client/details/widget_infos_client.h"
-#include "ui/widgets/etiquette_elidee.h"
 
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

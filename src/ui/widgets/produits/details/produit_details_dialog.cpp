@@ -1,7 +1,7 @@
 #include "ui/widgets/produits/details/produit_details_dialog.h"
-#include "ui/widgets/etiquette_elidee.h"
 
 #include "ui/theme/icone.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
 #include "ui/widgets/produits/details/historique_widget.h"
 #include "ui/widgets/produits/details/info_widget.h"
