@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/application_du_programme.h"
+#include "support/assistant.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
@@ -82,15 +83,10 @@ private slots:
         InitialisationWizard assistant(&controleur);   // at the size it opens with
         assistant.show();
         QVERIFY(QTest::qWaitForWindowActive(&assistant));
-        while (assistant.currentPage() != assistant.page_soldes) {
-            const QWizardPage* avant = assistant.currentPage();
-            assistant.next();
-            QVERIFY(assistant.currentPage() != avant);
-        }
+        QPushButton* ajouter = test_support::aller_aux_soldes(assistant);
+        QVERIFY(ajouter);
+        ajouter->click();
         SoldesForm* soldes = assistant.page_soldes->soldes_form;
-        for (QPushButton* b : soldes->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("+ Ajouter un compte"))
-                b->click();
         QCOMPARE(soldes->autres_fields.size(), 1);
         // The new line laid out where the assistant shows it.
         QTest::qWait(50);

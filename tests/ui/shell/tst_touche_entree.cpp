@@ -23,6 +23,7 @@
 #include "core/services/auth_service.h"
 #include "core/signals/global_signals.h"
 #include "support/application_du_programme.h"
+#include "support/assistant.h"
 #include "support/balayage.h"
 #include "support/boutique_comptable.h"
 #include "support/evenements_boutique.h"
@@ -239,17 +240,9 @@ private slots:
         InitialisationWizard assistant(&controleur);
         assistant.show();
         QVERIFY(QTest::qWaitForWindowActive(&assistant));
-        while (assistant.currentPage() != assistant.page_soldes) {
-            const QWizardPage* avant = assistant.currentPage();
-            assistant.next();
-            QVERIFY(assistant.currentPage() != avant);
-        }
-        SoldesForm* soldes = assistant.page_soldes->soldes_form;
-        QPushButton* ajouter = nullptr;
-        for (QPushButton* b : soldes->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("+ Ajouter un compte"))
-                ajouter = b;
+        QPushButton* ajouter = test_support::aller_aux_soldes(assistant);
         QVERIFY(ajouter);
+        SoldesForm* soldes = assistant.page_soldes->soldes_form;
         qsizetype lignes = 0;
         if (apres_un_clic) {
             QTest::mouseClick(ajouter, Qt::LeftButton);
