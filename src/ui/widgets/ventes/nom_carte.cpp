@@ -95,11 +95,13 @@ int lignes_tenues(const QTextLayout& mise, QSizeF place)
     return std::max(1, n);
 }
 
-// The text of `mise` goes on past its first `lignes` lines, or its last one
-// is wider than `largeur`.
+// The text of `mise` goes on past its first `lignes` lines (the lines broken
+// may stop there), or the last of them is wider than `largeur`.
 bool coupe_apres(const QTextLayout& mise, int lignes, qreal largeur)
 {
-    return lignes < mise.lineCount() || mise.lineAt(lignes - 1).naturalTextWidth() > largeur + 0.5;
+    const QTextLine derniere = mise.lineAt(lignes - 1);
+    return !mise.text().mid(derniere.textStart() + derniere.textLength()).trimmed().isEmpty()
+           || derniere.naturalTextWidth() > largeur + 0.5;
 }
 
 } // namespace
@@ -207,12 +209,14 @@ void NomCarte::paintEvent(QPaintEvent*)
         // The paint of a centred label draws a tab as a space, where its
         // measure went to the next stop.
         m_peinte = mise_en_page(QString(m_texte_pose).replace(u'\t', u' '), font(), this);
-        poser(*m_peinte, QFontMetricsF(font(), this), r.width());
+        // Broken as far as the rectangle holds: what lies below is never drawn.
+        poser(*m_peinte, QFontMetricsF(font(), this), r.width(), r.height());
         m_peinte->endLayout();
         m_peinte_pour = r.size();
         m_lignes_tenues = lignes_tenues(*m_peinte, r.size());
+        m_coupe = coupe_apres(*m_peinte, m_lignes_tenues, r.width());
     }
-    const bool coupe = coupe_apres(*m_peinte, m_lignes_tenues, r.width());
+    const bool coupe = m_coupe;
     // Cut to the lines its place holds: the whole name in its tooltip.
     const QString bulle = coupe ? m_texte : QString();
     if (toolTip() != bulle)
@@ -225,18 +229,35 @@ void NomCarte::paintEvent(QPaintEvent*)
     const QTextLine derniere = m_peinte->lineAt(m_lignes_tenues - 1);
     const qreal hauteur = bas_de(derniere);
     const qreal y = r.y() + (r.height() - hauteur) / 2;
-    m_lignes_peintes.clear();
     for (int i = 0; i < m_lignes_tenues - (coupe ? 1 : 0); ++i) {
         const QTextLine ligne = m_peinte->lineAt(i);
         ligne.draw(&painter, QPointF(r.x() + (r.width() - ligne.horizontalAdvance()) / 2, y));
-        m_lignes_peintes << m_peinte->text().mid(ligne.textStart(), ligne.textLength());
     }
     if (coupe) {
-        // The last line held ends with "…", over what the others leave.
-        const QFontMetricsF fm(font(), this);
-        const QString fin = fm.elidedText(m_peinte->text().mid(derniere.textStart()), Qt::ElideRight, r.width());
-        const qreal x = r.x() + (r.width() - fm.horizontalAdvance(fin)) / 2;
+        const QString fin = fin_coupee();
+        const qreal x = r.x() + (r.width() - QFontMetricsF(font(), this).horizontalAdvance(fin)) / 2;
         painter.drawText(QPointF(x, y + derniere.y() + derniere.ascent()), fin);
-        m_lignes_peintes << fin;
     }
+}
+
+QString NomCarte::fin_coupee() const
+{
+    // The last line held ends with "…", over what the others leave.
+    const QTextLine derniere = m_peinte->lineAt(m_lignes_tenues - 1);
+    return QFontMetricsF(font(), this)
+        .elidedText(m_peinte->text().mid(derniere.textStart()), Qt::ElideRight, m_peinte_pour.width());
+}
+
+QStringList NomCarte::lignes_peintes() const
+{
+    QStringList lignes;
+    if (!m_peinte)
+        return lignes;
+    for (int i = 0; i < m_lignes_tenues - (m_coupe ? 1 : 0); ++i) {
+        const QTextLine ligne = m_peinte->lineAt(i);
+        lignes << m_peinte->text().mid(ligne.textStart(), ligne.textLength());
+    }
+    if (m_coupe)
+        lignes << fin_coupee();
+    return lignes;
 }

@@ -27,7 +27,7 @@ public:
     const QString& texte() const { return m_texte; }
     void set_texte(const QString& texte);
     // The lines the last paint drew, in order.
-    const QStringList& lignes_peintes() const { return m_lignes_peintes; }
+    QStringList lignes_peintes() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -60,5 +60,7 @@ private:
     mutable std::unique_ptr<QTextLayout> m_peinte;
     mutable QSize m_peinte_pour;
     mutable int m_lignes_tenues = 0;   // of those, the lines the rectangle holds
-    QStringList m_lignes_peintes;
+    mutable bool m_coupe = false;      // the name goes on past them
+    // The last line held, cut with "…" to the rectangle's width.
+    QString fin_coupee() const;
 };
