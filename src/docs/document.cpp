@@ -1,5 +1,6 @@
 #include "docs/document.h"
 
+#include "docs/chiffres.h"
 #include "docs/police.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -26,8 +27,12 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <limits>
 #include <map>
+#include <numeric>
 #include <tuple>
+#include <variant>
 
 namespace docs {
 
@@ -273,6 +278,7 @@ enum Propriete {
     P_COULEUR,
     P_EXTREMITES,
     P_LIGNE,
+    P_BLANC_DE_PIED,   // the cell of a blank row put before a row a page's foot would split
 };
 enum Genre { G_ESPACE = 1, G_FILET, G_IMAGE, G_LIGNE };
 
@@ -584,6 +590,9 @@ public:
 
     std::vector<Arrondi> arrondis;
     std::vector<TableauPeint> tableaux_peints;
+    // The story's tables in their order: one Qt lays out, or the index of
+    // a painted one.
+    std::vector<std::variant<QTextTable*, std::size_t>> tableaux;
 
     void construire(const std::vector<Element>& histoire)
     {
@@ -703,16 +712,24 @@ private:
                 const double gauche = std::max(0.0, cp.gauche.epaisseur);
                 const double interieur = std::max(1.0, largeurs[std::size_t(col)] - s.marges[GAUCHE] - s.marges[DROITE]
                                                            - (gauche + droite) / 2);
-                const QFont f = police(s.taille, s.gras, s.italique);
-                QString texte = cel.texte_simple() ? texte_imprimable(cel.texte(), f) : QString();
+                QString texte = cel.texte_simple() ? cel.texte() : QString();
+                // A figure keeps one line, at the size its column holds.
+                StyleCellule vu = s;
+                const bool chiffre = !texte.contains(QLatin1Char('\n')) && est_chiffre(texte);
+                if (chiffre)
+                    vu.taille = taille_qui_tient(texte, s.taille, s.gras, s.italique, interieur, m_appareil);
+                const QFont f = police(vu.taille, vu.gras, vu.italique);
+                texte = texte_imprimable(texte, f);
                 if (!texte.isEmpty()) {
                     texte.replace(QLatin1Char('\n'), QChar::LineSeparator);
                     auto lay = std::make_shared<QTextLayout>(texte, f, m_appareil);
                     QTextOption opt(s.horizontal);
-                    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    opt.setWrapMode(chiffre ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
                     lay->setTextOption(opt);
                     lay->setCacheEnabled(true);
-                    const double dy = decalage_ligne(s);
+                    // On the row's baseline: where Qt puts a line of this
+                    // size in a line of the row's pitch.
+                    const double dy = decalage_ligne(vu);
                     int n = 0;
                     lay->beginLayout();
                     for (QTextLine l = lay->createLine(); l.isValid(); l = lay->createLine()) {
@@ -774,6 +791,7 @@ private:
         c.movePosition(QTextCursor::NextBlock);
         c.setBlockFormat(bloc_neutre());
         libre = true;
+        tableaux.emplace_back(tableaux_peints.size());
         tableaux_peints.push_back(std::move(tp));
     }
 
@@ -869,6 +887,8 @@ private:
         QTextTable* table = inserer_tableau(c, t, m_largeur);
         c.setBlockFormat(bloc_neutre());
         libre = true;
+        if (table)
+            tableaux.emplace_back(table);
         if (table && t.rayon_coins > 0) {
             Arrondi a{table, t.rayon_coins, {}, m_marges_bords.first, m_marges_bords.second};
             const int lignes = int(t.lignes.size());
@@ -1161,13 +1181,50 @@ private:
         }
     }
 
+    // Half of each side band: what a collapsed border takes of the cell.
+    static double bords(const StyleCellule& s)
+    {
+        return (std::max(0.0, s.traits[GAUCHE].epaisseur) + std::max(0.0, s.traits[DROITE].epaisseur)) / 2;
+    }
+
+    // A paragraph that is one figure: on one line, its runs drawn smaller
+    // together where `largeur` cannot hold it at their size.
+    void placer_chiffre(QTextCursor& c, bool& libre, const Paragraphe& p, double largeur)
+    {
+        const auto& st = p.style;
+        const double place = largeur - st.retrait_gauche - st.retrait_droit;
+        const double taille = taille_qui_tient(p.texte_brut(), st.taille, st.gras, st.italique, place, m_appareil);
+        Paragraphe vu = p;
+        const double k = st.taille > 0 ? taille / st.taille : 1.0;
+        if (k < 1.0) {
+            // The line keeps the pitch of the size asked for.
+            if (vu.style.interligne <= 0)
+                vu.style.interligne = st.taille * 1.2;
+            vu.style.taille = taille;
+            for (auto& seg : vu.segments)
+                if (seg.taille)
+                    seg.taille = *seg.taille * k;
+        }
+        placer(c, libre, vu);
+        QTextBlockFormat b = c.blockFormat();
+        b.setNonBreakableLines(true);
+        c.setBlockFormat(b);
+    }
+
     void remplir_cellule(QTextCursor& c, const Cellule& cel, const StyleCellule& s, double interieur)
     {
         if (cel.texte_simple()) {
             QTextBlockFormat b;
             b.setAlignment(s.horizontal);
             interligne_fixe(b, s.interligne);
-            const QTextCharFormat f = format_caracteres(s.taille, s.gras, s.italique, s.couleur);
+            // A figure keeps one line, at the size its column holds; the
+            // fixed line height keeps it on the row's baseline and pitch.
+            double taille = s.taille;
+            if (!cel.texte().contains(QLatin1Char('\n')) && est_chiffre(cel.texte())) {
+                b.setNonBreakableLines(true);
+                taille = taille_qui_tient(cel.texte(), s.taille, s.gras, s.italique, interieur - bords(s), m_appareil);
+            }
+            const QTextCharFormat f = format_caracteres(taille, s.gras, s.italique, s.couleur);
             c.setBlockFormat(b);
             const QString t = texte_imprimable(cel.texte(), f.font());
             if (!t.isEmpty())
@@ -1178,7 +1235,10 @@ private:
         c.setBlockFormat(bloc_neutre());
         for (const auto& piece : cel.pieces()) {
             if (const auto* p = std::get_if<Paragraphe>(&piece)) {
-                placer(c, libre, *p);
+                if (est_chiffre(p->texte_brut()))
+                    placer_chiffre(c, libre, *p, interieur - bords(s));
+                else
+                    placer(c, libre, *p);
             } else if (const auto* i = std::get_if<Image>(&piece)) {
                 QTextBlockFormat b;
                 b.setAlignment(s.horizontal);
@@ -1211,7 +1271,275 @@ struct Mise {
     std::vector<Arrondi> arrondis;
     std::vector<LignePeinte> lignes;
     std::vector<TableauPeint> peints;
+    std::vector<std::variant<QTextTable*, std::size_t>> tableaux;
     std::vector<Morceau> morceaux;
+
+    // The cells that start in row `r` (not those spanning from above).
+    static std::vector<QTextTableCell> cellules_de(QTextTable* t, int r)
+    {
+        std::vector<QTextTableCell> cellules;
+        for (int col = 0; col < t->columns(); ++col) {
+            const QTextTableCell cel = t->cellAt(r, col);
+            if (cel.isValid() && cel.row() == r && cel.column() == col)
+                cellules.push_back(cel);
+        }
+        return cellules;
+    }
+
+    // Where the content of row `r` of `t` starts and ends on the laid-out
+    // story (its cells' first and last blocks), and where the row itself
+    // starts (the first block of its tallest cell, less its padding).
+    struct Etendue {
+        double haut = std::numeric_limits<double>::max();
+        double bas = std::numeric_limits<double>::lowest();
+        double debut = std::numeric_limits<double>::max();
+    };
+    Etendue etendue_ligne(QTextTable* t, int r) const
+    {
+        const auto* l = doc.documentLayout();
+        Etendue e;
+        for (const QTextTableCell& cel : cellules_de(t, r)) {
+            const double haut = l->blockBoundingRect(cel.firstCursorPosition().block()).top();
+            e.haut = std::min(e.haut, haut);
+            e.bas = std::max(e.bas, l->blockBoundingRect(cel.lastCursorPosition().block()).bottom());
+            e.debut = std::min(e.debut, haut - cel.format().toTableCellFormat().topPadding() / facteur_qt());
+        }
+        return e;
+    }
+
+    // Each row's height (paddings included) where nothing cuts the story
+    // into pages: the height it takes wherever it stands.
+    struct LignesNaturelles {
+        std::vector<double> hauteur;
+        std::vector<bool> une_ligne;   // every cell holds one line: Qt moves it whole
+    };
+
+    static bool une_seule_ligne(const QTextTableCell& cel)
+    {
+        const QTextBlock b = cel.firstCursorPosition().block();
+        return b == cel.lastCursorPosition().block() && b.layout()->lineCount() <= 1;
+    }
+    // A cell's content as its lines stack, whatever page they fall on:
+    // every paragraph of the layer has a fixed line height.
+    static double hauteur_des_lignes(const QTextTableCell& cel)
+    {
+        double h = 0.0;
+        const QTextBlock fin = cel.lastCursorPosition().block();
+        for (QTextBlock b = cel.firstCursorPosition().block(); b.isValid(); b = b.next()) {
+            const QTextBlockFormat f = b.blockFormat();
+            h += (f.topMargin() + f.bottomMargin()) / facteur_qt();
+            const QTextLayout* lignes = b.layout();
+            for (int i = 0; i < lignes->lineCount(); ++i)
+                h += f.lineHeightType() == QTextBlockFormat::FixedHeight ? f.lineHeight() / facteur_qt()
+                                                                           : lignes->lineAt(i).height();
+            if (b == fin)
+                break;
+        }
+        return h;
+    }
+
+    // Measured on the laid-out pages: a row is as high as from its start to
+    // the next row's where that one follows it on its page; any other row
+    // (the last, one before a page break, one the pages split) is summed
+    // from its cells' lines, corrected by what the sum misses on the rows
+    // read both ways (Qt's rounding of a row's place).
+    LignesNaturelles mesurer_lignes(QTextTable* t, const std::function<bool(int)>& coupee) const
+    {
+        const double page = doc.pageSize().height();
+        const int lignes = t->rows();
+        std::vector<double> debut;
+        std::vector<bool> coupees;
+        for (int r = 0; r < lignes; ++r) {
+            debut.push_back(etendue_ligne(t, r).debut);
+            coupees.push_back(coupee(r));
+        }
+        LignesNaturelles n;
+        std::vector<double> somme;
+        double ecart = 0.0;
+        int lues = 0;
+        for (int r = 0; r < lignes; ++r) {
+            double h = 0.0;
+            bool une = true;
+            for (const QTextTableCell& cel : cellules_de(t, r)) {
+                const QTextTableCellFormat f = cel.format().toTableCellFormat();
+                h = std::max(h, (f.topPadding() + f.bottomPadding() + f.topBorder() + f.bottomBorder()) / facteur_qt()
+                                    + hauteur_des_lignes(cel));
+                une = une && une_seule_ligne(cel);
+            }
+            somme.push_back(h);
+            n.une_ligne.push_back(une);
+            const std::size_t i = std::size_t(r);
+            const bool suivie = r + 1 < lignes && !coupees[i] && !coupees[i + 1]
+                                && std::floor(debut[i + 1] / page) == std::floor(debut[i] / page);
+            n.hauteur.push_back(suivie ? debut[i + 1] - debut[i] : -1.0);
+            if (suivie) {
+                ecart += n.hauteur.back() - h;
+                ++lues;
+            }
+        }
+        if (lues > 0)
+            ecart /= lues;
+        for (std::size_t i = 0; i < n.hauteur.size(); ++i)
+            if (n.hauteur[i] < 0)
+                n.hauteur[i] = somme[i] + ecart;
+        return n;
+    }
+
+    // The least top padding of the row's cells: how far past a page's foot
+    // a blank before it may end while the row's first lines still start past
+    // it (within 0.02 and 0.5 points).
+    static double avance_sous_le_pied(QTextTable* t, int r)
+    {
+        double haut_min = std::numeric_limits<double>::max();
+        for (const QTextTableCell& cel : cellules_de(t, r))
+            haut_min = std::min(haut_min, cel.format().toTableCellFormat().topPadding() / facteur_qt());
+        return std::clamp(haut_min / 2, 0.02, 0.5);
+    }
+
+    static bool est_un_blanc(QTextTable* t, int r)
+    {
+        return t->cellAt(r, 0).format().boolProperty(P_BLANC_DE_PIED);
+    }
+
+    // A row of one cell across the table, without lines or background,
+    // `hauteur` points high: the blank down to a page's foot.
+    static void inserer_blanc(QTextTable* t, int r, double hauteur)
+    {
+        t->insertRows(r, 1);
+        t->mergeCells(r, 0, 1, t->columns());
+        QTextTableCell cel = t->cellAt(r, 0);
+        QTextTableCellFormat f;
+        f.setFont(police(1.0));   // its empty line takes (almost) no room
+        f.setProperty(P_BLANC_DE_PIED, true);
+        f.setTopPadding(u(std::max(0.0, hauteur)));
+        f.setBottomPadding(0);
+        f.setLeftPadding(0);
+        f.setRightPadding(0);
+        cel.setFormat(f);
+        // Only the block's format: its character format is the cell's.
+        QTextCursor c = cel.firstCursorPosition();
+        c.setBlockFormat(bloc_neutre());
+    }
+
+    // Where the rows of a table meet the pages: the page's height, where a
+    // page's content ends (from its top), and where the rows under the
+    // repeated header begin on a page after the table's first.
+    struct Pages {
+        double hauteur = 0.0;
+        double pied = 0.0;      // the foot Qt lays the table's cells against
+        double corps = 0.0;
+        LignesNaturelles n;
+
+        Pages(const MiseEnPage& m, QTextTable* t, LignesNaturelles lignes) : n(std::move(lignes))
+        {
+            hauteur = m.page.height();
+            // The table's top margin counts against the foot in Qt's layout.
+            const double marge = t->format().topMargin() / facteur_qt();
+            pied = hauteur - m.marges.bottom() - m.rembourrage - marge;
+            const int entete = std::clamp(t->format().headerRowCount(), 0, t->rows());
+            const double entete_haut = std::accumulate(n.hauteur.begin(), n.hauteur.begin() + entete, 0.0);
+            corps = m.marges.top() + m.rembourrage + marge + entete_haut;
+        }
+        double pied_de(double y) const { return std::floor(y / hauteur) * hauteur + pied; }
+        double corps_apres(double y) const { return (std::floor(y / hauteur) + 1) * hauteur + corps; }
+    };
+
+    // Where the rows will meet the pages' feet, from their natural heights:
+    // a blank before each row that would be split (one not taller than a
+    // page), all at once, so that Qt lays the table out once more, not once
+    // a row. True when one was put.
+    bool prevoir_les_blancs(QTextTable* t, const Pages& p)
+    {
+        const int entete = std::max(0, t->format().headerRowCount());
+        const int lignes = t->rows();
+        if (entete >= lignes)
+            return false;
+        const double corps_page = p.hauteur - (p.corps - std::floor(p.corps / p.hauteur) * p.hauteur)
+                                  - (p.hauteur - p.pied);
+        const LignesNaturelles& n = p.n;
+        std::vector<std::pair<int, double>> blancs;
+        double y = etendue_ligne(t, entete).debut;
+        for (int r = entete; r < lignes; ++r) {
+            const double haut = n.hauteur[std::size_t(r)];
+            if (y + haut > p.pied_de(y) + 0.5 && haut <= corps_page && r > entete) {
+                if (!n.une_ligne[std::size_t(r)])
+                    blancs.emplace_back(r, p.pied_de(y) - y - avance_sous_le_pied(t, r));
+                y = p.corps_apres(y);
+            }
+            y += haut;
+        }
+        // From the last: each insertion leaves the rows before it in place.
+        // One edit block: Qt lays the table out once at its end, not at
+        // each of the insertion's steps.
+        QTextCursor bloc(&doc);
+        bloc.beginEditBlock();
+        for (auto it = blancs.rbegin(); it != blancs.rend(); ++it)
+            inserer_blanc(t, it->first, it->second);
+        bloc.endEditBlock();
+        return !blancs.empty();
+    }
+
+    // Each row of a table Qt lays out is drawn whole on one page: a row that
+    // a page's foot would split starts the next page, under the header rows
+    // Qt repeats there. Qt moves a row whole only when none of its cells'
+    // first lines fits above the foot (a page break asked for inside a cell
+    // moves that cell's text alone, and the row above would be stretched to
+    // the foot), so a blank row is put before it, down to just short of the
+    // foot: the row's first lines then start past it. The first row under
+    // the header takes the whole table to the next page instead. The blanks
+    // are foreseen from the rows' natural heights; a row the forecast missed
+    // is mended once laid out, each at most once (Qt lays the whole table
+    // out again after each): a row taller than a page stays where it is and
+    // is split, its cells aligned to the top so that its figures stand on
+    // its first page by its name. True when the table changed.
+    bool garder_lignes_entieres(const MiseEnPage& m, QTextTable* t)
+    {
+        const double bas_page = m.page.height() - m.marges.bottom() - m.rembourrage;
+        // A blank may reach a little past the foot: it draws nothing.
+        const auto coupee = [&](int r) {
+            if (est_un_blanc(t, r))
+                return false;
+            const Etendue e = etendue_ligne(t, r);
+            return e.haut <= e.bas && e.bas > std::floor(e.haut / m.page.height()) * m.page.height() + bas_page + 0.5;
+        };
+        const Pages p(m, t, mesurer_lignes(t, coupee));
+        bool deplace = prevoir_les_blancs(t, p);
+        const int entete = std::max(0, t->format().headerRowCount());
+        for (int r = entete; r < t->rows(); ++r) {
+            if (!coupee(r))
+                continue;
+            deplace = true;
+            const QTextTableFormat avant = t->format();
+            if (r == entete) {
+                QTextTableFormat f = avant;
+                f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+                t->setFormat(f);
+                if (!coupee(r))
+                    continue;
+                t->setFormat(avant);
+            } else {
+                const Etendue e = etendue_ligne(t, r);
+                QTextCursor bloc(&doc);
+                bloc.beginEditBlock();
+                inserer_blanc(t, r, p.pied_de(e.haut) - e.debut - avance_sous_le_pied(t, r));
+                bloc.endEditBlock();
+                if (!coupee(r + 1)) {
+                    ++r;
+                    continue;
+                }
+                t->removeRows(r, 1);
+            }
+            QTextCursor bloc(&doc);
+            bloc.beginEditBlock();
+            for (QTextTableCell& cel : cellules_de(t, r)) {
+                QTextTableCellFormat f = cel.format().toTableCellFormat();
+                f.setVerticalAlignment(QTextCharFormat::AlignTop);
+                cel.setFormat(f);
+            }
+            bloc.endEditBlock();
+        }
+        return deplace;
+    }
 
     // Puts the rows of a long table after the laid-out story before it, one
     // object a page: a row that does not fit above the page's bottom (with
@@ -1377,6 +1705,7 @@ struct Mise {
             constructeur.construire(histoire);
             arrondis = std::move(constructeur.arrondis);
             peints = std::move(constructeur.tableaux_peints);
+            tableaux = std::move(constructeur.tableaux);
             edition.endEditBlock();
         }
         // Only now: a page size set before the content re-lays the whole
@@ -1384,8 +1713,16 @@ struct Mise {
         doc.setPageSize(m.page);
         // In story order: each table is cut into pages once what comes
         // before it, earlier tables included, is laid out.
-        for (const auto& t : peints)
-            placer_lignes(m, t);
+        for (const auto& t : tableaux) {
+            if (const auto* qt = std::get_if<QTextTable*>(&t)) {
+                // Qt lays out again only the table a moved row is in: what
+                // follows it is laid out anew, or it keeps its old place.
+                if (garder_lignes_entieres(m, *qt))
+                    doc.markContentsDirty((*qt)->lastPosition(), doc.characterCount() - (*qt)->lastPosition());
+            } else {
+                placer_lignes(m, peints[std::get<std::size_t>(t)]);
+            }
+        }
     }
 };
 

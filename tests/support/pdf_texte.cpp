@@ -21,6 +21,59 @@ QString texte_pdf(const QString& chemin, int page, bool disposition)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+std::vector<MotPdf> mots_pdf(const QString& chemin)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), chemin,
+                                          QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression balise(QStringLiteral(
+        "<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" "
+        "xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    std::vector<MotPdf> mots;
+    int page = 0;
+    QSizeF taille;
+    for (auto it = balise.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            ++page;
+            taille = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            continue;
+        }
+        QString texte = m.captured(7);
+        texte.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QPointF haut(m.captured(3).toDouble(), m.captured(4).toDouble());
+        const QPointF bas(m.captured(5).toDouble(), m.captured(6).toDouble());
+        mots.push_back({page, QRectF(haut, bas), texte, taille});
+    }
+    return mots;
+}
+
+QStringList mots_mal_places(const std::vector<MotPdf>& mots, const QStringList& entete, double marge)
+{
+    QStringList defauts;
+    const auto nom = [](const MotPdf& m) {
+        return QStringLiteral("« %1 » page %2 (%3, %4)").arg(m.texte).arg(m.page).arg(m.cadre.left()).arg(m.cadre.top());
+    };
+    for (const MotPdf& m : mots) {
+        const QRectF feuille(QPointF(0, 0), m.taille_page);
+        if (!feuille.adjusted(marge, marge, -marge, -marge).contains(m.cadre))
+            defauts << nom(m) + QStringLiteral(" au bord de la feuille");
+        if (entete.contains(m.texte))
+            continue;
+        for (const MotPdf& e : mots)
+            if (e.page == m.page && entete.contains(e.texte) && e.cadre.intersects(m.cadre))
+                defauts << nom(m) + QStringLiteral(" sur « %1 » de l'en-tête").arg(e.texte);
+    }
+    return defauts;
+}
+
 int pages_pdf(const QString& chemin)
 {
     QProcess p;

@@ -2,14 +2,46 @@
 // Reading back the PDFs the program writes: their text (pdftotext, one page
 // or all) and their page count (pdfinfo), as the tests check texts and
 // structure rather than positions.
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
+#include <vector>
+
 namespace test_support {
+
+// One word as poppler reads it off a page (pdftotext -bbox): its page from
+// 1, its box in points from the page's top-left corner, and the page's size.
+struct MotPdf {
+    int page = 0;
+    QRectF cadre;
+    QString texte;
+    QSizeF taille_page;
+};
+
+// Every word of `chemin` in reading order; empty when poppler cannot read it.
+std::vector<MotPdf> mots_pdf(const QString& chemin);
 
 // The text of `chemin` (page `page` from 1, or every page with 0), laid out
 // as on the page (a table row on one line), or in poppler's reading order
 // with `disposition` false; empty when poppler cannot read the file.
 QString texte_pdf(const QString& chemin, int page = 0, bool disposition = true);
+
+// What a reader sees wrong on the pages of `mots`: a word within `marge`
+// points of its sheet's edge, or one laid over a word of `entete` (a table's
+// repeated header) on its page. Empty when there is nothing.
+QStringList mots_mal_places(const std::vector<MotPdf>& mots, const QStringList& entete, double marge = 14.0);
+
+// The pages (from 1) on which a word for which `voulu` holds stands.
+template <typename F>
+std::vector<int> pages_ou(const std::vector<MotPdf>& mots, F voulu)
+{
+    std::vector<int> pages;
+    for (const MotPdf& m : mots)
+        if (voulu(m.texte) && (pages.empty() || pages.back() != m.page))
+            pages.push_back(m.page);
+    return pages;
+}
 
 // The file's page count, 0 when it is no readable PDF.
 int pages_pdf(const QString& chemin);

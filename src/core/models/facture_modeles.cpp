@@ -159,7 +159,7 @@ bool ModeleClassique::generer(const DonneesModele& d, const QString& chemin)
                            + d.client_tel.value_or(QStringLiteral("-")),
                        QStringLiteral("N°: ") + d.numero.value_or(QStringLiteral("N/A")) + QStringLiteral("\nDate: ")
                            + date_ou_aujourdhui(d)}},
-                     {80 * MM, 80 * MM});
+                     {80 * MM, 80 * MM}, 1);   // the labels head their block: on one page with it
         info.style(C::police({0, 0}, {-1, 0}, true, 12));
         info.style(C::couleur_texte({0, 0}, {-1, 0}, QColor("#2c3e50")));
         info.style(C::aligner_verticalement({0, 0}, {-1, -1}, Qt::AlignTop));

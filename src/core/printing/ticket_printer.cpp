@@ -84,19 +84,93 @@ QString champ(double valeur, int largeur)
     return impression::aligner(impression::entier_pair(valeur), largeur, true);
 }
 
-// One article in two lines that fit the paper's columns, so the printer
-// never wraps one: the name (cut, never wrapped), then the quantity with its
-// unit ("12.5 kg", so five kilos never read as five sacks), the unit price
-// and the line's total at the right edge.
+// A piece of an article's detail line. A figure (the quantity, "x" with
+// its price) is never broken; a word of the unit's text is, only where it
+// is wider than a whole line by itself.
+struct Morceau {
+    QString texte;
+    bool secable;
+};
+
+// The detail's pieces laid on as few lines as the paper takes, the first
+// indented by two columns, the further ones by four. A figure wider than
+// a whole line (no sale has one) is the only other text broken.
+QStringList lignes_du_detail(QList<Morceau> morceaux, int largeur)
+{
+    const QString debut(2, QLatin1Char(' '));
+    const QString suite(std::min(4, std::max(0, largeur - 1)), QLatin1Char(' '));
+    const qsizetype pleine = largeur - impression::longueur(suite);
+    QStringList lignes;
+    QString ligne = debut;
+    bool vide = true;   // the line holds its indent only
+    const auto finir = [&] {
+        lignes << ligne;
+        ligne = suite;
+        vide = true;
+    };
+    for (Morceau& m : morceaux) {
+        while (!m.texte.isEmpty()) {
+            const QString blanc = vide ? QString() : QStringLiteral(" ");
+            const qsizetype place = largeur - impression::longueur(ligne) - impression::longueur(blanc);
+            const qsizetype n = impression::longueur(m.texte);
+            if (n <= place) {
+                ligne += blanc + m.texte;
+                vide = false;
+                break;
+            }
+            if (!vide && (n <= pleine || !m.secable || place <= 0)) {
+                finir();
+                continue;
+            }
+            const QString tete = impression::couper(m.texte, place);
+            ligne += blanc + tete;
+            m.texte = m.texte.mid(tete.size());
+            finir();
+        }
+    }
+    if (!vide)
+        lignes << ligne;
+    return lignes;
+}
+
+// A text against the right edge, on as many lines as it needs: a total
+// wider than the paper (no sale has one) still never leaves its columns.
+QStringList a_droite(QString texte, int largeur)
+{
+    QStringList lignes;
+    while (impression::longueur(texte) > largeur) {
+        const QString tete = impression::couper(texte, largeur);
+        lignes << tete;
+        texte = texte.mid(tete.size());
+    }
+    lignes << impression::aligner(texte, largeur, true);
+    return lignes;
+}
+
+// One article on lines that fit the paper's columns, so the printer never
+// wraps one: the name (cut, never wrapped), then the quantity with its unit
+// ("12.5 kg", so five kilos never read as five sacks), the unit price and
+// the line's total at the right edge. Where they do not fit one line, the
+// total stands on a line of its own; nothing of a figure or of the unit's
+// text is ever cut ("Paquet de 1" would be another unit).
 QByteArray article(const QString& nom, double qte, const QString& unite, double prix, double total, int largeur)
 {
     QByteArray s = octets(impression::couper(nom, largeur)) + TicketPrinter::LINE_FEED;
     const QString fin = impression::entier_pair(total) + QLatin1Char('F');
-    const qsizetype place = std::max<qsizetype>(0, largeur - impression::longueur(fin) - 1);
-    const QString detail = impression::couper(QStringLiteral("  ") + texte_quantite_unite(qte, unite) + QStringLiteral(" x ")
-                                                  + impression::entier_pair(prix) + QLatin1Char('F'),
-                                              place);
-    s += octets(impression::aligner(detail, largeur - impression::longueur(fin), false) + fin) + TicketPrinter::LINE_FEED;
+    const QString prix_texte = QStringLiteral("x ") + impression::entier_pair(prix) + QLatin1Char('F');
+    const QString detail = QStringLiteral("  ") + texte_quantite_unite(qte, unite) + QLatin1Char(' ') + prix_texte;
+    QStringList lignes;
+    if (impression::longueur(detail) + 1 + impression::longueur(fin) <= largeur) {
+        lignes << impression::aligner(detail, largeur - impression::longueur(fin), false) + fin;
+    } else {
+        QList<Morceau> morceaux{{impression::quantite(qte), false}};
+        for (const QString& mot : unite.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            morceaux << Morceau{mot, true};
+        morceaux << Morceau{prix_texte, false};
+        lignes << lignes_du_detail(morceaux, largeur) << a_droite(fin, largeur);
+    }
+    for (const QString& l : lignes)
+        s += octets(l) + TicketPrinter::LINE_FEED;
     return s;
 }
 

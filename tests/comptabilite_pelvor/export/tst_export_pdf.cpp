@@ -192,6 +192,30 @@ private slots:
         QVERIFY(!t.contains(QStringLiteral("Période")));
     }
 
+    // A figure wider than its 2.5 cm column is drawn whole on one line, at
+    // the size the column holds: "1," over "000,000,000" reads as two numbers.
+    void chiffres_sur_une_ligne() {
+        Livres l;
+        l.placer(QDate(2026, 1, 5), QStringLiteral("Apport"), {D("571", 1000000000), C("10", 1000000000)});
+        l.placer(QDate(2026, 1, 6), QStringLiteral("Achat"), {D("601", 1999999999), C("571", 1999999999)});
+        l.placer(QDate(2026, 1, 7), QStringLiteral("Recette"), {D("571", 1000999999998), C("701", 1000999999998)});
+        const QString livre = chemin(QStringLiteral("livre_chiffres.pdf"));
+        QVERIFY(ExportPDF(l.moteur).ecrire_grand_livre(livre, QStringLiteral("571"), std::nullopt, std::nullopt).ok);
+        const QString t = sans_espaces_multiples(livre);
+        for (const QString &a : {QStringLiteral("Apport 1,000,000,000 1,000,000,000"), QStringLiteral("1,999,999,999 -999,999,999"),
+                                 QStringLiteral("1,000,999,999,998 999,999,999,999"), QStringLiteral("SOLDE FINAL 999,999,999,999")})
+            QVERIFY2(t.contains(a), qPrintable(a + " | " + t));
+
+        Livres j;
+        j.placer(QDate(2026, 1, 8), QStringLiteral("Vente"), {D("571", 72000299310), C("701", 72000299310)}, QStringLiteral("VT"));
+        const QString journal = chemin(QStringLiteral("journal_chiffres.pdf"));
+        QVERIFY(ExportPDF(j.moteur).exporter_journal(journal, QDate(2026, 1, 1), QDate(2026, 12, 31), QStringLiteral("VT")));
+        const QString tj = sans_espaces_multiples(journal);
+        for (const QString &a : {QStringLiteral("571 72,000,299,310"), QStringLiteral("701 72,000,299,310"),
+                                 QStringLiteral("TOTAUX 72,000,299,310 72,000,299,310")})
+            QVERIFY2(tj.contains(a), qPrintable(a + " | " + tj));
+    }
+
     void rapport_complet() {
         Livres l;
         petit_livre(l);

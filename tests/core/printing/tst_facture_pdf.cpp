@@ -312,6 +312,43 @@ private slots:
             QCOMPARE(tout.count(QStringLiteral("n°%1 ").arg(i)), 1);
     }
 
+    // A long letterhead and address push the third row to the first page's foot: the
+    // row moves whole to the next page, under the repeated header, its name
+    // and figures together, and nothing is drawn at the sheet's edge.
+    void ligne_entiere_au_pied_de_page()
+    {
+        const auto long_texte = [](const QString& debut) {
+            QString t = debut;
+            while (t.size() < 500)
+                t += QStringLiteral(" QUARTIER DU MARCHÉ CENTRAL");
+            return t.left(500);
+        };
+        stocker(QStringLiteral("entreprise"), QStringLiteral("nom_entreprise"), long_texte(QStringLiteral("Boutique")));
+        stocker(QStringLiteral("entreprise"), QStringLiteral("adresse"), long_texte(QStringLiteral("Rue")));
+        DonneesFacturePdf d = vente(3, 100, std::nullopt);
+        d.client_adresse = long_texte(QStringLiteral("Villa"));
+        QString nom = QStringLiteral("debut3");
+        while (nom.size() < 495)
+            nom += QStringLiteral(" MAMAN WAWA");
+        d.lignes[2].produit = nom.left(495) + QStringLiteral(" fin3");
+        d.lignes[2].prix = 777;
+        d.lignes[2].total = 654;
+        const QString f = fichier(QStringLiteral("pied.pdf"));
+        FacturePDFGenerator g(d, f);
+        const docs::Resultat r = g.generate();
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const std::vector<test_support::MotPdf> mots = test_support::mots_pdf(f);
+        const auto pages = [&](const QString& mot) {
+            return test_support::pages_ou(mots, [&](const QString& m) { return m == mot; });
+        };
+        QCOMPARE(pages(QStringLiteral("debut3")), pages(QStringLiteral("fin3")));
+        QCOMPARE(pages(QStringLiteral("777")), pages(QStringLiteral("debut3")));
+        QCOMPARE(pages(QStringLiteral("654")), pages(QStringLiteral("debut3")));
+        QCOMPARE(pages(QStringLiteral("debut3")).size(), std::size_t(1));
+        const QStringList defauts = test_support::mots_mal_places(mots, {"Désignation", "Prix", "Unit.", "Qté", "Total"});
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
+    }
+
     void cible_refusee()
     {
         const QString dossier = fichier(QStringLiteral("factures"));

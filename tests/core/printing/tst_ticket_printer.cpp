@@ -6,14 +6,21 @@
 #include "core/db/config.h"
 #include "core/platform/spooler.h"
 #include "core/printing/printer_controller.h"
+#include "core/printing/cp850.h"
 #include "core/printing/ticket_printer.h"
+#include "core/utils/stock_texte.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <cmath>
+
+Q_DECLARE_METATYPE(LigneImprimee)
 
 using platform::FileSpooler;
 using namespace test_support;
@@ -95,6 +102,40 @@ std::shared_ptr<ImpressionOptions> options_de(FormatTicket format, const QString
     if (!imprimante.isEmpty())
         o->nom_imprimante = imprimante;
     return o;
+}
+
+// The ticket's text as the paper shows it: its bytes decoded from code
+// page 850, the printer's commands left out, one entry per printed line.
+QStringList lignes_imprimees(QByteArray ticket)
+{
+    for (const QByteArray& commande : {QByteArray("\x1b@"), CENTRE, GAUCHE, DOUBLE, NORMAL, GRAS, MAIGRE, COUPE})
+        ticket.replace(commande, "");
+    QStringList lignes;
+    for (const QByteArray& octets : ticket.split('\n')) {
+        QString ligne;
+        for (const char c : octets)
+            ligne += QString::fromUcs4(std::u32string(1, cp850::point_de_code(static_cast<unsigned char>(c))).data(), 1);
+        lignes << ligne;
+    }
+    return lignes;
+}
+
+// What the paper says of the article named `nom`, read from the indented
+// lines below its name: its quantity, unit, unit price and total, or an
+// empty list where they cannot be read back whole.
+QStringList article_relu(const QStringList& lignes, const QString& nom)
+{
+    const qsizetype i = lignes.indexOf(nom);
+    if (i < 0)
+        return {};
+    QStringList morceaux;
+    for (qsizetype j = i + 1; j < lignes.size() && lignes.at(j).startsWith(QLatin1Char(' ')); ++j)
+        morceaux << lignes.at(j).simplified();
+    static const QRegularExpression forme(QStringLiteral("^(\\S+)(?: (.*))? x (-?\\d+)F (-?\\d+)F$"));
+    const QRegularExpressionMatch m = forme.match(morceaux.join(QLatin1Char(' ')));
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1), m.captured(2), m.captured(3), m.captured(4)};
 }
 
 } // namespace
@@ -180,7 +221,8 @@ private slots:
         QTest::newRow("80 mm") << 42;
     }
     // Every line fits the printer's columns (a longer one wraps on paper
-    // and shifts the whole ticket), and no pictogram becomes a "?".
+    // and shifts the whole ticket), no pictogram becomes a "?", and every
+    // figure of the articles is read back whole.
     void colonnes()
     {
         QFETCH(int, largeur);
@@ -195,18 +237,64 @@ private slots:
         };
         TicketPrinter p(options_de(largeur <= 32 ? FormatTicket::LARGEUR_58 : FormatTicket::LARGEUR_80));
         p.horloge = horloge_fixe;
-        QByteArray ticket = p._generer_ticket(v);
+        const QByteArray ticket = p._generer_ticket(v);
         QVERIFY(!ticket.contains('?'));
-        for (const QByteArray& commande : {QByteArray("\x1b@"), CENTRE, GAUCHE, DOUBLE, NORMAL, GRAS, MAIGRE, COUPE})
-            ticket.replace(commande, "");
+        const QStringList lignes = lignes_imprimees(ticket);
         const bool double_largeur = true;   // the first line is the shop's name, printed twice as wide
-        int n = 0;
-        for (const QByteArray& ligne : ticket.split('\n')) {
-            const int colonnes = int(ligne.size()) * (n == 0 && double_largeur ? 2 : 1);
-            QVERIFY2(colonnes <= largeur, ligne.constData());
-            ++n;
-        }
-        QVERIFY(ticket.contains("12.5 kg x "));
+        for (qsizetype n = 0; n < lignes.size(); ++n)
+            QVERIFY2(lignes.at(n).size() * (n == 0 && double_largeur ? 2 : 1) <= largeur, qPrintable(lignes.at(n)));
+        const QString nom = impression::couper(QStringLiteral("Sac de riz parfume long grain importe de Thailande 50 kg"),
+                                               largeur);
+        QCOMPARE(article_relu(lignes, nom), (QStringList{"12.5", "kg", "9999999", "124999988"}));
+        QCOMPARE(article_relu(lignes, "Riz"), (QStringList{"1000.125", "Carton familial", "550", "550069"}));
+    }
+
+    // An article's figures and unit are printed whole on every paper, the
+    // total on a line of its own where they do not fit one line: a cut
+    // price or unit reads as another sale ("x 1500" for 15 000, "Paquet
+    // de 1"). The lines come from the stored sale's lines, as at the till.
+    void articles_entiers_data()
+    {
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<LigneImprimee>("ligne");
+        const auto l = [](const char* unite, double qte, double prix, double total) {
+            return LigneImprimee{QStringLiteral("Article"), qte, QString::fromUtf8(unite), prix, total};
+        };
+        QTest::newRow("58 mm, sous-unité") << 32 << l("Paquet de 10", 12, 15000, 180000);
+        QTest::newRow("58 mm, unité de base") << 32 << l("Sac de 50 kg", 12, 27500, 330000);
+        QTest::newRow("58 mm, grand prix") << 32 << l("Unité", 2.5, 999999999, 2499999998);
+        QTest::newRow("58 mm, kilos à grand prix") << 32 << l("kg", 13.5, 999999999, 13499999987);
+        QTest::newRow("58 mm, quantité fine") << 32 << l("Carton familial", 1000.125, 550, 550069);
+        QTest::newRow("58 mm, longue unité") << 32 << l("Carton de 24 bouteilles", 12, 12500, 150000);
+        QTest::newRow("80 mm, longue unité") << 42 << l("Carton de 24 bouteilles", 12, 12500, 150000);
+        QTest::newRow("58 mm, unité d'un seul mot") << 32 << l("Cartondevingtquatrebouteillesdeverre", 12, 12500, 150000);
+    }
+    void articles_entiers()
+    {
+        QFETCH(int, largeur);
+        QFETCH(LigneImprimee, ligne);
+        TicketVente t;
+        t.numero = QStringLiteral("VTE-7");
+        t.lignes = {ligne};
+        t.total = ligne.total;
+        t.montant_paye = ligne.total;
+        TicketPrinter p(options_de(largeur <= 32 ? FormatTicket::LARGEUR_58 : FormatTicket::LARGEUR_80));
+        p.horloge = horloge_fixe;
+        const QStringList lignes = lignes_imprimees(p._generer_ticket(PrinterController::donnees_ticket(t)));
+        for (qsizetype n = 1; n < lignes.size(); ++n)
+            QVERIFY2(lignes.at(n).size() <= largeur, qPrintable(lignes.at(n)));
+        const QStringList relu = article_relu(lignes, QStringLiteral("Article"));
+        QVERIFY2(relu.size() == 4, qPrintable(lignes.join(QLatin1Char('\n'))));
+        QCOMPARE(relu.at(0), texte_quantite(ligne.quantite));
+        // A one-word unit is broken inside itself where it must be: read whole once the break is joined.
+        QCOMPARE(QString(relu.at(1)).remove(QLatin1Char(' ')), p._clean_text(ligne.unite).remove(QLatin1Char(' ')));
+        if (ligne.unite.contains(QLatin1Char(' ')))
+            QCOMPARE(relu.at(1), p._clean_text(ligne.unite));
+        QCOMPARE(relu.at(2), impression::entier_pair(ligne.prix));
+        QCOMPARE(relu.at(3), impression::entier_pair(ligne.total));
+        const QString prix = QStringLiteral("x ") + relu.at(2) + QLatin1Char('F');
+        QVERIFY2(std::any_of(lignes.cbegin(), lignes.cend(), [&](const QString& x) { return x.contains(prix); }),
+                 "« x » et son prix sur deux lignes");
     }
 
     void mise_en_page_refusee()

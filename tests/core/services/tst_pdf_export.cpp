@@ -190,6 +190,46 @@ private slots:
         CONTIENT(texte(f, pages), QStringLiteral("TOTAL GÉNÉRAL 7 000 FCFA"));
     }
 
+    // Rows of several lines: each row's name and figures stand on one page,
+    // under the header that page repeats, and nothing is drawn at the
+    // sheet's edge or over the header. A name of 80 letters in one word
+    // too, which only breaks inside itself.
+    void bon_de_commande_lignes_entieres()
+    {
+        std::vector<JsonValue> items;
+        const auto nom = [](int i) {
+            const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            if (i == 31)
+                return QStringLiteral("deb") + n + QString(70, QLatin1Char('x')) + QStringLiteral("fin") + n;
+            QString milieu;
+            while (milieu.size() < 480)
+                milieu += QStringLiteral(" grain parfumé");
+            return QStringLiteral("deb") + n + milieu.left(489) + QStringLiteral(" fin") + n;
+        };
+        for (int i = 1; i <= 60; ++i)
+            items.push_back(entree(std::nullopt, nom(i), 7000 + i, 5000 + i, 1));
+        QCOMPARE(nom(2).size(), 500);
+        QCOMPARE(nom(31).size(), 80);
+        const QString f = chemin(QStringLiteral("lignes_entieres.pdf"));
+        QVERIFY(PDFExportService::export_shopping_list(items, f).ok);
+        garder(f);
+        const std::vector<MotPdf> mots = mots_pdf(f);
+        QVERIFY(!mots.empty());
+        QVERIFY(pages_pdf(f) >= 5);
+        for (int i = 1; i <= 60; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            const auto debut = pages_ou(mots, [&](const QString& m) { return m.startsWith(QStringLiteral("DEB") + n); });
+            const auto fin = pages_ou(mots, [&](const QString& m) { return m.endsWith(QStringLiteral("FIN") + n); });
+            const auto stock = pages_ou(mots, [&](const QString& m) { return m == QString::number(5000 + i); });
+            const auto quantite = pages_ou(mots, [&](const QString& m) { return m == QString::number(7000 + i); });
+            QVERIFY2(debut.size() == 1 && fin == debut && stock == debut && quantite == debut,
+                     qPrintable(QStringLiteral("ligne %1 sur plusieurs pages").arg(i)));
+        }
+        const QStringList defauts =
+            mots_mal_places(mots, {"Désignation", "Stock", "Quantité", "Prix", "Unit.", "Total"});
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
+    }
+
     void historique()
     {
         const Produit p = avec_unites({{"Paquet", 6}, {"Carton", 12}}, 25);
@@ -218,6 +258,14 @@ private slots:
         CONTIENT(t, QStringLiteral("Total sorties: 5.00 Pièce"));
         CONTIENT(t, QStringLiteral("Mouvements: 3"));
         CONTIENT(t, QStringLiteral("Stock actuel: 2 Carton, 1 Pièce"));
+
+        // A price wider than its column stays one figure, smaller.
+        const QString cher = chemin(QStringLiteral("historique_cher.pdf"));
+        QCOMPARE(service.exporter_historique({mouvement(QStringLiteral("ENTREE"), 1, QStringLiteral("Pièce"), 1, 0, 1,
+                                                        999999999, QStringLiteral("Achat"))},
+                                             p, QString(), QString(), QStringLiteral("Tous"), cher),
+                 ExportHistorique::Resultat::Ecrit);
+        CONTIENT(texte(cher), QStringLiteral(" 999,999,999 Achat"));
 
         // No movement: still a document, the totals at zero.
         const QString vide = chemin(QStringLiteral("vide.pdf"));
