@@ -2,20 +2,20 @@
 
 #include "comptabilite_pelvor/stockage/sqlalchemy.h"
 #include "comptabilite_pelvor/utils/console.h"
-#include "core/services/comptabilite_integration.h"
 #include "core/app_startup.h"
+#include "core/config/database.h"
 #include "core/controllers/auth_controller.h"
 #include "core/controllers/caisse_controller.h"
 #include "core/controllers/paiement_client_controller.h"
-#include "core/config/database.h"
-#include "core/db/models/client.h"
-#include "core/db/models/parametre.h"
 #include "core/db/config.h"
 #include "core/db/erreurs_db.h"
+#include "core/db/models/client.h"
+#include "core/db/models/parametre.h"
 #include "core/db/session.h"
 #include "core/db/verification.h"
 #include "core/installation_manager.h"
 #include "core/platform/app_data.h"
+#include "core/services/comptabilite_integration.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/sound_manager.h"
@@ -25,6 +25,7 @@
 #include "ui/views/main_window.h"
 #include "ui/views/premier_demarrage.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +58,7 @@ void afficher(const QString& titre, const QString& texte)
     if (afficheur())
         afficheur()(titre, texte);
     else
-        QMessageBox::critical(nullptr, titre, texte);
+        boite::critical(nullptr, titre, texte);
 }
 
 void journaliser_echec(const std::exception& e)
@@ -82,7 +83,7 @@ public:
             const QString probleme = m_watcher.result();
             if (probleme.isEmpty())
                 return;
-            QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Base de données endommagée"),
+            boite::warning(QApplication::activeWindow(), QStringLiteral("Base de données endommagée"),
                                  probleme);
         });
         m_watcher.setFuture(QtConcurrent::run([chemin] { return verifier_integrite_rapide(chemin); }));
@@ -317,7 +318,7 @@ bool AppContext::open_first_window()
     AuthController::definir_session_courante(m_auth.get());
     const ChoixFenetre choix = choisir_fenetre(*utilisateur);
     if (choix.fenetre == ChoixFenetre::Fenetre::Aucune) {
-        QMessageBox::critical(nullptr, QStringLiteral("Erreur"), choix.motif);
+        boite::critical(nullptr, QStringLiteral("Erreur"), choix.motif);
         return false;
     }
     m_window = creer_fenetre(choix);

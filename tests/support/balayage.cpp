@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTextDocument>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -235,6 +236,7 @@ void Inspecteur::inspecter(QWidget& fenetre, const QString& moment)
     for (int tour = 0; tour < 3; ++tour)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     verifier_les_boutons(fenetre, moment);
+    verifier_le_nom(fenetre, moment);
     if (dessinee_par_qt(fenetre))
         return;
     verifier_les_etiquettes(fenetre, moment);
@@ -322,6 +324,33 @@ void Inspecteur::verifier_le_trace(QPushButton& b, const QString& cle, const QSt
 // A label's own size against what its text needs: its height against its
 // size hint's (one that wraps: its height for its width), its width too
 // unless it wraps or elides its text.
+// What a label draws, as text: its mark-up read as Qt reads it.
+static QString texte_dessine(const QLabel& l)
+{
+    const Qt::TextFormat f = l.textFormat();
+    if (f == Qt::PlainText || (f == Qt::AutoText && !Qt::mightBeRichText(l.text())))
+        return l.text();
+    QTextDocument d;
+    d.setHtml(l.text());
+    return d.toPlainText();
+}
+
+// Message boxes included: their text is a label too.
+void Inspecteur::verifier_le_nom(QWidget& fenetre, const QString& moment)
+{
+    if (m_controles.nom.isEmpty())
+        return;
+    for (QLabel* l : visibles_dans<QLabel>(fenetre)) {
+        // An elided label paints its text itself, as plain text.
+        if (!l->text().contains(m_controles.nom) || qobject_cast<EtiquetteElidee*>(l)
+            || texte_dessine(*l).contains(m_controles.nom))
+            continue;
+        const QString cle = QStringLiteral("%1 « %2 » : étiquette « %3 » balises")
+                                .arg(nom_de(fenetre), titre_de(fenetre), etiquette_de(*l));
+        noter(cle, cle + QStringLiteral(" lit le nom comme du mark-up, %1").arg(moment));
+    }
+}
+
 void Inspecteur::verifier_les_etiquettes(QWidget& fenetre, const QString& moment)
 {
     for (QLabel* l : visibles_dans<QLabel>(fenetre)) {
@@ -475,6 +504,20 @@ std::optional<bool> en_chargement(QWidget& fenetre)
     return std::nullopt;
 }
 
+// The loads a guarding window has carried out, by its own count.
+int chargements(QWidget& fenetre)
+{
+    if (const auto* w = qobject_cast<const ClientDialog*>(&fenetre))
+        return w->nombre_chargements;
+    if (const auto* w = qobject_cast<const fournisseur::FournisseurDialog*>(&fenetre))
+        return w->nombre_chargements;
+    if (const auto* w = qobject_cast<const DepenseDialog*>(&fenetre))
+        return w->nombre_chargements;
+    if (const auto* w = qobject_cast<const JournalVenteDialog*>(&fenetre))
+        return w->nombre_chargements;
+    return 0;
+}
+
 // A button with no text, tooltip or name: a window's own ✕ in its title bar.
 bool sans_nom(const QPushButton& b)
 {
@@ -537,13 +580,23 @@ void Balayeur::recharger(QWidget& fenetre)
     if (!QTest::qWaitForWindowActive(&fenetre, 2000))
         qWarning("%s ne devient pas active", qPrintable(nom_de(fenetre)));
     // A window that guards its loads says when one runs: past the
-    // opening's, its F5 is seen to start one, and waited for.
+    // opening's (the customers' and suppliers' windows drop an F5 that comes
+    // during it), its F5 is seen to start one by its count of loads, and
+    // waited for. The key is a window shortcut: it goes only to the active
+    // window, which Qt may not have made this one yet (a slowed process, a
+    // list of the window shown and hidden), whatever qWaitForWindowActive said.
     if (const std::optional<bool> charge = en_chargement(fenetre); charge.has_value()) {
         QVERIFY(QTest::qWaitFor([&] { return !garde || !*en_chargement(*garde); }, 5000));
         if (!garde)
             return;
+        QVERIFY2(QTest::qWaitFor([&] { return !garde || QApplication::activeWindow() == garde; }, 5000),
+                 qPrintable(nom_de(fenetre) + QStringLiteral(" n'est pas la fenêtre active")));
+        if (!garde)
+            return;
+        const int avant = chargements(fenetre);
         QTest::keyClick(&fenetre, Qt::Key_F5);
-        QVERIFY2(!garde || *en_chargement(*garde), qPrintable(nom_de(fenetre) + QStringLiteral(" ne recharge pas")));
+        QVERIFY2(!garde || QTest::qWaitFor([&] { return !garde || chargements(*garde) > avant; }, 5000),
+                 qPrintable(nom_de(fenetre) + QStringLiteral(" ne recharge pas")));
         QVERIFY(QTest::qWaitFor([&] { return !garde || !*en_chargement(*garde); }, 5000));
     } else {
         QTest::keyClick(&fenetre, Qt::Key_F5);

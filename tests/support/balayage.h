@@ -40,6 +40,9 @@ QString nom_de(const QWidget& fenetre);
 
 struct Controles {
     bool listes = false;
+    // A name the windows show: every label whose text holds it must draw it
+    // as it is, never read it as mark-up.
+    QString nom;
 };
 
 class Inspecteur : public QObject {
@@ -66,6 +69,7 @@ private:
     void verifier_les_boutons(QWidget& fenetre, const QString& moment);
     void verifier_le_trace(QPushButton& b, const QString& cle, const QString& qui);
     void verifier_les_etiquettes(QWidget& fenetre, const QString& moment);
+    void verifier_le_nom(QWidget& fenetre, const QString& moment);
     void verifier_les_places(QWidget& fenetre, const QString& moment);
     void verifier_les_defilements(QWidget& fenetre, const QString& moment);
     void verifier_les_listes(QWidget& fenetre, const QString& moment);
@@ -91,9 +95,12 @@ public:
     QSet<QString> fermants;
     int pressions = 0;
 
+    // The window's reload as the sweep does it to every window it meets:
+    // F5, seen to reload where the window counts its loads, then looked at.
+    void recharger(QWidget& fenetre);
+
 private:
     void traiter(QWidget& fenetre);
-    void recharger(QWidget& fenetre);
     void presser_tout(QWidget& fenetre, int profondeur);
     QPushButton* suivant(QWidget& fenetre, int profondeur, const QSet<QString>& presses,
                          const QSet<const QPushButton*>& avant, QString& cle) const;

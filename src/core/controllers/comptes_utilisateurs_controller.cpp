@@ -2,6 +2,7 @@
 
 #include "core/auth/autorisation.h"
 #include "core/services/auth_service.h"
+#include "core/utils/texte_saisi.h"
 
 const QList<QPair<QString, QString>>& ComptesUtilisateursController::roles()
 {
@@ -51,10 +52,18 @@ bool ComptesUtilisateursController::ajouter(const QVariantMap& utilisateur)
 {
     if (!m_service)
         return refuser(QStringLiteral("Permission refusée"));
+    // A login is read as every form's text is: " admin " or "admin" with an
+    // invisible space beside "admin" would be a second account that looks
+    // like the first. One stored with spaces before this rule still counts.
+    const QString login = lire_texte(utilisateur.value(QStringLiteral("login")).toString());
+    for (const QVariantMap& compte : get_all())
+        if (lire_texte(compte.value(QStringLiteral("login")).toString()) == login)
+            return refuser(QStringLiteral("Login déjà utilisé"));
     QVariantMap donnees = utilisateur;
+    donnees.insert(QStringLiteral("login"), login);
+    donnees.insert(QStringLiteral("nom"), lire_texte(utilisateur.value(QStringLiteral("nom")).toString()));
     // The login file wants a unique e-mail; a shop's sellers have none.
-    donnees.insert(QStringLiteral("email"),
-                   utilisateur.value(QStringLiteral("login")).toString() + QStringLiteral("@pelvorpos.local"));
+    donnees.insert(QStringLiteral("email"), login + QStringLiteral("@pelvorpos.local"));
     const ResultatAuth r = m_service->creer_utilisateur(donnees);
     if (!r.success)
         return refuser(r.message);

@@ -5,6 +5,7 @@
 #include "core/db/erreurs_db.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/primary_button.h"
 #include "ui/widgets/inputs/liste_bornee.h"
 
@@ -150,7 +151,7 @@ void LoginView::setup_ui()
     user_wrapper->setSpacing(6);
     user_wrapper->addWidget(icon_label(QStringLiteral("fa5s.user"), PELVOR_BLUE, 14));
     // A display name of any length: the box and its open list stay within the login.
-    user_combo = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM);
+    user_combo = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS);
     user_combo->setEditable(false);
     user_combo->setPlaceholderText(QStringLiteral("Utilisateur"));
     user_wrapper->addWidget(user_combo, 1);
@@ -234,6 +235,7 @@ void LoginView::setup_ui()
         line->setAlignment(Qt::AlignCenter);
         line->addWidget(icon_label(icon, colour, 10));
         auto* text = new QLabel(login);
+        text->setTextFormat(Qt::PlainText);
         text->setStyleSheet(texte_compte);
         line->addWidget(text);
         info_layout->addWidget(rangee);
@@ -322,11 +324,11 @@ void LoginView::_login()
     const QString login = user_combo->currentData().toString();
     const QString password = password_edit->text();
     if (login.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Sélectionnez un utilisateur"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Sélectionnez un utilisateur"));
         return;
     }
     if (password.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Saisissez le mot de passe"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Saisissez le mot de passe"));
         return;
     }
 
@@ -362,7 +364,7 @@ void LoginView::_on_login_error(const QString& message)
 {
     m_reponse_recue = true;
     reactiver_bouton();
-    QMessageBox::critical(this, QStringLiteral("Erreur"), message);
+    boite::critical(this, QStringLiteral("Erreur"), message);
     password_edit->clear();
     password_edit->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/erreurs_db.h"
 #include "core/services/comptabilite_integration.h"
+#include "ui/widgets/boite_texte.h"
 
 #include "core/signals/global_signals.h"
 #include "ui/views/cards_grid.h"
@@ -167,7 +168,7 @@ void MainWindow::show_toast(const QString& message)
 
 void MainWindow::module_bientot_disponible()
 {
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
+    boite::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
 }
 
 void MainWindow::show_parametres()
@@ -186,7 +187,7 @@ void MainWindow::show_parametres()
     try {
         executer_dialogue(fabrique, *this, "la fenêtre des paramètres n'est pas un dialogue");
     } catch (...) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"),
+        boite::warning(this, QStringLiteral("Erreur"),
                              QStringLiteral("Impossible d'ouvrir les paramètres: ") + texte_erreur(std::current_exception()));
     }
 }
@@ -260,7 +261,7 @@ void MainWindow::show_dialog(const QString& dialog_type)
 {
     if ((dialog_type == QLatin1String("compta") || dialog_type == QLatin1String("depense"))
         && m_mode_affichage != ModeController::MODE_EXPERT) {
-        QMessageBox::warning(this, QStringLiteral("Mode limité"), texte_mode_expert_requis(dialog_type));
+        boite::warning(this, QStringLiteral("Mode limité"), texte_mode_expert_requis(dialog_type));
         return;
     }
     if (!m_gestionnaire.peut_acceder(main_window::page_pour(dialog_type))) {
@@ -268,7 +269,7 @@ void MainWindow::show_dialog(const QString& dialog_type)
         return;
     }
     if (!main_window::est_module_connu(dialog_type)) {
-        QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module en construction"));
+        boite::information(this, QStringLiteral("Info"), QStringLiteral("Module en construction"));
         return;
     }
     const auto fabrique = main_window::fabriques_modules().value(dialog_type);
@@ -283,7 +284,7 @@ void MainWindow::show_dialog(const QString& dialog_type)
         }
         executer_dialogue(fabrique, *this, "l'écran du module n'est pas un dialogue");
     } catch (...) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Erreur: ") + texte_erreur(std::current_exception()));
     }
 }

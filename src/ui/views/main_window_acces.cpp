@@ -1,5 +1,7 @@
 #include "ui/views/main_window_acces.h"
 
+#include "ui/widgets/boite_texte.h"
+
 #include <QList>
 #include <QMessageBox>
 #include <QPair>
@@ -52,7 +54,7 @@ bool est_module_connu(const QString& dialog_type)
 
 void refuser_acces(QWidget* parent)
 {
-    QMessageBox::warning(parent, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
+    boite::warning(parent, QStringLiteral("Accès refusé"), QStringLiteral("Vous n'avez pas les droits"));
 }
 
 bool verifier_acces(QWidget* parent, const GestionnaireAccesSimple* acces, const QStringList& pages)

@@ -4,6 +4,7 @@
 #include "core/installation_manager.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/logger_service.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/initialisation/initialisation_wizard.h"
 
 #include <QMessageBox>
@@ -28,7 +29,7 @@ bool proposer_initialisation(QWidget* fenetre, const QString& role, Installation
         get_logger(QStringLiteral("ui.views.premier_demarrage"))->error("Erreur vérification statut: {}", e.what());
         return false;
     }
-    const auto reponse = QMessageBox::question(fenetre, QStringLiteral("Comptabilité"),
+    const auto reponse = boite::question(fenetre, QStringLiteral("Comptabilité"),
                                                QStringLiteral("Initialiser la comptabilité maintenant ?"),
                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (reponse != QMessageBox::Yes)
@@ -38,7 +39,7 @@ bool proposer_initialisation(QWidget* fenetre, const QString& role, Installation
         InitialisationWizard assistant(&controleur, fenetre);
         assistant.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(fenetre, QStringLiteral("Erreur"),
+        boite::critical(fenetre, QStringLiteral("Erreur"),
                               QStringLiteral("Erreur lors de l'initialisation:\n") + QString::fromUtf8(e.what()));
     }
     return true;

@@ -95,7 +95,7 @@ void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
     vendeur_layout->setAlignment(Qt::AlignRight);
     // A display name of any length is cut to the banner's room, whole in its tooltip.
     auto* nom_du_vendeur = new EtiquetteElidee(QStringLiteral("Vendeur: ") + vendeur, bloc_vendeur);
-    nom_du_vendeur->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UN_NOM);
+    nom_du_vendeur->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
     m_vendeur = nom_du_vendeur;
     m_vendeur->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500; color: white;"));
     m_vendeur->setAlignment(Qt::AlignRight);

@@ -18,7 +18,7 @@ public:
 
     // What a line that names someone or something asks for: a usual
     // name, with a word or two before it.
-    static constexpr int CARACTERES_D_UN_NOM = 40;
+    static constexpr int CARACTERES_D_UNE_LIGNE_NOMMEE = 40;
     void set_caracteres_voulus(int caracteres);
 
     QSize minimumSizeHint() const override;

@@ -65,8 +65,8 @@ int compter(sqlite3* db)
 // the -wal and -shm: it must see this process's connection still there.
 int lire_et_fermer(const QString& base)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(base).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    sqlite3* db = test_support::ouvrir_comme_un_programme(base);
+    if (!db)
         return 1;
     const int n = compter(db);
     sqlite3_close(db);

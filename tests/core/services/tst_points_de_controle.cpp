@@ -39,6 +39,7 @@
 #include "support/journal_capture.h"
 #include "support/lecteur_court.h"
 #include "support/livres_boutique.h"
+#include "support/sqlite_brut.h"
 #include "support/test_support.h"
 #include "support/vfs_fenetre.h"
 
@@ -411,8 +412,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         // Then a read holds the log while another program, on a connection of
         // no rule, writes past the bound.
         executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
-        sqlite3* ecrivain = nullptr;
-        sqlite3_open_v2(QFile::encodeName(fichier).constData(), &ecrivain, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3* ecrivain = test_support::ouvrir_comme_un_programme(fichier);
         QString rafale = QStringLiteral("PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE lest2 (b BLOB);");
         for (int i = 0; i < 6; ++i)
             rafale += QStringLiteral("INSERT INTO lest2 VALUES (randomblob(1048576));");
@@ -758,6 +758,8 @@ private slots:
         QVERIFY(boutique.vendre(100, QStringLiteral("ESPECES")) > 0);
         QTest::qWait(600);
 
+        // No busy timeout on purpose: the probe counts the BEGIN IMMEDIATE
+        // refused while the rule's writer holds the lock.
         sqlite3* sonde = nullptr;
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(fichier).constData(), &sonde, SQLITE_OPEN_READWRITE, nullptr),
                  SQLITE_OK);
@@ -822,9 +824,8 @@ private slots:
         const QByteArray sels = sels_du_journal(fichier);
 
         // The log past the bound, written by a connection of no rule.
-        sqlite3* lest = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(fichier).constData(), &lest, SQLITE_OPEN_READWRITE, nullptr),
-                 SQLITE_OK);
+        sqlite3* lest = test_support::ouvrir_comme_un_programme(fichier);
+        QVERIFY(lest);
         executer(lest, QStringLiteral("PRAGMA wal_autocheckpoint=0; CREATE TABLE rafale (b BLOB);"));
         for (int i = 0; i < 64; ++i)
             executer(lest, QStringLiteral("INSERT INTO rafale VALUES (randomblob(1048576))"));

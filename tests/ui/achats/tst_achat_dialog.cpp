@@ -260,13 +260,19 @@ private slots:
 
     void panier_data()
     {
-        // Additions "unité:quantité:prix[:oui|non]", then the rows and the total.
+        // Additions "unité:quantité:prix[:oui|non|refus]", then the rows and
+        // the total ("refus": the line's other price is refused).
         QTest::addColumn<QStringList>("ajouts");
         QTest::addColumn<QStringList>("rangees");
         QTest::addColumn<QString>("total");
-        QTest::newRow("même unité fusionnée, premier prix")
-            << QStringList{"Carton:2:1000", "Carton:3:1200"} << QStringList{"Riz|5|Carton|1,000 F|5,000 F"}
+        QTest::newRow("même unité, autre prix refusé")
+            << QStringList{"Carton:2:1000", "Carton:3:1200:refus"} << QStringList{"Riz|2|Carton|1,000 F|2,000 F"}
+            << "2,000";
+        QTest::newRow("même unité, même prix fusionnée")
+            << QStringList{"Carton:2:1000", "Carton:3:1000"} << QStringList{"Riz|5|Carton|1,000 F|5,000 F"}
             << "5,000";
+        QTest::newRow("0 F puis 100 refusé")
+            << QStringList{"Unité:30:0:oui", "Unité:1:100:refus"} << QStringList{"Riz|30|Unité|0 F|0 F"} << "0";
         QTest::newRow("autre unité, autre ligne")
             << QStringList{"Carton:1:1000", "Paquet:2:500"}
             << QStringList{"Riz|1|Carton|1,000 F|1,000 F", "Riz|2|Paquet|500 F|1,000 F"} << "2,000";
@@ -293,7 +299,20 @@ private slots:
         choisir(d, QStringLiteral("Riz"));
         for (const QString& a : ajouts) {
             const QStringList p = a.split(QLatin1Char(':'));
-            if (p.size() > 3) {
+            if (p.size() > 3 && p[3] == QLatin1String("refus")) {
+                Pilote pilote({test_support::fermer});
+                ajouter(d, p[0], p[1].toDouble(), p[2].toDouble());
+                QTRY_VERIFY(pilote.fini());
+                QCOMPARE(pilote.vus,
+                         QStringList{QStringLiteral("Prix différent|Ce produit est déjà dans le panier à %1 le %2 : "
+                                                    "ajoutez-le à ce prix, ou fermez la fenêtre pour recommencer "
+                                                    "l'achat.")
+                                         .arg(p[0] == QLatin1String("Carton") ? QStringLiteral("1,000 F")
+                                                                              : QStringLiteral("0 F"),
+                                              p[0])});
+                QCOMPARE(d.quantite_input->value(), p[1].toDouble());   // what was typed stays
+                QCOMPARE(d.prix_input->value(), p[2].toDouble());
+            } else if (p.size() > 3) {
                 const double quantite_avant = p[1].toDouble();
                 Pilote pilote({p[3] == QLatin1String("oui") ? test_support::oui : test_support::non});
                 ajouter(d, p[0], p[1].toDouble(), p[2].toDouble());

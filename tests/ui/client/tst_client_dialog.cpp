@@ -167,10 +167,13 @@ private slots:
         QCOMPARE(f.email_input->text(), QString());
         f.telephone_input->setText(QStringLiteral("70000000"));
         f.email_input->setText(QStringLiteral("pas-un-mail"));
+        // The cause said in French, what was typed kept for a correction.
         Pilote p({fermer});
         f.btn_enregistrer->click();
         QTRY_VERIFY(p.fini());
-        QCOMPARE(p.vus, QStringList{QStringLiteral("Erreur|Échec de la modification")});
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Format invalide|Adresse e-mail invalide")});
+        QCOMPARE(f.email_input->text(), QStringLiteral("pas-un-mail"));
+        QCOMPARE(f.telephone_input->text(), QStringLiteral("70000000"));
         f.email_input->setText(QStringLiteral("  awa@mail.ml "));
         QSignalSpy modifies(&f, &ClientFormDialog::client_modifie);
         f.btn_enregistrer->click();

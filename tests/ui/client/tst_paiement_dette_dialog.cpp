@@ -3,6 +3,7 @@
 // mode's code, and a recorded payment as stored and announced. Reached from
 // the customer window's pay button.
 #include "core/signals/global_signals.h"
+#include "support/boite_lue.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -121,9 +123,68 @@ private slots:
             QStringList items;
             for (int i = 0; i < d.combo_client->count(); ++i)
                 items << d.combo_client->itemText(i);
-            QCOMPARE(items, solde > 0 ? (QStringList{"Sélectionner un client", "Awa (12,501)", "Moussa (700)"})
-                                      : (QStringList{"Sélectionner un client", "Moussa (700)"}));
+            // Each name isolated: marks it may hold turn nothing after it.
+            QCOMPARE(items, solde > 0 ? (QStringList{"Sélectionner un client", "\u2068Awa\u2069 (12,501)",
+                                                     "\u2068Moussa\u2069 (700)"})
+                                      : (QStringList{"Sélectionner un client", "\u2068Moussa\u2069 (700)"}));
             QCOMPARE(d.combo_client->currentIndex(), solde > 0 ? 1 : 0);
+        }
+    }
+
+    void nom_dans_la_question_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("coupe");
+        QTest::newRow("mark-up") << QStringLiteral("<b>Ets</b> Kone <!--") << false;
+        QTest::newRow("un mot de 500") << QString(500, QLatin1Char('W')) << true;
+    }
+    void nom_dans_la_question()
+    {
+        QFETCH(QString, nom);
+        QFETCH(bool, coupe);
+        const qint64 id = inserer_client(nom, 1000);
+        PaiementDetteClientDialog d(nullptr, id);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.montant_input->setText(QStringLiteral("100"));
+        test_support::BoiteLue lue;
+        Pilote p({[&](QWidget* w) {
+            lue = test_support::lire_boite(w);
+            non(w);
+        }});
+        d.btn_payer->click();
+        QTRY_VERIFY(p.fini());
+        QVERIFY(lue.brute);
+        QVERIFY2(lue.lignes_entieres, qPrintable(lue.dessine.left(200)));
+        QVERIFY(lue.dessine.startsWith(QStringLiteral("Payer 100 de ")));
+        QVERIFY(lue.dessine.endsWith(QStringLiteral(" ?")));
+        QCOMPARE(lue.dessine.contains(nom), !coupe);
+        if (coupe)
+            QVERIFY(lue.dessine.contains(QStringLiteral("WWW…")));
+    }
+
+    // A name stored with a right-to-left override (written before names
+    // were cleaned, or by another program) turns nothing but itself: the
+    // debt after it reads "(300)", its figures rising from left to right as
+    // Qt lays the item out.
+    void nom_qui_se_retourne()
+    {
+        inserer_client(QStringLiteral("\u202EAwa Traoré 👍🏽"), 300);
+        PaiementDetteClientDialog d(nullptr);
+        QCOMPARE(d.combo_client->count(), 2);
+        const QString item = d.combo_client->itemText(1);
+        QTextLayout layout(item, d.combo_client->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QTextLine ligne = layout.lineAt(0);
+        const int ouvre = item.lastIndexOf(QLatin1Char('('));
+        QVERIFY(ouvre > 0);
+        double avant = -1.0;
+        for (int i = ouvre; i < item.size(); ++i) {
+            const double x = ligne.cursorToX(i);
+            QVERIFY2(x > avant, qPrintable(QStringLiteral("%1 à %2").arg(item.at(i)).arg(x)));
+            avant = x;
         }
     }
 
@@ -149,7 +210,7 @@ private slots:
         {
             Pilote p({non});
             d.btn_payer->click();
-            QCOMPARE(p.vus, QStringList{QStringLiteral("Confirmation|Payer 2,000 de Awa ?")});
+            QCOMPARE(p.vus, QStringList{QStringLiteral("Confirmation|Payer 2,000 de \u2068Awa\u2069 ?")});
         }
         // Gone meanwhile: the controller records nothing and its reason shows.
         test_support::executer_sql(QStringLiteral("DELETE FROM \"Clients\""));

@@ -12,6 +12,7 @@
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/periodes.h"
+#include "support/boite_lue.h"
 #include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
@@ -170,7 +171,7 @@ private slots:
         const QString facture = QStringLiteral(
             "Payer 4,000 FCFA sur la facture ?\n\n   • N° Interne: FAC-0042\n%1   • Total: 10,000 FCFA\n"
             "   • Déjà payé: 0 FCFA\n   • Reste après: 6,000 FCFA\n\n💰 Dette totale après: 496,000 FCFA");
-        const QString global = QStringLiteral("Payer 150,000 FCFA à Fournisseur A ?\nDette restante après paiement: 350,000 FCFA");
+        const QString global = QStringLiteral("Payer 150,000 FCFA à \u2068Fournisseur A\u2069 ?\nDette restante après paiement: 350,000 FCFA");
         QTest::newRow("facture F-17, espèces")
             << true << QVariant(QStringLiteral("F-17")) << "tapé, non gardé" << "ESPECES"
             << facture.arg(QStringLiteral("   • N° Fournisseur: F-17\n")) << "Règlement facture F-17" << 9;
@@ -266,7 +267,7 @@ private slots:
         QTest::newRow("zéro") << false << 0.0 << QList<int>{2}
                               << QStringList{"Erreur|Le montant doit être supérieur à 0"};
         QTest::newRow("non") << false << 1000.0 << QList<int>{0}
-                             << QStringList{"Confirmation|Payer 1,000 FCFA à Fournisseur A ?\n"
+                             << QStringList{"Confirmation|Payer 1,000 FCFA à \u2068Fournisseur A\u2069 ?\n"
                                             "Dette restante après paiement: 499,000 FCFA"};
         // Paid elsewhere while the dialog was open: the controller's words.
         QTest::newRow("facture payée entre-temps")
@@ -277,7 +278,7 @@ private slots:
                            "Erreur|Facture déjà payée"};
         QTest::newRow("dette baissée entre-temps")
             << false << 1000.0 << QList<int>{1, 2}
-            << QStringList{"Confirmation|Payer 1,000 FCFA à Fournisseur A ?\nDette restante après paiement: 499,000 FCFA",
+            << QStringList{"Confirmation|Payer 1,000 FCFA à \u2068Fournisseur A\u2069 ?\nDette restante après paiement: 499,000 FCFA",
                            "Erreur|Le montant dépasse la dette (500 FCFA)"};
     }
     // Nothing recorded, nothing announced, the dialog still open with what
@@ -337,6 +338,40 @@ private slots:
     // The list offers the debtors only, by name; a key not in it (nothing
     // owed) chooses nobody; invoice data without a supplier is refused
     // with its reason.
+    // A stored name never decides what the payment's question says: read as
+    // plain text, whole; too long for the box, cut with "…" there, the
+    // question's other line whole.
+    void nom_dans_la_question_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("coupe");
+        QTest::newRow("mark-up") << QStringLiteral("<b>Ets</b> Kone <!--") << false;
+        QTest::newRow("un mot de 500") << QString(500, QLatin1Char('W')) << true;
+    }
+    void nom_dans_la_question()
+    {
+        QFETCH(QString, nom);
+        QFETCH(bool, coupe);
+        const qint64 id = inserer_fournisseur(nom, 1000);
+        PaiementDetteFournisseurDialog d(nullptr, id);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.montant_input->setValue(100);
+        test_support::BoiteLue lue;
+        Pilote p({[&](QWidget* w) {
+            lue = test_support::lire_boite(w);
+            non(w);
+        }});
+        d.btn_payer->click();
+        QTRY_VERIFY(p.fini());
+        QVERIFY(lue.brute);
+        QVERIFY2(lue.lignes_entieres, qPrintable(lue.dessine.left(200)));
+        QVERIFY(lue.dessine.endsWith(QStringLiteral("\nDette restante après paiement: 900 FCFA")));
+        QCOMPARE(lue.dessine.contains(nom), !coupe);
+        if (coupe)
+            QVERIFY(lue.dessine.contains(QStringLiteral("WWW…")));
+    }
+
     void choix_du_fournisseur()
     {
         const qint64 b = inserer_fournisseur(QStringLiteral("Bara"), 1234567.6);
@@ -347,7 +382,8 @@ private slots:
         QStringList items;
         for (int i = 0; i < d.combo_fournisseur->count(); ++i)
             items << d.combo_fournisseur->itemText(i);
-        QCOMPARE(items, (QStringList{"Sélectionner un fournisseur", "Amadou (0 FCFA)", "Bara (1,234,568 FCFA)"}));
+        QCOMPARE(items, (QStringList{"Sélectionner un fournisseur", "\u2068Amadou\u2069 (0 FCFA)",
+                                     "\u2068Bara\u2069 (1,234,568 FCFA)"}));
         QCOMPARE(d.combo_fournisseur->currentIndex(), 2);
         QCOMPARE(d.lbl_dette_montant->text(), QStringLiteral("1,234,568 FCFA"));
         // Whole francs, never above what is owed.

@@ -29,6 +29,7 @@
 #include "ui/views/login_view.h"
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/ventes/panier_panel.h"
 #include "ui/widgets/ventes/produit_card.h"
@@ -48,9 +49,11 @@
 namespace {
 
 // `longueur` characters: words of nine letters and a space, or a single word.
+// The 80 characters with spaces open with mark-up, as a name pasted from a
+// web page may: every window must show it as typed.
 QString nom_long(bool espaces, int longueur = 500)
 {
-    QString nom;
+    QString nom = espaces && longueur == 80 ? QStringLiteral("<b>Ets</b> Kone <!-- ") : QString();
     while (nom.size() < longueur)
         nom += espaces ? QStringLiteral("Fournitur ") : QStringLiteral("Fournitur_");
     return nom.left(longueur);
@@ -223,7 +226,7 @@ private slots:
         QFETCH(bool, espaces);
         const QString nom = nom_long(espaces, longueur);
         const qint64 produit = semer(nom, QStringLiteral("vendeur_%1_%2").arg(longueur).arg(int(espaces)));
-        test_support::Inspecteur inspecteur({.listes = true});
+        test_support::Inspecteur inspecteur({.listes = true, .nom = nom});
         {
             LoginView connexion(std::make_unique<AuthController>(
                 std::make_unique<AuthService>(m_comptes, QString::fromLatin1(MOT_DE_PASSE))));
@@ -252,6 +255,28 @@ private slots:
                                      "fournisseur::FournisseurDialog", "ProduitDetailsDialog", "achats::AchatDialog",
                                      "ParametreDialog", "NotificationDialog"})
             QVERIFY2(inspecteur.vues.contains(QString::fromLatin1(attendue)), attendue);
+    }
+
+    // The sweep's reload of a window that guards its loads, after one of
+    // its lists was shown and hidden (the list's window was the active one
+    // a moment): the F5 reaches the window once it is active again, and the
+    // window's own count sees the reload.
+    void rechargement_apres_une_liste()
+    {
+        DepenseDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitFor([&] { return !d._processing; }, 5000));
+        auto* liste = d.findChild<QComboBox*>();
+        QVERIFY(liste);
+        liste->showPopup();
+        liste->hidePopup();
+        QCoreApplication::processEvents();
+        const int avant = d.nombre_chargements;
+        test_support::Inspecteur inspecteur;
+        test_support::Balayeur balayeur(inspecteur);
+        balayeur.recharger(d);
+        QVERIFY(d.nombre_chargements > avant);
     }
 
     // The product picked at the counter: "Produit sélectionné" is one line

@@ -137,7 +137,7 @@ private slots:
         const QString texte = page.resume_label->text();
         QVERIFY(texte.contains(QStringLiteral("💰 Caisse: 1,500,000 FCFA<br>")));
         QVERIFY(!texte.contains(QStringLiteral("Stocks")));
-        QVERIFY(texte.contains(QStringLiteral("&lt;b&gt;Awa&lt;/b&gt; (4111): 2,000 FCFA (Crédit)")));
+        QVERIFY(texte.contains(QStringLiteral("\u2068&lt;b&gt;Awa&lt;/b&gt;\u2069 (4111): 2,000 FCFA (Crédit)")));
         QVERIFY(texte.contains(QStringLiteral("01/01/2026")));
     }
 

@@ -28,11 +28,12 @@ namespace {
 const QString MDP_ADMIN = QStringLiteral("kelp7304");
 
 // Fills the add dialog and presses "Enregistrer".
-test_support::PiloteModal::Etape remplir_ajout(const QString& login, const QString& role)
+test_support::PiloteModal::Etape remplir_ajout(const QString& login, const QString& role,
+                                               const QString& nom = QStringLiteral("Awa Koné"))
 {
     return [=](QWidget* w) {
         w->findChild<QLineEdit*>(QStringLiteral("login_edit"))->setText(login);
-        w->findChild<QLineEdit*>(QStringLiteral("nom_edit"))->setText(QStringLiteral("Awa Koné"));
+        w->findChild<QLineEdit*>(QStringLiteral("nom_edit"))->setText(nom);
         w->findChild<QLineEdit*>(QStringLiteral("password_edit"))->setText(QStringLiteral("MotDePasse1"));
         w->findChild<QLineEdit*>(QStringLiteral("confirm_edit"))->setText(QStringLiteral("MotDePasse1"));
         auto* roles = w->findChild<QComboBox*>(QStringLiteral("role_combo"));
@@ -130,10 +131,21 @@ private slots:
         QCOMPARE(page.info_label->text(), QStringLiteral("📊 Résultat: 1 utilisateurs trouvés"));
     }
 
+    // A login is read as every form's text: one that looks like a stored
+    // one (spaces around it, an invisible space in it) is that one.
+    void login_deja_utilise_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::newRow("le même") << "admin";
+        QTest::newRow("entre espaces") << " admin ";
+        QTest::newRow("espace invisible") << "admin\u200B";
+    }
     void login_deja_utilise()
     {
+        QFETCH(QString, login);
         UtilisateurWidget page(m_admin.get());
-        test_support::PiloteModal pilote({remplir_ajout(QStringLiteral("admin"), QStringLiteral("comptable")),
+        const auto avant = page.controller->get_all().size();
+        test_support::PiloteModal pilote({remplir_ajout(login, QStringLiteral("comptable")),
                                           test_support::ok, [](QWidget* w) {
                                               // The dialog stays open with what was typed: closed by hand.
                                               test_support::ok(w);
@@ -146,6 +158,29 @@ private slots:
         QTRY_VERIFY(pilote.fini());
         QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|Login déjà utilisé"));
         QCOMPARE(pilote.vus.value(2), QStringLiteral("Erreur|Erreur lors de l'ajout"));
+        QCOMPARE(page.controller->get_all().size(), avant);
+    }
+
+    // The login and the name stored as read, cleaned; the e-mail the login
+    // file wants follows the login as stored.
+    void login_et_nom_nettoyes()
+    {
+        UtilisateurWidget page(m_admin.get());
+        test_support::PiloteModal pilote({remplir_ajout(QStringLiteral("  mariam\t"), QStringLiteral("vendeur"),
+                                                        QStringLiteral("  \u202EAwa\x01\tTraoré  ")),
+                                          test_support::ok});
+        QTest::mouseClick(page.btn_add, Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur mariam ajouté"));
+        const std::optional<QVariantMap> compte = page.controller->get_by_login(QStringLiteral("mariam"));
+        QVERIFY(compte);
+        QCOMPARE(compte->value(QStringLiteral("nom")).toString(), QStringLiteral("Awa Traoré"));
+        const QString email = m_admin->session_manager().session_scope([](Session& s) {
+            QSqlQuery q = s.exec(QStringLiteral("SELECT email FROM utilisateurs WHERE login = 'mariam'"));
+            return q.next() ? q.value(0).toString() : QString();
+        });
+        QCOMPARE(email, QStringLiteral("mariam@pelvorpos.local"));
+        QVERIFY(page.controller->supprimer(QStringLiteral("mariam")));   // the accounts as the next rows expect
     }
 
     // A role outside the table is shown and kept when the account is edited.

@@ -29,6 +29,12 @@ const Mapper<Client>& Client::mapper()
     return m;
 }
 
+bool Client::email_accepte(const QString& email)
+{
+    const qsizetype arobase = email.indexOf(QLatin1Char('@'));
+    return email.isEmpty() || (arobase >= 0 && email.indexOf(QLatin1Char('.'), arobase + 1) > arobase);
+}
+
 QString Client::dette_formatte() const
 {
     return grouped_comma(solde_dette) + QStringLiteral(" FCFA");

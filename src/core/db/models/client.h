@@ -26,6 +26,9 @@ struct Client {
     static const Mapper<Client>& mapper();
 
     bool a_une_dette() const { return solde_dette > 0; }
+    // What the table's "email_format" rule takes: empty (stored as null), or
+    // a text with "@" followed later by ".".
+    static bool email_accepte(const QString& email);
     // The debt as "1,234,567 FCFA" (comma groups, half to even).
     QString dette_formatte() const;
     QString texte() const;

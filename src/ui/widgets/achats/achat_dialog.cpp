@@ -11,6 +11,7 @@
 #include "ui/widgets/achats/fournisseur_dialog.h"
 #include "ui/widgets/achats/historique_achat_widget.h"
 #include "ui/widgets/achats/paiement_dialog.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/inputs/input_support.h"
@@ -168,7 +169,7 @@ void AchatDialog::_on_refresh_historique()
 void AchatDialog::closeEvent(QCloseEvent* event)
 {
     if (!produits_ajoutes.empty() && tabs->currentIndex() == 0) {
-        const auto r = QMessageBox::question(this, QStringLiteral("Confirmation"),
+        const auto r = boite::question(this, QStringLiteral("Confirmation"),
                                              QStringLiteral("Quitter sans valider ?"),
                                              QMessageBox::Yes | QMessageBox::No);
         if (r == QMessageBox::Yes)
@@ -225,7 +226,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     lib_f->setStyleSheet(style_libelle);
     lib_f->setMinimumWidth(90);
     // A supplier's name of any length: the box and its open list stay within the window.
-    combo_fournisseur = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM, groupe_f);
+    combo_fournisseur = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, groupe_f);
     combo_fournisseur->setMinimumHeight(38);
     combo_fournisseur->setMinimumWidth(200);
     combo_fournisseur->setEditable(false);
@@ -304,7 +305,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     ll->setSpacing(8);
     // Between its 120 and 150 px, a long name cut with "…".
     auto* nom_du_produit = new EtiquetteElidee(QStringLiteral("-"), ligne);
-    nom_du_produit->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UN_NOM);
+    nom_du_produit->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
     label_nom_produit = nom_du_produit;
     label_nom_produit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_nom_produit->setStyleSheet(
@@ -388,7 +389,7 @@ void AchatDialog::charger_fournisseurs()
         // for the walk-in supplier.
         if (combo_fournisseur->count() == 0)
             combo_fournisseur->addItem(QStringLiteral("Ordinaire"), QVariant());
-        QMessageBox::warning(this, QStringLiteral("Erreur"),
+        boite::warning(this, QStringLiteral("Erreur"),
                              traduire_erreur_db(e, QStringLiteral("la liste des fournisseurs n'a pas été chargée"),
                                                 QStringLiteral("AchatDialog::charger_fournisseurs")));
     }
@@ -523,10 +524,10 @@ void AchatDialog::rechercher_produit_manuel()
             return;
         }
         effacer_produit();
-        QMessageBox::warning(this, QStringLiteral("Non trouvé"),
+        boite::warning(this, QStringLiteral("Non trouvé"),
                              QStringLiteral("Aucun produit pour '") + terme + QLatin1Char('\''));
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
     }
 }
 
@@ -633,7 +634,7 @@ void AchatDialog::ajouter_produit_panier()
     if (!inputs::champs_lisibles(this, {quantite_input, prix_input}))
         return;
     if (!produit_courant_id || *produit_courant_id == 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez d'abord sélectionner un produit"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez d'abord sélectionner un produit"));
         return;
     }
     try {
@@ -641,20 +642,29 @@ void AchatDialog::ajouter_produit_panier()
         const double prix = prix_input->value();
         const QString unite = combo_unite->currentText();
         if (quantite <= 0) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("La quantité doit être supérieure à 0"));
+            boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("La quantité doit être supérieure à 0"));
+            return;
+        }
+        auto existante = std::find_if(produits_ajoutes.begin(), produits_ajoutes.end(), [&](const LignePanierAchat& l) {
+            return l.produit_id == *produit_courant_id && l.unite == unite;
+        });
+        // The cart cannot change a line: merged at its first price, the
+        // quantity added would be booked at a price nobody typed for it.
+        if (existante != produits_ajoutes.end() && existante->prix_unitaire != prix) {
+            boite::warning(this, QStringLiteral("Prix différent"),
+                                 QStringLiteral("Ce produit est déjà dans le panier à %1 F le %2 : ajoutez-le à ce prix,"
+                                                " ou fermez la fenêtre pour recommencer l'achat.")
+                                     .arg(prix_unitaire_texte(existante->prix_unitaire), unite));
             return;
         }
         if (prix <= 0) {
-            const auto r = QMessageBox::question(
+            const auto r = boite::question(
                 this, QStringLiteral("Prix à 0"),
                 QStringLiteral("Le prix unitaire est à 0. Voulez-vous vraiment ajouter ce produit ?"),
                 QMessageBox::Yes | QMessageBox::No);
             if (r != QMessageBox::Yes)
                 return;
         }
-        auto existante = std::find_if(produits_ajoutes.begin(), produits_ajoutes.end(), [&](const LignePanierAchat& l) {
-            return l.produit_id == *produit_courant_id && l.unite == unite;
-        });
         if (existante != produits_ajoutes.end()) {
             const double cumul = existante->quantite + quantite;
             const auto montant = achat_calcul::montant_ligne(cumul, existante->prix_unitaire);
@@ -677,7 +687,7 @@ void AchatDialog::ajouter_produit_panier()
         calculer_montant_total();
         btn_valider->setEnabled(!produits_ajoutes.empty());
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("le produit n'a pas été ajouté"),
                                                  QStringLiteral("AchatDialog::ajouter_produit")));
     }
@@ -742,12 +752,12 @@ void AchatDialog::_finaliser_achat(const QString& mode_paiement, const QString& 
             controller->ajouter_produit_achat(l.produit_id, l.quantite, l.unite, l.prix_unitaire);
         id_achat = controller->valider_achat_dialogue(fournisseur_id, mode_paiement, montant_paye, numero_facture);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("❌ ") + traduire_erreur_db(e, {}, QStringLiteral("Validation achat")));
         return;
     }
     if (!id_achat || *id_achat == 0) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de la validation"));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de la validation"));
         return;
     }
     // The amounts as stored: the text never tells of a debt recorded nowhere.
@@ -768,7 +778,7 @@ void AchatDialog::_finaliser_achat(const QString& mode_paiement, const QString& 
     }
     if (numero_facture)
         lignes << QStringLiteral("🧾 Facture fournisseur: ") + *numero_facture;
-    QMessageBox::information(this, QStringLiteral("Succès"), lignes.join(QLatin1Char('\n')));
+    boite::information(this, QStringLiteral("Succès"), lignes.join(QLatin1Char('\n')));
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/db/erreurs_db.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ void FournisseurDialog::valider_et_sauvegarder()
     if (nom->text().trimmed().isEmpty())
         erreurs << QStringLiteral("Le nom du fournisseur est obligatoire");
     if (!erreurs.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur de validation"), erreurs.join(QLatin1Char('\n')));
+        boite::warning(this, QStringLiteral("Erreur de validation"), erreurs.join(QLatin1Char('\n')));
         return;
     }
     const QVariantMap donnees{
@@ -108,15 +109,15 @@ void FournisseurDialog::valider_et_sauvegarder()
                        : std::nullopt;
     } catch (const std::exception& e) {
         // The French sentence of the one translation; the driver's text is logged.
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Erreur lors de l'ajout: ") + traduire_erreur_db(e));
         return;
     }
     if (!id) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur lors de l'ajout du fournisseur"));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur lors de l'ajout du fournisseur"));
         return;
     }
-    QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("Fournisseur ajouté avec succès !"));
+    boite::information(this, QStringLiteral("Succès"), QStringLiteral("Fournisseur ajouté avec succès !"));
     emit fournisseur_ajoute(donnees);
     accept();
 }

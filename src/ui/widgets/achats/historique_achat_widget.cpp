@@ -1,5 +1,6 @@
 #include "ui/widgets/achats/historique_achat_widget.h"
 #include "core/db/erreurs_db.h"
+#include "ui/widgets/boite_texte.h"
 
 #include "core/db/base.h"
 #include "core/db/models/formats.h"
@@ -393,7 +394,7 @@ void HistoriqueAchatWidget::voir_details(const AchatHistorique& achat)
         box.setTextFormat(Qt::RichText);
         box.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("le détail de l'achat n'a pas été lu"),
                                                  QStringLiteral("HistoriqueAchatWidget::voir_details")));
     }
@@ -401,7 +402,7 @@ void HistoriqueAchatWidget::voir_details(const AchatHistorique& achat)
 
 void HistoriqueAchatWidget::imprimer_facture(const AchatHistorique& achat)
 {
-    QMessageBox::information(this, QStringLiteral("Impression"),
+    boite::information(this, QStringLiteral("Impression"),
                              QStringLiteral("Impression de la facture #") + QString::number(achat.ID_Facture)
                                  + QStringLiteral("...\n(Fonctionnalité à venir)"));
 }

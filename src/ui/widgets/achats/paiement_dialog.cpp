@@ -4,6 +4,7 @@
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
@@ -227,7 +228,7 @@ void PaiementDialog::confirmer()
         const double acompte = acompte_input->value();
         const double reste = total - acompte;
         if (acompte <= 0) {
-            const auto reponse = QMessageBox::question(
+            const auto reponse = boite::question(
                 this, QStringLiteral("Acompte à 0"),
                 QStringLiteral("L'acompte est à 0. Voulez-vous plutôt un crédit pur ?"),
                 QMessageBox::Yes | QMessageBox::No);

@@ -3,9 +3,10 @@
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "ui/theme/colors.h"
+#include "ui/widgets/boite_texte.h"
+#include "ui/widgets/buttons/bouton_au_tab.h"
 #include "ui/widgets/caisse/cloture_caisse_dialog.h"
 #include "ui/widgets/caisse/operation_caisse_dialog.h"
-#include "ui/widgets/buttons/bouton_au_tab.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -339,14 +340,14 @@ void CaisseWidget::valider_operation_depuis_dialog(const QVariantMap& data)
         else
             r = controller->sortie_caisse(montant_op, motif, mode);
         if (r.succes) {
-            QMessageBox::information(this, QStringLiteral("Succès"), r.message);
+            boite::information(this, QStringLiteral("Succès"), r.message);
             charger_donnees();
             emit caisse_modifiee();
         } else {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), r.message);
+            boite::critical(this, QStringLiteral("Erreur"), r.message);
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("l'opération de caisse n'a pas été enregistrée"),
                                                  QStringLiteral("CaisseWidget::valider_operation_depuis_dialog")));
     }
@@ -367,7 +368,7 @@ void CaisseWidget::ouvrir_dialog_cloture()
     // drawer against 0 FCFA.
     if (!solde_theorique) {
         montrer_lecture_solde(sub_solde, false);
-        QMessageBox::warning(this, QStringLiteral("Clôture impossible"),
+        boite::warning(this, QStringLiteral("Clôture impossible"),
                              QStringLiteral("Le solde de la caisse n'a pas pu être lu : la clôture n'est pas possible "
                                             "pour l'instant. Réessayez dans un moment."));
         return;
@@ -387,5 +388,5 @@ void CaisseWidget::after_cloture()
 {
     charger_donnees();
     emit caisse_modifiee();
-    QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("Caisse clôturée avec succès !"));
+    boite::information(this, QStringLiteral("Succès"), QStringLiteral("Caisse clôturée avec succès !"));
 }

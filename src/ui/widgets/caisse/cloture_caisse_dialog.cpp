@@ -1,5 +1,6 @@
 #include "ui/widgets/caisse/cloture_caisse_dialog.h"
 #include "ui/widgets/barre_titre.h"
+#include "ui/widgets/boite_texte.h"
 
 #include "core/db/config.h"
 #include "core/db/models/formats.h"
@@ -217,7 +218,7 @@ void ClotureCaisseDialog::valider_cloture()
         return;
     const double ecart = solde_reel_input->value() - solde_theorique;
     if (ecart != 0) {
-        const auto reponse = QMessageBox::question(
+        const auto reponse = boite::question(
             this, QStringLiteral("Écart détecté"),
             QStringLiteral("Un écart de ") + montant(ecart)
                 + QStringLiteral(" FCFA a été détecté.\nVoulez-vous quand même clôturer ?"),
@@ -228,7 +229,7 @@ void ClotureCaisseDialog::valider_cloture()
     if (enregistreur) {
         const ResultatCaisse r = enregistreur(donnees());
         if (!r.succes) {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), r.message);
+            boite::critical(this, QStringLiteral("Erreur"), r.message);
             return;
         }
     }
@@ -272,11 +273,11 @@ void ClotureCaisseDialog::imprimer_cloture()
         if (!ouvreur()(chemin))
             throw std::runtime_error(
                 QStringLiteral("Le rapport a été enregistré dans « %1 » mais n'a pas pu être ouvert.").arg(chemin).toStdString());
-        QMessageBox::information(this, QStringLiteral("PDF généré"),
+        boite::information(this, QStringLiteral("PDF généré"),
                                  QStringLiteral("✅ Rapport de clôture généré avec succès !\n\n📁 Dossier: ") + dossier
                                      + QStringLiteral("\n📄 Fichier: ") + QFileInfo(chemin).fileName());
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
     }
 }
 

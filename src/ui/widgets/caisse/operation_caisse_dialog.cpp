@@ -1,5 +1,6 @@
 #include "ui/widgets/caisse/operation_caisse_dialog.h"
 #include "ui/widgets/barre_titre.h"
+#include "ui/widgets/boite_texte.h"
 
 #include "core/config/paiement_config.h"
 #include "ui/theme/colors.h"
@@ -147,12 +148,12 @@ void OperationCaisseDialog::valider()
         return;
     const double montant = montant_input->value();
     if (montant <= 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le montant doit être > 0"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le montant doit être > 0"));
         return;
     }
     const QString motif = motif_input->toPlainText().trimmed();
     if (motif.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le motif est obligatoire"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le motif est obligatoire"));
         return;
     }
     QVariantMap data;

@@ -1,5 +1,6 @@
 #include "ui/widgets/client/client_dialog.h"
 #include "core/db/erreurs_db.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
@@ -354,7 +355,7 @@ void ClientDialog::load_clients()
         refresh_table();
         update_stats();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("la liste des clients n'a pas été chargée"),
                                                  QStringLiteral("ClientDialog::load_clients")));
     }
@@ -460,7 +461,7 @@ void ClientDialog::view_client_simple(const Client& client)
 {
     if (!gestion_permise())
         return;
-    QMessageBox::information(this, QStringLiteral("Détails client"), texte_details(client), QMessageBox::Ok);
+    boite::information(this, QStringLiteral("Détails client"), texte_details(client), QMessageBox::Ok);
 }
 
 void ClientDialog::ajouter_client()
@@ -512,7 +513,7 @@ void ClientDialog::supprimer_client(const Client& client)
         ? QStringLiteral("⚠️ ATTENTION ! Dette de ") + grouped_comma(client.solde_dette) +
               QStringLiteral(" FCFA\n\nSupprimer '") + client.Nom + QStringLiteral("' ?")
         : QStringLiteral("Supprimer le client '") + client.Nom + QStringLiteral("' ?");
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"), question, QMessageBox::Yes | QMessageBox::No) !=
+    if (boite::question(this, QStringLiteral("Confirmation"), question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
     _deleting = true;
@@ -525,7 +526,7 @@ void ClientDialog::supprimer_client(const Client& client)
         supprime = controller->supprimer_client(client.ID_Client);
     } catch (const std::exception& e) {
         disconnect(ecoute);
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("le client n'a pas été supprimé"),
                                                  QStringLiteral("ClientDialog::supprimer_client")));
         _deleting = false;
@@ -536,7 +537,7 @@ void ClientDialog::supprimer_client(const Client& client)
         load_clients();
         show_success_message(QStringLiteral("✅ Client supprimé"));
     } else if (!raison.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), raison);
+        boite::warning(this, QStringLiteral("Erreur"), raison);
     }
     _deleting = false;
 }
@@ -565,6 +566,7 @@ void ClientDialog::show_success_message(const QString& message)
     QMessageBox box(this);
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(QStringLiteral("Succès"));
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QPushButton { background-color: %2; color: white; border: none; border-radius: 8px;"

@@ -1,5 +1,7 @@
 #include "ui/widgets/client/client_form_dialog.h"
 
+#include "core/utils/texte_saisi.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
 #include "ui/theme/icone.h"
@@ -215,10 +217,10 @@ void ClientFormDialog::set_client_data()
 QVariantMap ClientFormDialog::get_client_data() const
 {
     return {
-        {QStringLiteral("Nom"), nom_input->text().trimmed()},
-        {QStringLiteral("Telephone"), telephone_input->text().trimmed()},
-        {QStringLiteral("Email"), email_input->text().trimmed()},
-        {QStringLiteral("Adresse"), adresse_input->toPlainText().trimmed()},
+        {QStringLiteral("Nom"), lire_texte(nom_input->text())},
+        {QStringLiteral("Telephone"), lire_texte(telephone_input->text())},
+        {QStringLiteral("Email"), lire_texte(email_input->text())},
+        {QStringLiteral("Adresse"), lire_texte_long(adresse_input->toPlainText())},
     };
 }
 
@@ -227,6 +229,11 @@ bool ClientFormDialog::validate()
     const QVariantMap data = get_client_data();
     if (data.value(QStringLiteral("Nom")).toString().isEmpty()) {
         show_error(QStringLiteral("Champ requis"), QStringLiteral("Le nom du client est obligatoire"));
+        return false;
+    }
+    // Said before the database's own rule refuses it, the values kept.
+    if (!Client::email_accepte(data.value(QStringLiteral("Email")).toString())) {
+        show_error(QStringLiteral("Format invalide"), QStringLiteral("Adresse e-mail invalide"));
         return false;
     }
     QString tel = data.value(QStringLiteral("Telephone")).toString();
@@ -249,6 +256,7 @@ void ClientFormDialog::show_error(const QString& title, const QString& message)
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QMessageBox QLabel { color: %2; font-size: 13px; padding: 15px; }"
@@ -269,7 +277,7 @@ void ClientFormDialog::accept()
             emit client_modifie(data);
             QDialog::accept();
         } else {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de la modification"));
+            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de la modification"));
         }
         return;
     }
@@ -277,7 +285,7 @@ void ClientFormDialog::accept()
         emit client_ajoute(data);
         QDialog::accept();
     } else {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de l'ajout"));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de l'ajout"));
     }
 }
 

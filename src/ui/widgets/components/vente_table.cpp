@@ -743,6 +743,7 @@ void VenteDetailsDialog::annoncer(const SortieFacture& sortie, const QString& su
     auto* box = sortie.ok
         ? new QMessageBox(QMessageBox::Information, QStringLiteral("Succès"), succes, QMessageBox::Ok, this)
         : new QMessageBox(QMessageBox::Warning, QStringLiteral("Erreur"), sortie.message, QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_message = box;
     box->open();

@@ -7,17 +7,18 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/views/main_window_acces.h"
+#include "ui/widgets/apres_les_tours.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/comptabilite/balance_widget.h"
 #include "ui/widgets/comptabilite/bilan_widget.h"
 #include "ui/widgets/comptabilite/compte_resultat_widget.h"
 #include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
-#include "ui/widgets/apres_les_tours.h"
-#include "ui/widgets/onglets_memorises.h"
 #include "ui/widgets/comptabilite/page_comptable.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/glisseur_fenetre.h"
+#include "ui/widgets/onglets_memorises.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -606,7 +607,7 @@ void actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages, const st
             page->refresh();
         } catch (const std::exception& e) {
             echec = true;
-            QMessageBox::critical(parent, QStringLiteral("Erreur"),
+            boite::critical(parent, QStringLiteral("Erreur"),
                                   traduire_erreur_db(e, QStringLiteral("la page n'a pas été actualisée"), kContexte));
         }
         QObject::disconnect(c);

@@ -83,6 +83,8 @@ void CompteResultatWidget::_setup_ui()
     barre->addWidget(compta_ui::libelle_filtre(QStringLiteral("Au:"), this));
     date_fin = new DateInput(this);
     barre->addWidget(date_fin);
+    avis_periode = compta_ui::avis_periode(this);
+    barre->addWidget(avis_periode);
     barre->addStretch();
     btn_refresh = new RefreshIconButton(this, 24, QStringLiteral("Rafraîchir"));
     barre->addWidget(btn_refresh);
@@ -113,6 +115,12 @@ PageComptable::Lecture CompteResultatWidget::preparer_lecture()
 {
     const QDate debut = date_debut->get_date();
     const QDate fin = date_fin->get_date();
+    if (compta_ui::periode_inversee(avis_periode, debut, fin)) {
+        produits_table->setRowCount(0);
+        charges_table->setRowCount(0);
+        resultat_label->clear();
+        return {};
+    }
     return compta_ui::lire_livres(
         comptabilite::copie_des_livres(service->integration),
         [debut, fin](const comptabilite::Livres& livres) { return comptabilite::lire_compte_resultat(livres, debut, fin); },

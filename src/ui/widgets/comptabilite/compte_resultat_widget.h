@@ -39,6 +39,7 @@ public:
     QTableWidget* produits_table = nullptr;
     QTableWidget* charges_table = nullptr;
     QLabel* resultat_label = nullptr;
+    QLabel* avis_periode = nullptr;   // the period's start after its end
     // Tests answer the save dialog here; unset, the dialog asks.
     compta_ui::ChoixFichier choisir_fichier;
     QPointer<LanceurExport> lanceur;

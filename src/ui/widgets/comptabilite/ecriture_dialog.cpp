@@ -3,6 +3,8 @@
 #include "comptabilite_pelvor/modeles/ecriture.h"
 #include "comptabilite_pelvor/utils/textes.h"
 #include "core/controllers/comptabilite_controller.h"
+#include "core/utils/texte_saisi.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/buttons/primary_button.h"
@@ -41,7 +43,7 @@ EcritureDialog::EcritureDialog(ComptabiliteController* controleur, QWidget* pare
     _add_ligne();
     // Its refusals, its own checks and the books' reasons alike, are shown here.
     connect(controller, &ComptabiliteController::error_occurred, this,
-            [this](const QString& message) { QMessageBox::warning(this, QStringLiteral("Erreur"), message); });
+            [this](const QString& message) { boite::warning(this, QStringLiteral("Erreur"), message); });
 }
 
 void EcritureDialog::_setup_ui()
@@ -121,14 +123,14 @@ void EcritureDialog::_validate()
     std::vector<LigneFormulaireEcriture> lignes;
     // Nothing is sent on a refusal: the user corrects the cell and tries again.
     const auto refuser = [this](int row, int colonne, const QString& raison) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"),
+        boite::warning(this, QStringLiteral("Erreur"),
                              QStringLiteral("Ligne %1, colonne « %2 » : %3")
                                  .arg(row + 1)
                                  .arg(QString::fromUtf8(COLONNES[colonne]), raison));
     };
     for (int row = 0; row < table->rowCount(); ++row) {
-        const QString compte = texte_cellule(table, row, 0);
-        const QString libelle = texte_cellule(table, row, 1);
+        const QString compte = lire_texte(texte_cellule(table, row, 0));
+        const QString libelle = lire_texte(texte_cellule(table, row, 1));
         if (const auto refus = comptabilite_pelvor::refus_texte_saisi(
                 QStringLiteral("Le libellé"), libelle, comptabilite_pelvor::modeles::LONGUEUR_LIBELLE)) {
             refuser(row, 1, *refus);
@@ -147,18 +149,18 @@ void EcritureDialog::_validate()
             lignes.push_back({compte, montants[0], montants[1], libelle});
     }
     if (lignes.size() < 2) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Minimum 2 lignes"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Minimum 2 lignes"));
         return;
     }
     FormulaireEcriture data;
     data.date = date_edit->date();
-    data.libelle = libelle_edit->text();
+    data.libelle = lire_texte(libelle_edit->text());
     data.journal = journal_combo->currentData().toString();
     if (!piece_edit->text().isEmpty())
         data.piece = piece_edit->text();
     data.lignes = std::move(lignes);
     if (!controller->enregistrer_ecriture(data))
         return;
-    QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("Écriture enregistrée"));
+    boite::information(this, QStringLiteral("Succès"), QStringLiteral("Écriture enregistrée"));
     accept();
 }

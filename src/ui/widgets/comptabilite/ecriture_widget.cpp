@@ -44,6 +44,7 @@ void EcritureWidget::_setup_ui()
     const auto filtres = compta_ui::barre_periode_journal(this, layout, [this] { refresh(); });
     date_debut = filtres.date_debut;
     date_fin = filtres.date_fin;
+    avis_periode = filtres.avis_periode;
     journal_combo = filtres.journal_combo;
     btn_refresh = filtres.btn_refresh;
     btn_add = new AddIconButton(this, 24, QStringLiteral("Nouvelle écriture"));
@@ -61,6 +62,10 @@ PageComptable::Lecture EcritureWidget::preparer_lecture()
 {
     const QDate debut = date_debut->get_date();
     const QDate fin = date_fin->get_date();
+    if (compta_ui::periode_inversee(avis_periode, debut, fin)) {
+        afficher({});
+        return {};
+    }
     const std::optional<QString> journal = compta_ui::journal_filtre(journal_combo);
     return compta_ui::lire_livres(
         comptabilite::copie_des_livres(ComptabiliteIntegration::instance()),

@@ -33,6 +33,7 @@ public:
 
     DateInput* date_debut = nullptr;
     DateInput* date_fin = nullptr;
+    QLabel* avis_periode = nullptr;   // the period's start after its end
     QComboBox* journal_combo = nullptr;
     RefreshIconButton* btn_refresh = nullptr;
     AddIconButton* btn_add = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/widgets/comptabilite/exercice_dialog.h"
 
 #include "core/controllers/exercice_controller.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/buttons/primary_button.h"
@@ -77,14 +78,14 @@ void ExerciceDialog::_creer()
 {
     const QString code = code_edit->text();
     if (code.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Code requis"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Code requis"));
         return;
     }
     if (!controller)
         return;
     const ResultatOperation r = controller->nouveau_exercice(code, date_debut->date(), date_fin->date());
     if (!r.succes) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), r.message);
+        boite::warning(this, QStringLiteral("Erreur"), r.message);
         return;
     }
     refresh();
@@ -95,14 +96,14 @@ void ExerciceDialog::_cloturer()
 {
     QListWidgetItem* item = list_widget->currentRow() < 0 ? nullptr : list_widget->currentItem();
     if (!item) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Sélectionnez un exercice"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Sélectionnez un exercice"));
         return;
     }
     if (!controller)
         return;
     const QString code = item->data(Qt::UserRole).toString();
     // Nothing reopens a year: the safe answer is the default.
-    const auto reponse = QMessageBox::question(
+    const auto reponse = boite::question(
         this, QStringLiteral("Confirmation"),
         QStringLiteral("Clôturer l'exercice %1 ? Aucune écriture datée de cet exercice ne sera plus acceptée.").arg(code),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -110,7 +111,7 @@ void ExerciceDialog::_cloturer()
         return;
     const ResultatOperation r = controller->cloturer_exercice(code);
     if (!r.succes) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), r.message);
+        boite::warning(this, QStringLiteral("Erreur"), r.message);
         return;
     }
     refresh();

@@ -2,6 +2,7 @@
 
 #include "comptabilite_pelvor/utils/erreurs.h"
 #include "core/db/erreurs_db.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/primary_button.h"
 
@@ -164,7 +165,7 @@ void ExportDialog::_exporter()
     if (type_choisi() == Document::GrandLivre) {
         compte = compte_input->text().trimmed();
         if (compte.isEmpty()) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez saisir un compte"));
+            boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez saisir un compte"));
             return;
         }
     }
@@ -176,7 +177,7 @@ void ExportDialog::_exporter()
     try {
         job = travail(fichier, compte);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("le fichier n'a pas été écrit"), kContexte));
         return;
     }
@@ -194,10 +195,10 @@ void ExportDialog::_termine(const docs::Resultat& resultat)
     lanceur = nullptr;
     btn_exporter->setEnabled(true);
     if (resultat.ok) {
-        QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("Export réussi vers ") + resultat.chemin);
+        boite::information(this, QStringLiteral("Succès"), QStringLiteral("Export réussi vers ") + resultat.chemin);
         accept();
     } else if (!annule) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), resultat.message);
+        boite::critical(this, QStringLiteral("Erreur"), resultat.message);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/db/models/formats.h"
 #include "core/services/logger_service.h"
 #include "ui/theme/colors.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/modele_lignes.h"
 #include "ui/widgets/inputs/date_input.h"
@@ -446,10 +447,10 @@ void GrandLivreWidget::_exporter()
     if (!verifier_export())
         return;
     if (!current_compte || current_compte->isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Attention"), QStringLiteral("Aucun compte sélectionné"));
+        boite::warning(this, QStringLiteral("Attention"), QStringLiteral("Aucun compte sélectionné"));
         return;
     }
-    QMessageBox::information(this, QStringLiteral("Export"), QStringLiteral("📎 Export Excel/PDF - Fonctionnalité à venir"));
+    boite::information(this, QStringLiteral("Export"), QStringLiteral("📎 Export Excel/PDF - Fonctionnalité à venir"));
 }
 
 void GrandLivreWidget::_refresh_with_animation()

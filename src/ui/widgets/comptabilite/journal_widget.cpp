@@ -62,6 +62,21 @@ QLabel* libelle_filtre(const QString& texte, QWidget* parent)
     return label;
 }
 
+QLabel* avis_periode(QWidget* parent)
+{
+    auto* avis = new QLabel(QStringLiteral("La date de début est après la date de fin"), parent);
+    avis->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(QLatin1String(theme::PELVOR_RED)));
+    avis->hide();
+    return avis;
+}
+
+bool periode_inversee(QLabel* avis, const QDate& debut, const QDate& fin)
+{
+    const bool inversee = debut > fin;
+    avis->setVisible(inversee);
+    return inversee;
+}
+
 BarrePeriodeJournal barre_periode_journal(QWidget* page, QVBoxLayout* layout, const std::function<void()>& actualiser)
 {
     QObject* contexte = page;
@@ -78,6 +93,8 @@ BarrePeriodeJournal barre_periode_journal(QWidget* page, QVBoxLayout* layout, co
     b.date_fin->set_date(QDate::currentDate());
     QObject::connect(b.date_fin, &DateInput::dateChanged, contexte, actualiser);
     b.barre->addWidget(b.date_fin);
+    b.avis_periode = avis_periode(page);
+    b.barre->addWidget(b.avis_periode);
     b.barre->addWidget(libelle_filtre(QStringLiteral("Journal:"), page));
     b.journal_combo = new QComboBox(page);
     remplir_filtre_journaux(b.journal_combo);
@@ -142,6 +159,7 @@ void JournalWidget::_setup_ui()
     const auto filtres = compta_ui::barre_periode_journal(this, layout, [this] { refresh(); });
     date_debut = filtres.date_debut;
     date_fin = filtres.date_fin;
+    avis_periode = filtres.avis_periode;
     journal_combo = filtres.journal_combo;
     btn_refresh = filtres.btn_refresh;
     btn_export = new ExportIconButton(this, 24, QStringLiteral("Exporter"));
@@ -160,6 +178,10 @@ PageComptable::Lecture JournalWidget::preparer_lecture()
 {
     const QDate debut = date_debut->get_date();
     const QDate fin = date_fin->get_date();
+    if (compta_ui::periode_inversee(avis_periode, debut, fin)) {
+        afficher({});   // no lines, no totals: nothing stands for such a period
+        return {};
+    }
     const std::optional<QString> journal = journal_choisi();
     return compta_ui::lire_livres(
         comptabilite::copie_des_livres(service->integration),
@@ -221,7 +243,9 @@ void JournalWidget::afficher(Lignes lues)
     compta_ui::liberer_en_fond(std::exchange(lignes, std::move(lues.lignes)));
     total_debit = lues.debit;
     total_credit = lues.credit;
-    modele->remplacer(int(lignes.size()) + 1,
+    // The totals row follows the lines, but for a period that cannot be.
+    const bool periode = avis_periode->isHidden();
+    modele->remplacer(int(lignes.size()) + (periode ? 1 : 0),
                       [this](int ligne, int colonne, int role) { return cellule(ligne, colonne, role); });
     compta_ui::ajuster_colonnes(table, lues.plus_longues);
 }

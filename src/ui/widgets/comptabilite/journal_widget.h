@@ -47,6 +47,7 @@ public:
     std::shared_ptr<comptabilite::ComptabiliteService> service;
     DateInput* date_debut = nullptr;
     DateInput* date_fin = nullptr;
+    QLabel* avis_periode = nullptr;
     QComboBox* journal_combo = nullptr;
     RefreshIconButton* btn_refresh = nullptr;
     ExportIconButton* btn_export = nullptr;
@@ -88,6 +89,11 @@ std::optional<QString> journal_filtre(const QComboBox* combo);
 QString style_entetes_tableau();
 // The grey caption in front of a filter of the accounting tabs.
 QLabel* libelle_filtre(const QString& texte, QWidget* parent = nullptr);
+// Beside a period's dates, hidden: "La date de début est après la date de fin".
+QLabel* avis_periode(QWidget* parent);
+// Whether `debut` is after `fin`; `avis` is shown then, hidden otherwise.
+// Nothing is read for such a period.
+bool periode_inversee(QLabel* avis, const QDate& debut, const QDate& fin);
 
 // The filter bar of the entries and journal tabs: "Du:" (1 January), "Au:"
 // (today), "Journal:", a stretch, then the refresh button, made in the tab
@@ -97,6 +103,7 @@ struct BarrePeriodeJournal {
     QHBoxLayout* barre = nullptr;
     DateInput* date_debut = nullptr;
     DateInput* date_fin = nullptr;
+    QLabel* avis_periode = nullptr;
     QComboBox* journal_combo = nullptr;
     RefreshIconButton* btn_refresh = nullptr;
 };

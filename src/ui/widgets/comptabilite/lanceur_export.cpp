@@ -2,6 +2,7 @@
 
 #include "core/db/erreurs_db.h"
 #include "core/platform/app_data.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QDate>
 #include <QFileDialog>
@@ -152,7 +153,7 @@ LanceurExport* exporter_page(QWidget* page, const ChoixFichier& choisir, const Q
         job = travail(fichier);
     } catch (const std::exception& e) {
         // The books could not be read (not loaded, store refused): say why.
-        QMessageBox::critical(page, QStringLiteral("Erreur"),
+        boite::critical(page, QStringLiteral("Erreur"),
                               echec + QStringLiteral(" : ") +
                                   traduire_erreur_db(e, QStringLiteral("le fichier n'a pas été écrit"), kContexte));
         return nullptr;
@@ -161,9 +162,9 @@ LanceurExport* exporter_page(QWidget* page, const ChoixFichier& choisir, const Q
     QObject::connect(lanceur, &LanceurExport::termine, page, [page, lanceur, echec](const docs::Resultat& r) {
         lanceur->deleteLater();
         if (r.ok)
-            QMessageBox::information(page, QStringLiteral("Export"), QStringLiteral("Exporté vers ") + r.chemin);
+            boite::information(page, QStringLiteral("Export"), QStringLiteral("Exporté vers ") + r.chemin);
         else if (!lanceur->annule())
-            QMessageBox::critical(page, QStringLiteral("Erreur"),
+            boite::critical(page, QStringLiteral("Erreur"),
                                   r.message.isEmpty() ? echec : echec + QStringLiteral(" : ") + r.message);
     });
     lanceur->demarrer();

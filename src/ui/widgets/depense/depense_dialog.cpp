@@ -1,5 +1,6 @@
 #include "ui/widgets/depense/depense_dialog.h"
 #include "core/db/erreurs_db.h"
+#include "ui/widgets/boite_texte.h"
 
 #include "core/config/paiement_config.h"
 #include "core/db/models/formats.h"
@@ -401,7 +402,7 @@ void DepenseDialog::recharger()
         _refresh_table();
         _update_stats();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("la liste des dépenses n'a pas été chargée"),
                                                  QStringLiteral("DepenseDialog::load_depenses")));
     }
@@ -512,7 +513,7 @@ void DepenseDialog::_handle_ajout_depense(const QVariantMap& data)
             QTimer::singleShot(200, this,
                                [this] { _show_success_message(QStringLiteral("✅ Dépense enregistrée avec succès !")); });
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("la dépense n'a pas été enregistrée"),
                                                  QStringLiteral("DepenseDialog::_handle_ajout_depense")));
     }
@@ -538,6 +539,7 @@ void DepenseDialog::_show_success_message(const QString& message)
     QMessageBox box(this);
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(QStringLiteral("Succès"));
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QPushButton { background-color: %2; color: white; border: none; border-radius: 8px;"
@@ -569,7 +571,7 @@ void DepenseDialog::_on_depense_supprimee(qint64)
 
 void DepenseDialog::_on_erreur(const QString& message)
 {
-    QMessageBox::warning(this, QStringLiteral("Erreur"), message);
+    boite::warning(this, QStringLiteral("Erreur"), message);
 }
 
 // ---- window ------------------------------------------------------------------------------

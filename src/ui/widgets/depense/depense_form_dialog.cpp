@@ -252,6 +252,7 @@ void DepenseFormDialog::show_error(const QString& title, const QString& message)
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QMessageBox QLabel { color: %2; font-size: 13px; padding: 15px; }"

@@ -1,4 +1,6 @@
 #include "ui/widgets/dialogs/dashboard_dialog.h"
+
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/utils/stock_texte.h"
@@ -426,7 +428,7 @@ void DashboardDialog::ouvrir_journal_ventes()
 {
     const FabriqueJournal& fabrique = fabrique_journal();
     if (!fabrique) {
-        QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
+        boite::information(this, QStringLiteral("Info"), QStringLiteral("Module bientôt disponible"));
         return;
     }
     try {
@@ -435,7 +437,7 @@ void DashboardDialog::ouvrir_journal_ventes()
             throw std::runtime_error("le journal des ventes n'a pas pu être créé");
         journal->exec();
     } catch (...) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"),
+        boite::warning(this, QStringLiteral("Erreur"),
                              QStringLiteral("Erreur: ") + texte_erreur(std::current_exception()));
     }
 }

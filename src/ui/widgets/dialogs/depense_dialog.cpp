@@ -1,5 +1,7 @@
 #include "ui/widgets/dialogs/depense_dialog.h"
 
+#include "ui/widgets/boite_texte.h"
+
 #include <QComboBox>
 #include <QMessageBox>
 
@@ -24,7 +26,7 @@ void DialogueAjoutDepense::valider()
 {
     const QString categorie = input_categorie->currentText().trimmed();
     if (categorie.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Catégorie requise!"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Catégorie requise!"));
         return;
     }
     enregistrer(categorie, [this](double montant, const QString& c, const QString& texte, const QString& mode) {

@@ -4,12 +4,13 @@
 #include "core/db/erreurs_db.h"
 #include "core/platform/console.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/parametres/boutique_widget.h"
 #include "ui/widgets/parametres/entreprise_widget.h"
 #include "ui/widgets/parametres/facturation_widget.h"
 #include "ui/widgets/parametres/imprimante_widget.h"
-#include "ui/widgets/parametres/mode_widget.h"
 #include "ui/widgets/parametres/installation_widget.h"
+#include "ui/widgets/parametres/mode_widget.h"
 #include "ui/widgets/parametres/page_parametres.h"
 #include "ui/widgets/parametres/plan_comptable_param_widget.h"
 #include "ui/widgets/parametres/produit_widget.h"
@@ -385,7 +386,7 @@ void ParametreDialog::sauvegarder_tout()
             afficher_erreur(QStringLiteral("❌ ") + echecs.join(QLatin1Char('\n')));
             return;
         }
-        QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Paramètres sauvegardés"));
+        boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Paramètres sauvegardés"));
     } catch (const std::exception& e) {
         afficher_erreur(QStringLiteral("❌ ") + texte_exception(e));
     }
@@ -393,7 +394,7 @@ void ParametreDialog::sauvegarder_tout()
 
 void ParametreDialog::afficher_erreur(const QString& message)
 {
-    QMessageBox::critical(this, QStringLiteral("Erreur"), message);
+    boite::critical(this, QStringLiteral("Erreur"), message);
 }
 
 void ParametreDialog::done(int r)

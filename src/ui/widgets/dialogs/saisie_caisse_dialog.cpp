@@ -1,6 +1,7 @@
 #include "ui/widgets/dialogs/saisie_caisse_dialog.h"
 
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
@@ -96,15 +97,15 @@ void DialogueSaisieCaisse::enregistrer(const QString& categorie, const Saisie& s
         return;
     const double montant = input_montant->value();
     if (montant <= 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Montant invalide!"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Montant invalide!"));
         return;
     }
     const ResultatOperation r =
         saisie(montant, categorie, zone_texte->toPlainText().trimmed(), input_mode->currentText());
     if (r.succes) {
-        QMessageBox::information(this, QStringLiteral("Succès"), r.message);
+        boite::information(this, QStringLiteral("Succès"), r.message);
         accept();
     } else {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), r.message);
+        boite::critical(this, QStringLiteral("Erreur"), r.message);
     }
 }

@@ -8,6 +8,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/barre_titre.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/components/lignes_visibles.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
@@ -278,7 +279,7 @@ void DetailsFournisseurDialog::charger_factures()
             Verrou::Lecture);
     } catch (const std::exception& e) {
         // The table and the total keep what they showed.
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("les factures du fournisseur n'ont pas été lues"),
                                                  QStringLiteral("DetailsFournisseurDialog::charger_factures")));
         return;

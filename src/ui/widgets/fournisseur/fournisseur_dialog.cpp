@@ -8,6 +8,7 @@
 #include "core/signals/fournisseur_signals.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/components/fournisseur_table.h"
 #include "ui/widgets/fournisseur/details_fournisseur_dialog.h"
 #include "ui/widgets/fournisseur/fournisseur_form_dialog.h"
@@ -319,7 +320,7 @@ void FournisseurDialog::load_fournisseurs()
         _refresh_table();
         _update_stats();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("la liste des fournisseurs n'a pas été chargée"),
                                                  QStringLiteral("FournisseurDialog::load_fournisseurs")));
     }
@@ -371,7 +372,7 @@ void FournisseurDialog::_filter_fournisseurs(const QString& text)
         const std::vector<Fournisseur> resultat = controller->rechercher_fournisseurs(text);
         _refresh_table(&resultat);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("la recherche n'a pas abouti"),
                                                  QStringLiteral("FournisseurDialog::_filter_fournisseurs")));
     }
@@ -497,12 +498,12 @@ void FournisseurDialog::_supprimer_fournisseur(const Fournisseur& fournisseur_ob
     if (_deleting)
         return;
     if (fournisseur_obj.solde_dette > 0 &&
-        QMessageBox::question(this, QStringLiteral("Dette détectée"),
+        boite::question(this, QStringLiteral("Dette détectée"),
                               QStringLiteral("Ce fournisseur a une dette de ") + grouped_comma(fournisseur_obj.solde_dette) +
                                   QStringLiteral(" FCFA.\nVoulez-vous vraiment le supprimer ?"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"),
+    if (boite::question(this, QStringLiteral("Confirmation"),
                               QStringLiteral("Supprimer le fournisseur '") + fournisseur_obj.Nom_Fournisseur +
                                   QStringLiteral("' ?"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -515,7 +516,7 @@ void FournisseurDialog::_supprimer_fournisseur(const Fournisseur& fournisseur_ob
             _show_success_message(QStringLiteral("✅ Fournisseur supprimé"));
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("le fournisseur n'a pas été supprimé"),
                                                  QStringLiteral("FournisseurDialog::supprimer_fournisseur")));
     }
@@ -559,12 +560,12 @@ void FournisseurDialog::_afficher_factures_impayees_simple(const Fournisseur& fo
             },
             Verrou::Lecture);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Erreur: ") + phrase_pour_exception(e));
         return;
     }
     if (factures.empty()) {
-        QMessageBox::information(this, QStringLiteral("Aucune facture"),
+        boite::information(this, QStringLiteral("Aucune facture"),
                                  QStringLiteral("Aucune facture impayée pour ") + fournisseur.Nom_Fournisseur);
         return;
     }
@@ -577,7 +578,7 @@ void FournisseurDialog::_afficher_factures_impayees_simple(const Fournisseur& fo
 void FournisseurDialog::_on_erreur_signal(const QString& message)
 {
     // Queued: the slot stays non-interactive for the controller that emits.
-    QTimer::singleShot(0, this, [this, message] { QMessageBox::warning(this, QStringLiteral("Erreur"), message); });
+    QTimer::singleShot(0, this, [this, message] { boite::warning(this, QStringLiteral("Erreur"), message); });
 }
 
 void FournisseurDialog::_show_success_message(const QString& message)
@@ -588,6 +589,7 @@ void FournisseurDialog::_show_success_message(const QString& message)
     QMessageBox box(this);
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(QStringLiteral("Succès"));
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QPushButton { background-color: %2; color: white; border: none; border-radius: 6px;"

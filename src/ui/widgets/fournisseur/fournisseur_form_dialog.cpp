@@ -1,8 +1,10 @@
 #include "ui/widgets/fournisseur/fournisseur_form_dialog.h"
 
 #include "core/controllers/fournisseur_controller.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
 #include <QFormLayout>
@@ -211,11 +213,11 @@ void FournisseurFormDialog::set_fournisseur_data()
 QVariantMap FournisseurFormDialog::get_fournisseur_data() const
 {
     return {
-        {QStringLiteral("Nom_Fournisseur"), nom_input->text().trimmed()},
-        {QStringLiteral("Telephone"), telephone_input->text().trimmed()},
-        {QStringLiteral("Contact"), contact_input->text().trimmed()},
-        {QStringLiteral("Email"), email_input->text().trimmed()},
-        {QStringLiteral("Adresse"), adresse_input->toPlainText().trimmed()},
+        {QStringLiteral("Nom_Fournisseur"), lire_texte(nom_input->text())},
+        {QStringLiteral("Telephone"), lire_texte(telephone_input->text())},
+        {QStringLiteral("Contact"), lire_texte(contact_input->text())},
+        {QStringLiteral("Email"), lire_texte(email_input->text())},
+        {QStringLiteral("Adresse"), lire_texte_long(adresse_input->toPlainText())},
     };
 }
 
@@ -238,6 +240,7 @@ void FournisseurFormDialog::show_error(const QString& title, const QString& mess
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QMessageBox QLabel { color: %2; font-size: 13px; padding: 15px; }"
@@ -259,7 +262,7 @@ void FournisseurFormDialog::accept()
             emit fournisseur_modifie(data);
             QDialog::accept();
         } else {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de la modification"));
+            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de la modification"));
         }
         return;
     }
@@ -267,7 +270,7 @@ void FournisseurFormDialog::accept()
         emit fournisseur_ajoute(data);
         QDialog::accept();
     } else {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de l'ajout"));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de l'ajout"));
     }
 }
 

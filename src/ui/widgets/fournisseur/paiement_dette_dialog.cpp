@@ -9,6 +9,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/barre_titre.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/glisseur_fenetre.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/inputs/liste_bornee.h"
@@ -130,7 +131,7 @@ void PaiementDetteFournisseurDialog::setup_ui()
     auto* fournisseur_layout = new QHBoxLayout(fournisseur_frame);
     fournisseur_layout->setContentsMargins(8, 2, 8, 2);
     // A supplier's name of any length: the box and its open list stay within the window.
-    combo_fournisseur = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM, fournisseur_frame);
+    combo_fournisseur = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, fournisseur_frame);
     combo_fournisseur->setMinimumHeight(35);
     combo_fournisseur->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 6px; padding: 0 8px;"
                                                     " font-size: 13px; background-color: white; }"
@@ -300,11 +301,11 @@ void PaiementDetteFournisseurDialog::charger_fournisseurs()
         combo_fournisseur->addItem(QStringLiteral("Sélectionner un fournisseur"));
         for (const Fournisseur& f : fournisseurs)
             if (f.solde_dette > 0)
-                combo_fournisseur->addItem(f.Nom_Fournisseur + QStringLiteral(" (") + grouped_comma_fcfa(f.solde_dette) +
+                combo_fournisseur->addItem(boite::isole(f.Nom_Fournisseur) + QStringLiteral(" (") + grouped_comma_fcfa(f.solde_dette) +
                                                QLatin1Char(')'),
                                            f.ID_Fournisseur);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("la liste des fournisseurs n'a pas été chargée"),
                                                  QStringLiteral("PaiementDetteFournisseurDialog::charger_fournisseurs")));
     }
@@ -423,18 +424,18 @@ void PaiementDetteFournisseurDialog::payer_dette()
         return;
     const double montant = montant_input->value();
     if (montant <= 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le montant doit être supérieur à 0"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le montant doit être supérieur à 0"));
         return;
     }
     // The invoice is held to its own rest, the global payment to the debt.
     if (mode_facture() && montant > facture_data->reste) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"),
+        boite::warning(this, QStringLiteral("Erreur"),
                              QStringLiteral("Le montant dépasse le reste dû (") + grouped_comma_fcfa(facture_data->reste) +
                                  QLatin1Char(')'));
         return;
     }
     if (!mode_facture() && montant > fournisseur->solde_dette) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"),
+        boite::warning(this, QStringLiteral("Erreur"),
                              QStringLiteral("Le montant dépasse la dette (") + grouped_comma_fcfa(fournisseur->solde_dette) +
                                  QLatin1Char(')'));
         return;
@@ -458,10 +459,10 @@ void PaiementDetteFournisseurDialog::payer_dette()
                QStringLiteral("\n\n") + QStringLiteral("💰 Dette totale après: ") + grouped_comma_fcfa(apres);
     } else {
         msg = QStringLiteral("Payer ") + grouped_comma(montant) + QStringLiteral(" FCFA à ") +
-              fournisseur->Nom_Fournisseur + QStringLiteral(" ?\n") + QStringLiteral("Dette restante après paiement: ") +
+              boite::nom_dans_la_question(fournisseur->Nom_Fournisseur) + QStringLiteral(" ?\n") + QStringLiteral("Dette restante après paiement: ") +
               grouped_comma_fcfa(apres);
     }
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"), msg, QMessageBox::Yes | QMessageBox::No) !=
+    if (boite::question(this, QStringLiteral("Confirmation"), msg, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
 
@@ -484,7 +485,7 @@ void PaiementDetteFournisseurDialog::payer_dette()
     }
     disconnect(ecoute);
     if (!r.succes) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), r.message);
+        boite::critical(this, QStringLiteral("Erreur"), r.message);
         return;
     }
 
@@ -509,7 +510,7 @@ void PaiementDetteFournisseurDialog::payer_dette()
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur après le paiement enregistré: ") + QString::fromUtf8(e.what()));
     }
-    QMessageBox::information(this, QStringLiteral("Succès"),
+    boite::information(this, QStringLiteral("Succès"),
                              QStringLiteral("✅ Paiement effectué avec succès !\nDette restante: ") + grouped_comma_fcfa(nouveau_solde));
     accept();
 }

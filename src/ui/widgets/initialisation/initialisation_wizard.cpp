@@ -2,13 +2,17 @@
 
 #include "core/controllers/initialisation_controller.h"
 #include "core/db/models/formats.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/initialisation/soldes_form.h"
 #include "ui/widgets/inputs/date_input.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +25,9 @@ QLabel* texte_brut(const QString& texte, QWidget* parent)
     label->setWordWrap(true);
     return label;
 }
+
+// The summary's lines are laid out no narrower than this, in pixels.
+constexpr int LARGEUR_MINIMALE_DU_RESUME = 320;
 
 // What the user typed goes into the summary as text, never as mark-up.
 QString echappe(const QString& texte) { return texte.toHtmlEscaped(); }
@@ -83,7 +90,7 @@ bool PageSoldes::validatePage()
     const QString champ = soldes_form->champ_illisible();
     if (champ.isEmpty())
         return true;
-    QMessageBox::warning(this, QStringLiteral("Montant illisible"),
+    boite::warning(this, QStringLiteral("Montant illisible"),
                          QStringLiteral("Le montant du champ « %1 » n'est pas un nombre entier de FCFA.\n"
                                         "Corrigez-le avant de continuer.")
                              .arg(champ));
@@ -118,13 +125,23 @@ void PageResume::set_data(const QDate& date_debut, const SoldesOuverture& soldes
     for (const auto& [libelle, montant] : lignes)
         if (montant > 0)
             texte += QString::fromUtf8(libelle) + grouped_comma(double(montant)) + QStringLiteral(" FCFA<br>");
+    // An account's label is cut with "…" to what its line leaves it (a word
+    // wider than the label is never wrapped: it would be clipped), isolated
+    // so that marks it holds turn nothing around it, then escaped.
+    const QFontMetrics fm(resume_label->font());
+    const int ligne = std::max(resume_label->contentsRect().width(), LARGEUR_MINIMALE_DU_RESUME);
     for (const CompteOuverture& autre : soldes.autres)
-        if (autre.montant > 0)
-            texte += QStringLiteral("&nbsp;&nbsp;&nbsp;📋 ") + echappe(autre.libelle) + QStringLiteral(" (") +
-                     echappe(autre.code) + QStringLiteral("): ") + grouped_comma(double(autre.montant)) +
-                     QStringLiteral(" FCFA (") +
-                     (autre.sens == QStringLiteral("DEBIT") ? QStringLiteral("Débit") : QStringLiteral("Crédit")) +
-                     QStringLiteral(")<br>");
+        if (autre.montant > 0) {
+            const QString suite = QStringLiteral(" (") + autre.code + QStringLiteral("): ") +
+                                  grouped_comma(double(autre.montant)) + QStringLiteral(" FCFA (") +
+                                  (autre.sens == QStringLiteral("DEBIT") ? QStringLiteral("Débit")
+                                                                         : QStringLiteral("Crédit")) +
+                                  QLatin1Char(')');
+            const int reste = ligne - fm.horizontalAdvance(QStringLiteral("    📋 ") + suite);
+            const QString libelle = fm.elidedText(autre.libelle, Qt::ElideRight, std::max(reste, fm.averageCharWidth() * 4));
+            texte += QStringLiteral("&nbsp;&nbsp;&nbsp;📋 ") + echappe(boite::isole(libelle)) + echappe(suite) +
+                     QStringLiteral("<br>");
+        }
     // The page after this one holds "Terminer": the text names the buttons
     // as they read here.
     texte += QStringLiteral("<br>✅ Cliquez sur Suivant, puis sur Terminer pour valider l'initialisation.");
@@ -206,7 +223,7 @@ void InitialisationWizard::accept()
         if (controller->initialiser_comptabilite(date, soldes)) {
             page_final->annoncer_reussite();
             emit initialisation_terminee(DonneesInitialisation{date, soldes});
-            QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("Comptabilité initialisée avec succès !"));
+            boite::information(this, QStringLiteral("Succès"), QStringLiteral("Comptabilité initialisée avec succès !"));
             QWizard::accept();
             return;
         }
@@ -217,6 +234,6 @@ void InitialisationWizard::accept()
         box.setTextFormat(Qt::PlainText);
         box.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QString::fromUtf8(e.what()));
+        boite::critical(this, QStringLiteral("Erreur"), QString::fromUtf8(e.what()));
     }
 }

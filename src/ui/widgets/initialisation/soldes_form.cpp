@@ -1,5 +1,6 @@
 #include "ui/widgets/initialisation/soldes_form.h"
 
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/inputs/money_input.h"
 
 #include <QComboBox>
@@ -160,8 +161,8 @@ SoldesOuverture SoldesForm::get_soldes() const
     for (int i = 0; i < 6; ++i)
         *cibles[i] = soldes.value(QString::fromLatin1(COMPTES[i].cle)).field->get_value().value_or(0);
     for (const LigneAutre& ligne : autres_fields) {
-        const QString code = ligne.code->text().trimmed();
-        const QString libelle = ligne.libelle->text().trimmed();
+        const QString code = lire_texte(ligne.code->text());
+        const QString libelle = lire_texte(ligne.libelle->text());
         const qint64 montant = ligne.montant->get_value().value_or(0);
         // A negative amount goes on, so the controller refuses it by name as
         // it does a fixed row's; dropping it would store a short opening.

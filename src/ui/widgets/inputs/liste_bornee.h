@@ -8,8 +8,9 @@
 
 namespace inputs {
 
-// The room a box of names gets: a usual name's length.
-inline constexpr int CARACTERES_D_UN_NOM = 20;
+// The width, in characters, of a box that lists names: a usual name's length,
+// whatever the longest item.
+inline constexpr int CARACTERES_D_UNE_LISTE_DE_NOMS = 20;
 
 class ListeBornee : public QComboBox {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/widgets/inputs/spin_nombre.h"
 
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QCoreApplication>
@@ -179,7 +180,7 @@ bool champs_lisibles(QWidget* parent, std::initializer_list<const SpinNombre*> c
         if (l.ok())
             continue;
         const_cast<SpinNombre*>(champ)->setFocus();
-        QMessageBox::warning(parent, QStringLiteral("Saisie invalide"), l.erreur);
+        boite::warning(parent, QStringLiteral("Saisie invalide"), l.erreur);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "ui/widgets/notification/notification_dialog.h"
 
 #include "core/platform/app_data.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/inputs/spin_nombre.h"
@@ -435,7 +436,7 @@ void NotificationDialog::load_shopping_list()
 
 void NotificationDialog::signaler_echec_liste()
 {
-    QMessageBox::warning(this, QStringLiteral("Liste d'achat"), shopping_service.derniere_erreur());
+    boite::warning(this, QStringLiteral("Liste d'achat"), shopping_service.derniere_erreur());
 }
 
 void NotificationDialog::ajouter_commande(const Alerte& notif, double quantite)
@@ -460,7 +461,7 @@ void NotificationDialog::supprimer_de_la_liste(qint64 produit_id)
 
 void NotificationDialog::vider_liste_achat()
 {
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"), QStringLiteral("Vider toute la liste d'achat ?"),
+    if (boite::question(this, QStringLiteral("Confirmation"), QStringLiteral("Vider toute la liste d'achat ?"),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
@@ -498,7 +499,7 @@ std::optional<QList<qint64>> NotificationDialog::commander()
             Verrou::Lecture);
     } catch (const std::exception& e) {
         journal()->error(to_log(QStringLiteral("Lignes des achats illisibles: ") + QString::fromUtf8(e.what())));
-        QMessageBox::warning(this, QStringLiteral("Liste d'achat"),
+        boite::warning(this, QStringLiteral("Liste d'achat"),
                              QStringLiteral("L'achat est enregistré, mais la liste d'achat n'a pas pu être mise à jour : ")
                                  + traduire_erreur_db(e));
         return std::nullopt;
@@ -523,7 +524,7 @@ void NotificationDialog::commander_et_retirer()
         if (const auto produits = commander())
             retirer(*produits);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Impossible d'ouvrir les achats : ") + traduire_erreur_db(e));
     }
 }
@@ -531,7 +532,7 @@ void NotificationDialog::commander_et_retirer()
 void NotificationDialog::commander_selection()
 {
     if (shopping_service.is_empty()) {
-        QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("La liste d'achat est vide"));
+        boite::information(this, QStringLiteral("Info"), QStringLiteral("La liste d'achat est vide"));
         return;
     }
     commander_et_retirer();
@@ -548,7 +549,7 @@ void NotificationDialog::exporter_liste_achat_pdf()
 {
     const std::vector<config::JsonValue> items = shopping_service.get_all();
     if (items.empty()) {
-        QMessageBox::warning(this, QStringLiteral("Export"), QStringLiteral("La liste d'achat est vide"));
+        boite::warning(this, QStringLiteral("Export"), QStringLiteral("La liste d'achat est vide"));
         return;
     }
     try {
@@ -560,10 +561,10 @@ void NotificationDialog::exporter_liste_achat_pdf()
             return;
         const docs::Resultat r = PDFExportService::export_shopping_list(items, chemin);
         if (r.ok)
-            QMessageBox::information(this, QStringLiteral("Export"), QStringLiteral("✅ Liste d'achat exportée vers:\n") + chemin);
+            boite::information(this, QStringLiteral("Export"), QStringLiteral("✅ Liste d'achat exportée vers:\n") + chemin);
         else
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Erreur lors de l'export PDF"));
+            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Erreur lors de l'export PDF"));
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur export: ") + traduire_erreur_db(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur export: ") + traduire_erreur_db(e));
     }
 }

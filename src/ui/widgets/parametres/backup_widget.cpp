@@ -3,6 +3,7 @@
 #include "core/controllers/parametre_controller.h"
 #include "core/db/config.h"
 #include "core/services/sauvegarde_base.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/primary_button.h"
 #include "ui/widgets/inputs/spin_nombre.h"
@@ -172,7 +173,7 @@ void BackupWidget::_restaurer()
     const QString archive = choisir_archive ? choisir_archive(this) : QString();
     if (archive.isEmpty())
         return;
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"),
+    if (boite::question(this, QStringLiteral("Confirmation"),
                               QStringLiteral("La restauration écrasera les données actuelles.\n\n")
                                   + sauvegarde::ce_que_remplace(archive)
                                   + QStringLiteral("\n\nVoulez-vous continuer ?"),

@@ -1,6 +1,7 @@
 #include "ui/widgets/parametres/boutique_widget.h"
 
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -135,7 +136,7 @@ void BoutiqueWidget::sauvegarder()
 {
     const QVariantMap params = get_parametres();
     const QString devise = params.value(QStringLiteral("devise")).toString();
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"),
+    if (boite::question(this, QStringLiteral("Confirmation"),
                               QStringLiteral("Changer la devise pour ") + devise + QStringLiteral(" ?"),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
@@ -143,7 +144,7 @@ void BoutiqueWidget::sauvegarder()
     if (!parametres_ui::enregistrer_page(this, m_enregistreur, params))
         return;
     emit parametres_sauvegardes(params);
-    QMessageBox::information(this, QStringLiteral("Succès"),
+    boite::information(this, QStringLiteral("Succès"),
                              QStringLiteral("✅ Devise changée pour %1 (%2)")
                                  .arg(devise, params.value(QStringLiteral("symbole")).toString()));
 }

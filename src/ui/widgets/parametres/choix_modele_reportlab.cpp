@@ -4,6 +4,7 @@
 #include "core/db/config.h"
 #include "core/platform/shell_open.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QDate>
 #include <QDir>
@@ -148,7 +149,7 @@ void ChoixModeleReportLabWidget::on_modele_selected(const QString& modele_id)
     marquer(modele_id);
     if (!FactureFactory::sauvegarder_modele(modele_id)) {
         marquer(m_stocke);
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("❌ Le modèle de facture n'a pas été enregistré : le modèle « %1 » reste en place.")
                                   .arg(m_stocke));
         return;
@@ -176,11 +177,11 @@ void ChoixModeleReportLabWidget::afficher_apercu()
     try {
         const QString chemin = apercus::generer(modele_actuel, facture_exemple());
         if (chemin.isEmpty()) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Impossible de générer l'aperçu"));
+            boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Impossible de générer l'aperçu"));
             return;
         }
         ouvrir_fichier(chemin);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
     }
 }

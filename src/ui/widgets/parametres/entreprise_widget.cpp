@@ -4,6 +4,7 @@
 #include "core/platform/console.h"
 #include "core/printing/pdf/identite.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -217,23 +218,23 @@ QVariantMap EntrepriseWidget::get_parametres() const
 void EntrepriseWidget::sauvegarder()
 {
     if (nom_entreprise->text().trimmed().isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le nom de l'entreprise est obligatoire"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le nom de l'entreprise est obligatoire"));
         return;
     }
     if (telephone_entreprise->text().trimmed().isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le téléphone est obligatoire"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le téléphone est obligatoire"));
         return;
     }
     const QVariantMap params = get_parametres();
     if (!parametres_ui::enregistrer_page(this, m_enregistreur, params))
         return;
     emit parametres_sauvegardes(params);
-    QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Paramètres entreprise sauvegardés"));
+    boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Paramètres entreprise sauvegardés"));
 }
 
 void EntrepriseWidget::reinitialiser()
 {
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"),
+    if (boite::question(this, QStringLiteral("Confirmation"),
                               QStringLiteral("Voulez-vous vraiment réinitialiser tous les champs ?"),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
@@ -244,7 +245,7 @@ void EntrepriseWidget::reinitialiser()
     logo_path.clear();
     _update_logo_display();
     btn_supprimer_logo->setEnabled(false);
-    QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("Champs réinitialisés"));
+    boite::information(this, QStringLiteral("Succès"), QStringLiteral("Champs réinitialisés"));
 }
 
 void EntrepriseWidget::choisir_logo()
@@ -268,21 +269,21 @@ void EntrepriseWidget::choisir_logo()
     const QFileInfo info(chemin);
     if (!info.exists()) {
         console(QStringLiteral("❌ Fichier introuvable: ") + chemin);
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("❌ Fichier introuvable."));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("❌ Fichier introuvable."));
         return;
     }
     console(QStringLiteral("📁 Fichier existe, taille: %1 octets").arg(info.size()));
     const QPixmap image(chemin);
     if (image.isNull()) {
         console(QStringLiteral("❌ Image invalide (pixmap null)"));
-        QMessageBox::warning(this, QStringLiteral("Erreur"),
+        boite::warning(this, QStringLiteral("Erreur"),
                              QStringLiteral("❌ Format d'image non supporté.\nUtilisez PNG, JPG ou JPEG."));
         return;
     }
     console(QStringLiteral("✅ Image valide, dimensions: %1x%2").arg(image.width()).arg(image.height()));
     set_logo(chemin);
     emit logo_choisi(chemin);
-    QMessageBox::information(this, QStringLiteral("Logo chargé"),
+    boite::information(this, QStringLiteral("Logo chargé"),
                              QStringLiteral("✅ Logo chargé avec succès!\n\nN'oubliez pas de sauvegarder."));
 }
 
@@ -296,7 +297,7 @@ void EntrepriseWidget::set_logo(const QString& chemin)
         }
         const QPixmap image(resolu);
         if (image.isNull()) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Format d'image non supporté"));
+            boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Format d'image non supporté"));
             return;
         }
         logo_path = chemin;
@@ -310,13 +311,13 @@ void EntrepriseWidget::set_logo(const QString& chemin)
         etiquette->show();
         btn_supprimer_logo->setEnabled(true);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
     }
 }
 
 void EntrepriseWidget::supprimer_logo()
 {
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"), QStringLiteral("Supprimer le logo ?"),
+    if (boite::question(this, QStringLiteral("Confirmation"), QStringLiteral("Supprimer le logo ?"),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;

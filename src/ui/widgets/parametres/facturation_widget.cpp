@@ -1,5 +1,6 @@
 #include "ui/widgets/parametres/facturation_widget.h"
 
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
 #include "core/controllers/parametres/base_controller.h"
@@ -218,13 +219,13 @@ void FacturationWidget::afficher_apercu_facture()
                     {QStringLiteral("Sucre 1kg"), 5, 1500, 7500}};
         const QString chemin = apercus::generer(modele_widget->get_modele(), d);
         if (chemin.isEmpty()) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec génération"));
+            boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec génération"));
             return;
         }
-        QMessageBox::information(this, QStringLiteral("Aperçu"), QStringLiteral("✅ PDF généré"));
+        boite::information(this, QStringLiteral("Aperçu"), QStringLiteral("✅ PDF généré"));
         modele_widget->ouvrir_fichier(chemin);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QString::fromUtf8(e.what()));
+        boite::critical(this, QStringLiteral("Erreur"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -307,7 +308,7 @@ bool FacturationWidget::avertir_si_refus()
     const QString raison = valider_parametres();
     if (raison.isEmpty())
         return false;
-    QMessageBox::warning(this, QStringLiteral("Erreur"), raison);
+    boite::warning(this, QStringLiteral("Erreur"), raison);
     return true;
 }
 
@@ -323,7 +324,7 @@ void FacturationWidget::tester_numerotation()
     QStringList lignes;
     for (qint64 i = 0; i < 5; ++i)
         lignes << QStringLiteral("• ") + regle_numero(prefixe, n + i, date, jour);
-    QMessageBox::information(this, QStringLiteral("Test"), QStringLiteral("5 prochains numéros:\n") + lignes.join(QLatin1Char('\n')));
+    boite::information(this, QStringLiteral("Test"), QStringLiteral("5 prochains numéros:\n") + lignes.join(QLatin1Char('\n')));
 }
 
 void FacturationWidget::sauvegarder_parametres()
@@ -334,6 +335,6 @@ void FacturationWidget::sauvegarder_parametres()
     if (!parametres_ui::enregistrer_page(this, m_enregistreur, params))
         return;
     emit parametres_sauvegardes(params);
-    QMessageBox::information(this, QStringLiteral("Succès"),
+    boite::information(this, QStringLiteral("Succès"),
                              QStringLiteral("✅ Paramètres sauvegardés\nProchain: ") + exemple_numero->text());
 }

@@ -2,6 +2,7 @@
 
 #include "core/platform/redemarrage.h"
 #include "core/services/logger_service.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/parametres/redemarrage_impossible.h"
 
 #include <QMessageBox>
@@ -16,7 +17,7 @@ void finir_restauration(QWidget* parent, const QString& titre, const QString& me
 {
     // The page may be gone once the box is closed.
     const QPointer<QWidget> page(parent);
-    QMessageBox::information(parent, titre,
+    boite::information(parent, titre,
                              message + QStringLiteral("\n\nLe programme redémarre pour lire la base restaurée."));
     if (!platform::lancer_nouvelle_instance()) {
         get_logger(QStringLiteral("ui.widgets.parametres.restauration"))

@@ -7,6 +7,7 @@
 #include "core/platform/spooler.h"
 #include "core/printing/printer_controller.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -200,9 +201,9 @@ void ImprimanteWidget::tester_impression()
             options->nom_imprimante = p.value(QStringLiteral("nom_imprimante")).toString();
             PrinterController controleur(options);
             if (controleur.imprimer_test())
-                QMessageBox::information(this, QStringLiteral("Test"), QStringLiteral("✅ Impression test réussie !"));
+                boite::information(this, QStringLiteral("Test"), QStringLiteral("✅ Impression test réussie !"));
             else
-                QMessageBox::warning(this, QStringLiteral("Test"),
+                boite::warning(this, QStringLiteral("Test"),
                                      QStringLiteral("❌ Échec de l'impression test\nVérifiez que l'imprimante est allumée et connectée."));
             return;
         }
@@ -216,10 +217,10 @@ void ImprimanteWidget::tester_impression()
             return;
         PrinterController controleur(options);
         if (controleur.imprimer_test(chemin))
-            QMessageBox::information(this, QStringLiteral("Test"), QStringLiteral("✅ PDF généré: ") + chemin);
+            boite::information(this, QStringLiteral("Test"), QStringLiteral("✅ PDF généré: ") + chemin);
         else
-            QMessageBox::warning(this, QStringLiteral("Test"), QStringLiteral("❌ Erreur génération PDF"));
+            boite::warning(this, QStringLiteral("Test"), QStringLiteral("❌ Erreur génération PDF"));
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur test: ") + QString::fromUtf8(e.what()));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur test: ") + QString::fromUtf8(e.what()));
     }
 }

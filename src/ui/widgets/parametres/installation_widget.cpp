@@ -6,6 +6,7 @@
 #include "core/services/logger_service.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/initialisation/initialisation_wizard.h"
 
 #include <QFrame>
@@ -153,7 +154,7 @@ void InstallationWidget::lancer_initialisation()
 {
     // Setting the books up again replaces the standing opening: asked first.
     if (m_ouverture_en_place &&
-        QMessageBox::question(this, QStringLiteral("Réinitialiser"),
+        boite::question(this, QStringLiteral("Réinitialiser"),
                               QStringLiteral("Réinitialiser la comptabilité ?\nL'écriture d'ouverture actuelle sera "
                                              "annulée et remplacée par la nouvelle."),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
@@ -168,7 +169,7 @@ void InstallationWidget::lancer_initialisation()
         if (assistant.exec() != QDialog::Accepted)
             progress_bar->hide();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Erreur lors de l'initialisation:\n") + QString::fromUtf8(e.what()));
         progress_bar->hide();
     }
@@ -177,7 +178,7 @@ void InstallationWidget::lancer_initialisation()
 void InstallationWidget::on_initialisation_terminee(const DonneesInitialisation& data)
 {
     progress_bar->setValue(100);
-    QMessageBox::information(this, QStringLiteral("Initialisation réussie"),
+    boite::information(this, QStringLiteral("Initialisation réussie"),
                              QStringLiteral("✅ Comptabilité initialisée avec succès !\n\n📅 Date de début: %1\n"
                                             "💰 Capital: %2 FCFA\n🏦 Caisse: %3 FCFA")
                                  .arg(data.date.toString(QStringLiteral("dd/MM/yyyy")),

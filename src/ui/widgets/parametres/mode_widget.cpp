@@ -3,6 +3,7 @@
 #include "core/platform/redemarrage.h"
 #include "core/services/logger_service.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/parametres/redemarrage_impossible.h"
 
 #include <QHBoxLayout>
@@ -195,13 +196,13 @@ QString ModeWidget::_get_mode_name() const
 void ModeWidget::_save_mode()
 {
     if (current_mode == controller.get_mode()) {
-        QMessageBox::information(this, QStringLiteral("Aucun changement"),
+        boite::information(this, QStringLiteral("Aucun changement"),
                                  QStringLiteral("Le mode '") + _get_mode_name() + QStringLiteral("' est déjà actif."));
         return;
     }
     if (!controller.set_mode(current_mode))
         return;
-    if (QMessageBox::question(this, QStringLiteral("Redémarrage nécessaire"),
+    if (boite::question(this, QStringLiteral("Redémarrage nécessaire"),
                               QStringLiteral("✅ Mode '") + _get_mode_name()
                                   + QStringLiteral("' activé.\n\nL'application doit redémarrer pour appliquer les changements."
                                                    "\n\nRedémarrer maintenant ?"),

@@ -1,6 +1,7 @@
 #include "ui/widgets/parametres/page_parametres.h"
 
 #include "core/controllers/parametres/base_controller.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QMessageBox>
 
@@ -26,7 +27,7 @@ bool enregistrer_page(QWidget* page, const Enregistreur& enregistreur, const QVa
                                   ? enregistreur(params)
                                   : std::pair<bool, QString>{false, QStringLiteral("Aucun enregistrement n'est relié à cette page.")};
     if (!ok)
-        QMessageBox::critical(page, QStringLiteral("Erreur"), QStringLiteral("❌ ") + raison);
+        boite::critical(page, QStringLiteral("Erreur"), QStringLiteral("❌ ") + raison);
     return ok;
 }
 

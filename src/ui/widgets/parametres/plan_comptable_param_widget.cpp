@@ -3,6 +3,7 @@
 #include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/services/comptabilite_integration.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -243,5 +244,5 @@ void PlanComptableParamWidget::_clear_search()
 
 void PlanComptableParamWidget::_exporter()
 {
-    QMessageBox::information(this, QStringLiteral("Export"), QStringLiteral("📎 Export Excel/PDF - Fonctionnalité à venir"));
+    boite::information(this, QStringLiteral("Export"), QStringLiteral("📎 Export Excel/PDF - Fonctionnalité à venir"));
 }

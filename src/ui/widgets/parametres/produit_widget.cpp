@@ -4,6 +4,7 @@
 #include "core/services/logger_service.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
 #include <QCheckBox>
@@ -230,23 +231,23 @@ void ProduitWidget::sauvegarder()
         QString raison;
         connect(&controleur, &BaseParametreController::erreur_signal, this, [&raison](const QString& m) { raison = m; });
         if (!controleur.sauvegarder(get_parametres())) {
-            QMessageBox::critical(this, QStringLiteral("Erreur"),
+            boite::critical(this, QStringLiteral("Erreur"),
                                   QStringLiteral("❌ Erreur lors de la sauvegarde") +
                                       (raison.isEmpty() ? QString() : QStringLiteral("\n") + raison));
             return;
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Erreur lors de la sauvegarde"));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Erreur lors de la sauvegarde"));
         get_logger(QStringLiteral("ui.widgets.parametres.produit_widget"))->error("Sauvegarde produits: {}", e.what());
         return;
     }
-    QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Paramètres produits sauvegardés"));
+    boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Paramètres produits sauvegardés"));
     emit parametres_modifies();
 }
 
 void ProduitWidget::reinitialiser()
 {
-    if (QMessageBox::question(this, QStringLiteral("Réinitialisation"),
+    if (boite::question(this, QStringLiteral("Réinitialisation"),
                               QStringLiteral("Voulez-vous vraiment réinitialiser tous les paramètres produits ?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -254,7 +255,7 @@ void ProduitWidget::reinitialiser()
     for (const auto& [cle, valeur] : ProduitParamController::DEFAUTS())
         defauts.insert(cle, valeur);
     appliquer(defauts);
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Paramètres réinitialisés"));
+    boite::information(this, QStringLiteral("Info"), QStringLiteral("Paramètres réinitialisés"));
 }
 
 void ProduitWidget::on_stock_global_toggle(bool enabled) { stock_options_frame->setEnabled(enabled); }

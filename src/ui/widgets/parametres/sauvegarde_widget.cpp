@@ -6,6 +6,7 @@
 #include "core/services/logger_service.h"
 #include "core/services/sauvegarde_base.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/parametres/fin_restauration.h"
 
 #include <QCheckBox>
@@ -418,7 +419,7 @@ void SauvegardeWidget::restaurer_sauvegarde()
     QString question = QStringLiteral("⚠️ Remplacer la base actuelle ?\n\n") + sauvegarde::ce_que_remplace(chemin);
     if (sans_empreinte)
         question += QStringLiteral("\n\n") + sauvegarde::avertissement_sans_empreinte();
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"), question, QMessageBox::Yes | QMessageBox::No,
+    if (boite::question(this, QStringLiteral("Confirmation"), question, QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::No) != QMessageBox::Yes)
         return;
     lancer(new BackupWorker(QStringLiteral("restore"), db_path, backup_dir, nom, sans_empreinte),
@@ -434,7 +435,7 @@ void SauvegardeWidget::_on_backup_done(bool success, const QString& msg)
         charger_sauvegardes();
         emit sauvegarde_effectuee();
     }
-    QMessageBox::information(this, QStringLiteral("Info"), msg);
+    boite::information(this, QStringLiteral("Info"), msg);
 }
 
 void SauvegardeWidget::_on_restore_done(bool success, const QString& msg)
@@ -446,7 +447,7 @@ void SauvegardeWidget::_on_restore_done(bool success, const QString& msg)
     emit restauration_changee(false);
     if (!m_base_ecrite) {
         // Refused or failed before the live file was touched: nothing changed.
-        QMessageBox::critical(this, QStringLiteral("Erreur"), msg);
+        boite::critical(this, QStringLiteral("Erreur"), msg);
         return;
     }
     const QPointer<SauvegardeWidget> page(this);
@@ -496,7 +497,7 @@ void SauvegardeWidget::_save_config()
         });
     } catch (const std::exception& e) {
         journal()->error("Erreur enregistrement des paramètres de sauvegarde : {}", e.what());
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Les paramètres de sauvegarde n'ont pas été enregistrés."));
     }
 }
@@ -510,7 +511,7 @@ void SauvegardeWidget::changer_emplacement()
     {
         QTemporaryFile essai(QDir(choisi).filePath(QStringLiteral("essai_ecriture_XXXXXX.tmp")));
         if (!essai.open() || essai.write("test") != 4 || !essai.flush()) {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Dossier non accessible"));
+            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Dossier non accessible"));
             return;
         }
     }
@@ -527,12 +528,12 @@ void SauvegardeWidget::supprimer_sauvegarde()
     // Only a backup of the folder, by its bare name: nothing else is deleted.
     if (nom.isEmpty() || !est_sauvegarde(nom) || nom.contains(QLatin1Char('/')) || nom.contains(QLatin1Char('\\')))
         return;
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"), QStringLiteral("🗑️ Supprimer %1 ?").arg(nom),
+    if (boite::question(this, QStringLiteral("Confirmation"), QStringLiteral("🗑️ Supprimer %1 ?").arg(nom),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     QFile fichier(QDir(backup_dir).filePath(nom));
     if (!fichier.remove()) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("La sauvegarde %1 n'a pas pu être supprimée.").arg(nom));
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "core/auth/autorisation.h"
 #include "core/controllers/comptes_utilisateurs_controller.h"
+#include "core/utils/texte_saisi.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/inputs/search_input.h"
@@ -213,7 +215,7 @@ void UtilisateurWidget::_ajouter_utilisateur()
     f.form->addRow(QString(), actif_check);
     QDialog* dialog = f.dialog;
     connect(f.ok, &QPushButton::clicked, dialog, [=, this] {
-        _enregistrer_utilisateur(dialog, login_edit->text(), nom_edit->text(), password_edit->text(),
+        _enregistrer_utilisateur(dialog, lire_texte(login_edit->text()), lire_texte(nom_edit->text()), password_edit->text(),
                                  confirm_edit->text(), role_combo->currentData().toString(), actif_check->isChecked());
     });
     dialog->exec();
@@ -265,7 +267,7 @@ void UtilisateurWidget::_modifier_utilisateur(const QString& login)
     f.form->addRow(QString(), actif_check);
     QDialog* dialog = f.dialog;
     connect(f.ok, &QPushButton::clicked, dialog, [=, this] {
-        _sauvegarder_modification(dialog, login, nom_edit->text(), role_combo->currentData().toString(),
+        _sauvegarder_modification(dialog, login, lire_texte(nom_edit->text()), role_combo->currentData().toString(),
                                   actif_check->isChecked());
     });
     dialog->exec();
@@ -306,7 +308,7 @@ void UtilisateurWidget::_supprimer_utilisateur(const QString& login)
 {
     if (login == QStringLiteral("admin"))
         return show_error(QStringLiteral("Impossible de supprimer l'administrateur principal"));
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"),
+    if (boite::question(this, QStringLiteral("Confirmation"),
                               QStringLiteral("Voulez-vous vraiment supprimer l'utilisateur '%1' ?").arg(login),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/controllers/produit_controller.h"
 #include "core/db/erreurs_db.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/inputs/search_input.h"
 
@@ -269,7 +270,7 @@ void CategorieWidget::_supprimer_categorie(const QString& nom)
     }
 
     if (concernes.empty()) {
-        const auto reponse = QMessageBox::question(
+        const auto reponse = boite::question(
             this, QStringLiteral("Confirmation de suppression"),
             QStringLiteral("Voulez-vous vraiment supprimer la catégorie ") + guillemets(nom) + QStringLiteral(" ?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -287,7 +288,7 @@ void CategorieWidget::_supprimer_categorie(const QString& nom)
                           + QStringLiteral("- Cliquez sur Oui pour supprimer la catégorie (les produits deviendront "
                                            "'Sans catégorie')\n")
                           + QStringLiteral("- Cliquez sur Non pour annuler");
-    const auto reponse = QMessageBox::question(this, QStringLiteral("Confirmation de suppression"), texte,
+    const auto reponse = boite::question(this, QStringLiteral("Confirmation de suppression"), texte,
                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (reponse != QMessageBox::Yes)
         return;

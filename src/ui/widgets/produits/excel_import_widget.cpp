@@ -5,6 +5,7 @@
 #include "core/platform/console.h"
 #include "core/utils/devise_utils.h"
 #include "core/utils/xlsx_lecteur.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -178,7 +179,7 @@ ExcelImporter::ExcelImporter(QWidget* parent, produit_controllers::ProduitContro
 void ExcelImporter::importer()
 {
     if (!m_erreur.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), m_erreur);
+        boite::critical(this, QStringLiteral("Erreur"), m_erreur);
         emit import_finished();
         return;
     }
@@ -199,6 +200,6 @@ void ExcelImporter::importer()
     if (!refus.isEmpty())
         m_resume += QStringLiteral("\n\n❌ %1 ligne(s) refusée(s) :\n").arg(refus.size()) + refus.join(QLatin1Char('\n'));
     platform::console(m_resume);
-    QMessageBox::information(this, QStringLiteral("Import terminé"), m_resume);
+    boite::information(this, QStringLiteral("Import terminé"), m_resume);
     emit import_finished();
 }

@@ -1,10 +1,13 @@
 #include "ui/widgets/produits/product_form.h"
 
+#include "core/db/models/formats.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/input_support.h"
+#include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/produits/categories.h"
 #include "ui/widgets/produits/sous_unite_container.h"
-#include "ui/widgets/inputs/spin_nombre.h"
 #include "ui/widgets/produits/sous_unite_form.h"
 #include "ui/widgets/stock/stock_initial_widget.h"
 
@@ -139,6 +142,7 @@ void ProductForm::setup_header(QVBoxLayout* layout)
     auto* icon = new QLabel(header);
     icon->setPixmap(theme::icone(QStringLiteral("fa5s.box"), c.value(QStringLiteral("primary"))).pixmap(18, 18));
     label_titre = new QLabel(QStringLiteral(" Nouveau Produit"), header);
+    label_titre->setTextFormat(Qt::PlainText);   // it shows the product's name
     label_titre->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: bold;")
                                    .arg(c.value(QStringLiteral("primary_hover"))));
     btn_fermer = new QPushButton(header);
@@ -301,10 +305,10 @@ void ProductForm::charger_produit(const Produit& p)
 
 void ProductForm::avertir(const QString& message)
 {
-    QMessageBox::warning(this, QStringLiteral("Erreur"), message);
+    boite::warning(this, QStringLiteral("Erreur"), message);
 }
 
-std::optional<double> ProductForm::lire_prix()
+std::optional<double> ProductForm::lire_prix(QString& raison)
 {
     if (m_prix_stocke)
         return m_prix_stocke;
@@ -312,20 +316,28 @@ std::optional<double> ProductForm::lire_prix()
     if (texte.isEmpty())
         return 0.0;
     const MontantLu lu = inputs::lire_montant_champ(prix_input);
-    if (!lu.ok() || *lu.valeur > PRIX_MAXIMUM)
+    if (!lu.ok()) {
+        raison = lu.erreur;
         return std::nullopt;
+    }
+    if (*lu.valeur > PRIX_MAXIMUM) {
+        raison = QStringLiteral("au plus %1 F").arg(grouped_comma(PRIX_MAXIMUM));
+        return std::nullopt;
+    }
     return *lu.valeur;
 }
 
 void ProductForm::submit_form()
 {
-    if (nom_input->text().trimmed().isEmpty()) {
+    if (lire_texte(nom_input->text()).isEmpty()) {
         avertir(QStringLiteral("Nom obligatoire"));
         return;
     }
-    const std::optional<double> prix = lire_prix();
+    QString raison;
+    const std::optional<double> prix = lire_prix(raison);
     if (!prix) {
-        avertir(QStringLiteral("Prix invalide"));
+        // The reason, as the product's file says it.
+        avertir(QStringLiteral("Prix invalide : ") + raison);
         return;
     }
     if (*prix <= 0) {
@@ -387,7 +399,7 @@ void ProductForm::submit_form()
     }
 
     QVariantMap d;
-    d.insert(QStringLiteral("nom"), nom_input->text().trimmed());
+    d.insert(QStringLiteral("nom"), lire_texte(nom_input->text()));
     d.insert(QStringLiteral("categorie"), categorie_combo->currentText());
     d.insert(QStringLiteral("unite_base"), unite_base);
     d.insert(QStringLiteral("prix_unitaire"), *prix);

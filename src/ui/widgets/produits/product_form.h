@@ -67,7 +67,8 @@ private:
     void setup_buttons(QVBoxLayout* layout);
     void avertir(const QString& message);
     // The price typed, or the stored one while the field is unedited.
-    std::optional<double> lire_prix();
+    // The base price typed, or nothing with `raison` saying why.
+    std::optional<double> lire_prix(QString& raison);
 
     std::optional<double> m_prix_stocke;
     bool m_refuse = false;

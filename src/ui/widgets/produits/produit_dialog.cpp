@@ -1,4 +1,6 @@
 #include "ui/widgets/produits/produit_dialog.h"
+
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
@@ -310,7 +312,7 @@ void ProduitDialog::charger_produits()
         table_widget->charger(search_input->text());
         update_stats(table_widget->resume_total());
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Impossible de charger les produits: ") + traduire_erreur_db(e));
     }
 }
@@ -384,14 +386,14 @@ bool ProduitDialog::ajouter_produit_depuis_formulaire(const QVariantMap& data)
         };
         if (controller->ajouter(produit)) {
             m_ajoute = true;
-            QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit ajouté avec succès !"));
+            boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit ajouté avec succès !"));
             charger_produits();
             emit produit_modifie();
             return true;
         }
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de l'ajout du produit"));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de l'ajout du produit"));
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Détail technique : ") + traduire_erreur_db(e));
     }
     return false;
@@ -402,7 +404,7 @@ void ProduitDialog::ouvrir_formulaire_modification(qint64 produit_id)
     try {
         const std::optional<Produit> produit = controller->get(produit_id);
         if (!produit) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Produit #%1 introuvable").arg(produit_id));
+            boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Produit #%1 introuvable").arg(produit_id));
             return;
         }
         ProductForm form(this, produit);
@@ -414,7 +416,7 @@ void ProduitDialog::ouvrir_formulaire_modification(qint64 produit_id)
         connect(&form, &ProductForm::produit_sauvegarde, this, &ProduitDialog::charger_produits);
         form.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
     }
 }
 
@@ -442,14 +444,14 @@ bool ProduitDialog::modifier_produit_depuis_formulaire(qint64 produit_id, const 
         if (controller->modifier_produit(p)) {
             if (m_a_modifier == produit_id)
                 m_modifie = true;
-            QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit modifié avec succès!"));
+            boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit modifié avec succès!"));
             charger_produits();
             emit produit_modifie();
             return true;
         }
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de la modification du produit"));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de la modification du produit"));
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), traduire_erreur_db(e));
+        boite::critical(this, QStringLiteral("Erreur"), traduire_erreur_db(e));
     }
     return false;
 }
@@ -460,7 +462,7 @@ void ProduitDialog::afficher_details(qint64 produit_id)
         const auto produit = get_manager().session_scope(
             [&](Session& s) { return Produit::charger(s, produit_id); }, Verrou::Lecture);
         if (!produit) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Produit #%1 introuvable").arg(produit_id));
+            boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Produit #%1 introuvable").arg(produit_id));
             return;
         }
         // Each page reads the product itself: no transaction stays open
@@ -472,27 +474,27 @@ void ProduitDialog::afficher_details(qint64 produit_id)
         dialog.exec();
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur détails produit: ") + QString::fromUtf8(e.what()));
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
     }
 }
 
 void ProduitDialog::supprimer_produit(qint64 produit_id)
 {
-    const auto reponse = QMessageBox::question(this, QStringLiteral("Confirmation"),
+    const auto reponse = boite::question(this, QStringLiteral("Confirmation"),
                                                QStringLiteral("Voulez-vous vraiment supprimer ce produit ?"),
                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (reponse != QMessageBox::Yes)
         return;
     try {
         if (controller->supprimer(produit_id)) {
-            QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit supprimé avec succès"));
+            boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit supprimé avec succès"));
             charger_produits();
             emit produit_modifie();
         } else {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Impossible de supprimer le produit"));
+            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Impossible de supprimer le produit"));
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Erreur lors de la suppression: ") + traduire_erreur_db(e));
     }
 }
@@ -517,7 +519,7 @@ void ProduitDialog::importer_excel()
         emit produit_modifie();
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Erreur lors de l'import: ") + QString::fromUtf8(e.what()));
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Erreur lors de l'import: ") + traduire_erreur_db(e));
     }
 }

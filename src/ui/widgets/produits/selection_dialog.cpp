@@ -1,6 +1,7 @@
 #include "ui/widgets/produits/selection_dialog.h"
 
 #include "core/db/models/formats.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/primary_button.h"
 #include "ui/widgets/inputs/search_input.h"
@@ -89,7 +90,7 @@ void ProduitSelectionDialog::on_select_current()
 {
     const int row = table->currentRow();
     if (row < 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez sélectionner un produit"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez sélectionner un produit"));
         return;
     }
     choisir_ligne(row);

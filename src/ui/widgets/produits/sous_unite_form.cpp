@@ -1,5 +1,6 @@
 #include "ui/widgets/produits/sous_unite_form.h"
 
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 
 #include "ui/widgets/inputs/spin_nombre.h"
@@ -95,7 +96,7 @@ void SousUniteForm::charger(const QString& nom_stocke, double facteur_stocke, co
 QVariantMap SousUniteForm::get_values() const
 {
     QVariantMap v;
-    v.insert(QStringLiteral("nom"), nom->text().trimmed());
+    v.insert(QStringLiteral("nom"), lire_texte(nom->text()));
     v.insert(QStringLiteral("facteur"), m_facteur_stocke.value_or(facteur->value()));
     if (!m_prix_stocke)
         v.insert(QStringLiteral("prix"), prix->value());

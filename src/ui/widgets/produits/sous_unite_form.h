@@ -18,7 +18,7 @@ class SousUniteForm : public QFrame {
 public:
     explicit SousUniteForm(QWidget* parent = nullptr);
 
-    // {"nom" (trimmed), "facteur", "prix"}. A row filled by charger() hands
+    // {"nom" (read as every form reads a text), "facteur", "prix"}. A row filled by charger() hands
     // out the stored factor and price until its box is edited: the boxes
     // round to 2 and 0 decimals, and an unchanged save must not change a
     // stored 0.125 or 1250.5 (no price of its own reads 0).

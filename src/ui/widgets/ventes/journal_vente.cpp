@@ -283,6 +283,7 @@ void JournalVenteDialog::load_ventes()
         return;
     }
     _processing = true;
+    ++nombre_chargements;
     recharger([this] {
         QTimer::singleShot(100, this, [this] {
             _processing = false;
@@ -304,6 +305,7 @@ void JournalVenteDialog::recharger(const std::function<void()>& apres)
                                     QStringLiteral("Erreur chargement: ")
                                         + traduire_erreur_db(e, QStringLiteral("la liste des ventes n'a pas été lue")),
                                     QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         if (apres)
             connect(box, &QMessageBox::finished, this, apres);

@@ -67,6 +67,7 @@ public:
     QString dernier_message() const { return m_dernier_message; }
     bool dernier_message_erreur() const { return m_dernier_erreur; }
     bool en_chargement() const { return _processing; }
+    int nombre_chargements = 0;   // loads started (one asked during another runs after it)
 
 public slots:
     void load_ventes();

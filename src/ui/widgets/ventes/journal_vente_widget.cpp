@@ -6,6 +6,7 @@
 #include "core/services/logger_service.h"
 #include "core/services/vente_service.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -471,11 +472,11 @@ void JournalVenteWidget::voir_details(qint64 facture_id)
             },
             Verrou::Lecture);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + QString::fromUtf8(e.what()));
         return;
     }
     if (!d) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Facture non trouvée"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Facture non trouvée"));
         return;
     }
     const QString texte =
@@ -492,6 +493,6 @@ void JournalVenteWidget::voir_details(qint64 facture_id)
 
 void JournalVenteWidget::imprimer_facture(qint64 facture_id)
 {
-    QMessageBox::information(this, QStringLiteral("Impression"),
+    boite::information(this, QStringLiteral("Impression"),
                              QStringLiteral("Impression de la facture #%1...\n(Fonctionnalité à venir)").arg(facture_id));
 }

@@ -67,6 +67,7 @@ void LignePanierWidget::setup_ui()
     layout->addWidget(nom_label, 2);
 
     auto* badge = new QLabel(unite, this);
+    badge->setTextFormat(Qt::PlainText);   // a unit as it was typed, never mark-up
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("QLabel { color: #64748b; font-size: 10px; background: #f1f5f9;"
                                         " padding: 2px 6px; border-radius: 10px; }"));

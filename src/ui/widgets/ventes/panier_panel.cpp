@@ -1,6 +1,7 @@
 #include "ui/widgets/ventes/panier_panel.h"
 
 #include "core/utils/stock_texte.h"
+#include "ui/widgets/boite_texte.h"
 
 #include "core/config/paiement_config.h"
 #include "core/controllers/vente_controllers.h"
@@ -34,8 +35,8 @@
 namespace {
 
 constexpr qint64 CLIENT_DIVERS = 1;
-// The customer box's width, in characters: a usual name, whatever the longest.
-// Absorbs the rounding of real factors and of decimal quantities.
+// The slack allowed when a stock in base units is compared with a quantity
+// asked: absorbs the rounding of real factors and of decimal quantities.
 constexpr double MARGE = 1e-9;
 
 // What is left of a product, in its packagings ("26 Sac, 24.5 kg"), as
@@ -151,7 +152,7 @@ void PanierPanel::setup_ui()
     client_layout->addWidget(icone_client);
     // A name of any length is an item whole, and neither the box nor its
     // open list goes past the counter.
-    combo_client = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM, ligne_client);
+    combo_client = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, ligne_client);
     combo_client->setMinimumHeight(36);
     combo_client->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 6px 8px;"
                                                " font-size: 12px;")
@@ -348,7 +349,7 @@ void PanierPanel::ajouter_client()
         ClientDialog fenetre(this, controller.utilisateur(), acces);
         fenetre.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Impossible d'ouvrir la gestion des clients : ") + QString::fromUtf8(e.what()));
     }
     // Whatever happened there, the list shows what is stored now.
@@ -417,7 +418,7 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
             return;
         const auto facteur = get_facteur_unite(produit.produit_id, produit.unite);
         if (!facteur) {
-            QMessageBox::warning(this, QStringLiteral("Unité inconnue"),
+            boite::warning(this, QStringLiteral("Unité inconnue"),
                                  QStringLiteral("L'unité « %1 » n'existe pas pour %2.").arg(produit.unite, produit.nom));
             return;
         }
@@ -434,7 +435,7 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
         const double disponible = reste_base / *facteur;
         const double voulue = quantite + (ligne >= 0 ? panier[size_t(ligne)].quantite : 0.0);
         if (voulue > disponible + MARGE) {
-            QMessageBox::warning(this, QStringLiteral("Stock insuffisant"),
+            boite::warning(this, QStringLiteral("Stock insuffisant"),
                                  QStringLiteral("Stock disponible: ")
                                      + stock_en_emballages(produit.produit_id, std::max(0.0, reste_base)));
             return;
@@ -453,7 +454,7 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
         mettre_a_jour_affichage();
     } catch (const std::exception& e) {
         std::printf("Erreur: %s\n", e.what());
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ ") + texte(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ ") + texte(e));
     }
 }
 
@@ -478,7 +479,7 @@ void PanierPanel::supprimer_ligne(int index)
 void PanierPanel::valider_vente()
 {
     if (panier.empty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le panier est vide"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le panier est vide"));
         return;
     }
     if (const auto paiement = m_demande_paiement(total_panier, this))
@@ -498,7 +499,7 @@ void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
         const QVariant donnee = combo_client->currentData();
         const qint64 id_client = donnee.isValid() ? donnee.toLongLong() : CLIENT_DIVERS;
         if (ModesPaiement::impacte_dette_client(paiement.mode) && id_client == CLIENT_DIVERS) {
-            QMessageBox::warning(this, QStringLiteral("Attention"),
+            boite::warning(this, QStringLiteral("Attention"),
                                  QStringLiteral("Une vente à crédit exige un client enregistré : "
                                                 "choisissez le client dans la liste."));
             return;
@@ -514,7 +515,7 @@ void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
             if (!m_refus_controleur.isEmpty()) {
                 const QString refus = m_refus_controleur;
                 controller.reinitialiser_vente();
-                QMessageBox::critical(this, QStringLiteral("Erreur"),
+                boite::critical(this, QStringLiteral("Erreur"),
                                       QStringLiteral("❌ %1 : %2").arg(a.nom, refus));
                 return;
             }
@@ -528,7 +529,7 @@ void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
         if (!facture || *facture == 0)
             return;
 
-        QMessageBox::information(this, QStringLiteral("Succès"),
+        boite::information(this, QStringLiteral("Succès"),
                                  QStringLiteral("✅ Vente #%1 validée !\nMonnaie à rendre: %2")
                                      .arg(*facture)
                                      .arg(vente_vendeur::texte_fcfa(paiement.monnaie)));
@@ -541,7 +542,7 @@ void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
         emit vente_validee(*facture);
     } catch (const std::exception& e) {
         // The cart stays on screen for another try.
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("❌ ") + texte(e, QStringLiteral("la vente n'a pas été enregistrée")));
     }
 }
@@ -551,7 +552,7 @@ void PanierPanel::dire_avertissements()
     // One box after the other: a warning that comes while one is open
     // waits in the list for it to close.
     while (!m_avertissements.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Attention"), m_avertissements.constFirst());
+        boite::warning(this, QStringLiteral("Attention"), m_avertissements.constFirst());
         m_avertissements.removeFirst();
     }
 }
@@ -560,7 +561,7 @@ void PanierPanel::annuler_ticket()
 {
     if (panier.empty())
         return;
-    const auto reponse = QMessageBox::question(this, QStringLiteral("Confirmation"),
+    const auto reponse = boite::question(this, QStringLiteral("Confirmation"),
                                                QStringLiteral("Annuler le ticket en cours ?"),
                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (reponse != QMessageBox::Yes)

@@ -4,6 +4,7 @@
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
 #include <QComboBox>
@@ -341,31 +342,31 @@ void ProduitSelectionWidget::on_quantite_change(double qte)
 void ProduitSelectionWidget::ajouter_au_facture()
 {
     if (!current_product) {
-        QMessageBox::warning(this, QStringLiteral("Attention"), QStringLiteral("Veuillez d'abord sélectionner un produit"));
+        boite::warning(this, QStringLiteral("Attention"), QStringLiteral("Veuillez d'abord sélectionner un produit"));
         return;
     }
     const QString unite = unite_combo->currentText();
     if (unite.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Attention"), QStringLiteral("Veuillez sélectionner une unité"));
+        boite::warning(this, QStringLiteral("Attention"), QStringLiteral("Veuillez sélectionner une unité"));
         return;
     }
     if (!inputs::champs_lisibles(this, {quantite_spin}))
         return;
     const int qte = int(quantite_spin->value());
     if (qte <= 0) {
-        QMessageBox::warning(this, QStringLiteral("Attention"), QStringLiteral("La quantité doit être supérieure à 0"));
+        boite::warning(this, QStringLiteral("Attention"), QStringLiteral("La quantité doit être supérieure à 0"));
         return;
     }
     const EntreeUnite e = current_unites_data.value(unite, EntreeUnite{0.0, 0.0, 1.0});
     if (current_product->gestion_stock && qte > e.stock) {
-        QMessageBox::warning(this, QStringLiteral("Stock insuffisant"),
+        boite::warning(this, QStringLiteral("Stock insuffisant"),
                              QStringLiteral("Stock disponible: %1 %2\nQuantité demandée: %3 %2").arg(un(e.stock), unite).arg(qte));
         return;
     }
     const Produit p = *current_product;
     emit quantite_changee(p.id, p.nom, p.chemin_image.isNull() ? QStringLiteral("") : p.chemin_image, qte, unite, e.prix);
     _reset_ui();
-    QMessageBox::information(this, QStringLiteral("Succès"),
+    boite::information(this, QStringLiteral("Succès"),
                              QStringLiteral("%1 %2 de %3 ajouté au panier").arg(qte).arg(unite, p.nom));
 }
 

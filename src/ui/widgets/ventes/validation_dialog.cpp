@@ -3,6 +3,7 @@
 #include "core/config/paiement_config.h"
 #include "core/db/models/formats.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QComboBox>
@@ -335,7 +336,7 @@ void ValidationDialog::valider_paiement()
     } else {
         const double montant = montant_paye();
         if (p.mode != ModesPaiement::CREDIT && montant < total_a_payer) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le montant payé est insuffisant"));
+            boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le montant payé est insuffisant"));
             return;
         }
         p.montant = montant;

@@ -1,7 +1,7 @@
 #include "ui/widgets/ventes/vente_dialog.h"
 
-#include "core/db/config.h"
 #include "core/db/base.h"
+#include "core/db/config.h"
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/db/models/produit_recherche.h"
@@ -9,6 +9,7 @@
 #include "core/platform/console.h"
 #include "core/utils/devise_utils.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/ventes/journal_vente_widget.h"
 
@@ -252,7 +253,7 @@ void VenteDialog::setup_shortcuts()
 void VenteDialog::closeEvent(QCloseEvent* event)
 {
     if (!produits_vente.empty() && tabs->currentIndex() == 0) {
-        const auto r = QMessageBox::question(this, QStringLiteral("Confirmation"),
+        const auto r = boite::question(this, QStringLiteral("Confirmation"),
                                              QStringLiteral("Des articles dans le panier. Quitter ?"),
                                              QMessageBox::Yes | QMessageBox::No);
         if (r == QMessageBox::Yes)
@@ -511,9 +512,9 @@ void VenteDialog::rechercher_produit()
             return;
         }
         effacer_produit();
-        QMessageBox::warning(this, QStringLiteral("Non trouvé"), QStringLiteral("Aucun produit pour '%1'").arg(terme));
+        boite::warning(this, QStringLiteral("Non trouvé"), QStringLiteral("Aucun produit pour '%1'").arg(terme));
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + texte(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + texte(e));
     }
 }
 
@@ -646,7 +647,7 @@ void VenteDialog::ajouter_produit_panier()
         const double prix = prix_input->value();
         const QString unite = combo_unite->currentText();
         if (prix <= 0) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Prix > 0"));
+            boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Prix > 0"));
             return;
         }
         auto it = std::find_if(produits_vente.begin(), produits_vente.end(), [&](const LigneCartVente& l) {
@@ -665,7 +666,7 @@ void VenteDialog::ajouter_produit_panier()
         calculer_totaux();
         btn_valider->setEnabled(!produits_vente.empty());
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + texte(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + texte(e));
     }
 }
 
@@ -829,7 +830,7 @@ void VenteDialog::appliquer_reduction()
 void VenteDialog::valider_vente()
 {
     if (produits_vente.empty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Panier vide"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Panier vide"));
         return;
     }
     const double total = calculer_totaux();
@@ -845,7 +846,7 @@ void VenteDialog::valider_vente()
         controller->ajouter_produit(l.produit_id, l.nom, QString(), l.quantite, l.unite, l.prix_unitaire);
         if (!m_refus.isEmpty()) {
             controller->reinitialiser_vente();
-            QMessageBox::critical(this, QStringLiteral("Erreur"),
+            boite::critical(this, QStringLiteral("Erreur"),
                                   QStringLiteral("❌ Erreur lors de la validation:\n%1 : %2").arg(l.nom, m_refus));
             return;
         }
@@ -861,13 +862,13 @@ void VenteDialog::valider_vente()
         controller->appliquer_reduction(valeur, type);
         if (!m_refus.isEmpty()) {
             controller->reinitialiser_vente();
-            QMessageBox::critical(this, QStringLiteral("Erreur"),
+            boite::critical(this, QStringLiteral("Erreur"),
                                   QStringLiteral("❌ Erreur lors de la validation:\n") + m_refus);
             return;
         }
     }
 
-    const auto reponse = QMessageBox::question(
+    const auto reponse = boite::question(
         this, QStringLiteral("Confirmation"),
         QStringLiteral("Valider la vente ?\nTotal: %1 F\nProduits: %2").arg(f0(total)).arg(produits_vente.size()),
         QMessageBox::Yes | QMessageBox::No);
@@ -879,17 +880,17 @@ void VenteDialog::valider_vente()
         if (facture_id && *facture_id != 0) {
             platform::console(QStringLiteral("✅ Vente validée - Facture #%1").arg(*facture_id));
             emit vente_validee(*facture_id);
-            QMessageBox::information(this, QStringLiteral("Succès"),
+            boite::information(this, QStringLiteral("Succès"),
                                      QStringLiteral("✅ Vente #%1 validée avec succès !\nTotal: %2 F")
                                          .arg(*facture_id)
                                          .arg(f0(total)));
             accept();
         } else {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de la validation de la vente"));
+            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Échec de la validation de la vente"));
         }
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("❌ Exception validation: ") + QString::fromUtf8(e.what()));
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("❌ Erreur lors de la validation:\n") + texte(e));
     }
 }

@@ -165,7 +165,12 @@ private slots:
                                          << "Erreur|Minimum 2 lignes" << qint64(0);
         QTest::newRow("déséquilibrée") << QStringList{"571|1000|0", "101|0|900"} << false
                                        << "Erreur|Écriture déséquilibrée : Débit = 1000, Crédit = 900" << qint64(0);
-        QTest::newRow("compte blanc") << QStringList{" |100|0", "101|0|100"} << false << "Erreur|Le compte   n'existe pas" << qint64(0);
+        // A blank account is no account: its line is left out, as above.
+        QTest::newRow("compte blanc") << QStringList{" |100|0", "101|0|100"} << false << "Erreur|Minimum 2 lignes"
+                                      << qint64(0);
+        // The account is read as every form's text is: trimmed.
+        QTest::newRow("compte entre espaces") << QStringList{" 5211 |100|0", "101|0|100"} << false << succes
+                                              << qint64(100);
         QTest::newRow("exercice clôturé") << QStringList{"571|100|0", "101|0|100"} << true
                                           << QStringLiteral("Erreur|L'exercice %1 est clôturé").arg(ANNEE_CLOSE)
                                           << qint64(0);

@@ -237,6 +237,15 @@ private slots:
                 QVERIFY2(texte(t, r, 1) == QLatin1String("0"), qPrintable(texte(t, r, 0)));
         QCOMPARE(cr.resultat_label->text(), QStringLiteral("RÉSULTAT: ÉQUILIBRE de 0 FCFA"));
         QVERIFY(cr.resultat_label->styleSheet().contains(QStringLiteral("color: #64748b;")));
+        QVERIFY(!cr.avis_periode->isVisibleTo(&cr));
+        // A start after the end is said beside the dates; nothing computed.
+        cr.date_debut->set_date(vide.addDays(1));
+        QVERIFY(test_support::lue(cr));
+        QVERIFY(cr.avis_periode->isVisibleTo(&cr));
+        QCOMPARE(cr.avis_periode->text(), QStringLiteral("La date de début est après la date de fin"));
+        QCOMPARE(cr.produits_table->rowCount(), 0);
+        QCOMPARE(cr.charges_table->rowCount(), 0);
+        QCOMPARE(cr.resultat_label->text(), QString());
     }
 
     // Each page's export through the runner: the file written named, the

@@ -127,7 +127,8 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::newRow("bornes comprises") << j11 << j12 << 0 << QStringList{"601", "4452", "401", "521", "571"} << "1,430";
         QTest::newRow("un seul jour") << j12 << j12 << 0 << QStringList{"521", "571"} << "250";
-        QTest::newRow("début après fin") << j12 << j10 << 0 << QStringList{} << "0";
+        // Said beside the dates; no lines, no totals.
+        QTest::newRow("début après fin") << j12 << j10 << 0 << QStringList{} << "";
         QTest::newRow("VT, les ventes") << j10 << j12 << 2 << QStringList{"571", "701"} << "1,500,000";
         QTest::newRow("VN, rien") << j10 << j12 << 1 << QStringList{} << "0";
     }
@@ -143,6 +144,17 @@ private slots:
         w.date_debut->set_date(debut);
         w.journal_combo->setCurrentIndex(journal);
         QVERIFY(lue(w));
+        const bool inversee = debut > fin;
+        QCOMPARE(w.avis_periode->isVisibleTo(&w), inversee);
+        if (inversee) {
+            QCOMPARE(w.avis_periode->text(), QStringLiteral("La date de début est après la date de fin"));
+            QCOMPARE(lignes(w.table), 0);
+            w.date_debut->set_date(fin);   // put right, the period is read again
+            QVERIFY(lue(w));
+            QVERIFY(!w.avis_periode->isVisibleTo(&w));
+            QCOMPARE(cellule(w.table, lignes(w.table) - 1, 3), QStringLiteral("TOTAUX"));
+            return;
+        }
         const int n = int(comptes.size());
         QCOMPARE(lignes(w.table), n + 1);
         QCOMPARE(colonne(w.table, 4, n), comptes);
@@ -177,6 +189,7 @@ private slots:
         w.date_debut->set_date(debut);
         w.journal_combo->setCurrentIndex(journal);
         QVERIFY(lue(w));
+        QCOMPARE(w.avis_periode->isVisibleTo(&w), debut > fin);
         QCOMPARE(colonne(w.table, 2), pieces);
         if (pieces.contains(QStringLiteral("VTE-1"))) {
             const int r = int(pieces.indexOf(QStringLiteral("VTE-1")));

@@ -110,7 +110,11 @@ private slots:
         QTest::newRow("prix vide") << "Riz" << "" << "Erreur|Le prix doit être supérieur à 0";
         QTest::newRow("prix 0") << "Riz" << "0" << "Erreur|Le prix doit être supérieur à 0";
         QTest::newRow("prix 000") << "Riz" << "000" << "Erreur|Le prix doit être supérieur à 0";
-        QTest::newRow("prix hors limite") << "Riz" << "99999999" << "Erreur|Prix invalide";
+        // The reason follows, as the product's file says it.
+        QTest::newRow("prix hors limite") << "Riz" << "99999999" << "Erreur|Prix invalide : au plus 10,000,000 F";
+        QTest::newRow("exposant") << "Riz" << "1e9" << "Erreur|Prix invalide : Montant illisible : « 1e9 »."
+                                                            " Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50.";
+        QTest::newRow("négatif") << "Riz" << "-5" << "Erreur|Prix invalide : Le signe « - » n'a pas de sens ici : saisissez 5.";
     }
     void refus()
     {

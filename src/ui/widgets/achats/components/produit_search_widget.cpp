@@ -5,6 +5,7 @@
 #include "ui/theme/icone.h"
 #include "ui/widgets/achats/components/product_completion_delegate.h"
 #include "ui/widgets/achats/components/styles.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
@@ -199,7 +200,7 @@ void ProduitSearchWidget::_rechercher_produit(const QString& terme)
     try {
         _montrer(controller->rechercher_produit(terme), terme);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
     }
 }
 
@@ -208,7 +209,7 @@ void ProduitSearchWidget::_rechercher_produit_id(qint64 produit_id, const QStrin
     try {
         _montrer(controller->get_produit_by_id(produit_id), terme);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
     }
 }
 
@@ -220,7 +221,7 @@ void ProduitSearchWidget::_montrer(const std::optional<ProduitAchat>& produit, c
         return;
     }
     _effacer_produit();
-    QMessageBox::warning(this, QStringLiteral("Non trouvé"),
+    boite::warning(this, QStringLiteral("Non trouvé"),
                          QStringLiteral("Aucun produit pour '") + terme + QLatin1Char('\''));
 }
 
@@ -260,7 +261,7 @@ void ProduitSearchWidget::ajouter_panier()
     const double prix = prix_input->value();
     const QString unite = combo_unite->currentText();
     if (quantite <= 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Quantité doit être > 0"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Quantité doit être > 0"));
         return;
     }
     double facteur = 1.0;

@@ -99,7 +99,7 @@ void DetailsClientDialog::setup_ui()
     icon->setPixmap(icone(QStringLiteral("fa5s.user-circle"), QStringLiteral("white")).pixmap(32, 32));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* title = new EtiquetteElidee(QStringLiteral("DOSSIER CLIENT - ") + client.Nom, h);
-    title->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UN_NOM);
+    title->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QString style_bouton = QStringLiteral("QPushButton { background: rgba(255,255,255,0.15); border: none;"

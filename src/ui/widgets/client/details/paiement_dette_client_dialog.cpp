@@ -2,6 +2,7 @@
 
 #include "core/db/erreurs_db.h"
 #include "ui/widgets/barre_titre.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/glisseur_fenetre.h"
 #include "ui/widgets/inputs/liste_bornee.h"
 
@@ -102,7 +103,7 @@ void PaiementDetteClientDialog::setup_ui()
     auto* client_label = new QLabel(QStringLiteral("👤 Client:"), client_frame);
     client_label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; border: none;").arg(L(TEXT_PRIMARY)));
     // A customer's name of any length: the box and its open list stay within the window.
-    combo_client = new inputs::ListeBornee(inputs::CARACTERES_D_UN_NOM, client_frame);
+    combo_client = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, client_frame);
     combo_client->setMinimumHeight(32);
     combo_client->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 0 5px;"
                                                " font-size: 13px; background-color: white; }")
@@ -255,10 +256,10 @@ void PaiementDetteClientDialog::charger_clients()
         combo_client->addItem(QStringLiteral("Sélectionner un client"));
         for (const Client& c : clients)
             if (c.solde_dette > 0)
-                combo_client->addItem(c.Nom + QStringLiteral(" (") + grouped_comma(c.solde_dette) + QLatin1Char(')'),
+                combo_client->addItem(boite::isole(c.Nom) + QStringLiteral(" (") + grouped_comma(c.solde_dette) + QLatin1Char(')'),
                                       c.ID_Client);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("la liste des clients n'a pas été chargée"),
                                                  QStringLiteral("PaiementDetteClientDialog::charger_clients")));
     }
@@ -316,7 +317,7 @@ void PaiementDetteClientDialog::on_client_change(int)
         }
     } catch (const std::exception& e) {
         btn_payer->setEnabled(false);
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("la dette du client n'a pas été lue"),
                                                  QStringLiteral("PaiementDetteClientDialog::on_client_change")));
     }
@@ -350,16 +351,16 @@ void PaiementDetteClientDialog::payer_dette()
         return;
     const MontantLu lu = inputs::lire_montant_champ(montant_input);
     if (!lu.ok()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), lu.erreur);
+        boite::warning(this, QStringLiteral("Erreur"), lu.erreur);
         return;
     }
     const double montant = static_cast<double>(arrondir_montant(*lu.valeur));
     if (montant <= 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Montant > 0"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Montant > 0"));
         return;
     }
     if (montant > m_maximum) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"),
+        boite::warning(this, QStringLiteral("Erreur"),
                              QStringLiteral("Le montant ne peut pas dépasser ") + grouped_comma_fcfa(m_maximum) + QLatin1Char('.'));
         return;
     }
@@ -367,8 +368,9 @@ void PaiementDetteClientDialog::payer_dette()
     const QString question = facture_data
         ? QStringLiteral("Payer ") + grouped_comma(montant) + QStringLiteral(" sur ") + facture_data->numero +
               QStringLiteral(" ?")
-        : QStringLiteral("Payer ") + grouped_comma(montant) + QStringLiteral(" de ") + client->Nom + QStringLiteral(" ?");
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"), question, QMessageBox::Yes | QMessageBox::No) ==
+        : QStringLiteral("Payer ") + grouped_comma(montant) + QStringLiteral(" de ") + boite::nom_dans_la_question(client->Nom)
+                      + QStringLiteral(" ?");
+    if (boite::question(this, QStringLiteral("Confirmation"), question, QMessageBox::Yes | QMessageBox::No) ==
         QMessageBox::No)
         return;
     try {
@@ -378,18 +380,18 @@ void PaiementDetteClientDialog::payer_dette()
             QStringLiteral("Paiement de ") + grouped_comma(montant) + QStringLiteral(" FCFA"));
         if (id && *id != 0) {
             emit paiement_effectue({client->ID_Client, montant, mode, *id});
-            QMessageBox::information(this, QStringLiteral("Succès"),
+            boite::information(this, QStringLiteral("Succès"),
                                      QStringLiteral("✅ ") + grouped_comma(montant) + QStringLiteral(" FCFA payé"));
             accept();
         } else {
             // The controller's own French reason (refused mode, amount,
             // customer, invoice, or the database's failure).
             const QString raison = paiement_controller->derniere_erreur();
-            QMessageBox::critical(this, QStringLiteral("Erreur"),
+            boite::critical(this, QStringLiteral("Erreur"),
                                   raison.isEmpty() ? QStringLiteral("Le paiement n'a pas été enregistré.") : raison);
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               traduire_erreur_db(e, QStringLiteral("le paiement n'a pas été enregistré"),
                                                  QStringLiteral("PaiementDetteClientDialog::payer_dette")));
     }

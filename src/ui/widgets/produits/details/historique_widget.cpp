@@ -1,5 +1,6 @@
 #include "ui/widgets/produits/details/historique_widget.h"
 #include "core/platform/app_data.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/db/erreurs_db.h"
@@ -197,7 +198,7 @@ void HistoriqueWidget::charger_donnees()
         }
         ajouter_ligne_total_stock();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
+        boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
     }
 }
 
@@ -236,7 +237,7 @@ void HistoriqueWidget::exporter_pdf()
 {
     try {
         if (mouvements_actuels.empty()) {
-            QMessageBox::warning(this, QStringLiteral("Export"), QStringLiteral("Aucune donnée à exporter"));
+            boite::warning(this, QStringLiteral("Export"), QStringLiteral("Aucune donnée à exporter"));
             return;
         }
         if (!produit)
@@ -282,18 +283,18 @@ void HistoriqueWidget::exporter_pdf()
         }
         const auto resultat = suivi.result();
         if (resultat == ExportHistorique::Resultat::Echec) {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de l'export PDF"));
+            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de l'export PDF"));
             return;
         }
-        QMessageBox::information(this, QStringLiteral("Export réussi"),
+        boite::information(this, QStringLiteral("Export réussi"),
                                  QStringLiteral("PDF exporté avec succès:\n") + chemin);
-        if (QMessageBox::question(this, QStringLiteral("Ouvrir le PDF"), QStringLiteral("Voulez-vous ouvrir le fichier ?"),
+        if (boite::question(this, QStringLiteral("Ouvrir le PDF"), QStringLiteral("Voulez-vous ouvrir le fichier ?"),
                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
             if (!ouvrir(chemin))
                 throw std::runtime_error("Impossible d'ouvrir le fichier");
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
+        boite::critical(this, QStringLiteral("Erreur"),
                               QStringLiteral("Erreur lors de l'export: ") + traduire_erreur_db(e));
     }
 }

@@ -5,7 +5,9 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/utils/devise_utils.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QCheckBox>
@@ -307,17 +309,17 @@ void InfoWidget::relire()
 
 bool InfoWidget::valider_formulaire()
 {
-    if (static_cast<QLineEdit*>(fields.value(QStringLiteral("nom")))->text().trimmed().isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le nom est obligatoire"));
+    if (lire_texte(static_cast<QLineEdit*>(fields.value(QStringLiteral("nom")))->text()).isEmpty()) {
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le nom est obligatoire"));
         return false;
     }
     const MontantLu prix = inputs::lire_montant_champ(static_cast<QLineEdit*>(fields.value(QStringLiteral("prix"))));
     if (!prix.ok()) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Prix invalide : ") + prix.erreur);
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Prix invalide : ") + prix.erreur);
         return false;
     }
     if (*prix.valeur <= 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le prix doit être > 0"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le prix doit être > 0"));
         return false;
     }
     return true;
@@ -328,7 +330,7 @@ std::optional<QVariantList> InfoWidget::get_sous_unites()
     QVariantList liste;
     for (int r = 0; r < table_subunits->rowCount(); ++r) {
         auto texte = [&](int c) { return table_subunits->item(r, c) ? table_subunits->item(r, c)->text() : QString(); };
-        const QString nom = texte(0);
+        const QString nom = lire_texte(texte(0));
         if (nom.isEmpty())
             continue;
         const QString tf = texte(1).isEmpty() ? QStringLiteral("1") : texte(1);
@@ -337,7 +339,7 @@ std::optional<QVariantList> InfoWidget::get_sous_unites()
         const auto prix = inputs::lire_cellule(tp).valeur;
         // Dropping the row would delete that sub-unit at the save: refuse instead.
         if (!facteur || *facteur <= 0 || !prix) {
-            QMessageBox::warning(this, QStringLiteral("Erreur"),
+            boite::warning(this, QStringLiteral("Erreur"),
                                  QStringLiteral("Sous-unité « %1 » (ligne %2) : %3")
                                      .arg(nom)
                                      .arg(r + 1)
@@ -360,7 +362,7 @@ void InfoWidget::sauvegarder()
         if (!sous_unites)
             return;
         const QVariantMap data{
-            {QStringLiteral("nom"), static_cast<QLineEdit*>(fields.value(QStringLiteral("nom")))->text().trimmed()},
+            {QStringLiteral("nom"), lire_texte(static_cast<QLineEdit*>(fields.value(QStringLiteral("nom")))->text())},
             {QStringLiteral("categorie"), static_cast<QComboBox*>(fields.value(QStringLiteral("categorie")))->currentText()},
             {QStringLiteral("unite_base"), static_cast<QComboBox*>(fields.value(QStringLiteral("unite")))->currentText()},
             {QStringLiteral("prix_unitaire"),
@@ -369,16 +371,16 @@ void InfoWidget::sauvegarder()
             {QStringLiteral("sous_unites"), *sous_unites},
         };
         if (!controller->modifier(produit_id, data)) {
-            QMessageBox::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de la modification"));
+            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de la modification"));
             return;
         }
-        QMessageBox::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit modifié"));
+        boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit modifié"));
         set_edit_mode(false);
         emit produit_modifie(produit_id);
         relire();
         charger_donnees();
         set_edit_mode(false);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), traduire_erreur_db(e));
+        boite::critical(this, QStringLiteral("Erreur"), traduire_erreur_db(e));
     }
 }

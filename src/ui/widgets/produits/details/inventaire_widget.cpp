@@ -8,6 +8,7 @@
 #include "core/signals/global_signals.h"
 #include "core/utils/stock_texte.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QComboBox>
 #include "ui/widgets/inputs/spin_nombre.h"
@@ -215,10 +216,10 @@ bool InventaireWidget::enregistrer(const QString& type, double quantite, const Q
         r.message = traduire_erreur_db(e);
     }
     if (!r.succes) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), r.message.isEmpty() ? echec : r.message);
+        boite::critical(this, QStringLiteral("Erreur"), r.message.isEmpty() ? echec : r.message);
         return false;
     }
-    QMessageBox::information(this, QStringLiteral("Succès"), succes);
+    boite::information(this, QStringLiteral("Succès"), succes);
     return true;
 }
 
@@ -228,7 +229,7 @@ void InventaireWidget::ajouter_stock()
         return;
     const double q = ajout_quantite->value();
     if (q <= 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Quantité doit être > 0"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Quantité doit être > 0"));
         return;
     }
     const QString unite = ajout_unite->currentText();
@@ -252,7 +253,7 @@ void InventaireWidget::sortir_stock()
         return;
     const double q = sortie_quantite->value();
     if (q <= 0) {
-        QMessageBox::warning(this, QStringLiteral("Erreur"), QStringLiteral("Quantité doit être > 0"));
+        boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Quantité doit être > 0"));
         return;
     }
     const QString unite = sortie_unite->currentText();

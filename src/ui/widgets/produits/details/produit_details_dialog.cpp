@@ -66,7 +66,7 @@ QFrame* ProduitDetailsDialog::create_header()
     icone->setPixmap(theme::icone(QStringLiteral("fa5s.box"), QStringLiteral("white")).pixmap(22, 22));
     l->addWidget(icone);
     auto* titre = new EtiquetteElidee(QStringLiteral("📦 ") + produit.nom, header);
-    titre->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UN_NOM);
+    titre->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
     titre->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
     l->addWidget(titre);
     l->addStretch();
