@@ -242,6 +242,7 @@ void Inspecteur::inspecter(QWidget& fenetre, const QString& moment)
     verifier_les_etiquettes(fenetre, moment);
     verifier_les_places(fenetre, moment);
     verifier_les_defilements(fenetre, moment);
+    verifier_les_cellules(fenetre, moment);
     if (m_controles.listes)
         verifier_les_listes(fenetre, moment);
 }
@@ -404,6 +405,42 @@ void Inspecteur::verifier_les_places(QWidget& fenetre, const QString& moment)
     }
 }
 
+void Inspecteur::verifier_les_cellules(QWidget& fenetre, const QString& moment)
+{
+    // The cells a view shows whole: each widget placed in one stays within
+    // it (Qt cuts what passes the viewport, and a neighbour draws over what
+    // passes the cell).
+    constexpr int LIGNES_REGARDEES = 200;
+    for (QAbstractItemView* vue : visibles_dans<QAbstractItemView>(fenetre)) {
+        const QAbstractItemModel* modele = vue->model();
+        if (!modele)
+            continue;
+        const QRect visible = vue->viewport()->rect();
+        for (int r = 0; r < std::min(modele->rowCount(), LIGNES_REGARDEES); ++r)
+            for (int c = 0; c < modele->columnCount(); ++c) {
+                const QModelIndex i = modele->index(r, c);
+                const QWidget* w = vue->indexWidget(i);
+                const QRect cellule = vue->visualRect(i);
+                if (!w || !w->isVisible() || !visible.contains(cellule) || cellule.contains(w->geometry()))
+                    continue;
+                const QString cle = QStringLiteral("%1 « %2 » : cellule %3,%4 de %5")
+                                        .arg(nom_de(fenetre), titre_de(fenetre))
+                                        .arg(r)
+                                        .arg(c)
+                                        .arg(nom_de(*vue) + QLatin1Char(' ') + vue->objectName());
+                const QRect g = w->geometry();
+                noter(cle, cle + QStringLiteral(" : son widget (%1 px à %2,%3) déborde de la cellule (%4 px à %5,%6), %7")
+                                     .arg(taille(g.size()))
+                                     .arg(g.x())
+                                     .arg(g.y())
+                                     .arg(taille(cellule.size()))
+                                     .arg(cellule.x())
+                                     .arg(cellule.y())
+                                     .arg(moment));
+            }
+    }
+}
+
 void Inspecteur::verifier_les_defilements(QWidget& fenetre, const QString& moment)
 {
     for (QAbstractScrollArea* zone : visibles_dans<QAbstractScrollArea>(fenetre)) {
@@ -547,6 +584,8 @@ Balayeur::Balayeur(Inspecteur& inspecteur) : m_inspecteur(inspecteur)
 void Balayeur::traiter(QWidget& fenetre)
 {
     if (auto* box = qobject_cast<QMessageBox*>(&fenetre)) {
+        // Looked at before it is answered: its text may hold a name.
+        m_inspecteur.inspecter(*box, QStringLiteral("à l'ouverture"));
         repondre_non(*box);
         return;
     }

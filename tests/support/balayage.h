@@ -70,6 +70,7 @@ private:
     void verifier_le_trace(QPushButton& b, const QString& cle, const QString& qui);
     void verifier_les_etiquettes(QWidget& fenetre, const QString& moment);
     void verifier_le_nom(QWidget& fenetre, const QString& moment);
+    void verifier_les_cellules(QWidget& fenetre, const QString& moment);
     void verifier_les_places(QWidget& fenetre, const QString& moment);
     void verifier_les_defilements(QWidget& fenetre, const QString& moment);
     void verifier_les_listes(QWidget& fenetre, const QString& moment);

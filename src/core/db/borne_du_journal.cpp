@@ -225,6 +225,11 @@ Essai remettre_a_zero(sqlite3* db, Regle& r)
         }
     }
     sqlite3_busy_timeout(db, habituelle);
+    // The process short of descriptors says nothing of the lock file: the
+    // checkpoint thread's takes go on through the descriptor it holds, and
+    // none of them would clear a record of it. Nothing is recorded then.
+    if (!verrou.ouvert() && verrou.refus() == platform::VerrouPartage::Refus::Limite)
+        return e;
     r.refus_du_verrou.store(int(verrou.refus()), std::memory_order_relaxed);
     r.sans_verrou.store(verrou.ouvert() ? 0 : platform::VerrouPartage::ouvertures() + 1, std::memory_order_relaxed);
     return e;

@@ -14,6 +14,7 @@
 // what the holder and the checkpoint thread said.
 #include "core/platform/verrou_partage.h"
 #include "core/services/points_de_controle.h"
+#include "support/descripteurs.h"
 #include "support/journal_capture.h"
 #include "support/sqlite_brut.h"
 
@@ -54,6 +55,9 @@ struct stat etat(const QString& chemin)
 }
 
 using test_support::executer;
+using test_support::descripteurs;
+using test_support::descripteurs_ouverts;
+using test_support::limite_laissant;
 
 int compter(sqlite3* db)
 {
@@ -112,29 +116,6 @@ private:
     std::thread m_fil;
 };
 
-// The descriptors this process has open, counted through /proc (the one
-// that reads the list left out).
-std::vector<int> descripteurs()
-{
-    std::vector<int> ouverts;
-    DIR* dossier = ::opendir("/proc/self/fd");
-    if (!dossier)
-        return ouverts;
-    while (const dirent* e = ::readdir(dossier)) {
-        bool ok = false;
-        const int fd = QByteArray(e->d_name).toInt(&ok);
-        if (ok && fd != ::dirfd(dossier))
-            ouverts.push_back(fd);
-    }
-    ::closedir(dossier);
-    return ouverts;
-}
-
-int descripteurs_ouverts()
-{
-    return int(descripteurs().size());
-}
-
 // What the test does after each look of a holder at the lock's name, for as
 // long as it lives.
 class AuRegard {
@@ -180,16 +161,6 @@ void remplacer_par_un_fichier_vide(const QString& nom)
     if (f.open(QIODevice::WriteOnly))
         f.close();
     mettre_a_la_place(neuf, nom);
-}
-
-// The soft limit on descriptors that leaves this process `libres` free ones.
-rlim_t limite_laissant(int libres)
-{
-    const std::vector<int> ouverts = descripteurs();
-    int fd = 0;
-    for (int trouves = 0;; ++fd)
-        if (std::find(ouverts.begin(), ouverts.end(), fd) == ouverts.end() && trouves++ == libres)
-            return rlim_t(fd);
 }
 
 // A lock of a shop file in `dossier`, its file there (`present`) or not,

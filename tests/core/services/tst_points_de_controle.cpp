@@ -35,6 +35,7 @@
 #include "core/services/comptabilite_integration.h"
 #include "core/services/points_de_controle.h"
 #include "core/signals/global_signals.h"
+#include "support/descripteurs.h"
 #include "support/evenements_boutique.h"
 #include "support/journal_capture.h"
 #include "support/lecteur_court.h"
@@ -367,7 +368,14 @@ void executer(sqlite3* db, const QString& sql)
 // which binds root too), the link removed once said; "verrou_refait": that
 // lock file met by a writer's restart, then mended (the link removed) and
 // taken by the thread, before a read holds the log while another program
-// writes.
+// writes; "verrou_limite": writers' restarts met the process's limit of
+// open files (nothing wrong with the lock file, which the thread holds
+// open), then, descriptors free again and the thread's takes made, a read
+// holds the log while another program writes; "verrou_rempli": content
+// written into the lock file the thread holds, met so by a writer's restart,
+// then a read holds the log while another program writes: the thread's takes
+// go on through its old descriptor, which says nothing of the file now; the
+// file is emptied once said.
 QStringList journal_tenu(const QString& fichier, const QString& cause)
 {
     JournalCapture capture(QStringLiteral("core.services.points_de_controle"));
@@ -375,7 +383,10 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
     o.borne_octets = 2 * MO;
     o.borne_dure_octets = 4 * MO;
     // Long enough that the mended lock file's own burst is never said.
-    o.signal_ms = cause == QStringLiteral("verrou_refait") ? 2000 : 500;
+    o.signal_ms = cause == QStringLiteral("verrou_refait") || cause == QStringLiteral("verrou_limite")
+                          || cause == QStringLiteral("verrou_rempli")
+                      ? 2000
+                      : 500;
     const QString verrou = verrou_des_points::fichier_du_verrou(fichier);
     if (cause == QStringLiteral("verrou") || cause == QStringLiteral("verrou_refait")) {
         QFile::remove(verrou);
@@ -418,6 +429,35 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
             rafale += QStringLiteral("INSERT INTO lest2 VALUES (randomblob(1048576));");
         executer(ecrivain, rafale + QStringLiteral("COMMIT;"));
         sqlite3_close_v2(ecrivain);
+    } else if (cause == QStringLiteral("verrou_rempli")) {
+        QFile rempli(verrou);
+        if (rempli.open(QIODevice::Append))
+            rempli.write("contenu");
+        rempli.close();
+        lester(QStringLiteral("lest"), 6, false);
+        QTest::qWait(500);   // the thread's takes, through the descriptor it opened first
+        executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
+        sqlite3* ecrivain = test_support::ouvrir_comme_un_programme(fichier);
+        QString rafale = QStringLiteral("PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE lest2 (b BLOB);");
+        for (int i = 0; i < 6; ++i)
+            rafale += QStringLiteral("INSERT INTO lest2 VALUES (randomblob(1048576));");
+        executer(ecrivain, rafale + QStringLiteral("COMMIT;"));
+        sqlite3_close_v2(ecrivain);
+    } else if (cause == QStringLiteral("verrou_limite")) {
+        {
+            test_support::LimiteDeDescripteurs limite(0);
+            lester(QStringLiteral("lest"), 6, false);
+        }
+        // The thread's takes, through the descriptor it kept, give the log back.
+        const QByteArray sels = sels_du_journal(fichier);
+        attendre_que([&] { return sels_du_journal(fichier) != sels; }, 10000);
+        executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
+        sqlite3* ecrivain = test_support::ouvrir_comme_un_programme(fichier);
+        QString rafale = QStringLiteral("PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE lest2 (b BLOB);");
+        for (int i = 0; i < 6; ++i)
+            rafale += QStringLiteral("INSERT INTO lest2 VALUES (randomblob(1048576));");
+        executer(ecrivain, rafale + QStringLiteral("COMMIT;"));
+        sqlite3_close_v2(ecrivain);
     } else if (cause.startsWith(QStringLiteral("verrou"))) {
         lester(QStringLiteral("lest"), 6, false);
     } else {
@@ -443,6 +483,8 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         QFile::remove(verrou);
     else
         executer(autre, QStringLiteral("COMMIT"));
+    if (cause == QStringLiteral("verrou_rempli"))
+        QFile::resize(verrou, 0);
     session_scope([](Session& s) { s.exec(QStringLiteral("CREATE TABLE apres (x INTEGER)")); });
     attendre_que([&] { return dits(QStringLiteral("est revenu sous")) > 0; }, 10000);
     return capture.lignes();
@@ -907,6 +949,12 @@ private slots:
         QTest::newRow("un verrou remplacé par un lien une fois ouvert") << QStringLiteral("verrou_remplace") << sans_verrou;
         QTest::newRow("une lecture, le verrou réparé depuis")
             << QStringLiteral("verrou_refait") << QStringLiteral("une lecture tient encore un état antérieur du fichier");
+        QTest::newRow("un verrou rempli une fois ouvert, une lecture")
+            << QStringLiteral("verrou_rempli")
+            << QStringLiteral("le fichier de verrou <verrou> ne s'ouvre pas, et aucun point de contrôle ne se fait sans "
+                              "lui : c'est un fichier qui n'est pas vide");
+        QTest::newRow("une lecture, après des écrivains à court de descripteurs")
+            << QStringLiteral("verrou_limite") << QStringLiteral("une lecture tient encore un état antérieur du fichier");
     }
 
     void journal_tenu_dit()

@@ -13,6 +13,7 @@
 #include "support/fixtures_produit.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
+#include "support/textes_dessines.h"
 #include "ui/theme/style_manager.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/initialisation/initialisation_wizard.h"
@@ -177,8 +178,8 @@ private slots:
             if (auto* n = dynamic_cast<NomCarte*>(w))
                 texte = n;
         QVERIFY(texte);
-        (void)texte->grab();   // the tooltip is set where the name is painted
-        const QStringList lignes = texte->lignes_peintes();
+        // What the paint draws (the tooltip is set there too).
+        const QStringList lignes = test_support::textes_dessines(*texte);
         QVERIFY(!lignes.isEmpty());
         const QRect place = texte->contentsRect();
         const QFontMetrics fm(texte->font());

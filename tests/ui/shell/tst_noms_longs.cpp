@@ -225,7 +225,9 @@ private slots:
         QFETCH(int, longueur);
         QFETCH(bool, espaces);
         const QString nom = nom_long(espaces, longueur);
-        const qint64 produit = semer(nom, QStringLiteral("vendeur_%1_%2").arg(longueur).arg(int(espaces)));
+        // The login as long as the name: the users' table holds both within its view.
+        const QString login = QStringLiteral("vendeur_%1_%2_").arg(longueur).arg(int(espaces)).leftJustified(longueur, QLatin1Char('x'));
+        const qint64 produit = semer(nom, login);
         test_support::Inspecteur inspecteur({.listes = true, .nom = nom});
         {
             LoginView connexion(std::make_unique<AuthController>(
@@ -317,12 +319,12 @@ private slots:
         (void)choix->selected_product_label->grab();
         QCOMPARE(choix->selected_product_label->toolTip(), QString());
         choisir(long_);
-        QCOMPARE(choix->selected_product_label->text(), nom);
-        QVERIFY(!choix->selected_product_label->wordWrap());
-        (void)choix->selected_product_label->grab();
-        QCOMPARE(choix->selected_product_label->toolTip(), nom);
+        // As the user sees it: one line, the cart as high, the whole name on hovering.
         QCOMPARE(choix->selected_product_label->height(), hauteur_etiquette);
         QCOMPARE(comptoir.panier_panel->cart_container->height(), hauteur_panier);
+        (void)choix->selected_product_label->grab();
+        QCOMPARE(choix->selected_product_label->toolTip(), nom);
+        QCOMPARE(choix->selected_product_label->text(), nom);
     }
 };
 

@@ -305,6 +305,9 @@ private slots:
             << "stock" << "12abc" << "monter" << QStringList{"36 FCFA", "36 FCFA"};
         QTest::newRow("stock initial, illisible, caché puis montré") << "stock" << "12abc" << "cacher" << QStringList{"—", "—"};
         QTest::newRow("stock initial, vidé, caché puis montré") << "stock" << "" << "cacher" << QStringList{"—", "—"};
+        // The box closed by itself: a window's close only hides its boxes.
+        QTest::newRow("stock initial, illisible, fermé puis montré") << "stock" << "12abc" << "fermer" << QStringList{"—", "—"};
+        QTest::newRow("stock initial, vidé, fermé puis montré") << "stock" << "" << "fermer" << QStringList{"—", "—"};
     }
     void figures_d_une_saisie()
     {
@@ -368,9 +371,14 @@ private slots:
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             QCOMPARE(edit->text(), tape);
+        } else if (geste == QStringLiteral("fermer")) {
+            champ->close();
+            champ->show();
+            QCOMPARE(edit->text(), tape);
         }
         QCOMPARE(lues(), figures);
-        QCOMPARE(annonces.count(), geste.isEmpty() || geste == QStringLiteral("cacher") ? 0 : 1);
+        const bool muet = geste.isEmpty() || geste == QStringLiteral("cacher") || geste == QStringLiteral("fermer");
+        QCOMPARE(annonces.count(), muet ? 0 : 1);
     }
 
     // A unit price keeps its decimals, and says it is an amount when it

@@ -27,6 +27,7 @@ private slots:
     void apparence_data();
     void apparence();
     void texte_tel_que_saisi();
+    void nom_d_un_seul_mot();
     void placement_data();
     void placement();
     void largeur_de_la_carte();
@@ -103,6 +104,26 @@ void TestCustomPopup::texte_tel_que_saisi()
         QVERIFY2(l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(nom),
                  "the tags are drawn as characters");
     }
+}
+
+// An alert naming a product of 500 characters in one word: the name is cut
+// with "…" within the card, the whole message in the toast's tooltip.
+void TestCustomPopup::nom_d_un_seul_mot()
+{
+    const QString nom(500, QLatin1Char('W'));
+    const QString message = QStringLiteral("Stock bas : ") + nom + QStringLiteral(" (3 restants)");
+    CustomPopup* p = popup_manager().show_popup(m_fenetre.get(), message, QStringLiteral("warning"), 0,
+                                                CustomPopup::TOP_RIGHT, false);
+    QLabel* l = p->message_label();
+    QVERIFY(l->text().contains(QStringLiteral("W…")));
+    QVERIFY(l->text().startsWith(QStringLiteral("Stock bas : ")));
+    QVERIFY(l->text().endsWith(QStringLiteral(" (3 restants)")));
+    const QFontMetrics fm(l->font());
+    for (const QString& mot : l->text().split(QLatin1Char(' ')))
+        QVERIFY2(fm.horizontalAdvance(mot) <= l->contentsRect().width(), qPrintable(mot.left(40)));
+    const QRect dans_la_carte(l->mapTo(p, QPoint(0, 0)), l->size());
+    QVERIFY(p->rect().contains(dans_la_carte));
+    QCOMPARE(p->toolTip(), message);
 }
 
 void TestCustomPopup::placement_data()

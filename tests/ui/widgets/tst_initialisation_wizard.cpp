@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -139,6 +140,28 @@ private slots:
         QVERIFY(!texte.contains(QStringLiteral("Stocks")));
         QVERIFY(texte.contains(QStringLiteral("\u2068&lt;b&gt;Awa&lt;/b&gt;\u2069 (4111): 2,000 FCFA (Crédit)")));
         QVERIFY(texte.contains(QStringLiteral("01/01/2026")));
+    }
+
+    // An account's label of one word wider than the summary: cut with "…"
+    // on its line, which holds whole with its code and amount.
+    void resume_libelle_d_un_seul_mot()
+    {
+        PageResume page;
+        page.resize(700, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        SoldesOuverture s;
+        s.autres = {CompteOuverture{QStringLiteral("4111"), QString(500, QLatin1Char('W')), 2000, QStringLiteral("DEBIT")}};
+        page.set_data(QDate(2026, 1, 1), s);
+        QTextDocument d;
+        d.setHtml(page.resume_label->text());
+        QString ligne;
+        for (const QString& l : d.toPlainText().split(QLatin1Char('\n')))
+            if (l.contains(QStringLiteral("(4111)")))
+                ligne = l;
+        QVERIFY(ligne.contains(QStringLiteral("W…\u2069 (4111): 2,000 FCFA (Débit)")));
+        QVERIFY2(QFontMetrics(page.resume_label->font()).horizontalAdvance(ligne) <= page.resume_label->contentsRect().width(),
+                 qPrintable(ligne.left(60)));
     }
 
     void refus_dit_pourquoi()

@@ -44,6 +44,10 @@ QString style_cadre()
                // The cells' own looks, named here once rather than set on each
                // of thousands of widgets (a stylesheet per widget is slow).
                "QWidget#cellule { background-color: transparent; }"
+               // A label is a frame: the window's own QFrame rule would fill
+               // them with the body's colour on the white rows.
+               "QLabel#nomClient, QLabel#lieuClient, QLabel#emailClient, QLabel#telephoneClient,"
+               " QLabel#detteClient { background-color: transparent; }"
                "QLabel#nomClient { font-weight: 600; color: #111827; font-size: 14px; }"
                "QLabel#lieuClient, QLabel#emailClient { color: #9ca3af; font-size: 11px; }"
                "QLabel#telephoneClient { font-size: 13px; color: #374151; }"

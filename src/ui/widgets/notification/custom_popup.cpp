@@ -8,6 +8,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -47,6 +48,24 @@ int moitie(int a)
 } // namespace
 
 // ---- CustomPopup ----------------------------------------------------------------
+
+namespace {
+
+// `texte` with each word wider than `largeur` pixels cut to it with "…".
+QString mots_tenus(const QString& texte, const QFontMetrics& fm, int largeur)
+{
+    QStringList lignes = texte.split(QLatin1Char('\n'));
+    for (QString& ligne : lignes) {
+        QStringList mots = ligne.split(QLatin1Char(' '));
+        for (QString& mot : mots)
+            if (fm.horizontalAdvance(mot) > largeur)
+                mot = fm.elidedText(mot, Qt::ElideRight, largeur);
+        ligne = mots.join(QLatin1Char(' '));
+    }
+    return lignes.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 CustomPopup::CustomPopup(QWidget* parent) : QWidget(parent), m_parent_widget(parent)
 {
@@ -129,6 +148,15 @@ void CustomPopup::show_popup(const QString& message, const QString& severite, in
     // Measure again once the card has its width, so the margin to the
     // window's edge is the real one.
     adjustSize();
+    // The message wraps at its spaces; a word wider than its line (a long
+    // name of one word) is cut with "…" there, the whole message kept in
+    // the toast's tooltip.
+    const QString tenu = mots_tenus(message, m_message_label->fontMetrics(), m_message_label->contentsRect().width());
+    setToolTip(tenu == message ? QString() : message);
+    if (tenu != message) {
+        m_message_label->setText(tenu);
+        adjustSize();
+    }
     set_position(position);
 
     show();

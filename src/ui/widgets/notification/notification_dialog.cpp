@@ -2,6 +2,7 @@
 
 #include "core/platform/app_data.h"
 #include "ui/widgets/boite_texte.h"
+#include "ui/widgets/colonnes_bornees.h"
 #include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/inputs/spin_nombre.h"
@@ -355,10 +356,8 @@ QWidget* NotificationDialog::_create_shopping_tab()
     cellules_entieres(shopping_table);
     shopping_table->setHorizontalHeaderLabels({QStringLiteral("Produit"), QStringLiteral("Stock actuel"),
                                                QStringLiteral("Quantité"), QStringLiteral("Action"), QString()});
-    // A product's name is cut to the table's width.
-    QHeaderView* colonnes = shopping_table->horizontalHeader();
-    colonnes->setSectionResizeMode(QHeaderView::ResizeToContents);
-    colonnes->setSectionResizeMode(0, QHeaderView::Stretch);
+    // A product's name is cut to the table's width, whole in its tooltip.
+    colonnes_liste = new ColonnesBornees(shopping_table, {0});
     shopping_table->setAlternatingRowColors(true);
     // Rows tall enough for the 30 px delete button with the cells' padding.
     shopping_table->verticalHeader()->setDefaultSectionSize(40);
@@ -405,6 +404,7 @@ void NotificationDialog::load_shopping_list()
     for (int i = 0; i < n; ++i) {
         const LigneCommande& l = lignes[std::size_t(i)];
         auto* nom = new QTableWidgetItem(l.nom);
+        nom->setToolTip(l.nom);
         shopping_table->setItem(i, 0, nom);
         shopping_table->setItem(i, 1, cellule_droite(texte_quantite(l.stock_actuel)));
         shopping_table->setItem(i, 2, cellule_droite(texte_quantite(l.quantite)));
@@ -432,6 +432,7 @@ void NotificationDialog::load_shopping_list()
         shopping_table->setCellWidget(i, 4, cellule);
     }
     total_label->setText(QStringLiteral("💰 Total estimé: ") + grouped_comma_fcfa(total));
+    colonnes_liste->mesurer();
 }
 
 void NotificationDialog::signaler_echec_liste()

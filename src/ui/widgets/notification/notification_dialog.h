@@ -23,6 +23,7 @@
 #include <vector>
 
 class GestionnaireAccesSimple;
+class ColonnesBornees;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -88,6 +89,7 @@ public:
     QVBoxLayout* alerts_layout = nullptr;
     QLabel* total_products_label = nullptr;
     QTableWidget* shopping_table = nullptr;
+    ColonnesBornees* colonnes_liste = nullptr;   // sized once the list is loaded
     QLabel* total_label = nullptr;
     QPushButton* btn_exporter = nullptr;
     QPushButton* btn_commander = nullptr;

@@ -4,6 +4,8 @@
 #include "core/controllers/comptes_utilisateurs_controller.h"
 #include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
+#include "ui/widgets/colonnes_bornees.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/inputs/search_input.h"
@@ -72,10 +74,9 @@ void UtilisateurWidget::_setup_ui()
     table->setHorizontalHeaderLabels(
         {QStringLiteral("Login"), QStringLiteral("Nom"), QStringLiteral("Rôle"), QStringLiteral("Statut"),
          QStringLiteral("Actions")});
-    // A name as long as the form takes is cut to the table's width, on one line.
-    QHeaderView* colonnes = table->horizontalHeader();
-    colonnes->setSectionResizeMode(QHeaderView::ResizeToContents);
-    colonnes->setSectionResizeMode(1, QHeaderView::Stretch);
+    // A login or a name as long as the form takes is cut to the table's
+    // width, on one line, whole in its tooltip.
+    colonnes = new ColonnesBornees(table, {0, 1});
     table->setWordWrap(false);
     table->setAlternatingRowColors(true);
     // What is typed in a cell would change nothing stored: the table only shows.
@@ -100,8 +101,13 @@ void UtilisateurWidget::remplir(const QList<QVariantMap>& comptes)
         const QString login = c.value(QStringLiteral("login")).toString();
         const QString role = c.value(QStringLiteral("role"), QStringLiteral("user")).toString();
         const bool actif = c.value(QStringLiteral("actif"), true).toBool();
-        table->setItem(ligne, 0, new QTableWidgetItem(login));
-        table->setItem(ligne, 1, new QTableWidgetItem(c.value(QStringLiteral("nom")).toString()));
+        auto* login_item = new QTableWidgetItem(login);
+        login_item->setToolTip(login);
+        table->setItem(ligne, 0, login_item);
+        const QString nom = c.value(QStringLiteral("nom")).toString();
+        auto* nom_item = new QTableWidgetItem(nom);
+        nom_item->setToolTip(nom);
+        table->setItem(ligne, 1, nom_item);
         table->setItem(ligne, 2, new QTableWidgetItem(role == Autorisation::ADMIN
                                                           ? QStringLiteral("👑 Admin")
                                                           : QStringLiteral("👤 ") +
@@ -134,6 +140,7 @@ void UtilisateurWidget::remplir(const QList<QVariantMap>& comptes)
         QHeaderView* rangees = table->verticalHeader();
         rangees->setDefaultSectionSize(std::max(rangees->defaultSectionSize(), actions->sizeHint().height()));
     }
+    colonnes->mesurer();
 }
 
 void UtilisateurWidget::refresh()
@@ -252,7 +259,8 @@ void UtilisateurWidget::_modifier_utilisateur(const QString& login)
     if (!compte)
         return;
     Formulaire f = formulaire(this, QStringLiteral("Modifier ") + login);
-    auto* login_label = new QLabel(login, f.dialog);
+    // A login as long as the form takes is cut with "…", whole in its tooltip.
+    auto* login_label = new EtiquetteElidee(login, f.dialog);
     login_label->setTextFormat(Qt::PlainText);
     auto* nom_edit = new QLineEdit(compte->value(QStringLiteral("nom")).toString(), f.dialog);
     nom_edit->setObjectName(QStringLiteral("nom_edit"));

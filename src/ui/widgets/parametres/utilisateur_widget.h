@@ -10,6 +10,7 @@
 class AddIconButton;
 class AuthService;
 class ComptesUtilisateursController;
+class ColonnesBornees;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -32,6 +33,7 @@ public:
     RefreshIconButton* btn_refresh = nullptr;
     AddIconButton* btn_add = nullptr;
     QTableWidget* table = nullptr;
+    ColonnesBornees* colonnes = nullptr;   // sized once the rows are loaded
     QLabel* info_label = nullptr;
 
 public slots:

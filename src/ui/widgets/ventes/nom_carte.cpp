@@ -248,16 +248,4 @@ QString NomCarte::fin_coupee() const
         .elidedText(m_peinte->text().mid(derniere.textStart()), Qt::ElideRight, m_peinte_pour.width());
 }
 
-QStringList NomCarte::lignes_peintes() const
-{
-    QStringList lignes;
-    if (!m_peinte)
-        return lignes;
-    for (int i = 0; i < m_lignes_tenues - (m_coupe ? 1 : 0); ++i) {
-        const QTextLine ligne = m_peinte->lineAt(i);
-        lignes << m_peinte->text().mid(ligne.textStart(), ligne.textLength());
-    }
-    if (m_coupe)
-        lignes << fin_coupee();
-    return lignes;
-}
+

@@ -26,8 +26,6 @@ public:
 
     const QString& texte() const { return m_texte; }
     void set_texte(const QString& texte);
-    // The lines the last paint drew, in order.
-    QStringList lignes_peintes() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -159,6 +159,29 @@ private slots:
         QCOMPARE(NotificationDialog::quantite_suggeree(stock, stock_min), quantite);
     }
 
+    // A name of 500 characters in one word: cut within its card, whole in
+    // its tooltip, drawn as typed.
+    void nom_long_dans_la_carte()
+    {
+        const QString long_nom = QStringLiteral("<b>") + QString(493, QLatin1Char('W')) + QStringLiteral("</b>");
+        produit(long_nom, 0, 100);
+        NotificationDialog d(nullptr, &m_admin);
+        d.resize(1000, 700);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (int tour = 0; tour < 3; ++tour)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QList<QFrame*> c = cartes(d);
+        QCOMPARE(c.size(), 1);
+        auto* nom = c[0]->findChild<QLabel*>(QStringLiteral("nom_produit"));
+        const QRect dans_la_carte(nom->mapTo(c[0], QPoint(0, 0)), nom->size());
+        QVERIFY2(c[0]->rect().contains(dans_la_carte),
+                 qPrintable(QStringLiteral("%1 px dans %2 px").arg(dans_la_carte.right()).arg(c[0]->width())));
+        (void)nom->grab();   // the tooltip is set as the cut name is painted
+        QCOMPARE(nom->toolTip(), long_nom);
+        QCOMPARE(nom->textFormat(), Qt::PlainText);
+    }
+
     // Cards for the stock-out and the low stock, names as typed; "➕ Ajouter"
     // twice sums on one row, priced at the purchase price.
     void cartes_et_liste()

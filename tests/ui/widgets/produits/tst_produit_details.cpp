@@ -469,8 +469,8 @@ private slots:
 
         info->btn_edit->click();
         prix->setText(QStringLiteral("175"));
-        qobject_cast<QPushButton*>(info->table_subunits->cellWidget(0, 3))->click();  // A
-        qobject_cast<QPushButton*>(info->table_subunits->cellWidget(1, 3))->click();  // C, now second
+        info->table_subunits->cellWidget(0, 3)->findChild<QPushButton*>()->click();  // A
+        info->table_subunits->cellWidget(1, 3)->findChild<QPushButton*>()->click();  // C, now second
         // An unreadable factor refuses the save, storing nothing ("2,5" is
         // two and a half, as in every number field).
         QCOMPARE(inputs::lire_cellule(QStringLiteral("2,5")).valeur, std::optional<double>(2.5));

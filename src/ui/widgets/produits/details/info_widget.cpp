@@ -8,6 +8,7 @@
 #include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
+#include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/inputs/input_support.h"
 
 #include <QCheckBox>
@@ -180,6 +181,7 @@ QFrame* InfoWidget::setup_subunits_section()
     h->addWidget(btn_add_subunit);
     l->addLayout(h);
     table_subunits = new QTableWidget(0, 4, f);
+    cellules_entieres(table_subunits);   // the ✕ gets its whole cell, as the other tables' buttons
     table_subunits->setHorizontalHeaderLabels(
         {QStringLiteral("Nom"), QStringLiteral("Facteur"), QStringLiteral("Prix"), QString()});
     inputs::preparer_cellules_nombre(table_subunits, {1});
@@ -189,6 +191,9 @@ QFrame* InfoWidget::setup_subunits_section()
     for (int c = 1; c < 4; ++c)
         hh->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     table_subunits->verticalHeader()->setVisible(false);
+    // Rows as high as the ✕ with a margin around it.
+    table_subunits->verticalHeader()->setDefaultSectionSize(
+        std::max(table_subunits->verticalHeader()->defaultSectionSize(), 34));
     table_subunits->setMinimumHeight(150);
     table_subunits->setStyleSheet(QStringLiteral(
         "QTableWidget { background-color: white; border: 1px solid #e2e8f0; border-radius: 8px; }"
@@ -229,21 +234,26 @@ void InfoWidget::ajouter_ligne(int row, const QString& nom, const QString& facte
     table_subunits->setItem(row, 0, new QTableWidgetItem(nom));
     table_subunits->setItem(row, 1, new QTableWidgetItem(facteur));
     table_subunits->setItem(row, 2, new QTableWidgetItem(prix));
-    auto* b = new QPushButton;
+    // Centred in its cell, which the button alone would fill from its corner.
+    auto* cellule = new QWidget;
+    auto* centre = new QHBoxLayout(cellule);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* b = new QPushButton(cellule);
+    centre->addWidget(b, 0, Qt::AlignCenter);
     b->setFixedSize(28, 28);
     b->setCursor(Qt::PointingHandCursor);
     b->setIcon(theme::icone(QStringLiteral("fa5s.times"), QStringLiteral("#dc2626")));
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: #fee2e2; border: none; border-radius: 4px; }"
                                     "QPushButton:hover { background-color: #fecaca; }"));
-    b->setEnabled(edit_mode);
-    connect(b, &QPushButton::clicked, this, [this, b] {
+    cellule->setEnabled(edit_mode);
+    connect(b, &QPushButton::clicked, this, [this, cellule] {
         for (int r = 0; r < table_subunits->rowCount(); ++r)
-            if (table_subunits->cellWidget(r, 3) == b) {
+            if (table_subunits->cellWidget(r, 3) == cellule) {
                 supprimer_sous_unite(r);
                 return;
             }
     });
-    table_subunits->setCellWidget(row, 3, b);
+    table_subunits->setCellWidget(row, 3, cellule);
 }
 
 void InfoWidget::ajouter_sous_unite()
