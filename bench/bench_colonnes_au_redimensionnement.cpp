@@ -2,7 +2,8 @@
 // accounts, and of the notifications' shopping list with 1 000 lines, each
 // step laid out as the event loop lays it. Prints mean and worst per step.
 // Under callgrind (valgrind --tool=callgrind --collect-atstart=no), only the
-// second round of steps is counted, the first having warmed every cache.
+// second round of steps is counted, the first having warmed every cache, and
+// each window's count is dumped on its own.
 //
 //   bench_colonnes_au_redimensionnement [pas]
 #include "core/auth/autorisation.h"
@@ -30,7 +31,7 @@ const char MOT_DE_PASSE[] = "kelp7304";
 
 // `pas` resizes of `w`, each followed by the layouts it asks for, timed one
 // by one; the second of two rounds counted by callgrind.
-bench::Mesure redimensionner(QWidget& w, int pas)
+bench::Mesure redimensionner(QWidget& w, int pas, const char* nom)
 {
     std::vector<double> ms;
     for (int tour = 0; tour < 2; ++tour) {
@@ -44,8 +45,10 @@ bench::Mesure redimensionner(QWidget& w, int pas)
             QApplication::processEvents();
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        if (tour == 1)
+        if (tour == 1) {
             CALLGRIND_STOP_INSTRUMENTATION;
+            CALLGRIND_DUMP_STATS_AT(nom);   // one count per window
+        }
     }
     return bench::resumer(ms);
 }
@@ -77,7 +80,7 @@ int main(int argc, char** argv)
         page.show();
         page.refresh();
         QApplication::processEvents();
-        const bench::Mesure m = redimensionner(page, pas);
+        const bench::Mesure m = redimensionner(page, pas, "utilisateurs");
         std::printf("Page des utilisateurs, 200 comptes, %d pas\n  un pas : moyenne %.2f ms, pire %.2f ms\n", pas,
                     m.moyenne, m.pire);
     }
@@ -93,7 +96,7 @@ int main(int argc, char** argv)
                     onglets->setCurrentIndex(i);
         d.load_shopping_list();
         QApplication::processEvents();
-        const bench::Mesure m = redimensionner(d, pas);
+        const bench::Mesure m = redimensionner(d, pas, "liste");
         std::printf("Liste d'achat, %d lignes, %d pas\n  un pas : moyenne %.2f ms, pire %.2f ms\n",
                     d.shopping_table->rowCount(), pas, m.moyenne, m.pire);
     }

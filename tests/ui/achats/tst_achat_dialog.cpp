@@ -7,6 +7,7 @@
 #include "core/signals/achat_signals.h"
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/application_du_programme.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
@@ -300,7 +301,10 @@ private slots:
         for (const QString& a : ajouts) {
             const QStringList p = a.split(QLatin1Char(':'));
             if (p.size() > 3 && p[3] == QLatin1String("refus")) {
-                Pilote pilote({test_support::fermer});
+                Pilote pilote({[](QWidget* w) {
+                    test_support::capturer(*w, QStringLiteral("prix_different"));
+                    test_support::fermer(w);
+                }});
                 ajouter(d, p[0], p[1].toDouble(), p[2].toDouble());
                 QTRY_VERIFY(pilote.fini());
                 QCOMPARE(pilote.vus,

@@ -4,6 +4,7 @@
 // the customer window's pay button.
 #include "core/signals/global_signals.h"
 #include "support/boite_lue.h"
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -150,6 +151,7 @@ private slots:
         test_support::BoiteLue lue;
         Pilote p({[&](QWidget* w) {
             lue = test_support::lire_boite(w);
+            test_support::capturer(*w, QStringLiteral("question_client_") + QString::fromLatin1(QTest::currentDataTag()));
             non(w);
         }});
         d.btn_payer->click();

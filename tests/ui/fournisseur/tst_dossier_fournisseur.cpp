@@ -360,6 +360,7 @@ private slots:
         test_support::BoiteLue lue;
         Pilote p({[&](QWidget* w) {
             lue = test_support::lire_boite(w);
+            test_support::capturer(*w, QStringLiteral("question_fournisseur_") + QString::fromLatin1(QTest::currentDataTag()));
             non(w);
         }});
         d.btn_payer->click();

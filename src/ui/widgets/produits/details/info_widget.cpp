@@ -188,8 +188,11 @@ QFrame* InfoWidget::setup_subunits_section()
     inputs::preparer_cellules_nombre(table_subunits, {2}, {}, texte_prix);
     auto* hh = table_subunits->horizontalHeader();
     hh->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 4; ++c)
+    for (int c = 1; c < 3; ++c)
         hh->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // The ✕ with a margin on either side, clear of the frame's corners.
+    hh->setSectionResizeMode(3, QHeaderView::Fixed);
+    table_subunits->setColumnWidth(3, 40);
     table_subunits->verticalHeader()->setVisible(false);
     // Rows as high as the ✕ with a margin around it.
     table_subunits->verticalHeader()->setDefaultSectionSize(
