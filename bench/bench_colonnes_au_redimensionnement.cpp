@@ -1,7 +1,7 @@
 // A window dragged wider and narrower: steps of the users page with 200
 // accounts, and of the notifications' shopping list with 1 000 lines, each
 // step laid out as the event loop lays it. Prints mean and worst per step.
-// Under callgrind (valgrind --tool=callgrind --collect-atstart=no), only the
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no), only the
 // second round of steps is counted, the first having warmed every cache, and
 // each window's count is dumped on its own.
 //
