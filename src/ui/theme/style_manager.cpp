@@ -64,7 +64,9 @@ bool defaut_d_une_version_anterieure(const QString& name, const QString& path)
          {"613c3084372d22b5e434968bbce713beaf3050b8d9da348fb3b300958de32bb8",
           "1ba576497e189d8450a05c851a229c52625834acf81f9ce052601b6cef301bcd",
           // A selected cell under the pointer turned white on light blue.
-          "4b3ce84180d3334048ee40a670b03cab9c395598ef23eb2b2890e1fa57ffdd17"}},
+          "4b3ce84180d3334048ee40a670b03cab9c395598ef23eb2b2890e1fa57ffdd17",
+          // A date box's drop-down drawn as Qt's sunken bevel.
+          "c5be5c1cabb58b65c9e3886f001cd08fb3dd060c58417fca98f12b6430d5c3ad"}},
     };
     const auto it = anterieurs.constFind(name);
     if (it == anterieurs.constEnd())

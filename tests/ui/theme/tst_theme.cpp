@@ -210,20 +210,28 @@ private slots:
     {
         QTest::addColumn<QString>("fin_de_ligne");
         QTest::addColumn<bool>("modifie");
-        QTest::newRow("tel qu'écrit") << "\n" << false;
-        QTest::newRow("fins de ligne Windows") << "\r\n" << false;
-        QTest::newRow("modifié par l'utilisateur") << "\n" << true;
+        QTest::addColumn<bool>("derniere");   // the last version only, its cells' hover already mended
+        QTest::newRow("tel qu'écrit") << "\n" << false << false;
+        QTest::newRow("fins de ligne Windows") << "\r\n" << false << false;
+        QTest::newRow("modifié par l'utilisateur") << "\n" << true << false;
+        QTest::newRow("la dernière version") << "\n" << false << true;
     }
     void earlier_defaults_are_brought_up_to_date()
     {
         QFETCH(QString, fin_de_ligne);
         QFETCH(bool, modifie);
+        QFETCH(bool, derniere);
         const QString dir = theme::default_styles_dir();
         { theme::StyleManager first; }
-        QString ancien = theme::default_qss("base.qss").replace(
-            "/* The cell under the pointer is tinted; a selected one keeps the selection's\n"
-            "   blue under it, its text white. */\nQTableWidget::item:hover:!selected {",
-            "QTableWidget::item:hover {");
+        // An earlier version: before the date boxes' drop-down was drawn
+        // flat, and, but for the last one, before the hovered cell's mend.
+        QString ancien = theme::default_qss("base.qss");
+        if (!derniere)
+            ancien.replace("/* The cell under the pointer is tinted; a selected one keeps the selection's\n"
+                           "   blue under it, its text white. */\nQTableWidget::item:hover:!selected {",
+                           "QTableWidget::item:hover {");
+        ancien.replace("QComboBox::drop-down, QDateEdit::drop-down {", "QComboBox::drop-down {")
+            .replace("QComboBox::down-arrow, QDateEdit::down-arrow {", "QComboBox::down-arrow {");
         QVERIFY(ancien != theme::default_qss("base.qss"));
         if (modifie)
             ancien += "QLabel { color: red; }\n";
