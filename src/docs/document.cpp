@@ -1396,6 +1396,16 @@ struct Mise {
         return std::clamp(haut_min / 2, 0.02, 0.5);
     }
 
+    // The changes `modifier` makes, in one edit block: Qt lays the table out
+    // once at its end, not at each of their steps.
+    void en_un_bloc(const std::function<void()>& modifier)
+    {
+        QTextCursor bloc(&doc);
+        bloc.beginEditBlock();
+        modifier();
+        bloc.endEditBlock();
+    }
+
     static bool est_un_blanc(QTextTable* t, int r)
     {
         return t->cellAt(r, 0).format().boolProperty(P_BLANC_DE_PIED);
@@ -1469,13 +1479,10 @@ struct Mise {
             y += haut;
         }
         // From the last: each insertion leaves the rows before it in place.
-        // One edit block: Qt lays the table out once at its end, not at
-        // each of the insertion's steps.
-        QTextCursor bloc(&doc);
-        bloc.beginEditBlock();
-        for (auto it = blancs.rbegin(); it != blancs.rend(); ++it)
-            inserer_blanc(t, it->first, it->second);
-        bloc.endEditBlock();
+        en_un_bloc([&] {
+            for (auto it = blancs.rbegin(); it != blancs.rend(); ++it)
+                inserer_blanc(t, it->first, it->second);
+        });
         return !blancs.empty();
     }
 
@@ -1519,24 +1526,20 @@ struct Mise {
                 t->setFormat(avant);
             } else {
                 const Etendue e = etendue_ligne(t, r);
-                QTextCursor bloc(&doc);
-                bloc.beginEditBlock();
-                inserer_blanc(t, r, p.pied_de(e.haut) - e.debut - avance_sous_le_pied(t, r));
-                bloc.endEditBlock();
+                en_un_bloc([&] { inserer_blanc(t, r, p.pied_de(e.haut) - e.debut - avance_sous_le_pied(t, r)); });
                 if (!coupee(r + 1)) {
                     ++r;
                     continue;
                 }
                 t->removeRows(r, 1);
             }
-            QTextCursor bloc(&doc);
-            bloc.beginEditBlock();
-            for (QTextTableCell& cel : cellules_de(t, r)) {
-                QTextTableCellFormat f = cel.format().toTableCellFormat();
-                f.setVerticalAlignment(QTextCharFormat::AlignTop);
-                cel.setFormat(f);
-            }
-            bloc.endEditBlock();
+            en_un_bloc([&] {
+                for (QTextTableCell& cel : cellules_de(t, r)) {
+                    QTextTableCellFormat f = cel.format().toTableCellFormat();
+                    f.setVerticalAlignment(QTextCharFormat::AlignTop);
+                    cel.setFormat(f);
+                }
+            });
         }
         return deplace;
     }

@@ -1,6 +1,7 @@
 #include "support/balayage.h"
 
 #include "core/controllers/initialisation_controller.h"
+#include "support/boite_lue.h"
 #include "support/livres_boutique.h"
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
@@ -325,17 +326,6 @@ void Inspecteur::verifier_le_trace(QPushButton& b, const QString& cle, const QSt
 // A label's own size against what its text needs: its height against its
 // size hint's (one that wraps: its height for its width), its width too
 // unless it wraps or elides its text.
-// What a label draws, as text: its mark-up read as Qt reads it.
-static QString texte_dessine(const QLabel& l)
-{
-    const Qt::TextFormat f = l.textFormat();
-    if (f == Qt::PlainText || (f == Qt::AutoText && !Qt::mightBeRichText(l.text())))
-        return l.text();
-    QTextDocument d;
-    d.setHtml(l.text());
-    return d.toPlainText();
-}
-
 // Message boxes included: their text is a label too.
 void Inspecteur::verifier_le_nom(QWidget& fenetre, const QString& moment)
 {

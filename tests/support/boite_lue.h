@@ -4,6 +4,9 @@
 // each of its drawn lines fits the label.
 #include <QString>
 
+#include <functional>
+
+class QLabel;
 class QWidget;
 
 namespace test_support {
@@ -16,5 +19,17 @@ struct BoiteLue {
 
 // `w` must be a QMessageBox; a default value otherwise.
 BoiteLue lire_boite(QWidget* w);
+
+// What a label draws, as text: its mark-up read as Qt reads it.
+QString texte_dessine(const QLabel& l);
+
+// A step of a PiloteModal that reads the box into `lue`, keeps its picture
+// as <capture>.png where PELVOR_CAPTURES names a folder, and answers "no".
+std::function<void(QWidget*)> lire_puis_non(BoiteLue& lue, const QString& capture);
+
+// The names a payment question is tried with: mark-up that would end the
+// question early, and one word of 500 characters (columns "nom", and
+// "coupe": cut with "…" there).
+void noms_de_question_data();
 
 } // namespace test_support

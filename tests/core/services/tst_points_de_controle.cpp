@@ -358,6 +358,18 @@ void executer(sqlite3* db, const QString& sql)
         qWarning("%s : %s", qPrintable(sql), sqlite3_errmsg(db));
 }
 
+// 6 MB written into `fichier` by another program, on a connection of no
+// rule (its checkpoints off), waiting for the write lock as a program does.
+void ecrire_six_mo_ailleurs(const QString& fichier)
+{
+    sqlite3* ecrivain = test_support::ouvrir_comme_un_programme(fichier);
+    QString rafale = QStringLiteral("PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE lest2 (b BLOB);");
+    for (int i = 0; i < 6; ++i)
+        rafale += QStringLiteral("INSERT INTO lest2 VALUES (randomblob(1048576));");
+    executer(ecrivain, rafale + QStringLiteral("COMMIT;"));
+    sqlite3_close_v2(ecrivain);
+}
+
 // What the checkpoint thread says while the log of `fichier`, 6 MB, is held
 // past its bound of 2 MB by `cause`, then let go. "lecture": a read of
 // another program begun before the burst; "ecritures": another program
@@ -398,10 +410,8 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         QFile::remove(verrou);
         QFile::link(QFileInfo(fichier).absolutePath() + QStringLiteral("/absent/verrou"), verrou);
     }
-    sqlite3* autre = nullptr;
-    sqlite3_open_v2(QFile::encodeName(fichier).constData(), &autre, SQLITE_OPEN_READWRITE, nullptr);
     // It waits for the write lock as the program's connections do.
-    sqlite3_busy_timeout(autre, 5000);
+    sqlite3* autre = test_support::ouvrir_comme_un_programme(fichier);
     const auto fermer = qScopeGuard([&] { sqlite3_close_v2(autre); });
     QFile plein(QFileInfo(fichier).absolutePath() + QStringLiteral("/plein"));
     if (cause == QStringLiteral("lecture")) {
@@ -423,12 +433,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         // Then a read holds the log while another program, on a connection of
         // no rule, writes past the bound.
         executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
-        sqlite3* ecrivain = test_support::ouvrir_comme_un_programme(fichier);
-        QString rafale = QStringLiteral("PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE lest2 (b BLOB);");
-        for (int i = 0; i < 6; ++i)
-            rafale += QStringLiteral("INSERT INTO lest2 VALUES (randomblob(1048576));");
-        executer(ecrivain, rafale + QStringLiteral("COMMIT;"));
-        sqlite3_close_v2(ecrivain);
+        ecrire_six_mo_ailleurs(fichier);
     } else if (cause == QStringLiteral("verrou_rempli")) {
         QFile rempli(verrou);
         if (rempli.open(QIODevice::Append))
@@ -437,12 +442,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         lester(QStringLiteral("lest"), 6, false);
         QTest::qWait(500);   // the thread's takes, through the descriptor it opened first
         executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
-        sqlite3* ecrivain = test_support::ouvrir_comme_un_programme(fichier);
-        QString rafale = QStringLiteral("PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE lest2 (b BLOB);");
-        for (int i = 0; i < 6; ++i)
-            rafale += QStringLiteral("INSERT INTO lest2 VALUES (randomblob(1048576));");
-        executer(ecrivain, rafale + QStringLiteral("COMMIT;"));
-        sqlite3_close_v2(ecrivain);
+        ecrire_six_mo_ailleurs(fichier);
     } else if (cause == QStringLiteral("verrou_limite")) {
         {
             test_support::LimiteDeDescripteurs limite(0);
@@ -452,12 +452,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         const QByteArray sels = sels_du_journal(fichier);
         attendre_que([&] { return sels_du_journal(fichier) != sels; }, 10000);
         executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
-        sqlite3* ecrivain = test_support::ouvrir_comme_un_programme(fichier);
-        QString rafale = QStringLiteral("PRAGMA wal_autocheckpoint=0; BEGIN; CREATE TABLE lest2 (b BLOB);");
-        for (int i = 0; i < 6; ++i)
-            rafale += QStringLiteral("INSERT INTO lest2 VALUES (randomblob(1048576));");
-        executer(ecrivain, rafale + QStringLiteral("COMMIT;"));
-        sqlite3_close_v2(ecrivain);
+        ecrire_six_mo_ailleurs(fichier);
     } else if (cause.startsWith(QStringLiteral("verrou"))) {
         lester(QStringLiteral("lest"), 6, false);
     } else {

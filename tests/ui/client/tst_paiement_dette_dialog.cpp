@@ -4,7 +4,6 @@
 // the customer window's pay button.
 #include "core/signals/global_signals.h"
 #include "support/boite_lue.h"
-#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -132,13 +131,7 @@ private slots:
         }
     }
 
-    void nom_dans_la_question_data()
-    {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<bool>("coupe");
-        QTest::newRow("mark-up") << QStringLiteral("<b>Ets</b> Kone <!--") << false;
-        QTest::newRow("un mot de 500") << QString(500, QLatin1Char('W')) << true;
-    }
+    void nom_dans_la_question_data() { test_support::noms_de_question_data(); }
     void nom_dans_la_question()
     {
         QFETCH(QString, nom);
@@ -149,11 +142,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.montant_input->setText(QStringLiteral("100"));
         test_support::BoiteLue lue;
-        Pilote p({[&](QWidget* w) {
-            lue = test_support::lire_boite(w);
-            test_support::capturer(*w, QStringLiteral("question_client_") + QString::fromLatin1(QTest::currentDataTag()));
-            non(w);
-        }});
+        Pilote p({test_support::lire_puis_non(lue, QStringLiteral("question_client_") + QString::fromLatin1(QTest::currentDataTag()))});
         d.btn_payer->click();
         QTRY_VERIFY(p.fini());
         QVERIFY(lue.brute);

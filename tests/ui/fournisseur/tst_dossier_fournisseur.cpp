@@ -341,13 +341,7 @@ private slots:
     // A stored name never decides what the payment's question says: read as
     // plain text, whole; too long for the box, cut with "…" there, the
     // question's other line whole.
-    void nom_dans_la_question_data()
-    {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<bool>("coupe");
-        QTest::newRow("mark-up") << QStringLiteral("<b>Ets</b> Kone <!--") << false;
-        QTest::newRow("un mot de 500") << QString(500, QLatin1Char('W')) << true;
-    }
+    void nom_dans_la_question_data() { test_support::noms_de_question_data(); }
     void nom_dans_la_question()
     {
         QFETCH(QString, nom);
@@ -358,11 +352,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.montant_input->setValue(100);
         test_support::BoiteLue lue;
-        Pilote p({[&](QWidget* w) {
-            lue = test_support::lire_boite(w);
-            test_support::capturer(*w, QStringLiteral("question_fournisseur_") + QString::fromLatin1(QTest::currentDataTag()));
-            non(w);
-        }});
+        Pilote p({test_support::lire_puis_non(lue, QStringLiteral("question_fournisseur_") + QString::fromLatin1(QTest::currentDataTag()))});
         d.btn_payer->click();
         QTRY_VERIFY(p.fini());
         QVERIFY(lue.brute);
