@@ -39,6 +39,17 @@ QString texte_dessine(const QLabel& l)
     return d.toPlainText();
 }
 
+QString bulle_lue(const QString& bulle)
+{
+    QString lue = bulle;
+    if (Qt::mightBeRichText(bulle)) {
+        QTextDocument d;
+        d.setHtml(bulle);
+        lue = d.toPlainText();
+    }
+    return lue.remove(QChar(0x200B));
+}
+
 std::function<void(QWidget*)> lire_puis_non(BoiteLue& lue, const QString& capture)
 {
     return [&lue, capture](QWidget* w) {

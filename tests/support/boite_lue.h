@@ -23,6 +23,11 @@ BoiteLue lire_boite(QWidget* w);
 // What a label draws, as text: its mark-up read as Qt reads it.
 QString texte_dessine(const QLabel& l);
 
+// What a tooltip shows, as text: read as Qt reads a tooltip (rich text
+// where it looks like mark-up), the zero-width spaces that break its long
+// words taken out.
+QString bulle_lue(const QString& bulle);
+
 // A step of a PiloteModal that reads the box into `lue`, keeps its picture
 // as <capture>.png where PELVOR_CAPTURES names a folder, and answers "no".
 std::function<void(QWidget*)> lire_puis_non(BoiteLue& lue, const QString& capture);

@@ -51,9 +51,7 @@ std::optional<QString> refus_texte_saisi(const QString &quoi, const QString &tex
     if (const qsizetype n = longueur_texte(texte); n > longueur_max)
         // Said of masculine and feminine fields alike: no word agrees with `quoi`.
         return QStringLiteral("%1 contient %2 caractères (%3 au plus) : raccourcissez le texte.")
-            .arg(quoi)
-            .arg(n)
-            .arg(longueur_max);
+            .arg(quoi, QString::number(n), QString::number(longueur_max));
     return std::nullopt;
 }
 

@@ -16,6 +16,7 @@
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/devise_utils.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -67,7 +68,7 @@ void entree_stock(Session& s, const LigneAchat& ligne, const Produit* non_gere, 
         case mouvement_ecriture::Refus::Aucun:
             break;
         case mouvement_ecriture::Refus::UniteInconnue:
-            refuser(QStringLiteral("Unité inconnue: ") + ligne.unite);
+            refuser(QStringLiteral("Unité inconnue: ") + isole(ligne.unite));
         case mouvement_ecriture::Refus::ProduitIntrouvable:
             refuser(QStringLiteral("Produit introuvable (n° %1) : l'achat n'a pas été enregistré.")
                         .arg(ligne.produit_id));
@@ -304,7 +305,7 @@ qint64 AchatController::ajouter_achat(std::optional<qint64> fournisseur_id,
                                 .arg(l.produit_id));
                 if (const auto it = non_geres.find(l.produit_id);
                     it != non_geres.end() && (!it->second || !it->second->facteur_unite(l.unite)))
-                    refuser(QStringLiteral("Unité inconnue: ") + l.unite);
+                    refuser(QStringLiteral("Unité inconnue: ") + isole(l.unite));
             }
 
             Facture f;

@@ -1,5 +1,7 @@
 #include "core/controllers/categorie_controller.h"
 
+#include "core/utils/texte_saisi.h"
+
 #include <algorithm>
 
 CategorieController::CategorieController(QObject* parent)
@@ -23,7 +25,7 @@ bool CategorieController::ajouter(const QString& nom)
     if (nom.isEmpty())
         return false;
     if (categories.contains(nom)) {
-        emit error_occurred(QStringLiteral("La catégorie ") + nom + QStringLiteral(" existe déjà"));
+        emit error_occurred(QStringLiteral("La catégorie ") + isole(nom) + QStringLiteral(" existe déjà"));
         return false;
     }
     categories.append(nom);
@@ -35,7 +37,7 @@ bool CategorieController::ajouter(const QString& nom)
 bool CategorieController::supprimer(const QString& nom)
 {
     if (!categories.removeOne(nom)) {
-        emit error_occurred(QStringLiteral("Catégorie ") + nom + QStringLiteral(" non trouvée"));
+        emit error_occurred(QStringLiteral("Catégorie ") + isole(nom) + QStringLiteral(" non trouvée"));
         return false;
     }
     emit categorie_supprimee(nom);

@@ -27,8 +27,12 @@ public:
     // but an administrator.
     QList<QVariantMap> get_all() const;
     std::optional<QVariantMap> get_by_login(const QString& login) const;
-    // `utilisateur`: login, nom, password, role, actif.
-    bool ajouter(const QVariantMap& utilisateur);
+    // `utilisateur`: login, nom, password, role, actif. The login and the
+    // name are read as a form's texts are, and refused when they read
+    // empty; the login as stored, or nothing when refused (said by
+    // `error_occurred`).
+    std::optional<QString> ajouter(const QVariantMap& utilisateur);
+    // A new name is read and refused alike.
     bool modifier(const QString& login, const QVariantMap& modifications);
     bool supprimer(const QString& login);
 

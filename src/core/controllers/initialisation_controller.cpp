@@ -6,6 +6,7 @@
 #include "core/db/models/formats.h"
 #include "core/services/comptabilite_integration.h"
 #include "core/services/logger_service.h"
+#include "core/utils/texte_saisi.h"
 
 #include <spdlog/logger.h>
 
@@ -124,8 +125,8 @@ QStringList InitialisationController::valider_soldes(const SoldesOuverture& sold
         if (ligne.montant < 0) {
             // Named as the user typed it, with its code when the label differs.
             const QString nom = ligne.libelle.isEmpty() || ligne.libelle == ligne.code
-                                    ? ligne.code
-                                    : QStringLiteral("%1 (%2)").arg(ligne.libelle, ligne.code);
+                                    ? isole(ligne.code)
+                                    : QStringLiteral("%1 (%2)").arg(isole(ligne.libelle), isole(ligne.code));
             erreurs << QStringLiteral("Le solde %1 ne peut pas être négatif").arg(nom);
         }
         if (!ligne.code.isEmpty() && !verifier_compte_existe(ligne.code))

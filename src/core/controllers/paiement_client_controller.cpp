@@ -14,6 +14,7 @@
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/devise_utils.h"
+#include "core/utils/texte_saisi.h"
 
 #include <spdlog/logger.h>
 
@@ -123,7 +124,7 @@ std::optional<qint64> PaiementClientController::enregistrer_paiement(qint64 clie
             }
             const double dette = static_cast<double>(arrondir_montant(client->solde_dette));
             if (dette <= 0) {
-                r.refus = QStringLiteral("%1 n'a pas de dette : le paiement n'est pas enregistré.").arg(client->Nom);
+                r.refus = QStringLiteral("%1 n'a pas de dette : le paiement n'est pas enregistré.").arg(isole(client->Nom));
                 return r;
             }
             double a_payer = demande;

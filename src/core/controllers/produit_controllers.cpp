@@ -8,6 +8,7 @@
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -501,7 +502,7 @@ QString refus_mouvement(const Produit& produit, double quantite, const QString& 
     if (!std::isfinite(quantite) || quantite <= 0)
         return QStringLiteral("Quantité invalide");
     if (!produit.facteur_unite(unite))
-        return QStringLiteral("Unité inconnue: ") + unite;
+        return QStringLiteral("Unité inconnue: ") + isole(unite);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "core/controllers/utilisateur_controller.h"
 
 #include "core/services/auth_service.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -111,7 +112,7 @@ bool UtilisateurController::ajouter(QVariantMap& utilisateur)
             throw std::invalid_argument(manquant(LOGIN).toStdString());
         const QString login = utilisateur.value(LOGIN).toString();
         if (get_by_login(login)) {
-            emit error_occurred(QStringLiteral("Le login %1 existe déjà").arg(login));
+            emit error_occurred(QStringLiteral("Le login %1 existe déjà").arg(isole(login)));
             return false;
         }
         if (!utilisateur.contains(PASSWORD))
@@ -137,7 +138,7 @@ bool UtilisateurController::modifier(const QString& login, QVariantMap& modifica
     try {
         const Record r = get_by_login(login);
         if (!r) {
-            emit error_occurred(QStringLiteral("Utilisateur %1 non trouvé").arg(login));
+            emit error_occurred(QStringLiteral("Utilisateur %1 non trouvé").arg(isole(login)));
             return false;
         }
         if (modifications.contains(PASSWORD))
@@ -160,7 +161,7 @@ bool UtilisateurController::supprimer(const QString& login)
     try {
         const qsizetype i = position(login);
         if (i < 0) {
-            emit error_occurred(QStringLiteral("Utilisateur %1 non trouvé").arg(login));
+            emit error_occurred(QStringLiteral("Utilisateur %1 non trouvé").arg(isole(login)));
             return false;
         }
         m_utilisateurs.removeAt(i);

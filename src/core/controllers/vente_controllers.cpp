@@ -19,6 +19,7 @@
 #include "core/services/sortie_stock.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/devise_utils.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -124,7 +125,7 @@ void VenteController::ajouter_produit(qint64 produit_id, const QString& nom, con
             garde.unlock();
             emit erreur_signal(QStringLiteral("Montant trop grand pour %1 : une vente ne peut pas dépasser %2. "
                                               "La ligne n'est pas ajoutée.")
-                                   .arg(nom, texte_limite()));
+                                   .arg(isole(nom), texte_limite()));
             return;
         }
         _ventes = std::move(nouvelles);
@@ -432,7 +433,8 @@ VenteController::LigneTraitee VenteController::_traiter_ligne_vente(Session& s, 
     const auto base = convertir_avec(rq.facteur, produit, ligne.quantite, ligne.unite);
     if (!base)
         throw ErreurVente(QStringLiteral("Unité « %1 » inconnue pour %2 (unités possibles : %3 et ses sous-unités)")
-                              .arg(ligne.unite, SortieStockVente::nom_produit(s, produit.id), produit.unite_base));
+                              .arg(isole(ligne.unite), isole(SortieStockVente::nom_produit(s, produit.id)),
+                                   isole(produit.unite_base)));
 
     double stock_apres = 0;
     try {

@@ -28,9 +28,7 @@ void send_raw_job(Spooler& spooler, const QString& printer, const QString& docum
         const qint64 ecrits = spooler.write(h, data);
         if (ecrits != data.size())
             throw SpoolerError(QStringLiteral("l'imprimante « %1 » n'a reçu que %2 octets sur %3")
-                                   .arg(printer)
-                                   .arg(ecrits)
-                                   .arg(data.size()));
+                                   .arg(printer, QString::number(ecrits), QString::number(data.size())));
         spooler.end_page(h);
         spooler.end_doc(h);
     } catch (...) {

@@ -98,8 +98,8 @@ QByteArray encoder(const QString& texte, Mode mode)
         if (mode == Mode::Strict)
             throw std::invalid_argument(
                 QStringLiteral("Le caractère « %1 » (U+%2) ne peut pas être imprimé en page de code 850")
-                    .arg(QString::fromUcs4(&cp, 1))
-                    .arg(QString::number(static_cast<uint>(cp), 16).rightJustified(4, QLatin1Char('0')).toUpper())
+                    .arg(QString::fromUcs4(&cp, 1),
+                         QString::number(static_cast<uint>(cp), 16).rightJustified(4, QLatin1Char('0')).toUpper())
                     .toStdString());
         octets.append('?');
     }

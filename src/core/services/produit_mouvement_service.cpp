@@ -4,6 +4,7 @@
 #include "core/db/models/formats.h"
 #include "core/db/session.h"
 #include "core/platform/console.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -225,7 +226,7 @@ ResultatStock MouvementService::enregistrer_mouvement(qint64 produit_id, const Q
             return {false, QStringLiteral("Type de mouvement inconnu: ") + type_mouvement};
         case Refus::UniteInconnue:
             platform::console(QStringLiteral("❌ Unité inconnue: ") + unite);
-            return {false, QStringLiteral("Unité inconnue: ") + unite};
+            return {false, QStringLiteral("Unité inconnue: ") + isole(unite)};
         case Refus::QuantiteInvalide:
             platform::console(QStringLiteral("❌ Quantité invalide: ") + float_text(quantite));
             return {false, QStringLiteral("Quantité invalide")};
@@ -234,7 +235,7 @@ ResultatStock MouvementService::enregistrer_mouvement(qint64 produit_id, const Q
                                   .arg(float_text(issue.stock_avant), float_text(issue.quantite_base)));
             const double disponible = issue.produit->convertir_depuis_base(issue.stock_avant, unite);
             return {false, QStringLiteral("Stock insuffisant: ") + deux_decimales(disponible) + QLatin1Char(' ')
-                               + unite + QStringLiteral(" disponible")};
+                               + isole(unite) + QStringLiteral(" disponible")};
         }
         }
         return {false, QString()};

@@ -3,6 +3,7 @@
 #include "core/db/models/formats.h"
 #include "core/db/models/produit.h"
 #include "core/utils/stock_texte.h"
+#include "core/utils/texte_saisi.h"
 
 SortieStockVente::SortieStockVente(Session& s)
     : m_produit(s.prepare(QStringLiteral(
@@ -54,7 +55,7 @@ double SortieStockVente::sortir(Session& s, const ProduitLu& produit, double qua
         const QString dispo = complet ? formater_stock(produit.quantite_base, &*complet)
                                       : formater_stock(produit.quantite_base, produit.unite_base, {});
         const QString nom = complet ? complet->nom : nom_produit(s, produit.id);
-        throw ErreurStock(QStringLiteral("Stock insuffisant pour %1. Dispo: %2").arg(nom, dispo));
+        throw ErreurStock(QStringLiteral("Stock insuffisant pour %1. Dispo: %2").arg(isole(nom), dispo));
     }
     const double apres = produit.quantite_base - quantite_base;
     Session::exec(m_mouvement, produit.id, quantite, unite, quantite_base, produit.quantite_base, apres, prix,

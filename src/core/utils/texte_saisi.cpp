@@ -42,3 +42,17 @@ QString lire_texte_long(const QString& texte)
 {
     return nettoyer(texte, true).trimmed();
 }
+
+QString isole(const QString& texte)
+{
+    return QChar(0x2068) + texte + QChar(0x2069);
+}
+
+QString sur_une_ligne(const QString& texte)
+{
+    QString sortie = texte;
+    sortie.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QChar fin : {QChar(u'\n'), QChar(u'\r'), QChar(0x2028), QChar(0x2029)})
+        sortie.replace(fin, QStringLiteral(", "));
+    return sortie;
+}

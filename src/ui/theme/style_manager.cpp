@@ -66,7 +66,9 @@ bool defaut_d_une_version_anterieure(const QString& name, const QString& path)
           // A selected cell under the pointer turned white on light blue.
           "4b3ce84180d3334048ee40a670b03cab9c395598ef23eb2b2890e1fa57ffdd17",
           // A date box's drop-down drawn as Qt's sunken bevel.
-          "c5be5c1cabb58b65c9e3886f001cd08fb3dd060c58417fca98f12b6430d5c3ad"}},
+          "c5be5c1cabb58b65c9e3886f001cd08fb3dd060c58417fca98f12b6430d5c3ad",
+          // No tooltip rule: a widget's own colours reached its tooltip.
+          "7e4c7b534c8c50ae19cfe3b0836ce61eddca7058ccabdf45ed3ad9be4f12cac2"}},
     };
     const auto it = anterieurs.constFind(name);
     if (it == anterieurs.constEnd())

@@ -83,10 +83,10 @@ DashboardCard::DashboardCard(const QString& dialog_type, const QString& title, c
     layout->addWidget(icon_container, 0, Qt::AlignCenter);
 
     m_title_label = new QLabel(title);
-    m_title_label->setStyleSheet(QStringLiteral("font-weight: 600;\n"
+    m_title_label->setStyleSheet(QStringLiteral("QWidget { font-weight: 600;\n"
                                                 "font-size: 14px;\n"
                                                 "color: #163E73;\n"
-                                                "text-align: center;"));
+                                                "text-align: center; }"));
     m_title_label->setAlignment(Qt::AlignCenter);
     m_title_label->setWordWrap(true);
     layout->addWidget(m_title_label);

@@ -136,12 +136,12 @@ void LoginView::setup_ui()
     layout->addWidget(logo_container);
 
     auto* title = new QLabel(QStringLiteral("PELVORPOS 360"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(c(PELVOR_BLUE)));
+    title->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: %1; }").arg(c(PELVOR_BLUE)));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 
     auto* subtitle = new QLabel(QStringLiteral("Gestion Commerciale & Comptable"));
-    subtitle->setStyleSheet(QStringLiteral("font-size: 10px; color: %1;").arg(c(TEXT_SECONDARY)));
+    subtitle->setStyleSheet(QStringLiteral("QWidget { font-size: 10px; color: %1; }").arg(c(TEXT_SECONDARY)));
     subtitle->setAlignment(Qt::AlignCenter);
     layout->addWidget(subtitle);
 
@@ -177,7 +177,7 @@ void LoginView::setup_ui()
 
     erreur_label = new QLabel;
     erreur_label->setWordWrap(true);
-    erreur_label->setStyleSheet(QStringLiteral("color: #dc3545; font-size: 11px;"));
+    erreur_label->setStyleSheet(QStringLiteral("QWidget { color: #dc3545; font-size: 11px; }"));
     erreur_label->hide();
     layout->addWidget(erreur_label);
 
@@ -219,7 +219,7 @@ void LoginView::setup_ui()
 
     auto* info_title = new QLabel(QStringLiteral("Comptes par défaut"));
     info_title->setStyleSheet(
-        QStringLiteral("font-weight: bold; color: %1; font-size: 10px;").arg(c(TEXT_PRIMARY)));
+        QStringLiteral("QWidget { font-weight: bold; color: %1; font-size: 10px; }").arg(c(TEXT_PRIMARY)));
     info_title->setAlignment(Qt::AlignCenter);
     info_layout->addWidget(info_title);
 

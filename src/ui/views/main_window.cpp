@@ -2,6 +2,7 @@
 
 #include "core/db/erreurs_db.h"
 #include "core/services/comptabilite_integration.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
 
 #include "core/signals/global_signals.h"
@@ -104,7 +105,7 @@ MainWindow::MainWindow(qint64 id_utilisateur, const QString& nom_utilisateur, co
     m_breadcrumb = new QLabel(texte_fil_ariane(m_role_utilisateur, m_mode_affichage));
     m_breadcrumb->setObjectName(QStringLiteral("breadcrumb"));
     m_breadcrumb->setFixedHeight(50);
-    m_breadcrumb->setStyleSheet(QStringLiteral("font-size: 14px; color: #6b7280; margin-bottom: 5px;"));
+    m_breadcrumb->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; color: #6b7280; margin-bottom: 5px; }"));
     main_content_layout->addWidget(m_breadcrumb);
 
     m_cards_grid = new CardsGridWidget(this);
@@ -148,7 +149,7 @@ MainWindow::~MainWindow()
 
 QString MainWindow::titre_fenetre(const QString& nom, const QString& role)
 {
-    return QStringLiteral("PelvorPOS 360 - %1 (%2)").arg(nom, role);
+    return QStringLiteral("PelvorPOS 360 - %1 (%2)").arg(isole(nom), role);
 }
 
 QString MainWindow::nom_mode(const QString& mode)

@@ -74,11 +74,11 @@ void HeaderWidget::setup_ui()
     layout->setSpacing(0);
 
     QWidget* left = create_left_widget();
-    left->setStyleSheet(QStringLiteral("background: white;"));
+    left->setStyleSheet(QStringLiteral("QWidget { background: white; }"));
     layout->addWidget(left);
 
     QWidget* right = create_right_widget();
-    right->setStyleSheet(QStringLiteral("background: white;"));
+    right->setStyleSheet(QStringLiteral("QWidget { background: white; }"));
     layout->addWidget(right);
 }
 
@@ -93,7 +93,7 @@ QWidget* HeaderWidget::create_left_widget()
 
     auto* logo_container = new QWidget;
     logo_container->setFixedSize(70, 70);
-    logo_container->setStyleSheet(QStringLiteral("background: #FFFFFF; border-radius: 10px;"));
+    logo_container->setStyleSheet(QStringLiteral("QWidget { background: #FFFFFF; border-radius: 10px; }"));
     auto* logo_layout = new QVBoxLayout(logo_container);
     logo_layout->setContentsMargins(5, 5, 5, 5);
 
@@ -125,7 +125,7 @@ QWidget* HeaderWidget::create_left_widget()
     title_label->setObjectName(QStringLiteral("header_title"));
     title_label->setTextFormat(Qt::RichText);
     title_label->setAlignment(Qt::AlignLeft);
-    title_label->setStyleSheet(QStringLiteral("background: transparent; font-family: 'Segoe UI', 'Arial', sans-serif;"));
+    title_label->setStyleSheet(QStringLiteral("QWidget { background: transparent; font-family: 'Segoe UI', 'Arial', sans-serif; }"));
     text_layout->addWidget(title_label);
 
     auto* slogan_label = new QLabel(QStringLiteral("Gestion Commerciale & Comptable"));
@@ -170,12 +170,12 @@ QWidget* HeaderWidget::create_right_widget()
     badge_label = new QLabel(QStringLiteral("0"), notif_container);
     badge_label->setFixedSize(18, 18);
     badge_label->setAlignment(Qt::AlignCenter);
-    badge_label->setStyleSheet(QStringLiteral("background: #F07A1F;\n"
+    badge_label->setStyleSheet(QStringLiteral("QWidget { background: #F07A1F;\n"
                                               "color: white;\n"
                                               "font-size: 10px;\n"
                                               "font-weight: bold;\n"
                                               "border-radius: 9px;\n"
-                                              "border: 0px solid white;"));
+                                              "border: 0px solid white; }"));
     badge_label->move(25, 2);
     badge_label->raise();
     badge_label->hide();
@@ -202,11 +202,11 @@ QWidget* HeaderWidget::create_right_widget()
     avatar_label = new QLabel;
     avatar_label->setFixedSize(40, 40);
     avatar_label->setAlignment(Qt::AlignCenter);
-    avatar_label->setStyleSheet(QStringLiteral("background: #1E5AA8;\n"
+    avatar_label->setStyleSheet(QStringLiteral("QWidget { background: #1E5AA8;\n"
                                                "color: white;\n"
                                                "font-weight: bold;\n"
                                                "font-size: 14px;\n"
-                                               "border-radius: 6px;"));
+                                               "border-radius: 6px; }"));
     profile_layout->addWidget(avatar_label);
 
     auto* info_widget = new QWidget;
@@ -216,15 +216,15 @@ QWidget* HeaderWidget::create_right_widget()
     info_layout->setSpacing(0);
     // A display name of any length is cut to the box's 150 px.
     user_name = new EtiquetteElidee(QStringLiteral("Utilisateur"));
-    user_name->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13px; color: #163E73;"));
+    user_name->setStyleSheet(QStringLiteral("QWidget { font-weight: 600; font-size: 13px; color: #163E73; }"));
     user_role = new QLabel(QStringLiteral("Admin"));
-    user_role->setStyleSheet(QStringLiteral("font-size: 11px; color: #7F8C8D;"));
+    user_role->setStyleSheet(QStringLiteral("QWidget { font-size: 11px; color: #7F8C8D; }"));
     info_layout->addWidget(user_name);
     info_layout->addWidget(user_role);
     profile_layout->addWidget(info_widget);
 
     auto* dropdown_label = new QLabel(QStringLiteral("▼"));
-    dropdown_label->setStyleSheet(QStringLiteral("color: #1E5AA8; font-size: 9px;"));
+    dropdown_label->setStyleSheet(QStringLiteral("QWidget { color: #1E5AA8; font-size: 9px; }"));
     profile_layout->addWidget(dropdown_label);
 
     m_profile_menu = std::make_unique<QMenu>();
@@ -283,7 +283,7 @@ void HeaderWidget::update_user_info(const QString& nom, const QString& role)
 {
     user_name->setText(nom);
     user_role->setText(texte_role(role));
-    user_role->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; font-weight: 500;").arg(couleur_role(role)));
+    user_role->setStyleSheet(QStringLiteral("QWidget { font-size: 11px; color: %1; font-weight: 500; }").arg(couleur_role(role)));
     if (nom.isEmpty())
         return;
     avatar_label->setText(initiales(nom));

@@ -4,6 +4,7 @@
 #include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/platform/app_data.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/caisse/caisse_widget.h"
@@ -71,7 +72,7 @@ void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
     titre_layout->setContentsMargins(0, 0, 0, 0);
     titre_layout->setSpacing(0);
     auto* titre = new QLabel(QStringLiteral("PELVORPOS"), bloc_titre);
-    titre->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: white;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 20px; font-weight: bold; color: white; }"));
     auto* sous_titre = new QLabel(QStringLiteral("Point de vente"), bloc_titre);
     sous_titre->setStyleSheet(STYLE_SOUS_TITRE);
     titre_layout->addWidget(titre);
@@ -97,7 +98,7 @@ void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
     auto* nom_du_vendeur = new EtiquetteElidee(QStringLiteral("Vendeur: ") + vendeur, bloc_vendeur);
     nom_du_vendeur->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
     m_vendeur = nom_du_vendeur;
-    m_vendeur->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500; color: white;"));
+    m_vendeur->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; font-weight: 500; color: white; }"));
     m_vendeur->setAlignment(Qt::AlignRight);
     m_guichet = new QLabel(guichet, bloc_vendeur);
     m_guichet->setStyleSheet(STYLE_SOUS_TITRE);
@@ -117,7 +118,7 @@ void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
     droite_layout->addWidget(btn_caisse);
     auto* avatar = new QLabel(droite);
     avatar->setFixedSize(40, 40);
-    avatar->setStyleSheet(QStringLiteral("background-color: rgba(255,255,255,51); border-radius: 20px;"));
+    avatar->setStyleSheet(QStringLiteral("QWidget { background-color: rgba(255,255,255,51); border-radius: 20px; }"));
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setPixmap(theme::icone(QStringLiteral("fa5s.user"), QStringLiteral("white")).pixmap(20, 20));
     droite_layout->addWidget(avatar);
@@ -259,7 +260,7 @@ void VenteVendeurWidget::showEvent(QShowEvent* event)
 void VenteVendeurWidget::ouvrir_caisse()
 {
     QDialog hote(this);
-    hote.setWindowTitle(QStringLiteral("💰 Caisse - ") + guichet);
+    hote.setWindowTitle(QStringLiteral("💰 Caisse - ") + isole(guichet));
     hote.resize(1100, 640);
     auto* layout = new QVBoxLayout(&hote);
     layout->setContentsMargins(0, 0, 0, 0);

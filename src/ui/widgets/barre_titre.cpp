@@ -15,8 +15,8 @@ BarreTitre creer_barre_titre(QDialog* dialogue, const QString& icone, const QStr
     BarreTitre b;
     b.cadre = new QFrame(dialogue);
     b.cadre->setFixedHeight(forme.hauteur);
-    b.cadre->setStyleSheet(QStringLiteral("background-color: %1; border-top-left-radius: %2px;"
-                                          " border-top-right-radius: %2px;")
+    b.cadre->setStyleSheet(QStringLiteral("QWidget { background-color: %1; border-top-left-radius: %2px;"
+                                          " border-top-right-radius: %2px; }")
                                .arg(QLatin1String(theme::PELVOR_BLUE))
                                .arg(forme.rayon));
     auto* layout = new QHBoxLayout(b.cadre);
@@ -25,7 +25,7 @@ BarreTitre creer_barre_titre(QDialog* dialogue, const QString& icone, const QStr
     image->setPixmap(theme::icone(icone, QStringLiteral("white")).pixmap(forme.taille_icone, forme.taille_icone));
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* texte = new QLabel(titre, b.cadre);
-    texte->setStyleSheet(QStringLiteral("color: white; font-size: %1px; font-weight: bold;").arg(forme.taille_titre));
+    texte->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: %1px; font-weight: bold; }").arg(forme.taille_titre));
     texte->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(image);
     layout->addWidget(texte);

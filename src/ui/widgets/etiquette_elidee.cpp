@@ -1,5 +1,8 @@
 #include "ui/widgets/etiquette_elidee.h"
 
+#include "core/utils/texte_saisi.h"
+#include "ui/widgets/texte_en_bulle.h"
+
 #include <QPainter>
 #include <QStyle>
 
@@ -12,12 +15,28 @@ constexpr int CARACTERES_MINIMUM = 8;
 
 EtiquetteElidee::EtiquetteElidee(const QString& texte, QWidget* parent) : QLabel(texte, parent)
 {
+    setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize EtiquetteElidee::entiere() const
+{
+    if (m_mesure.isEmpty() || m_mesure_de != text() || m_mesure_police != font()) {
+        const QFontMetrics fm = fontMetrics();
+        m_mesure_de = text();
+        m_mesure_police = font();
+        const QString ligne = sur_une_ligne(m_mesure_de);
+        // The height of the fonts its letters fall back on (an emoji's) too.
+        m_mesure = {fm.horizontalAdvance(ligne), std::max(fm.height(), fm.boundingRect(ligne).height())};
+    }
+    const QMargins m = contentsMargins();
+    const int marge = 2 * margin();
+    return m_mesure + QSize(m.left() + m.right() + marge, m.top() + m.bottom() + marge);
 }
 
 QSize EtiquetteElidee::minimumSizeHint() const
 {
-    const QSize entier = QLabel::minimumSizeHint();
+    const QSize entier = entiere();
     const QMargins m = contentsMargins();
     const int largeur = fontMetrics().averageCharWidth() * CARACTERES_MINIMUM + m.left() + m.right();
     return {std::min(entier.width(), largeur), entier.height()};
@@ -32,7 +51,7 @@ void EtiquetteElidee::set_caracteres_voulus(int caracteres)
 
 QSize EtiquetteElidee::sizeHint() const
 {
-    const QSize entier = QLabel::sizeHint();
+    const QSize entier = entiere();
     if (m_caracteres_voulus <= 0)
         return {minimumSizeHint().width(), entier.height()};
     const QMargins m = contentsMargins();
@@ -43,10 +62,15 @@ QSize EtiquetteElidee::sizeHint() const
 void EtiquetteElidee::paintEvent(QPaintEvent* event)
 {
     const QRect place = contentsRect();
-    const QString dessin = fontMetrics().elidedText(text(), Qt::ElideRight, place.width());
-    const QString bulle = dessin == text() ? QString() : text();
-    if (toolTip() != bulle)
-        setToolTip(bulle);
+    // One line: a text of several (an address) shows its breaks as ", ".
+    const QString ligne = sur_une_ligne(text());
+    const QString dessin = fontMetrics().elidedText(ligne, Qt::ElideRight, place.width());
+    // Whole in its tooltip when cut; the tooltip written once per text.
+    const QString bulle_de = dessin == ligne ? QString() : text();
+    if (bulle_de != m_bulle_de) {
+        m_bulle_de = bulle_de;
+        setToolTip(texte_en_bulle(bulle_de));
+    }
     QFrame::paintEvent(event);
     QPainter p(this);
     style()->drawItemText(&p, place, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),

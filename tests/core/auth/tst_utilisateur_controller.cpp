@@ -72,7 +72,7 @@ private slots:
 
         QVariantMap doublon{{"login", "admin"}, {"password", "x"}};
         QVERIFY(!c.ajouter(doublon));
-        QCOMPARE(erreurs.takeFirst().at(0).toString(), QStringLiteral("Le login admin existe déjà"));
+        QCOMPARE(erreurs.takeFirst().at(0).toString(), QStringLiteral("Le login \u2068admin\u2069 existe déjà"));
         QCOMPARE(ajoute.count() + change.count(), 0);
 
         QVariantMap sans_mdp{{"login", "awa"}};
@@ -109,8 +109,8 @@ private slots:
         QVariantMap rien{{"nom", "X"}};
         QVERIFY(!c.modifier(QStringLiteral("fantome"), rien));
         QVERIFY(!c.supprimer(QStringLiteral("fantome")));
-        QCOMPARE(erreurs.at(0).at(0).toString(), QStringLiteral("Utilisateur fantome non trouvé"));
-        QCOMPARE(erreurs.at(1).at(0).toString(), QStringLiteral("Utilisateur fantome non trouvé"));
+        QCOMPARE(erreurs.at(0).at(0).toString(), QStringLiteral("Utilisateur \u2068fantome\u2069 non trouvé"));
+        QCOMPARE(erreurs.at(1).at(0).toString(), QStringLiteral("Utilisateur \u2068fantome\u2069 non trouvé"));
 
         QVERIFY(!c.changer_mot_de_passe(QStringLiteral("user"), QStringLiteral("faux"), QStringLiteral("z")));
         QVERIFY(!c.changer_mot_de_passe(QStringLiteral("fantome"), QStringLiteral("a"), QStringLiteral("z")));

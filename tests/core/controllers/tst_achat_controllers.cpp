@@ -224,7 +224,7 @@ private slots:
         QTest::newRow("crédit partiel sans fournisseur") << "partiel" << "exige un fournisseur";
         QTest::newRow("produit inconnu") << "produit" << "Produit introuvable";
         QTest::newRow("fournisseur inconnu") << "fournisseur" << "Fournisseur introuvable";
-        QTest::newRow("unité inconnue") << "unite" << "Unité inconnue: Sac";
+        QTest::newRow("unité inconnue") << "unite" << "Unité inconnue: \u2068Sac\u2069";
         QTest::newRow("payé négatif") << "negatif" << "Montant payé invalide";
         QTest::newRow("payé non fini") << "nan" << "Montant payé invalide";
         QTest::newRow("payé infini") << "inf" << "Montant payé invalide";

@@ -20,7 +20,7 @@ private slots:
         QCOMPARE(c.get_all(), (QStringList{"Boisson", "Pain", "Pâtisserie", "Sandwich", "Viennoiserie"}));
         QVERIFY(!c.ajouter("Boisson"));
         QVERIFY(!c.ajouter(""));
-        QCOMPARE(signaux, QStringList{"La catégorie Boisson existe déjà"});
+        QCOMPARE(signaux, QStringList{"La catégorie \u2068Boisson\u2069 existe déjà"});
         signaux.clear();
 
         QVERIFY(c.ajouter("boisson"));
@@ -33,7 +33,7 @@ private slots:
 
         QVERIFY(c.supprimer("Pain"));
         QVERIFY(!c.supprimer("Pain"));
-        QCOMPARE(signaux, (QStringList{"-Pain", "data_changed", "Catégorie Pain non trouvée"}));
+        QCOMPARE(signaux, (QStringList{"-Pain", "data_changed", "Catégorie \u2068Pain\u2069 non trouvée"}));
 
         CategorieController autre;
         QCOMPARE(autre.get_all().size(), 5);

@@ -256,7 +256,7 @@ private slots:
         QTest::newRow("dépasse la dette") << 5000.0 << QList<double>{5000} << 5001.0 << QList<double>{5000} << 0.0
                                           << "✅ 5,000 FCFA payé sur 1 facture(s)";
         QTest::newRow("sans dette") << 0.0 << QList<double>{5000} << 100.0 << QList<double>{0} << 0.0
-                                    << "Awa n'a pas de dette : le paiement n'est pas enregistré.";
+                                    << "\u2068Awa\u2069 n'a pas de dette : le paiement n'est pas enregistré.";
         // A debt entered by hand: the payment lowers it, no invoice takes a share.
         QTest::newRow("aucune facture") << 5000.0 << QList<double>{} << 100.0 << QList<double>{} << 4900.0
                                         << "✅ 100 FCFA payé sur 0 facture(s)";

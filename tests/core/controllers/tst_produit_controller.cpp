@@ -156,7 +156,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<double>("apres");
         QTest::newRow("entrée pack x6") << "+" << 2.0 << "Pack" << true << "+2.0 Pack" << 24.0;
-        QTest::newRow("unité inconnue") << "+" << 2.0 << "Sac" << false << "Unité inconnue: Sac" << 12.0;
+        QTest::newRow("unité inconnue") << "+" << 2.0 << "Sac" << false << "Unité inconnue: \u2068Sac\u2069" << 12.0;
         QTest::newRow("sortie de tout") << "-" << 2.0 << "Pack" << true << "-2.0 Pack" << 0.0;
         QTest::newRow("une de trop") << "-" << 13.0 << "Unité" << false << "Stock insuffisant: 12.00 Unité disponible"
                                      << 12.0;

@@ -329,8 +329,8 @@ private slots:
                                               << "ENTREE 5 Unité 5 30->35";
         QTest::newRow("entrée carton x24") << "+" << 2.0 << "Carton" << true << "+2.0 Carton" << 78.0
                                            << "ENTREE 2 Carton 48 30->78";
-        QTest::newRow("unité inconnue") << "+" << 2.0 << "Sac" << false << "Unité inconnue: Sac" << 30.0 << "";
-        QTest::newRow("casse différente") << "-" << 1.0 << "carton" << false << "Unité inconnue: carton" << 30.0 << "";
+        QTest::newRow("unité inconnue") << "+" << 2.0 << "Sac" << false << "Unité inconnue: \u2068Sac\u2069" << 30.0 << "";
+        QTest::newRow("casse différente") << "-" << 1.0 << "carton" << false << "Unité inconnue: \u2068carton\u2069" << 30.0 << "";
         QTest::newRow("quantité négative") << "+" << -3.0 << "Unité" << false << "Quantité invalide" << 30.0 << "";
         QTest::newRow("sortie de tout le stock") << "-" << 30.0 << "Unité" << true << "-30.0 Unité" << 0.0
                                                  << "SORTIE 30 Unité 30 30->0";

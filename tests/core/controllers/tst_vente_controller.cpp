@@ -380,11 +380,11 @@ private slots:
 
         // The product holds 30 units; a Carton is 12 units.
         QTest::newRow("tout le stock") << "Unité" << 30.0 << "" << 30.0 << 0.0;
-        QTest::newRow("au-delà du stock") << "Unité" << 31.0 << "Stock insuffisant pour Riz parfumé 5 kg. Dispo: 2 Carton, 1 Paquet"
+        QTest::newRow("au-delà du stock") << "Unité" << 31.0 << "Stock insuffisant pour \u2068Riz parfumé 5 kg\u2069. Dispo: 2 Carton, 1 Paquet"
                                           << 0.0 << 30.0;
         QTest::newRow("sous-unité convertie") << "Carton" << 2.0 << "" << 24.0 << 6.0;
         QTest::newRow("sous-unité au-delà du stock") << "Carton" << 3.0 << "Stock insuffisant" << 0.0 << 30.0;
-        QTest::newRow("unité inconnue") << "Boîte" << 1.0 << "Unité « Boîte » inconnue" << 0.0 << 30.0;
+        QTest::newRow("unité inconnue") << "Boîte" << 1.0 << "Unité « \u2068Boîte\u2069 » inconnue" << 0.0 << 30.0;
         QTest::newRow("casse de l'unité comptée") << "carton" << 1.0 << "inconnue" << 0.0 << 30.0;
     }
 
@@ -444,8 +444,8 @@ private slots:
         QTest::addColumn<QString>("refus");
 
         // One unit sold first: 29 left.
-        QTest::newRow("stock") << "Unité" << 30.0 << "Stock insuffisant pour Riz parfumé 5 kg. Dispo: 2 Carton, 5 Unité";
-        QTest::newRow("unité inconnue") << "Boîte" << 1.0 << "Unité « Boîte » inconnue pour Riz parfumé 5 kg";
+        QTest::newRow("stock") << "Unité" << 30.0 << "Stock insuffisant pour \u2068Riz parfumé 5 kg\u2069. Dispo: 2 Carton, 5 Unité";
+        QTest::newRow("unité inconnue") << "Boîte" << 1.0 << "Unité « \u2068Boîte\u2069 » inconnue pour \u2068Riz parfumé 5 kg\u2069";
     }
 
     void refus_apres_une_vente()
@@ -489,7 +489,7 @@ private slots:
             // The Carton is converted before the next line is refused.
             v.ajouter_produit(sucre, QStringLiteral("Sucre"), QString(), 1, QStringLiteral("Unité"), 100);
             const QString refus = refus_de_validation(v);
-            QVERIFY2(refus.startsWith(QStringLiteral("Stock insuffisant pour Sucre")), qPrintable(refus));
+            QVERIFY2(refus.startsWith(QStringLiteral("Stock insuffisant pour \u2068Sucre")), qPrintable(refus));
             v.supprimer_produit(sucre);
         } else {
             QVERIFY(v.valider_vente());
@@ -638,7 +638,7 @@ private slots:
         QVERIFY(b->wait(30000));
         QCOMPARE(ventes.load(), 1);
         QCOMPARE(refus.size(), 1);
-        QVERIFY2(refus.first().startsWith(QStringLiteral("Stock insuffisant pour Sucre")), qPrintable(refus.first()));
+        QVERIFY2(refus.first().startsWith(QStringLiteral("Stock insuffisant pour \u2068Sucre")), qPrintable(refus.first()));
         QCOMPARE(scalaire("SELECT quantite_base FROM produit WHERE id = ?", {sucre}), 0.0);
         QCOMPARE(scalaire("SELECT COUNT(*) FROM Factures"), 1.0);
     }

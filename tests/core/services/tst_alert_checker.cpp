@@ -114,28 +114,28 @@ void TestAlertChecker::detection_data()
     const QVariant nul;
     QTest::newRow("tables vides") << "rien" << nul << nul << true << kg << true << "" << "";
     QTest::newRow("rupture à zéro") << "produit" << QVariant(0.0) << QVariant(5.0) << true << kg << true
-                                    << "rupture" << "⚠️ RUPTURE : Riz";
+                                    << "rupture" << "⚠️ RUPTURE : \u2068Riz\u2069";
     QTest::newRow("rupture négative") << "produit" << QVariant(-3.0) << QVariant(5.0) << true << kg << true
-                                      << "rupture" << "⚠️ RUPTURE : Riz";
+                                      << "rupture" << "⚠️ RUPTURE : \u2068Riz\u2069";
     QTest::newRow("stock non géré") << "produit" << QVariant(0.0) << QVariant(5.0) << false << kg << true << ""
                                     << "";
     QTest::newRow("produit inactif en rupture") << "produit" << QVariant(0.0) << QVariant(5.0) << true << kg
-                                                << false << "rupture" << "⚠️ RUPTURE : Riz";
+                                                << false << "rupture" << "⚠️ RUPTURE : \u2068Riz\u2069";
     QTest::newRow("zéro et seuil zéro") << "produit" << QVariant(0.0) << QVariant(0.0) << true << kg << true
-                                        << "rupture" << "⚠️ RUPTURE : Riz";
+                                        << "rupture" << "⚠️ RUPTURE : \u2068Riz\u2069";
     QTest::newRow("stock bas") << "produit" << QVariant(3.0) << QVariant(10.0) << true << kg << true
-                               << "stock_bas" << "📦 Stock bas : Riz (3/10 kg)";
+                               << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (3/10 kg)";
     QTest::newRow("stock égal au seuil") << "produit" << QVariant(10.0) << QVariant(10.0) << true << kg << true
-                                         << "stock_bas" << "📦 Stock bas : Riz (10/10 kg)";
+                                         << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (10/10 kg)";
     // The figures keep their fraction: what is left of a sack sold by the kilo.
     QTest::newRow("demi-kilo") << "produit" << QVariant(2.5) << QVariant(5.0) << true << kg << true
-                               << "stock_bas" << "📦 Stock bas : Riz (2.5/5 kg)";
+                               << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (2.5/5 kg)";
     QTest::newRow("seuil fractionnaire") << "produit" << QVariant(3.5) << QVariant(7.5) << true << kg << true
-                                         << "stock_bas" << "📦 Stock bas : Riz (3.5/7.5 kg)";
+                                         << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (3.5/7.5 kg)";
     QTest::newRow("sous l'unité") << "produit" << QVariant(0.4) << QVariant(5.0) << true << kg << true
-                                  << "stock_bas" << "📦 Stock bas : Riz (0.4/5 kg)";
+                                  << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (0.4/5 kg)";
     QTest::newRow("sans unité") << "produit" << QVariant(3.0) << QVariant(10.0) << true << nul << true
-                                << "stock_bas" << "📦 Stock bas : Riz (3/10)";
+                                << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (3/10)";
     QTest::newRow("juste au-dessus du seuil") << "produit" << QVariant(10.5) << QVariant(10.0) << true << kg
                                               << true << "" << "";
     QTest::newRow("seuil zéro, stock positif") << "produit" << QVariant(2.0) << QVariant(0.0) << true << kg
@@ -144,22 +144,22 @@ void TestAlertChecker::detection_data()
     QTest::newRow("seuil NULL") << "produit" << QVariant(2.0) << nul << true << kg << true << "" << "";
 
     QTest::newRow("lot périmé hier") << "lot" << QVariant(4.0) << QVariant(-1) << true << kg << true
-                                     << "lot_perime" << "💀 LOT PÉRIMÉ : Lait - Lot L-07";
+                                     << "lot_perime" << "💀 LOT PÉRIMÉ : \u2068Lait\u2069 - Lot \u2068L-07\u2069";
     QTest::newRow("lot expirant aujourd'hui") << "lot" << QVariant(4.0) << QVariant(0) << true << kg << true
-                                              << "lot_expiration" << "⏰ Expire bientôt : Lait - Lot L-07 (J-0)";
+                                              << "lot_expiration" << "⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-07\u2069 (J-0)";
     QTest::newRow("lot dans 5 jours") << "lot" << QVariant(4.0) << QVariant(5) << true << kg << true
-                                      << "lot_expiration" << "⏰ Expire bientôt : Lait - Lot L-07 (J-5)";
+                                      << "lot_expiration" << "⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-07\u2069 (J-5)";
     QTest::newRow("lot dans 30 jours") << "lot" << QVariant(4.0) << QVariant(30) << true << kg << true
-                                       << "lot_expiration" << "⏰ Expire bientôt : Lait - Lot L-07 (J-30)";
+                                       << "lot_expiration" << "⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-07\u2069 (J-30)";
     QTest::newRow("lot dans 31 jours") << "lot" << QVariant(4.0) << QVariant(31) << true << kg << true << ""
                                        << "";
     QTest::newRow("lot vide") << "lot" << QVariant(0.0) << QVariant(-1) << true << kg << true << "" << "";
     QTest::newRow("lot négatif") << "lot" << QVariant(-2.0) << QVariant(3) << true << kg << true << "" << "";
     QTest::newRow("lot sans date") << "lot" << QVariant(4.0) << nul << true << kg << true << "" << "";
     QTest::newRow("lot d'un produit non géré") << "lot" << QVariant(4.0) << QVariant(-2) << false << kg << true
-                                               << "lot_perime" << "💀 LOT PÉRIMÉ : Lait - Lot L-07";
+                                               << "lot_perime" << "💀 LOT PÉRIMÉ : \u2068Lait\u2069 - Lot \u2068L-07\u2069";
     QTest::newRow("lot sans produit") << "orphelin" << QVariant(4.0) << QVariant(5) << true << kg << true
-                                      << "lot_expiration" << "⏰ Expire bientôt : Produit - Lot L-07 (J-5)";
+                                      << "lot_expiration" << "⏰ Expire bientôt : \u2068Produit\u2069 - Lot \u2068L-07\u2069 (J-5)";
 }
 
 void TestAlertChecker::detection()
@@ -269,11 +269,11 @@ void TestAlertChecker::premiere_passe_puis_changements()
     // announcements in order, then one refresh.
     checker.check_alerts();
     QCOMPARE(e.journal,
-             QStringList({"nouvelle:rupture_" + QString::number(sucre), "popup:danger|⚠️ RUPTURE : Sucre",
+             QStringList({"nouvelle:rupture_" + QString::number(sucre), "popup:danger|⚠️ RUPTURE : \u2068Sucre\u2069",
                           "son:danger", "nouvelle:stock_bas_" + QString::number(riz),
-                          "popup:warning|📦 Stock bas : Riz (3/10 kg)", "son:warning",
+                          "popup:warning|📦 Stock bas : \u2068Riz\u2069 (3/10 kg)", "son:warning",
                           "nouvelle:lot_perime_" + QString::number(lot_id),
-                          "popup:danger|💀 LOT PÉRIMÉ : Lait - Lot L-1", "son:danger", "refresh"}));
+                          "popup:danger|💀 LOT PÉRIMÉ : \u2068Lait\u2069 - Lot \u2068L-1\u2069", "son:danger", "refresh"}));
     QCOMPARE(checker.derniere_nombre_alertes(), 3);
 
     // Same alerts with other figures: nothing to say.
@@ -285,7 +285,7 @@ void TestAlertChecker::premiere_passe_puis_changements()
     // Low stock turning into out of stock: new key first, then the old one resolved.
     test_support::executer_sql(QStringLiteral("UPDATE produit SET quantite_base = 0 WHERE id = ?"), {riz});
     checker.check_alerts();
-    QCOMPARE(e.journal, QStringList({"nouvelle:rupture_" + QString::number(riz), "popup:danger|⚠️ RUPTURE : Riz",
+    QCOMPARE(e.journal, QStringList({"nouvelle:rupture_" + QString::number(riz), "popup:danger|⚠️ RUPTURE : \u2068Riz\u2069",
                                      "son:danger", "resolue:stock_bas", "refresh"}));
 
     // Everything resolved.
@@ -382,7 +382,7 @@ void TestAlertChecker::vente_jusqu_au_seuil_une_seule_alerte()
     vente.ajouter_produit(riz, QStringLiteral("Riz"), QString(), 5, QStringLiteral("Unité"), 100);
     QVERIFY(vente.valider_vente());
     QTRY_COMPARE_WITH_TIMEOUT(e.nombre("popup:"), 1, 2500);
-    QCOMPARE(e.journal.filter(QStringLiteral("popup:")).first(), QStringLiteral("popup:warning|📦 Stock bas : Riz (5/5 Unité)"));
+    QCOMPARE(e.journal.filter(QStringLiteral("popup:")).first(), QStringLiteral("popup:warning|📦 Stock bas : \u2068Riz\u2069 (5/5 Unité)"));
     QTest::qWait(1500);
     QCOMPARE(e.nombre("popup:"), 1);
     checker.stop();

@@ -92,8 +92,8 @@ private slots:
         NotificationManager manager;
         QCOMPARE(manager.notifiers().size(), size_t(2));
         const auto toutes = manager.get_all_notifications();
-        QCOMPARE(messages(toutes), QStringList({"⚠️ RUPTURE : Sucre", "💀 LOT PÉRIMÉ : Lait - Lot L-1",
-                                                "📦 Stock bas : Riz (3/10 kg)", "⏰ Expire bientôt : Lait - Lot L-2 (J-5)"}));
+        QCOMPARE(messages(toutes), QStringList({"⚠️ RUPTURE : \u2068Sucre\u2069", "💀 LOT PÉRIMÉ : \u2068Lait\u2069 - Lot \u2068L-1\u2069",
+                                                "📦 Stock bas : \u2068Riz\u2069 (3/10 kg)", "⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-2\u2069 (J-5)"}));
         QCOMPARE(toutes.at(0).action, std::optional<QString>(QStringLiteral("Voir stock")));
         QCOMPARE(toutes.at(1).action, std::optional<QString>(QStringLiteral("Voir lots")));
         QCOMPARE(std::get<AlerteLot>(toutes.at(3).data).jours_restants, std::optional<int>(5));
@@ -105,15 +105,15 @@ private slots:
                                            notif(QString(), "critique", "autre"), notif("e", "warning", "warning")};
         manager.add_notifier(std::make_unique<NotifierFixe>(liste));
         QCOMPARE(messages(manager.get_all_notifications()),
-                 QStringList({"⚠️ RUPTURE : Sucre", "💀 LOT PÉRIMÉ : Lait - Lot L-1", "danger",
-                              "📦 Stock bas : Riz (3/10 kg)", "⏰ Expire bientôt : Lait - Lot L-2 (J-5)", "warning",
+                 QStringList({"⚠️ RUPTURE : \u2068Sucre\u2069", "💀 LOT PÉRIMÉ : \u2068Lait\u2069 - Lot \u2068L-1\u2069", "danger",
+                              "📦 Stock bas : \u2068Riz\u2069 (3/10 kg)", "⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-2\u2069 (J-5)", "warning",
                               "info", "sans", "succès", "autre"}));
         QCOMPARE(manager.get_count(), 10);
 
         QCOMPARE(messages(manager.get_by_severite(QStringLiteral("danger"))),
-                 QStringList({"⚠️ RUPTURE : Sucre", "💀 LOT PÉRIMÉ : Lait - Lot L-1", "danger"}));
+                 QStringList({"⚠️ RUPTURE : \u2068Sucre\u2069", "💀 LOT PÉRIMÉ : \u2068Lait\u2069 - Lot \u2068L-1\u2069", "danger"}));
         QCOMPARE(messages(manager.get_by_type(QStringLiteral("lot_expiration"))),
-                 QStringList({"⏰ Expire bientôt : Lait - Lot L-2 (J-5)"}));
+                 QStringList({"⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-2\u2069 (J-5)"}));
         QVERIFY(manager.get_by_type(QStringLiteral("inconnu")).empty());
 
         const StatsNotifications st = manager.get_stats();
@@ -173,7 +173,7 @@ private slots:
         const StatsAlertes st = NotificationService::get_stats();
         QCOMPARE(st, (StatsAlertes{4, 2, 2, 0}));
         QCOMPARE(NotificationService::get_count(), 4);
-        QCOMPARE(NotificationService::get_all().front().message, QStringLiteral("⚠️ RUPTURE : Sucre"));
+        QCOMPARE(NotificationService::get_all().front().message, QStringLiteral("⚠️ RUPTURE : \u2068Sucre\u2069"));
 
         // An on-demand check announces on the calling thread, at once; a
         // second one right after has nothing to say.

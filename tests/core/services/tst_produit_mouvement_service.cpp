@@ -71,12 +71,12 @@ private slots:
 
         QTest::newRow("tout le stock sort") << 30.0 << "SORTIE" << 30.0 << "Unité" << true << 0.0 << 30.0 << "";
         QTest::newRow("une unité de trop") << 30.0 << "SORTIE" << 31.0 << "Unité" << false << 30.0 << 0.0
-                                           << "Stock insuffisant: 30.00 Unité disponible";
+                                           << "Stock insuffisant: 30.00 \u2068Unité\u2069 disponible";
         QTest::newRow("2 cartons de 12") << 30.0 << "ENTREE" << 2.0 << "Carton" << true << 54.0 << 24.0 << "";
         QTest::newRow("sortie en sous-unité") << 30.0 << "SORTIE" << 3.0 << "Carton" << false << 30.0 << 0.0
-                                              << "Stock insuffisant: 2.50 Carton disponible";
+                                              << "Stock insuffisant: 2.50 \u2068Carton\u2069 disponible";
         QTest::newRow("unité inconnue") << 30.0 << "ENTREE" << 2.0 << "carton" << false << 30.0 << 0.0
-                                        << "Unité inconnue: carton";
+                                        << "Unité inconnue: \u2068carton\u2069";
         QTest::newRow("quantité négative") << 30.0 << "SORTIE" << -1.0 << "Unité" << false << 30.0 << 0.0
                                            << "Quantité invalide";
         QTest::newRow("entrée nulle") << 30.0 << "ENTREE" << 0.0 << "Unité" << false << 30.0 << 0.0

@@ -156,7 +156,8 @@ private slots:
         QTest::newRow("vide: les 20 premiers") << "   " << QStringList{"Riz", "Sac riz", "Sel_fin"} << 20;
         QTest::newRow("% littéral") << "%" << QStringList{"Sucre 100%"} << 1;
         QTest::newRow("_ littéral") << "l_f" << QStringList{"Sel_fin"} << 1;
-        QTest::newRow("espace gardé") << " riz" << QStringList{"Sac riz"} << 1;
+        // The term read as a form reads a text: its blanks around it go.
+        QTest::newRow("espaces du bord ôtés") << " riz\u200B " << QStringList{"Riz", "Sac riz"} << 2;
         QTest::newRow("au plus 10") << "0" << QStringList{"Sucre 100%", "Z01"} << 10;
     }
     void suggestions()
@@ -247,7 +248,7 @@ private slots:
         Pilote p({test_support::fermer});
         d.btn_recherche->click();
         QTRY_VERIFY(p.fini());
-        QCOMPARE(p.vus, QStringList{QStringLiteral("Non trouvé|Aucun produit pour 'Inconnu'")});
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Non trouvé|Aucun produit pour '\u2068Inconnu\u2069'")});
         QCOMPARE(d.label_nom_produit->text(), QStringLiteral("-"));
         QVERIFY(!d.produit_courant_id);
         QVERIFY(!d.btn_ajouter_produit->isEnabled());
@@ -308,7 +309,7 @@ private slots:
                 ajouter(d, p[0], p[1].toDouble(), p[2].toDouble());
                 QTRY_VERIFY(pilote.fini());
                 QCOMPARE(pilote.vus,
-                         QStringList{QStringLiteral("Prix différent|Ce produit est déjà dans le panier à %1 le %2 : "
+                         QStringList{QStringLiteral("Prix différent|Ce produit est déjà dans le panier à %1 par \u2068%2\u2069 : "
                                                     "ajoutez-le à ce prix, ou fermez la fenêtre pour recommencer "
                                                     "l'achat.")
                                          .arg(p[0] == QLatin1String("Carton") ? QStringLiteral("1,000 F")

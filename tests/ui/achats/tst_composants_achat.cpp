@@ -275,7 +275,7 @@ private slots:
         Pilote p({test_support::fermer});
         w.rechercher_manuel();
         QTRY_VERIFY(p.fini());
-        QCOMPARE(p.vus, QStringList{QStringLiteral("Non trouvé|Aucun produit pour 'Inconnu'")});
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Non trouvé|Aucun produit pour '\u2068Inconnu\u2069'")});
         QCOMPARE(w.label_nom_produit->text(), QStringLiteral("-"));
         QVERIFY(!w.get_current_product_id());
         QVERIFY(!w.btn_ajouter->isEnabled());

@@ -186,7 +186,8 @@ private slots:
             const QStringList labels{"Facture N°:", "Date:", "Fournisseur:", "Total:", "Payé:", "Reste:", "Type:"};
             QString t = QStringLiteral("\n");
             for (int i = 0; i < labels.size(); ++i)
-                t += I + QStringLiteral("<b>") + labels[i] + QStringLiteral("</b> ") + valeurs[i] + QStringLiteral("<br>\n");
+                t += I + QStringLiteral("<b>") + labels[i] + QStringLiteral("</b> \u2068") + valeurs[i]
+                     + QStringLiteral("\u2069<br>\n");
             return t + I;
         };
         QCOMPARE(p.vus.value(0), QStringLiteral("Détails Achat #%1|").arg(avec)

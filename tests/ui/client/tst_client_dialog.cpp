@@ -274,8 +274,8 @@ private slots:
         QTRY_VERIFY(p.fini());
         QCOMPARE(p.vus.at(0), QStringLiteral("Gestion Clients - PelvorPOS"));
         QCOMPARE(p.vus.at(1), QStringLiteral("Nouveau Client"));
-        QCOMPARE(p.vus.at(2), QStringLiteral("Succès|✅ Client 'Mariam Diarra' ajouté !"));
-        QVERIFY(p.vus.at(3).startsWith(QStringLiteral("Confirmation|⚠️ ATTENTION ! Dette de 2,500 FCFA\n\nSupprimer 'Yaya' ?")));
+        QCOMPARE(p.vus.at(2), QStringLiteral("Succès|✅ Client '\u2068Mariam Diarra\u2069' ajouté !"));
+        QVERIFY(p.vus.at(3).startsWith(QStringLiteral("Confirmation|⚠️ ATTENTION ! Dette de 2,500 FCFA\n\nSupprimer '\u2068Yaya\u2069' ?")));
         QCOMPARE(p.vus.at(4), QStringLiteral("Erreur|Impossible de supprimer: le client a une dette de 2,500 FCFA"));
         QCOMPARE(chargements, 1);
         QCOMPARE(lignes, (QStringList{QStringLiteral("Client divers"), QStringLiteral("Mariam Diarra"),
@@ -394,7 +394,7 @@ private slots:
         Pilote p({oui, fermer});
         w.client_table->table->cellWidget(row, 3)->findChild<QPushButton*>(QStringLiteral("btn_delete"))->click();
         QTRY_VERIFY(p.fini());
-        QCOMPARE(p.vus.at(0), QStringLiteral("Confirmation|Supprimer le client 'Awa' ?"));
+        QCOMPARE(p.vus.at(0), QStringLiteral("Confirmation|Supprimer le client '\u2068Awa\u2069' ?"));
         QCOMPARE(p.vus.at(1), QStringLiteral("Succès|✅ Client supprimé"));
         QCOMPARE(noms(w.client_table), QStringList{QStringLiteral("Client divers")});
     }
@@ -494,9 +494,9 @@ private slots:
               QStringLiteral("70 11 22 33")}},
             {"suppression",
              {"btn_delete", QStringLiteral("Bakary"), {oui, fermer},
-              QStringLiteral("Confirmation|Supprimer le client 'Bakary' ?"),
+              QStringLiteral("Confirmation|Supprimer le client '\u2068Bakary\u2069' ?"),
               QStringLiteral("SELECT COUNT(*) FROM \"Clients\" WHERE \"Nom\" = 'Bakary'"), QStringLiteral("0")}},
-            {"fiche", {"btn_view", QStringLiteral("Awa"), {fermer}, QStringLiteral("📁 Détail - Awa"), {}, {}}},
+            {"fiche", {"btn_view", QStringLiteral("Awa"), {fermer}, QStringLiteral("📁 Détail - \u2068Awa\u2069"), {}, {}}},
             {"paiement",
              {"btn_pay", QStringLiteral("Awa"),
               {[](QWidget* w) {

@@ -3,6 +3,7 @@
 // the action buttons' signals, cells built for rows scrolled into view, and
 // cells filled again when the rows are replaced.
 #include "ui/theme/colors.h"
+#include "support/boite_lue.h"
 #include "ui/widgets/components/client_card.h"
 #include "ui/widgets/components/client_table.h"
 
@@ -117,7 +118,7 @@ private slots:
         QSignalSpy voir(&t, &ClientTable::view_client_signal);
         QSignalSpy supprimer(&t, &ClientTable::delete_client_signal);
         QPushButton* pay = bouton(t, 1, "btn_pay");
-        QCOMPARE(pay->toolTip(), QStringLiteral("Payer dette de "));
+        QCOMPARE(test_support::bulle_lue(pay->toolTip()), QStringLiteral("Payer dette de \u2068\u2069"));
         pay->click();
         bouton(t, 0, "btn_view")->click();
         bouton(t, 2, "btn_delete")->click();
@@ -204,7 +205,7 @@ private slots:
         QCOMPARE(label_dette(t, 2)->palette().color(QPalette::WindowText), QColor(theme::PELVOR_RED));
         QSignalSpy payer(&t, &ClientTable::pay_client_signal);
         QPushButton* pay = bouton(t, 1, "btn_pay");
-        QCOMPARE(pay->toolTip(), QStringLiteral("Payer dette de Moussa"));
+        QCOMPARE(test_support::bulle_lue(pay->toolTip()), QStringLiteral("Payer dette de \u2068Moussa\u2069"));
         pay->click();
         QCOMPARE(payer.size(), 1);
         QCOMPARE(payer[0][0].toLongLong(), 43);
@@ -219,7 +220,7 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(texte(499, 0, "nomClient"), QStringLiteral("Autre 500"));
         QCOMPARE(label_dette(t, 499)->text(), QStringLiteral("1,000 FCFA"));
-        QCOMPARE(bouton(t, 499, "btn_view")->toolTip(), QStringLiteral("Voir Autre 500"));
+        QCOMPARE(test_support::bulle_lue(bouton(t, 499, "btn_view")->toolTip()), QStringLiteral("Voir \u2068Autre 500\u2069"));
     }
 };
 

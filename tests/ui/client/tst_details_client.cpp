@@ -132,9 +132,9 @@ private slots:
     {
         QTest::addColumn<int>("impayees");
         QTest::addColumn<QString>("titre");
-        QTest::newRow("aucune") << 0 << "📁 Détail - Awa";
-        QTest::newRow("une") << 1 << "📁 Détail - Awa (1 facture)⚠️";
-        QTest::newRow("deux") << 2 << "📁 Détail - Awa (2 factures)⚠️";
+        QTest::newRow("aucune") << 0 << "📁 Détail - \u2068Awa\u2069";
+        QTest::newRow("une") << 1 << "📁 Détail - \u2068Awa\u2069 (1 facture)⚠️";
+        QTest::newRow("deux") << 2 << "📁 Détail - \u2068Awa\u2069 (2 factures)⚠️";
     }
     void titre_selon_le_nombre()
     {
@@ -156,7 +156,7 @@ private slots:
         inserer_facture(QStringLiteral("VENTE"), 3000.5, 500.0, QStringLiteral("2020-02-01 10:00:00"), id);
         inserer_facture(QStringLiteral("VENTE"), 1000, 0.0, QStringLiteral("2020-03-01 10:00:00"), id);
         DetailsClientDialog d(client_de(id));
-        QCOMPARE(d.windowTitle(), QStringLiteral("📁 Détail - Awa (3 factures)⚠️"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("📁 Détail - \u2068Awa\u2069 (3 factures)⚠️"));
         QVERIFY(d.widget_factures->table->isHidden());   // nothing today
         d.periode_combo->setCurrentText(QStringLiteral("🌍 Tout"));
         QCOMPARE(d.widget_factures->table->rowCount(), 3);
@@ -329,7 +329,7 @@ private slots:
         QTRY_VERIFY(p.fini());
         QCOMPARE(liste_apres, QStringLiteral("6,000 FCFA"));
         QCOMPARE(liste_tout, QStringLiteral("6,000 FCFA"));
-        QCOMPARE(p.vus.at(3), QStringLiteral("Confirmation|Payer 4,000 sur %1 ?").arg(DonneesPaiementClient::numero_facture(seconde)));
+        QCOMPARE(p.vus.at(3), QStringLiteral("Confirmation|Payer 4,000 sur \u2068%1\u2069 ?").arg(DonneesPaiementClient::numero_facture(seconde)));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT \"Montant_Paye\" FROM \"Factures\" WHERE \"ID_Facture\" = ?"), {seconde})
                      .toDouble(),
                  4000.0);
@@ -340,7 +340,7 @@ private slots:
         // The 4,000 paid here and the 2,000 paid at the counter.
         QCOMPARE(total_apres, QStringLiteral("6,000 FCFA"));
         QCOMPARE(lignes_apres, 2);
-        QCOMPARE(titre_apres, QStringLiteral("📁 Détail - Awa (2 factures)⚠️"));
+        QCOMPARE(titre_apres, QStringLiteral("📁 Détail - \u2068Awa\u2069 (2 factures)⚠️"));
     }
 };
 

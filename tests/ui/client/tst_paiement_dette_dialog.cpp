@@ -243,7 +243,7 @@ private slots:
         Pilote p({oui, ok});
         d.btn_payer->click();
         QTRY_VERIFY(p.fini());
-        QCOMPARE(p.vus.at(0), QStringLiteral("Confirmation|Payer 15,000 sur %1 ?").arg(DonneesPaiementClient::numero_facture(fid)));
+        QCOMPARE(p.vus.at(0), QStringLiteral("Confirmation|Payer 15,000 sur \u2068%1\u2069 ?").arg(DonneesPaiementClient::numero_facture(fid)));
         QCOMPARE(p.vus.at(1), QStringLiteral("Succès|✅ 15,000 FCFA payé"));
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(effectues.size(), 1);

@@ -146,7 +146,7 @@ private slots:
         });
         const QStringList vus = boites_pendant([&] { page.btn_sauvegarder->click(); });
         QCOMPARE(vus.size(), 1);
-        QCOMPARE(vus.first(), raison.isEmpty() ? QStringLiteral("Succès|✅ Paramètres sauvegardés\nProchain: ") + page.exemple_numero->text()
+        QCOMPARE(vus.first(), raison.isEmpty() ? QStringLiteral("Succès|✅ Paramètres sauvegardés\nProchain: \u2068") + page.exemple_numero->text() + QChar(0x2069)
                                                : QStringLiteral("Erreur|") + raison);
         QCOMPARE(stocke_appele, raison.isEmpty());
         QCOMPARE(sauvees.size(), raison.isEmpty() ? 1 : 0);

@@ -174,7 +174,7 @@ private slots:
         const QString global = QStringLiteral("Payer 150,000 FCFA à \u2068Fournisseur A\u2069 ?\nDette restante après paiement: 350,000 FCFA");
         QTest::newRow("facture F-17, espèces")
             << true << QVariant(QStringLiteral("F-17")) << "tapé, non gardé" << "ESPECES"
-            << facture.arg(QStringLiteral("   • N° Fournisseur: F-17\n")) << "Règlement facture F-17" << 9;
+            << facture.arg(QStringLiteral("   • N° Fournisseur: \u2068F-17\u2069\n")) << "Règlement facture F-17" << 9;
         QTest::newRow("facture sans numéro, banque")
             << true << QVariant() << "" << "BANQUE" << facture.arg(QString()) << "Règlement facture FAC-0042" << 9;
         QTest::newRow("facture numéro vide, mobile")
@@ -551,7 +551,7 @@ private slots:
                            " \"Adresse\", solde_dette) VALUES ('Sodima', '70 00 00 00', '', NULL, 'Zone 4', -1500)"),
             {});
         DetailsFournisseurDialog d(lire_fournisseur(id));
-        QCOMPARE(d.windowTitle(), QStringLiteral("📁 Détail - Sodima"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("📁 Détail - \u2068Sodima\u2069"));
         QStringList vus;
         for (const char* n : {"nom_label", "tel", "contact", "email", "adresse"})
             if (auto* l = d.findChild<QLabel*>(QLatin1String(n)))
@@ -662,7 +662,7 @@ private slots:
             if (c->dialog_type() == QLatin1String("fournisseur"))
                 QTest::mouseClick(c, Qt::LeftButton);
         QTRY_VERIFY2(p.fini(), qPrintable(p.vus.join(QLatin1Char('/'))));
-        QCOMPARE(p.vus.at(1), QStringLiteral("📁 Détail - Fournisseur A"));
+        QCOMPARE(p.vus.at(1), QStringLiteral("📁 Détail - \u2068Fournisseur A\u2069"));
         QCOMPARE(p.vus.at(4), QStringLiteral("Succès|✅ Paiement effectué avec succès !\nDette restante: 494,000 FCFA"));
         QCOMPARE(p.vus.at(7), QStringLiteral("Succès|✅ Paiement effectué avec succès !\nDette restante: 1,500 FCFA"));
         QCOMPARE(p.vus.size(), 8);   // one success box per payment, none from the window

@@ -8,6 +8,7 @@
 #include "core/signals/fournisseur_signals.h"
 #include "core/signals/global_signals.h"
 #include "support/application_du_programme.h"
+#include "support/boite_lue.h"
 #include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
@@ -139,7 +140,7 @@ private slots:
         t.update_fournisseur_debt(7, paie ? 0.0 : 5000.0);
         QCOMPARE(boutons(&t, 0), paie ? sans : avec);
         QCOMPARE(dette(&t, 0), paie ? QStringLiteral("✓ À jour") : QStringLiteral("5,000 FCFA"));
-        QCOMPARE(bouton(&t, 0, "btn_delete")->toolTip(), QStringLiteral("Supprimer Sodima"));
+        QCOMPARE(test_support::bulle_lue(bouton(&t, 0, "btn_delete")->toolTip()), QStringLiteral("Supprimer \u2068Sodima\u2069"));
         t.update_fournisseur_debt(99, 1.0);   // not in the table: nothing changes
         QCOMPARE(t.get_fournisseur_count(), 1);
     }
@@ -284,18 +285,18 @@ private slots:
         QTest::addColumn<bool>("supprime");
         QTest::newRow("sans dette")
             << 0.0 << QList<int>{1, 1}
-            << QStringList{"Confirmation|Supprimer le fournisseur 'Sodima' ?", "Succès|✅ Fournisseur supprimé"} << true;
+            << QStringList{"Confirmation|Supprimer le fournisseur '\u2068Sodima\u2069' ?", "Succès|✅ Fournisseur supprimé"} << true;
         QTest::newRow("non à la dette")
             << 0.4 << QList<int>{0} << QStringList{"Dette détectée|Ce fournisseur a une dette de 0 FCFA.\nVoulez-vous vraiment le supprimer ?"}
             << false;
         QTest::newRow("refusée")
             << 150000.0 << QList<int>{1, 1, 1}
             << QStringList{"Dette détectée|Ce fournisseur a une dette de 150,000 FCFA.\nVoulez-vous vraiment le supprimer ?",
-                           "Confirmation|Supprimer le fournisseur 'Sodima' ?",
+                           "Confirmation|Supprimer le fournisseur '\u2068Sodima\u2069' ?",
                            "Erreur|Impossible de supprimer: dette de 150,000 FCFA"}
             << false;
         QTest::newRow("non à la confirmation")
-            << 0.0 << QList<int>{0} << QStringList{"Confirmation|Supprimer le fournisseur 'Sodima' ?"} << false;
+            << 0.0 << QList<int>{0} << QStringList{"Confirmation|Supprimer le fournisseur '\u2068Sodima\u2069' ?"} << false;
     }
     void suppression()
     {
@@ -340,7 +341,7 @@ private slots:
         QTRY_VERIFY(p.fini());
         QCOMPARE(p.vus.size(), 1);
         const QString& vu = p.vus.at(0);
-        QVERIFY2(vu.startsWith(QStringLiteral("Détail des factures|<b>Factures impayées - &lt;b&gt;x&lt;/b&gt;</b>")),
+        QVERIFY2(vu.startsWith(QStringLiteral("Détail des factures|<b>Factures impayées - \u2068&lt;b&gt;x&lt;/b&gt;\u2069</b>")),
                  qPrintable(vu));
         QVERIFY(vu.contains(QStringLiteral("<td>FAC-0007</td><td>05/03/2024</td><td align='right'>100,000 FCFA</td>"
                                            "<td align='right'>40,000 FCFA</td><td align='right'><b>60,000 FCFA</b></td>")));
@@ -350,7 +351,7 @@ private slots:
         Pilote q({fermer});
         w._afficher_factures_impayees_simple(w.fournisseurs.at(1));
         QTRY_VERIFY(q.fini());
-        QCOMPARE(q.vus, QStringList{QStringLiteral("Aucune facture|Aucune facture impayée pour Autre")});
+        QCOMPARE(q.vus, QStringList{QStringLiteral("Aucune facture|Aucune facture impayée pour \u2068Autre\u2069")});
         QCOMPARE(FournisseurDialog::date_facture(QStringLiteral("2024")), QStringLiteral("2024"));
     }
 
@@ -480,7 +481,7 @@ private slots:
         QCOMPARE(p.vus.at(1), QStringLiteral("Succès|💰 1 fournisseurs avec dettes"));
         QCOMPARE(p.vus.at(3), QStringLiteral("Succès|✅ Fournisseur supprimé"));
         QCOMPARE(p.vus.at(4), QStringLiteral("Nouveau Fournisseur"));
-        QCOMPARE(p.vus.at(5), QStringLiteral("Succès|✅ Fournisseur 'Sodima' ajouté !"));
+        QCOMPARE(p.vus.at(5), QStringLiteral("Succès|✅ Fournisseur '\u2068Sodima\u2069' ajouté !"));
         QCOMPARE(p.vus.at(6), QStringLiteral("💰 Paiement dette fournisseur"));
         QCOMPARE(chargements, 1);
         QCOMPARE(ajoutes, (QStringList{QStringLiteral("Bara"), QStringLiteral("Sodima")}));

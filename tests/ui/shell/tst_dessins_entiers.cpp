@@ -8,6 +8,7 @@
 #include "core/signals/global_signals.h"
 #include "support/application_du_programme.h"
 #include "support/assistant.h"
+#include "support/boite_lue.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
@@ -187,7 +188,7 @@ private slots:
         for (const QString& ligne : lignes)
             QVERIFY2(fm.horizontalAdvance(ligne.trimmed()) <= place.width() + 1, qPrintable(ligne));
         QCOMPARE(lignes.last().endsWith(QStringLiteral("…")), coupe);
-        QCOMPARE(texte->toolTip(), coupe ? nom : QString());
+        QCOMPARE(test_support::bulle_lue(texte->toolTip()), coupe ? nom : QString());
         if (!coupe)
             QCOMPARE(lignes.join(QLatin1Char(' ')).simplified(), nom);
     }

@@ -19,6 +19,7 @@
 #include "core/signals/global_signals.h"
 #include "support/application_du_programme.h"
 #include "support/balayage.h"
+#include "support/boite_lue.h"
 #include "support/boutique_comptable.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(page.width(), 1100);
         // Cut to its row, the whole text in its tooltip.
         (void)alertes.first()->grab();
-        QCOMPARE(alertes.first()->toolTip(), alertes.first()->text());
+        QCOMPARE(test_support::bulle_lue(alertes.first()->toolTip()), alertes.first()->text());
 
         // The counter opens as wide as with short names, and stays so once
         // its layout is made again (a cart line, a customer chosen).
@@ -323,7 +324,7 @@ private slots:
         QCOMPARE(choix->selected_product_label->height(), hauteur_etiquette);
         QCOMPARE(comptoir.panier_panel->cart_container->height(), hauteur_panier);
         (void)choix->selected_product_label->grab();
-        QCOMPARE(choix->selected_product_label->toolTip(), nom);
+        QCOMPARE(test_support::bulle_lue(choix->selected_product_label->toolTip()), nom);
         QCOMPARE(choix->selected_product_label->text(), nom);
     }
 };

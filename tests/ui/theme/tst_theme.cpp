@@ -210,28 +210,36 @@ private slots:
     {
         QTest::addColumn<QString>("fin_de_ligne");
         QTest::addColumn<bool>("modifie");
-        QTest::addColumn<bool>("derniere");   // the last version only, its cells' hover already mended
-        QTest::newRow("tel qu'écrit") << "\n" << false << false;
-        QTest::newRow("fins de ligne Windows") << "\r\n" << false << false;
-        QTest::newRow("modifié par l'utilisateur") << "\n" << true << false;
-        QTest::newRow("la dernière version") << "\n" << false << true;
+        // How many mends the earlier version already had: the hovered
+        // cell's, then the date boxes' drop-down.
+        QTest::addColumn<int>("mendee");
+        QTest::newRow("tel qu'écrit") << "\n" << false << 0;
+        QTest::newRow("fins de ligne Windows") << "\r\n" << false << 0;
+        QTest::newRow("modifié par l'utilisateur") << "\n" << true << 0;
+        QTest::newRow("l'avant-dernière version") << "\n" << false << 1;
+        QTest::newRow("la dernière version") << "\n" << false << 2;
     }
     void earlier_defaults_are_brought_up_to_date()
     {
         QFETCH(QString, fin_de_ligne);
         QFETCH(bool, modifie);
-        QFETCH(bool, derniere);
+        QFETCH(int, mendee);
         const QString dir = theme::default_styles_dir();
         { theme::StyleManager first; }
-        // An earlier version: before the date boxes' drop-down was drawn
-        // flat, and, but for the last one, before the hovered cell's mend.
+        // An earlier version: before the tooltips had a rule of their own,
+        // before the date boxes' drop-down was drawn flat, before the
+        // hovered cell's mend, as far as it had them.
         QString ancien = theme::default_qss("base.qss");
-        if (!derniere)
+        const qsizetype bulles = ancien.indexOf("\n/* ---------- TOOLTIPS ---------- */");
+        QVERIFY(bulles > 0);
+        ancien.truncate(bulles);
+        if (mendee < 1)
             ancien.replace("/* The cell under the pointer is tinted; a selected one keeps the selection's\n"
                            "   blue under it, its text white. */\nQTableWidget::item:hover:!selected {",
                            "QTableWidget::item:hover {");
-        ancien.replace("QComboBox::drop-down, QDateEdit::drop-down {", "QComboBox::drop-down {")
-            .replace("QComboBox::down-arrow, QDateEdit::down-arrow {", "QComboBox::down-arrow {");
+        if (mendee < 2)
+            ancien.replace("QComboBox::drop-down, QDateEdit::drop-down {", "QComboBox::drop-down {")
+                .replace("QComboBox::down-arrow, QDateEdit::down-arrow {", "QComboBox::down-arrow {");
         QVERIFY(ancien != theme::default_qss("base.qss"));
         if (modifie)
             ancien += "QLabel { color: red; }\n";

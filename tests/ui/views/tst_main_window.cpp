@@ -147,16 +147,16 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("titre");
         QTest::addColumn<QString>("fil");
-        QTest::newRow("admin standard") << "Gérant" << "admin" << "standard" << "PelvorPOS 360 - Gérant (admin)"
+        QTest::newRow("admin standard") << "Gérant" << "admin" << "standard" << "PelvorPOS 360 - \u2068Gérant\u2069 (admin)"
                                         << "🏠 Accueil / Tableau de bord / Admin / Mode Standard";
-        QTest::newRow("admin expert") << "Gérant" << "admin" << "expert" << "PelvorPOS 360 - Gérant (admin)"
+        QTest::newRow("admin expert") << "Gérant" << "admin" << "expert" << "PelvorPOS 360 - \u2068Gérant\u2069 (admin)"
                                       << "🏠 Accueil / Tableau de bord / Admin / Mode Expert";
         QTest::newRow("gestion_stock") << "Paul" << "gestion_stock" << "standard"
-                                       << "PelvorPOS 360 - Paul (gestion_stock)"
+                                       << "PelvorPOS 360 - \u2068Paul\u2069 (gestion_stock)"
                                        << "🏠 Accueil / Tableau de bord / Gestion_stock / Mode Standard";
-        QTest::newRow("comptable expert") << "Awa" << "comptable" << "expert" << "PelvorPOS 360 - Awa (comptable)"
+        QTest::newRow("comptable expert") << "Awa" << "comptable" << "expert" << "PelvorPOS 360 - \u2068Awa\u2069 (comptable)"
                                           << "🏠 Accueil / Tableau de bord / Comptable / Mode Expert";
-        QTest::newRow("rôle en capitales") << "X" << "ADMIN" << "standard" << "PelvorPOS 360 - X (ADMIN)"
+        QTest::newRow("rôle en capitales") << "X" << "ADMIN" << "standard" << "PelvorPOS 360 - \u2068X\u2069 (ADMIN)"
                                            << "🏠 Accueil / Tableau de bord / Admin / Mode Standard";
     }
     void titre_et_fil_ariane()

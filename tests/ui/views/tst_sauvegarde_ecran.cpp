@@ -189,7 +189,7 @@ private slots:
         });
         QTest::mouseClick(w.header()->settings_btn, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 20000);
-        QCOMPARE(pilote.vus.value(2), QStringLiteral("Succès|Utilisateur awa ajouté"));
+        QCOMPARE(pilote.vus.value(2), QStringLiteral("Succès|Utilisateur \u2068awa\u2069 ajouté"));
 
         AuthController connexion(std::make_unique<AuthService>(m_session->auth_service().session_manager().url()));
         QVERIFY(connexion.login(QStringLiteral("awa"), QStringLiteral("Mangue7")));

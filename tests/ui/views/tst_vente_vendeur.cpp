@@ -7,6 +7,7 @@
 #include "core/utils/stock_texte.h"
 #include "core/signals/global_signals.h"
 #include "support/application_du_programme.h"
+#include "support/boite_lue.h"
 #include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
@@ -348,7 +349,7 @@ private slots:
             QCOMPARE(ligne->width(), carte.contentsRect().width() - bords.left() - bords.right());
             QVERIFY2(ligne->text().endsWith(u'…'), qPrintable(ligne->text()));
             QVERIFY(entier.startsWith(ligne->text().chopped(1)));
-            QCOMPARE(carte.toolTip(), entier);
+            QCOMPARE(test_support::bulle_lue(carte.toolTip()), entier);
         }
         QImage peinte(ligne->size(), QImage::Format_ARGB32_Premultiplied);
         peinte.fill(Qt::transparent);
@@ -526,9 +527,9 @@ private slots:
                                          << QString();
         QTest::newRow("blancs seuls") << "   " << QStringList{"Eau minérale", "Farine de riz", "Riz", "Sac de RIZ"}
                                       << false << QString();
-        QTest::newRow("sans accent") << "minerale" << QStringList{} << true << "Aucun produit pour 'minerale'";
+        QTest::newRow("sans accent") << "minerale" << QStringList{} << true << "Aucun produit pour '\u2068minerale\u2069'";
         QTest::newRow("capitale accentuée") << "MINÉRALE" << QStringList{"Eau minérale"} << true << QString();
-        QTest::newRow("joker littéral") << "%" << QStringList{} << true << "Aucun produit pour '%'";
+        QTest::newRow("joker littéral") << "%" << QStringList{} << true << "Aucun produit pour '\u2068%\u2069'";
     }
     void recherche()
     {
@@ -946,7 +947,7 @@ private slots:
         // Another till sells the oil meanwhile.
         session_scope([&](Session& s) { s.exec(QStringLiteral("UPDATE produit SET quantite_base = 1 WHERE id = ?"), {huile}); });
         QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
-        QVERIFY(guichet.derniere().startsWith(QStringLiteral("Erreur|❌ Stock insuffisant pour Huile")));
+        QVERIFY(guichet.derniere().startsWith(QStringLiteral("Erreur|❌ Stock insuffisant pour \u2068Huile")));
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM Factures")), 0.0);
         QCOMPARE(int(panier->panier.size()), 2);
 
@@ -1106,7 +1107,7 @@ private slots:
             }
             if (avant == QLatin1String("caisse")) {
                 QTest::mouseClick(ecran.header->btn_caisse, Qt::LeftButton);
-                QCOMPARE(guichet.autres, QStringList{QStringLiteral("💰 Caisse - Caisse Principale")});
+                QCOMPARE(guichet.autres, QStringList{QStringLiteral("💰 Caisse - \u2068Caisse Principale\u2069")});
                 guichet.autres.clear();
             } else if (!avant.isEmpty()) {
                 ajouter(panier, QStringLiteral("Unité"), 1);
@@ -1148,7 +1149,7 @@ private slots:
             const QString nom = QStringLiteral("comptoir_%1").arg(principale ? "carte" : "connexion");
             QStringList coupes = test_support::capturer(*fenetre, nom);
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
-            QCOMPARE(ecran.produits_panel->message_grille(), QStringLiteral("Aucun produit pour 'riz x'"));
+            QCOMPARE(ecran.produits_panel->message_grille(), QStringLiteral("Aucun produit pour '\u2068riz x\u2069'"));
             coupes << test_support::capturer(*fenetre, nom + QStringLiteral("_sans_resultat"));
             QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join('\n')));
         };
@@ -1526,7 +1527,7 @@ private slots:
         test_support::PiloteModal pilote({scanner, test_support::fermer});
         QTest::mouseClick(ecran.header->btn_caisse, Qt::LeftButton);
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(pilote.vus.join(QLatin1Char('/')), QStringLiteral("💰 Caisse - Caisse Principale"));
+        QCOMPARE(pilote.vus.join(QLatin1Char('/')), QStringLiteral("💰 Caisse - \u2068Caisse Principale\u2069"));
         QVERIFY2(presses.isEmpty(), qPrintable(presses.join('\n')));
         QCOMPARE(valeur(QStringLiteral("SELECT COUNT(*) FROM mouvements_caisse")), mouvements);
     }

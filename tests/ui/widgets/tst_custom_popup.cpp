@@ -1,6 +1,7 @@
 // Notification cards: their look per severity, where they stand in their
 // window, when they close, and the manager's list of live cards.
 #include "core/signals/global_signals.h"
+#include "support/boite_lue.h"
 #include "support/test_support.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/notification/custom_popup.h"
@@ -123,7 +124,7 @@ void TestCustomPopup::nom_d_un_seul_mot()
         QVERIFY2(fm.horizontalAdvance(mot) <= l->contentsRect().width(), qPrintable(mot.left(40)));
     const QRect dans_la_carte(l->mapTo(p, QPoint(0, 0)), l->size());
     QVERIFY(p->rect().contains(dans_la_carte));
-    QCOMPARE(p->toolTip(), message);
+    QCOMPARE(test_support::bulle_lue(p->toolTip()), message);
 }
 
 void TestCustomPopup::placement_data()

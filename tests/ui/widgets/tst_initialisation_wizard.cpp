@@ -185,8 +185,9 @@ private slots:
     {
         QTest::addColumn<QString>("libelle");
         QTest::addColumn<QString>("nom");
-        QTest::newRow("sans libellé") << QString() << QStringLiteral("4111");
-        QTest::newRow("avec libellé") << QStringLiteral("Clients divers") << QStringLiteral("Clients divers (4111)");
+        QTest::newRow("sans libellé") << QString() << QStringLiteral("\u20684111\u2069");
+        QTest::newRow("avec libellé") << QStringLiteral("Clients divers")
+                                      << QStringLiteral("\u2068Clients divers\u2069 (\u20684111\u2069)");
     }
     void compte_negatif_refuse_par_son_nom()
     {

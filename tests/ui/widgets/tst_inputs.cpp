@@ -201,7 +201,7 @@ private slots:
         field->line_edit->setText("15000");
         field->setReadOnly(true);
         QVERIFY(field->line_edit->isReadOnly());
-        QCOMPARE(field->line_edit->styleSheet(), QStringLiteral("background-color: #f5f5f5; color: #64748b;"));
+        QCOMPARE(field->line_edit->styleSheet(), QStringLiteral("QWidget { background-color: #f5f5f5; color: #64748b; }"));
         QVERIFY(!field->styleSheet().contains("hover"));
         QVERIFY(!field->styleSheet().contains("QLineEdit"));
         stage.enter(field->line_edit);

@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(message_sur_la_liste(liste), QString());
         QTest::keyClicks(d.search_input, QStringLiteral(" Zebre "));
         QCOMPARE(liste.modele->rowCount(), 0);
-        QCOMPARE(message_sur_la_liste(liste), QStringLiteral("Aucun produit pour 'Zebre'"));
+        QCOMPARE(message_sur_la_liste(liste), QStringLiteral("Aucun produit pour '\u2068Zebre\u2069'"));
         d.search_input->clear();
         QCOMPARE(liste.modele->rowCount(), 1);
         QCOMPARE(message_sur_la_liste(liste), QString());
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(t.label_total_stock->text(), QStringLiteral("Stock total: 12.5 unités"));
         QCOMPARE(t.label_total_value->text(), QStringLiteral("Valeur totale: 1,250 FCFA"));
         t.filter_products(QStringLiteral(" RIZ "));
-        QCOMPARE(t.label_count->text(), QStringLiteral("3/10 produits (filtre: 'riz')"));
+        QCOMPARE(t.label_count->text(), QStringLiteral("3/10 produits (filtre: '\u2068riz\u2069')"));
         QCOMPARE(t.get_visible_row_count(), 3);
         QCOMPARE(t.modele->rowCount(), 3);
         t.filter_products(QStringLiteral("non class"));
@@ -406,15 +406,15 @@ private slots:
         t.charger();
         t.filter_products(QStringLiteral("riz"));
         QCOMPARE(t.modele->rowCount(), 3);
-        QCOMPARE(t.label_count->text(), QStringLiteral("…/10 produits (filtre: 'riz')"));
+        QCOMPARE(t.label_count->text(), QStringLiteral("…/10 produits (filtre: '\u2068riz\u2069')"));
         t.filter_products(QStringLiteral("article"));
         QCOMPARE(t.modele->rowCount(), 7);
         feu_riz.release();
         // The count of "riz" ended and the one of "article" began.
         QTRY_COMPARE(commences.load(), 2);
-        QCOMPARE(t.label_count->text(), QStringLiteral("…/10 produits (filtre: 'article')"));
+        QCOMPARE(t.label_count->text(), QStringLiteral("…/10 produits (filtre: '\u2068article\u2069')"));
         feu_article.release();
-        QTRY_COMPARE(t.label_count->text(), QStringLiteral("7/10 produits (filtre: 'article')"));
+        QTRY_COMPARE(t.label_count->text(), QStringLiteral("7/10 produits (filtre: '\u2068article\u2069')"));
         QCOMPARE(t.get_visible_row_count(), 7);
     }
 

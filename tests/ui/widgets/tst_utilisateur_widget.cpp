@@ -106,7 +106,7 @@ private slots:
                                           }});
         QTest::mouseClick(page.btn_add, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
-        QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur awa ajouté"));
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur \u2068awa\u2069 ajouté"));
         QCOMPARE(page.table->rowCount(), 2);
         QCOMPARE(pendant, 2);
         QTest::qWait(50);
@@ -171,7 +171,7 @@ private slots:
                                           test_support::ok});
         QTest::mouseClick(page.btn_add, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
-        QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur mariam ajouté"));
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur \u2068mariam\u2069 ajouté"));
         const std::optional<QVariantMap> compte = page.controller->get_by_login(QStringLiteral("mariam"));
         QVERIFY(compte);
         QCOMPARE(compte->value(QStringLiteral("nom")).toString(), QStringLiteral("Awa Traoré"));
@@ -199,7 +199,7 @@ private slots:
         test_support::PiloteModal pilote({test_support::oui, test_support::ok});
         page._supprimer_utilisateur(QStringLiteral("awa"));
         QTRY_VERIFY(pilote.fini());
-        QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur awa supprimé"));
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Succès|Utilisateur \u2068awa\u2069 supprimé"));
         const QVariantMap copie = copie_boutique(QStringLiteral("awa"));
         QVERIFY(!copie.isEmpty());
         QCOMPARE(copie.value(QStringLiteral("actif")).toInt(), 0);

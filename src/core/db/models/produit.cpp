@@ -210,8 +210,7 @@ void Produit::supprimer(Session& s, qint64 id)
             throw ProduitUtilise(
                 QStringLiteral("Impossible de supprimer le produit « %1 » : il figure sur %2 ligne(s) de facture. "
                                "Désactivez-le plutôt.")
-                    .arg(nom)
-                    .arg(lignes));
+                    .arg(nom, QString::number(lignes)));
         }
         s.exec(QStringLiteral("DELETE FROM mouvements_stock WHERE produit_id = ?"), {id});
         s.exec(QStringLiteral("DELETE FROM lot WHERE produit_id = ?"), {id});

@@ -11,6 +11,7 @@
 #include "core/services/ventes_tableau_bord.h"
 #include "core/utils/devise_utils.h"
 #include "core/utils/stock_texte.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QSqlQuery>
 #include <spdlog/spdlog.h>
@@ -66,7 +67,7 @@ AlerteTableauBord alerte_dette(const QString& type, const QString& nom, double d
     a.nom = nom;
     a.dette = dette;
     a.message = (type == QLatin1String("client") ? QStringLiteral("Dette client: ") : QStringLiteral("Dette fournisseur: "))
-                + nom + QStringLiteral(" (") + grouped_comma_fcfa(dette) + QLatin1Char(')');
+                + isole(nom) + QStringLiteral(" (") + grouped_comma_fcfa(dette) + QLatin1Char(')');
     return a;
 }
 
@@ -383,7 +384,7 @@ Lecture<std::vector<AlerteTableauBord>> DashboardService::lire_alertes_stock() c
             a.stock = q.value(1).toDouble();
             a.seuil = q.value(2).toDouble();
             // The stock with its fraction: 2.5 kg left never reads 2 kg.
-            a.message = QStringLiteral("Stock faible: ") + a.nom + QStringLiteral(" (")
+            a.message = QStringLiteral("Stock faible: ") + isole(a.nom) + QStringLiteral(" (")
                         + texte_quantite_unite(a.stock, q.value(3).toString()) + QLatin1Char(')');
             liste.push_back(a);
         }

@@ -7,6 +7,7 @@
 #include "core/services/logger_service.h"
 #include "core/signals/notification_signals.h"
 #include "core/utils/stock_texte.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QDate>
 #include <QHash>
@@ -108,7 +109,7 @@ std::optional<std::vector<Alerte>> lire_ruptures()
         std::vector<Alerte> out;
         while (q.next()) {
             Alerte a = alerte_produit(q, Alerte::RUPTURE, Alerte::DANGER);
-            a.message = QStringLiteral("⚠️ RUPTURE : ") + std::get<AlerteProduit>(a.data).nom;
+            a.message = QStringLiteral("⚠️ RUPTURE : ") + isole(std::get<AlerteProduit>(a.data).nom);
             out.push_back(std::move(a));
         }
         return out;
@@ -126,7 +127,7 @@ std::optional<std::vector<Alerte>> lire_stock_bas()
             // A product without a base unit shows its figures alone.
             const QString unite = d.unite.isEmpty() ? QString() : QStringLiteral(" ") + d.unite;
             // The figures keep their fraction: 2.5 kg left never reads 2 kg.
-            a.message = QStringLiteral("📦 Stock bas : ") + d.nom + QStringLiteral(" (") + texte_quantite(d.stock)
+            a.message = QStringLiteral("📦 Stock bas : ") + isole(d.nom) + QStringLiteral(" (") + texte_quantite(d.stock)
                 + QStringLiteral("/") + texte_quantite(d.stock_min) + unite + QStringLiteral(")");
             out.push_back(std::move(a));
         }
@@ -148,7 +149,7 @@ std::optional<std::vector<Alerte>> lire_lots_perimes()
             Alerte a;
             a.type = QString::fromLatin1(Alerte::LOT_PERIME);
             a.severite = QString::fromLatin1(Alerte::DANGER);
-            a.message = QStringLiteral("💀 LOT PÉRIMÉ : ") + l.nom_message + QStringLiteral(" - Lot ") + l.data.numero;
+            a.message = QStringLiteral("💀 LOT PÉRIMÉ : ") + isole(l.nom_message) + QStringLiteral(" - Lot ") + isole(l.data.numero);
             a.data = l.data;
             out.push_back(std::move(a));
         }
@@ -175,8 +176,8 @@ std::optional<std::vector<Alerte>> lire_lots_expiration(int jours_alerte)
             Alerte a;
             a.type = QString::fromLatin1(Alerte::LOT_EXPIRATION);
             a.severite = QString::fromLatin1(Alerte::WARNING);
-            a.message = QStringLiteral("⏰ Expire bientôt : ") + l.nom_message + QStringLiteral(" - Lot ")
-                + l.data.numero + QStringLiteral(" (J-") + QString::number(jours) + QStringLiteral(")");
+            a.message = QStringLiteral("⏰ Expire bientôt : ") + isole(l.nom_message) + QStringLiteral(" - Lot ")
+                + isole(l.data.numero) + QStringLiteral(" (J-") + QString::number(jours) + QStringLiteral(")");
             a.data = l.data;
             out.push_back(std::move(a));
         }

@@ -5,6 +5,7 @@
 #include "core/platform/console.h"
 #include "core/signals/achat_signals.h"
 #include "core/signals/fournisseur_signals.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/achats/components/components.h"
 #include "ui/widgets/achats/components/styles.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 #include "ui/widgets/etiquette_elidee.h"
+#include "ui/widgets/inputs/choix_coupe.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/inputs/liste_bornee.h"
 #include "ui/widgets/produits/product_search_widget.h"
@@ -186,7 +188,7 @@ void AchatDialog::closeEvent(QCloseEvent* event)
 QWidget* AchatDialog::_create_nouvel_achat_widget()
 {
     auto* page = new QWidget;
-    page->setStyleSheet(QStringLiteral("background-color: %1;").arg(BG_PRIMARY));
+    page->setStyleSheet(QStringLiteral("QWidget { background-color: %1; }").arg(BG_PRIMARY));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(8);
@@ -309,7 +311,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     label_nom_produit = nom_du_produit;
     label_nom_produit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_nom_produit->setStyleSheet(
-        QStringLiteral("font-weight: bold; color: %1; min-width: 120px; max-width: 150px;").arg(PELVOR_BLUE));
+        QStringLiteral("QWidget { font-weight: bold; color: %1; min-width: 120px; max-width: 150px; }").arg(PELVOR_BLUE));
     quantite_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, ligne);
     quantite_input->setRange(0.001, 1000000);
     quantite_input->setDecimals(3);
@@ -317,6 +319,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     quantite_input->setMaximumWidth(80);
     quantite_input->setStyleSheet(style_petit);
     combo_unite = new QComboBox(ligne);
+    inputs::couper_le_choix(*combo_unite);
     combo_unite->setMinimumHeight(32);
     combo_unite->setMinimumWidth(100);
     combo_unite->setMaximumWidth(150);
@@ -476,9 +479,10 @@ void AchatDialog::load_suggestions_initiales()
     }
 }
 
-void AchatDialog::update_autocompletion(const QString& text)
+void AchatDialog::update_autocompletion(const QString& tape)
 {
-    if (text.trimmed().isEmpty()) {
+    const QString text = lire_texte(tape);
+    if (text.isEmpty()) {
         load_suggestions_initiales();
         return;
     }
@@ -514,7 +518,7 @@ void AchatDialog::rechercher_produit_auto(qint64 produit_id)
 
 void AchatDialog::rechercher_produit_manuel()
 {
-    const QString terme = recherche_input->text().trimmed();
+    const QString terme = lire_texte(recherche_input->text());
     if (terme.isEmpty())
         return;
     try {
@@ -525,7 +529,7 @@ void AchatDialog::rechercher_produit_manuel()
         }
         effacer_produit();
         boite::warning(this, QStringLiteral("Non trouvé"),
-                             QStringLiteral("Aucun produit pour '") + terme + QLatin1Char('\''));
+                             {QStringLiteral("Aucun produit pour '%1'"), boite::Nom{terme}});
     } catch (const std::exception& e) {
         boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + traduire_erreur_db(e));
     }
@@ -562,7 +566,7 @@ void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
     auto* le = new QHBoxLayout(entete);
     le->setContentsMargins(0, 0, 0, 5);
     auto* titre = new QLabel(QStringLiteral("📋 PRODUITS AJOUTÉS"));
-    titre->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(TEXT_PRIMARY));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; font-weight: 600; color: %1; }").arg(TEXT_PRIMARY));
     label_total_facture = new QLabel(QStringLiteral("Total: 0 F"));
     label_total_facture->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: bold;"
                                                       " background-color: %2; padding: 5px 15px; border-radius: 8px; }")
@@ -652,9 +656,9 @@ void AchatDialog::ajouter_produit_panier()
         // quantity added would be booked at a price nobody typed for it.
         if (existante != produits_ajoutes.end() && existante->prix_unitaire != prix) {
             boite::warning(this, QStringLiteral("Prix différent"),
-                                 QStringLiteral("Ce produit est déjà dans le panier à %1 F le %2 : ajoutez-le à ce prix,"
-                                                " ou fermez la fenêtre pour recommencer l'achat.")
-                                     .arg(prix_unitaire_texte(existante->prix_unitaire), unite));
+                           {QStringLiteral("Ce produit est déjà dans le panier à %1 F par %2 : ajoutez-le à ce prix,"
+                                           " ou fermez la fenêtre pour recommencer l'achat."),
+                            prix_unitaire_texte(existante->prix_unitaire), boite::Nom{unite}});
             return;
         }
         if (prix <= 0) {
@@ -744,7 +748,7 @@ void AchatDialog::_finaliser_achat(const QString& mode_paiement, const QString& 
     std::optional<QString> numero_facture;
     try {
         const std::optional<qint64> fournisseur_id = fournisseur_choisi();
-        const QString numero = numero_facture_input->text().trimmed();
+        const QString numero = lire_texte(numero_facture_input->text());
         if (!numero.isEmpty())
             numero_facture = numero;
         controller->reinitialiser_panier();

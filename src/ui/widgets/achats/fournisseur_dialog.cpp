@@ -1,6 +1,7 @@
 #include "ui/widgets/achats/fournisseur_dialog.h"
 
 #include "core/db/erreurs_db.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
 
@@ -44,7 +45,7 @@ void FournisseurDialog::setup_ui()
 
     auto* titre = new QLabel(QStringLiteral("Nouveau Fournisseur"), this);
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1e293b; padding: 10px 0;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: #1e293b; padding: 10px 0; }"));
     layout->addWidget(titre);
 
     auto* form = new QFormLayout;
@@ -89,18 +90,18 @@ void FournisseurDialog::setup_connections()
 
 void FournisseurDialog::valider_et_sauvegarder()
 {
+    const QVariantMap donnees{
+        {QStringLiteral("nom"), lire_texte(nom->text())},
+        {QStringLiteral("telephone"), lire_texte(telephone->text())},
+        {QStringLiteral("contact"), lire_texte(contact->text())},
+    };
     QStringList erreurs;
-    if (nom->text().trimmed().isEmpty())
+    if (donnees.value(QStringLiteral("nom")).toString().isEmpty())
         erreurs << QStringLiteral("Le nom du fournisseur est obligatoire");
     if (!erreurs.isEmpty()) {
         boite::warning(this, QStringLiteral("Erreur de validation"), erreurs.join(QLatin1Char('\n')));
         return;
     }
-    const QVariantMap donnees{
-        {QStringLiteral("nom"), nom->text().trimmed()},
-        {QStringLiteral("telephone"), telephone->text().trimmed()},
-        {QStringLiteral("contact"), contact->text().trimmed()},
-    };
     std::optional<qint64> id;
     try {
         id = m_sauveur ? m_sauveur(donnees.value(QStringLiteral("nom")).toString(),

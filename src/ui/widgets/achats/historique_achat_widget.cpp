@@ -1,5 +1,6 @@
 #include "ui/widgets/achats/historique_achat_widget.h"
 #include "core/db/erreurs_db.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
 
 #include "core/db/base.h"
@@ -157,11 +158,11 @@ void HistoriqueAchatWidget::setup_ui()
     auto* footer_layout = new QHBoxLayout(footer);
     footer_layout->setContentsMargins(10, 5, 10, 5);
     total_achats = new QLabel(QStringLiteral("Total: 0 FCFA"), footer);
-    total_achats->setStyleSheet(QStringLiteral("color: #0A7F24; font-weight: bold; font-size: 12px;"));
+    total_achats->setStyleSheet(QStringLiteral("QWidget { color: #0A7F24; font-weight: bold; font-size: 12px; }"));
     footer_layout->addWidget(total_achats);
     footer_layout->addStretch();
     nb_achats = new QLabel(QStringLiteral("0 achat(s)"), footer);
-    nb_achats->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
+    nb_achats->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 11px; }"));
     footer_layout->addWidget(nb_achats);
     layout->addWidget(footer);
 }
@@ -252,7 +253,7 @@ void HistoriqueAchatWidget::load_achats()
 
 void HistoriqueAchatWidget::filter_achats()
 {
-    const QString terme = search_input->text().trimmed().toCaseFolded();
+    const QString terme = lire_texte(search_input->text()).toCaseFolded();
     m_vues.clear();
     m_vues.reserve(m_charges.size());
     for (size_t i = 0; i < m_charges.size(); ++i)
@@ -383,11 +384,12 @@ void HistoriqueAchatWidget::voir_details(const AchatHistorique& achat)
             {"Reste:", grouped_comma_fcfa(achat.Total_Montant - achat.Montant_Paye)},
             {"Type:", achat.Type_Facture},
         };
-        // Stored values are text, never mark-up.
+        // Stored values are text, never mark-up, each isolated and cut to
+        // the box's line: a name that turns its direction turns no line.
         QString texte = QStringLiteral("\n");
         for (const auto& [label, valeur] : lignes)
             texte += indent + QStringLiteral("<b>") + QString::fromUtf8(label) + QStringLiteral("</b> ")
-                     + valeur.toHtmlEscaped() + QStringLiteral("<br>\n");
+                     + boite::nom_dans_la_question(valeur).toHtmlEscaped() + QStringLiteral("<br>\n");
         texte += indent;
         QMessageBox box(QMessageBox::Information, QStringLiteral("Détails Achat #") + QString::number(achat.ID_Facture),
                         texte, QMessageBox::Ok, this);

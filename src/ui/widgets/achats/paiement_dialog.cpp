@@ -50,7 +50,7 @@ void PaiementDialog::setup_ui()
 
     auto* titre = new QLabel(QStringLiteral("💳 PAIEMENT FOURNISSEUR"), this);
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold; color: %1; padding: 5px;")
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; font-weight: bold; color: %1; padding: 5px; }")
                              .arg(c(theme::PELVOR_BLUE)));
     layout->addWidget(titre);
 
@@ -61,18 +61,18 @@ void PaiementDialog::setup_ui()
                                    .arg(theme::teinte(c(theme::PELVOR_BLUE), QStringLiteral("10"))));
     auto* total_layout = new QHBoxLayout(total_frame);
     auto* total_label = new QLabel(QStringLiteral("Total à payer:"), total_frame);
-    total_label->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(c(theme::TEXT_PRIMARY)));
+    total_label->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; color: %1; }").arg(c(theme::TEXT_PRIMARY)));
     total_layout->addWidget(total_label);
     total_layout->addStretch();
     total_value = new QLabel(grouped_comma_fcfa(total), total_frame);
     total_value->setStyleSheet(
-        QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(c(theme::PELVOR_ORANGE)));
+        QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: %1; }").arg(c(theme::PELVOR_ORANGE)));
     total_layout->addWidget(total_value);
     layout->addWidget(total_frame);
 
     auto* mode_label = new QLabel(QStringLiteral("Mode de paiement:"), this);
     mode_label->setStyleSheet(
-        QStringLiteral("font-size: 12px; color: %1; margin-top: 5px;").arg(c(theme::TEXT_PRIMARY)));
+        QStringLiteral("QWidget { font-size: 12px; color: %1; margin-top: 5px; }").arg(c(theme::TEXT_PRIMARY)));
     layout->addWidget(mode_label);
 
     combo_mode = new QComboBox(this);
@@ -98,7 +98,7 @@ void PaiementDialog::setup_ui()
     auto* acompte_layout = new QHBoxLayout(acompte_frame);
     auto* acompte_label = new QLabel(QStringLiteral("💰 Acompte aujourd'hui:"), acompte_frame);
     acompte_label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(c(theme::PELVOR_ORANGE)));
+        QStringLiteral("QWidget { color: %1; font-size: 12px; font-weight: bold; }").arg(c(theme::PELVOR_ORANGE)));
     // The row must hold a seven-digit down payment and rest in 450 px: the
     // label may take two lines, the rest sits under its caption.
     acompte_label->setWordWrap(true);
@@ -125,13 +125,13 @@ void PaiementDialog::setup_ui()
     acompte_layout->addWidget(acompte_input, 1);
     auto* reste_label = new QLabel(QStringLiteral("Reste dû:"), acompte_frame);
     reste_label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(c(theme::PELVOR_RED)));
+        QStringLiteral("QWidget { color: %1; font-size: 11px; font-weight: bold; }").arg(c(theme::PELVOR_RED)));
     auto* reste_box = new QVBoxLayout;
     reste_box->setSpacing(0);
     reste_box->addWidget(reste_label);
     reste_value = new QLabel(QStringLiteral("0 FCFA"), acompte_frame);
     reste_value->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 14px; font-weight: bold;").arg(c(theme::PELVOR_RED)));
+        QStringLiteral("QWidget { color: %1; font-size: 14px; font-weight: bold; }").arg(c(theme::PELVOR_RED)));
     reste_box->addWidget(reste_value);
     acompte_layout->addLayout(reste_box);
     layout->addWidget(acompte_frame);
@@ -139,7 +139,7 @@ void PaiementDialog::setup_ui()
     info_label = new QLabel(QString(), this);
     info_label->setAlignment(Qt::AlignCenter);
     info_label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11px; font-style: italic;").arg(c(theme::PELVOR_GREEN)));
+        QStringLiteral("QWidget { color: %1; font-size: 11px; font-style: italic; }").arg(c(theme::PELVOR_GREEN)));
     layout->addWidget(info_label);
 
     layout->addStretch();

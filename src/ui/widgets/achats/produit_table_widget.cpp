@@ -69,7 +69,7 @@ void ProduitTableWidget::setup_ui()
     auto* entete_layout = new QHBoxLayout(entete);
     entete_layout->setContentsMargins(16, 12, 16, 8);
     auto* titre = new QLabel(QStringLiteral("📋 PRODUITS AJOUTÉS"), entete);
-    titre->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(c(theme::TEXT_PRIMARY)));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; font-weight: 700; color: %1; }").arg(c(theme::TEXT_PRIMARY)));
     entete_layout->addWidget(titre);
     entete_layout->addStretch();
     total_label = new QLabel(QStringLiteral("Total: 0 F"), entete);

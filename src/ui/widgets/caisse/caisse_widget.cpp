@@ -74,15 +74,15 @@ std::tuple<QFrame*, QLabel*, QLabel*> CaisseWidget::create_mini_card(const QStri
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(2);
     auto* l_titre = new QLabel(titre, card);
-    l_titre->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 600;").arg(c(theme::TEXT_SECONDARY)));
+    l_titre->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 10px; font-weight: 600; }").arg(c(theme::TEXT_SECONDARY)));
     l_titre->setAlignment(Qt::AlignCenter);
     layout->addWidget(l_titre);
     auto* l_valeur = new QLabel(valeur, card);
-    l_valeur->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(c(couleur)));
+    l_valeur->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 18px; font-weight: 700; }").arg(c(couleur)));
     l_valeur->setAlignment(Qt::AlignCenter);
     layout->addWidget(l_valeur);
     auto* l_sous = new QLabel(sous_titre, card);
-    l_sous->setStyleSheet(QStringLiteral("color: %1; font-size: 8px;").arg(c(theme::TEXT_SECONDARY)));
+    l_sous->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 8px; }").arg(c(theme::TEXT_SECONDARY)));
     l_sous->setAlignment(Qt::AlignCenter);
     layout->addWidget(l_sous);
     return {card, l_valeur, l_sous};
@@ -211,7 +211,7 @@ static void montrer_lecture_solde(QLabel* sous_titre, bool lu)
     sous_titre->setToolTip(lu ? QString()
                               : QStringLiteral("Le solde de la caisse n'a pas pu être lu : les montants affichés sont "
                                                "les derniers lus."));
-    sous_titre->setStyleSheet(QStringLiteral("color: %1; font-size: %2;")
+    sous_titre->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: %2; }")
                                   .arg(QString::fromLatin1(lu ? theme::TEXT_SECONDARY : theme::PELVOR_RED),
                                        lu ? QStringLiteral("8px") : QStringLiteral("10px; font-weight: 700")));
 }
@@ -228,7 +228,7 @@ void CaisseWidget::charger_solde()
         val_solde->setText(montant(*solde));
         // Older records or other exits may leave the drawer below zero:
         // that must not read as money available.
-        val_solde->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;")
+        val_solde->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 18px; font-weight: 700; }")
                                      .arg(c(*solde < 0 ? theme::PELVOR_RED : theme::PELVOR_GREEN)));
     }
     montrer_lecture_solde(sub_solde, solde.has_value());
@@ -252,7 +252,7 @@ void CaisseWidget::charger_stats_jour()
         const double evolution = *solde - *solde_hier;
         const bool hausse = evolution >= 0;
         val_evolution->setText((hausse ? QStringLiteral("+") : QString()) + montant(evolution));
-        val_evolution->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;")
+        val_evolution->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 18px; font-weight: 700; }")
                                          .arg(c(hausse ? theme::PELVOR_GREEN : theme::PELVOR_RED)));
     } catch (const std::exception& e) {
         console("❌ Erreur chargement stats: ", e);

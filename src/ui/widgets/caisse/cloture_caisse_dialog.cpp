@@ -1,4 +1,5 @@
 #include "ui/widgets/caisse/cloture_caisse_dialog.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/barre_titre.h"
 #include "ui/widgets/boite_texte.h"
 
@@ -93,7 +94,7 @@ void ClotureCaisseDialog::setup_ui()
     setup_header(main_layout);
 
     auto* body = new QFrame(this);
-    body->setStyleSheet(QStringLiteral("background-color: %1; padding: 2px;").arg(c(theme::BG_PRIMARY)));
+    body->setStyleSheet(QStringLiteral("QWidget { background-color: %1; padding: 2px; }").arg(c(theme::BG_PRIMARY)));
     auto* body_layout = new QVBoxLayout(body);
     body_layout->setSpacing(15);
 
@@ -103,7 +104,7 @@ void ClotureCaisseDialog::setup_ui()
     auto* date_icon = new QLabel(date_frame);
     date_icon->setPixmap(theme::icone(QStringLiteral("fa5s.calendar-alt"), QString::fromLatin1(theme::PELVOR_BLUE)).pixmap(20, 20));
     auto* date_label = new QLabel(QStringLiteral("Date: ") + date.toString(QStringLiteral("dd/MM/yyyy")), date_frame);
-    date_label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(c(theme::TEXT_PRIMARY)));
+    date_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 14px; font-weight: 600; }").arg(c(theme::TEXT_PRIMARY)));
     date_layout->addWidget(date_icon);
     date_layout->addWidget(date_label);
     date_layout->addStretch();
@@ -163,7 +164,7 @@ void ClotureCaisseDialog::setup_ui()
     obs_frame->setStyleSheet(style_cadre(3, 3));
     auto* obs_layout = new QVBoxLayout(obs_frame);
     auto* obs_label = new QLabel(QStringLiteral("📝 Observations:"), obs_frame);
-    obs_label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(c(theme::TEXT_PRIMARY)));
+    obs_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: 600; }").arg(c(theme::TEXT_PRIMARY)));
     obs_layout->addWidget(obs_label);
     observations_input = new QTextEdit(obs_frame);
     observations_input->setAcceptRichText(false);
@@ -202,13 +203,13 @@ void ClotureCaisseDialog::calculer_ecart()
     const std::optional<double> compte = solde_reel_input->nombre_lu();
     if (!compte) {
         lbl_ecart->setText(inputs::FIGURE_ILLISIBLE);
-        lbl_ecart->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(c(theme::TEXT_SECONDARY)));
+        lbl_ecart->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 16px; font-weight: bold; }").arg(c(theme::TEXT_SECONDARY)));
         return;
     }
     const double ecart = *compte - solde_theorique;
     const bool positif = ecart >= 0;
     lbl_ecart->setText((positif ? QStringLiteral("+") : QString()) + montant(ecart) + QStringLiteral(" FCFA"));
-    lbl_ecart->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: bold;")
+    lbl_ecart->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 16px; font-weight: bold; }")
                                  .arg(c(positif ? theme::PELVOR_GREEN : theme::PELVOR_RED)));
 }
 
@@ -250,7 +251,7 @@ DonneesCloture ClotureCaisseDialog::donnees() const
     for (const MouvementCaisse& m : mouvements)
         ++(m.type_mouvement == MouvementCaisse::ENTREE ? d.nb_entrees : d.nb_sorties);
     d.mouvements = mouvements;
-    d.observations = observations_input->toPlainText();
+    d.observations = lire_texte_long(observations_input->toPlainText());
     return d;
 }
 

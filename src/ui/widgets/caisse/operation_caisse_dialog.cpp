@@ -1,4 +1,5 @@
 #include "ui/widgets/caisse/operation_caisse_dialog.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/barre_titre.h"
 #include "ui/widgets/boite_texte.h"
 
@@ -81,7 +82,7 @@ void OperationCaisseDialog::setup_ui()
     if (mode_initiale) {
         form->addWidget(new QLabel(QStringLiteral("💰 Caisse initiale:"), body), 0, 0);
         auto* aide = new QLabel(QStringLiteral("Montant de départ pour la journée"), body);
-        aide->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(c(theme::TEXT_SECONDARY)));
+        aide->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 11px; }").arg(c(theme::TEXT_SECONDARY)));
         form->addWidget(aide, 0, 1);
         form->addWidget(new QLabel(QStringLiteral("Montant:"), body), 1, 0);
         form->addWidget(montant_input, 1, 1);
@@ -151,7 +152,7 @@ void OperationCaisseDialog::valider()
         boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le montant doit être > 0"));
         return;
     }
-    const QString motif = motif_input->toPlainText().trimmed();
+    const QString motif = lire_texte(motif_input->toPlainText());
     if (motif.isEmpty()) {
         boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le motif est obligatoire"));
         return;

@@ -1,5 +1,6 @@
 #include "ui/widgets/client/client_dialog.h"
 #include "core/db/erreurs_db.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
@@ -106,7 +107,7 @@ void ClientDialog::setup_header()
     logo_label->setPixmap(icone(QStringLiteral("fa5s.users"), QStringLiteral("white")).pixmap(32, 32));
     logo_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* title = new QLabel(QStringLiteral("Gestion Clients"), h);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 600;"));
+    title->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 20px; font-weight: 600; }"));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     hl->addWidget(logo_label);
     hl->addWidget(title);
@@ -155,9 +156,9 @@ void ClientDialog::setup_stats(QVBoxLayout* parent_layout)
         const QString titre = QString::fromUtf8(c.titre);
         auto* card = new ClientCard(titre, QString::fromUtf8(c.valeur), L(c.icone), L(c.couleur));
         card->title_label->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 11px; font-weight: 500; letter-spacing: 0.3px;").arg(L(TEXT_SECONDARY)));
+            QStringLiteral("QWidget { color: %1; font-size: 11px; font-weight: 500; letter-spacing: 0.3px; }").arg(L(TEXT_SECONDARY)));
         card->value_label->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 28px; font-weight: bold;").arg(L(c.couleur)));
+            QStringLiteral("QWidget { color: %1; font-size: 28px; font-weight: bold; }").arg(L(c.couleur)));
         stat_cards.insert(titre, card);
         stats_layout->addWidget(card);
     }
@@ -222,10 +223,10 @@ void ClientDialog::setup_footer(QVBoxLayout* parent_layout)
     footer_layout->setContentsMargins(20, 0, 20, 0);
     total_label = new QLabel(QStringLiteral("📊 Total: 0 client(s)"), footer);
     total_label->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600; font-size: 13px; border: none;").arg(L(PELVOR_BLUE)));
+        QStringLiteral("QWidget { color: %1; font-weight: 600; font-size: 13px; border: none; }").arg(L(PELVOR_BLUE)));
     total_debt_label = new QLabel(QStringLiteral("💰 Dettes: 0 FCFA"), footer);
     total_debt_label->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600; font-size: 13px; border: none;").arg(L(PELVOR_RED)));
+        QStringLiteral("QWidget { color: %1; font-weight: 600; font-size: 13px; border: none; }").arg(L(PELVOR_RED)));
     footer_layout->addWidget(total_label);
     footer_layout->addStretch();
     footer_layout->addWidget(total_debt_label);
@@ -292,10 +293,10 @@ void ClientDialog::update_stats()
 
 void ClientDialog::filter_clients(const QString& text)
 {
-    if (text.isEmpty()) {
+    const QString term = lire_texte(text).toLower();
+    if (term.isEmpty()) {
         filtered_clients = clients;
     } else {
-        const QString term = text.toLower();
         // The texts lowered once at the load, not at every keystroke.
         if (textes_recherche.size() != clients.size())
             preparer_recherche();
@@ -479,8 +480,7 @@ void ClientDialog::ajouter_client()
 void ClientDialog::on_client_ajoute(const QVariantMap& donnees)
 {
     load_clients();
-    show_success_message(QStringLiteral("✅ Client '") + donnees.value(QStringLiteral("Nom")).toString() +
-                         QStringLiteral("' ajouté !"));
+    show_success_message({QStringLiteral("✅ Client '%1' ajouté !"), boite::Nom{donnees.value(QStringLiteral("Nom")).toString()}});
 }
 
 void ClientDialog::modifier_client(const Client& client)
@@ -509,10 +509,11 @@ void ClientDialog::supprimer_client(const Client& client)
         return;
     if (_deleting)
         return;
-    const QString question = client.solde_dette > 0
-        ? QStringLiteral("⚠️ ATTENTION ! Dette de ") + grouped_comma(client.solde_dette) +
-              QStringLiteral(" FCFA\n\nSupprimer '") + client.Nom + QStringLiteral("' ?")
-        : QStringLiteral("Supprimer le client '") + client.Nom + QStringLiteral("' ?");
+    const boite::Phrase question =
+        client.solde_dette > 0
+            ? boite::Phrase(QStringLiteral("⚠️ ATTENTION ! Dette de %2 FCFA\n\nSupprimer '%1' ?"), boite::Nom{client.Nom},
+                            grouped_comma(client.solde_dette))
+            : boite::Phrase(QStringLiteral("Supprimer le client '%1' ?"), boite::Nom{client.Nom});
     if (boite::question(this, QStringLiteral("Confirmation"), question, QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
@@ -561,13 +562,12 @@ void ClientDialog::on_paiement_effectue(const PaiementEffectue& paiement)
     load_clients();
 }
 
-void ClientDialog::show_success_message(const QString& message)
+void ClientDialog::show_success_message(const boite::Phrase& message)
 {
     QMessageBox box(this);
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(QStringLiteral("Succès"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
+    boite::ecrire(box, message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QPushButton { background-color: %2; color: white; border: none; border-radius: 8px;"
                                      " padding: 8px 24px; font-weight: 600; font-size: 12px; }"

@@ -11,6 +11,7 @@
 // page or the payments' page. Each is asked when the action starts.
 #include "core/controllers/client_controller.h"
 #include "core/db/models/client.h"
+#include "ui/widgets/boite_texte.h"
 
 class GlisseurFenetre;
 
@@ -57,7 +58,7 @@ public:
     void payer_dette(const Client& client);
     void view_client_simple(const Client& client);
     void view_client(const Client& client) { view_client_simple(client); }
-    void show_success_message(const QString& message);
+    void show_success_message(const boite::Phrase& message);
 
     void view_client_by_id(qint64 client_id);
     void edit_client_by_id(qint64 client_id);

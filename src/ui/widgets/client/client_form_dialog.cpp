@@ -133,7 +133,7 @@ void ClientFormDialog::setup_ui()
     bl->setSpacing(15);
 
     auto* form_frame = new QFrame(body);
-    form_frame->setStyleSheet(QStringLiteral("border: none;"));
+    form_frame->setStyleSheet(QStringLiteral("QWidget { border: none; }"));
     auto* form = new QFormLayout(form_frame);
     form->setVerticalSpacing(18);
     form->setHorizontalSpacing(20);
@@ -171,7 +171,7 @@ void ClientFormDialog::setup_ui()
     auto* separateur = new QFrame(body);
     separateur->setFrameShape(QFrame::HLine);
     separateur->setStyleSheet(
-        QStringLiteral("background-color: %1; max-height: 1px; margin: 5px 0;").arg(L(BORDER_LIGHT)));
+        QStringLiteral("QWidget { background-color: %1; max-height: 1px; margin: 5px 0; }").arg(L(BORDER_LIGHT)));
     bl->addWidget(separateur);
 
     auto* boutons = new QHBoxLayout;
@@ -251,13 +251,12 @@ bool ClientFormDialog::validate()
     return true;
 }
 
-void ClientFormDialog::show_error(const QString& title, const QString& message)
+void ClientFormDialog::show_error(const QString& title, const boite::Phrase& message)
 {
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(title);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
+    boite::ecrire(box, message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QMessageBox QLabel { color: %2; font-size: 13px; padding: 15px; }"
                                      "QPushButton { background-color: %3; color: white; border: none; border-radius: 8px;"

@@ -6,6 +6,7 @@
 #include "core/controllers/client_controller.h"
 #include "core/db/models/client.h"
 #include "ui/theme/colors.h"
+#include "ui/widgets/boite_texte.h"
 
 class GlisseurFenetre;
 
@@ -47,7 +48,7 @@ public:
     // "Nom", "Telephone", "Email", "Adresse", each trimmed, always present.
     QVariantMap get_client_data() const;
     bool validate();
-    void show_error(const QString& title, const QString& message);
+    void show_error(const QString& title, const boite::Phrase& message);
 
     bool is_edit = false;
     QLineEdit* nom_input = nullptr;

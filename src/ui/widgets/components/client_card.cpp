@@ -74,7 +74,7 @@ void ClientCard::set_value(const QString& value)
 {
     _value = value;
     value_label->setText(value);
-    value_label->setStyleSheet(QStringLiteral("color: %1; font-size: 28px; font-weight: bold; background-color: transparent;")
+    value_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 28px; font-weight: bold; background-color: transparent; }")
                                    .arg(_color));
 }
 

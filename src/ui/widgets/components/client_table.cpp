@@ -7,6 +7,7 @@
 #include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/components/lignes_visibles.h"
 #include "ui/widgets/etiquette_elidee.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -227,7 +228,7 @@ QWidget* ClientTable::_create_actions_widget(qint64 client_id, const QString& cl
 
     for (const Action& a : ACTIONS) {
         QPushButton* b = _create_action_button(QLatin1String(a.icone), QLatin1String(a.couleur),
-                                               QString::fromUtf8(a.infobulle) + client_name);
+                                               texte_en_bulle(QString::fromUtf8(a.infobulle), client_name));
         b->setObjectName(QLatin1String(a.nom));
         const auto signal = a.signal;
         connect(b, &QPushButton::clicked, this,
@@ -303,7 +304,7 @@ void ClientTable::remplir_ligne(int row)
         actions->setProperty("client_id", l.id);
         for (const Action& a : ACTIONS)
             if (auto* b = actions->findChild<QPushButton*>(QLatin1String(a.nom)))
-                b->setToolTip(QString::fromUtf8(a.infobulle) + l.name);
+                b->setToolTip(texte_en_bulle(QString::fromUtf8(a.infobulle), l.name));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ui/widgets/buttons/bouton_au_tab.h"
 #include "ui/widgets/components/lignes_visibles.h"
 #include "ui/widgets/etiquette_elidee.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -199,7 +200,8 @@ QWidget* FournisseurTable::_create_actions_widget(qint64 fournisseur_id, const Q
     for (const Action& a : actions) {
         if (a.signal == &FournisseurTable::pay_fournisseur_signal && !(debt > 0))
             continue;
-        QPushButton* b = _create_action_button(L(a.icone), L(a.couleur), QString::fromUtf8(a.infobulle) + fournisseur_name);
+        QPushButton* b = _create_action_button(L(a.icone), L(a.couleur),
+                                               texte_en_bulle(QString::fromUtf8(a.infobulle), fournisseur_name));
         b->setObjectName(L(a.nom));
         const auto signal = a.signal;
         connect(b, &QPushButton::clicked, this, [this, signal, fournisseur_id] { emit(this->*signal)(fournisseur_id); });

@@ -3,6 +3,7 @@
 #include "core/printing/pdf/facture_pdf.h"
 #include "core/printing/pdf/identite.h"
 #include "core/utils/stock_texte.h"
+#include "core/utils/texte_saisi.h"
 #include "docs/document.h"
 #include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/dialogs/choix_imprimante.h"
@@ -20,6 +21,7 @@
 #include "ui/theme/icone.h"
 #include "ui/widgets/components/lignes_visibles.h"
 #include "ui/widgets/components/vente_card.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QDir>
 #include <QEvent>
@@ -105,6 +107,16 @@ QString logo_html(const QString& stocke)
              QString::number(taille.height()));
 }
 
+// The row's buttons' tooltips, naming its invoice.
+void nommer_les_actions(QWidget* actions, const QString& facture)
+{
+    actions->findChild<QPushButton*>(QStringLiteral("btn_voir"))
+        ->setToolTip(texte_en_bulle(QStringLiteral("Voir détails de "), facture));
+    actions->findChild<QPushButton*>(QStringLiteral("btn_imprimer"))->setToolTip(texte_en_bulle(QStringLiteral("Imprimer "), facture));
+    actions->findChild<QPushButton*>(QStringLiteral("btn_pdf"))
+        ->setToolTip(texte_en_bulle(QStringLiteral("Exporter ") + isole(facture) + QStringLiteral(" en PDF")));
+}
+
 } // namespace
 
 // ---- invoice document -----------------------------------------------------------------
@@ -140,9 +152,11 @@ QString generer_facture_html(const FicheVente& v)
     // invoice uses, so both invoices carry the same name and contacts.
     const EntreprisePdf boutique = FacturePDFGenerator::_load_entreprise_info();
     QStringList contacts;
+    // Each isolated: a telephone stored with a right-to-left mark turns
+    // itself, never the e-mail beside it.
     for (const QString& t : {boutique.adresse, boutique.ville, boutique.telephone, boutique.email})
         if (!t.trimmed().isEmpty())
-            contacts << esc(t);
+            contacts << esc(isole(t));
     html += QStringLiteral("<div align=\"center\">%1<h1 style=\"color:#004a8d; margin:0;\">%2</h1>"
                            "<p style=\"color:#666; margin:5px 0;\">%3</p></div>"
                            "<hr style=\"background-color:#004a8d; height:2px; border:none;\"/>")
@@ -486,10 +500,7 @@ void VenteTable::reecrire_ligne(int row) const
     ecrire_statut(m_table->cellWidget(row, 6), v.status);
     QWidget* actions = m_table->cellWidget(row, 7);
     actions->setProperty("vente_id", v.id);
-    actions->findChild<QPushButton*>(QStringLiteral("btn_voir"))->setToolTip(QStringLiteral("Voir détails de ") + v.invoice);
-    actions->findChild<QPushButton*>(QStringLiteral("btn_imprimer"))->setToolTip(QStringLiteral("Imprimer ") + v.invoice);
-    actions->findChild<QPushButton*>(QStringLiteral("btn_pdf"))
-        ->setToolTip(QStringLiteral("Exporter ") + v.invoice + QStringLiteral(" en PDF"));
+    nommer_les_actions(actions, v.invoice);
 }
 
 bool VenteTable::construire_cellules(int row)
@@ -555,11 +566,11 @@ QWidget* VenteTable::_create_client_widget(const QString& client, const QString&
     auto* nom = new EtiquetteElidee(client);
     nom->setObjectName(QStringLiteral("nom"));
     nom->setTextFormat(Qt::PlainText);
-    nom->setStyleSheet(QStringLiteral("font-weight: 600; color: #111827; font-size: 14px;"));
+    nom->setStyleSheet(QStringLiteral("QWidget { font-weight: 600; color: #111827; font-size: 14px; }"));
     auto* tel = new EtiquetteElidee(QStringLiteral("📞 ") + client_phone);
     tel->setObjectName(QStringLiteral("telephone"));
     tel->setTextFormat(Qt::PlainText);
-    tel->setStyleSheet(QStringLiteral("color: #9ca3af; font-size: 11px;"));
+    tel->setStyleSheet(QStringLiteral("QWidget { color: #9ca3af; font-size: 11px; }"));
     l->addWidget(nom);
     l->addWidget(tel);
     l->addStretch();
@@ -604,12 +615,9 @@ QWidget* VenteTable::_create_actions_widget(qint64 vente_id, const QString& invo
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     l->setAlignment(Qt::AlignCenter);
-    QPushButton* voir = _create_action_button(QStringLiteral("fa5s.eye"), QLatin1String(PELVOR_BLUE),
-                                              QStringLiteral("Voir détails de ") + invoice);
-    QPushButton* imprimer = _create_action_button(QStringLiteral("fa5s.print"), QStringLiteral("#6b7280"),
-                                                  QStringLiteral("Imprimer ") + invoice);
-    QPushButton* pdf = _create_action_button(QStringLiteral("fa5s.file-pdf"), QLatin1String(PELVOR_RED),
-                                             QStringLiteral("Exporter ") + invoice + QStringLiteral(" en PDF"));
+    QPushButton* voir = _create_action_button(QStringLiteral("fa5s.eye"), QLatin1String(PELVOR_BLUE), QString());
+    QPushButton* imprimer = _create_action_button(QStringLiteral("fa5s.print"), QStringLiteral("#6b7280"), QString());
+    QPushButton* pdf = _create_action_button(QStringLiteral("fa5s.file-pdf"), QLatin1String(PELVOR_RED), QString());
     voir->setObjectName(QStringLiteral("btn_voir"));
     imprimer->setObjectName(QStringLiteral("btn_imprimer"));
     pdf->setObjectName(QStringLiteral("btn_pdf"));
@@ -623,6 +631,7 @@ QWidget* VenteTable::_create_actions_widget(qint64 vente_id, const QString& invo
     l->addWidget(voir);
     l->addWidget(imprimer);
     l->addWidget(pdf);
+    nommer_les_actions(w, invoice);
     return w;
 }
 
@@ -651,7 +660,7 @@ VenteDetailsDialog::VenteDetailsDialog(const FicheVente& vente_data, QWidget* pa
 
 void VenteDetailsDialog::setup_ui()
 {
-    setWindowTitle(QStringLiteral("Facture ") + m_vente.invoice);
+    setWindowTitle(QStringLiteral("Facture ") + isole(m_vente.invoice));
     setModal(true);
     setMinimumSize(600, 500);
     setStyleSheet(QStringLiteral("QDialog { background-color: %1; }").arg(QLatin1String(SURFACE_WHITE)));
@@ -669,7 +678,7 @@ void VenteDetailsDialog::setup_ui()
     header_layout->setContentsMargins(20, 0, 20, 0);
     auto* title = new QLabel(QStringLiteral("🧾 ") + m_vente.invoice);
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    title->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 18px; font-weight: bold; }"));
     auto* btn_close = new QPushButton;
     btn_close->setObjectName(QStringLiteral("btn_close"));
     btn_close->setIcon(icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));

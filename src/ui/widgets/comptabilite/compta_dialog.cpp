@@ -94,7 +94,7 @@ QLabel* phrase_du_corps(const QString& texte, QWidget* parent)
     auto* label = new QLabel(texte, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(couleur(theme::TEXT_SECONDARY)));
+    label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 16px; }").arg(couleur(theme::TEXT_SECONDARY)));
     return label;
 }
 
@@ -246,7 +246,7 @@ void ComptaDialog::_setup_header(QVBoxLayout* layout)
     glisseur->ajouter(icone_label);
     header_layout->addWidget(icone_label);
     auto* titre = new QLabel(QStringLiteral("COMPTABILITÉ"), header);
-    titre->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600; letter-spacing: 1px;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 18px; font-weight: 600; letter-spacing: 1px; }"));
     glisseur->ajouter(titre);
     header_layout->addWidget(titre);
     header_layout->addStretch();
@@ -621,8 +621,8 @@ void actualiser_pages(QWidget* parent, const QList<BaseWidget*>& pages, const st
 void ComptaDialog::_show_refresh_notification()
 {
     auto* label = new QLabel(QStringLiteral("✓ Données mises à jour"), this);
-    label->setStyleSheet(QStringLiteral("background-color: %1; color: white; padding: 8px 16px; border-radius: 20px; "
-                                        "font-size: 12px; font-weight: 500;")
+    label->setStyleSheet(QStringLiteral("QWidget { background-color: %1; color: white; padding: 8px 16px; border-radius: 20px; "
+                                        "font-size: 12px; font-weight: 500; }")
                              .arg(couleur(theme::PELVOR_GREEN)));
     label->adjustSize();
     label->move(width() - label->width() - 20, 80);

@@ -1,6 +1,7 @@
 #include "ui/widgets/comptabilite/compte_resultat_widget.h"
 
 #include "core/db/models/formats.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
@@ -45,7 +46,7 @@ qint64 remplir(QTableWidget* table, const std::vector<comptabilite::LigneResulta
     qint64 total = 0;
     for (int i = 0; i < int(lignes.size()); ++i) {
         const auto& l = lignes[size_t(i)];
-        table->setItem(i, 0, new QTableWidgetItem(l.code + QStringLiteral(" - ") + l.libelle));
+        table->setItem(i, 0, new QTableWidgetItem(l.code + QStringLiteral(" - ") + isole(l.libelle)));
         table->setItem(i, 1, compta_ui::cellule_montant(l.montant));
         total += l.montant;
     }
@@ -107,7 +108,7 @@ void CompteResultatWidget::_setup_ui()
     layout->addWidget(charges_table);
     resultat_label = new QLabel(this);
     resultat_label->setAlignment(Qt::AlignRight);
-    resultat_label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; padding: 10px;"));
+    resultat_label->setStyleSheet(QStringLiteral("QWidget { font-weight: bold; font-size: 14px; padding: 10px; }"));
     layout->addWidget(resultat_label);
 }
 
@@ -159,7 +160,7 @@ void CompteResultatWidget::afficher(const comptabilite::CompteResultat& cr)
     resultat_label->setText(QStringLiteral("RÉSULTAT: ") + nature + QStringLiteral(" de ") +
                             grouped_comma(double(resultat < 0 ? -resultat : resultat)) + QStringLiteral(" FCFA"));
     resultat_label->setStyleSheet(
-        QStringLiteral("font-weight: bold; font-size: 14px; padding: 10px; color: %1;").arg(QLatin1String(couleur)));
+        QStringLiteral("QWidget { font-weight: bold; font-size: 14px; padding: 10px; color: %1; }").arg(QLatin1String(couleur)));
     produits_table->resizeColumnsToContents();
     charges_table->resizeColumnsToContents();
 }

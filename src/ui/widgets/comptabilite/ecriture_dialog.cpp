@@ -156,8 +156,8 @@ void EcritureDialog::_validate()
     data.date = date_edit->date();
     data.libelle = lire_texte(libelle_edit->text());
     data.journal = journal_combo->currentData().toString();
-    if (!piece_edit->text().isEmpty())
-        data.piece = piece_edit->text();
+    if (const QString piece = lire_texte(piece_edit->text()); !piece.isEmpty())
+        data.piece = piece;
     data.lignes = std::move(lignes);
     if (!controller->enregistrer_ecriture(data))
         return;

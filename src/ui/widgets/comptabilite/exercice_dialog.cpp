@@ -1,6 +1,7 @@
 #include "ui/widgets/comptabilite/exercice_dialog.h"
 
 #include "core/controllers/exercice_controller.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/icon_button.h"
@@ -76,7 +77,7 @@ void ExerciceDialog::refresh()
 
 void ExerciceDialog::_creer()
 {
-    const QString code = code_edit->text();
+    const QString code = lire_texte(code_edit->text());
     if (code.isEmpty()) {
         boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Code requis"));
         return;

@@ -2,6 +2,7 @@
 
 #include "comptabilite_pelvor/utils/erreurs.h"
 #include "core/db/erreurs_db.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/primary_button.h"
@@ -163,7 +164,7 @@ void ExportDialog::_exporter()
     // user choose it again.
     QString compte;
     if (type_choisi() == Document::GrandLivre) {
-        compte = compte_input->text().trimmed();
+        compte = lire_texte(compte_input->text());
         if (compte.isEmpty()) {
             boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Veuillez saisir un compte"));
             return;

@@ -2,10 +2,13 @@
 
 #include "core/db/models/formats.h"
 #include "core/services/logger_service.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/modele_lignes.h"
+#include "ui/widgets/etiquette_elidee.h"
+#include "ui/widgets/inputs/choix_coupe.h"
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QAbstractListModel>
@@ -235,11 +238,13 @@ void GrandLivreWidget::_setup_ui()
                             title_card);
     title_layout->addWidget(title_label);
     title_layout->addStretch();
-    compte_info_label = etiquette(QStringLiteral("Aucun compte sélectionné"),
-                                  QStringLiteral("color: %1; font-size: 13px; background-color: "
-                                                 "rgba(255,255,255,0.2); padding: 6px 15px; border-radius: 20px;")
-                                      .arg(WHITE),
-                                  title_card);
+    // The account's stored label, drawn as typed and cut to its room.
+    auto* compte = new EtiquetteElidee(QStringLiteral("Aucun compte sélectionné"), title_card);
+    compte->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
+    compte->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 13px; background-color: "
+                                         "rgba(255,255,255,0.2); padding: 6px 15px; border-radius: 20px; }")
+                              .arg(WHITE));
+    compte_info_label = compte;
     title_layout->addWidget(compte_info_label);
 
     auto* select_card = new QFrame(this);
@@ -260,6 +265,7 @@ void GrandLivreWidget::_setup_ui()
     combo_compte->setMinimumHeight(45);
     combo_compte->setEditable(true);
     combo_compte->setInsertPolicy(QComboBox::NoInsert);
+    inputs::couper_le_choix(*combo_compte);
     // The list is laid out by one row's size, and the box's width comes from
     // the layout, not from measuring every account's text.
     modele_comptes = new ModeleComptesGrandLivre(combo_compte);
@@ -424,8 +430,7 @@ void GrandLivreWidget::_on_compte_change(int index)
     current_nature = donnees.value(QStringLiteral("nature"), QStringLiteral("ACTIF")).toString();
     const Classe* classe = classe_de(donnees.value(QStringLiteral("classe")).toString());
     const QString icone = QString::fromUtf8(classe ? classe->icone : "📚");
-    compte_info_label->setText(icone + QLatin1Char(' ') + code + QStringLiteral(" - ") + libelle.left(40)
-                               + QStringLiteral("..."));
+    compte_info_label->setText(icone + QLatin1Char(' ') + code + QStringLiteral(" - ") + isole(libelle));
     title_label->setText(QStringLiteral("GRAND LIVRE • ") + code);
     refresh();
 }

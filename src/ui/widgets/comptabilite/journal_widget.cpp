@@ -58,14 +58,14 @@ QString style_entetes_tableau()
 QLabel* libelle_filtre(const QString& texte, QWidget* parent)
 {
     auto* label = new QLabel(texte, parent);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
+    label->setStyleSheet(QStringLiteral("QWidget { color: %1; }").arg(QLatin1String(theme::TEXT_SECONDARY)));
     return label;
 }
 
 QLabel* avis_periode(QWidget* parent)
 {
     auto* avis = new QLabel(QStringLiteral("La date de début est après la date de fin"), parent);
-    avis->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(QLatin1String(theme::PELVOR_RED)));
+    avis->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: 600; }").arg(QLatin1String(theme::PELVOR_RED)));
     avis->hide();
     return avis;
 }

@@ -1,5 +1,6 @@
 #include "ui/widgets/comptabilite/plan_comptable_widget.h"
 
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/journal_widget.h"
@@ -24,7 +25,7 @@ void PlanComptableWidget::_setup_ui()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* barre = new QHBoxLayout;
     auto* legende = new QLabel(QStringLiteral("Rechercher:"));
-    legende->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(theme::TEXT_SECONDARY)));
+    legende->setStyleSheet(QStringLiteral("QWidget { color: %1; }").arg(QLatin1String(theme::TEXT_SECONDARY)));
     barre->addWidget(legende);
     search_input = new QLineEdit;
     search_input->setPlaceholderText(QStringLiteral("Code ou libellé..."));
@@ -105,8 +106,9 @@ std::vector<PlanComptableWidget::Noeud> PlanComptableWidget::chercher(const std:
     return copies;
 }
 
-void PlanComptableWidget::_rechercher(const QString& texte)
+void PlanComptableWidget::_rechercher(const QString& tape)
 {
+    const QString texte = lire_texte(tape);
     if (texte.isEmpty()) {
         refresh();
         return;

@@ -80,11 +80,11 @@ std::pair<QFrame*, QLabel*> carte_chiffre(const QString& title, const QString& v
     haut->addWidget(icone_label(icon, color, tailles.icone, card));
     auto* titre = new QLabel(title, card);
     titre->setStyleSheet(
-        QStringLiteral("color: %1; font-size: %2px;").arg(c(theme::TEXT_SECONDARY)).arg(tailles.titre));
+        QStringLiteral("QWidget { color: %1; font-size: %2px; }").arg(c(theme::TEXT_SECONDARY)).arg(tailles.titre));
     haut->addWidget(titre);
     haut->addStretch();
     auto* valeur = new QLabel(value, card);
-    valeur->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: bold;").arg(color).arg(tailles.valeur));
+    valeur->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: %2px; font-weight: bold; }").arg(color).arg(tailles.valeur));
     layout->addWidget(valeur);
     return {card, valeur};
 }
@@ -92,7 +92,7 @@ std::pair<QFrame*, QLabel*> carte_chiffre(const QString& title, const QString& v
 QLabel* section(const QString& texte, bool marge, QWidget* parent)
 {
     auto* label = new QLabel(texte, parent);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 500; color: %1; letter-spacing: 1px;%2")
+    label->setStyleSheet(QStringLiteral("QWidget { font-size: 12px; font-weight: 500; color: %1; letter-spacing: 1px;%2 }")
                              .arg(c(theme::TEXT_SECONDARY), marge ? QStringLiteral(" margin-top: 10px;") : QString()));
     return label;
 }
@@ -238,12 +238,12 @@ QFrame* DashboardWidget::_create_header()
     layout->setContentsMargins(20, 15, 20, 15);
 
     auto* titre = new QLabel(QStringLiteral("PELVORPOS 360"), header);
-    titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(c(theme::PELVOR_BLUE)));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: %1; }").arg(c(theme::PELVOR_BLUE)));
     layout->addWidget(titre);
     layout->addStretch();
 
     date_label = new QLabel(date_du_jour(QDate::currentDate()), header);
-    date_label->setStyleSheet(QStringLiteral("color: %1;").arg(c(theme::TEXT_SECONDARY)));
+    date_label->setStyleSheet(QStringLiteral("QWidget { color: %1; }").arg(c(theme::TEXT_SECONDARY)));
     layout->addWidget(date_label);
 
     auto* actualiser = new QPushButton(header);
@@ -288,7 +288,7 @@ QFrame* DashboardWidget::_create_alerts_frame()
     layout->addLayout(haut);
     haut->addWidget(icone_label(QStringLiteral("fa5s.bell"), c(theme::PELVOR_ORANGE), 18, frame));
     auto* titre = new QLabel(QStringLiteral("Alertes"), frame);
-    titre->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(c(theme::TEXT_PRIMARY)));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-weight: bold; color: %1; }").arg(c(theme::TEXT_PRIMARY)));
     haut->addWidget(titre);
     haut->addStretch();
     alerts_container = new QWidget(frame);
@@ -387,7 +387,7 @@ void DashboardWidget::afficher(const comptabilite::TableauBord& donnees)
     const char* couleur = !resultat.lu() || resultat.valeur == 0 ? theme::TEXT_SECONDARY
                           : resultat.valeur > 0                  ? theme::PELVOR_GREEN
                                                                  : theme::PELVOR_RED;
-    resultat_value->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: bold;").arg(c(couleur)));
+    resultat_value->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 24px; font-weight: bold; }").arg(c(couleur)));
 
     for (const QString& e : donnees.erreurs_alertes)
         noter(e);
@@ -419,11 +419,11 @@ void DashboardWidget::_update_alerts(const std::vector<AlerteTableauBord>& alert
         auto* label = new QLabel(QStringLiteral("⚠️ Données indisponibles : ") + erreurs.join(QLatin1Char(' ')),
                                  alerts_container);
         label->setWordWrap(true);
-        label->setStyleSheet(QStringLiteral("color: %1; padding: 10px;").arg(c(theme::PELVOR_RED)));
+        label->setStyleSheet(QStringLiteral("QWidget { color: %1; padding: 10px; }").arg(c(theme::PELVOR_RED)));
         alerts_layout->addWidget(label);
     } else if (alertes.empty()) {
         auto* label = new QLabel(QStringLiteral("✅ Tout va bien !"), alerts_container);
-        label->setStyleSheet(QStringLiteral("color: %1; padding: 10px;").arg(c(theme::PELVOR_GREEN)));
+        label->setStyleSheet(QStringLiteral("QWidget { color: %1; padding: 10px; }").arg(c(theme::PELVOR_GREEN)));
         label->setAlignment(Qt::AlignCenter);
         alerts_layout->addWidget(label);
         return;
@@ -432,7 +432,7 @@ void DashboardWidget::_update_alerts(const std::vector<AlerteTableauBord>& alert
         alerts_layout->addWidget(_create_alert_item(alertes[i]));
     if (alertes.size() > 3) {
         auto* plus = new QLabel(QStringLiteral("... et %1 autre(s) alerte(s)").arg(alertes.size() - 3), alerts_container);
-        plus->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(c(theme::TEXT_SECONDARY)));
+        plus->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 11px; }").arg(c(theme::TEXT_SECONDARY)));
         plus->setAlignment(Qt::AlignCenter);
         alerts_layout->addWidget(plus);
     }
@@ -451,7 +451,7 @@ QFrame* DashboardWidget::_create_alert_item(const AlerteTableauBord& alerte)
         icone_label(stock ? QStringLiteral("fa5s.exclamation-triangle") : QStringLiteral("fa5s.bell"), couleur, 16, row));
     // A name of any length stays in the row, whole in its tooltip.
     auto* message = new EtiquetteElidee(alerte.message, row);
-    message->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(couleur));
+    message->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 12px; }").arg(couleur));
     layout->addWidget(message, 1);
     return row;
 }

@@ -74,7 +74,7 @@ void legende(QHBoxLayout* haut, const char* couleur, const QString& texte, QWidg
     haut->addLayout(ligne);
     auto* pastille = new QLabel(parent);
     pastille->setFixedSize(16, 16);
-    pastille->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 2px;").arg(c(couleur)));
+    pastille->setStyleSheet(QStringLiteral("QWidget { background-color: %1; border-radius: 2px; }").arg(c(couleur)));
     ligne->addWidget(pastille);
     ligne->addWidget(new QLabel(texte, parent));
 }

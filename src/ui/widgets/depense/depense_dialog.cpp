@@ -1,5 +1,6 @@
 #include "ui/widgets/depense/depense_dialog.h"
 #include "core/db/erreurs_db.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
 
 #include "core/config/paiement_config.h"
@@ -69,7 +70,7 @@ void poser_valeur(VenteCard* carte, const QString& texte)
 {
     carte->set_value(texte);
     carte->value_label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(qss_couleur(carte->color())));
+        QStringLiteral("QWidget { color: %1; font-size: 17px; font-weight: 700; }").arg(qss_couleur(carte->color())));
     carte->value_label->setToolTip(texte);
 }
 
@@ -410,7 +411,7 @@ void DepenseDialog::recharger()
 
 void DepenseDialog::appliquer_recherche()
 {
-    const QString terme = search_input->text().trimmed();
+    const QString terme = lire_texte(search_input->text());
     affichees.clear();
     for (const Depense& d : depenses) {
         if (terme.isEmpty() || d.categorie.contains(terme, Qt::CaseInsensitive) ||
@@ -520,7 +521,7 @@ void DepenseDialog::_handle_ajout_depense(const QVariantMap& data)
     QTimer::singleShot(1000, this, [this] { liberer_traitement(); });
 }
 
-void DepenseDialog::_show_success_message(const QString& message)
+void DepenseDialog::_show_success_message(const boite::Phrase& message)
 {
     if (_showing_message)
         return;
@@ -539,8 +540,7 @@ void DepenseDialog::_show_success_message(const QString& message)
     QMessageBox box(this);
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(QStringLiteral("Succès"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
+    boite::ecrire(box, message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QPushButton { background-color: %2; color: white; border: none; border-radius: 8px;"
                                      " padding: 8px 20px; font-weight: 600; min-width: 80px; }"

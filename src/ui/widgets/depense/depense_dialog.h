@@ -10,6 +10,7 @@
 // reloads. The window reloads on the controller's notices.
 #include "core/controllers/depense_controller.h"
 #include "core/db/models/depense.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QDate>
 #include <QDialog>
@@ -50,7 +51,7 @@ public:
     std::pair<QString, QString> _get_dates_periode(const QString& periode) const;
     void _filter_depenses();
     void _refresh_data();
-    void _show_success_message(const QString& message);
+    void _show_success_message(const boite::Phrase& message);
     // The PAIEMENT column: the mode's label, "-" when there is none.
     static QString _get_mode_paiement(const Depense& depense);
     // The table's texts: "05 mars 2024", "1,234,567 FCFA".

@@ -1,4 +1,5 @@
 #include "ui/widgets/depense/depense_form_dialog.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "core/config/categories_depense.h"
@@ -98,7 +99,7 @@ void DepenseFormDialog::setup_ui()
     icon->setPixmap(icone(QStringLiteral("fa5s.shopping-bag"), QStringLiteral("white")).pixmap(28, 28));
     header_layout->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("NOUVELLE DÉPENSE"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600; letter-spacing: 0.5px;"));
+    title->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 18px; font-weight: 600; letter-spacing: 0.5px; }"));
     header_layout->addWidget(title);
     header_layout->addStretch();
     btn_close = new QPushButton;
@@ -170,7 +171,7 @@ void DepenseFormDialog::setup_ui()
     auto* separator = new QFrame;
     separator->setFrameShape(QFrame::HLine);
     separator->setStyleSheet(
-        QStringLiteral("background-color: %1; max-height: 1px; margin: 10px 0;").arg(QLatin1String(BORDER_LIGHT)));
+        QStringLiteral("QWidget { background-color: %1; max-height: 1px; margin: 10px 0; }").arg(QLatin1String(BORDER_LIGHT)));
     body_layout->addWidget(separator);
 
     auto* buttons = new QHBoxLayout;
@@ -247,13 +248,12 @@ bool DepenseFormDialog::validate()
     return true;
 }
 
-void DepenseFormDialog::show_error(const QString& title, const QString& message)
+void DepenseFormDialog::show_error(const QString& title, const boite::Phrase& message)
 {
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(title);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
+    boite::ecrire(box, message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QMessageBox QLabel { color: %2; font-size: 13px; padding: 15px; }"
                                      "QPushButton { background-color: %3; color: white; border: none;"

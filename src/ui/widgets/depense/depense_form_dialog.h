@@ -3,6 +3,7 @@
 // nothing: a valid entry fades the form out and is handed over once, on
 // depense_ajoutee, just before the form closes. Cancelling (Esc, "Annuler",
 // the cross) at any moment, the fade-out included, hands nothing over.
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 #include <QDialog>
 #include <QString>
@@ -29,7 +30,7 @@ public:
     // "mode_paiement" (a code).
     QVariantMap get_depense_data() const;
     bool validate();
-    void show_error(const QString& title, const QString& message);
+    void show_error(const QString& title, const boite::Phrase& message);
 
     QPushButton* btn_close = nullptr;
     QComboBox* categorie_input = nullptr;

@@ -67,21 +67,21 @@ void AboutDialog::setup_ui()
     logo->setObjectName(QStringLiteral("about_logo"));
     header_layout->addWidget(logo);
     auto* title = new QLabel(QStringLiteral("PelvorPOS 360"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 24px; font-weight: bold;"));
+    title->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 24px; font-weight: bold; }"));
     title->setAlignment(Qt::AlignCenter);
     header_layout->addWidget(title);
     main_layout->addWidget(header);
 
     // Content: version, description, contacts, location.
     auto* content = new QWidget;
-    content->setStyleSheet(QStringLiteral("background-color: #FFFFFF;"));
+    content->setStyleSheet(QStringLiteral("QWidget { background-color: #FFFFFF; }"));
     auto* content_layout = new QVBoxLayout(content);
     content_layout->setContentsMargins(30, 20, 30, 20);
     content_layout->setSpacing(15);
 
     auto* version = new QLabel(QStringLiteral("Version 2.0.0 Stable"));
-    version->setStyleSheet(QStringLiteral("background-color: #EBF2FA; color: #1E5AA8;"
-                                          "padding: 5px; border-radius: 10px; font-weight: bold;"));
+    version->setStyleSheet(QStringLiteral("QWidget { background-color: #EBF2FA; color: #1E5AA8;"
+                                          "padding: 5px; border-radius: 10px; font-weight: bold; }"));
     version->setAlignment(Qt::AlignCenter);
     content_layout->addWidget(version);
 
@@ -90,14 +90,14 @@ void AboutDialog::setup_ui()
         QStringLiteral("Optimisez vos ventes, gérez vos stocks et suivez votre "),
         QStringLiteral("comptabilité en toute simplicité, même hors-ligne."),
     }.join(QLatin1Char('\n')));
-    description->setStyleSheet(QStringLiteral("color: #475569; font-size: 13px; line-height: 150%;"));
+    description->setStyleSheet(QStringLiteral("QWidget { color: #475569; font-size: 13px; line-height: 150%; }"));
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);
     content_layout->addWidget(description);
 
     const CoordonneesEditeur& c = coordonnees_editeur();
     auto* contacts = new QFrame;
-    contacts->setStyleSheet(QStringLiteral("background-color: #F8FAFC; border-radius: 15px; padding: 10px;"));
+    contacts->setStyleSheet(QStringLiteral("QWidget { background-color: #F8FAFC; border-radius: 15px; padding: 10px; }"));
     auto* contacts_layout = new QVBoxLayout(contacts);
     const QString link_style = QStringLiteral(
         "text-align: left; border: none; color: #1E5AA8; font-weight: 600; font-size: 13px;");
@@ -105,7 +105,7 @@ void AboutDialog::setup_ui()
     web_btn = new QPushButton(QStringLiteral("  ") + c.site_affiche);
     web_btn->setIcon(theme::icone(QStringLiteral("fa5s.globe"), QStringLiteral("#1E5AA8")));
     web_btn->setStyleSheet(QStringLiteral(
-        "text-align: left; border: none; color: #1E5AA8; font-weight: 600; font-size: 13px;"));
+        "QWidget { text-align: left; border: none; color: #1E5AA8; font-weight: 600; font-size: 13px; }"));
     web_btn->setCursor(Qt::PointingHandCursor);
     mail_btn = new QPushButton(c.email_affiche);
     mail_btn->setIcon(theme::icone(QStringLiteral("fa5s.envelope"), QStringLiteral("#1E5AA8")));
@@ -130,7 +130,7 @@ void AboutDialog::setup_ui()
 
     auto* location = new QLabel(QStringLiteral("📍 ") + c.localisation + QStringLiteral(" | 🌍 ")
                                 + QStringLiteral("PelvorDaru Solutions"));
-    location->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px; font-weight: bold;"));
+    location->setStyleSheet(QStringLiteral("QWidget { color: #94A3B8; font-size: 11px; font-weight: bold; }"));
     location->setAlignment(Qt::AlignCenter);
     content_layout->addWidget(location);
     main_layout->addWidget(content);

@@ -244,7 +244,7 @@ QLabel* icone_label(const QString& nom, const QString& couleur, int taille, QWid
 {
     auto* l = new QLabel(parent);
     l->setPixmap(icone(nom, couleur).pixmap(taille, taille));
-    l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    l->setStyleSheet(QStringLiteral("QWidget { background: transparent; border: none; }"));
     return l;
 }
 
@@ -359,7 +359,7 @@ void DashboardDialog::setup_ui()
 
     auto* content = new FondOmbre;
     scroll->setWidget(content);
-    content->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(BG_PRIMARY)));
+    content->setStyleSheet(QStringLiteral("QWidget { background: %1; }").arg(QLatin1String(BG_PRIMARY)));
     auto* content_layout = new QVBoxLayout(content);
     content_layout->setContentsMargins(20, 20, 20, 20);
     content_layout->setSpacing(20);
@@ -476,7 +476,7 @@ void DashboardDialog::setup_header()
     date_label = new QLabel(QLocale(QLocale::French, QLocale::France)
                                 .toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy")),
                             date_container);
-    date_label->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
+    date_label->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 12px; }"));
     date_layout->addWidget(date_label);
 
     layout->addWidget(logo_label);
@@ -560,24 +560,24 @@ std::tuple<QFrame*, QLabel*, QLabel*> DashboardDialog::create_card(const QString
     icon_layout->setContentsMargins(0, 0, 0, 0);
     auto* icon_label = icone_label(icon_name, color, 16, icon_container);
     icon_label->setAlignment(Qt::AlignCenter);
-    icon_label->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    icon_label->setStyleSheet(QStringLiteral("QWidget { border: none; background: transparent; }"));
     icon_layout->addWidget(icon_label);
     row->addWidget(icon_container);
 
     auto* lbl_title = new QLabel(title, card);
-    lbl_title->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; font-weight: 600; border: none;")
+    lbl_title->setStyleSheet(QStringLiteral("QWidget { font-size: 11px; color: %1; font-weight: 600; border: none; }")
                                  .arg(QLatin1String(TEXT_SECONDARY)));
     row->addWidget(lbl_title);
     row->addStretch();
     layout->addLayout(row);
 
     auto* lbl_value = new QLabel(value, card);
-    lbl_value->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: %1; border: none;").arg(color));
+    lbl_value->setStyleSheet(QStringLiteral("QWidget { font-size: 22px; font-weight: 700; color: %1; border: none; }").arg(color));
     lbl_value->setAlignment(Qt::AlignCenter);
     layout->addWidget(lbl_value);
 
     auto* lbl_sub = new QLabel(subtitle, card);
-    lbl_sub->setStyleSheet(QStringLiteral("font-size: 10px; color: %1; border: none;").arg(QLatin1String(TEXT_SECONDARY)));
+    lbl_sub->setStyleSheet(QStringLiteral("QWidget { font-size: 10px; color: %1; border: none; }").arg(QLatin1String(TEXT_SECONDARY)));
     lbl_sub->setAlignment(Qt::AlignCenter);
     layout->addWidget(lbl_sub);
 
@@ -602,7 +602,7 @@ void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
     auto* heading = new QHBoxLayout;
     heading->addWidget(icone_label(QStringLiteral("fa5s.chart-bar"), QLatin1String(PELVOR_BLUE), 20, chart_frame));
     chart_title = new QLabel(QStringLiteral("ÉVOLUTION DES VENTES MENSUELLES"), chart_frame);
-    chart_title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent;")
+    chart_title->setStyleSheet(QStringLiteral("QWidget { font-size: 15px; font-weight: 600; color: %1; background: transparent; }")
                                    .arg(QLatin1String(TEXT_PRIMARY)));
     heading->addWidget(chart_title);
     heading->addStretch();
@@ -616,7 +616,7 @@ void DashboardDialog::setup_chart_section(QBoxLayout* parent_layout)
     year_layout->setContentsMargins(12, 5, 12, 5);
     year_layout->addWidget(icone_label(QStringLiteral("fa5s.calendar"), QLatin1String(PELVOR_ORANGE), 14, year_container));
     year_label = new QLabel(QString::number(aujourdhui().year()), year_container);
-    year_label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;")
+    year_label->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; font-weight: 600; color: %1; background: transparent; }")
                                   .arg(QLatin1String(PELVOR_ORANGE)));
     year_layout->addWidget(year_label);
     heading->addWidget(year_container);
@@ -638,7 +638,7 @@ void DashboardDialog::setup_chart(QWidget* parent)
     chart_view = new QChartView(chart, parent);   // the view owns the chart
     chart_view->setRenderHint(QPainter::Antialiasing);
     chart_view->setMinimumHeight(280);
-    chart_view->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    chart_view->setStyleSheet(QStringLiteral("QWidget { border: none; background: transparent; }"));
 
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -798,14 +798,14 @@ void DashboardDialog::setup_top_products(QBoxLayout* parent_layout)
     heading->addWidget(icon_container);
 
     auto* titre = new QLabel(QStringLiteral("TOP 5 PRODUITS"), top_frame);
-    titre->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent;")
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 15px; font-weight: 600; color: %1; background: transparent; }")
                              .arg(QLatin1String(TEXT_PRIMARY)));
     heading->addWidget(titre);
     heading->addStretch();
 
     total_produits = new QLabel(QStringLiteral("5 produits"), top_frame);
-    total_produits->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: %2; padding: 4px 12px; "
-                                                 "border-radius: 20px;")
+    total_produits->setStyleSheet(QStringLiteral("QWidget { font-size: 12px; color: %1; background: %2; padding: 4px 12px; "
+                                                 "border-radius: 20px; }")
                                       .arg(QLatin1String(TEXT_SECONDARY), QLatin1String(BG_PRIMARY)));
     heading->addWidget(total_produits);
     top_layout->addLayout(heading);
@@ -1025,7 +1025,7 @@ void DashboardDialog::update_comparisons(double ventes_jour, double ventes_hier)
     const char* couleur = comparaison.sens > 0 ? PELVOR_GREEN : comparaison.sens < 0 ? PELVOR_RED : TEXT_SECONDARY;
     sub_jour->setText(comparaison.texte);
     sub_jour->setStyleSheet(
-        QStringLiteral("font-size: 10px; color: %1; font-weight: 600; border: none;").arg(QLatin1String(couleur)));
+        QStringLiteral("QWidget { font-size: 10px; color: %1; font-weight: 600; border: none; }").arg(QLatin1String(couleur)));
 }
 
 void DashboardDialog::refresh()

@@ -63,7 +63,7 @@ MenuItem::MenuItem(const QString& icon_name, const QString& text, int page_index
     icone_label->setPixmap(theme::icone(icon_name, QStringLiteral("#1E5AA8")).pixmap(18, 18));
     layout->addWidget(icone_label);
     auto* texte_label = new QLabel(text);
-    texte_label->setStyleSheet(QStringLiteral("color: #163E73; font-size: 13px;"));
+    texte_label->setStyleSheet(QStringLiteral("QWidget { color: #163E73; font-size: 13px; }"));
     layout->addWidget(texte_label);
     layout->addStretch();
     setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 6px;"
@@ -107,7 +107,7 @@ void ParametreDialog::setup_ui()
     menu_layout->setContentsMargins(0, 15, 0, 15);
     menu_layout->setSpacing(2);
     auto* titre = new QLabel(QStringLiteral("PARAMÈTRES"));
-    titre->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold; color: #163E73; padding: 8px 15px; border: none;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; font-weight: bold; color: #163E73; padding: 8px 15px; border: none; }"));
     menu_layout->addWidget(titre);
     int position = 0;
     for (const Entree& e : ENTREES) {
@@ -152,11 +152,11 @@ QWidget* ParametreDialog::setup_header()
 {
     auto* header = new QFrame;
     header->setFixedHeight(60);
-    header->setStyleSheet(QStringLiteral("background: white; border-bottom: 1px solid #e2e8f0;"));
+    header->setStyleSheet(QStringLiteral("QWidget { background: white; border-bottom: 1px solid #e2e8f0; }"));
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(25, 5, 20, 5);
     page_title = new QLabel(QStringLiteral("Entreprise"));
-    page_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #163E73; border: none;"));
+    page_title->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: #163E73; border: none; }"));
     layout->addWidget(page_title);
     layout->addStretch();
     btn_fermer = new QPushButton(QStringLiteral("✕"));
@@ -176,11 +176,11 @@ QWidget* ParametreDialog::setup_footer()
 {
     auto* footer = new QFrame;
     footer->setFixedHeight(55);
-    footer->setStyleSheet(QStringLiteral("background: white; border-top: 1px solid #e2e8f0;"));
+    footer->setStyleSheet(QStringLiteral("QWidget { background: white; border-top: 1px solid #e2e8f0; }"));
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(20, 5, 20, 5);
     auto* aide = new QLabel(QStringLiteral("Ctrl+S: Sauvegarder  |  Esc: Fermer"));
-    aide->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 11px; border: none;"));
+    aide->setStyleSheet(QStringLiteral("QWidget { color: #94a3b8; font-size: 11px; border: none; }"));
     layout->addWidget(aide);
     layout->addStretch();
     btn_sauvegarder = new QPushButton(theme::icone(QStringLiteral("fa5s.save"), QStringLiteral("white")), QStringLiteral(" Sauvegarder"));
@@ -300,7 +300,7 @@ void ParametreDialog::setup_pages()
                                                        "n'est pas démarrée."), hote);
         indisponible->setAlignment(Qt::AlignCenter);
         indisponible->setWordWrap(true);
-        indisponible->setStyleSheet(QStringLiteral("color: #64748b; font-size: 15px;"));
+        indisponible->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 15px; }"));
         placer_page(hote, indisponible);
     }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/dialogs/saisie_caisse_dialog.h"
 
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/input_support.h"
@@ -40,7 +41,7 @@ void DialogueSaisieCaisse::setup_ui(const FormeSaisieCaisse& forme)
     layout->setContentsMargins(20, 20, 20, 20);
 
     auto* titre = new QLabel(forme.titre);
-    titre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(forme.couleur));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: bold; color: %1; }").arg(forme.couleur));
     titre->setAlignment(Qt::AlignCenter);
     layout->addWidget(titre);
 
@@ -101,7 +102,7 @@ void DialogueSaisieCaisse::enregistrer(const QString& categorie, const Saisie& s
         return;
     }
     const ResultatOperation r =
-        saisie(montant, categorie, zone_texte->toPlainText().trimmed(), input_mode->currentText());
+        saisie(montant, categorie, lire_texte(zone_texte->toPlainText()), input_mode->currentText());
     if (r.succes) {
         boite::information(this, QStringLiteral("Succès"), r.message);
         accept();

@@ -5,6 +5,7 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/signals/fournisseur_signals.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/barre_titre.h"
@@ -95,7 +96,7 @@ DetailsFournisseurDialog::DetailsFournisseurDialog(const Fournisseur& f, QWidget
     , fournisseur(f)
     , m_utilisateur_id(utilisateur_id)
 {
-    setWindowTitle(QStringLiteral("📁 Détail - ") + fournisseur.Nom_Fournisseur);
+    setWindowTitle(QStringLiteral("📁 Détail - ") + isole(fournisseur.Nom_Fournisseur));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setFixedSize(850, 650);
     setModal(true);
@@ -179,16 +180,19 @@ QWidget* DetailsFournisseurDialog::_create_info_frame()
     auto* layout = new QVBoxLayout(frame);
     auto* nom_label = new EtiquetteElidee(QStringLiteral("🏢 ") + fournisseur.Nom_Fournisseur, frame);
     nom_label->setObjectName(QStringLiteral("nom_label"));
-    nom_label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(L(PELVOR_BLUE)));
+    nom_label->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: %1; }").arg(L(PELVOR_BLUE)));
     layout->addWidget(nom_label);
     auto rangee = [&](std::initializer_list<std::tuple<const char*, QString, QString, const char*>> champs) {
         auto* row = new QHBoxLayout;
         for (const auto& [nom, prefixe, valeur, couleur] : champs) {
             if (valeur.isEmpty())
                 continue;   // an empty field shows nothing, not even its prefix
-            auto* l = new QLabel(prefixe + valeur, frame);
+            // A stored text, drawn as typed and cut to its room (an address
+            // of several lines on its one line).
+            auto* l = new EtiquetteElidee(prefixe + valeur, frame);
+            l->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
             l->setObjectName(QLatin1String(nom));
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(L(couleur)));
+            l->setStyleSheet(QStringLiteral("QWidget { color: %1; }").arg(L(couleur)));
             row->addWidget(l);
         }
         row->addStretch();
@@ -224,7 +228,7 @@ QWidget* DetailsFournisseurDialog::_create_filter_frame()
     refresh_btn->setToolTip(QStringLiteral("Rafraîchir"));
     refresh_btn->setFixedSize(35, 35);
     refresh_btn->setCursor(Qt::PointingHandCursor);
-    refresh_btn->setStyleSheet(QStringLiteral("border: none;"));
+    refresh_btn->setStyleSheet(QStringLiteral("QWidget { border: none; }"));
     connect(refresh_btn, &QPushButton::clicked, this, [this] { charger_factures(); });
     layout->addWidget(refresh_btn);
     return frame;
@@ -241,7 +245,7 @@ QWidget* DetailsFournisseurDialog::_create_total_frame()
     auto* icon = new QLabel(frame);
     icon->setPixmap(icone(QStringLiteral("fa5s.exclamation-triangle"), L(PELVOR_RED)).pixmap(24, 24));
     total_dette_label = new QLabel(QStringLiteral("Dette totale: ") + grouped_comma_fcfa(fournisseur.solde_dette), frame);
-    total_dette_label->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(L(PELVOR_RED)));
+    total_dette_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 16px; font-weight: bold; }").arg(L(PELVOR_RED)));
     layout->addWidget(icon);
     layout->addWidget(total_dette_label);
     layout->addStretch();
@@ -337,11 +341,11 @@ void DetailsFournisseurDialog::charger_factures()
     if (total_dette > 0) {
         total_dette_label->setText(QStringLiteral("Dette totale: ") + grouped_comma_fcfa(total_dette));
         total_dette_label->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(L(PELVOR_RED)));
+            QStringLiteral("QWidget { color: %1; font-size: 16px; font-weight: bold; }").arg(L(PELVOR_RED)));
     } else {
         total_dette_label->setText(QStringLiteral("✅ Aucune dette"));
         total_dette_label->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(L(PELVOR_GREEN)));
+            QStringLiteral("QWidget { color: %1; font-size: 16px; font-weight: bold; }").arg(L(PELVOR_GREEN)));
     }
 }
 

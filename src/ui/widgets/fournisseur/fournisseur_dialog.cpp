@@ -6,6 +6,7 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/signals/fournisseur_signals.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
@@ -192,7 +193,7 @@ QFrame* FournisseurDialog::_create_stat_card(const QString& title, const QString
     auto* icon_label = new QLabel(icon_container);
     icon_label->setPixmap(icone(icon, color).pixmap(22, 22));
     icon_label->setAlignment(Qt::AlignCenter);
-    icon_label->setStyleSheet(QStringLiteral("background: transparent;"));
+    icon_label->setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
     icon_layout->addWidget(icon_label);
     layout->addWidget(icon_container);
 
@@ -200,9 +201,9 @@ QFrame* FournisseurDialog::_create_stat_card(const QString& title, const QString
     text_layout->setSpacing(2);
     auto* title_label = new QLabel(title, card);
     title_label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11px; font-weight: 500; border: none;").arg(L(TEXT_SECONDARY)));
+        QStringLiteral("QWidget { color: %1; font-size: 11px; font-weight: 500; border: none; }").arg(L(TEXT_SECONDARY)));
     auto* value_label = new QLabel(value, card);
-    value_label->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700; border: none;").arg(color));
+    value_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 18px; font-weight: 700; border: none; }").arg(color));
     text_layout->addWidget(title_label);
     text_layout->addWidget(value_label);
     stat_labels.insert(title, value_label);
@@ -365,11 +366,12 @@ void FournisseurDialog::_update_stats()
 void FournisseurDialog::_filter_fournisseurs(const QString& text)
 {
     try {
-        if (text.isEmpty()) {
+        const QString terme = lire_texte(text);
+        if (terme.isEmpty()) {
             _refresh_table(&fournisseurs);
             return;
         }
-        const std::vector<Fournisseur> resultat = controller->rechercher_fournisseurs(text);
+        const std::vector<Fournisseur> resultat = controller->rechercher_fournisseurs(terme);
         _refresh_table(&resultat);
     } catch (const std::exception& e) {
         boite::critical(this, QStringLiteral("Erreur"),
@@ -476,8 +478,8 @@ void FournisseurDialog::_ouvrir_detail_fournisseur(const Fournisseur& fournisseu
 void FournisseurDialog::_on_fournisseur_ajoute(const QVariantMap& data)
 {
     load_fournisseurs();
-    _show_success_message(QStringLiteral("✅ Fournisseur '") + data.value(QStringLiteral("Nom_Fournisseur")).toString() +
-                          QStringLiteral("' ajouté !"));
+    _show_success_message(
+        {QStringLiteral("✅ Fournisseur '%1' ajouté !"), boite::Nom{data.value(QStringLiteral("Nom_Fournisseur")).toString()}});
 }
 
 void FournisseurDialog::_on_fournisseur_modifie(qint64, const QVariantMap&)
@@ -504,8 +506,7 @@ void FournisseurDialog::_supprimer_fournisseur(const Fournisseur& fournisseur_ob
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (boite::question(this, QStringLiteral("Confirmation"),
-                              QStringLiteral("Supprimer le fournisseur '") + fournisseur_obj.Nom_Fournisseur +
-                                  QStringLiteral("' ?"),
+                              {QStringLiteral("Supprimer le fournisseur '%1' ?"), boite::Nom{fournisseur_obj.Nom_Fournisseur}},
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     _deleting = true;
@@ -532,7 +533,7 @@ QString FournisseurDialog::date_facture(const QString& date)
 
 QString FournisseurDialog::texte_factures_impayees(const Fournisseur& fournisseur, const std::vector<Facture>& factures)
 {
-    QString html = QStringLiteral("<b>Factures impayées - ") + fournisseur.Nom_Fournisseur.toHtmlEscaped() +
+    QString html = QStringLiteral("<b>Factures impayées - ") + boite::nom_dans_la_question(fournisseur.Nom_Fournisseur).toHtmlEscaped() +
                    QStringLiteral("</b><br><br><table width='100%' border='1' cellpadding='5'>"
                                   "<tr><th>N° Facture</th><th>Date</th><th>Total</th><th>Payé</th><th>Reste</th></tr>");
     for (const Facture& f : factures) {
@@ -566,7 +567,7 @@ void FournisseurDialog::_afficher_factures_impayees_simple(const Fournisseur& fo
     }
     if (factures.empty()) {
         boite::information(this, QStringLiteral("Aucune facture"),
-                                 QStringLiteral("Aucune facture impayée pour ") + fournisseur.Nom_Fournisseur);
+                                 {QStringLiteral("Aucune facture impayée pour %1"), boite::Nom{fournisseur.Nom_Fournisseur}});
         return;
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Détail des factures"),
@@ -581,7 +582,7 @@ void FournisseurDialog::_on_erreur_signal(const QString& message)
     QTimer::singleShot(0, this, [this, message] { boite::warning(this, QStringLiteral("Erreur"), message); });
 }
 
-void FournisseurDialog::_show_success_message(const QString& message)
+void FournisseurDialog::_show_success_message(const boite::Phrase& message)
 {
     if (_showing_message)
         return;
@@ -589,8 +590,7 @@ void FournisseurDialog::_show_success_message(const QString& message)
     QMessageBox box(this);
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(QStringLiteral("Succès"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
+    boite::ecrire(box, message);
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: %1; }"
                                      "QPushButton { background-color: %2; color: white; border: none; border-radius: 6px;"
                                      " padding: 8px 20px; font-weight: 600; min-width: 80px; }"

@@ -8,6 +8,7 @@
 // 100 ms guard absorbs the second notice of one change.
 #include "core/controllers/fournisseur_controller.h"
 #include "core/db/models/fournisseur.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QDialog>
 #include <QMap>
@@ -59,7 +60,7 @@ public:
     void _on_fournisseur_ajoute(const QVariantMap& data);
     void _on_fournisseur_modifie(qint64 fournisseur_id, const QVariantMap& data);
     void _on_paiement_effectue(const QVariantMap& data);
-    void _show_success_message(const QString& message);
+    void _show_success_message(const boite::Phrase& message);
 
     // The HTML of the unpaid-invoice view, every value escaped.
     static QString texte_factures_impayees(const Fournisseur& fournisseur, const std::vector<Facture>& factures);

@@ -4,6 +4,7 @@
 // supplier controller of its own; the form then emits the saved form data
 // and closes. A refused save keeps everything typed.
 #include "core/db/models/fournisseur.h"
+#include "ui/widgets/boite_texte.h"
 
 #include <QDialog>
 #include <QVariantMap>
@@ -28,7 +29,7 @@ public:
     // trimmed, always present.
     QVariantMap get_fournisseur_data() const;
     bool validate();
-    void show_error(const QString& title, const QString& message);
+    void show_error(const QString& title, const boite::Phrase& message);
 
     bool is_edit = false;
     QLineEdit* nom_input = nullptr;

@@ -6,6 +6,7 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/signals/fournisseur_signals.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/barre_titre.h"
@@ -58,9 +59,12 @@ double borne_entiere(double v)
 }
 
 // A row's frame: one QFrame rule; its labels take no frame of their own.
+// A row's frame alone (".QFrame", not its subclasses): a combo box's open
+// list is a frame of its own inside the row, and the row's height bound
+// would cut its rows.
 QString style_rangee(const QString& regles)
 {
-    return QStringLiteral("QFrame { %1 }QLabel { border: none; background: transparent; padding: 0; }").arg(regles);
+    return QStringLiteral(".QFrame { %1 }QLabel { border: none; background: transparent; padding: 0; }").arg(regles);
 }
 
 } // namespace
@@ -412,7 +416,7 @@ QString PaiementDetteFournisseurDialog::motif_facture(const FactureFournisseurAP
 
 QString PaiementDetteFournisseurDialog::motif_fournisseur(const QString& saisi, const QString& nom)
 {
-    const QString motif = saisi.trimmed();
+    const QString motif = lire_texte(saisi);
     return motif.isEmpty() ? QStringLiteral("Règlement dette ") + nom : motif;
 }
 
@@ -447,22 +451,21 @@ void PaiementDetteFournisseurDialog::payer_dette()
     const double ancien_solde = fournisseur->solde_dette;
     const double apres = ancien_solde - montant;
 
-    QString msg;
-    if (mode_facture()) {
+    const auto question = [&] {
+        if (!mode_facture())
+            return boite::Phrase(QStringLiteral("Payer %1 FCFA à %2 ?\nDette restante après paiement: %3"),
+                                 grouped_comma(montant), boite::Nom{fournisseur->Nom_Fournisseur},
+                                 grouped_comma_fcfa(apres));
         const FactureFournisseurAPayer& f = *facture_data;
-        msg = QStringLiteral("Payer ") + grouped_comma(montant) + QStringLiteral(" FCFA sur la facture ?\n\n") +
-              QStringLiteral("   • N° Interne: ") + numero_interne(f.id) + QLatin1Char('\n');
-        if (a_numero(f))
-            msg += QStringLiteral("   • N° Fournisseur: ") + *f.numero_fournisseur + QLatin1Char('\n');
-        msg += QStringLiteral("   • Total: ") + grouped_comma_fcfa(f.total) + QLatin1Char('\n') + QStringLiteral("   • Déjà payé: ") +
-               grouped_comma_fcfa(f.paye) + QLatin1Char('\n') + QStringLiteral("   • Reste après: ") + grouped_comma_fcfa(f.reste - montant) +
-               QStringLiteral("\n\n") + QStringLiteral("💰 Dette totale après: ") + grouped_comma_fcfa(apres);
-    } else {
-        msg = QStringLiteral("Payer ") + grouped_comma(montant) + QStringLiteral(" FCFA à ") +
-              boite::nom_dans_la_question(fournisseur->Nom_Fournisseur) + QStringLiteral(" ?\n") + QStringLiteral("Dette restante après paiement: ") +
-              grouped_comma_fcfa(apres);
-    }
-    if (boite::question(this, QStringLiteral("Confirmation"), msg, QMessageBox::Yes | QMessageBox::No) !=
+        const QString numero_fournisseur = a_numero(f) ? QStringLiteral("   • N° Fournisseur: %3\n") : QString();
+        return boite::Phrase(QStringLiteral("Payer %1 FCFA sur la facture ?\n\n   • N° Interne: %2\n") + numero_fournisseur
+                                 + QStringLiteral("   • Total: %4\n   • Déjà payé: %5\n   • Reste après: %6\n\n"
+                                                  "💰 Dette totale après: %7"),
+                             grouped_comma(montant), numero_interne(f.id), boite::Nom{f.numero_fournisseur.value_or(QString())},
+                             grouped_comma_fcfa(f.total), grouped_comma_fcfa(f.paye), grouped_comma_fcfa(f.reste - montant),
+                             grouped_comma_fcfa(apres));
+    };
+    if (boite::question(this, QStringLiteral("Confirmation"), question(), QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
 

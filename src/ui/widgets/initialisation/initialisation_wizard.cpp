@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ QLabel* texte_brut(const QString& texte, QWidget* parent)
     return label;
 }
 
-// The summary's lines are laid out no narrower than this, in pixels.
+// The summary's line before its label is laid out, in pixels.
 constexpr int LARGEUR_MINIMALE_DU_RESUME = 320;
 
 // What the user typed goes into the summary as text, never as mark-up.
@@ -105,11 +106,29 @@ PageResume::PageResume(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     resume_label = new QLabel(this);
     resume_label->setWordWrap(true);
+    resume_label->installEventFilter(this);
     layout->addWidget(resume_label);
 }
 
 void PageResume::set_data(const QDate& date_debut, const SoldesOuverture& soldes)
 {
+    m_date_debut = date_debut;
+    m_soldes = soldes;
+    ecrire();
+}
+
+bool PageResume::eventFilter(QObject* objet, QEvent* evenement)
+{
+    if (objet == resume_label && evenement->type() == QEvent::Resize
+        && static_cast<QResizeEvent*>(evenement)->oldSize().width() != resume_label->width())
+        ecrire();
+    return QWizardPage::eventFilter(objet, evenement);
+}
+
+void PageResume::ecrire()
+{
+    const QDate& date_debut = m_date_debut;
+    const SoldesOuverture& soldes = m_soldes;
     const QString retrait = QStringLiteral("\n        ");
     QString texte = retrait + QStringLiteral("<b>Date de début :</b> ") +
                     date_debut.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("<br><br>") + retrait +
@@ -127,9 +146,12 @@ void PageResume::set_data(const QDate& date_debut, const SoldesOuverture& soldes
             texte += QString::fromUtf8(libelle) + grouped_comma(double(montant)) + QStringLiteral(" FCFA<br>");
     // An account's label is cut with "…" to what its line leaves it (a word
     // wider than the label is never wrapped: it would be clipped), isolated
-    // so that marks it holds turn nothing around it, then escaped.
+    // so that marks it holds turn nothing around it, then escaped. Until
+    // the label is laid out, its line is a narrow one: it is written again
+    // at its own width once it has one.
     const QFontMetrics fm(resume_label->font());
-    const int ligne = std::max(resume_label->contentsRect().width(), LARGEUR_MINIMALE_DU_RESUME);
+    const int ligne = resume_label->testAttribute(Qt::WA_Resized) ? resume_label->contentsRect().width()
+                                                                  : LARGEUR_MINIMALE_DU_RESUME;
     for (const CompteOuverture& autre : soldes.autres)
         if (autre.montant > 0) {
             const QString suite = QStringLiteral(" (") + autre.code + QStringLiteral("): ") +
@@ -145,7 +167,8 @@ void PageResume::set_data(const QDate& date_debut, const SoldesOuverture& soldes
     // The page after this one holds "Terminer": the text names the buttons
     // as they read here.
     texte += QStringLiteral("<br>✅ Cliquez sur Suivant, puis sur Terminer pour valider l'initialisation.");
-    resume_label->setText(texte);
+    if (resume_label->text() != texte)
+        resume_label->setText(texte);
 }
 
 void PageResume::initializePage()

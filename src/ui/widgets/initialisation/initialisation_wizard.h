@@ -49,6 +49,16 @@ public:
     void initializePage() override;
 
     QLabel* resume_label = nullptr;
+
+protected:
+    // The label's width known at last: the accounts' labels cut to it.
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    void ecrire();
+
+    QDate m_date_debut;
+    SoldesOuverture m_soldes;
 };
 
 class PageFinal : public QWizardPage {

@@ -64,7 +64,7 @@ void SoldesForm::_setup_ui()
         champ->line_edit->setPlaceholderText(QStringLiteral("0"));
         champ->setMinimumWidth(150);
         auto* indice = new QLabel(QString::fromUtf8(c.indice), bilan);
-        indice->setStyleSheet(QStringLiteral("color: #64748b; font-size: 9pt;"));
+        indice->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 9pt; }"));
         ligne->addWidget(champ);
         ligne->addWidget(indice);
         ligne->addStretch();

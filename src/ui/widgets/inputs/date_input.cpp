@@ -22,9 +22,17 @@ DateInput::DateInput(QWidget* parent) : QWidget(parent)
     date_edit->installEventFilter(this);
 
     setStyleSheet(inputs::field_style(QStringLiteral("DateInput"), QStringLiteral("QDateEdit"), QString(),
+                                      // No drop-down of its own: the field's calendar
+                                      // icon stands for it, and the theme's arrow
+                                      // would be drawn half in a drop-down of no width.
                                       QStringLiteral("QDateEdit::drop-down {\n"
                                                      "    border: none;\n"
                                                      "    width: 0px;\n"
+                                                     "}\n"
+                                                     "QDateEdit::down-arrow {\n"
+                                                     "    image: none;\n"
+                                                     "    width: 0px;\n"
+                                                     "    height: 0px;\n"
                                                      "}\n")));
 }
 

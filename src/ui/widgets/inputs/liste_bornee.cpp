@@ -1,5 +1,7 @@
 #include "ui/widgets/inputs/liste_bornee.h"
 
+#include "ui/widgets/inputs/choix_coupe.h"
+
 #include <QAbstractItemView>
 
 namespace inputs {
@@ -9,6 +11,7 @@ ListeBornee::ListeBornee(int caracteres, QWidget* parent) : QComboBox(parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(caracteres);
     view()->setTextElideMode(Qt::ElideRight);
+    couper_le_choix(*this);
 }
 
 void ListeBornee::showPopup()

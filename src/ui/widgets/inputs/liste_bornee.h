@@ -3,7 +3,8 @@
 // of hundreds of characters): each item keeps its whole text, the box is
 // sized by a minimum number of characters rather than by its longest item,
 // and its open list stays within the box's window, the texts cut with "…"
-// there.
+// there; the chosen text is cut alike in the closed box, whole in its
+// tooltip (choix_coupe.h).
 #include <QComboBox>
 
 namespace inputs {

@@ -50,7 +50,7 @@ MoneyInput::MoneyInput(QWidget* parent) : QWidget(parent)
     layout->addWidget(line_edit);
 
     currency_label = new QLabel(QStringLiteral("FCFA"), this);
-    currency_label->setStyleSheet(QStringLiteral("color: #64748b;"));
+    currency_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; }"));
     layout->addWidget(currency_label);
 
     apply_style();
@@ -102,7 +102,7 @@ void MoneyInput::setReadOnly(bool readonly)
 {
     m_readonly = readonly;
     line_edit->setReadOnly(readonly);
-    line_edit->setStyleSheet(readonly ? QStringLiteral("background-color: #f5f5f5; color: #64748b;")
+    line_edit->setStyleSheet(readonly ? QStringLiteral("QWidget { background-color: #f5f5f5; color: #64748b; }")
                                       : QString());
     apply_style();
 }

@@ -2,6 +2,7 @@
 
 #include "core/utils/sound_manager.h"
 #include "ui/theme/colors.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -95,7 +96,7 @@ void CustomPopup::setup_ui()
     m_icon_label = new QLabel(m_frame);
     m_icon_label->setFixedSize(32, 32);
     m_icon_label->setAlignment(Qt::AlignCenter);
-    m_icon_label->setStyleSheet(QStringLiteral("font-size: 24px;"));
+    m_icon_label->setStyleSheet(QStringLiteral("QWidget { font-size: 24px; }"));
     row->addWidget(m_icon_label);
 
     auto* column = new QVBoxLayout();
@@ -103,11 +104,11 @@ void CustomPopup::setup_ui()
     // Alert messages carry product names typed by the shop: shown as typed, never as mark-up.
     m_title_label = new QLabel(m_frame);
     m_title_label->setTextFormat(Qt::PlainText);
-    m_title_label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13px;"));
+    m_title_label->setStyleSheet(QStringLiteral("QWidget { font-weight: bold; font-size: 13px; }"));
     column->addWidget(m_title_label);
     m_message_label = new QLabel(m_frame);
     m_message_label->setTextFormat(Qt::PlainText);
-    m_message_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 12px;"));
+    m_message_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 12px; }"));
     m_message_label->setWordWrap(true);
     column->addWidget(m_message_label);
     row->addLayout(column, 1);
@@ -136,7 +137,7 @@ void CustomPopup::show_popup(const QString& message, const QString& severite, in
     const Apparence a = apparence(severite);
     m_icon_label->setText(a.icone);
     m_title_label->setText(title.isEmpty() ? a.titre : title);
-    m_title_label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13px; color: %1;")
+    m_title_label->setStyleSheet(QStringLiteral("QWidget { font-weight: bold; font-size: 13px; color: %1; }")
                                      .arg(QLatin1String(a.couleur)));
     m_message_label->setText(message);
 
@@ -152,7 +153,7 @@ void CustomPopup::show_popup(const QString& message, const QString& severite, in
     // name of one word) is cut with "…" there, the whole message kept in
     // the toast's tooltip.
     const QString tenu = mots_tenus(message, m_message_label->fontMetrics(), m_message_label->contentsRect().width());
-    setToolTip(tenu == message ? QString() : message);
+    setToolTip(texte_en_bulle(tenu == message ? QString() : message));
     if (tenu != message) {
         m_message_label->setText(tenu);
         adjustSize();

@@ -22,6 +22,7 @@
 #include "ui/theme/colors.h"
 #include "ui/views/main_window_acces.h"
 #include "ui/widgets/achats/achat_dialog.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -178,7 +179,7 @@ QFrame* NotificationDialog::_create_header()
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(20, 10, 20, 10);
     auto* titre = new QLabel(QStringLiteral("🔔 Centre de notifications"), header);
-    titre->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 18px; font-weight: bold; }"));
     layout->addWidget(titre);
     layout->addStretch();
     stats_layout = new QHBoxLayout();
@@ -227,8 +228,8 @@ void NotificationDialog::load_notifications()
                   {QStringLiteral("📋 %1").arg(stats.total), PELVOR_BLUE}};
     for (const auto& b : badges) {
         auto* badge = new QLabel(b.texte);
-        badge->setStyleSheet(QStringLiteral("color: white; font-weight: bold; padding: 4px 12px;"
-                                            " background-color: %1; border-radius: 15px;")
+        badge->setStyleSheet(QStringLiteral("QWidget { color: white; font-weight: bold; padding: 4px 12px;"
+                                            " background-color: %1; border-radius: 15px; }")
                                  .arg(theme::teinte(L(b.couleur), QStringLiteral("80"))));
         stats_layout->addWidget(badge, 0, Qt::AlignVCenter);
     }
@@ -242,7 +243,7 @@ void NotificationDialog::load_notifications()
     ajouter_cartes(PREMIERES_CARTES);
     if (m_alertes_stock.empty()) {
         auto* vide = new QLabel(QStringLiteral("✅ Aucune alerte stock ! Tout va bien."));
-        vide->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; padding: 20px;").arg(L(PELVOR_GREEN)));
+        vide->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 14px; padding: 20px; }").arg(L(PELVOR_GREEN)));
         vide->setAlignment(Qt::AlignCenter);
         alerts_layout->addWidget(vide);
     }
@@ -277,18 +278,18 @@ QFrame* NotificationDialog::_create_alert_card(const Alerte& notif)
     layout->setSpacing(15);
 
     auto* icone = new QLabel(icone_type(notif.type), carte);
-    icone->setStyleSheet(QStringLiteral("font-size: 24px;"));
+    icone->setStyleSheet(QStringLiteral("QWidget { font-size: 24px; }"));
     layout->addWidget(icone);
 
     auto* infos = new QVBoxLayout();
     infos->setSpacing(4);
     QLabel* nom = texte_simple(produit.nom, carte);
     nom->setObjectName(QStringLiteral("nom_produit"));
-    nom->setStyleSheet(QStringLiteral("font-weight: bold; color: %1; font-size: 14px;").arg(couleur));
+    nom->setStyleSheet(QStringLiteral("QWidget { font-weight: bold; color: %1; font-size: 14px; }").arg(couleur));
     infos->addWidget(nom);
     QLabel* message = texte_simple(notif.message, carte);
     message->setObjectName(QStringLiteral("message"));
-    message->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(couleur));
+    message->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 12px; }").arg(couleur));
     infos->addWidget(message);
     layout->addLayout(infos, 1);
 
@@ -348,7 +349,7 @@ QWidget* NotificationDialog::_create_shopping_tab()
     ligne->addWidget(new QLabel(QStringLiteral("🛒 Produits à commander"), bandeau));
     ligne->addStretch();
     total_products_label = new QLabel(QStringLiteral("0 produit"), bandeau);
-    total_products_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(L(TEXT_SECONDARY)));
+    total_products_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 12px; }").arg(L(TEXT_SECONDARY)));
     ligne->addWidget(total_products_label);
     layout->addWidget(bandeau);
 
@@ -368,8 +369,8 @@ QWidget* NotificationDialog::_create_shopping_tab()
 
     total_label = new QLabel(QStringLiteral("Total: 0 FCFA"), page);
     total_label->setAlignment(Qt::AlignRight);
-    total_label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; color: %1; padding: 10px;"
-                                              " background-color: %2; border-radius: 8px;")
+    total_label->setStyleSheet(QStringLiteral("QWidget { font-weight: bold; font-size: 14px; color: %1; padding: 10px;"
+                                              " background-color: %2; border-radius: 8px; }")
                                    .arg(L(PELVOR_BLUE), theme::teinte(L(PELVOR_BLUE), QStringLiteral("10"))));
     layout->addWidget(total_label);
 
@@ -404,7 +405,7 @@ void NotificationDialog::load_shopping_list()
     for (int i = 0; i < n; ++i) {
         const LigneCommande& l = lignes[std::size_t(i)];
         auto* nom = new QTableWidgetItem(l.nom);
-        nom->setToolTip(l.nom);
+        nom->setToolTip(texte_en_bulle(l.nom));
         shopping_table->setItem(i, 0, nom);
         shopping_table->setItem(i, 1, cellule_droite(texte_quantite(l.stock_actuel)));
         shopping_table->setItem(i, 2, cellule_droite(texte_quantite(l.quantite)));

@@ -58,7 +58,7 @@ void BoutiqueWidget::init_ui()
 
     auto* titre_label = new QLabel(QStringLiteral("Devise de la boutique"));
     titre_label->setAlignment(Qt::AlignCenter);
-    titre_label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #163E73;"));
+    titre_label->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: #163E73; }"));
     card_layout->addWidget(titre_label);
 
     devise_combo = new QComboBox;
@@ -81,9 +81,9 @@ void BoutiqueWidget::init_ui()
     symbole_frame->setStyleSheet(QStringLiteral("QFrame#symbole_frame { background: #f8fafc; border-radius: 10px; padding: 10px; }"));
     auto* symbole_layout = new QHBoxLayout(symbole_frame);
     symbole_label = new QLabel(QStringLiteral("Symbole: FCFA"));
-    symbole_label->setStyleSheet(QStringLiteral("font-size: 14px; color: #475569;"));
+    symbole_label->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; color: #475569; }"));
     code_label = new QLabel(QStringLiteral("Code: XOF"));
-    code_label->setStyleSheet(QStringLiteral("font-size: 14px; color: #475569; font-weight: 500;"));
+    code_label->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; color: #475569; font-weight: 500; }"));
     symbole_layout->addWidget(symbole_label);
     symbole_layout->addWidget(code_label);
     card_layout->addWidget(symbole_frame);

@@ -60,11 +60,11 @@ ModeleCard::ModeleCard(const QString& modele_id_, const QString& nom, const QStr
     icone->setAlignment(Qt::AlignCenter);
     layout->addWidget(icone);
     auto* titre = new QLabel(nom);
-    titre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(couleur));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: bold; color: %1; }").arg(couleur));
     titre->setAlignment(Qt::AlignCenter);
     layout->addWidget(titre);
     auto* texte = new QLabel(description);
-    texte->setStyleSheet(QStringLiteral("color: #64748b; font-size: 12px;"));
+    texte->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 12px; }"));
     texte->setAlignment(Qt::AlignCenter);
     texte->setWordWrap(true);
     layout->addWidget(texte);
@@ -100,7 +100,7 @@ void ChoixModeleReportLabWidget::init_ui()
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(20);
     auto* titre = new QLabel(QStringLiteral("📄 Choisissez votre modèle de facture"));
-    titre->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #1E5AA8; padding: 10px;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 20px; font-weight: bold; color: #1E5AA8; padding: 10px; }"));
     layout->addWidget(titre);
     auto* cartes = new QHBoxLayout;
     cartes->setSpacing(20);

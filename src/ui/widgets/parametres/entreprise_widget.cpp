@@ -3,6 +3,7 @@
 #include "core/db/config.h"
 #include "core/platform/console.h"
 #include "core/printing/pdf/identite.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
 
@@ -114,7 +115,7 @@ void EntrepriseWidget::init_ui()
     logo_vide = new QLabel(QStringLiteral("Aucun logo"), logo_frame);
     logo_vide->setAlignment(Qt::AlignCenter);
     logo_vide->setGeometry(5, 5, 110, 110);
-    logo_vide->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 11px;"));
+    logo_vide->setStyleSheet(QStringLiteral("QWidget { color: #94a3b8; font-size: 11px; }"));
     logo_display_layout->addWidget(logo_frame);
     logo_display_layout->addStretch();
     logo_layout->addLayout(logo_display_layout);
@@ -143,7 +144,7 @@ void EntrepriseWidget::init_ui()
     auto* logo_info_label = new QLabel(QStringLiteral("Formats supportés: PNG, JPG, JPEG\nTaille recommandée: 200×200 pixels\n"
                                                       "Le logo apparaîtra sur les factures"));
     logo_info_label->setAlignment(Qt::AlignCenter);
-    logo_info_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
+    logo_info_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 11px; }"));
     logo_layout->addWidget(logo_info_label);
     layout->addWidget(logo_group);
 
@@ -204,28 +205,28 @@ void EntrepriseWidget::set_parametres(const QVariantMap& params)
 QVariantMap EntrepriseWidget::get_parametres() const
 {
     return {
-        {QStringLiteral("nom_entreprise"), nom_entreprise->text().trimmed()},
-        {QStringLiteral("adresse"), adresse_entreprise->text().trimmed()},
-        {QStringLiteral("telephone"), telephone_entreprise->text().trimmed()},
-        {QStringLiteral("email"), email_entreprise->text().trimmed()},
-        {QStringLiteral("nif"), nif_entreprise->text().trimmed()},
-        {QStringLiteral("stat"), stat_entreprise->text().trimmed()},
-        {QStringLiteral("rc"), rc_entreprise->text().trimmed()},
+        {QStringLiteral("nom_entreprise"), lire_texte(nom_entreprise->text())},
+        {QStringLiteral("adresse"), lire_texte(adresse_entreprise->text())},
+        {QStringLiteral("telephone"), lire_texte(telephone_entreprise->text())},
+        {QStringLiteral("email"), lire_texte(email_entreprise->text())},
+        {QStringLiteral("nif"), lire_texte(nif_entreprise->text())},
+        {QStringLiteral("stat"), lire_texte(stat_entreprise->text())},
+        {QStringLiteral("rc"), lire_texte(rc_entreprise->text())},
         {QStringLiteral("logo_path"), logo_path},
     };
 }
 
 void EntrepriseWidget::sauvegarder()
 {
-    if (nom_entreprise->text().trimmed().isEmpty()) {
+    const QVariantMap params = get_parametres();
+    if (params.value(QStringLiteral("nom_entreprise")).toString().isEmpty()) {
         boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le nom de l'entreprise est obligatoire"));
         return;
     }
-    if (telephone_entreprise->text().trimmed().isEmpty()) {
+    if (params.value(QStringLiteral("telephone")).toString().isEmpty()) {
         boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Le téléphone est obligatoire"));
         return;
     }
-    const QVariantMap params = get_parametres();
     if (!parametres_ui::enregistrer_page(this, m_enregistreur, params))
         return;
     emit parametres_sauvegardes(params);

@@ -5,6 +5,7 @@
 
 #include "core/controllers/parametres/base_controller.h"
 #include "core/platform/console.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/parametres/choix_modele_reportlab.h"
 #include "ui/theme/icone.h"
@@ -66,7 +67,7 @@ void FacturationWidget::init_ui()
     icone_label->setPixmap(theme::icone(QStringLiteral("fa5s.file-invoice"), QString::fromLatin1(PELVOR_BLUE)).pixmap(24, 24));
     entete->addWidget(icone_label);
     auto* titre = new QLabel(QStringLiteral("PARAMÈTRES FACTURATION"));
-    titre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: %1;").arg(QString::fromLatin1(PELVOR_BLUE)));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: 600; color: %1; }").arg(QString::fromLatin1(PELVOR_BLUE)));
     entete->addWidget(titre);
     entete->addStretch();
     layout->addLayout(entete);
@@ -109,7 +110,7 @@ QFrame* FacturationWidget::_create_numerotation_group()
     layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(12);
     auto* titre = new QLabel(QStringLiteral("🔢 Numérotation"));
-    titre->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(QString::fromLatin1(PELVOR_BLUE)));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; font-weight: 600; color: %1; }").arg(QString::fromLatin1(PELVOR_BLUE)));
     layout->addWidget(titre);
 
     auto* apercu = new QFrame;
@@ -119,10 +120,10 @@ QFrame* FacturationWidget::_create_numerotation_group()
     auto* apercu_layout = new QHBoxLayout(apercu);
     apercu_layout->setContentsMargins(12, 10, 12, 10);
     auto* apercu_label = new QLabel(QStringLiteral("Prochain n°:"));
-    apercu_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 12px;"));
+    apercu_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 12px; }"));
     apercu_layout->addWidget(apercu_label);
     exemple_numero = new QLabel(QStringLiteral("FAC-0001"));
-    exemple_numero->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(QString::fromLatin1(PELVOR_BLUE)));
+    exemple_numero->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 18px; font-weight: 700; }").arg(QString::fromLatin1(PELVOR_BLUE)));
     apercu_layout->addWidget(exemple_numero);
     apercu_layout->addStretch();
     layout->addWidget(apercu);
@@ -177,7 +178,7 @@ QFrame* FacturationWidget::_create_modele_group()
     layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(12);
     auto* titre = new QLabel(QStringLiteral("🎨 Modèle de facture"));
-    titre->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(QString::fromLatin1(PELVOR_BLUE)));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; font-weight: 600; color: %1; }").arg(QString::fromLatin1(PELVOR_BLUE)));
     layout->addWidget(titre);
     modele_widget = new ChoixModeleReportLabWidget;
     connect(modele_widget, &ChoixModeleReportLabWidget::modele_change, this, &FacturationWidget::on_modele_change);
@@ -205,7 +206,7 @@ void FacturationWidget::on_modele_change(const QString& modele_id)
 void FacturationWidget::afficher_apercu_facture()
 {
     try {
-        QString p = prefixe_facture->text().trimmed();
+        QString p = lire_texte(prefixe_facture->text());
         if (p.isEmpty())
             p = QStringLiteral("FAC");
         DonneesModele d;
@@ -241,7 +242,7 @@ QFrame* FacturationWidget::_create_info_group()
     icone_label->setPixmap(theme::icone(QStringLiteral("fa5s.info-circle"), QString::fromLatin1(PELVOR_ORANGE)).pixmap(18, 18));
     layout->addWidget(icone_label);
     auto* texte = new QLabel(QStringLiteral("Le numéro s'incrémente automatiquement après chaque facture"));
-    texte->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
+    texte->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 11px; }"));
     texte->setWordWrap(true);
     layout->addWidget(texte, 1);
     return frame;
@@ -272,14 +273,14 @@ void FacturationWidget::set_parametres(const QVariantMap& params)
 
 QVariantMap FacturationWidget::get_parametres() const
 {
-    return {{QStringLiteral("prefixe_facture"), prefixe_facture->text().trimmed()},
+    return {{QStringLiteral("prefixe_facture"), lire_texte(prefixe_facture->text())},
             {QStringLiteral("prochain_numero_facture"), qint64(prochain_numero_facture->value())},
             {QStringLiteral("inclure_date_numero"), inclure_date_numero->isChecked()}};
 }
 
 void FacturationWidget::mettre_a_jour_exemple()
 {
-    QString p = prefixe_facture->text().trimmed();
+    QString p = lire_texte(prefixe_facture->text());
     if (p.isEmpty())
         p = QStringLiteral("FAC");
     exemple_numero->setText(regle_numero(p, qint64(prochain_numero_facture->value()), inclure_date_numero->isChecked(),
@@ -336,5 +337,5 @@ void FacturationWidget::sauvegarder_parametres()
         return;
     emit parametres_sauvegardes(params);
     boite::information(this, QStringLiteral("Succès"),
-                             QStringLiteral("✅ Paramètres sauvegardés\nProchain: ") + exemple_numero->text());
+                       {QStringLiteral("✅ Paramètres sauvegardés\nProchain: %1"), boite::Nom{exemple_numero->text()}});
 }

@@ -6,6 +6,7 @@
 #include "core/platform/console.h"
 #include "core/platform/spooler.h"
 #include "core/printing/printer_controller.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
 
@@ -99,7 +100,7 @@ void ImprimanteWidget::setup_ui()
     auto* test_layout = new QVBoxLayout(test_group);
     auto* test_info = new QLabel(
         QStringLiteral("Cliquez sur le bouton ci-dessous pour tester l'impression avec les paramètres actuels"));
-    test_info->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
+    test_info->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 11px; }"));
     test_info->setWordWrap(true);
     test_layout->addWidget(test_info);
     btn_test = new QPushButton(theme::icone(QStringLiteral("fa5s.print"), QStringLiteral("white")),
@@ -181,9 +182,9 @@ QVariantMap ImprimanteWidget::get_parametres() const
     return {
         {QStringLiteral("type_impression"), type_imprimante->currentData().toString()},
         {QStringLiteral("format_ticket"), format_ticket->currentData().toString()},
-        {QStringLiteral("nom_imprimante"), nom_imprimante->currentText()},
+        {QStringLiteral("nom_imprimante"), lire_texte(nom_imprimante->currentText())},
         {QStringLiteral("impression_auto"), impression_auto->currentData().toString()},
-        {QStringLiteral("dossier_pdf"), dossier_pdf->currentText()},
+        {QStringLiteral("dossier_pdf"), lire_texte(dossier_pdf->currentText())},
     };
 }
 

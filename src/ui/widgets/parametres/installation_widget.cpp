@@ -47,7 +47,7 @@ void InstallationWidget::setup_ui()
     layout->setSpacing(20);
 
     auto* titre = new QLabel(QStringLiteral("🚀 Initialisation du système"), this);
-    titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(theme::PELVOR_BLUE));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: %1; }").arg(theme::PELVOR_BLUE));
     layout->addWidget(titre);
 
     auto* carte = new QFrame(this);
@@ -99,9 +99,9 @@ void InstallationWidget::setup_ui()
     for (const auto& [emoji, texte] : lignes) {
         auto* rangee = new QHBoxLayout();
         auto* e = new QLabel(QString::fromUtf8(emoji), infos);
-        e->setStyleSheet(QStringLiteral("font-size: 16px; border: none;"));
+        e->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; border: none; }"));
         auto* t = new QLabel(QString::fromUtf8(texte), infos);
-        t->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: normal; border: none;")
+        t->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 12px; font-weight: normal; border: none; }")
                              .arg(theme::TEXT_SECONDARY));
         rangee->addWidget(e);
         rangee->addWidget(t);

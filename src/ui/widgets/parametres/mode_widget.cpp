@@ -56,30 +56,30 @@ CarteMode::CarteMode(const QString& emoji, const QString& titre, const QString& 
     layout->setSpacing(12);
 
     auto* emoji_label = new QLabel(emoji);
-    emoji_label->setStyleSheet(QStringLiteral("font-size: 48px; background: transparent;"));
+    emoji_label->setStyleSheet(QStringLiteral("QWidget { font-size: 48px; background: transparent; }"));
     emoji_label->setAlignment(Qt::AlignCenter);
     layout->addWidget(emoji_label);
     auto* titre_label = new QLabel(titre);
-    titre_label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1; background: transparent;").arg(couleur));
+    titre_label->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: %1; background: transparent; }").arg(couleur));
     titre_label->setAlignment(Qt::AlignCenter);
     layout->addWidget(titre_label);
     auto* sous_titre_label = new QLabel(sous_titre);
-    sous_titre_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(c(PELVOR_GRAY)));
+    sous_titre_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 12px; background: transparent; }").arg(c(PELVOR_GRAY)));
     sous_titre_label->setAlignment(Qt::AlignCenter);
     sous_titre_label->setWordWrap(true);
     layout->addWidget(sous_titre_label);
     auto* ligne = new QFrame;
     ligne->setFrameShape(QFrame::HLine);
-    ligne->setStyleSheet(QStringLiteral("background-color: %1; max-height: 1px;").arg(c(PELVOR_BORDER)));
+    ligne->setStyleSheet(QStringLiteral("QWidget { background-color: %1; max-height: 1px; }").arg(c(PELVOR_BORDER)));
     layout->addWidget(ligne);
     for (const QString& f : features) {
         auto* rangee = new QHBoxLayout;
         auto* coche = new QLabel(QStringLiteral("✓"));
-        coche->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 13px; background: transparent;").arg(c(PELVOR_GREEN)));
+        coche->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: bold; font-size: 13px; background: transparent; }").arg(c(PELVOR_GREEN)));
         coche->setFixedWidth(25);
         rangee->addWidget(coche);
         auto* texte = new QLabel(f);
-        texte->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(c(PELVOR_GRAY)));
+        texte->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 11px; background: transparent; }").arg(c(PELVOR_GRAY)));
         rangee->addWidget(texte);
         rangee->addStretch();
         layout->addLayout(rangee);
@@ -120,11 +120,11 @@ void ModeWidget::_setup_ui()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(20);
     auto* titre = new QLabel(QStringLiteral("Mode d'affichage"));
-    titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(c(PELVOR_BLUE)));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: %1; }").arg(c(PELVOR_BLUE)));
     layout->addWidget(titre);
     auto* description = new QLabel(QStringLiteral("Choisissez le niveau de fonctionnalités à afficher dans l'application.\n"
                                                   "Le mode peut être changé à tout moment."));
-    description->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c(PELVOR_GRAY)));
+    description->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 13px; }").arg(c(PELVOR_GRAY)));
     description->setWordWrap(true);
     layout->addWidget(description);
 
@@ -166,7 +166,7 @@ void ModeWidget::_setup_ui()
 
     auto* info = new QLabel(QStringLiteral("💡 Le mode peut être changé à tout moment. L'application redémarrera pour "
                                            "appliquer les changements."));
-    info->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; padding: 10px; background-color: %2; border-radius: 8px;")
+    info->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 11px; padding: 10px; background-color: %2; border-radius: 8px; }")
                             .arg(c(PELVOR_GRAY), c(PELVOR_LIGHT)));
     info->setWordWrap(true);
     layout->addWidget(info);

@@ -2,6 +2,7 @@
 
 #include "comptabilite_pelvor/syscohada/chargeur.h"
 #include "core/services/comptabilite_integration.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
 
@@ -79,21 +80,21 @@ void PlanComptableParamWidget::_setup_ui()
     auto* el = new QHBoxLayout(entete);
     el->setContentsMargins(20, 10, 20, 10);
     auto* icone = new QLabel(QStringLiteral("📋"), entete);
-    icone->setStyleSheet(QStringLiteral("font-size: 32px; background: transparent;"));
+    icone->setStyleSheet(QStringLiteral("QWidget { font-size: 32px; background: transparent; }"));
     el->addWidget(icone);
     auto* titres = new QVBoxLayout();
     auto* titre = new QLabel(QStringLiteral("PLAN COMPTABLE SYSCOHADA"), entete);
-    titre->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold; background: transparent;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 16px; font-weight: bold; background: transparent; }"));
     auto* sous_titre = new QLabel(QStringLiteral("%1 comptes normalisés - OHADA").arg(nombre), entete);
-    sous_titre->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8); font-size: 12px; background: transparent;"));
+    sous_titre->setStyleSheet(QStringLiteral("QWidget { color: rgba(255,255,255,0.8); font-size: 12px; background: transparent; }"));
     titres->addWidget(titre);
     titres->addWidget(sous_titre);
     el->addLayout(titres);
     el->addStretch();
     auto* badge = new QLabel(QStringLiteral("📊 %1 comptes").arg(nombre_groupe(nombre)), entete);
     badge->setObjectName(QStringLiteral("badgeComptes"));
-    badge->setStyleSheet(QStringLiteral("color: white; background: rgba(255,255,255,0.2); padding: 6px 15px; "
-                                        "border-radius: 20px; font-size: 13px;"));
+    badge->setStyleSheet(QStringLiteral("QWidget { color: white; background: rgba(255,255,255,0.2); padding: 6px 15px; "
+                                        "border-radius: 20px; font-size: 13px; }"));
     el->addWidget(badge);
     layout->addWidget(entete);
 
@@ -105,7 +106,7 @@ void PlanComptableParamWidget::_setup_ui()
     rl->setContentsMargins(15, 10, 15, 10);
     rl->setSpacing(10);
     auto* loupe = new QLabel(QStringLiteral("🔍"), recherche);
-    loupe->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    loupe->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; }"));
     rl->addWidget(loupe);
     search_input = new QLineEdit(recherche);
     search_input->setPlaceholderText(QStringLiteral("Rechercher un compte par code ou libellé..."));
@@ -170,7 +171,7 @@ void PlanComptableParamWidget::_setup_ui()
     auto* pl = new QHBoxLayout(pied);
     pl->setContentsMargins(15, 10, 15, 10);
     result_label = new QLabel(QStringLiteral("📊 Affichage de tous les comptes"), pied);
-    result_label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(PELVOR_GRAY));
+    result_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 11px; }").arg(PELVOR_GRAY));
     pl->addWidget(result_label);
     pl->addStretch();
     auto* exporter = new QPushButton(QStringLiteral("📎 Exporter"), pied);
@@ -219,11 +220,11 @@ void PlanComptableParamWidget::refresh()
 
 void PlanComptableParamWidget::_rechercher(const QString& texte)
 {
-    if (texte.isEmpty()) {
+    const QString cherche = lire_texte(texte).toLower();
+    if (cherche.isEmpty()) {
         refresh();
         return;
     }
-    const QString cherche = texte.toLower();
     const std::vector<NoeudPlan> arbre = m_chargeur->get_arborescence();
     std::vector<const NoeudPlan*> trouves;
     collecter(arbre, cherche, trouves);

@@ -2,6 +2,7 @@
 
 #include "core/controllers/parametres/produit_controller.h"
 #include "core/services/logger_service.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
@@ -66,7 +67,7 @@ void ProduitWidget::setup_ui()
     auto* sl = new QVBoxLayout(stock);
     sl->setSpacing(12);
     stock_global = new QCheckBox(QStringLiteral("✅ Activer la gestion de stock (global)"), stock);
-    stock_global->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    stock_global->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; }"));
     connect(stock_global, &QCheckBox::toggled, this, &ProduitWidget::on_stock_global_toggle);
     sl->addWidget(stock_global);
     stock_options_frame = new QFrame(stock);
@@ -94,7 +95,7 @@ void ProduitWidget::setup_ui()
     auto* al = new QVBoxLayout(affichage);
     al->setSpacing(12);
     afficher_images = new QCheckBox(QStringLiteral("🖼️ Afficher les images des produits"), affichage);
-    afficher_images->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    afficher_images->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; }"));
     connect(afficher_images, &QCheckBox::toggled, this, &ProduitWidget::on_afficher_images_toggle);
     al->addWidget(afficher_images);
     auto* taille = new QHBoxLayout();
@@ -111,7 +112,7 @@ void ProduitWidget::setup_ui()
     al->addLayout(taille);
     auto* trait = new QFrame(affichage);
     trait->setFrameShape(QFrame::HLine);
-    trait->setStyleSheet(QStringLiteral("background-color: #e2e8f0; max-height: 1px;"));
+    trait->setStyleSheet(QStringLiteral("QWidget { background-color: #e2e8f0; max-height: 1px; }"));
     al->addWidget(trait);
     auto* ordre = new QHBoxLayout();
     ordre->setSpacing(15);
@@ -170,7 +171,7 @@ QVariantMap ProduitWidget::get_parametres() const
         {QStringLiteral("gestion_stock_global"), stock_global->isChecked()},
         {QStringLiteral("seuil_alerte_stock"), qRound(alert_seuil->value())},
         {QStringLiteral("email_alerte_stock"), email_alerte->isChecked()},
-        {QStringLiteral("email_notification"), email_notif->currentText()},
+        {QStringLiteral("email_notification"), lire_texte(email_notif->currentText())},
         {QStringLiteral("gestion_lots_par_defaut"), gestion_lots->isChecked()},
         {QStringLiteral("afficher_images"), afficher_images->isChecked()},
         {QStringLiteral("taille_images"), image_size->currentIndex()},
@@ -179,7 +180,7 @@ QVariantMap ProduitWidget::get_parametres() const
         {QStringLiteral("tva_par_defaut"), tva_default->value()},
         {QStringLiteral("mode_arrondi"), arrondi->currentIndex()},
         {QStringLiteral("generation_code_auto"), generation_code->isChecked()},
-        {QStringLiteral("prefixe_code_barre"), prefixe_code->currentText()},
+        {QStringLiteral("prefixe_code_barre"), lire_texte(prefixe_code->currentText())},
     };
 }
 

@@ -142,7 +142,7 @@ void SauvegardeWidget::setup_ui()
 
     auto* titre_ligne = new QHBoxLayout();
     auto* titre = new QLabel(QStringLiteral("💾 GESTION DES SAUVEGARDES"), this);
-    titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(PELVOR_BLUE));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: 600; color: %1; }").arg(PELVOR_BLUE));
     titre_ligne->addWidget(titre);
     titre_ligne->addStretch();
     layout->addLayout(titre_ligne);
@@ -189,7 +189,7 @@ void SauvegardeWidget::setup_ui()
     cadre_layout->setSpacing(10);
     auto* entete = new QHBoxLayout();
     auto* titre_liste = new QLabel(QStringLiteral("📋 Sauvegardes disponibles"), cadre);
-    titre_liste->setStyleSheet(QStringLiteral("font-weight: 600; color: %1; border: none;").arg(TEXT_PRIMARY));
+    titre_liste->setStyleSheet(QStringLiteral("QWidget { font-weight: 600; color: %1; border: none; }").arg(TEXT_PRIMARY));
     entete->addWidget(titre_liste);
     entete->addStretch();
     btn_restore = _create_small_btn(QStringLiteral("Restaurer"), PELVOR_BLUE, QStringLiteral("fa5s.undo"));
@@ -212,7 +212,7 @@ void SauvegardeWidget::setup_ui()
     layout->addWidget(cadre, 1);
 
     auto* auto_cadre = new QFrame(this);
-    auto_cadre->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto_cadre->setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
     auto* auto_layout = new QHBoxLayout(auto_cadre);
     auto_layout->setContentsMargins(0, 0, 0, 0);
     cb_auto = new QCheckBox(QStringLiteral("🤖 Auto"), auto_cadre);
@@ -245,15 +245,15 @@ void SauvegardeWidget::_add_info_card(QHBoxLayout* parent_layout, const QString&
     auto* l = new QHBoxLayout(carte);
     l->setContentsMargins(12, 8, 12, 8);
     auto* icone = new QLabel(carte);
-    icone->setStyleSheet(QStringLiteral("border: none;"));
+    icone->setStyleSheet(QStringLiteral("QWidget { border: none; }"));
     icone->setPixmap(theme::icone(icon, QString::fromLatin1(color)).pixmap(24, 24));
     l->addWidget(icone);
     auto* colonne = new QVBoxLayout();
     colonne->setSpacing(2);
     auto* legende = new QLabel(label, carte);
-    legende->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; border: none;").arg(TEXT_SECONDARY));
+    legende->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 10px; border: none; }").arg(TEXT_SECONDARY));
     *valeur = new QLabel(texte, carte);
-    (*valeur)->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600; border: none;").arg(TEXT_PRIMARY));
+    (*valeur)->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 13px; font-weight: 600; border: none; }").arg(TEXT_PRIMARY));
     colonne->addWidget(legende);
     colonne->addWidget(*valeur);
     l->addLayout(colonne);

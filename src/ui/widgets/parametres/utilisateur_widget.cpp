@@ -9,6 +9,7 @@
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/inputs/search_input.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +85,7 @@ void UtilisateurWidget::_setup_ui()
     layout->addWidget(table);
 
     info_label = new QLabel(this);
-    info_label->setStyleSheet(QStringLiteral("color: #64748b; padding: 5px;"));
+    info_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; padding: 5px; }"));
     layout->addWidget(info_label);
 }
 
@@ -102,11 +103,11 @@ void UtilisateurWidget::remplir(const QList<QVariantMap>& comptes)
         const QString role = c.value(QStringLiteral("role"), QStringLiteral("user")).toString();
         const bool actif = c.value(QStringLiteral("actif"), true).toBool();
         auto* login_item = new QTableWidgetItem(login);
-        login_item->setToolTip(login);
+        login_item->setToolTip(texte_en_bulle(login));
         table->setItem(ligne, 0, login_item);
         const QString nom = c.value(QStringLiteral("nom")).toString();
         auto* nom_item = new QTableWidgetItem(nom);
-        nom_item->setToolTip(nom);
+        nom_item->setToolTip(texte_en_bulle(nom));
         table->setItem(ligne, 1, nom_item);
         table->setItem(ligne, 2, new QTableWidgetItem(role == Autorisation::ADMIN
                                                           ? QStringLiteral("👑 Admin")
@@ -152,11 +153,11 @@ void UtilisateurWidget::refresh()
 
 void UtilisateurWidget::_rechercher(const QString& text)
 {
-    if (text.isEmpty()) {
+    const QString cherche = lire_texte(text).toLower();
+    if (cherche.isEmpty()) {
         refresh();
         return;
     }
-    const QString cherche = text.toLower();
     QList<QVariantMap> trouves;
     for (const QVariantMap& c : controller->get_all())
         if (c.value(QStringLiteral("login")).toString().toLower().contains(cherche) ||
@@ -222,7 +223,7 @@ void UtilisateurWidget::_ajouter_utilisateur()
     f.form->addRow(QString(), actif_check);
     QDialog* dialog = f.dialog;
     connect(f.ok, &QPushButton::clicked, dialog, [=, this] {
-        _enregistrer_utilisateur(dialog, lire_texte(login_edit->text()), lire_texte(nom_edit->text()), password_edit->text(),
+        _enregistrer_utilisateur(dialog, login_edit->text(), nom_edit->text(), password_edit->text(),
                                  confirm_edit->text(), role_combo->currentData().toString(), actif_check->isChecked());
     });
     dialog->exec();
@@ -232,10 +233,7 @@ void UtilisateurWidget::_enregistrer_utilisateur(QDialog* dialog, const QString&
                                                  const QString& password, const QString& confirm, const QString& role,
                                                  bool actif)
 {
-    if (login.isEmpty())
-        return show_error(QStringLiteral("Le login est requis"));
-    if (nom.isEmpty())
-        return show_error(QStringLiteral("Le nom est requis"));
+    // The login and the name are read, and refused empty, by the controller.
     if (password.isEmpty())
         return show_error(QStringLiteral("Le mot de passe est requis"));
     if (password != confirm)
@@ -245,12 +243,13 @@ void UtilisateurWidget::_enregistrer_utilisateur(QDialog* dialog, const QString&
                              {QStringLiteral("password"), password},
                              {QStringLiteral("role"), role},
                              {QStringLiteral("actif"), actif}};
-    if (!controller->ajouter(compte))
+    const std::optional<QString> stocke = controller->ajouter(compte);
+    if (!stocke)
         return show_error(QStringLiteral("Erreur lors de l'ajout"));
     if (dialog)
         dialog->accept();
     refresh();
-    show_success(QStringLiteral("Utilisateur %1 ajouté").arg(login));
+    show_success({QStringLiteral("Utilisateur %1 ajouté"), boite::Nom{*stocke}});
 }
 
 void UtilisateurWidget::_modifier_utilisateur(const QString& login)
@@ -258,7 +257,7 @@ void UtilisateurWidget::_modifier_utilisateur(const QString& login)
     const std::optional<QVariantMap> compte = controller->get_by_login(login);
     if (!compte)
         return;
-    Formulaire f = formulaire(this, QStringLiteral("Modifier ") + login);
+    Formulaire f = formulaire(this, QStringLiteral("Modifier ") + isole(login));
     // A login as long as the form takes is cut with "…", whole in its tooltip.
     auto* login_label = new EtiquetteElidee(login, f.dialog);
     login_label->setTextFormat(Qt::PlainText);
@@ -275,7 +274,7 @@ void UtilisateurWidget::_modifier_utilisateur(const QString& login)
     f.form->addRow(QString(), actif_check);
     QDialog* dialog = f.dialog;
     connect(f.ok, &QPushButton::clicked, dialog, [=, this] {
-        _sauvegarder_modification(dialog, login, lire_texte(nom_edit->text()), role_combo->currentData().toString(),
+        _sauvegarder_modification(dialog, login, nom_edit->text(), role_combo->currentData().toString(),
                                   actif_check->isChecked());
     });
     dialog->exec();
@@ -291,25 +290,25 @@ void UtilisateurWidget::_sauvegarder_modification(QDialog* dialog, const QString
     if (dialog)
         dialog->accept();
     refresh();
-    show_success(QStringLiteral("Utilisateur %1 modifié").arg(login));
+    show_success({QStringLiteral("Utilisateur %1 modifié"), boite::Nom{login}});
 }
 
 void UtilisateurWidget::_changer_mot_de_passe(const QString& login)
 {
     bool ok = false;
-    const QString nouveau = QInputDialog::getText(this, QStringLiteral("Changer mot de passe - ") + login,
+    const QString nouveau = QInputDialog::getText(this, QStringLiteral("Changer mot de passe - ") + isole(login),
                                                   QStringLiteral("Nouveau mot de passe:"), QLineEdit::Password,
                                                   QString(), &ok);
     if (!ok || nouveau.isEmpty())
         return;
-    const QString confirmation = QInputDialog::getText(this, QStringLiteral("Confirmer mot de passe - ") + login,
+    const QString confirmation = QInputDialog::getText(this, QStringLiteral("Confirmer mot de passe - ") + isole(login),
                                                        QStringLiteral("Confirmer le mot de passe:"),
                                                        QLineEdit::Password, QString(), &ok);
     if (!ok || confirmation != nouveau)
         return show_error(QStringLiteral("Les mots de passe ne correspondent pas"));
     if (!controller->modifier(login, {{QStringLiteral("password"), nouveau}}))
         return show_error(QStringLiteral("Erreur lors du changement de mot de passe"));
-    show_success(QStringLiteral("Mot de passe de %1 modifié").arg(login));
+    show_success({QStringLiteral("Mot de passe de %1 modifié"), boite::Nom{login}});
 }
 
 void UtilisateurWidget::_supprimer_utilisateur(const QString& login)
@@ -317,11 +316,11 @@ void UtilisateurWidget::_supprimer_utilisateur(const QString& login)
     if (login == QStringLiteral("admin"))
         return show_error(QStringLiteral("Impossible de supprimer l'administrateur principal"));
     if (boite::question(this, QStringLiteral("Confirmation"),
-                              QStringLiteral("Voulez-vous vraiment supprimer l'utilisateur '%1' ?").arg(login),
+                              {QStringLiteral("Voulez-vous vraiment supprimer l'utilisateur '%1' ?"), boite::Nom{login}},
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!controller->supprimer(login))
         return show_error(QStringLiteral("Erreur lors de la suppression"));
     refresh();
-    show_success(QStringLiteral("Utilisateur %1 supprimé").arg(login));
+    show_success({QStringLiteral("Utilisateur %1 supprimé"), boite::Nom{login}});
 }

@@ -2,6 +2,7 @@
 
 #include "core/controllers/produit_controller.h"
 #include "core/db/erreurs_db.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/inputs/search_input.h"
@@ -23,11 +24,6 @@
 namespace {
 
 const QString kContexte = QStringLiteral("CategorieWidget");
-
-QString guillemets(const QString& nom)
-{
-    return QStringLiteral("'") + nom + QStringLiteral("'");
-}
 
 } // namespace
 
@@ -78,7 +74,7 @@ void CategorieWidget::_setup_ui()
     layout->addWidget(table);
 
     info_label = new QLabel;
-    info_label->setStyleSheet(QStringLiteral("color: #64748b; padding: 5px;"));
+    info_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; padding: 5px; }"));
     layout->addWidget(info_label);
 }
 
@@ -126,11 +122,11 @@ void CategorieWidget::refresh()
 
 void CategorieWidget::_rechercher(const QString& text)
 {
-    if (text.isEmpty()) {
+    const QString cherche = lire_texte(text).toLower();
+    if (cherche.isEmpty()) {
         refresh();
         return;
     }
-    const QString cherche = text.toLower();
     QStringList filtrees;
     for (const QString& cat : controller->get_all())
         if (cat.toLower().contains(cherche))
@@ -151,7 +147,7 @@ std::optional<QString> CategorieWidget::get_categorie_selectionnee() const
 
 void CategorieWidget::_ajouter_rapide()
 {
-    const QString nom = nouvelle_categorie->text().trimmed();
+    const QString nom = lire_texte(nouvelle_categorie->text());
     if (nom.isEmpty()) {
         show_warning(QStringLiteral("Veuillez saisir un nom"));
         return;
@@ -159,9 +155,9 @@ void CategorieWidget::_ajouter_rapide()
     if (controller->ajouter(nom)) {
         nouvelle_categorie->clear();
         refresh();
-        show_success(QStringLiteral("Catégorie ") + guillemets(nom) + QStringLiteral(" ajoutée"));
+        show_success({QStringLiteral("Catégorie '%1' ajoutée"), boite::Nom{nom}});
     } else {
-        show_error(QStringLiteral("La catégorie ") + guillemets(nom) + QStringLiteral(" existe déjà"));
+        show_error({QStringLiteral("La catégorie '%1' existe déjà"), boite::Nom{nom}});
     }
 }
 
@@ -172,7 +168,7 @@ void CategorieWidget::_ajouter_categorie()
                                                 QStringLiteral("Nom de la catégorie:"), QLineEdit::Normal, QString(), &ok);
     if (!ok || saisi.isEmpty())
         return;
-    const QString nom = saisi.trimmed();
+    const QString nom = lire_texte(saisi);
     if (nom.isEmpty()) {
         show_warning(QStringLiteral("Le nom ne peut pas être vide"));
         return;
@@ -180,9 +176,9 @@ void CategorieWidget::_ajouter_categorie()
     if (controller->ajouter(nom)) {
         nouvelle_categorie->clear();
         refresh();
-        show_success(QStringLiteral("Catégorie ") + guillemets(nom) + QStringLiteral(" ajoutée"));
+        show_success({QStringLiteral("Catégorie '%1' ajoutée"), boite::Nom{nom}});
     } else {
-        show_error(QStringLiteral("La catégorie ") + guillemets(nom) + QStringLiteral(" existe déjà"));
+        show_error({QStringLiteral("La catégorie '%1' existe déjà"), boite::Nom{nom}});
     }
 }
 
@@ -203,7 +199,7 @@ void CategorieWidget::_modifier_categorie(const QString& ancien_nom)
                                                 QStringLiteral("Nouveau nom:"), QLineEdit::Normal, ancien_nom, &ok);
     if (!ok || saisi.isEmpty())
         return;
-    const QString nouveau = saisi.trimmed();
+    const QString nouveau = lire_texte(saisi);
     if (nouveau.isEmpty()) {
         show_warning(QStringLiteral("Le nom ne peut pas être vide"));
         return;
@@ -213,7 +209,7 @@ void CategorieWidget::_modifier_categorie(const QString& ancien_nom)
         return;
     }
     if (controller->get_all().contains(nouveau)) {
-        show_error(QStringLiteral("La catégorie ") + guillemets(nouveau) + QStringLiteral(" existe déjà"));
+        show_error({QStringLiteral("La catégorie '%1' existe déjà"), boite::Nom{nouveau}});
         return;
     }
     controller->supprimer(ancien_nom);
@@ -248,12 +244,12 @@ void CategorieWidget::_modifier_categorie(const QString& ancien_nom)
         controller->supprimer(nouveau);
         controller->ajouter(ancien_nom);
         refresh();
-        show_error(QStringLiteral("La catégorie n'a pas été renommée : ") + echec
-                   + QStringLiteral("\nElle garde son nom ") + guillemets(ancien_nom) + QStringLiteral("."));
+        show_error({QStringLiteral("La catégorie n'a pas été renommée : %1\nElle garde son nom '%2'."), echec,
+                    boite::Nom{ancien_nom}});
         return;
     }
     refresh();
-    show_success(QStringLiteral("Catégorie renommée en ") + guillemets(nouveau));
+    show_success({QStringLiteral("Catégorie renommée en '%1'"), boite::Nom{nouveau}});
 }
 
 void CategorieWidget::_supprimer_categorie(const QString& nom)
@@ -272,22 +268,22 @@ void CategorieWidget::_supprimer_categorie(const QString& nom)
     if (concernes.empty()) {
         const auto reponse = boite::question(
             this, QStringLiteral("Confirmation de suppression"),
-            QStringLiteral("Voulez-vous vraiment supprimer la catégorie ") + guillemets(nom) + QStringLiteral(" ?"),
+            {QStringLiteral("Voulez-vous vraiment supprimer la catégorie '%1' ?"), boite::Nom{nom}},
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (reponse != QMessageBox::Yes)
             return;
         controller->supprimer(nom);
         refresh();
-        show_success(QStringLiteral("Catégorie ") + guillemets(nom) + QStringLiteral(" supprimée"));
+        show_success({QStringLiteral("Catégorie '%1' supprimée"), boite::Nom{nom}});
         return;
     }
 
-    const QString texte = QStringLiteral("La catégorie ") + guillemets(nom) + QStringLiteral(" contient ")
-                          + QString::number(concernes.size()) + QStringLiteral(" produit(s).\n\n")
-                          + QStringLiteral("Que voulez-vous faire ?\n")
-                          + QStringLiteral("- Cliquez sur Oui pour supprimer la catégorie (les produits deviendront "
-                                           "'Sans catégorie')\n")
-                          + QStringLiteral("- Cliquez sur Non pour annuler");
+    const boite::Phrase texte(QStringLiteral("La catégorie '%1' contient %2 produit(s).\n\n"
+                                             "Que voulez-vous faire ?\n"
+                                             "- Cliquez sur Oui pour supprimer la catégorie (les produits deviendront "
+                                             "'Sans catégorie')\n"
+                                             "- Cliquez sur Non pour annuler"),
+                              boite::Nom{nom}, QString::number(concernes.size()));
     const auto reponse = boite::question(this, QStringLiteral("Confirmation de suppression"), texte,
                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (reponse != QMessageBox::Yes)
@@ -298,12 +294,11 @@ void CategorieWidget::_supprimer_categorie(const QString& nom)
     // A product that kept the category still names it: the category stays.
     if (faits.size() != concernes.size()) {
         refresh();
-        show_error(QStringLiteral("La catégorie ") + guillemets(nom) + QStringLiteral(" n'a pas été supprimée : ")
-                   + QStringLiteral("%1 produit(s) n'ont pas pu être reclassés.")
-                         .arg(qsizetype(concernes.size() - faits.size())));
+        show_error({QStringLiteral("La catégorie '%1' n'a pas été supprimée : %2 produit(s) n'ont pas pu être reclassés."),
+                    boite::Nom{nom}, QString::number(concernes.size() - faits.size())});
         return;
     }
     controller->supprimer(nom);
     refresh();
-    show_success(QStringLiteral("Catégorie ") + guillemets(nom) + QStringLiteral(" supprimée, produits reclassés"));
+    show_success({QStringLiteral("Catégorie '%1' supprimée, produits reclassés"), boite::Nom{nom}});
 }

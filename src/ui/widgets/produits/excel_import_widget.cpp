@@ -4,6 +4,7 @@
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/utils/devise_utils.h"
+#include "core/utils/texte_saisi.h"
 #include "core/utils/xlsx_lecteur.h"
 #include "ui/widgets/boite_texte.h"
 
@@ -66,15 +67,17 @@ std::vector<LigneImport> ExcelImporter::lire_lignes(const QString& chemin, QStri
     const auto valeur = [&](const xlsx::Ligne& l, const QString& col) {
         return index.contains(col) ? l.cellule(index.value(col)).trimmed() : QString();
     };
+    // A name, a category or a unit is stored as a form stores it.
+    const auto texte = [&](const xlsx::Ligne& l, const QString& col) { return lire_texte(valeur(l, col)); };
 
     std::vector<LigneImport> out;
     for (size_t i = 1; i < feuille->lignes.size(); ++i) {
         const xlsx::Ligne& l = feuille->lignes[i];
         LigneImport li;
         li.numero = l.numero;
-        const QString nom = valeur(l, QStringLiteral("nom"));
+        const QString nom = texte(l, QStringLiteral("nom"));
         li.nom = nom;
-        li.categorie = valeur(l, QStringLiteral("categorie"));
+        li.categorie = texte(l, QStringLiteral("categorie"));
         const auto prix = nombre(valeur(l, QStringLiteral("prix_unitaire")));
         const QString texte_quantite = valeur(l, QStringLiteral("quantite"));
         const auto quantite = texte_quantite.isEmpty() ? std::optional<double>(0.0) : nombre(texte_quantite);
@@ -85,11 +88,11 @@ std::vector<LigneImport> ExcelImporter::lire_lignes(const QString& chemin, QStri
         else if (!quantite || *quantite < 0)
             li.refus = QStringLiteral("Ligne %1 : quantité invalide").arg(l.numero);
         if (li.refus.isEmpty()) {
-            QString unite = valeur(l, QStringLiteral("unite_base"));
+            QString unite = texte(l, QStringLiteral("unite_base"));
             if (unite.isEmpty())
                 unite = QStringLiteral("Unité");
             li.produit = {{QStringLiteral("nom"), nom},
-                          {QStringLiteral("categorie"), valeur(l, QStringLiteral("categorie"))},
+                          {QStringLiteral("categorie"), li.categorie},
                           {QStringLiteral("unite_base"), unite},
                           {QStringLiteral("prix_unitaire"), *prix},
                           {QStringLiteral("code_bar"), valeur(l, QStringLiteral("code_bar"))},
@@ -120,7 +123,7 @@ ExcelImporter::ExcelImporter(QWidget* parent, produit_controllers::ProduitContro
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(16, 16, 16, 16);
     auto* titre = new QLabel(QStringLiteral("📥 Import de produits : ") + QFileInfo(chemin).fileName(), this);
-    titre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #1e293b;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: 600; color: #1e293b; }"));
     l->addWidget(titre);
 
     int valides = 0;
@@ -130,10 +133,10 @@ ExcelImporter::ExcelImporter(QWidget* parent, produit_controllers::ProduitContro
     auto* info = new QLabel(this);
     if (!m_erreur.isEmpty()) {
         info->setText(m_erreur);
-        info->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 13px; font-weight: 600;"));
+        info->setStyleSheet(QStringLiteral("QWidget { color: #dc2626; font-size: 13px; font-weight: 600; }"));
     } else {
         info->setText(QStringLiteral("%1 ligne(s) lue(s), %2 prête(s) à importer").arg(m_lignes.size()).arg(valides));
-        info->setStyleSheet(QStringLiteral("color: #64748b; font-size: 13px;"));
+        info->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 13px; }"));
     }
     l->addWidget(info);
 

@@ -35,7 +35,7 @@ void LotWidget::_setup_ui()
 
     auto* entete = new QHBoxLayout;
     auto* titre = new QLabel(QStringLiteral("📦 Lots en stock"), this);
-    titre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(QLatin1String(theme::PELVOR_BLUE)));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: bold; color: %1; }").arg(QLatin1String(theme::PELVOR_BLUE)));
     entete->addWidget(titre);
     entete->addStretch();
     btn_refresh = new RefreshIconButton(this);

@@ -102,7 +102,7 @@ void ProductForm::setup_ui()
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
     auto* content = new QWidget;
     auto* content_layout = new QVBoxLayout(content);
     content_layout->setContentsMargins(20, 20, 20, 20);
@@ -143,13 +143,13 @@ void ProductForm::setup_header(QVBoxLayout* layout)
     icon->setPixmap(theme::icone(QStringLiteral("fa5s.box"), c.value(QStringLiteral("primary"))).pixmap(18, 18));
     label_titre = new QLabel(QStringLiteral(" Nouveau Produit"), header);
     label_titre->setTextFormat(Qt::PlainText);   // it shows the product's name
-    label_titre->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: bold;")
+    label_titre->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 15px; font-weight: bold; }")
                                    .arg(c.value(QStringLiteral("primary_hover"))));
     btn_fermer = new QPushButton(header);
     btn_fermer->setFixedSize(32, 32);
     btn_fermer->setIcon(theme::icone(QStringLiteral("fa5s.times"), c.value(QStringLiteral("text_light"))));
     btn_fermer->setCursor(Qt::PointingHandCursor);
-    btn_fermer->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    btn_fermer->setStyleSheet(QStringLiteral("QWidget { background: transparent; border: none; }"));
     btn_fermer->setToolTip(QStringLiteral("Fermer"));
     connect(btn_fermer, &QPushButton::clicked, this, &QDialog::reject);
     h->addWidget(icon);
@@ -229,15 +229,15 @@ void ProductForm::setup_buttons(QVBoxLayout* layout)
     btn_annuler->setFixedSize(110, 40);
     btn_annuler->setCursor(Qt::PointingHandCursor);
     btn_annuler->setStyleSheet(
-        QStringLiteral("background: white; color: %1; border: 1px solid %2; border-radius: 4px; font-size: 13px;")
+        QStringLiteral("QWidget { background: white; color: %1; border: 1px solid %2; border-radius: 4px; font-size: 13px; }")
             .arg(c.value(QStringLiteral("text")), c.value(QStringLiteral("border"))));
     connect(btn_annuler, &QPushButton::clicked, this, &QDialog::reject);
     btn_submit = new QPushButton(QStringLiteral(" Ajouter"), bar);
     btn_submit->setIcon(theme::icone(QStringLiteral("fa5s.check"), QStringLiteral("white")));
     btn_submit->setFixedSize(140, 40);
     btn_submit->setCursor(Qt::PointingHandCursor);
-    btn_submit->setStyleSheet(QStringLiteral("background: %1; color: white; border: none; border-radius: 4px;"
-                                             " font-size: 13px; font-weight: 600;")
+    btn_submit->setStyleSheet(QStringLiteral("QWidget { background: %1; color: white; border: none; border-radius: 4px;"
+                                             " font-size: 13px; font-weight: 600; }")
                                   .arg(c.value(QStringLiteral("primary"))));
     connect(btn_submit, &QPushButton::clicked, this, &ProductForm::submit_form);
     h->addWidget(btn_annuler);

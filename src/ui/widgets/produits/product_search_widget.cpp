@@ -1,4 +1,5 @@
 #include "core/db/base.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
 #include "core/db/config.h"
@@ -258,9 +259,10 @@ void ProductSearchWidget::load_initial_suggestions()
     }
 }
 
-void ProductSearchWidget::update_completions(const QString& text)
+void ProductSearchWidget::update_completions(const QString& tape)
 {
-    if (text.trimmed().isEmpty()) {
+    const QString text = lire_texte(tape);
+    if (text.isEmpty()) {
         load_initial_suggestions();
         return;
     }
@@ -275,7 +277,7 @@ void ProductSearchWidget::on_text_changed(const QString& text)
 {
     emit text_changed(text);
     update_completions(text);
-    if (text.trimmed().isEmpty()) {
+    if (lire_texte(text).isEmpty()) {
         current_product_id.reset();
         set_default_icon();
         stock_label->clear();

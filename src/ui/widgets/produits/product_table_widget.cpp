@@ -3,6 +3,7 @@
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/utils/stock_texte.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/cellule_entiere.h"
 
@@ -262,7 +263,7 @@ void ProductTableWidget::setup_table_header()
     auto* l = new QHBoxLayout(table_header);
     l->setContentsMargins(16, 12, 16, 12);
     auto* titre = new QLabel(QStringLiteral("📦 Inventaire des Produits"), table_header);
-    titre->setStyleSheet(QStringLiteral("color: #1e293b; font-size: 16px; font-weight: 600;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { color: #1e293b; font-size: 16px; font-weight: 600; }"));
     auto* vide = new QFrame(table_header);
     auto* lv = new QHBoxLayout(vide);
     lv->setContentsMargins(0, 0, 0, 0);
@@ -310,7 +311,8 @@ void ProductTableWidget::setup_table()
 
     // In the counter's words and look, where the rows would be.
     m_aucun_produit = new QLabel(table->viewport());
-    m_aucun_produit->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 16px; padding: 50px;"));
+    m_aucun_produit->setTextFormat(Qt::PlainText);   // it names the term typed
+    m_aucun_produit->setStyleSheet(QStringLiteral("QWidget { color: #94a3b8; font-size: 16px; padding: 50px; }"));
     m_aucun_produit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_aucun_produit->setWordWrap(true);
     m_aucun_produit->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -325,11 +327,12 @@ void ProductTableWidget::setup_table_footer()
     auto* l = new QHBoxLayout(footer);
     l->setContentsMargins(16, 8, 16, 8);
     label_count = new QLabel(QStringLiteral("0 produits"), footer);
-    label_count->setStyleSheet(QStringLiteral("color: #64748b; font-size: 13px; font-weight: 500;"));
+    label_count->setTextFormat(Qt::PlainText);   // it names the term typed
+    label_count->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 13px; font-weight: 500; }"));
     label_total_value = new QLabel(QStringLiteral("Valeur totale: 0 FCFA"), footer);
-    label_total_value->setStyleSheet(QStringLiteral("color: #059669; font-size: 13px; font-weight: 600;"));
+    label_total_value->setStyleSheet(QStringLiteral("QWidget { color: #059669; font-size: 13px; font-weight: 600; }"));
     label_total_stock = new QLabel(QStringLiteral("Stock total: 0 unités"), footer);
-    label_total_stock->setStyleSheet(QStringLiteral("color: #3b82f6; font-size: 13px; font-weight: 500;"));
+    label_total_stock->setStyleSheet(QStringLiteral("QWidget { color: #3b82f6; font-size: 13px; font-weight: 500; }"));
     l->addWidget(label_count);
     l->addStretch();
     l->addWidget(label_total_stock);
@@ -389,7 +392,7 @@ void ProductTableWidget::charger(const QString& terme)
 
 void ProductTableWidget::appliquer_filtre(const QString& terme)
 {
-    const QString t = terme.trimmed();
+    const QString t = lire_texte(terme);
     // A keystroke needs the filtered count alone, not the sums of the rows;
     // one that would read most of the list is made apart, the rows shown
     // first.
@@ -421,7 +424,7 @@ void ProductTableWidget::afficher_message()
         m_aucun_produit->hide();
         return;
     }
-    m_aucun_produit->setText(QStringLiteral("Aucun produit pour '%1'").arg(m_terme));
+    m_aucun_produit->setText(QStringLiteral("Aucun produit pour '%1'").arg(isole(m_terme)));
     m_aucun_produit->setGeometry(table->viewport()->rect());
     m_aucun_produit->show();
 }
@@ -526,9 +529,8 @@ void ProductTableWidget::update_filter_count(const QString& search_term)
     }
     const qint64 trouves = get_visible_row_count();
     label_count->setText(QStringLiteral("%1/%2 produits (filtre: '%3')")
-                             .arg(trouves < 0 ? QStringLiteral("…") : QString::number(trouves))
-                             .arg(total)
-                             .arg(search_term));
+                             .arg(trouves < 0 ? QStringLiteral("…") : QString::number(trouves), QString::number(total),
+                                  isole(search_term)));
 }
 
 int ProductTableWidget::get_visible_row_count() const

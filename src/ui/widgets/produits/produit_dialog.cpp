@@ -212,16 +212,16 @@ QFrame* ProduitDialog::create_stat_card(const QString& title, const QString& val
     auto* ic = new QLabel(boite);
     ic->setPixmap(theme::icone(icon, color).pixmap(22, 22));
     ic->setAlignment(Qt::AlignCenter);
-    ic->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    ic->setStyleSheet(QStringLiteral("QWidget { border: none; background: transparent; }"));
     lb->addWidget(ic);
     l->addWidget(boite);
 
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
     auto* t = new QLabel(title, card);
-    t->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 500; border: none;").arg(c(TEXT_SECONDARY)));
+    t->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 11px; font-weight: 500; border: none; }").arg(c(TEXT_SECONDARY)));
     auto* v = new QLabel(value, card);
-    v->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700; border: none;").arg(color));
+    v->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 20px; font-weight: 700; border: none; }").arg(color));
     col->addWidget(t);
     col->addWidget(v);
     stat_labels.insert(title, v);
@@ -239,7 +239,7 @@ void ProduitDialog::setup_search_bar(QVBoxLayout* parent_layout)
     l->setContentsMargins(8, 8, 8, 8);
     auto* icone = new QLabel(frame);
     icone->setPixmap(theme::icone(QStringLiteral("fa5s.search"), c(TEXT_SECONDARY)).pixmap(18, 18));
-    icone->setStyleSheet(QStringLiteral("border: none;"));
+    icone->setStyleSheet(QStringLiteral("QWidget { border: none; }"));
     search_input = new QLineEdit(frame);
     search_input->setPlaceholderText(QStringLiteral("Rechercher un produit (nom, code-barre, catégorie...)"));
     search_input->setMinimumHeight(40);

@@ -3,6 +3,7 @@
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
 #include "core/signals/global_signals.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/inputs/search_input.h"
 #include "ui/widgets/produits/produit_dialog.h"
@@ -126,7 +127,7 @@ void ProduitWidget::_rechercher(const QString& text)
 {
     std::vector<Produit> trouves;
     try {
-        trouves = controller.rechercher(text);
+        trouves = controller.rechercher(lire_texte(text));
     } catch (const std::exception& e) {
         show_error(traduire_erreur_db(e, QStringLiteral("la recherche n'a pas abouti"),
                                       QStringLiteral("ProduitWidget._rechercher")));

@@ -1,6 +1,7 @@
 #include "ui/widgets/produits/selection_dialog.h"
 
 #include "core/db/models/formats.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/danger_button.h"
 #include "ui/widgets/buttons/primary_button.h"
@@ -60,7 +61,7 @@ void ProduitSelectionDialog::refresh()
 
 void ProduitSelectionDialog::rechercher(const QString& texte)
 {
-    remplir(controller->rechercher(texte));
+    remplir(controller->rechercher(lire_texte(texte)));
 }
 
 void ProduitSelectionDialog::remplir(const std::vector<Produit>& produits)

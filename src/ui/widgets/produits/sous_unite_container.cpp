@@ -25,7 +25,7 @@ void SousUniteContainerWidget::setup_ui()
     header_frame->setMinimumSize(205, 63);
     auto* header_layout = new QHBoxLayout(header_frame);
     auto* label_titre = new QLabel(QStringLiteral("Sous-unités"), header_frame);
-    label_titre->setStyleSheet(QStringLiteral("color: rgb(96, 56, 255); font-size: 13px; font-weight: bold;"));
+    label_titre->setStyleSheet(QStringLiteral("QWidget { color: rgb(96, 56, 255); font-size: 13px; font-weight: bold; }"));
     btn_ajouter = new QPushButton(QStringLiteral(" Ajouter"), header_frame);
     btn_ajouter->setMinimumSize(0, 38);
     btn_ajouter->setMaximumSize(230, 16777215);
@@ -43,7 +43,7 @@ void SousUniteContainerWidget::setup_ui()
     auto* scroll_area = new QScrollArea(this);
     scroll_area->setMinimumSize(600, 120);
     scroll_area->setWidgetResizable(true);
-    scroll_area->setStyleSheet(QStringLiteral("background-color: transparent;"));
+    scroll_area->setStyleSheet(QStringLiteral("QWidget { background-color: transparent; }"));
     container_widget = new QWidget;
     container_layout = new QVBoxLayout(container_widget);
     container_layout->setSpacing(5);

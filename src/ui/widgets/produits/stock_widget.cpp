@@ -1,7 +1,9 @@
 #include "ui/widgets/produits/stock_widget.h"
 
 #include "core/db/erreurs_db.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/buttons/primary_button.h"
+#include "ui/widgets/inputs/choix_coupe.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -45,6 +47,7 @@ void StockWidget::_setup_ui()
     auto* form = new QHBoxLayout;
     form->addWidget(new QLabel(QStringLiteral("Produit:"), this));
     produit_combo = new QComboBox(this);
+    inputs::couper_le_choix(*produit_combo);
     produit_combo->setMinimumWidth(200);
     _charger_produits();
     form->addWidget(produit_combo);
@@ -91,7 +94,7 @@ void StockWidget::_charger_produits()
     try {
         for (const Produit& p : produit_controller.get_actifs()) {
             const QString code = produit_controller::ProduitController::code_de(p);
-            produit_combo->addItem(code + QStringLiteral(" - ") + p.nom, code);
+            produit_combo->addItem(code + QStringLiteral(" - ") + isole(p.nom), code);
             produit_combo->setItemData(produit_combo->count() - 1, p.id, ROLE_ID);
         }
         produit_combo->setPlaceholderText(QString());
@@ -137,7 +140,7 @@ void StockWidget::_valider_mouvement()
     if (!inputs::champs_lisibles(this, {quantite_spin}))
         return;
     const int quantite = int(quantite_spin->value());
-    QString motif = motif_edit->text();
+    QString motif = lire_texte(motif_edit->text());
     if (motif.isEmpty())
         motif = type == kEntree ? QStringLiteral("Achat") : QStringLiteral("Vente");
     if (quantite <= 0) {

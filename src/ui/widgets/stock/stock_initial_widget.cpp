@@ -4,6 +4,7 @@
 #include "ui/theme/icone.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/choix_coupe.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
 #include <QDoubleSpinBox>
@@ -31,7 +32,7 @@ void StockInitialWidget::setup_ui()
     layout->setSpacing(5);
 
     auto* titre = new QLabel(QStringLiteral("📦 Stock Initial"), this);
-    titre->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: #1e293b;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; font-weight: 600; color: #1e293b; }"));
     layout->addWidget(titre);
 
     lignes_container = new QVBoxLayout;
@@ -56,9 +57,9 @@ void StockInitialWidget::setup_ui()
     auto* bl = new QHBoxLayout(barre);
     bl->setContentsMargins(10, 5, 10, 5);
     auto* libelle = new QLabel(QStringLiteral("Valeur totale:"), barre);
-    libelle->setStyleSheet(QStringLiteral("color: #059669; font-weight: 600; font-size: 12px;"));
+    libelle->setStyleSheet(QStringLiteral("QWidget { color: #059669; font-weight: 600; font-size: 12px; }"));
     total_value = new QLabel(QStringLiteral("0 FCFA"), barre);
-    total_value->setStyleSheet(QStringLiteral("color: #059669; font-weight: 700; font-size: 14px;"));
+    total_value->setStyleSheet(QStringLiteral("QWidget { color: #059669; font-weight: 700; font-size: 14px; }"));
     bl->addWidget(libelle);
     bl->addWidget(total_value);
     bl->addStretch();
@@ -95,6 +96,7 @@ void StockInitialWidget::ajouter_ligne()
     Ligne l;
     l.widget = row;
     l.combo = new QComboBox(row);
+    inputs::couper_le_choix(*l.combo);
     l.combo->setMinimumWidth(120);
     l.combo->setFixedHeight(36);
     for (int i = 0; i < int(unites_disponibles.size()); ++i)
@@ -125,7 +127,7 @@ void StockInitialWidget::ajouter_ligne()
     l.total->setMinimumWidth(90);
     l.total->setFixedHeight(36);
     l.total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l.total->setStyleSheet(QStringLiteral("color: #059669; font-weight: 600; font-size: 12px;"));
+    l.total->setStyleSheet(QStringLiteral("QWidget { color: #059669; font-weight: 600; font-size: 12px; }"));
     h->addWidget(l.total);
 
     if (!lignes.isEmpty()) {
@@ -134,7 +136,7 @@ void StockInitialWidget::ajouter_ligne()
         del->setFixedSize(28, 36);
         del->setIcon(theme::icone(QStringLiteral("fa5s.times"), QStringLiteral("#ef4444")));
         del->setCursor(Qt::PointingHandCursor);
-        del->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        del->setStyleSheet(QStringLiteral("QWidget { background: transparent; border: none; }"));
         connect(del, &QPushButton::clicked, this, [this, row] { supprimer_ligne(row); });
         h->addWidget(del);
     } else {

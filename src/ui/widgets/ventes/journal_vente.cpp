@@ -1,4 +1,5 @@
 #include "ui/widgets/ventes/journal_vente.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 
 #include "ui/widgets/glisseur_fenetre.h"
@@ -114,9 +115,9 @@ void JournalVenteDialog::setup_header(QVBoxLayout* layout)
     auto* logo = new QLabel;
     logo->setPixmap(icone(QStringLiteral("fa5s.receipt"), QStringLiteral("white")).pixmap(32, 32));
     auto* title = new QLabel(QStringLiteral("Journal des Ventes"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 600;"));
+    title->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 20px; font-weight: 600; }"));
     auto* subtitle = new QLabel(QStringLiteral("PelvorPOS"));
-    subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 12px; margin-left: 8px;"));
+    subtitle->setStyleSheet(QStringLiteral("QWidget { color: rgba(255,255,255,0.7); font-size: 12px; margin-left: 8px; }"));
     for (QLabel* l : {logo, title, subtitle}) {
         glisseur->ajouter(l);
         header_layout->addWidget(l);
@@ -318,7 +319,7 @@ void JournalVenteDialog::recharger(const std::function<void()>& apres)
 
 void JournalVenteDialog::filter_ventes()
 {
-    const QString recherche = search_input->text().trimmed().toLower();
+    const QString recherche = lire_texte(search_input->text()).toLower();
     const QString statut = status_filter->currentData().toString();
     const QString debut = date_from->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString fin = date_to->date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -7,6 +7,7 @@
 #include "core/services/vente_service.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
+#include "ui/widgets/inputs/choix_coupe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,7 +92,7 @@ void JournalVenteWidget::setup_ui()
 
     const QString champ = QStringLiteral("border: 1px solid #e5e7eb; border-radius: 4px; padding: 5px; font-size: 11px;");
     date_filter_check = new QCheckBox(QStringLiteral("Filtrer par date"));
-    date_filter_check->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    date_filter_check->setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
     const auto date = [&](const QDate& d) {
         auto* e = new QDateEdit(d);
         e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -104,6 +105,7 @@ void JournalVenteWidget::setup_ui()
     date_debut = date(QDate::currentDate().addDays(-30));
     date_fin = date(QDate::currentDate());
     client_combo = new QComboBox;
+    inputs::couper_le_choix(*client_combo);
     client_combo->setMinimumSize(150, 32);
     client_combo->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(champ));
     type_combo = new QComboBox;
@@ -186,7 +188,7 @@ void JournalVenteWidget::setup_pagination(QLayout* parent_layout)
     l->setContentsMargins(10, 5, 10, 5);
 
     page_info = new QLabel(QStringLiteral("Affichage de 0 à 0 sur 0 résultats"));
-    page_info->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
+    page_info->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 11px; }"));
     const auto bouton = [](const QString& texte, const QString& style) {
         auto* b = new QPushButton(texte);
         b->setFixedSize(28, 28);

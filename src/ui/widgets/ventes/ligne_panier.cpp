@@ -63,7 +63,7 @@ void LignePanierWidget::setup_ui()
     // A long name gives way to the figures instead of widening the cart:
     // cut with "…", whole in its tooltip.
     auto* nom_label = new EtiquetteElidee(nom, this);
-    nom_label->setStyleSheet(QStringLiteral("font-weight: 500; font-size: 12px; color: #1e293b;"));
+    nom_label->setStyleSheet(QStringLiteral("QWidget { font-weight: 500; font-size: 12px; color: #1e293b; }"));
     layout->addWidget(nom_label, 2);
 
     auto* badge = new QLabel(unite, this);
@@ -74,7 +74,7 @@ void LignePanierWidget::setup_ui()
     layout->addWidget(badge);
 
     auto* prix_label = new QLabel(vente_vendeur::texte_montant(prix), this);
-    prix_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px; font-weight: 500;"));
+    prix_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 11px; font-weight: 500; }"));
     prix_label->setMinimumWidth(60);
     layout->addWidget(prix_label);
 
@@ -87,7 +87,7 @@ void LignePanierWidget::setup_ui()
     qte_label = new QLabel(texte_qte(quantite), boite);
     qte_label->setAlignment(Qt::AlignCenter);
     qte_label->setMinimumWidth(30);
-    qte_label->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 12px;"));
+    qte_label->setStyleSheet(QStringLiteral("QWidget { font-weight: 600; font-size: 12px; }"));
     btn_plus = _create_qte_btn(QStringLiteral("+"), QStringLiteral("#10b981"));
     boite_layout->addWidget(btn_moins);
     boite_layout->addWidget(qte_label);
@@ -96,7 +96,7 @@ void LignePanierWidget::setup_ui()
 
     total_label = new QLabel(vente_vendeur::texte_montant(total), this);
     total_label->setStyleSheet(
-        QStringLiteral("font-weight: 700; color: %1; font-size: 12px;").arg(c(theme::PELVOR_BLUE)));
+        QStringLiteral("QWidget { font-weight: 700; color: %1; font-size: 12px; }").arg(c(theme::PELVOR_BLUE)));
     total_label->setMinimumWidth(65);
     total_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(total_label);

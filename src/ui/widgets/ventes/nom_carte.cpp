@@ -1,5 +1,7 @@
 #include "ui/widgets/ventes/nom_carte.h"
 
+#include "ui/widgets/texte_en_bulle.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -218,9 +220,11 @@ void NomCarte::paintEvent(QPaintEvent*)
     }
     const bool coupe = m_coupe;
     // Cut to the lines its place holds: the whole name in its tooltip.
-    const QString bulle = coupe ? m_texte : QString();
-    if (toolTip() != bulle)
-        setToolTip(bulle);
+    const QString bulle_de = coupe ? m_texte : QString();
+    if (bulle_de != m_bulle_de) {
+        m_bulle_de = bulle_de;
+        setToolTip(texte_en_bulle(bulle_de));
+    }
     QStyleOption opt;
     opt.initFrom(this);
     QPainter painter(this);

@@ -10,6 +10,7 @@
 // its height at the card's width one, its paint one), again each time the
 // grid's layout asks. Here each width is broken into lines once per name and
 // remembered, and the paint draws the lines already broken for its room.
+#include "ui/widgets/texte_en_bulle.h"
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,7 @@ private:
     mutable QSize m_peinte_pour;
     mutable int m_lignes_tenues = 0;   // of those, the lines the rectangle holds
     mutable bool m_coupe = false;      // the name goes on past them
+    QString m_bulle_de;                // the text the tooltip was last written for
     // The last line held, cut with "…" to the rectangle's width.
     QString fin_coupee() const;
 };

@@ -115,12 +115,12 @@ void PanierPanel::setup_ui()
     icone->setPixmap(theme::icone(QStringLiteral("fa5s.shopping-cart"), c(theme::PELVOR_BLUE)).pixmap(20, 20));
     gauche->addWidget(icone);
     auto* titre = new QLabel(QStringLiteral("PANIER"), entete);
-    titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1e293b;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: #1e293b; }"));
     gauche->addWidget(titre);
     cart_count = new QLabel(QStringLiteral("0"), entete);
     cart_count->setAlignment(Qt::AlignCenter);
-    cart_count->setStyleSheet(QStringLiteral("background: %1; color: white; font-size: 11px; font-weight: bold;"
-                                             " border-radius: 2px; padding: 1px 6px;")
+    cart_count->setStyleSheet(QStringLiteral("QWidget { background: %1; color: white; font-size: 11px; font-weight: bold;"
+                                             " border-radius: 2px; padding: 1px 6px; }")
                                   .arg(c(theme::PELVOR_ORANGE)));
     gauche->addWidget(cart_count);
     gauche->addStretch();
@@ -133,17 +133,17 @@ void PanierPanel::setup_ui()
     auto* bande_layout = new QHBoxLayout(bande);
     bande_layout->setContentsMargins(10, 4, 10, 4);
     auto* legende = new QLabel(QStringLiteral("TOTAL"), bande);
-    legende->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: white;"));
+    legende->setStyleSheet(QStringLiteral("QWidget { font-size: 12px; font-weight: 600; color: white; }"));
     bande_layout->addWidget(legende);
     total_label = new QLabel(QStringLiteral("0 FCFA"), bande);
-    total_label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: white;"));
+    total_label->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: bold; color: white; }"));
     bande_layout->addWidget(total_label);
     entete_layout->addWidget(bande);
     layout->addWidget(entete);
 
     // Customer of the sale.
     auto* ligne_client = new QFrame(this);
-    ligne_client->setStyleSheet(QStringLiteral("padding: 8px 12px; border-bottom: 1px solid %1;")
+    ligne_client->setStyleSheet(QStringLiteral("QWidget { padding: 8px 12px; border-bottom: 1px solid %1; }")
                                     .arg(c(theme::BORDER_LIGHT)));
     auto* client_layout = new QHBoxLayout(ligne_client);
     client_layout->setSpacing(8);
@@ -154,8 +154,8 @@ void PanierPanel::setup_ui()
     // open list goes past the counter.
     combo_client = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, ligne_client);
     combo_client->setMinimumHeight(36);
-    combo_client->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 6px 8px;"
-                                               " font-size: 12px;")
+    combo_client->setStyleSheet(QStringLiteral("QWidget { border: 1px solid %1; border-radius: 6px; padding: 6px 8px;"
+                                               " font-size: 12px; }")
                                     .arg(c(theme::BORDER_LIGHT)));
     // Opened by a click without taking the keyboard: the letters of a scan
     // would pick the customer whose name they begin.
@@ -184,7 +184,7 @@ void PanierPanel::setup_ui()
                                              "QScrollBar::handle:vertical { background: %3; border-radius: 2px; }")
                                   .arg(c(theme::BG_PRIMARY), c(theme::BORDER_LIGHT), c(theme::PELVOR_ORANGE)));
     cart_container = new QWidget(defilement);
-    cart_container->setStyleSheet(QStringLiteral("background: %1;").arg(c(theme::BG_PRIMARY)));
+    cart_container->setStyleSheet(QStringLiteral("QWidget { background: %1; }").arg(c(theme::BG_PRIMARY)));
     cart_layout = new QVBoxLayout(cart_container);
     cart_layout->setContentsMargins(4, 4, 4, 4);
     cart_layout->setSpacing(4);
@@ -199,7 +199,7 @@ void PanierPanel::setup_ui()
 
     // Actions.
     auto* actions = new QFrame(this);
-    actions->setStyleSheet(QStringLiteral("background: %1; border-top: 1px solid %2; padding: 8px;")
+    actions->setStyleSheet(QStringLiteral("QWidget { background: %1; border-top: 1px solid %2; padding: 8px; }")
                                .arg(c(theme::SURFACE_WHITE), c(theme::BORDER_LIGHT)));
     auto* actions_layout = new QHBoxLayout(actions);
     actions_layout->setSpacing(8);
@@ -249,10 +249,10 @@ QWidget* PanierPanel::_create_empty_widget()
     icone->setAlignment(Qt::AlignCenter);
     auto* titre = new QLabel(QStringLiteral("Panier vide"), w);
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 14px; font-weight: 500;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { color: #94a3b8; font-size: 14px; font-weight: 500; }"));
     auto* aide = new QLabel(QStringLiteral("Cliquez sur un produit pour ajouter"), w);
     aide->setAlignment(Qt::AlignCenter);
-    aide->setStyleSheet(QStringLiteral("color: #cbd5e1; font-size: 11px;"));
+    aide->setStyleSheet(QStringLiteral("QWidget { color: #cbd5e1; font-size: 11px; }"));
     l->addWidget(icone);
     l->addWidget(titre);
     l->addWidget(aide);
@@ -419,7 +419,8 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
         const auto facteur = get_facteur_unite(produit.produit_id, produit.unite);
         if (!facteur) {
             boite::warning(this, QStringLiteral("Unité inconnue"),
-                                 QStringLiteral("L'unité « %1 » n'existe pas pour %2.").arg(produit.unite, produit.nom));
+                           {QStringLiteral("L'unité « %1 » n'existe pas pour %2."), boite::Nom{produit.unite},
+                            boite::Nom{produit.nom}});
             return;
         }
         m_stock_connu.insert(produit.produit_id, produit.stock_base);
@@ -516,7 +517,7 @@ void PanierPanel::on_paiement_valide(const PaiementVendeur& paiement)
                 const QString refus = m_refus_controleur;
                 controller.reinitialiser_vente();
                 boite::critical(this, QStringLiteral("Erreur"),
-                                      QStringLiteral("❌ %1 : %2").arg(a.nom, refus));
+                                {QStringLiteral("❌ %1 : %2"), boite::Nom{a.nom}, refus});
                 return;
             }
         }

@@ -7,6 +7,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/produits/categories.h"
+#include "ui/widgets/texte_en_bulle.h"
 #include "ui/widgets/ventes/nom_carte.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ constexpr int DUREE_PULSE_MS = 150;
 
 QPixmap pixmap_icone(const QString& nom, const QString& couleur, int taille)
 {
-    const QString cle = QStringLiteral("vente_vendeur|%1|%2|%3").arg(nom, couleur).arg(taille);
+    const QString cle = QStringLiteral("vente_vendeur|%1|%2|%3").arg(nom, couleur, QString::number(taille));
     QPixmap p;
     if (!QPixmapCache::find(cle, &p)) {
         p = theme::icone(nom, couleur).pixmap(taille, taille);
@@ -149,9 +150,11 @@ private:
         // stock, in the tooltip's own look (the line's style sheet, which
         // names no widget, would make it transparent).
         QWidget* carte = parentWidget();
-        const QString bulle = dessin == m_entier ? QString() : m_entier;
-        if (carte && carte->toolTip() != bulle)
-            carte->setToolTip(bulle);
+        const QString bulle_de = dessin == m_entier ? QString() : m_entier;
+        if (carte && bulle_de != m_bulle_de) {
+            m_bulle_de = bulle_de;
+            carte->setToolTip(texte_en_bulle(bulle_de));
+        }
     }
 
     // A line's width: the box as measured once, the figures after it as the
@@ -206,6 +209,7 @@ private:
 
     QString m_entier;
     mutable int m_hauteur = -1;
+    QString m_bulle_de;   // the stock the card's tooltip was last written for
     mutable qreal m_largeur_boite = -1;
     mutable Mesure m_entier_mesure;
     mutable Mesure m_dessin_mesure;
@@ -295,18 +299,19 @@ void ProduitCard::setup_ui()
     // The screen sets one background for everything: the labels keep the card's.
     m_icone = new QLabel(this);
     m_icone->setAlignment(Qt::AlignCenter);
-    m_icone->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    m_icone->setStyleSheet(QStringLiteral("QWidget { background: transparent; border: none; }"));
     m_nom = new NomCarte(this);
     m_nom->setStyleSheet(QStringLiteral(
-        "font-weight: 600; font-size: 13px; color: #1e293b; background: transparent; border: none;"));
+        "QWidget { font-weight: 600; font-size: 13px; color: #1e293b; background: transparent; border: none; }"));
     m_prix = new TextePrix(this);
     m_prix->setAlignment(Qt::AlignCenter);
-    m_prix->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; color: %1; background: transparent;"
-                                         " border: none;")
+    m_prix->setStyleSheet(QStringLiteral("QWidget { font-weight: bold; font-size: 14px; color: %1; background: transparent;"
+                                         " border: none; }")
                               .arg(QLatin1String(theme::PELVOR_ORANGE)));
     m_stock = new TexteStock(this);
     m_stock->setAlignment(Qt::AlignCenter);
-    m_stock->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 500; background: transparent; border: none;"));
+    m_stock->setTextFormat(Qt::PlainText);   // the stored units' names
+    m_stock->setStyleSheet(QStringLiteral("QWidget { font-size: 10px; font-weight: 500; background: transparent; border: none; }"));
     layout->addWidget(m_icone);
     layout->addWidget(m_nom);
     layout->addWidget(m_prix);

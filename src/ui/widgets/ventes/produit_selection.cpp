@@ -5,6 +5,7 @@
 #include "core/services/logger_service.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
+#include "ui/widgets/inputs/choix_coupe.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
 #include <QComboBox>
@@ -166,6 +167,7 @@ void ProduitSelectionWidget::setup_info_frame(QVBoxLayout* parent_layout)
     // that is never read would mislead.
     prix_input->setReadOnly(true);
     unite_combo = new QComboBox;
+    inputs::couper_le_choix(*unite_combo);
     unite_combo->setMaximumWidth(360);
     unite_combo->setStyleSheet(QStringLiteral(
         "QComboBox { border: 2px solid rgb(221, 221, 221); border-radius: 5px; padding: 8px; background: #ecf0f1; "
@@ -277,8 +279,7 @@ void ProduitSelectionWidget::afficher_produit_selectionne(const Produit& produit
         // zero price: such a stored sub-unit is not offered.
         if (!(su.facteur > 0)) {
             get_logger(kLogger)->warn(to_log(QStringLiteral("Sous-unité « %1 » de « %2 » ignorée : facteur %3")
-                                                 .arg(su.nom, produit.nom)
-                                                 .arg(su.facteur)));
+                                                 .arg(su.nom, produit.nom, QString::number(su.facteur))));
             continue;
         }
         unite_combo->addItem(su.nom);
@@ -360,14 +361,16 @@ void ProduitSelectionWidget::ajouter_au_facture()
     const EntreeUnite e = current_unites_data.value(unite, EntreeUnite{0.0, 0.0, 1.0});
     if (current_product->gestion_stock && qte > e.stock) {
         boite::warning(this, QStringLiteral("Stock insuffisant"),
-                             QStringLiteral("Stock disponible: %1 %2\nQuantité demandée: %3 %2").arg(un(e.stock), unite).arg(qte));
+                       {QStringLiteral("Stock disponible: %1 %2\nQuantité demandée: %3 %2"), un(e.stock), boite::Nom{unite},
+                        QString::number(qte)});
         return;
     }
     const Produit p = *current_product;
     emit quantite_changee(p.id, p.nom, p.chemin_image.isNull() ? QStringLiteral("") : p.chemin_image, qte, unite, e.prix);
     _reset_ui();
     boite::information(this, QStringLiteral("Succès"),
-                             QStringLiteral("%1 %2 de %3 ajouté au panier").arg(qte).arg(unite, p.nom));
+                       {QStringLiteral("%1 %2 de %3 ajouté au panier"), QString::number(qte), boite::Nom{unite},
+                        boite::Nom{p.nom}});
 }
 
 void ProduitSelectionWidget::annuler_selection()

@@ -5,6 +5,7 @@
 #include "ui/widgets/buttons/bouton_au_tab.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/choix_coupe.h"
 #include "ui/widgets/inputs/molette.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
@@ -27,11 +28,11 @@ QString c(const char* couleur)
 QFrame* bloc(QWidget* parent, const QString& legende, QWidget* contenu)
 {
     auto* f = new QFrame(parent);
-    f->setStyleSheet(QStringLiteral("background: #f1f5f9; border-radius: 8px;"));
+    f->setStyleSheet(QStringLiteral("QWidget { background: #f1f5f9; border-radius: 8px; }"));
     auto* l = new QVBoxLayout(f);
     l->setContentsMargins(8, 6, 8, 6);
     auto* titre = new QLabel(legende, f);
-    titre->setStyleSheet(QStringLiteral("color: #64748b; font-size: 10px;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 10px; }"));
     l->addWidget(titre);
     contenu->setParent(f);
     l->addWidget(contenu);
@@ -55,7 +56,7 @@ void ProduitSelectorWidget::setup_ui()
     // leave, whole in its tooltip, and never widens or heightens the cart.
     selected_product_label = new EtiquetteElidee(QStringLiteral("-"));
     selected_product_label->setStyleSheet(
-        QStringLiteral("font-weight: 600; color: %1; font-size: 12px;").arg(c(theme::PELVOR_BLUE)));
+        QStringLiteral("QWidget { font-weight: 600; color: %1; font-size: 12px; }").arg(c(theme::PELVOR_BLUE)));
     // The name takes what the other blocks leave: they keep their own size.
     layout->addWidget(bloc(this, QStringLiteral("Produit sélectionné"), selected_product_label), 1);
 
@@ -65,7 +66,7 @@ void ProduitSelectorWidget::setup_ui()
     qte_input->setRange(0.001, 1000);
     qte_input->setValue(1);
     // The program's field padding is meant for forms: too wide for this strip.
-    qte_input->setStyleSheet(QStringLiteral("border: none; font-size: 12px; font-weight: 500; padding: 2px 4px;"));
+    qte_input->setStyleSheet(QStringLiteral("QWidget { border: none; font-size: 12px; font-weight: 500; padding: 2px 4px; }"));
     qte_input->setMaximumWidth(64);   // four digits and the arrows; the rest goes to the name
     // A press in the text reaches the box's line edit; one on the box
     // itself is on its arrows.
@@ -77,15 +78,16 @@ void ProduitSelectorWidget::setup_ui()
 
     price_display = new QLabel(QStringLiteral("0 FCFA"));
     price_display->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(c(theme::PELVOR_ORANGE)));
+        QStringLiteral("QWidget { color: %1; font-size: 12px; font-weight: bold; }").arg(c(theme::PELVOR_ORANGE)));
     layout->addWidget(bloc(this, QStringLiteral("Prix unitaire"), price_display), 0);
 
     unite_combo = new QComboBox;
+    inputs::couper_le_choix(*unite_combo);
     unite_combo->setEnabled(false);
     // Empty at first: sized on a usual unit name rather than on its content.
     unite_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     unite_combo->setMinimumContentsLength(6);
-    unite_combo->setStyleSheet(QStringLiteral("border: none; font-size: 12px; padding: 2px 22px 2px 4px;"));
+    unite_combo->setStyleSheet(QStringLiteral("QWidget { border: none; font-size: 12px; padding: 2px 22px 2px 4px; }"));
     unite_combo->setMaximumWidth(96);
     // Opened by a click without taking the keyboard: a scan typed after a
     // unit is chosen (or the list closed unchosen) never picks another unit.

@@ -8,6 +8,7 @@
 #include "core/db/session.h"
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 
@@ -176,7 +177,7 @@ void ProduitsPanel::setup_ui()
     layout->setSpacing(0);
 
     auto* barre = new QFrame(this);
-    barre->setStyleSheet(QStringLiteral("padding: 8px; border-bottom: 1px solid %1;").arg(c(theme::BORDER_LIGHT)));
+    barre->setStyleSheet(QStringLiteral("QWidget { padding: 8px; border-bottom: 1px solid %1; }").arg(c(theme::BORDER_LIGHT)));
     auto* barre_layout = new QHBoxLayout(barre);
     auto* loupe = new QLabel(barre);
     loupe->setPixmap(theme::icone(QStringLiteral("fa5s.search"), c(theme::TEXT_SECONDARY)).pixmap(16, 16));
@@ -196,7 +197,7 @@ void ProduitsPanel::setup_ui()
     clear_btn->setIcon(theme::icone(QStringLiteral("fa5s.times-circle"), c(theme::TEXT_SECONDARY)));
     clear_btn->setFixedSize(28, 28);
     clear_btn->setCursor(Qt::PointingHandCursor);
-    clear_btn->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    clear_btn->setStyleSheet(QStringLiteral("QWidget { border: none; background: transparent; }"));
     clear_btn->setToolTip(QStringLiteral("Effacer la recherche"));
     // Pressed by the mouse only: the keyboard stays in the search.
     clear_btn->setFocusPolicy(Qt::NoFocus);
@@ -219,7 +220,7 @@ void ProduitsPanel::setup_ui()
                                 .arg(c(theme::BG_PRIMARY), c(theme::BORDER_LIGHT), c(theme::PELVOR_ORANGE))
                                 .arg(LARGEUR_BARRE));
     produits_container = new QWidget(m_scroll);
-    produits_container->setStyleSheet(QStringLiteral("background: %1;").arg(c(theme::BG_PRIMARY)));
+    produits_container->setStyleSheet(QStringLiteral("QWidget { background: %1; }").arg(c(theme::BG_PRIMARY)));
     produits_grid = new QGridLayout(produits_container);
     produits_grid->setContentsMargins(MARGE_GRILLE, MARGE_GRILLE, MARGE_GRILLE, MARGE_GRILLE);
     produits_grid->setHorizontalSpacing(ECART_CARTES);
@@ -232,12 +233,13 @@ void ProduitsPanel::setup_ui()
     layout->addWidget(m_scroll, 1);
 
     m_aucun_produit = new QLabel(QStringLiteral("Aucun produit disponible"), produits_container);
-    m_aucun_produit->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 16px; padding: 50px;"));
+    m_aucun_produit->setStyleSheet(QStringLiteral("QWidget { color: #94a3b8; font-size: 16px; padding: 50px; }"));
     m_aucun_produit->setAlignment(Qt::AlignCenter);
     // Centred across a row of cards; a long search (a scanned code) wraps
     // instead of widening the grid.
     m_aucun_produit->setMinimumWidth(COLONNES * ProduitCard::LARGEUR_MAX + (COLONNES - 1) * ECART_CARTES);
     m_aucun_produit->setWordWrap(true);
+    m_aucun_produit->setTextFormat(Qt::PlainText);   // it names the term typed
     m_aucun_produit->hide();
 }
 
@@ -263,8 +265,9 @@ void ProduitsPanel::planifier_rechargement()
     m_rechargement.start();
 }
 
-bool ProduitsPanel::lire_debut(const QString& texte)
+bool ProduitsPanel::lire_debut(const QString& tape)
 {
+    const QString texte = lire_texte(tape);
     std::vector<ProduitGrille> debut;
     try {
         debut = session_scope([&](Session& s) { return lire_catalogue(s, texte, std::nullopt, TAILLE_PAGE); },
@@ -346,7 +349,7 @@ void ProduitsPanel::afficher_message()
     if (m_boutique_vide)
         message = QStringLiteral("Aucun produit disponible");
     else if (m_catalogue.empty())
-        message = QStringLiteral("Aucun produit pour '%1'").arg(m_texte.trimmed());
+        message = QStringLiteral("Aucun produit pour '%1'").arg(isole(m_texte));
     if (message.isEmpty()) {
         produits_grid->removeWidget(m_aucun_produit);
         m_aucun_produit->hide();
@@ -456,7 +459,7 @@ void ProduitsPanel::on_stock_modifie(qint64 produit_id, qint64 nouveau_stock)
         // Not read yet: it will be read with its stock when scrolled to. Once
         // every product is read, one unknown means the catalogue changed
         // elsewhere.
-        if (m_tout_lu && m_texte.trimmed().isEmpty())
+        if (m_tout_lu && m_texte.isEmpty())
             planifier_rechargement();
         return;
     }

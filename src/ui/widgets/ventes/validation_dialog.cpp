@@ -63,8 +63,8 @@ void ValidationDialog::setup_ui()
 
     auto* titre = new QLabel(QStringLiteral("💳 PAIEMENT"), this);
     titre->setAlignment(Qt::AlignCenter);
-    titre->setStyleSheet(QStringLiteral("color: #1E5AA8; font-size: 24px; font-weight: bold; background: white;"
-                                        " border-radius: 10px; padding: 8px;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { color: #1E5AA8; font-size: 24px; font-weight: bold; background: white;"
+                                        " border-radius: 10px; padding: 8px; }"));
     layout->addWidget(titre);
 
     // Each block's rule names its own frame: a label is a frame too, and
@@ -77,11 +77,11 @@ void ValidationDialog::setup_ui()
     auto* total_layout = new QHBoxLayout(total_frame);
     auto* total_label = new QLabel(QStringLiteral("💰 TOTAL À PAYER:"), total_frame);
     // Transparent: white on the default label face is unreadable.
-    total_label->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold; background: transparent;"));
+    total_label->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 16px; font-weight: bold; background: transparent; }"));
     total_layout->addWidget(total_label);
     total_value = new QLabel(groupe_blancs(total_a_payer) + QStringLiteral(" F"), total_frame);
     total_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    total_value->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: bold; background: transparent;"));
+    total_value->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 28px; font-weight: bold; background: transparent; }"));
     total_layout->addWidget(total_value);
     layout->addWidget(total_frame);
 
@@ -91,7 +91,7 @@ void ValidationDialog::setup_ui()
         "QFrame#mode_frame { background: white; border: 1px solid #e2e8f0; border-radius: 10px; padding: 8px; }"));
     auto* mode_layout = new QHBoxLayout(mode_frame);
     auto* mode_label = new QLabel(QStringLiteral("📌 Mode de paiement:"), mode_frame);
-    mode_label->setStyleSheet(QStringLiteral("color: #163E73; font-size: 14px; font-weight: 600;"));
+    mode_label->setStyleSheet(QStringLiteral("QWidget { color: #163E73; font-size: 14px; font-weight: 600; }"));
     mode_layout->addWidget(mode_label);
     mode_combo = new QComboBox(mode_frame);
     // The labels in the shop's order, each with its code as item data.
@@ -110,7 +110,7 @@ void ValidationDialog::setup_ui()
 
     info_label = new QLabel(QString(), this);
     info_label->setAlignment(Qt::AlignCenter);
-    info_label->setStyleSheet(QStringLiteral("color: #10b981; font-size: 11px; font-style: italic; padding: 2px;"));
+    info_label->setStyleSheet(QStringLiteral("QWidget { color: #10b981; font-size: 11px; font-style: italic; padding: 2px; }"));
     layout->addWidget(info_label);
 
     paye_frame = new QFrame(this);
@@ -119,7 +119,7 @@ void ValidationDialog::setup_ui()
         "QFrame#paye_frame { background: white; border: 1px solid #e2e8f0; border-radius: 10px; padding: 5px; }"));
     auto* paye_layout = new QHBoxLayout(paye_frame);
     auto* paye_label = new QLabel(QStringLiteral("💵 Montant payé:"), paye_frame);
-    paye_label->setStyleSheet(QStringLiteral("color: #163E73; font-size: 14px; font-weight: 600;"));
+    paye_label->setStyleSheet(QStringLiteral("QWidget { color: #163E73; font-size: 14px; font-weight: 600; }"));
     paye_layout->addWidget(paye_label);
     paye_input = new QLineEdit(paye_frame);
     paye_input->setPlaceholderText(QStringLiteral("0"));
@@ -135,7 +135,7 @@ void ValidationDialog::setup_ui()
     connect(paye_input, &QLineEdit::textChanged, this, &ValidationDialog::calculer_monnaie);
     paye_layout->addWidget(paye_input, 1);
     auto* paye_unite = new QLabel(QStringLiteral("FCFA"), paye_frame);
-    paye_unite->setStyleSheet(QStringLiteral("color: #64748b; font-size: 14px; font-weight: bold;"));
+    paye_unite->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 14px; font-weight: bold; }"));
     paye_layout->addWidget(paye_unite);
     layout->addWidget(paye_frame);
 
@@ -145,7 +145,7 @@ void ValidationDialog::setup_ui()
         "QFrame#acompte_frame { background: rgba(240, 122, 31, 21); border: 2px solid #F07A1F; border-radius: 10px; padding: 5px; }"));
     auto* acompte_layout = new QHBoxLayout(acompte_frame);
     auto* acompte_label = new QLabel(QStringLiteral("💰 Acompte aujourd'hui:"), acompte_frame);
-    acompte_label->setStyleSheet(QStringLiteral("color: #F07A1F; font-size: 14px; font-weight: 600;"));
+    acompte_label->setStyleSheet(QStringLiteral("QWidget { color: #F07A1F; font-size: 14px; font-weight: 600; }"));
     // On two lines when needed: the deposit of a large total must stay readable.
     acompte_label->setWordWrap(true);
     acompte_layout->addWidget(acompte_label);
@@ -162,10 +162,10 @@ void ValidationDialog::setup_ui()
     connect(acompte_input, &inputs::SpinNombre::saisie_changee, this, &ValidationDialog::on_acompte_change);
     acompte_layout->addWidget(acompte_input, 1);
     auto* reste_label = new QLabel(QStringLiteral("Reste:"), acompte_frame);
-    reste_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 12px; font-weight: bold;"));
+    reste_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 12px; font-weight: bold; }"));
     acompte_layout->addWidget(reste_label);
     reste_value = new QLabel(grouped_comma(total_a_payer) + QStringLiteral(" FCFA"), acompte_frame);
-    reste_value->setStyleSheet(QStringLiteral("color: #1E5AA8; font-size: 16px; font-weight: bold;"));
+    reste_value->setStyleSheet(QStringLiteral("QWidget { color: #1E5AA8; font-size: 16px; font-weight: bold; }"));
     acompte_layout->addWidget(reste_value);
     layout->addWidget(acompte_frame);
     acompte_frame->hide();
@@ -176,11 +176,11 @@ void ValidationDialog::setup_ui()
         "QFrame#monnaie_frame { background: #f0fdf4; border: 1px solid #86efac; border-radius: 8px; padding: 8px; }"));
     auto* monnaie_layout = new QHBoxLayout(monnaie_frame);
     auto* monnaie_label = new QLabel(QStringLiteral("🔄 Monnaie à rendre:"), monnaie_frame);
-    monnaie_label->setStyleSheet(QStringLiteral("color: #10b981; font-size: 16px; font-weight: bold;"));
+    monnaie_label->setStyleSheet(QStringLiteral("QWidget { color: #10b981; font-size: 16px; font-weight: bold; }"));
     monnaie_layout->addWidget(monnaie_label);
     monnaie_value = new QLabel(QStringLiteral("0 FCFA"), monnaie_frame);
     monnaie_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    monnaie_value->setStyleSheet(QStringLiteral("color: #10b981; font-size: 24px; font-weight: bold;"));
+    monnaie_value->setStyleSheet(QStringLiteral("QWidget { color: #10b981; font-size: 24px; font-weight: bold; }"));
     monnaie_layout->addWidget(monnaie_value);
     layout->addWidget(monnaie_frame);
     monnaie_frame->setVisible(false);
@@ -191,11 +191,11 @@ void ValidationDialog::setup_ui()
         "QFrame#recap_frame { background: #e6f7ff; border: 1px solid #91d5ff; border-radius: 8px; padding: 8px; }"));
     auto* recap_layout = new QVBoxLayout(recap_frame);
     recap_acompte = new QLabel(QStringLiteral("Acompte: 0 FCFA"), recap_frame);
-    recap_acompte->setStyleSheet(QStringLiteral("color: #F07A1F; font-size: 12px; font-weight: bold;"));
+    recap_acompte->setStyleSheet(QStringLiteral("QWidget { color: #F07A1F; font-size: 12px; font-weight: bold; }"));
     recap_layout->addWidget(recap_acompte);
     recap_reste = new QLabel(QStringLiteral("Reste à payer: ") + grouped_comma(total_a_payer) + QStringLiteral(" FCFA"),
                              recap_frame);
-    recap_reste->setStyleSheet(QStringLiteral("color: #1E5AA8; font-size: 12px; font-weight: bold;"));
+    recap_reste->setStyleSheet(QStringLiteral("QWidget { color: #1E5AA8; font-size: 12px; font-weight: bold; }"));
     recap_layout->addWidget(recap_reste);
     recap_dette = new QLabel(QStringLiteral("💰 Ce montant sera ajouté à la dette client"), recap_frame);
     recap_dette->setStyleSheet(style_info("#1E5AA8"));

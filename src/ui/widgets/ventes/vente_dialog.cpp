@@ -8,9 +8,11 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/utils/devise_utils.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/client/client_dialog.h"
+#include "ui/widgets/inputs/choix_coupe.h"
 #include "ui/widgets/ventes/journal_vente_widget.h"
 
 #include <QAbstractItemView>
@@ -167,7 +169,7 @@ void VenteDialog::setup_header()
     auto* l = new QHBoxLayout(entete);
     l->setContentsMargins(10, 2, 10, 2);
     auto* titre = new QLabel(QStringLiteral("🛒 GESTION DES VENTES"), entete);
-    titre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: white;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: bold; color: white; }"));
     l->addWidget(titre);
     l->addStretch();
     label_total_global = new QLabel(QStringLiteral("0 FCFA"), entete);
@@ -213,13 +215,13 @@ void VenteDialog::setup_footer()
                                                   {QStringLiteral("Esc"), QStringLiteral("Fermer")}};
     for (const auto& [touche, description] : aides) {
         auto* aide = new QLabel(QStringLiteral("<b>%1</b> %2").arg(touche, description), pied);
-        aide->setStyleSheet(QStringLiteral("color: #4b5563; font-size: 9px; padding: 2px 5px; background: white;"
-                                           " border-radius: 3px; border: 1px solid #d1d5db;"));
+        aide->setStyleSheet(QStringLiteral("QWidget { color: #4b5563; font-size: 9px; padding: 2px 5px; background: white;"
+                                           " border-radius: 3px; border: 1px solid #d1d5db; }"));
         l->addWidget(aide);
     }
     l->addStretch();
     total_global_footer = new QLabel(QStringLiteral("Total: 0 F"), pied);
-    total_global_footer->setStyleSheet(QStringLiteral("color: #0A7F24; font-size: 10px; font-weight: bold;"));
+    total_global_footer->setStyleSheet(QStringLiteral("QWidget { color: #0A7F24; font-size: 10px; font-weight: bold; }"));
     l->addWidget(total_global_footer);
     static_cast<QVBoxLayout*>(layout())->addWidget(pied);
 }
@@ -277,8 +279,9 @@ QFrame* VenteDialog::setup_client_section()
     l->setContentsMargins(8, 8, 8, 8);
     l->setSpacing(8);
     auto* legende = new QLabel(QStringLiteral("Client:"), cadre);
-    legende->setStyleSheet(QStringLiteral("color: #374151; font-weight: 500; font-size: 12px;"));
+    legende->setStyleSheet(QStringLiteral("QWidget { color: #374151; font-weight: 500; font-size: 12px; }"));
     combo_client = new QComboBox(cadre);
+    inputs::couper_le_choix(*combo_client);
     combo_client->setMinimumHeight(32);
     combo_client->setStyleSheet(QStringLiteral(
         "QComboBox { background-color: #ffffff; color: #1f2937; border: 1px solid #e5e7eb; border-radius: 4px;"
@@ -470,9 +473,10 @@ void VenteDialog::load_suggestions_initiales()
     }
 }
 
-void VenteDialog::update_autocompletion(const QString& text)
+void VenteDialog::update_autocompletion(const QString& tape)
 {
-    if (text.trimmed().isEmpty()) {
+    const QString text = lire_texte(tape);
+    if (text.isEmpty()) {
         load_suggestions_initiales();
         return;
     }
@@ -503,7 +507,7 @@ void VenteDialog::on_produit_autocomplete_selected(const QModelIndex& index)
 
 void VenteDialog::rechercher_produit()
 {
-    const QString terme = recherche_input->text().trimmed();
+    const QString terme = lire_texte(recherche_input->text());
     if (terme.isEmpty())
         return;
     try {
@@ -512,7 +516,7 @@ void VenteDialog::rechercher_produit()
             return;
         }
         effacer_produit();
-        boite::warning(this, QStringLiteral("Non trouvé"), QStringLiteral("Aucun produit pour '%1'").arg(terme));
+        boite::warning(this, QStringLiteral("Non trouvé"), {QStringLiteral("Aucun produit pour '%1'"), boite::Nom{terme}});
     } catch (const std::exception& e) {
         boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur: ") + texte(e));
     }
@@ -564,6 +568,7 @@ QFrame* VenteDialog::setup_info_produit_section()
     qte_input->setMinimumHeight(28);
     qte_input->setStyleSheet(QStringLiteral("QDoubleSpinBox { ") + STYLE_SPIN + QStringLiteral(" }"));
     combo_unite = new QComboBox(details);
+    inputs::couper_le_choix(*combo_unite);
     combo_unite->setMinimumHeight(28);
     combo_unite->setStyleSheet(QStringLiteral("QComboBox { ") + STYLE_SPIN + QStringLiteral(" }"));
     stock_label = new QLabel(QStringLiteral("-"), details);
@@ -682,9 +687,9 @@ QWidget* VenteDialog::setup_table_widget()
     auto* lt = new QHBoxLayout(titre);
     lt->setContentsMargins(0, 0, 0, 0);
     auto* panier = new QLabel(QStringLiteral("Panier"), titre);
-    panier->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: #1e293b;"));
+    panier->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; font-weight: 600; color: #1e293b; }"));
     label_total_panier = new QLabel(QStringLiteral("Total: 0 F"), titre);
-    label_total_panier->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #0A7F24;"));
+    label_total_panier->setStyleSheet(QStringLiteral("QWidget { font-size: 12px; font-weight: 600; color: #0A7F24; }"));
     lt->addWidget(panier);
     lt->addStretch();
     lt->addWidget(label_total_panier);
@@ -716,7 +721,7 @@ QFrame* VenteDialog::setup_totals_section()
     lg->setContentsMargins(0, 0, 0, 0);
     lg->setSpacing(5);
     auto* legende = new QLabel(QStringLiteral("Réduction:"), groupe);
-    legende->setStyleSheet(QStringLiteral("color: #374151; font-size: 12px;"));
+    legende->setStyleSheet(QStringLiteral("QWidget { color: #374151; font-size: 12px; }"));
     discount_input = new QLineEdit(groupe);
     discount_input->setPlaceholderText(QStringLiteral("0"));
     inputs::preparer_champ_montant(discount_input);
@@ -747,9 +752,9 @@ QFrame* VenteDialog::setup_totals_section()
     sous_total_label = new QLabel(QStringLiteral("Sous-total: 0 F"), totaux);
     discount_total_label = new QLabel(QStringLiteral("Réduction: 0 F"), totaux);
     total_label = new QLabel(QStringLiteral("TOTAL: 0 F"), totaux);
-    sous_total_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
-    discount_total_label->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
-    total_label->setStyleSheet(QStringLiteral("color: #0A7F24; font-size: 18px; font-weight: bold;"));
+    sous_total_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 11px; }"));
+    discount_total_label->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 11px; }"));
+    total_label->setStyleSheet(QStringLiteral("QWidget { color: #0A7F24; font-size: 18px; font-weight: bold; }"));
     for (QLabel* lab : {sous_total_label, discount_total_label, total_label})
         lv->addWidget(lab, 0, Qt::AlignRight);
     l->addWidget(groupe);

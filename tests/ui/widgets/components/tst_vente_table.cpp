@@ -2,6 +2,7 @@
 // with its invoice document (text, PDF, printing failures).
 #include "core/utils/devise_utils.h"
 #include "core/utils/helpers.h"
+#include "support/boite_lue.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/components/vente_card.h"
 #include "ui/widgets/components/vente_table.h"
@@ -188,8 +189,8 @@ private slots:
         QCOMPARE(badge(2), QStringLiteral("—"));
         const auto labels = t.table()->cellWidget(2, 2)->findChildren<QLabel*>();
         QCOMPARE(labels.at(1)->text(), QStringLiteral("📞 "));
-        QCOMPARE(bouton(t, 1, "btn_pdf")->toolTip(), QStringLiteral("Exporter FAC-0008 en PDF"));
-        QCOMPARE(bouton(t, 1, "btn_voir")->toolTip(), QStringLiteral("Voir détails de FAC-0008"));
+        QCOMPARE(test_support::bulle_lue(bouton(t, 1, "btn_pdf")->toolTip()), QStringLiteral("Exporter \u2068FAC-0008\u2069 en PDF"));
+        QCOMPARE(test_support::bulle_lue(bouton(t, 1, "btn_voir")->toolTip()), QStringLiteral("Voir détails de \u2068FAC-0008\u2069"));
     }
 
     void boutons_apres_suppressions()
@@ -254,7 +255,7 @@ private slots:
         const auto labels = t.table()->cellWidget(1, 2)->findChildren<QLabel*>();
         QCOMPARE(labels.at(0)->text(), QStringLiteral("Binta Sarr"));
         QCOMPARE(labels.at(1)->text(), QStringLiteral("📞 "));
-        QCOMPARE(bouton(t, 1, "btn_pdf")->toolTip(), QStringLiteral("Exporter FAC-0009 en PDF"));
+        QCOMPARE(test_support::bulle_lue(bouton(t, 1, "btn_pdf")->toolTip()), QStringLiteral("Exporter \u2068FAC-0009\u2069 en PDF"));
         QSignalSpy voir(&t, &VenteTable::view_vente_signal);
         QSignalSpy pdf(&t, &VenteTable::export_pdf_signal);
         QTest::mouseClick(bouton(t, 0, "btn_voir"), Qt::LeftButton);
@@ -290,7 +291,7 @@ private slots:
         v.client = QStringLiteral("<b>A & B");
         v.client_phone = QString();
         VenteDetailsDialog d(v);
-        QCOMPARE(d.windowTitle(), QStringLiteral("Facture FAC-0012"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Facture \u2068FAC-0012\u2069"));
         QVERIFY(d.findChild<QTextBrowser*>()->toPlainText().contains(QStringLiteral("<b>A & B")));
         d.show();
         QSignalSpy rejete(&d, &QDialog::rejected);

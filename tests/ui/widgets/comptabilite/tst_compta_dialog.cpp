@@ -746,7 +746,8 @@ private slots:
         QTest::newRow("capitales, parent et enfant") << "CAISSE" << QStringList{"57", "571"} << 3;
         QTest::newRow("sans accent") << "especes" << QStringList{} << 0;
         QTest::newRow("avec accent") << "espèces" << QStringList{"571"} << 1;
-        QTest::newRow("un blanc") << " " << QStringList{"571", "521", "701"} << 3;
+        // A term read as a form reads it: blanks alone filter nothing.
+        QTest::newRow("un blanc: tout le plan") << " \u200B" << QStringList{"5", "7"} << 7;
         QTest::newRow("classe entière") << "trésorerie" << QStringList{"5"} << 5;
         QTest::newRow("vide: tout le plan") << "" << QStringList{"5", "7"} << 7;
     }

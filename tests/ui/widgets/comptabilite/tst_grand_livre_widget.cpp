@@ -156,8 +156,9 @@ private slots:
         periode(w, jour);
         choisir(w, QStringLiteral("571"));
         QCOMPARE(w.title_label->text(), QStringLiteral("GRAND LIVRE • 571"));
-        QVERIFY(w.compte_info_label->text().startsWith(QStringLiteral("💰 571 - ")));
-        QVERIFY(w.compte_info_label->text().endsWith(QStringLiteral("...")));
+        // The whole stored label, cut only by its room.
+        const QString libelle = w.combo_compte->currentData().toMap().value(QStringLiteral("libelle")).toString();
+        QCOMPARE(w.compte_info_label->text(), QStringLiteral("💰 571 - \u2068%1\u2069").arg(libelle));
         QCOMPARE(lignes(w.table), 3);
         // A header, then a separator: the account stays.
         for (const QString& type : {GrandLivreWidget::ITEM_ENTETE, GrandLivreWidget::ITEM_SEPARATEUR}) {

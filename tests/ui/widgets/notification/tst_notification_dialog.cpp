@@ -10,6 +10,7 @@
 #include "core/services/ecriture_caisse.h"
 #include "core/services/shopping_list_service.h"
 #include "core/signals/global_signals.h"
+#include "support/boite_lue.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
@@ -178,7 +179,7 @@ private slots:
         QVERIFY2(c[0]->rect().contains(dans_la_carte),
                  qPrintable(QStringLiteral("%1 px dans %2 px").arg(dans_la_carte.right()).arg(c[0]->width())));
         (void)nom->grab();   // the tooltip is set as the cut name is painted
-        QCOMPARE(nom->toolTip(), long_nom);
+        QCOMPARE(test_support::bulle_lue(nom->toolTip()), long_nom);
         QCOMPARE(nom->textFormat(), Qt::PlainText);
     }
 

@@ -125,8 +125,11 @@ private slots:
         QTest::newRow("majuscules") << "PAIN" << QStringList{"Pain"} << "📊 Résultat: 1 catégories trouvées";
         QTest::newRow("sans accent") << "pa" << QStringList{"Pain"} << "📊 Résultat: 1 catégories trouvées";
         QTest::newRow("accent") << "PÂ" << QStringList{"Pâtisserie"} << "📊 Résultat: 1 catégories trouvées";
-        QTest::newRow("espace devant") << " pain" << QStringList{} << "📊 Résultat: 0 catégories trouvées";
-        QTest::newRow("espaces seuls") << "  " << QStringList{} << "📊 Résultat: 0 catégories trouvées";
+        // The term read as a form reads a text: blanks around it go, and
+        // blanks alone filter nothing.
+        QTest::newRow("espace devant") << " pain\u200B" << QStringList{"Pain"} << "📊 Résultat: 1 catégories trouvées";
+        QTest::newRow("espaces seuls") << "  " << QStringList{"Boisson", "Pain", "Pâtisserie", "Sandwich", "Viennoiserie"}
+                                       << "📊 Total: 5 catégories";
         QTest::newRow("plusieurs") << "i" << QStringList{"Boisson", "Pain", "Pâtisserie", "Sandwich", "Viennoiserie"}
                                    << "📊 Résultat: 5 catégories trouvées";
     }
@@ -162,7 +165,7 @@ private slots:
             w.nouvelle_categorie->setText(QStringLiteral(" Pain "));
             w.btn_ajouter_rapide->click();
             QTRY_VERIFY(p.fini());
-            QCOMPARE(p.vus, (QStringList{"Erreur|La catégorie Pain existe déjà", "Erreur|La catégorie 'Pain' existe déjà"}));
+            QCOMPARE(p.vus, (QStringList{"Erreur|La catégorie \u2068Pain\u2069 existe déjà", "Erreur|La catégorie '\u2068Pain\u2069' existe déjà"}));
             QCOMPARE(w.nouvelle_categorie->text(), QStringLiteral(" Pain "));
         }
         {
@@ -170,7 +173,7 @@ private slots:
             w.nouvelle_categorie->setText(QStringLiteral(" Épices "));
             QTest::keyClick(w.nouvelle_categorie, Qt::Key_Return);
             QTRY_VERIFY(p.fini());
-            QCOMPARE(p.vus, QStringList{"Succès|Catégorie 'Épices' ajoutée"});
+            QCOMPARE(p.vus, QStringList{"Succès|Catégorie '\u2068Épices\u2069' ajoutée"});
             QVERIFY(w.nouvelle_categorie->text().isEmpty());
             QCOMPARE(noms(w).last(), QStringLiteral("Épices"));
         }
@@ -185,10 +188,10 @@ private slots:
         QTest::newRow("annulé") << "Épices" << false << QStringList{} << false;
         QTest::newRow("vide") << "" << true << QStringList{} << false;
         QTest::newRow("espaces") << "   " << true << QStringList{"Attention|Le nom ne peut pas être vide"} << false;
-        QTest::newRow("nouveau") << " Épices " << true << QStringList{"Succès|Catégorie 'Épices' ajoutée"} << true;
+        QTest::newRow("nouveau") << " Épices " << true << QStringList{"Succès|Catégorie '\u2068Épices\u2069' ajoutée"} << true;
         QTest::newRow("présent") << "Boisson" << true
-                                 << QStringList{"Erreur|La catégorie Boisson existe déjà",
-                                                "Erreur|La catégorie 'Boisson' existe déjà"}
+                                 << QStringList{"Erreur|La catégorie \u2068Boisson\u2069 existe déjà",
+                                                "Erreur|La catégorie '\u2068Boisson\u2069' existe déjà"}
                                  << false;
     }
 
@@ -219,10 +222,10 @@ private slots:
         QTest::addColumn<QStringList>("boites");
         QTest::addColumn<QString>("apres");   // the products' category afterwards
         QTest::newRow("même nom") << " Pain " << QStringList{"Information|Aucune modification"} << "Pain";
-        QTest::newRow("nom existant") << "Boisson" << QStringList{"Erreur|La catégorie 'Boisson' existe déjà"} << "Pain";
+        QTest::newRow("nom existant") << "Boisson" << QStringList{"Erreur|La catégorie '\u2068Boisson\u2069' existe déjà"} << "Pain";
         QTest::newRow("espaces") << "  " << QStringList{"Attention|Le nom ne peut pas être vide"} << "Pain";
-        QTest::newRow("casse seule") << "pain" << QStringList{"Succès|Catégorie renommée en 'pain'"} << "pain";
-        QTest::newRow("nouveau") << "Boulangerie" << QStringList{"Succès|Catégorie renommée en 'Boulangerie'"}
+        QTest::newRow("casse seule") << "pain" << QStringList{"Succès|Catégorie renommée en '\u2068pain\u2069'"} << "pain";
+        QTest::newRow("nouveau") << "Boulangerie" << QStringList{"Succès|Catégorie renommée en '\u2068Boulangerie\u2069'"}
                                  << "Boulangerie";
     }
 
@@ -266,7 +269,7 @@ private slots:
         bouton(w, QStringLiteral("Pain"), 0)->click();
         QTRY_VERIFY(p.fini());
         QCOMPARE(p.vus.mid(1), (QStringList{"Erreur|La catégorie n'a pas été renommée : 1 produit(s) n'ont pas pu être "
-                                            "reclassés.\nElle garde son nom 'Pain'."}));
+                                            "reclassés.\nElle garde son nom '\u2068Pain\u2069'."}));
         QCOMPARE(categorie_de(a), QStringLiteral("Pain"));
         QCOMPARE(categorie_de(b), QStringLiteral("Pain"));
         QCOMPARE(lignes(w), (QStringList{"Boisson=0", "Pain=2", "Pâtisserie=0", "Sandwich=0", "Viennoiserie=0"}));
@@ -282,13 +285,13 @@ private slots:
             bouton(w, QStringLiteral("Boisson"), 1)->click();
             QTRY_VERIFY(p.fini());
             QCOMPARE(p.vus, (QStringList{"Confirmation de suppression|Voulez-vous vraiment supprimer la catégorie "
-                                         "'Boisson' ?"}));
+                                         "'\u2068Boisson\u2069' ?"}));
             QCOMPARE(w.controller->get_all().size(), 5);
         }
         PiloteModal p({oui, ok});
         bouton(w, QStringLiteral("Boisson"), 1)->click();
         QTRY_VERIFY(p.fini());
-        QCOMPARE(p.vus.last(), QStringLiteral("Succès|Catégorie 'Boisson' supprimée"));
+        QCOMPARE(p.vus.last(), QStringLiteral("Succès|Catégorie '\u2068Boisson\u2069' supprimée"));
         QCOMPARE(noms(w), (QStringList{"Pain", "Pâtisserie", "Sandwich", "Viennoiserie"}));
         QCOMPARE(categorie_de(inactif), QStringLiteral("Boisson"));
     }
@@ -311,7 +314,7 @@ private slots:
         bouton(w, QStringLiteral("Boisson"), 1)->click();
         QTRY_VERIFY(p.fini());
         QCOMPARE(p.vus.first(),
-                 QStringLiteral("Confirmation de suppression|La catégorie 'Boisson' contient 2 produit(s).\n\n"
+                 QStringLiteral("Confirmation de suppression|La catégorie '\u2068Boisson\u2069' contient 2 produit(s).\n\n"
                                 "Que voulez-vous faire ?\n"
                                 "- Cliquez sur Oui pour supprimer la catégorie (les produits deviendront "
                                 "'Sans catégorie')\n- Cliquez sur Non pour annuler"));
@@ -320,7 +323,7 @@ private slots:
         QCOMPARE(categorie_de(b), attendu);
         QCOMPARE(categorie_de(inactif), QStringLiteral("Boisson"));
         if (oui_) {
-            QCOMPARE(p.vus.last(), QStringLiteral("Succès|Catégorie 'Boisson' supprimée, produits reclassés"));
+            QCOMPARE(p.vus.last(), QStringLiteral("Succès|Catégorie '\u2068Boisson\u2069' supprimée, produits reclassés"));
             QCOMPARE(lignes(w), (QStringList{"Pain=0", "Pâtisserie=0", "Sandwich=0", "Sans catégorie=2",
                                              "Viennoiserie=0"}));
         } else {
@@ -340,7 +343,7 @@ private slots:
         PiloteModal p({oui, ok});
         bouton(w, QStringLiteral("Boisson"), 1)->click();
         QTRY_VERIFY(p.fini());
-        QCOMPARE(p.vus.last(), QStringLiteral("Erreur|La catégorie 'Boisson' n'a pas été supprimée : 1 produit(s) n'ont "
+        QCOMPARE(p.vus.last(), QStringLiteral("Erreur|La catégorie '\u2068Boisson\u2069' n'a pas été supprimée : 1 produit(s) n'ont "
                                               "pas pu être reclassés."));
         QCOMPARE(categorie_de(a), QStringLiteral("Boisson"));
         QVERIFY(w.controller->get_all().contains(QStringLiteral("Boisson")));

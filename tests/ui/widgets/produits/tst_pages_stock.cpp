@@ -118,7 +118,7 @@ private slots:
         const qint64 sel = produit(4, QStringLiteral("Sel fin"));
         StockWidget page(nullptr, QStringLiteral("Awa"));
         QCOMPARE(page.produit_combo->count(), 2);
-        QCOMPARE(page.produit_combo->itemText(0), QString::number(riz) + QStringLiteral(" - Riz parfumé 5 kg"));
+        QCOMPARE(page.produit_combo->itemText(0), QString::number(riz) + QStringLiteral(" - \u2068Riz parfumé 5 kg\u2069"));
         QSignalSpy hub(&global_signals().produits, &ProduitSignals::stock_modifie);
         QSignalSpy statut(&page, &BaseWidget::status_message);
 
@@ -181,7 +181,9 @@ private slots:
         QTest::addColumn<QString>("enregistre");
         QTest::newRow("entrée sans motif") << "Awa" << "Entrée" << "" << "Achat" << "Awa";
         QTest::newRow("sortie sans motif") << "Awa" << "Sortie" << "" << "Vente" << "Awa";
-        QTest::newRow("blancs gardés") << "Awa" << "Entrée" << "   " << "   " << "Awa";
+        // Read as every form reads a text: blanks are no motif.
+        QTest::newRow("blancs") << "Awa" << "Entrée" << "   " << "Achat" << "Awa";
+        QTest::newRow("motif collé") << "Awa" << "Sortie" << "  \u202ECasse\x01\t " << "Casse" << "Awa";
         QTest::newRow("motif tapé") << "Awa" << "Sortie" << "Casse" << "Casse" << "Awa";
         QTest::newRow("personne: Système") << "" << "Entrée" << "" << "Achat" << "Système";
     }

@@ -6,6 +6,7 @@
 // kilo keeps its fraction on the page, in its PDF and in the analysis.
 #include "core/platform/app_data.h"
 #include "support/application_du_programme.h"
+#include "support/boite_lue.h"
 #include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
@@ -130,7 +131,7 @@ private slots:
         QCOMPARE(page.table->item(99, 1)->text(), QStringLiteral("SORTIE"));
         QCOMPARE(page.table->item(99, 1)->foreground().color(), QColor(QStringLiteral("#ef4444")));
         QCOMPARE(page.table->item(99, 3)->text(), QStringLiteral("4 Carton"));
-        QCOMPARE(page.table->item(99, 3)->toolTip(), QStringLiteral("Valeur brute: 48.00 Unité"));
+        QCOMPARE(test_support::bulle_lue(page.table->item(99, 3)->toolTip()), QStringLiteral("Valeur brute: 48.00 \u2068Unité\u2069"));
         QCOMPARE(page.table->item(99, 5)->text(), QStringLiteral("-"));
         QCOMPARE(page.table->item(99, 6)->text(), QStringLiteral("-"));
         QCOMPARE(page.table->item(100, 0)->text(), QStringLiteral("📦 TOTAL STOCK"));
@@ -477,7 +478,7 @@ private slots:
         info->table_subunits->item(0, 1)->setText(QStringLiteral("2 1/2"));
         PiloteModal refus({ok});
         info->btn_save->click();
-        QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Erreur|Sous-unité « B » (ligne 1)")));
+        QVERIFY(refus.vus.value(0).startsWith(QStringLiteral("Erreur|Sous-unité « \u2068B\u2069 » (ligne 1)")));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM sous_unite WHERE produit_id = ?"), {id}).toInt(), 3);
         QCOMPARE(modifie.count(), 0);
 
@@ -585,7 +586,7 @@ private slots:
         const qint64 id = stocker(30);
         const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
         ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
-        QCOMPARE(d.windowTitle(), QStringLiteral("Détails - Riz parfumé 5 kg"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Détails - \u2068Riz parfumé 5 kg\u2069"));
         QCOMPARE(d.tabs->count(), 4);
         QCOMPARE(d.tabs->currentIndex(), 0);
         QCOMPARE(d.tabs->tabText(1), QStringLiteral("📋 Mouvements de stock"));

@@ -182,7 +182,7 @@ private slots:
             }
         });
         QTest::mouseClick(t->cellWidget(0, 7)->findChild<QPushButton*>(QStringLiteral("btn_voir")), Qt::LeftButton);
-        QCOMPARE(titre, QStringLiteral("Facture ") + numero);
+        QCOMPARE(titre, QStringLiteral("Facture \u2068") + numero + QChar(0x2069));
         QTest::mouseClick(t->cellWidget(0, 7)->findChild<QPushButton*>(QStringLiteral("btn_pdf")), Qt::LeftButton);
         QVERIFY(!j.dernier_message_erreur());
         const QString texte = texte_pdf(chemin_pdf_facture(j.filtered_ventes.at(0)));
@@ -230,7 +230,7 @@ private slots:
             }
         });
         QTest::mouseClick(bouton(1, "btn_voir"), Qt::LeftButton);
-        QCOMPARE(titre, QStringLiteral("Facture FAC-0008"));
+        QCOMPARE(titre, QStringLiteral("Facture \u2068FAC-0008\u2069"));
         QVERIFY(j.isVisible());
 
         QTest::mouseClick(bouton(0, "btn_pdf"), Qt::LeftButton);

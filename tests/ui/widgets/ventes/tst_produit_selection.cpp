@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(a.at(3).toInt(), 3);
         QCOMPARE(a.at(4).toString(), QStringLiteral("Demi"));
         QCOMPARE(a.at(5).toDouble(), 500.0);
-        QCOMPARE(succes, (QStringList{"Succès", "3 Demi de Farine ajouté au panier"}));
+        QCOMPARE(succes, (QStringList{"Succès", "3 \u2068Demi\u2069 de \u2068Farine\u2069 ajouté au panier"}));
         // Reset after the emission.
         QVERIFY(!w.current_product);
         QCOMPARE(w.unite_combo->count(), 0);
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(w.quantite_spin->maximum(), 1);
         QCOMPARE(w.stock_value->text(), QStringLiteral("0.0"));
         QCOMPARE(boite([&] { QTest::mouseClick(w.btn_ajouter, Qt::LeftButton); }),
-                 (QStringList{"Stock insuffisant", "Stock disponible: 0.0 Unité\nQuantité demandée: 1 Unité"}));
+                 (QStringList{"Stock insuffisant", "Stock disponible: 0.0 \u2068Unité\u2069\nQuantité demandée: 1 \u2068Unité\u2069"}));
 
         const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES_DIR");
         if (!dossier.isEmpty()) {

@@ -165,7 +165,7 @@ private slots:
         chercher(d, terme);
         QCOMPARE(d.recherche_input->text(), terme);
         if (attendu.isEmpty()) {
-            QTRY_COMPARE(pilote.vus, QStringList{QStringLiteral("Non trouvé|Aucun produit pour '%1'").arg(terme.trimmed())});
+            QTRY_COMPARE(pilote.vus, QStringList{QStringLiteral("Non trouvé|Aucun produit pour '\u2068%1\u2069'").arg(terme.trimmed())});
             QVERIFY(!d.btn_ajouter->isEnabled());
             QCOMPARE(d.stock_label->text(), QStringLiteral("-"));
             return;

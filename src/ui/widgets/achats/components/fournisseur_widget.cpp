@@ -4,6 +4,7 @@
 #include "core/controllers/achat_controllers.h"
 #include "core/platform/console.h"
 #include "ui/widgets/achats/components/styles.h"
+#include "ui/widgets/inputs/choix_coupe.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -30,10 +31,11 @@ void FournisseurWidget::setup_ui()
     layout->setSpacing(12);
 
     label = new QLabel(QStringLiteral("🏢 Fournisseur:"), this);
-    label->setStyleSheet(QStringLiteral("color: %1; font-weight: 500; font-size: 13px;").arg(TEXT_SECONDARY));
+    label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: 500; font-size: 13px; }").arg(TEXT_SECONDARY));
     layout->addWidget(label);
 
     combo = new QComboBox(this);
+    inputs::couper_le_choix(*combo);
     combo->setMinimumHeight(38);
     combo->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 8px; padding: 0px 10px; font-size: 13px; }"

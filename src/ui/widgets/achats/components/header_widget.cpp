@@ -37,7 +37,7 @@ void HeaderWidget::setup_ui()
 
     title_label = new QLabel(QStringLiteral("PELVORPOS 360 · ACHATS"), this);
     title_label->setStyleSheet(
-        QStringLiteral("color: white; font-size: 18px; font-weight: 600; letter-spacing: 0.5px;"));
+        QStringLiteral("QWidget { color: white; font-size: 18px; font-weight: 600; letter-spacing: 0.5px; }"));
     layout->addWidget(title_label);
     layout->addStretch();
 

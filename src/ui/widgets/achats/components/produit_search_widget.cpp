@@ -2,10 +2,12 @@
 
 #include "core/db/erreurs_db.h"
 #include "core/platform/console.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/achats/components/product_completion_delegate.h"
 #include "ui/widgets/achats/components/styles.h"
 #include "ui/widgets/boite_texte.h"
+#include "ui/widgets/inputs/choix_coupe.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
@@ -77,10 +79,10 @@ void ProduitSearchWidget::setup_ui()
     label_nom_produit = new QLabel(QStringLiteral("-"), ligne);
     label_nom_produit->setMinimumWidth(140);
     label_nom_produit->setStyleSheet(
-        QStringLiteral("font-weight: bold; color: %1; font-size: 14px; border: none;").arg(PELVOR_BLUE));
+        QStringLiteral("QWidget { font-weight: bold; color: %1; font-size: 14px; border: none; }").arg(PELVOR_BLUE));
     auto* separateur = new QFrame(ligne);
     separateur->setFrameShape(QFrame::VLine);
-    separateur->setStyleSheet(QStringLiteral("background-color: %1;").arg(BORDER_LIGHT));
+    separateur->setStyleSheet(QStringLiteral("QWidget { background-color: %1; }").arg(BORDER_LIGHT));
     const QString champ = style_petit_champ(QStringLiteral("border: 1px solid #cbd5e1; border-radius: 6px;"));
     quantite_input = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, ligne);
     quantite_input->setRange(0.001, 1000000);
@@ -89,6 +91,7 @@ void ProduitSearchWidget::setup_ui()
     quantite_input->setMaximumWidth(90);
     quantite_input->setStyleSheet(champ);
     combo_unite = new QComboBox(ligne);
+    inputs::couper_le_choix(*combo_unite);
     combo_unite->setMinimumHeight(36);
     combo_unite->setMinimumWidth(90);
     combo_unite->setMaximumWidth(120);
@@ -163,9 +166,10 @@ void ProduitSearchWidget::_load_suggestions_initiales()
     }
 }
 
-void ProduitSearchWidget::_update_autocompletion(const QString& text)
+void ProduitSearchWidget::_update_autocompletion(const QString& tape)
 {
-    if (text.trimmed().isEmpty()) {
+    const QString text = lire_texte(tape);
+    if (text.isEmpty()) {
         _load_suggestions_initiales();
         return;
     }
@@ -190,7 +194,7 @@ void ProduitSearchWidget::_on_autocomplete_selected(const QModelIndex& index)
 
 void ProduitSearchWidget::rechercher_manuel()
 {
-    const QString terme = recherche_input->text().trimmed();
+    const QString terme = lire_texte(recherche_input->text());
     if (!terme.isEmpty())
         _rechercher_produit(terme);
 }
@@ -222,7 +226,7 @@ void ProduitSearchWidget::_montrer(const std::optional<ProduitAchat>& produit, c
     }
     _effacer_produit();
     boite::warning(this, QStringLiteral("Non trouvé"),
-                         QStringLiteral("Aucun produit pour '") + terme + QLatin1Char('\''));
+                         {QStringLiteral("Aucun produit pour '%1'"), boite::Nom{terme}});
 }
 
 void ProduitSearchWidget::_afficher_produit(const ProduitAchat& produit)

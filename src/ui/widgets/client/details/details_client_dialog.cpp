@@ -1,5 +1,6 @@
 #include "ui/widgets/client/details/details_client_dialog.h"
 
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/glisseur_fenetre.h"
 
@@ -71,7 +72,7 @@ DetailsClientDialog::DetailsClientDialog(const Client& c, QWidget* parent, std::
     , paiement_controller(std::make_unique<PaiementClientController>())
     , m_utilisateur_id(utilisateur_id)
 {
-    setWindowTitle(QStringLiteral("📁 Détail - ") + client.Nom);
+    setWindowTitle(QStringLiteral("📁 Détail - ") + isole(client.Nom));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setFixedSize(950, 750);
     setModal(true);
@@ -91,7 +92,7 @@ void DetailsClientDialog::setup_ui()
     auto* h = new QFrame(this);
     header = h;
     h->setFixedHeight(65);
-    h->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 12px 12px 0 0;").arg(L(PELVOR_BLUE)));
+    h->setStyleSheet(QStringLiteral("QWidget { background-color: %1; border-radius: 12px 12px 0 0; }").arg(L(PELVOR_BLUE)));
     glisseur = new GlisseurFenetre(this, {h, this});
     auto* hl = new QHBoxLayout(h);
     hl->setContentsMargins(20, 0, 15, 0);
@@ -100,7 +101,7 @@ void DetailsClientDialog::setup_ui()
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* title = new EtiquetteElidee(QStringLiteral("DOSSIER CLIENT - ") + client.Nom, h);
     title->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    title->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 18px; font-weight: bold; }"));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QString style_bouton = QStringLiteral("QPushButton { background: rgba(255,255,255,0.15); border: none;"
                                                 " border-radius: 8px; }"
@@ -138,7 +139,7 @@ void DetailsClientDialog::setup_ui()
     auto* periode_layout = new QHBoxLayout;
     periode_layout->setSpacing(10);
     auto* periode_label = new QLabel(QStringLiteral("📅 Période:"), body);
-    periode_label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(L(TEXT_PRIMARY)));
+    periode_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: bold; }").arg(L(TEXT_PRIMARY)));
     periode_combo = new QComboBox(body);
     periode_combo->addItems({QStringLiteral("📅 Aujourd'hui"), QStringLiteral("📆 Cette semaine"),
                              QStringLiteral("📆 Ce mois"), QStringLiteral("📅 Cette année"), QStringLiteral("🌍 Tout")});
@@ -203,10 +204,9 @@ void DetailsClientDialog::charger_donnees()
     widget_infos->mettre_a_jour(total_paye, client.solde_dette);
     const int nb = widget_factures->get_nb_factures_impayees();
     setWindowTitle(nb > 0 ? QStringLiteral("📁 Détail - %1 (%2 %3)⚠️")
-                                .arg(client.Nom)
-                                .arg(nb)
-                                .arg(nb > 1 ? QStringLiteral("factures") : QStringLiteral("facture"))
-                          : QStringLiteral("📁 Détail - ") + client.Nom);
+                                .arg(isole(client.Nom), QString::number(nb),
+                                     nb > 1 ? QStringLiteral("factures") : QStringLiteral("facture"))
+                          : QStringLiteral("📁 Détail - ") + isole(client.Nom));
 }
 
 void DetailsClientDialog::changer_onglet(int index)

@@ -90,18 +90,18 @@ void PaiementDetteClientDialog::setup_ui()
     setup_header(main_layout);
 
     auto* body = new QFrame(this);
-    body->setStyleSheet(QStringLiteral("background-color: %1; padding: 10px;").arg(L(BG_PRIMARY)));
+    body->setStyleSheet(QStringLiteral("QWidget { background-color: %1; padding: 10px; }").arg(L(BG_PRIMARY)));
     auto* body_layout = new QVBoxLayout(body);
     body_layout->setSpacing(8);
 
     auto* client_frame = new QFrame(body);
-    client_frame->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 5px; border: 1px solid %2;"
+    client_frame->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-radius: 5px; border: 1px solid %2;"
                                                " padding: 3px; max-height: 50px; }")
                                     .arg(L(SURFACE_WHITE), L(BORDER_LIGHT)));
     auto* client_layout = new QHBoxLayout(client_frame);
     client_layout->setContentsMargins(8, 2, 8, 2);
     auto* client_label = new QLabel(QStringLiteral("👤 Client:"), client_frame);
-    client_label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; border: none;").arg(L(TEXT_PRIMARY)));
+    client_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: 600; border: none; }").arg(L(TEXT_PRIMARY)));
     // A customer's name of any length: the box and its open list stay within the window.
     combo_client = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, client_frame);
     combo_client->setMinimumHeight(32);
@@ -114,7 +114,7 @@ void PaiementDetteClientDialog::setup_ui()
     body_layout->addWidget(client_frame);
 
     facture_info_frame = new QFrame(body);
-    facture_info_frame->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 5px; border: 2px solid %2;"
+    facture_info_frame->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-radius: 5px; border: 2px solid %2;"
                                                      " padding: 5px; max-height: 120px; }"
                                                      "QLabel { border: none; background: transparent; padding: 0; }")
                                           .arg(teinte(L(PELVOR_BLUE), QStringLiteral("10")), L(PELVOR_BLUE)));
@@ -123,7 +123,7 @@ void PaiementDetteClientDialog::setup_ui()
     facture_info_layout->setContentsMargins(5, 2, 5, 2);
     auto* facture_titre = new QLabel(QStringLiteral("🧾 FACTURE SÉLECTIONNÉE"), facture_info_frame);
     facture_titre->setAlignment(Qt::AlignCenter);
-    facture_titre->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(L(PELVOR_BLUE)));
+    facture_titre->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 11px; font-weight: bold; }").arg(L(PELVOR_BLUE)));
     facture_info_layout->addWidget(facture_titre);
     auto* grid = new QGridLayout;
     grid->setSpacing(2);
@@ -154,7 +154,7 @@ void PaiementDetteClientDialog::setup_ui()
     facture_info_frame->hide();
 
     info_frame = new QFrame(body);
-    info_frame->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 5px; border: 1px solid %2;"
+    info_frame->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-radius: 5px; border: 1px solid %2;"
                                              " max-height: 50px; }"
                                              "QLabel { border: none; background: transparent; }")
                                   .arg(teinte(L(PELVOR_ORANGE), QStringLiteral("10")),
@@ -165,7 +165,7 @@ void PaiementDetteClientDialog::setup_ui()
     info_icon->setPixmap(icone(QStringLiteral("fa5s.exclamation-triangle"), L(PELVOR_ORANGE)).pixmap(18, 18));
     lbl_dette_montant = new QLabel(QStringLiteral("0 FCFA"), info_frame);
     lbl_dette_montant->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(L(PELVOR_ORANGE)));
+        QStringLiteral("QWidget { color: %1; font-size: 16px; font-weight: bold; }").arg(L(PELVOR_ORANGE)));
     info_layout->addWidget(info_icon);
     info_layout->addWidget(lbl_dette_montant);
     info_layout->addStretch();
@@ -173,14 +173,14 @@ void PaiementDetteClientDialog::setup_ui()
     info_frame->hide();
 
     auto* montant_frame = new QFrame(body);
-    montant_frame->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 5px; border: 2px solid %2;"
+    montant_frame->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-radius: 5px; border: 2px solid %2;"
                                                 " max-height: 60px; }")
                                      .arg(L(SURFACE_WHITE), L(PELVOR_GREEN)));
     auto* montant_layout = new QHBoxLayout(montant_frame);
     montant_layout->setContentsMargins(8, 2, 8, 2);
     auto* montant_label = new QLabel(QStringLiteral("💰 Montant:"), montant_frame);
     montant_label->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold; font-size: 14px; border: none;").arg(L(PELVOR_GREEN)));
+        QStringLiteral("QWidget { color: %1; font-weight: bold; font-size: 14px; border: none; }").arg(L(PELVOR_GREEN)));
     montant_input = new QLineEdit(montant_frame);
     montant_input->setMinimumHeight(32);
     montant_input->setMinimumWidth(150);
@@ -191,7 +191,7 @@ void PaiementDetteClientDialog::setup_ui()
                                      .arg(L(PELVOR_GREEN), L(PELVOR_RED)));
     montant_input->setText(QStringLiteral("0"));
     auto* devise = new QLabel(QStringLiteral("FCFA"), montant_frame);
-    devise->setStyleSheet(QStringLiteral("border: none; font-weight: bold; color: %1;").arg(L(TEXT_SECONDARY)));
+    devise->setStyleSheet(QStringLiteral("QWidget { border: none; font-weight: bold; color: %1; }").arg(L(TEXT_SECONDARY)));
     montant_layout->addWidget(montant_label);
     montant_layout->addStretch();
     montant_layout->addWidget(montant_input);
@@ -199,14 +199,14 @@ void PaiementDetteClientDialog::setup_ui()
     body_layout->addWidget(montant_frame);
 
     auto* mode_frame = new QFrame(body);
-    mode_frame->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 5px; border: 1px solid %2;"
+    mode_frame->setStyleSheet(QStringLiteral(".QFrame { background-color: %1; border-radius: 5px; border: 1px solid %2;"
                                              " max-height: 50px; }")
                                   .arg(L(SURFACE_WHITE), L(BORDER_LIGHT)));
     auto* mode_layout = new QHBoxLayout(mode_frame);
     mode_layout->setContentsMargins(8, 2, 8, 2);
     auto* mode_label = new QLabel(QStringLiteral("💳 Mode:"), mode_frame);
     mode_label->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600; font-size: 13px; border: none;").arg(L(TEXT_PRIMARY)));
+        QStringLiteral("QWidget { color: %1; font-weight: 600; font-size: 13px; border: none; }").arg(L(TEXT_PRIMARY)));
     mode_combo = new QComboBox(mode_frame);
     mode_combo->setMinimumHeight(32);
     mode_combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 0 5px;"
@@ -365,11 +365,9 @@ void PaiementDetteClientDialog::payer_dette()
         return;
     }
     const QString mode = mode_combo->currentData().toString();
-    const QString question = facture_data
-        ? QStringLiteral("Payer ") + grouped_comma(montant) + QStringLiteral(" sur ") + facture_data->numero +
-              QStringLiteral(" ?")
-        : QStringLiteral("Payer ") + grouped_comma(montant) + QStringLiteral(" de ") + boite::nom_dans_la_question(client->Nom)
-                      + QStringLiteral(" ?");
+    const boite::Phrase question =
+        facture_data ? boite::Phrase(QStringLiteral("Payer %1 sur %2 ?"), grouped_comma(montant), boite::Nom{facture_data->numero})
+                     : boite::Phrase(QStringLiteral("Payer %1 de %2 ?"), grouped_comma(montant), boite::Nom{client->Nom});
     if (boite::question(this, QStringLiteral("Confirmation"), question, QMessageBox::Yes | QMessageBox::No) ==
         QMessageBox::No)
         return;

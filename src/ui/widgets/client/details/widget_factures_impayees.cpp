@@ -55,15 +55,15 @@ void WidgetFacturesImpayees::setup_ui()
     auto* entete = new QHBoxLayout;
     auto* icone_label = new QLabel(this);
     icone_label->setPixmap(icone(QStringLiteral("fa5s.file-invoice-dollar"), L(PELVOR_RED)).pixmap(18, 18));
-    icone_label->setStyleSheet(QStringLiteral("border: none;"));
+    icone_label->setStyleSheet(QStringLiteral("QWidget { border: none; }"));
     auto* titre = new QLabel(QStringLiteral("FACTURES IMPAYÉES"), this);
-    titre->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold; color: %1; letter-spacing: 1px; border: none;")
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; font-weight: bold; color: %1; letter-spacing: 1px; border: none; }")
                              .arg(L(PELVOR_RED)));
     badge_label = new QLabel(QStringLiteral("0"), this);
     badge_label->setAlignment(Qt::AlignCenter);
     badge_label->setMinimumWidth(24);
-    badge_label->setStyleSheet(QStringLiteral("background-color: %1; color: white; border-radius: 10px; border: none;"
-                                              " padding: 2px 8px; font-size: 11px; font-weight: bold;")
+    badge_label->setStyleSheet(QStringLiteral("QWidget { background-color: %1; color: white; border-radius: 10px; border: none;"
+                                              " padding: 2px 8px; font-size: 11px; font-weight: bold; }")
                                    .arg(L(PELVOR_RED)));
     btn_refresh = new QPushButton(this);
     btn_refresh->setIcon(icone(QStringLiteral("fa5s.sync-alt"), L(TEXT_SECONDARY)));
@@ -100,8 +100,8 @@ void WidgetFacturesImpayees::setup_ui()
 
     message_label = new QLabel(QStringLiteral("✅ Toutes les factures sont payées !"), this);
     message_label->setAlignment(Qt::AlignCenter);
-    message_label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; padding: 30px; background-color: %2;"
-                                                " border-radius: 8px; border: none;")
+    message_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 13px; padding: 30px; background-color: %2;"
+                                                " border-radius: 8px; border: none; }")
                                      .arg(L(PELVOR_GREEN), teinte(L(PELVOR_GREEN), QStringLiteral("10"))));
     message_label->hide();
     layout->addWidget(message_label);
@@ -112,9 +112,9 @@ void WidgetFacturesImpayees::setup_ui()
     auto* stats_layout = new QHBoxLayout(stats_frame);
     stats_layout->setContentsMargins(10, 8, 10, 8);
     total_impaye_label = new QLabel(QStringLiteral("💰 Total impayé: 0 FCFA"), stats_frame);
-    total_impaye_label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 13px;").arg(L(PELVOR_RED)));
+    total_impaye_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: bold; font-size: 13px; }").arg(L(PELVOR_RED)));
     nb_factures_label = new QLabel(QStringLiteral("📄 0 facture(s)"), stats_frame);
-    nb_factures_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(L(TEXT_SECONDARY)));
+    nb_factures_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 12px; }").arg(L(TEXT_SECONDARY)));
     stats_layout->addWidget(total_impaye_label);
     stats_layout->addStretch();
     stats_layout->addWidget(nb_factures_label);

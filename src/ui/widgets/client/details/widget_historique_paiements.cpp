@@ -61,9 +61,9 @@ void WidgetHistoriquePaiements::setup_ui()
     auto* titre_layout = new QHBoxLayout;
     auto* icone_label = new QLabel(this);
     icone_label->setPixmap(icone(QStringLiteral("fa5s.history"), L(PELVOR_GREEN)).pixmap(18, 18));
-    icone_label->setStyleSheet(QStringLiteral("border: none;"));
+    icone_label->setStyleSheet(QStringLiteral("QWidget { border: none; }"));
     auto* titre = new QLabel(QStringLiteral("HISTORIQUE DES PAIEMENTS"), this);
-    titre->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold; color: %1; letter-spacing: 1px; border: none;")
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; font-weight: bold; color: %1; letter-spacing: 1px; border: none; }")
                              .arg(L(PELVOR_GREEN)));
     titre_layout->addWidget(icone_label);
     titre_layout->addWidget(titre);
@@ -92,7 +92,7 @@ void WidgetHistoriquePaiements::setup_ui()
     message_label = new QLabel(QStringLiteral("📭 Aucun paiement enregistré"), this);
     message_label->setAlignment(Qt::AlignCenter);
     message_label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; padding: 30px; border: none;").arg(L(TEXT_SECONDARY)));
+        QStringLiteral("QWidget { color: %1; font-size: 12px; padding: 30px; border: none; }").arg(L(TEXT_SECONDARY)));
     message_label->hide();
     layout->addWidget(message_label);
 }

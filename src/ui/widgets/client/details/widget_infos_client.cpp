@@ -34,20 +34,23 @@ void WidgetInfosClient::setup_ui()
     layout->setSpacing(10);
     auto* nom_label = new EtiquetteElidee(QStringLiteral("👤 ") + client.Nom, this);
     nom_label->setStyleSheet(
-        QStringLiteral("font-size: 20px; font-weight: bold; color: %1; border: none;").arg(L(PELVOR_BLUE)));
+        QStringLiteral("QWidget { font-size: 20px; font-weight: bold; color: %1; border: none; }").arg(L(PELVOR_BLUE)));
     layout->addWidget(nom_label);
 
     auto element = [this](const QString& icone_nom, const char* couleur, const QString& texte) {
         auto* w = new QFrame(this);
-        w->setStyleSheet(QStringLiteral("border: none;"));
+        w->setStyleSheet(QStringLiteral("QWidget { border: none; }"));
         auto* l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(5);
         l->setAlignment(Qt::AlignLeft);
         auto* i = new QLabel(w);
         i->setPixmap(icone(icone_nom, L(couleur)).pixmap(14, 14));
-        auto* t = new QLabel(texte, w);
-        t->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(L(couleur)));
+        // A stored text, drawn as typed and cut to its room (an address of
+        // several lines on its one line).
+        auto* t = new EtiquetteElidee(texte, w);
+        t->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
+        t->setStyleSheet(QStringLiteral("QWidget { color: %1; border: none; }").arg(L(couleur)));
         l->addWidget(i);
         l->addWidget(t);
         return w;
@@ -84,11 +87,11 @@ QFrame* WidgetInfosClient::_create_stat_card(const QString& titre, const QString
     layout->setSpacing(5);
     auto* titre_label = new QLabel(titre, card);
     titre_label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11px; font-weight: bold; border: none; background: transparent;").arg(couleur));
+        QStringLiteral("QWidget { color: %1; font-size: 11px; font-weight: bold; border: none; background: transparent; }").arg(couleur));
     auto* valeur_label = new QLabel(valeur, card);
     valeur_label->setObjectName(QStringLiteral("valeur"));
     valeur_label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 18px; font-weight: bold; border: none; background: transparent;").arg(couleur));
+        QStringLiteral("QWidget { color: %1; font-size: 18px; font-weight: bold; border: none; background: transparent; }").arg(couleur));
     layout->addWidget(titre_label);
     layout->addWidget(valeur_label);
     return card;

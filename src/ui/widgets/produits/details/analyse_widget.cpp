@@ -95,7 +95,7 @@ void AnalyseWidget::setup_ui()
     const QString bleu = c(theme::PELVOR_BLUE);
     auto* header = new QHBoxLayout;
     auto* titre = new QLabel(QStringLiteral("📊 ANALYSE DES VENTES"), content_widget);
-    titre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(bleu));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: bold; color: %1; }").arg(bleu));
     header->addWidget(titre);
     header->addStretch();
     auto* period_layout = new QHBoxLayout;
@@ -121,20 +121,20 @@ void AnalyseWidget::setup_ui()
     auto* evolution_layout = new QVBoxLayout(evolution_frame);
     evolution_layout->setContentsMargins(15, 15, 15, 15);
     auto* titre_evo = new QLabel(QStringLiteral("📈 ÉVOLUTION DES VENTES"), evolution_frame);
-    titre_evo->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold; color: %1;").arg(bleu));
+    titre_evo->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; font-weight: bold; color: %1; }").arg(bleu));
     evolution_layout->addWidget(titre_evo);
     evolution_chart = new QChartView(evolution_frame);
     evolution_chart->setMinimumHeight(300);
     evolution_chart->setRenderHint(QPainter::Antialiasing);
-    evolution_chart->setStyleSheet(QStringLiteral("background: transparent;"));
+    evolution_chart->setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
     evolution_layout->addWidget(evolution_chart);
     auto* evo_totals = new QHBoxLayout;
     evo_total_qty = new QLabel(QStringLiteral("Total: 0 unités"), evolution_frame);
-    evo_total_qty->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(bleu));
+    evo_total_qty->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: bold; }").arg(bleu));
     evo_totals->addWidget(evo_total_qty);
     evo_totals->addStretch();
     evo_total_ca = new QLabel(QStringLiteral("CA: 0 FCFA"), evolution_frame);
-    evo_total_ca->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(c(theme::PELVOR_GREEN)));
+    evo_total_ca->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: bold; }").arg(c(theme::PELVOR_GREEN)));
     evo_totals->addWidget(evo_total_ca);
     evolution_layout->addLayout(evo_totals);
     content_layout->addWidget(evolution_frame);
@@ -145,22 +145,22 @@ void AnalyseWidget::setup_ui()
     auto* donut_layout = new QVBoxLayout(donut_frame);
     donut_layout->setContentsMargins(15, 15, 15, 15);
     auto* titre_donut = new QLabel(QStringLiteral("🍩 PART DANS LE CHIFFRE D'AFFAIRES"), donut_frame);
-    titre_donut->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold; color: %1;").arg(bleu));
+    titre_donut->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; font-weight: bold; color: %1; }").arg(bleu));
     donut_layout->addWidget(titre_donut);
     donut_chart = new QChartView(donut_frame);
     donut_chart->setMinimumHeight(250);
     donut_chart->setRenderHint(QPainter::Antialiasing);
-    donut_chart->setStyleSheet(QStringLiteral("background: transparent;"));
+    donut_chart->setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
     donut_layout->addWidget(donut_chart);
     auto* info_layout = new QHBoxLayout;
     info_layout->setSpacing(20);
     ca_produit_label = new QLabel(QStringLiteral("💰 CA produit: 0 FCFA"), donut_frame);
-    ca_produit_label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 13px;").arg(bleu));
+    ca_produit_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-weight: bold; font-size: 13px; }").arg(bleu));
     ca_total_label = new QLabel(QStringLiteral("🏢 CA total: 0 FCFA"), donut_frame);
-    ca_total_label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c(theme::TEXT_SECONDARY)));
+    ca_total_label->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 13px; }").arg(c(theme::TEXT_SECONDARY)));
     rang_label = new QLabel(QStringLiteral("🏆 Rang: -"), donut_frame);
     rang_label->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold; font-size: 13px;").arg(c(theme::PELVOR_ORANGE)));
+        QStringLiteral("QWidget { color: %1; font-weight: bold; font-size: 13px; }").arg(c(theme::PELVOR_ORANGE)));
     info_layout->addWidget(ca_produit_label);
     info_layout->addWidget(ca_total_label);
     info_layout->addWidget(rang_label);
@@ -188,8 +188,8 @@ void AnalyseWidget::on_period_click(const QString& period)
 {
     const int mois = period == QLatin1String("6 mois") ? 6 : 12;
     current_period = QString::number(mois);
-    btn_6m->setStyleSheet(period == QLatin1String("6 mois") ? style_actif() : style_inactif());
-    btn_12m->setStyleSheet(period == QLatin1String("12 mois") ? style_actif() : style_inactif());
+    btn_6m->setStyleSheet(period == QLatin1String("QWidget { 6 mois }") ? style_actif() : style_inactif());
+    btn_12m->setStyleSheet(period == QLatin1String("QWidget { 12 mois }") ? style_actif() : style_inactif());
     charger_donnees();
 }
 
@@ -240,10 +240,10 @@ QWidget* AnalyseWidget::create_stat_card(const QString& titre, const QString& va
     auto* l = new QVBoxLayout(card);
     l->setContentsMargins(15, 10, 15, 10);
     auto* t = new QLabel(titre, card);
-    t->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(c(theme::TEXT_SECONDARY)));
+    t->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 11px; }").arg(c(theme::TEXT_SECONDARY)));
     l->addWidget(t);
     auto* v = new QLabel(valeur, card);
-    v->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(couleur));
+    v->setStyleSheet(QStringLiteral("QWidget { color: %1; font-size: 18px; font-weight: bold; }").arg(couleur));
     l->addWidget(v);
     return card;
 }

@@ -11,6 +11,7 @@
 #include "core/utils/stock_texte.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/details/recu_dette.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -186,12 +187,12 @@ void HistoriqueWidget::charger_donnees()
             table->setItem(r, 1, type_item);
             table->setItem(r, 2, new QTableWidgetItem(texte_quantite_unite(m.quantite, m.unite)));
             auto* avant = new QTableWidgetItem(formater_stock(m.stock_avant));
-            avant->setToolTip(QStringLiteral("Valeur brute: ") + grouped_comma_2(m.stock_avant) + QLatin1Char(' ') +
-                              unite);
+            avant->setToolTip(texte_en_bulle(QStringLiteral("Valeur brute: ") + grouped_comma_2(m.stock_avant) + QLatin1Char(' '),
+                                             unite));
             table->setItem(r, 3, avant);
             auto* apres = new QTableWidgetItem(formater_stock(m.stock_apres));
-            apres->setToolTip(QStringLiteral("Valeur brute: ") + grouped_comma_2(m.stock_apres) + QLatin1Char(' ') +
-                              unite);
+            apres->setToolTip(texte_en_bulle(QStringLiteral("Valeur brute: ") + grouped_comma_2(m.stock_apres) + QLatin1Char(' '),
+                                             unite));
             table->setItem(r, 4, apres);
             table->setItem(r, 5, new QTableWidgetItem(m.prix != 0.0 ? prix_unitaire_texte(m.prix) : QStringLiteral("-")));
             table->setItem(r, 6, new QTableWidgetItem(m.motif.isEmpty() ? QStringLiteral("-") : m.motif));

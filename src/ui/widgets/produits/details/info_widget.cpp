@@ -49,7 +49,7 @@ const QString STYLE_CHAMP = QStringLiteral(
 QLabel* etiquette(const QString& texte, QWidget* parent)
 {
     auto* l = new QLabel(texte, parent);
-    l->setStyleSheet(QStringLiteral("color: #1E5AA8; font-weight: 600; font-size: 13px;"));
+    l->setStyleSheet(QStringLiteral("QWidget { color: #1E5AA8; font-weight: 600; font-size: 13px; }"));
     return l;
 }
 
@@ -99,7 +99,7 @@ QFrame* InfoWidget::setup_header()
     auto* l = new QHBoxLayout(h);
     l->setContentsMargins(0, 0, 0, 0);
     auto* titre = new QLabel(QStringLiteral("📄 Informations produit"), h);
-    titre->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1E5AA8;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 18px; font-weight: bold; color: #1E5AA8; }"));
     l->addWidget(titre);
     l->addStretch();
     btn_edit = new QPushButton(QStringLiteral(" Modifier"), h);
@@ -165,7 +165,7 @@ QFrame* InfoWidget::setup_subunits_section()
     l->setSpacing(10);
     auto* h = new QHBoxLayout;
     auto* titre = new QLabel(QStringLiteral("📦 Sous-unités"), f);
-    titre->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #1E5AA8;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 15px; font-weight: bold; color: #1E5AA8; }"));
     h->addWidget(titre);
     h->addStretch();
     btn_add_subunit = new QPushButton(QStringLiteral("➕ Ajouter"), f);
@@ -353,11 +353,9 @@ std::optional<QVariantList> InfoWidget::get_sous_unites()
         // Dropping the row would delete that sub-unit at the save: refuse instead.
         if (!facteur || *facteur <= 0 || !prix) {
             boite::warning(this, QStringLiteral("Erreur"),
-                                 QStringLiteral("Sous-unité « %1 » (ligne %2) : %3")
-                                     .arg(nom)
-                                     .arg(r + 1)
-                                     .arg(!facteur || *facteur <= 0 ? QStringLiteral("facteur invalide (nombre > 0 attendu)")
-                                                                    : QStringLiteral("prix invalide")));
+                           {QStringLiteral("Sous-unité « %1 » (ligne %2) : %3"), boite::Nom{nom}, QString::number(r + 1),
+                            !facteur || *facteur <= 0 ? QStringLiteral("facteur invalide (nombre > 0 attendu)")
+                                                      : QStringLiteral("prix invalide")});
             return std::nullopt;
         }
         liste << QVariantMap{{QStringLiteral("nom"), nom}, {QStringLiteral("facteur"), *facteur},

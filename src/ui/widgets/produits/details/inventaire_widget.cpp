@@ -7,10 +7,12 @@
 #include "core/services/produit_mouvement_service.h"
 #include "core/signals/global_signals.h"
 #include "core/utils/stock_texte.h"
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
 
 #include <QComboBox>
+#include "ui/widgets/inputs/choix_coupe.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
 #include <QDoubleSpinBox>
@@ -86,17 +88,17 @@ void InventaireWidget::setup_ui()
                                              " border: 1px solid #e2e8f0; padding: 20px; }"));
     auto* sl = new QVBoxLayout(stock_card);
     auto* titre = new QLabel(QStringLiteral("📦 Stock actuel"), stock_card);
-    titre->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #1E5AA8;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: bold; color: #1E5AA8; }"));
     sl->addWidget(titre);
     stock_value = new QLabel(QStringLiteral("Chargement..."), stock_card);
-    stock_value->setStyleSheet(QStringLiteral("font-size: 32px; font-weight: bold; color: #1E5AA8;"));
+    stock_value->setStyleSheet(QStringLiteral("QWidget { font-size: 32px; font-weight: bold; color: #1E5AA8; }"));
     sl->addWidget(stock_value, 0, Qt::AlignCenter);
     stock_status = new QLabel(stock_card);
     stock_status->setAlignment(Qt::AlignCenter);
     sl->addWidget(stock_status);
     stock_finance = new QLabel(stock_card);
     stock_finance->setAlignment(Qt::AlignCenter);
-    stock_finance->setStyleSheet(QStringLiteral("color: #64748b; font-size: 14px;"));
+    stock_finance->setStyleSheet(QStringLiteral("QWidget { color: #64748b; font-size: 14px; }"));
     sl->addWidget(stock_finance);
     layout->addWidget(stock_card);
 
@@ -111,6 +113,7 @@ void InventaireWidget::setup_ui()
     fa->setVerticalSpacing(10);
     ajout_quantite = quantite(1000000, 1, ajout_card);
     ajout_unite = new QComboBox(ajout_card);
+    inputs::couper_le_choix(*ajout_unite);
     ajout_prix = quantite(10000000, 0, ajout_card);
     ajout_motif = new QLineEdit(ajout_card);
     ajout_motif->setPlaceholderText(QStringLiteral("Raison de l'ajout..."));
@@ -130,6 +133,7 @@ void InventaireWidget::setup_ui()
     fs->setVerticalSpacing(10);
     sortie_quantite = quantite(1000000, 1, sortie_card);
     sortie_unite = new QComboBox(sortie_card);
+    inputs::couper_le_choix(*sortie_unite);
     sortie_motif = new QLineEdit(sortie_card);
     sortie_motif->setPlaceholderText(QStringLiteral("Raison de la sortie..."));
     btn_sortir = bouton(QStringLiteral(" Sortir du stock"), QStringLiteral("fa5s.minus-circle"), "#ef4444", "#dc2626",
@@ -147,6 +151,7 @@ void InventaireWidget::setup_ui()
     fj->setVerticalSpacing(10);
     ajust_quantite = quantite(1000000, 0, ajustement_card);
     ajust_unite = new QComboBox(ajustement_card);
+    inputs::couper_le_choix(*ajust_unite);
     ajust_motif = new QLineEdit(ajustement_card);
     ajust_motif->setPlaceholderText(QStringLiteral("Raison de l'ajustement..."));
     btn_ajuster = bouton(QStringLiteral(" Ajuster le stock"), QStringLiteral("fa5s.balance-scale"), "#f59e0b",
@@ -185,13 +190,13 @@ void InventaireWidget::mettre_a_jour_affichage()
     // Below zero is out of stock too: a negative stock is no "low" stock.
     if (q <= 0) {
         stock_status->setText(QStringLiteral("🔴 Rupture de stock"));
-        stock_status->setStyleSheet(QStringLiteral("color: #dc2626; font-weight: 600;"));
+        stock_status->setStyleSheet(QStringLiteral("QWidget { color: #dc2626; font-weight: 600; }"));
     } else if (q < SEUIL_FAIBLE) {
         stock_status->setText(QStringLiteral("🟡 Stock faible"));
-        stock_status->setStyleSheet(QStringLiteral("color: #d97706; font-weight: 600;"));
+        stock_status->setStyleSheet(QStringLiteral("QWidget { color: #d97706; font-weight: 600; }"));
     } else {
         stock_status->setText(QStringLiteral("🟢 Stock optimal"));
-        stock_status->setStyleSheet(QStringLiteral("color: #059669; font-weight: 600;"));
+        stock_status->setStyleSheet(QStringLiteral("QWidget { color: #059669; font-weight: 600; }"));
     }
     stock_finance->setText(QStringLiteral("Valeur: ") + grouped_comma(q * produit->prix_unitaire) +
                            QStringLiteral(" FCFA"));
@@ -235,7 +240,7 @@ void InventaireWidget::ajouter_stock()
     const QString unite = ajout_unite->currentText();
     const double prix = ajout_prix->value();
     if (!enregistrer(QStringLiteral("ENTREE"), q, unite, prix > 0 ? std::optional<double>(prix) : std::nullopt,
-                     ajout_motif->text(),
+                     lire_texte(ajout_motif->text()),
                      QStringLiteral("✅ +") + texte_quantite_unite(q, unite) + QStringLiteral(" ajouté"),
                      QStringLiteral("Échec de l'opération")))
         return;
@@ -257,7 +262,7 @@ void InventaireWidget::sortir_stock()
         return;
     }
     const QString unite = sortie_unite->currentText();
-    if (!enregistrer(QStringLiteral("SORTIE"), q, unite, std::nullopt, sortie_motif->text(),
+    if (!enregistrer(QStringLiteral("SORTIE"), q, unite, std::nullopt, lire_texte(sortie_motif->text()),
                      QStringLiteral("✅ -") + texte_quantite_unite(q, unite) + QStringLiteral(" retiré"),
                      QStringLiteral("Stock insuffisant")))
         return;
@@ -275,7 +280,7 @@ void InventaireWidget::ajuster_stock()
         return;
     const double q = ajust_quantite->value();
     const QString unite = ajust_unite->currentText();
-    if (!enregistrer(QStringLiteral("AJUSTEMENT"), q, unite, std::nullopt, ajust_motif->text(),
+    if (!enregistrer(QStringLiteral("AJUSTEMENT"), q, unite, std::nullopt, lire_texte(ajust_motif->text()),
                      QStringLiteral("✅ Stock ajusté à ") + float_text(q) + QLatin1Char(' ') + unite,
                      QStringLiteral("Échec de l'ajustement")))
         return;

@@ -1,5 +1,6 @@
 #include "ui/widgets/produits/details/produit_details_dialog.h"
 
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/produits/details/analyse_widget.h"
@@ -18,7 +19,7 @@
 ProduitDetailsDialog::ProduitDetailsDialog(const Produit& p, const QString& nom_utilisateur, QWidget* parent)
     : QDialog(parent), produit(p), produit_id(p.id), utilisateur(nom_utilisateur)
 {
-    setWindowTitle(QStringLiteral("Détails - ") + produit.nom);
+    setWindowTitle(QStringLiteral("Détails - ") + isole(produit.nom));
     setMinimumSize(1100, 680);
     setModal(true);
     // A Return typed in a tab's field presses nothing, neither the "✕" that
@@ -67,7 +68,7 @@ QFrame* ProduitDetailsDialog::create_header()
     l->addWidget(icone);
     auto* titre = new EtiquetteElidee(QStringLiteral("📦 ") + produit.nom, header);
     titre->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
-    titre->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
+    titre->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 16px; font-weight: bold; }"));
     l->addWidget(titre);
     l->addStretch();
     btn_close = new QPushButton(header);

@@ -1,0 +1,20 @@
+#pragma once
+// A tooltip that holds a text a user typed (a name, a login, an address, a
+// motif): drawn as typed and within the screen. Qt reads a tooltip as rich
+// text whenever it looks like mark-up ("<b>Ets</b> Kone" would show "Ets" in
+// bold), and breaks no word inside a tooltip, so a name of hundreds of
+// letters would run as one line past the screen's edge. Every tooltip that
+// holds a stored text is set through this one function, never by hand.
+#include <QString>
+
+// `texte` as a tooltip draws it verbatim: escaped rich text whose spaces
+// break (Qt's plain conversion would keep every space unbreakable, and a
+// long name with spaces would be one line), each word wider than a third of
+// the screen broken into pieces with a zero-width space between them. An
+// empty text gives no tooltip.
+QString texte_en_bulle(const QString& texte);
+
+// The same for a tooltip whose words are the program's own, followed by a
+// stored text ("Voir " and a name): the stored text isolated, so that its
+// direction marks turn nothing else.
+QString texte_en_bulle(const QString& debut, const QString& texte_stocke);
