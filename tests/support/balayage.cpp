@@ -3,6 +3,7 @@
 #include "core/controllers/initialisation_controller.h"
 #include "support/boite_lue.h"
 #include "support/livres_boutique.h"
+#include "support/textes_dessines.h"
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/achats/achat_dialog.h"
@@ -15,6 +16,7 @@
 #include "ui/widgets/achats/paiement_dialog.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/client/client_dialog.h"
+#include "ui/widgets/comptabilite/grand_livre_widget.h"
 #include "ui/widgets/depense/depense_dialog.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
@@ -36,8 +38,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QWizard>
 #include <QtTest>
 
@@ -236,16 +240,113 @@ void Inspecteur::inspecter(QWidget& fenetre, const QString& moment)
     // As it is painted: the layouts a new text asked for are made first.
     for (int tour = 0; tour < 3; ++tour)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const QWidget* w : fenetre.findChildren<QWidget*>())
+        if (w->isVisible())
+            classes.insert(nom_de(*w));
     verifier_les_boutons(fenetre, moment);
     verifier_le_nom(fenetre, moment);
+    verifier_les_bulles(fenetre, moment);
     if (dessinee_par_qt(fenetre))
         return;
     verifier_les_etiquettes(fenetre, moment);
     verifier_les_places(fenetre, moment);
     verifier_les_defilements(fenetre, moment);
     verifier_les_cellules(fenetre, moment);
+    verifier_les_choix(fenetre, moment);
+    verifier_les_feuilles(fenetre, moment);
     if (m_controles.listes)
         verifier_les_listes(fenetre, moment);
+}
+
+// What a closed box draws of its chosen text stays within its field: a
+// name too long is cut with "…" there, never clipped mid-letter.
+void Inspecteur::verifier_les_choix(QWidget& fenetre, const QString& moment)
+{
+    for (QComboBox* liste : visibles_dans<QComboBox>(fenetre)) {
+        if (liste->isEditable() || liste->currentText().isEmpty())
+            continue;
+        QStyleOptionComboBox opt;
+        opt.initFrom(liste);
+        opt.editable = false;
+        const QRect champ = liste->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, liste);
+        const QFontMetrics fm(liste->font());
+        for (const QString& t : textes_dessines(*liste)) {
+            const int l = fm.horizontalAdvance(t);
+            if (l <= champ.width())
+                continue;
+            const QString cle = QStringLiteral("%1 « %2 » : liste « %3 » dessinée")
+                                    .arg(nom_de(fenetre), titre_de(fenetre), liste->objectName() + t.left(40));
+            noter(cle, cle + QStringLiteral(" sur %1 px dans un champ de %2 px, %3").arg(l).arg(champ.width()).arg(moment));
+        }
+    }
+}
+
+// A widget's own sheet names what it styles: a tooltip takes the sheet of
+// its widget, where a rule without a selector beats the theme's.
+void Inspecteur::verifier_les_feuilles(QWidget& fenetre, const QString& moment)
+{
+    for (QWidget* w : fenetre.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != &fenetre || interne_a_qt(*w))
+            continue;
+        const QString feuille = w->styleSheet();
+        if (feuille.trimmed().isEmpty() || feuille.contains(QLatin1Char('{')))
+            continue;
+        const QString cle = QStringLiteral("%1 « %2 » : feuille de %3 « %4 »")
+                                .arg(nom_de(fenetre), titre_de(fenetre), nom_de(*w), etiquette_de(*w));
+        noter(cle, cle + QStringLiteral(" sans sélecteur (« %1 »), %2").arg(feuille.left(60), moment));
+    }
+}
+
+// Every tooltip that shows the seeded name: a widget's own, and those of
+// the items of a view.
+void Inspecteur::verifier_les_bulles(QWidget& fenetre, const QString& moment)
+{
+    if (m_controles.nom.isEmpty())
+        return;
+    constexpr int LIGNES_REGARDEES = 200;
+    for (QWidget* w : fenetre.findChildren<QWidget*>())
+        if (w->isVisible() && w->window() == &fenetre && !w->toolTip().isEmpty())
+            verifier_la_bulle(*w, w->toolTip(), nom_de(*w) + QLatin1Char(' ') + etiquette_de(*w), moment);
+    for (QAbstractItemView* vue : visibles_dans<QAbstractItemView>(fenetre)) {
+        const QAbstractItemModel* modele = vue->model();
+        if (!modele)
+            continue;
+        for (int r = 0; r < std::min(modele->rowCount(), LIGNES_REGARDEES); ++r)
+            for (int c = 0; c < modele->columnCount(); ++c)
+                if (const QString bulle = modele->index(r, c).data(Qt::ToolTipRole).toString(); !bulle.isEmpty())
+                    verifier_la_bulle(*vue->viewport(), bulle,
+                                      QStringLiteral("%1 cellule %2,%3").arg(nom_de(*vue)).arg(r).arg(c), moment);
+    }
+}
+
+void Inspecteur::verifier_la_bulle(QWidget& w, const QString& bulle, const QString& qui, const QString& moment)
+{
+    const QString repere = m_controles.repere.isEmpty() ? m_controles.nom : m_controles.repere;
+    const QString lue = bulle_lue(bulle);
+    if (!lue.contains(repere) && !bulle.contains(repere))
+        return;
+    QWidget& fenetre = *w.window();
+    const QString cle = QStringLiteral("%1 « %2 » : bulle de %3").arg(nom_de(fenetre), titre_de(fenetre), qui);
+    if (!lue.contains(m_controles.nom))
+        noter(cle, cle + QStringLiteral(" ne montre pas le nom tel quel (« %1 »), %2").arg(lue.left(60), moment));
+    if (!m_controles.bulles || m_bulles_montrees.contains(bulle))
+        return;
+    m_bulles_montrees.insert(bulle);
+    // Shown as a hover shows it, over the widget's middle.
+    QToolTip::showText(w.mapToGlobal(w.rect().center()), bulle, &w);
+    QWidget* montree = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->inherits("QTipLabel") && t->isVisible())
+            montree = t;
+    const QRect ecran = w.screen()->availableGeometry();
+    if (montree && !ecran.contains(montree->geometry()))
+        noter(cle + QStringLiteral(" montrée"),
+              cle + QStringLiteral(" montrée sur %1 px à %2,%3, hors de l'écran de %4 px, %5")
+                        .arg(taille(montree->size()))
+                        .arg(montree->x())
+                        .arg(montree->y())
+                        .arg(taille(ecran.size()), moment));
+    QToolTip::hideText();
 }
 
 bool Inspecteur::eventFilter(QObject* objet, QEvent* evenement)
@@ -730,6 +831,12 @@ std::function<void(QWidget&)> remplir_les_paniers(qint64 produit)
                     parametres->stacked_pages->setCurrentIndex(i);
             QTRY_VERIFY(utilisateurs->btn_add->isVisible());
             utilisateurs->btn_add->click();
+        } else if (auto* livre = fenetre.findChild<GrandLivreWidget*>()) {
+            // The ledger shows its account's label once one is chosen: 571's.
+            livre->achever();
+            for (int i = 0; i < livre->combo_compte->count(); ++i)
+                if (livre->combo_compte->itemData(i).toMap().value(QStringLiteral("code")).toString() == QLatin1String("571"))
+                    livre->combo_compte->setCurrentIndex(i);
         } else if (auto* achat = qobject_cast<achats::AchatDialog*>(&fenetre)) {
             achat->combo_fournisseur->setCurrentIndex(achat->combo_fournisseur->count() - 1);
             achat->rechercher_produit_auto(produit);

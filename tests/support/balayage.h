@@ -19,7 +19,14 @@
 // - no scroll area's content wider than its viewport, no table column
 //   running past its view;
 // - where asked (`Controles::listes`), the window's minimum width within
-//   the screen and every combo box's open list within its window.
+//   the screen and every combo box's open list within its window;
+// - every closed combo box's drawn text within its field;
+// - no widget's own style sheet without a selector (a widget's tooltip
+//   takes its sheet, and a bare rule would colour it over the theme's);
+// - where a name is seeded (`Controles::nom`), every label and tooltip (a
+//   widget's, an item view's) that shows it draws it as typed, and, where
+//   asked (`Controles::bulles`), each such tooltip shown stands within the
+//   screen.
 // A fault is noted once, where it was first seen.
 #include <QObject>
 #include <QPointer>
@@ -43,6 +50,11 @@ struct Controles {
     // A name the windows show: every label whose text holds it must draw it
     // as it is, never read it as mark-up.
     QString nom;
+    // What tells a text that shows the name, even read as mark-up (a word
+    // of it that no tag hides); the name itself when empty.
+    QString repere;
+    // Each tooltip that holds the name shown, and looked at on the screen.
+    bool bulles = false;
 };
 
 class Inspecteur : public QObject {
@@ -58,6 +70,7 @@ public:
     QSet<QString> vues;      // the windows looked at, by class
     QSet<QString> titres;    // and by title
     QSet<QString> defauts;   // the default buttons met outside Qt's dialogs
+    QSet<QString> classes;   // every widget seen in them, by class
     int traces = 0;          // buttons whose drawing was looked at
     int etiquettes = 0;      // labels looked at
 
@@ -74,9 +87,14 @@ private:
     void verifier_les_places(QWidget& fenetre, const QString& moment);
     void verifier_les_defilements(QWidget& fenetre, const QString& moment);
     void verifier_les_listes(QWidget& fenetre, const QString& moment);
+    void verifier_les_choix(QWidget& fenetre, const QString& moment);
+    void verifier_les_feuilles(QWidget& fenetre, const QString& moment);
+    void verifier_les_bulles(QWidget& fenetre, const QString& moment);
+    void verifier_la_bulle(QWidget& w, const QString& bulle, const QString& qui, const QString& moment);
 
     Controles m_controles;
     QSet<QString> m_notees;
+    QSet<QString> m_bulles_montrees;
     QPointer<QWidget> m_fenetre;   // the one looked at
 };
 
@@ -114,7 +132,7 @@ private:
 // What the sweep does in a module before pressing its buttons: the
 // counter's and the purchase's carts get a line of `produit`, so that their
 // validation opens the payment dialog; the settings show the users page and
-// its form for a new account.
+// its form for a new account; the ledger shows the account 571.
 std::function<void(QWidget&)> remplir_les_paniers(qint64 produit);
 
 // Every module of `principale`, opened in turn while `balayeur` drives

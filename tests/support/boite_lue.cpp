@@ -1,12 +1,11 @@
 #include "support/boite_lue.h"
 
-#include "support/captures.h"
-#include "support/pilote_modal.h"
-
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace test_support {
@@ -50,21 +49,91 @@ QString bulle_lue(const QString& bulle)
     return lue.remove(QChar(0x200B));
 }
 
-std::function<void(QWidget*)> lire_puis_non(BoiteLue& lue, const QString& capture)
+namespace {
+
+constexpr char16_t DEBUT_D_ISOLAT = 0x2068;
+constexpr char16_t FIN_D_ISOLAT = 0x2069;
+
+QString sans_isolats(QString texte)
 {
-    return [&lue, capture](QWidget* w) {
-        lue = lire_boite(w);
-        capturer(*w, capture);
-        non(w);
-    };
+    return texte.remove(QChar(DEBUT_D_ISOLAT)).remove(QChar(FIN_D_ISOLAT));
 }
 
-void noms_de_question_data()
+// The isolated texts of `dessine`, as drawn.
+QStringList isolats(const QString& dessine)
 {
-    QTest::addColumn<QString>("nom");
-    QTest::addColumn<bool>("coupe");
-    QTest::newRow("mark-up") << QStringLiteral("<b>Ets</b> Kone <!--") << false;
-    QTest::newRow("un mot de 500") << QString(500, QLatin1Char('W')) << true;
+    QStringList out;
+    for (qsizetype debut = dessine.indexOf(QChar(DEBUT_D_ISOLAT)); debut >= 0;
+         debut = dessine.indexOf(QChar(DEBUT_D_ISOLAT), debut + 1)) {
+        const qsizetype fin = dessine.indexOf(QChar(FIN_D_ISOLAT), debut);
+        out << dessine.mid(debut + 1, (fin < 0 ? dessine.size() : fin) - debut - 1);
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList fautes_de_la_boite(QWidget* w, const QStringList& stockes, bool riche)
+{
+    auto* box = qobject_cast<QMessageBox*>(w);
+    const QLabel* label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+    if (!label)
+        return {QStringLiteral("pas une boîte de message : %1").arg(w ? w->windowTitle() : QString())};
+    QStringList fautes;
+    const BoiteLue lue = lire_boite(w);
+    if (lue.brute == riche)
+        fautes << (riche ? QStringLiteral("texte brut, mark-up attendu") : QStringLiteral("texte lu comme du mark-up"));
+    const QString& dessine = lue.dessine;
+    const int largeur = label->contentsRect().width();
+    const QFontMetrics fm(label->font());
+    for (const QString& s : stockes) {
+        if (sans_isolats(dessine).contains(s))
+            continue;
+        bool coupe = false;
+        for (const QString& i : isolats(dessine))
+            coupe = coupe || (i.endsWith(QChar(0x2026)) && i.size() > 1 && s.startsWith(i.chopped(1)));
+        if (!coupe)
+            fautes << QStringLiteral("« %1 » n'est pas écrit tel quel").arg(s.left(40));
+        else if (fm.horizontalAdvance(s) <= largeur / 2)
+            fautes << QStringLiteral("« %1 » coupé alors que la ligne le tient").arg(s.left(40));
+    }
+    // Laid out as the label lays it out: wrapped at its width.
+    QTextLayout mise(dessine, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    mise.setTextOption(option);
+    mise.beginLayout();
+    for (QTextLine l = mise.createLine(); l.isValid(); l = mise.createLine())
+        l.setLineWidth(largeur);
+    mise.endLayout();
+    for (int n = 0; n < mise.lineCount(); ++n)
+        if (mise.lineAt(n).naturalTextWidth() > largeur + 0.5)
+            fautes << QStringLiteral("ligne %1 de %2 px dans %3 px").arg(n + 1).arg(mise.lineAt(n).naturalTextWidth()).arg(largeur);
+    // After each stored text, up to its line's end: the program's own
+    // words and figures, rising from left to right.
+    for (qsizetype fin = dessine.indexOf(QChar(FIN_D_ISOLAT)); fin >= 0; fin = dessine.indexOf(QChar(FIN_D_ISOLAT), fin + 1)) {
+        double avant = -1;
+        int ligne_avant = -1;
+        for (qsizetype i = fin + 1; i < dessine.size() && dessine[i] != QLatin1Char('\n')
+                                    && dessine[i] != QChar(DEBUT_D_ISOLAT); ++i) {
+            const QTextLine ligne = mise.lineForTextPosition(int(i));
+            const double x = ligne.cursorToX(int(i));
+            if (ligne.lineNumber() == ligne_avant && x <= avant) {
+                fautes << QStringLiteral("« %1 » à %2 px avant ce qui le précède").arg(dessine[i]).arg(x);
+                break;
+            }
+            avant = x;
+            ligne_avant = ligne.lineNumber();
+        }
+    }
+    const QRect ecran = box->screen()->availableGeometry();
+    if (!ecran.contains(box->frameGeometry()))
+        fautes << QStringLiteral("boîte de %1,%2 %3 × %4 hors de l'écran")
+                      .arg(box->frameGeometry().x())
+                      .arg(box->frameGeometry().y())
+                      .arg(box->frameGeometry().width())
+                      .arg(box->frameGeometry().height());
+    return fautes;
 }
 
 } // namespace test_support

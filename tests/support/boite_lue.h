@@ -3,8 +3,7 @@
 // text as that format draws it (mark-up read as Qt reads it), and whether
 // each of its drawn lines fits the label.
 #include <QString>
-
-#include <functional>
+#include <QStringList>
 
 class QLabel;
 class QWidget;
@@ -23,18 +22,20 @@ BoiteLue lire_boite(QWidget* w);
 // What a label draws, as text: its mark-up read as Qt reads it.
 QString texte_dessine(const QLabel& l);
 
+// What is wrong in a box that names stored texts, as a user reads it
+// (none: it reads well). Its text is plain (or, where `riche`, mark-up
+// that escapes them); each stored text of `stockes` drawn whole where the
+// box's line holds it, cut with "…" where it does not; the program's words
+// and figures after each one in order as Qt lays them out, left to right;
+// each line, wrapped as the label wraps, within the label; the box within
+// the screen.
+QStringList fautes_de_la_boite(QWidget* w, const QStringList& stockes, bool riche = false);
+
 // What a tooltip shows, as text: read as Qt reads a tooltip (rich text
 // where it looks like mark-up), the zero-width spaces that break its long
 // words taken out.
 QString bulle_lue(const QString& bulle);
 
-// A step of a PiloteModal that reads the box into `lue`, keeps its picture
-// as <capture>.png where PELVOR_CAPTURES names a folder, and answers "no".
-std::function<void(QWidget*)> lire_puis_non(BoiteLue& lue, const QString& capture);
 
-// The names a payment question is tried with: mark-up that would end the
-// question early, and one word of 500 characters (columns "nom", and
-// "coupe": cut with "…" there).
-void noms_de_question_data();
 
 } // namespace test_support

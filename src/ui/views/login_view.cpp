@@ -223,7 +223,7 @@ void LoginView::setup_ui()
     info_title->setAlignment(Qt::AlignCenter);
     info_layout->addWidget(info_title);
 
-    const QString texte_compte = QStringLiteral("color: %1; font-size: 9px;").arg(c(TEXT_SECONDARY));
+    const QString texte_compte = QStringLiteral("QWidget { color: %1; font-size: 9px; }").arg(c(TEXT_SECONDARY));
     // One row per default account, named "compte_<login>": the rows of
     // accounts the login file does not hold are hidden once it is read.
     auto ligne_compte = [&](const QString& icon, const char* colour, const QString& login) {

@@ -37,8 +37,8 @@ QString c(const char* couleur)
     return QLatin1String(couleur);
 }
 
-const QString TRANSPARENT = QStringLiteral("background-color: transparent;");
-const QString STYLE_SOUS_TITRE = QStringLiteral("font-size: 11px; color: rgba(255,255,255,0.7);");
+const QString TRANSPARENT = QStringLiteral("QWidget { background-color: transparent; }");
+const QString STYLE_SOUS_TITRE = QStringLiteral("QWidget { font-size: 11px; color: rgba(255,255,255,0.7); }");
 
 
 } // namespace

@@ -6,12 +6,22 @@
 
 #include <algorithm>
 
-namespace {
-
-// The least a column of names keeps, in pixels: a few letters and "…".
-constexpr int NOM_MINIMAL = 60;
-
-} // namespace
+std::vector<int> partager_la_place(const std::vector<int>& naturelles, int place)
+{
+    std::vector<int> ordre(naturelles.size());
+    for (std::size_t i = 0; i < ordre.size(); ++i)
+        ordre[i] = int(i);
+    std::sort(ordre.begin(), ordre.end(), [&](int a, int b) { return naturelles[std::size_t(a)] < naturelles[std::size_t(b)]; });
+    std::vector<int> largeurs(naturelles.size());
+    int reste = place;
+    for (std::size_t i = 0; i < ordre.size(); ++i) {
+        const int part = reste / int(ordre.size() - i);
+        const int largeur = std::max(NOM_MINIMAL, std::min(naturelles[std::size_t(ordre[i])], part));
+        largeurs[std::size_t(ordre[i])] = largeur;
+        reste -= largeur;
+    }
+    return largeurs;
+}
 
 ColonnesBornees::ColonnesBornees(QTableView* table, QList<int> colonnes_de_noms)
     : QObject(table), m_table(table), m_noms(std::move(colonnes_de_noms))
@@ -49,18 +59,15 @@ void ColonnesBornees::placer()
             entete->resizeSection(int(c), m_naturelles[c]);
             autres += m_naturelles[c];
         }
-    // The room left shared among the names, the narrowest served first:
-    // one shorter than its share leaves the rest to the others.
+    // The room left shared among the names.
     QList<int> noms;
+    std::vector<int> naturelles;
     for (int c : m_noms)
-        if (c >= 0 && std::size_t(c) < m_naturelles.size())
+        if (c >= 0 && std::size_t(c) < m_naturelles.size()) {
             noms << c;
-    std::sort(noms.begin(), noms.end(), [&](int a, int b) { return m_naturelles[std::size_t(a)] < m_naturelles[std::size_t(b)]; });
-    int reste = m_table->viewport()->width() - autres;
-    for (int i = 0; i < noms.size(); ++i) {
-        const int part = reste / int(noms.size() - i);
-        const int largeur = std::max(NOM_MINIMAL, std::min(m_naturelles[std::size_t(noms[i])], part));
-        entete->resizeSection(noms[i], largeur);
-        reste -= largeur;
-    }
+            naturelles.push_back(m_naturelles[std::size_t(c)]);
+        }
+    const std::vector<int> largeurs = partager_la_place(naturelles, m_table->viewport()->width() - autres);
+    for (int i = 0; i < noms.size(); ++i)
+        entete->resizeSection(noms[i], largeurs[std::size_t(i)]);
 }

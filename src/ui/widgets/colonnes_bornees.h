@@ -13,6 +13,15 @@
 
 class QTableView;
 
+// The least a column of names keeps, in pixels: a few letters and "…".
+inline constexpr int NOM_MINIMAL = 60;
+
+// Widths of columns of names whose contents take `naturelles` pixels,
+// sharing `place`: the narrowest served first, each no wider than its
+// content and no narrower than NOM_MINIMAL, one shorter than its share
+// leaving the rest to the others.
+std::vector<int> partager_la_place(const std::vector<int>& naturelles, int place);
+
 class ColonnesBornees : public QObject {
 public:
     ColonnesBornees(QTableView* table, QList<int> colonnes_de_noms);

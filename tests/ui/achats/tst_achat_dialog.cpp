@@ -398,8 +398,14 @@ private slots:
             << "ESPECES" << "💵 Espèces" << 75000.0 << "   " << QStringList{"Mode: 💵 Espèces"} << "";
         QTest::newRow("crédit") << "CREDIT" << "📝 Crédit" << 0.0 << " FAC-1 "
                                 << QStringList{"Mode: 📝 Crédit", "Acompte: 0 FCFA", "Reste à payer: 75,000 FCFA",
-                                               "🧾 Facture fournisseur: FAC-1"}
+                                               "🧾 Facture fournisseur: \u2068FAC-1\u2069"}
                                 << "FAC-1";
+        // The number read as every form reads a text.
+        QTest::newRow("crédit, numéro collé")
+            << "CREDIT" << "📝 Crédit" << 0.0 << "  \u202EFAC-2\x01\u200B "
+            << QStringList{"Mode: 📝 Crédit", "Acompte: 0 FCFA", "Reste à payer: 75,000 FCFA",
+                           "🧾 Facture fournisseur: \u2068FAC-2\u2069"}
+            << "FAC-2";
         QTest::newRow("crédit partiel") << "CREDIT_PARTIEL" << "🔄 Crédit partiel" << 25000.0 << ""
                                         << QStringList{"Mode: 🔄 Crédit partiel", "Acompte: 25,000 FCFA",
                                                        "Reste à payer: 50,000 FCFA"}

@@ -4,6 +4,7 @@
 // cells filled again when the rows are replaced.
 #include "ui/theme/colors.h"
 #include "support/boite_lue.h"
+#include "support/textes_dessines.h"
 #include "ui/widgets/components/client_card.h"
 #include "ui/widgets/components/client_table.h"
 
@@ -221,6 +222,29 @@ private slots:
         QCOMPARE(texte(499, 0, "nomClient"), QStringLiteral("Autre 500"));
         QCOMPARE(label_dette(t, 499)->text(), QStringLiteral("1,000 FCFA"));
         QCOMPARE(test_support::bulle_lue(bouton(t, 499, "btn_view")->toolTip()), QStringLiteral("Voir \u2068Autre 500\u2069"));
+    }
+
+    // An address stored with its line breaks, in the row's one-line slot:
+    // drawn on one line, its breaks as ", ", cut with "…" to the slot, whole
+    // in its tooltip.
+    void adresse_sur_une_ligne()
+    {
+        ClientTable t;
+        t.resize(900, 400);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        const QString adresse = QStringLiteral("Rue 12 porte 4\nQuartier du Fleuve\nBamako ") + QString(40, QLatin1Char('x'));
+        t.add_client(5, QStringLiteral("Awa"), adresse, QStringLiteral("—"), QStringLiteral("—"), 0);
+        t.materialiser_ligne(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* lieu = t.table->cellWidget(0, 0)->findChild<QLabel*>(QStringLiteral("lieuClient"));
+        QVERIFY(lieu);
+        const QStringList dessines = test_support::textes_dessines(*lieu);
+        QCOMPARE(dessines.size(), 1);
+        QVERIFY2(dessines.first().startsWith(QStringLiteral("Rue 12 porte 4, Quartier du Fleuve, ")), qPrintable(dessines.first()));
+        QVERIFY(dessines.first().endsWith(QChar(0x2026)));
+        QVERIFY(QFontMetrics(lieu->font()).horizontalAdvance(dessines.first()) <= lieu->contentsRect().width());
+        QCOMPARE(test_support::bulle_lue(lieu->toolTip()), adresse);
     }
 };
 

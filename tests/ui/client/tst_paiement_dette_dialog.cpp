@@ -5,6 +5,7 @@
 #include "core/signals/global_signals.h"
 #include "support/boite_lue.h"
 #include "support/fixtures_factures.h"
+#include "support/liste_ouverte.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
 #include "ui/views/main_window_acces.h"
@@ -128,30 +129,12 @@ private slots:
                                                      "\u2068Moussa\u2069 (700)"})
                                       : (QStringList{"Sélectionner un client", "\u2068Moussa\u2069 (700)"}));
             QCOMPARE(d.combo_client->currentIndex(), solde > 0 ? 1 : 0);
+            // Opened, the list shows its rows whole.
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            const QString coupees = test_support::rangees_coupees(*d.combo_client);
+            QVERIFY2(coupees.isEmpty(), qPrintable(coupees));
         }
-    }
-
-    void nom_dans_la_question_data() { test_support::noms_de_question_data(); }
-    void nom_dans_la_question()
-    {
-        QFETCH(QString, nom);
-        QFETCH(bool, coupe);
-        const qint64 id = inserer_client(nom, 1000);
-        PaiementDetteClientDialog d(nullptr, id);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        d.montant_input->setText(QStringLiteral("100"));
-        test_support::BoiteLue lue;
-        Pilote p({test_support::lire_puis_non(lue, QStringLiteral("question_client_") + QString::fromLatin1(QTest::currentDataTag()))});
-        d.btn_payer->click();
-        QTRY_VERIFY(p.fini());
-        QVERIFY(lue.brute);
-        QVERIFY2(lue.lignes_entieres, qPrintable(lue.dessine.left(200)));
-        QVERIFY(lue.dessine.startsWith(QStringLiteral("Payer 100 de ")));
-        QVERIFY(lue.dessine.endsWith(QStringLiteral(" ?")));
-        QCOMPARE(lue.dessine.contains(nom), !coupe);
-        if (coupe)
-            QVERIFY(lue.dessine.contains(QStringLiteral("WWW…")));
     }
 
     // A name stored with a right-to-left override (written before names

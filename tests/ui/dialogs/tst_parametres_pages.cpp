@@ -427,7 +427,7 @@ private slots:
             page.demander_couleur = [](const QColor&, QWidget*, const QString&) { return QColor(Qt::red); };
             page.red_btn->click();
             QCOMPARE(*stocke(QStringLiteral("colors"), QStringLiteral("error")), QStringLiteral("#ff0000"));
-            QCOMPARE(page.red_preview->styleSheet(), QStringLiteral("background-color: #ff0000; border-radius: 4px;"));
+            QCOMPARE(page.red_preview->styleSheet(), QStringLiteral("QWidget { background-color: #ff0000; border-radius: 4px; }"));
             page.demander_couleur = [](const QColor&, QWidget*, const QString&) { return QColor(); };
             page.blue_btn->click();
             QVERIFY(!stocke(QStringLiteral("colors"), QStringLiteral("primary")));

@@ -16,6 +16,7 @@
 #include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
+#include "support/liste_ouverte.h"
 #include "support/pilote_modal.h"
 #include "support/livres_boutique.h"
 #include "support/page_caisse.h"
@@ -338,31 +339,6 @@ private slots:
     // The list offers the debtors only, by name; a key not in it (nothing
     // owed) chooses nobody; invoice data without a supplier is refused
     // with its reason.
-    // A stored name never decides what the payment's question says: read as
-    // plain text, whole; too long for the box, cut with "…" there, the
-    // question's other line whole.
-    void nom_dans_la_question_data() { test_support::noms_de_question_data(); }
-    void nom_dans_la_question()
-    {
-        QFETCH(QString, nom);
-        QFETCH(bool, coupe);
-        const qint64 id = inserer_fournisseur(nom, 1000);
-        PaiementDetteFournisseurDialog d(nullptr, id);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        d.montant_input->setValue(100);
-        test_support::BoiteLue lue;
-        Pilote p({test_support::lire_puis_non(lue, QStringLiteral("question_fournisseur_") + QString::fromLatin1(QTest::currentDataTag()))});
-        d.btn_payer->click();
-        QTRY_VERIFY(p.fini());
-        QVERIFY(lue.brute);
-        QVERIFY2(lue.lignes_entieres, qPrintable(lue.dessine.left(200)));
-        QVERIFY(lue.dessine.endsWith(QStringLiteral("\nDette restante après paiement: 900 FCFA")));
-        QCOMPARE(lue.dessine.contains(nom), !coupe);
-        if (coupe)
-            QVERIFY(lue.dessine.contains(QStringLiteral("WWW…")));
-    }
-
     void choix_du_fournisseur()
     {
         const qint64 b = inserer_fournisseur(QStringLiteral("Bara"), 1234567.6);
@@ -376,6 +352,12 @@ private slots:
         QCOMPARE(items, (QStringList{"Sélectionner un fournisseur", "\u2068Amadou\u2069 (0 FCFA)",
                                      "\u2068Bara\u2069 (1,234,568 FCFA)"}));
         QCOMPARE(d.combo_fournisseur->currentIndex(), 2);
+        // Opened, the list shows its three rows whole (its row's height
+        // bound once reached the list's own frame).
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QString coupees = test_support::rangees_coupees(*d.combo_fournisseur);
+        QVERIFY2(coupees.isEmpty(), qPrintable(coupees));
         QCOMPARE(d.lbl_dette_montant->text(), QStringLiteral("1,234,568 FCFA"));
         // Whole francs, never above what is owed.
         QCOMPARE(d.montant_input->value(), 1234567.0);

@@ -17,6 +17,7 @@
 #include "support/textes_dessines.h"
 #include "ui/theme/style_manager.h"
 #include "ui/views/vente_vendeur_widget.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/initialisation/initialisation_wizard.h"
 #include "ui/widgets/initialisation/soldes_form.h"
 #include "ui/widgets/parametres/boutique_widget.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOption>
+#include <QHBoxLayout>
 #include <QtTest>
 
 #include <spdlog/spdlog.h>
@@ -191,6 +193,33 @@ private slots:
         QCOMPARE(test_support::bulle_lue(texte->toolTip()), coupe ? nom : QString());
         if (!coupe)
             QCOMPARE(lignes.join(QLatin1Char(' ')).simplified(), nom);
+    }
+
+    // A name that looks like mark-up asks for the room its letters take,
+    // as a plain name does, and is drawn whole where it gets it: the label
+    // measures the text it draws, never as Qt's label measures mark-up.
+    void etiquette_mesure_ses_lettres_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("mark-up") << QStringLiteral("<b>Huile</b> 1 L <!--");
+        QTest::newRow("simple") << QStringLiteral("Riz brisé Sac 50 kg");
+    }
+    void etiquette_mesure_ses_lettres()
+    {
+        QFETCH(QString, nom);
+        QWidget hote;
+        auto* couche = new QHBoxLayout(&hote);
+        auto* l = new EtiquetteElidee(QStringLiteral("📦 ") + nom, &hote);
+        l->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
+        couche->addWidget(l);
+        couche->addStretch();
+        hote.resize(900, 60);
+        hote.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hote));
+        const QMargins m = l->contentsMargins();
+        QCOMPARE(l->sizeHint().width(), l->fontMetrics().horizontalAdvance(l->text()) + m.left() + m.right());
+        QCOMPARE(test_support::textes_dessines(*l).join(QString()), l->text());
+        QVERIFY(l->toolTip().isEmpty());
     }
 };
 

@@ -15,6 +15,7 @@
 #include "core/controllers/auth_controller.h"
 #include "core/controllers/parametres/mode_controller.h"
 #include "core/db/session.h"
+#include "core/services/comptabilite/service.h"
 #include "core/services/auth_service.h"
 #include "core/signals/global_signals.h"
 #include "support/application_du_programme.h"
@@ -50,11 +51,12 @@
 namespace {
 
 // `longueur` characters: words of nine letters and a space, or a single word.
-// The 80 characters with spaces open with mark-up, as a name pasted from a
-// web page may: every window must show it as typed.
+// The 80 characters with spaces open with a right-to-left override and
+// mark-up, as a name pasted from a web page or stored by an earlier version
+// may: every window must show it as typed.
 QString nom_long(bool espaces, int longueur = 500)
 {
-    QString nom = espaces && longueur == 80 ? QStringLiteral("<b>Ets</b> Kone <!-- ") : QString();
+    QString nom = espaces && longueur == 80 ? QStringLiteral("\u202E<b>Ets</b> Kone <!-- ") : QString();
     while (nom.size() < longueur)
         nom += espaces ? QStringLiteral("Fournitur ") : QStringLiteral("Fournitur_");
     return nom.left(longueur);
@@ -95,6 +97,8 @@ class TstNomsLongs : public QObject {
             s.exec(QStringLiteral("UPDATE produit SET gestion_stock = 1, stock_min = 5 WHERE id = ?"), {p.id});
             return p.id;
         });
+        if (nom.contains(QStringLiteral("<b>")))
+            semer_partout(nom);
         const ResultatAuth compte = m_session->auth_service().creer_utilisateur(
             {{QStringLiteral("login"), login}, {QStringLiteral("email"), login + QStringLiteral("@boutique.test")},
              {QStringLiteral("password"), QStringLiteral("Vendeur#2024")}, {QStringLiteral("nom"), nom},
@@ -103,6 +107,43 @@ class TstNomsLongs : public QObject {
             qWarning("%s", qPrintable(compte.message));
         return produit;
     }
+
+    // The mark-up name in every other text the shop stores from a user too:
+    // the customer's and the supplier's contacts, a purchase's invoice
+    // number, a till's and a stock movement's motifs, the shop's identity,
+    // an account's label (the chart's 571, as the ledger lists it).
+    void semer_partout(const QString& nom)
+    {
+        test_support::vider_tables({"Factures", "mouvements_stock"});
+        session_scope([&](Session& s) {
+            // A customer's e-mail is held to its form by the table itself.
+            s.exec(QStringLiteral("UPDATE \"Clients\" SET \"Telephone\" = ?, \"Adresse\" = ? WHERE \"Nom\" = ?"),
+                   {nom, nom + QStringLiteral("\nBamako"), nom});
+            s.exec(QStringLiteral("UPDATE \"Fournisseurs\" SET \"Telephone\" = ?, \"Contact\" = ?, \"Email\" = ?, \"Adresse\" = ?"),
+                   {nom, nom, nom, nom + QStringLiteral("\nBamako")});
+            for (const char* cle : {"adresse", "telephone", "email", "nif", "stat", "rc"})
+                s.exec(QStringLiteral("INSERT OR REPLACE INTO parametres (categorie, cle, valeur, type_donnee)"
+                                      " VALUES ('entreprise', ?, ?, 'string')"),
+                       {QString::fromLatin1(cle), nom});
+        });
+        const qint64 fournisseur = test_support::valeur_sql(QStringLiteral("SELECT \"ID_Fournisseur\" FROM \"Fournisseurs\"")).toLongLong();
+        test_support::inserer_facture(QStringLiteral("ACHAT"), 50000, 0.0,
+                                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), {},
+                                      fournisseur, {}, nom);
+        test_support::fond_de_caisse(50000);
+        test_support::executer_sql(QStringLiteral("UPDATE mouvements_caisse SET motif = ?"), {nom});
+        test_support::executer_sql(
+            QStringLiteral("INSERT INTO mouvements_stock (produit_id, type_mouvement, quantite, unite, quantite_base,"
+                           " stock_avant, stock_apres, prix_unitaire, motif, utilisateur, date_mouvement)"
+                           " SELECT id, 'ENTREE', 1, 'Unité', 1, 2, 3, 0, ?, 'Awa', ? FROM produit"),
+            {nom, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        for (const auto& compte : comptabilite::ComptabiliteService::get_instance()->chargeur->comptes)
+            if (compte->code == QLatin1String("571")) {
+                m_libelle_571 = compte->libelle;
+                compte->libelle = nom;
+            }
+    }
+    QString m_libelle_571;
 
 private slots:
     void initTestCase()
@@ -229,7 +270,10 @@ private slots:
         // The login as long as the name: the users' table holds both within its view.
         const QString login = QStringLiteral("vendeur_%1_%2_").arg(longueur).arg(int(espaces)).leftJustified(longueur, QLatin1Char('x'));
         const qint64 produit = semer(nom, login);
-        test_support::Inspecteur inspecteur({.listes = true, .nom = nom});
+        const bool balises = nom.contains(QStringLiteral("<b>"));
+        // The 500 letters of one word: every tooltip that holds them, shown.
+        test_support::Inspecteur inspecteur(
+            {.listes = true, .nom = nom, .repere = balises ? QStringLiteral("Kone") : QString(), .bulles = !espaces && longueur == 500});
         {
             LoginView connexion(std::make_unique<AuthController>(
                 std::make_unique<AuthService>(m_comptes, QString::fromLatin1(MOT_DE_PASSE))));
@@ -251,13 +295,18 @@ private slots:
         test_support::Balayeur balayeur(inspecteur);
         balayeur.preparer = test_support::remplir_les_paniers(produit);
         test_support::balayer_les_modules(principale, balayeur);
+        if (!m_libelle_571.isEmpty())
+            for (const auto& compte : comptabilite::ComptabiliteService::get_instance()->chargeur->comptes)
+                if (compte->code == QLatin1String("571"))
+                    compte->libelle = std::exchange(m_libelle_571, QString());
         for (const QString& faute : inspecteur.fautes)
             qWarning("%s", qPrintable(faute));
         QVERIFY2(inspecteur.fautes.isEmpty(), qPrintable(QStringLiteral("%1 fautes").arg(inspecteur.fautes.size())));
         for (const char* attendue : {"LoginView", "VenteVendeurWidget", "ClientDialog", "DetailsClientDialog",
-                                     "fournisseur::FournisseurDialog", "ProduitDetailsDialog", "achats::AchatDialog",
-                                     "ParametreDialog", "NotificationDialog"})
+                                     "fournisseur::FournisseurDialog", "fournisseur::DetailsFournisseurDialog", "ProduitDetailsDialog",
+                                     "achats::AchatDialog", "ParametreDialog", "NotificationDialog"})
             QVERIFY2(inspecteur.vues.contains(QString::fromLatin1(attendue)), attendue);
+        QVERIFY(inspecteur.classes.contains(QStringLiteral("GrandLivreWidget")));
     }
 
     // The sweep's reload of a window that guards its loads, after one of

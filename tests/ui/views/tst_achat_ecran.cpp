@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(vu_id, id);
         const QString ref = QStringLiteral("ACH-%1").arg(id);
         QCOMPARE(succes, QStringLiteral("✅ Achat #%1 validé !\nMode: 🔄 Crédit partiel\nAcompte: 25,000 FCFA\n"
-                                        "Reste à payer: 50,000 FCFA\n🧾 Facture fournisseur: FAC-2025-001")
+                                        "Reste à payer: 50,000 FCFA\n🧾 Facture fournisseur: \u2068FAC-2025-001\u2069")
                              .arg(id));
         QCOMPARE(valeur_sql("SELECT \"Total_Montant\" || ' ' || \"Montant_Paye\" || ' ' || \"ID_Fournisseur\" || ' ' ||"
                             " numero_facture_fournisseur FROM \"Factures\" WHERE \"ID_Facture\" = ?",

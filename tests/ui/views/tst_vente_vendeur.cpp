@@ -530,6 +530,9 @@ private slots:
         QTest::newRow("sans accent") << "minerale" << QStringList{} << true << "Aucun produit pour '\u2068minerale\u2069'";
         QTest::newRow("capitale accentuée") << "MINÉRALE" << QStringList{"Eau minérale"} << true << QString();
         QTest::newRow("joker littéral") << "%" << QStringList{} << true << "Aucun produit pour '\u2068%\u2069'";
+        // Read as a form reads a text: an invisible space pasted with the name.
+        QTest::newRow("espace invisible") << "Riz\u200B" << QStringList{"Farine de riz", "Riz", "Sac de RIZ"} << true
+                                          << QString();
     }
     void recherche()
     {
@@ -543,7 +546,11 @@ private slots:
         });
         ProduitsPanel panel;
         panel.show();
-        QTest::keyClicks(panel.search_input, texte);
+        // Typed key by key; a text no key types (an invisible space) pasted.
+        if (texte.contains(QChar(0x200B)))
+            panel.search_input->insert(texte);
+        else
+            QTest::keyClicks(panel.search_input, texte);
         QStringList vus;
         for (ProduitCard* c : panel.cartes_visibles()) {
             QVERIFY(c->isVisible());

@@ -144,22 +144,35 @@ private slots:
 
     // An account's label of one word wider than the summary: cut with "…"
     // on its line, which holds whole with its code and amount.
-    void resume_libelle_d_un_seul_mot()
+    // An account's label in the summary: cut with "…" to its line only
+    // where the line, at the label's own width once laid out, does not
+    // hold it (the summary is written before the page is shown).
+    void resume_libelle_data()
     {
+        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("un mot de 500") << QString(500, QLatin1Char('W')) << "W…\u2069 (4111): 2,000 FCFA (Débit)";
+        QTest::newRow("mark-up qui tient") << QStringLiteral("<b>Ets</b> Kone <!--")
+                                           << "\u2068<b>Ets</b> Kone <!--\u2069 (4111): 2,000 FCFA (Débit)";
+    }
+    void resume_libelle()
+    {
+        QFETCH(QString, libelle);
+        QFETCH(QString, attendu);
         PageResume page;
+        SoldesOuverture s;
+        s.autres = {CompteOuverture{QStringLiteral("4111"), libelle, 2000, QStringLiteral("DEBIT")}};
+        page.set_data(QDate(2026, 1, 1), s);
         page.resize(700, 500);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        SoldesOuverture s;
-        s.autres = {CompteOuverture{QStringLiteral("4111"), QString(500, QLatin1Char('W')), 2000, QStringLiteral("DEBIT")}};
-        page.set_data(QDate(2026, 1, 1), s);
         QTextDocument d;
         d.setHtml(page.resume_label->text());
         QString ligne;
         for (const QString& l : d.toPlainText().split(QLatin1Char('\n')))
             if (l.contains(QStringLiteral("(4111)")))
                 ligne = l;
-        QVERIFY(ligne.contains(QStringLiteral("W…\u2069 (4111): 2,000 FCFA (Débit)")));
+        QVERIFY2(ligne.contains(attendu), qPrintable(ligne));
         QVERIFY2(QFontMetrics(page.resume_label->font()).horizontalAdvance(ligne) <= page.resume_label->contentsRect().width(),
                  qPrintable(ligne.left(60)));
     }

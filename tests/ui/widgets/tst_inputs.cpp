@@ -1,6 +1,7 @@
 // The input fields driven from the keyboard: amounts, telephone numbers,
 // dates and searches.
 #include "support/test_support.h"
+#include "ui/theme/style_manager.h"
 #include "ui/widgets/inputs/inputs.h"
 
 #include <QAction>
@@ -320,6 +321,40 @@ private slots:
         QCOMPARE(spy.at(1).at(0).toDate(), QDate::currentDate());
         field.clear();
         QCOMPARE(spy.size(), 2);
+    }
+
+    // Under the theme's sheet, whose flat chevron the plain date boxes take:
+    // the field draws no arrow at its right edge (its calendar icon stands
+    // for the drop-down), where a plain date box draws the chevron.
+    void date_sans_fleche()
+    {
+        const QString feuille = qApp->styleSheet();
+        theme::StyleManager().apply_saved_theme(*qApp);
+        // Dark pixels of the arrow's colour in the right `largeur` pixels.
+        const auto sombres = [](QWidget& w, int largeur) {
+            const QImage image = w.grab().toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = image.width() - largeur; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    n += c.red() < 140 && c.green() < 150 && c.blue() < 170;
+                }
+            return n;
+        };
+        DateInput champ;
+        champ.resize(220, 44);
+        champ.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&champ));
+        QDateEdit simple;
+        simple.setCalendarPopup(true);
+        simple.resize(220, 36);
+        simple.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&simple));
+        const int fleche_simple = sombres(simple, 24);
+        const int fleche_du_champ = sombres(champ, 16);
+        qApp->setStyleSheet(feuille);
+        QVERIFY(fleche_simple > 0);
+        QCOMPARE(fleche_du_champ, 0);
     }
 
     void date_typed_data()

@@ -161,6 +161,78 @@ private slots:
         QCOMPARE(page.controller->get_all().size(), avant);
     }
 
+    // A login or a name that reads empty is refused by the controller,
+    // whoever calls it; nothing is added.
+    void login_ou_nom_vide_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("login invisible") << "  \u200B " << "Awa Koné" << "Le login est requis";
+        QTest::newRow("nom de marques") << "moussa" << " \u2060\t\u202E" << "Le nom est requis";
+    }
+    void login_ou_nom_vide()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, nom);
+        QFETCH(QString, refus);
+        UtilisateurWidget page(m_admin.get());
+        const auto avant = page.controller->get_all().size();
+        test_support::PiloteModal pilote({remplir_ajout(login, QStringLiteral("vendeur"), nom), test_support::ok,
+                                          [](QWidget* w) {
+                                              test_support::ok(w);
+                                              QTimer::singleShot(0, [] {
+                                                  if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                                                      d->reject();
+                                              });
+                                          }});
+        QTest::mouseClick(page.btn_add, Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|") + refus);
+        QCOMPARE(page.controller->get_all().size(), avant);
+        // The controller alone, as any other caller reaches it.
+        ComptesUtilisateursController c(m_admin.get());
+        QSignalSpy erreurs(&c, &ComptesUtilisateursController::error_occurred);
+        QVERIFY(!c.ajouter({{QStringLiteral("login"), login}, {QStringLiteral("nom"), nom},
+                            {QStringLiteral("password"), QStringLiteral("MotDePasse1")},
+                            {QStringLiteral("role"), QStringLiteral("vendeur")}}));
+        QCOMPARE(erreurs.value(0).value(0).toString(), refus);
+        QCOMPARE(c.get_all().size(), avant);
+    }
+
+    // The controller reads what any caller hands it: an uncleaned login and
+    // name are stored cleaned, the login as stored given back; a login an
+    // earlier version stored with spaces still refuses the same login typed
+    // without them.
+    void controleur_lit_le_login()
+    {
+        ComptesUtilisateursController c(m_admin.get());
+        const auto compte = [](const QString& login, const QString& nom) {
+            return QVariantMap{{QStringLiteral("login"), login}, {QStringLiteral("nom"), nom},
+                               {QStringLiteral("password"), QStringLiteral("MotDePasse1")},
+                               {QStringLiteral("role"), QStringLiteral("vendeur")}};
+        };
+        QCOMPARE(c.ajouter(compte(QStringLiteral("  \u202Ebinta\u200B "), QStringLiteral(" Binta\x01 Sow "))),
+                 std::optional<QString>(QStringLiteral("binta")));
+        QCOMPARE(c.get_by_login(QStringLiteral("binta")).value_or(QVariantMap()).value(QStringLiteral("nom")).toString(),
+                 QStringLiteral("Binta Sow"));
+        QVERIFY(c.modifier(QStringLiteral("binta"), {{QStringLiteral("nom"), QStringLiteral("\tBinta\u2060 Diallo ")}}));
+        QCOMPARE(c.get_by_login(QStringLiteral("binta")).value_or(QVariantMap()).value(QStringLiteral("nom")).toString(),
+                 QStringLiteral("Binta Diallo"));
+        QVERIFY(c.supprimer(QStringLiteral("binta")));
+
+        // As an earlier version could store it: through the service, spaces kept.
+        const ResultatAuth ancien = m_admin->creer_utilisateur(
+            {{QStringLiteral("login"), QStringLiteral(" vendeur1 ")}, {QStringLiteral("email"), QStringLiteral("v1@x")},
+             {QStringLiteral("password"), QStringLiteral("MotDePasse1")}, {QStringLiteral("nom"), QStringLiteral("Ancien")},
+             {QStringLiteral("role"), QStringLiteral("vendeur")}});
+        QVERIFY2(ancien.success, qPrintable(ancien.message));
+        QSignalSpy erreurs(&c, &ComptesUtilisateursController::error_occurred);
+        QVERIFY(!c.ajouter(compte(QStringLiteral("vendeur1"), QStringLiteral("Nouveau"))));
+        QCOMPARE(erreurs.value(0).value(0).toString(), QStringLiteral("Login déjà utilisé"));
+        QVERIFY(c.supprimer(QStringLiteral(" vendeur1 ")));
+    }
+
     // The login and the name stored as read, cleaned; the e-mail the login
     // file wants follows the login as stored.
     void login_et_nom_nettoyes()

@@ -198,7 +198,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
                                               "QFrame#bloc QLabel, QFrame#bloc QWidget#groupe { background-color: transparent; }")
                                    .arg(SURFACE_WHITE, BORDER_LIGHT);
     const QString style_libelle =
-        QStringLiteral("color: %1; font-weight: 500; font-size: 13px;").arg(TEXT_SECONDARY);
+        QStringLiteral("QWidget { color: %1; font-weight: 500; font-size: 13px; }").arg(TEXT_SECONDARY);
     // A plain line in the border colour, not the frame's dark shape.
     const QString style_separateur = QStringLiteral("QFrame { background-color: %1; border: none; }").arg(BORDER_LIGHT);
     const auto style_champ = [](int padding) {
@@ -780,9 +780,11 @@ void AchatDialog::_finaliser_achat(const QString& mode_paiement, const QString& 
         lignes << QStringLiteral("Acompte: ") + grouped_comma(paye) + QStringLiteral(" FCFA")
                << QStringLiteral("Reste à payer: ") + grouped_comma(du) + QStringLiteral(" FCFA");
     }
+    // The supplier's number is a stored text: the sentence names it.
     if (numero_facture)
-        lignes << QStringLiteral("🧾 Facture fournisseur: ") + *numero_facture;
-    boite::information(this, QStringLiteral("Succès"), lignes.join(QLatin1Char('\n')));
+        lignes << QStringLiteral("🧾 Facture fournisseur: %1");
+    boite::information(this, QStringLiteral("Succès"),
+                       {lignes.join(QLatin1Char('\n')), boite::Nom{numero_facture.value_or(QString())}});
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/caisse/cloture_caisse_dialog.h"
 #include "core/utils/texte_saisi.h"
+#include "ui/theme/feuille.h"
 #include "ui/widgets/barre_titre.h"
 #include "ui/widgets/boite_texte.h"
 
@@ -40,7 +41,7 @@ QString style_bouton(const char* fond, const char* survol)
 
 QString style_cadre(int rayon, int padding)
 {
-    return QStringLiteral("background-color: %1; border-radius: %2px; padding: %3px;")
+    return QStringLiteral("QWidget { background-color: %1; border-radius: %2px; padding: %3px; }")
         .arg(c(theme::SURFACE_WHITE)).arg(rayon).arg(padding);
 }
 } // namespace
@@ -112,7 +113,7 @@ void ClotureCaisseDialog::setup_ui()
 
     auto valeur = [](const QString& texte, const QString& style, QWidget* parent) {
         auto* l = new QLabel(texte, parent);
-        l->setStyleSheet(style);
+        l->setStyleSheet(theme::feuille_du_widget(style));
         l->setAlignment(Qt::AlignRight);
         return l;
     };

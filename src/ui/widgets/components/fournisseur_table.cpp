@@ -4,6 +4,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/buttons/bouton_au_tab.h"
+#include "ui/widgets/colonnes_bornees.h"
 #include "ui/widgets/components/lignes_visibles.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/texte_en_bulle.h"
@@ -11,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -25,6 +27,8 @@ using namespace theme;
 namespace {
 
 constexpr int kHauteurLigne = 50;
+// What the stretched name column keeps when the contacts share the rest.
+constexpr int PLACE_DU_NOM = 200;
 
 QString L(const char* c)
 {
@@ -128,8 +132,12 @@ void FournisseurTable::setup_ui()
 
 bool FournisseurTable::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == table->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == table->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        // The contacts' columns share the view they now have.
+        if (event->type() == QEvent::Show || static_cast<QResizeEvent*>(event)->oldSize().width() != table->viewport()->width())
+            ajuster_colonnes();
         materialiser_visibles();
+    }
     return QFrame::eventFilter(watched, event);
 }
 
@@ -244,6 +252,7 @@ void FournisseurTable::ajuster_colonnes()
     QHeaderView* h = table->horizontalHeader();
     std::vector<std::pair<qsizetype, int>> longueurs;
     longueurs.reserve(m_lignes.size());
+    std::vector<int> naturelles;
     for (int c = 1; c <= 3; ++c) {
         longueurs.clear();
         for (size_t r = 0; r < m_lignes.size(); ++r) {
@@ -257,8 +266,19 @@ void FournisseurTable::ajuster_colonnes()
         int largeur = h->sectionSizeHint(c);
         for (auto it = longueurs.begin(); it != fin; ++it)
             largeur = std::max(largeur, table->sizeHintForIndex(table->model()->index(it->second, c)).width());
-        h->resizeSection(c, largeur);
+        naturelles.push_back(largeur);
     }
+    // A contact, a phone, an e-mail is a stored text: as wide as its
+    // widest, unless together they would push the table out of its view;
+    // they share it then, each cut with "…" in its cells beyond its share.
+    int total = 0;
+    for (int n : naturelles)
+        total += n;
+    const int place = table->viewport()->width() - table->columnWidth(4) - table->columnWidth(5) - PLACE_DU_NOM;
+    const bool pousse = table->isVisible() && total > place;
+    const std::vector<int> largeurs = pousse ? partager_la_place(naturelles, place) : naturelles;
+    for (int c = 1; c <= 3; ++c)
+        h->resizeSection(c, largeurs[size_t(c - 1)]);
 }
 
 void FournisseurTable::prevoir_materialisation()

@@ -2,6 +2,7 @@
 
 #include "core/utils/devise_utils.h"
 #include "ui/theme/colors.h"
+#include "ui/theme/feuille.h"
 #include "ui/theme/icone.h"
 
 #include <QGridLayout>
@@ -19,7 +20,7 @@ QString style_valeur(const QString& couleur, bool taille)
     QString s = QStringLiteral("color: %1;").arg(qss_couleur(couleur));
     if (taille)
         s += QStringLiteral(" font-size: 28px; font-weight: bold;");
-    return s;
+    return theme::feuille_du_widget(s);
 }
 
 struct DefCarte {

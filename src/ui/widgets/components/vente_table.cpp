@@ -5,6 +5,7 @@
 #include "core/utils/stock_texte.h"
 #include "core/utils/texte_saisi.h"
 #include "docs/document.h"
+#include "ui/theme/feuille.h"
 #include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/dialogs/choix_imprimante.h"
 #include "ui/widgets/etiquette_elidee.h"
@@ -598,11 +599,12 @@ void VenteTable::ecrire_statut(QWidget* cellule, const QString& status)
     auto* label = cellule->findChild<QLabel*>(QStringLiteral("badge"));
     const auto b = badge(status);
     label->setText(b ? b->texte : QStringLiteral("—"));
-    QString style = QStringLiteral("background-color: %1; color: %2; padding: 4px 12px; border-radius: 20px; "
-                                   "font-size: 11px;")
-                        .arg(QLatin1String(b ? b->fond : "#f3f4f6"), QLatin1String(b ? b->couleur : "#6b7280"));
+    QString regles = QStringLiteral("background-color: %1; color: %2; padding: 4px 12px; border-radius: 20px; "
+                                    "font-size: 11px;")
+                         .arg(QLatin1String(b ? b->fond : "#f3f4f6"), QLatin1String(b ? b->couleur : "#6b7280"));
     if (b)
-        style += QStringLiteral(" font-weight: 600;");
+        regles += QStringLiteral(" font-weight: 600;");
+    const QString style = theme::feuille_du_widget(regles);
     // A new sheet costs a polish: only when the badge changes colour.
     if (label->styleSheet() != style)
         label->setStyleSheet(style);

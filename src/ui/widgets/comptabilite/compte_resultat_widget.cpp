@@ -23,8 +23,8 @@ const QString kContexte = QStringLiteral("ui.widgets.comptabilite.compte_resulta
 QString titre(const char* couleur)
 {
     const QColor c = QColor::fromString(QLatin1String(couleur));
-    return QStringLiteral("font-weight: bold; padding: 8px; background-color: rgba(%1, %2, %3, 32); "
-                          "border-radius: 6px;")
+    return QStringLiteral("QWidget { font-weight: bold; padding: 8px; background-color: rgba(%1, %2, %3, 32); "
+                          "border-radius: 6px; }")
         .arg(c.red())
         .arg(c.green())
         .arg(c.blue());

@@ -4,6 +4,7 @@
 #include "core/services/logger_service.h"
 #include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
+#include "ui/theme/feuille.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/icon_button.h"
 #include "ui/widgets/comptabilite/modele_lignes.h"
@@ -85,7 +86,7 @@ QColor couleur_journal(const QString& journal)
 QLabel* etiquette(const QString& texte, const QString& style, QWidget* parent)
 {
     auto* label = new QLabel(texte, parent);
-    label->setStyleSheet(style);
+    label->setStyleSheet(theme::feuille_du_widget(style));
     return label;
 }
 

@@ -51,14 +51,14 @@ private:
 
 QString style_periode(bool actif)
 {
-    return actif ? QStringLiteral("background-color: %1; color: white; border-radius: 14px; padding: 4px;").arg(c(theme::PELVOR_BLUE))
-                 : QStringLiteral("background-color: #f1f5f9; color: %1; border-radius: 14px; padding: 4px;")
+    return actif ? QStringLiteral("QWidget { background-color: %1; color: white; border-radius: 14px; padding: 4px; }").arg(c(theme::PELVOR_BLUE))
+                 : QStringLiteral("QWidget { background-color: #f1f5f9; color: %1; border-radius: 14px; padding: 4px; }")
                        .arg(c(theme::TEXT_SECONDARY));
 }
 
 QString style_total(const char* couleur)
 {
-    return QStringLiteral("color: %1; font-weight: bold; font-size: 14px;").arg(c(couleur));
+    return QStringLiteral("QWidget { color: %1; font-weight: bold; font-size: 14px; }").arg(c(couleur));
 }
 
 QLabel* total(const QString& texte, const char* couleur, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "ui/widgets/dialogs/depense_dialog.h"
 
+#include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@ DialogueAjoutDepense::DialogueAjoutDepense(SaisieDepenseCaisse& controller, QWid
 
 void DialogueAjoutDepense::valider()
 {
-    const QString categorie = input_categorie->currentText().trimmed();
+    const QString categorie = lire_texte(input_categorie->currentText());
     if (categorie.isEmpty()) {
         boite::warning(this, QStringLiteral("Erreur"), QStringLiteral("Catégorie requise!"));
         return;

@@ -15,6 +15,7 @@
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
 #include "ui/widgets/fournisseur/paiement_dette_dialog.h"
 #include "ui/widgets/glisseur_fenetre.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -33,6 +34,11 @@ using namespace theme;
 namespace fournisseur {
 
 namespace {
+
+// The invoices' column of the supplier's own numbers, and the most of the
+// table's width it takes.
+constexpr int COLONNE_NUMERO_FOURNISSEUR = 2;
+constexpr int PART_DU_NUMERO_FOURNISSEUR = 4;
 
 QString L(const char* c)
 {
@@ -315,8 +321,10 @@ void DetailsFournisseurDialog::charger_factures()
         const bool sans_numero =
             f.numero_facture_fournisseur.isEmpty() || f.numero_facture_fournisseur == QLatin1String("-");
         auto* num_f = new QTableWidgetItem(sans_numero ? QStringLiteral("-") : f.numero_facture_fournisseur);
-        if (!sans_numero)
+        if (!sans_numero) {
             num_f->setForeground(QColor(L(PELVOR_BLUE)));
+            num_f->setToolTip(texte_en_bulle(f.numero_facture_fournisseur));
+        }
         table->setItem(row, 2, num_f);
         auto* total = new QTableWidgetItem(grouped_comma_fcfa(f.Total_Montant));
         total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -335,6 +343,14 @@ void DetailsFournisseurDialog::charger_factures()
     }
     for (int c = 0; c < 6; ++c)
         h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // The supplier's own number is a stored text: its column bounded to a
+    // share of the table, the number cut with "…" beyond it, whole in its
+    // tooltip.
+    h->setSectionResizeMode(COLONNE_NUMERO_FOURNISSEUR, QHeaderView::Interactive);
+    h->resizeSection(COLONNE_NUMERO_FOURNISSEUR,
+                     std::min(std::max(static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(COLONNE_NUMERO_FOURNISSEUR),
+                                       h->sectionSizeHint(COLONNE_NUMERO_FOURNISSEUR)),
+                              table->viewport()->width() / PART_DU_NUMERO_FOURNISSEUR));
     table->setUpdatesEnabled(true);
     materialiser_visibles();
 

@@ -8,6 +8,7 @@
 #include "core/signals/fournisseur_signals.h"
 #include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
+#include "ui/theme/feuille.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/barre_titre.h"
 #include "ui/widgets/boite_texte.h"
@@ -122,7 +123,7 @@ void PaiementDetteFournisseurDialog::setup_ui()
 
     auto libelle = [](const QString& texte, QWidget* parent, const QString& style) {
         auto* l = new QLabel(texte, parent);
-        l->setStyleSheet(style);
+        l->setStyleSheet(theme::feuille_du_widget(style));
         return l;
     };
     const QString style_libelle = QStringLiteral("color: %1; font-weight: 600; font-size: 13px;").arg(L(TEXT_PRIMARY));

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const STYLE_INDICE = "color: #64748b; font-size: 10pt;";
+const char* const STYLE_INDICE = "QWidget { color: #64748b; font-size: 10pt; }";
 
 QLabel* texte_brut(const QString& texte, QWidget* parent)
 {

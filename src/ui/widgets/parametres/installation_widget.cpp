@@ -23,8 +23,8 @@
 
 namespace {
 
-const char* const STYLE_SUCCES = "color: #166534; font-weight: bold; font-size: 13px;";
-const char* const STYLE_ALERTE = "color: #854d0e; font-weight: bold; font-size: 13px;";
+const char* const STYLE_SUCCES = "QWidget { color: #166534; font-weight: bold; font-size: 13px; }";
+const char* const STYLE_ALERTE = "QWidget { color: #854d0e; font-weight: bold; font-size: 13px; }";
 
 std::shared_ptr<spdlog::logger> journal()
 {

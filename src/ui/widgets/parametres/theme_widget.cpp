@@ -18,7 +18,7 @@ namespace {
 
 QString style_apercu(const QString& couleur)
 {
-    return QStringLiteral("background-color: ") + couleur + QStringLiteral("; border-radius: 4px;");
+    return QStringLiteral("QWidget { background-color: ") + couleur + QStringLiteral("; border-radius: 4px; }");
 }
 
 } // namespace

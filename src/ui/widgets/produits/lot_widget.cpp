@@ -1,5 +1,6 @@
 #include "ui/widgets/produits/lot_widget.h"
 
+#include "core/utils/texte_saisi.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/buttons/icon_button.h"
 
@@ -64,7 +65,7 @@ void LotWidget::refresh()
         const QString cellules[] = {
             l.value(QStringLiteral("numero")).toString(),
             l.value(QStringLiteral("produit_code")).toString() + QStringLiteral(" - ")
-                + l.value(QStringLiteral("produit_nom")).toString(),
+                + isole(l.value(QStringLiteral("produit_nom")).toString()),
             l.value(QStringLiteral("quantite")).toString(),
             date_texte(l.value(QStringLiteral("date_entree"))),
             date_texte(l.value(QStringLiteral("date_peremption"))),

@@ -32,7 +32,7 @@ constexpr double PRIX_MAXIMUM = 10000000.0;
 
 QString lbl_style(int taille)
 {
-    return QStringLiteral("color: %1; font-weight: 600; font-size: %2px;")
+    return QStringLiteral("QWidget { color: %1; font-weight: 600; font-size: %2px; }")
         .arg(ProductForm::get_style().value(QStringLiteral("primary_hover")))
         .arg(taille);
 }
@@ -67,8 +67,8 @@ QHash<QString, QString> ProductForm::get_style()
 QString ProductForm::input_style()
 {
     const auto c = get_style();
-    return QStringLiteral("background: white; color: %1; border: 1px solid %2; border-radius: 6px;"
-                          " padding: 0 10px; font-size: 13px; min-height: 38px;")
+    return QStringLiteral("QLineEdit { background: white; color: %1; border: 1px solid %2; border-radius: 6px;"
+                          " padding: 0 10px; font-size: 13px; min-height: 38px; }")
         .arg(c.value(QStringLiteral("text")), c.value(QStringLiteral("border")));
 }
 

@@ -116,7 +116,7 @@ void StockWidget::refresh()
         const QVariantMap& m = mouvements.at(i);
         const QString cellules[] = {
             m.value(QStringLiteral("date")).toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-            texte(m, "produit_code") + QStringLiteral(" - ") + texte(m, "produit_nom"),
+            texte(m, "produit_code") + QStringLiteral(" - ") + isole(texte(m, "produit_nom")),
             texte(m, "type") == kEntree ? QStringLiteral("📥 Entrée") : QStringLiteral("📤 Sortie"),
             texte(m, "quantite"),
             texte(m, "motif"),
@@ -160,9 +160,9 @@ void StockWidget::_valider_mouvement()
             return;
         }
         if (produit->id != produit_id) {
-            show_error(QStringLiteral("Le code « %1 » est aussi le code-barres du produit « %2 » : %3."
-                                      " Donnez un code-barres au produit choisi.")
-                           .arg(code, produit->nom, consequence));
+            show_error({QStringLiteral("Le code « %1 » est aussi le code-barres du produit « %2 » : %3."
+                                       " Donnez un code-barres au produit choisi."),
+                        boite::Nom{code}, boite::Nom{produit->nom}, consequence});
             return;
         }
         r = produit_controller.modifier_stock(code, quantite, type, utilisateur);

@@ -35,9 +35,9 @@ QString un(double v)
     return QString::number(v, 'f', 1);
 }
 
-const QString kVert = QStringLiteral("color: #10b981; font-weight: bold;");
-const QString kRouge = QStringLiteral("color: #ef4444; font-weight: bold;");
-const QString kGris = QStringLiteral("color: #666; font-weight: normal;");
+const QString kVert = QStringLiteral("QWidget { color: #10b981; font-weight: bold; }");
+const QString kRouge = QStringLiteral("QWidget { color: #ef4444; font-weight: bold; }");
+const QString kGris = QStringLiteral("QWidget { color: #666; font-weight: normal; }");
 
 } // namespace
 

@@ -37,7 +37,7 @@ QString partie_entiere(double montant)
 
 QString style_info(const char* couleur)
 {
-    return QStringLiteral("color: %1; font-size: 11px; font-style: italic;").arg(QLatin1String(couleur));
+    return QStringLiteral("QWidget { color: %1; font-size: 11px; font-style: italic; }").arg(QLatin1String(couleur));
 }
 
 const QString STYLE_CHAMP = QStringLiteral(

@@ -62,9 +62,9 @@ QString texte(const std::exception& e)
 const QString STYLE_SPIN = QStringLiteral(
     "background-color: #ffffff; color: #1f2937; border: 1px solid #e5e7eb; border-radius: 3px;"
     " padding: 0px 3px; font-size: 11px;");
-const QString STYLE_LEGENDE = QStringLiteral("color: #374151; font-weight: 500; font-size: 11px;");
-const QString STOCK_VERT = QStringLiteral("color: #10b981; font-size: 11px; font-weight: 600;");
-const QString STOCK_ROUGE = QStringLiteral("color: #ef4444; font-size: 11px; font-weight: 600;");
+const QString STYLE_LEGENDE = QStringLiteral("QWidget { color: #374151; font-weight: 500; font-size: 11px; }");
+const QString STOCK_VERT = QStringLiteral("QWidget { color: #10b981; font-size: 11px; font-weight: 600; }");
+const QString STOCK_ROUGE = QStringLiteral("QWidget { color: #ef4444; font-size: 11px; font-weight: 600; }");
 
 QTableWidgetItem* cellule(const QString& t)
 {

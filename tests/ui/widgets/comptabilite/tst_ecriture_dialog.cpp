@@ -206,6 +206,27 @@ private slots:
         }
     }
 
+    // The piece is read as every form's text is: a reference pasted with
+    // marks and control characters is stored as it reads.
+    void piece_collee()
+    {
+        const QString libelle = QStringLiteral("Saisie %1").arg(++m_saisies);
+        EcritureDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        remplir(d, libelle, {"571|300|0", "101|0|300"});
+        d.piece_edit->setText(QStringLiteral("  \u202EBC-12\x01\t7  "));
+        test_support::PiloteModal pilote({test_support::ok});
+        QTest::mouseClick(d.findChild<PrimaryButton*>(), Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(pilote.vus, QStringList{QStringLiteral("Succès|Écriture enregistrée")});
+        const QString piece = session_scope([&](Session& s) {
+            QSqlQuery q = s.exec(QStringLiteral("SELECT piece FROM ecritures WHERE libelle = ?"), {libelle});
+            return q.next() ? q.value(0).toString() : QString();
+        });
+        QCOMPARE(piece, QStringLiteral("BC-12 7"));
+    }
+
     // Texts past what the books and their exports keep are refused with the
     // reason; nothing is recorded. The label and piece fields take no more
     // than they keep.

@@ -187,6 +187,20 @@ private slots:
                                            {D("571", 100), C("701", 100)}))
                     .succes());
     }
+
+    // The code read as every form reads a text: a year pasted with marks
+    // and control characters is that year.
+    void code_colle()
+    {
+        // Last: the year it adds stays in the books.
+        ExerciceController controleur(m_integration.get());
+        ExerciceDialog d(&controleur);
+        const QString annee = QString::number(ANNEE + 1);
+        const QStringList vus = creer(d, QStringLiteral("  \u202E") + annee + QStringLiteral("\x01\u200B "),
+                                      QDate(ANNEE + 1, 1, 1), QDate(ANNEE + 1, 12, 31));
+        QVERIFY2(vus.isEmpty(), qPrintable(vus.join(QLatin1Char(';'))));
+        QCOMPARE(d.list_widget->item(d.list_widget->count() - 1)->data(Qt::UserRole).toString(), annee);
+    }
 };
 
 QTEST_MAIN(TstExerciceDialog)

@@ -87,10 +87,10 @@ private slots:
     {
         StockWidget page;
         QCOMPARE(page.table->rowCount(), 2);
-        QCOMPARE(ligne(page.table, 0), (QStringList{"01/03/2026 00:00", "P001 - Baguette", "📥 Entrée", "100",
+        QCOMPARE(ligne(page.table, 0), (QStringList{"01/03/2026 00:00", "P001 - \u2068Baguette\u2069", "📥 Entrée", "100",
                                                     "Achat fournisseur"}));
         QCOMPARE(ligne(page.table, 1),
-                 (QStringList{"02/03/2026 00:00", "P001 - Baguette", "📤 Sortie", "50", "Vente"}));
+                 (QStringList{"02/03/2026 00:00", "P001 - \u2068Baguette\u2069", "📤 Sortie", "50", "Vente"}));
         QCOMPARE(page.quantite_spin->value(), 1);
         QCOMPARE(page.quantite_spin->maximum(), 99999);
         QCOMPARE(page.type_combo->currentText(), QStringLiteral("Entrée"));
@@ -109,7 +109,7 @@ private slots:
             {{"date", QDateTime(QDate(2026, 3, 3), QTime(9, 5))}, {"produit_code", "P001"},
              {"produit_nom", "Baguette"}, {"type", "ajustement"}, {"quantite", 7}});
         page.refresh();
-        QCOMPARE(ligne(page.table, 2), (QStringList{"03/03/2026 09:05", "P001 - Baguette", "📤 Sortie", "7", ""}));
+        QCOMPARE(ligne(page.table, 2), (QStringList{"03/03/2026 09:05", "P001 - \u2068Baguette\u2069", "📤 Sortie", "7", ""}));
     }
 
     void entree_puis_sorties()
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(statut.count(), 1);
         QCOMPARE(page.table->rowCount(), 3);
         QCOMPARE(ligne(page.table, 2).mid(1),
-                 (QStringList{QString::number(sel) + QStringLiteral(" - Sel fin"), "📥 Entrée", "5", "Achat"}));
+                 (QStringList{QString::number(sel) + QStringLiteral(" - \u2068Sel fin\u2069"), "📥 Entrée", "5", "Achat"}));
         QCOMPARE(page.stock_controller->mouvements.last().value("id").toInt(), 3);
         QCOMPARE(page.stock_controller->mouvements.last().value("utilisateur").toString(), QStringLiteral("Awa"));
         // Quantity and reason back to their start; the type stays; the first product again.
@@ -183,7 +183,6 @@ private slots:
         QTest::newRow("sortie sans motif") << "Awa" << "Sortie" << "" << "Vente" << "Awa";
         // Read as every form reads a text: blanks are no motif.
         QTest::newRow("blancs") << "Awa" << "Entrée" << "   " << "Achat" << "Awa";
-        QTest::newRow("motif collé") << "Awa" << "Sortie" << "  \u202ECasse\x01\t " << "Casse" << "Awa";
         QTest::newRow("motif tapé") << "Awa" << "Sortie" << "Casse" << "Casse" << "Awa";
         QTest::newRow("personne: Système") << "" << "Entrée" << "" << "Achat" << "Système";
     }
@@ -216,7 +215,7 @@ private slots:
         PiloteModal refus({ok});
         page.btn_valider->click();
         QVERIFY(refus.vus.value(0).startsWith(
-            QStringLiteral("Erreur|Le code « %1 » est aussi le code-barres du produit « Bougie »").arg(a)));
+            QStringLiteral("Erreur|Le code « \u2068%1\u2069 » est aussi le code-barres du produit « \u2068Bougie\u2069 »").arg(a)));
         QCOMPARE(stock_de(a), 5.0);
         QCOMPARE(stock_de(b), 5.0);
         QCOMPARE(nombre_mouvements(), 0);
@@ -250,7 +249,7 @@ private slots:
     {
         LotWidget page;
         QCOMPARE(page.table->rowCount(), 2);
-        QCOMPARE(ligne(page.table, 0), (QStringList{"LOT001", "P001 - Baguette", "50", "01/03/2026", "15/04/2026",
+        QCOMPARE(ligne(page.table, 0), (QStringList{"LOT001", "P001 - \u2068Baguette\u2069", "50", "01/03/2026", "15/04/2026",
                                                     "Minoterie du Pelvor"}));
         QCOMPARE(page.table->item(1, 0)->text(), QStringLiteral("LOT002"));
 

@@ -13,6 +13,8 @@
 #include "support/pdf_texte.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "ui/theme/style_manager.h"
+#include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "core/db/session.h"
 #include "core/db/models/formats.h"
@@ -57,6 +59,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace test_support;
@@ -791,6 +794,47 @@ private slots:
         for (const char* ligne : {"Total entrées: 72.00 Unité", "Total sorties: 12.00 Unité", "Mouvements: 3",
                                   "Stock actuel: 5 Carton"})
             QVERIFY2(texte.contains(QString::fromUtf8(ligne)), ligne);
+    }
+
+    // A name longer than the title bar: cut there, whole in its tooltip,
+    // which shows in the theme's look (dark text on a light band), not in
+    // the title's white, and within the screen.
+    void titre_coupe_et_sa_bulle()
+    {
+        const QString feuille = qApp->styleSheet();
+        theme::StyleManager().apply_saved_theme(*qApp);
+        const QString nom = QStringLiteral("Riz parfumé ") + QString(400, QLatin1Char('W'));
+        const qint64 id = session_scope([&](Session& s) { return creer_produit_avec_sous_unites(s, 5.0, nom).id; });
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        EtiquetteElidee* titre = nullptr;
+        for (auto* l : d.findChildren<EtiquetteElidee*>())
+            if (l->text().contains(nom))
+                titre = l;
+        QVERIFY(titre);
+        (void)titre->grab();   // the label writes its tooltip when it paints
+        QCOMPARE(test_support::bulle_lue(titre->toolTip()), QStringLiteral("📦 ") + nom);
+        QToolTip::showText(titre->mapToGlobal(titre->rect().center()), titre->toolTip(), titre);
+        QWidget* bulle = nullptr;
+        QTRY_VERIFY((bulle = [] {
+                        for (QWidget* t : QApplication::topLevelWidgets())
+                            if (t->inherits("QTipLabel") && t->isVisible())
+                                return t;
+                        return static_cast<QWidget*>(nullptr);
+                    }()));
+        const QImage image = bulle->grab().toImage();
+        int sombres = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sombres += qGray(image.pixel(x, y)) < 96;
+        const QRect place = bulle->geometry();
+        QToolTip::hideText();
+        qApp->setStyleSheet(feuille);
+        QVERIFY2(sombres > 50, qPrintable(QString::number(sombres)));
+        QVERIFY2(titre->screen()->availableGeometry().contains(place),
+                 qPrintable(QStringLiteral("%1 px à %2,%3").arg(place.width()).arg(place.x()).arg(place.y())));
     }
 };
 

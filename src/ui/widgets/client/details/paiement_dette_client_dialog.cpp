@@ -1,6 +1,7 @@
 #include "ui/widgets/client/details/paiement_dette_client_dialog.h"
 
 #include "core/db/erreurs_db.h"
+#include "ui/theme/feuille.h"
 #include "ui/widgets/barre_titre.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/glisseur_fenetre.h"
@@ -131,7 +132,7 @@ void PaiementDetteClientDialog::setup_ui()
     auto valeur = [&](const QString& style) {
         auto* l = new QLabel(QStringLiteral("-"), facture_info_frame);
         if (!style.isEmpty())
-            l->setStyleSheet(style);
+            l->setStyleSheet(theme::feuille_du_widget(style));
         return l;
     };
     lbl_facture_num = valeur(QStringLiteral("color: %1; font-weight: bold;").arg(L(PELVOR_BLUE)));
