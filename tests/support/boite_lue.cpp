@@ -110,12 +110,25 @@ QStringList fautes_de_la_boite(QWidget* w, const QStringList& stockes, bool rich
         if (mise.lineAt(n).naturalTextWidth() > largeur + 0.5)
             fautes << QStringLiteral("ligne %1 de %2 px dans %3 px").arg(n + 1).arg(mise.lineAt(n).naturalTextWidth()).arg(largeur);
     // After each stored text, up to its line's end: the program's own
-    // words and figures, rising from left to right.
-    for (qsizetype fin = dessine.indexOf(QChar(FIN_D_ISOLAT)); fin >= 0; fin = dessine.indexOf(QChar(FIN_D_ISOLAT), fin + 1)) {
+    // words and figures, rising from left to right. The text found where
+    // it is drawn, whole or cut.
+    for (const QString& s : stockes) {
+        qsizetype fin = dessine.indexOf(s);
+        if (fin >= 0) {
+            fin += s.size();
+        } else {
+            for (qsizetype l = std::min<qsizetype>(s.size(), 40); fin < 0 && l > 0; --l)
+                if (const qsizetype i = dessine.indexOf(s.left(l) + QChar(0x2026)); i >= 0)
+                    fin = i + l + 1;
+            if (fin < 0)
+                continue;
+        }
+        if (fin < dessine.size() && dessine[fin] == QChar(FIN_D_ISOLAT))
+            ++fin;
         double avant = -1;
         int ligne_avant = -1;
-        for (qsizetype i = fin + 1; i < dessine.size() && dessine[i] != QLatin1Char('\n')
-                                    && dessine[i] != QChar(DEBUT_D_ISOLAT); ++i) {
+        for (qsizetype i = fin; i < dessine.size() && dessine[i] != QLatin1Char('\n') && dessine[i] != QChar(DEBUT_D_ISOLAT);
+             ++i) {
             const QTextLine ligne = mise.lineForTextPosition(int(i));
             const double x = ligne.cursorToX(int(i));
             if (ligne.lineNumber() == ligne_avant && x <= avant) {

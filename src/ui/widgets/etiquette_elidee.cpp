@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <cmath>
+
 namespace {
 
 // What a label of this kind asks for at least: a few characters.
@@ -26,8 +28,11 @@ QSize EtiquetteElidee::entiere() const
         m_mesure_de = text();
         m_mesure_police = font();
         const QString ligne = sur_une_ligne(m_mesure_de);
-        // The height of the fonts its letters fall back on (an emoji's) too.
-        m_mesure = {fm.horizontalAdvance(ligne), std::max(fm.height(), fm.boundingRect(ligne).height())};
+        // Its letters' width rounded up: the cut compares the exact width,
+        // and a text a fraction of a pixel wider than its room is cut. The
+        // height of the fonts its letters fall back on (an emoji's) too.
+        m_mesure = {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(ligne))),
+                    std::max(fm.height(), fm.boundingRect(ligne).height())};
     }
     const QMargins m = contentsMargins();
     const int marge = 2 * margin();

@@ -69,10 +69,22 @@ QString texte_en_bulle(const QString& texte)
 {
     if (texte.isEmpty())
         return QString();
+    // A text that holds on a third of the screen stays one line, its spaces
+    // unbreakable, as Qt shows a plain tooltip (Qt would wrap a short rich
+    // one at a quarter of its width); a longer one wraps at its spaces.
+    if (!texte.contains(QLatin1Char('\n')) && QFontMetrics(QToolTip::font()).horizontalAdvance(texte) <= largeur_d_un_mot())
+        return Qt::convertFromPlainText(texte, Qt::WhiteSpacePre);
     return Qt::convertFromPlainText(mots_coupes(texte), Qt::WhiteSpaceNormal);
 }
 
 QString texte_en_bulle(const QString& debut, const QString& texte_stocke)
 {
     return texte_en_bulle(debut + isole(texte_stocke));
+}
+
+QVariant CelluleNommee::data(int role) const
+{
+    if (role == Qt::ToolTipRole)
+        return texte_en_bulle(text());
+    return QTableWidgetItem::data(role);
 }

@@ -6,15 +6,26 @@
 // letters would run as one line past the screen's edge. Every tooltip that
 // holds a stored text is set through this one function, never by hand.
 #include <QString>
+#include <QTableWidgetItem>
 
-// `texte` as a tooltip draws it verbatim: escaped rich text whose spaces
-// break (Qt's plain conversion would keep every space unbreakable, and a
-// long name with spaces would be one line), each word wider than a third of
-// the screen broken into pieces with a zero-width space between them. An
-// empty text gives no tooltip.
+// `texte` as a tooltip draws it verbatim: escaped rich text, one line where
+// it holds on a third of the screen, else its spaces breakable (Qt's plain
+// conversion would keep every space unbreakable, and a long name with
+// spaces would be one line) and each word wider than that third broken into
+// pieces with a zero-width space between them. An empty text gives no
+// tooltip.
 QString texte_en_bulle(const QString& texte);
 
 // The same for a tooltip whose words are the program's own, followed by a
 // stored text ("Voir " and a name): the stored text isolated, so that its
 // direction marks turn nothing else.
 QString texte_en_bulle(const QString& debut, const QString& texte_stocke);
+
+// A table's cell that holds a stored text: drawn cut with "…" to its
+// column, its whole text in its tooltip, written when the tooltip is asked
+// for (a list of thousands of rows pays nothing for it).
+class CelluleNommee : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    QVariant data(int role) const override;
+};

@@ -130,17 +130,21 @@ private slots:
     // One unpaid invoice is "1 facture"; none names no count at all.
     void titre_selon_le_nombre_data()
     {
+        QTest::addColumn<QString>("nom");
         QTest::addColumn<int>("impayees");
         QTest::addColumn<QString>("titre");
-        QTest::newRow("aucune") << 0 << "📁 Détail - \u2068Awa\u2069";
-        QTest::newRow("une") << 1 << "📁 Détail - \u2068Awa\u2069 (1 facture)⚠️";
-        QTest::newRow("deux") << 2 << "📁 Détail - \u2068Awa\u2069 (2 factures)⚠️";
+        QTest::newRow("aucune") << "Awa" << 0 << "📁 Détail - \u2068Awa\u2069";
+        QTest::newRow("une") << "Awa" << 1 << "📁 Détail - \u2068Awa\u2069 (1 facture)⚠️";
+        QTest::newRow("deux") << "Awa" << 2 << "📁 Détail - \u2068Awa\u2069 (2 factures)⚠️";
+        // A "%1" in the stored name is a name, never a place for the count.
+        QTest::newRow("nom à pourcent") << "Awa %1" << 2 << "📁 Détail - \u2068Awa %1\u2069 (2 factures)⚠️";
     }
     void titre_selon_le_nombre()
     {
+        QFETCH(QString, nom);
         QFETCH(int, impayees);
         QFETCH(QString, titre);
-        const qint64 id = inserer_client(QStringLiteral("Awa"), 1000.0 * impayees);
+        const qint64 id = inserer_client(nom, 1000.0 * impayees);
         inserer_facture(QStringLiteral("VENTE"), 800, 800.0, QStringLiteral("2020-01-01 10:00:00"), id);   // paid
         for (int i = 0; i < impayees; ++i)
             inserer_facture(QStringLiteral("VENTE"), 1000, 0.0, QStringLiteral("2020-02-01 10:00:00"), id);

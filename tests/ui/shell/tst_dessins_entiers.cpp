@@ -32,6 +32,8 @@
 #include <QHBoxLayout>
 #include <QtTest>
 
+#include <cmath>
+
 #include <spdlog/spdlog.h>
 
 namespace {
@@ -217,7 +219,7 @@ private slots:
         hote.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hote));
         const QMargins m = l->contentsMargins();
-        QCOMPARE(l->sizeHint().width(), l->fontMetrics().horizontalAdvance(l->text()) + m.left() + m.right());
+        QCOMPARE(l->sizeHint().width(), int(std::ceil(QFontMetricsF(l->font()).horizontalAdvance(l->text()))) + m.left() + m.right());
         QCOMPARE(test_support::textes_dessines(*l).join(QString()), l->text());
         QVERIFY(l->toolTip().isEmpty());
     }

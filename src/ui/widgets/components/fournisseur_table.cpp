@@ -109,6 +109,8 @@ void FournisseurTable::setup_ui()
     table->setAlternatingRowColors(true);
     table->setShowGrid(false);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line a cell: a contact longer than its column is cut with "…".
+    table->setWordWrap(false);
     table->verticalHeader()->setVisible(false);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(kHauteurLigne);
@@ -233,7 +235,7 @@ void FournisseurTable::add_fournisseurs(std::vector<Ligne> lignes)
         const int row = debut + int(i);
         const QString* textes[] = {&lignes[i].contact, &lignes[i].phone, &lignes[i].email};
         for (int c = 0; c < 3; ++c) {
-            auto* item = new QTableWidgetItem(*textes[c]);
+            auto* item = new CelluleNommee(*textes[c]);
             item->setForeground(QColor(L(TEXT_PRIMARY)));
             table->setItem(row, c + 1, item);
         }

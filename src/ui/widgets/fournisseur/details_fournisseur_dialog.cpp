@@ -35,10 +35,10 @@ namespace fournisseur {
 
 namespace {
 
-// The invoices' column of the supplier's own numbers, and the most of the
-// table's width it takes.
-constexpr int COLONNE_NUMERO_FOURNISSEUR = 2;
-constexpr int PART_DU_NUMERO_FOURNISSEUR = 4;
+// The widest a column of the invoices gets: the supplier's own number is a
+// stored text, cut with "…" beyond it (whole in its tooltip); every other
+// column's figures and words stay well within it.
+constexpr int LARGEUR_MAXIMALE_D_UNE_COLONNE = 200;
 
 QString L(const char* c)
 {
@@ -151,6 +151,8 @@ void DetailsFournisseurDialog::setup_ui()
     QHeaderView* h = table->horizontalHeader();
     for (int c = 0; c < 6; ++c)
         h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    h->setMaximumSectionSize(LARGEUR_MAXIMALE_D_UNE_COLONNE);
+    table->setWordWrap(false);
     // The action cells are made as rows come into view: the column takes
     // the width left, so the header has no empty end.
     h->setMinimumSectionSize(60);
@@ -343,14 +345,6 @@ void DetailsFournisseurDialog::charger_factures()
     }
     for (int c = 0; c < 6; ++c)
         h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    // The supplier's own number is a stored text: its column bounded to a
-    // share of the table, the number cut with "…" beyond it, whole in its
-    // tooltip.
-    h->setSectionResizeMode(COLONNE_NUMERO_FOURNISSEUR, QHeaderView::Interactive);
-    h->resizeSection(COLONNE_NUMERO_FOURNISSEUR,
-                     std::min(std::max(static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(COLONNE_NUMERO_FOURNISSEUR),
-                                       h->sectionSizeHint(COLONNE_NUMERO_FOURNISSEUR)),
-                              table->viewport()->width() / PART_DU_NUMERO_FOURNISSEUR));
     table->setUpdatesEnabled(true);
     materialiser_visibles();
 
