@@ -101,6 +101,7 @@ void HeaderWidget::setup_ui(const QString& vendeur, const QString& guichet)
     m_vendeur->setStyleSheet(QStringLiteral("QWidget { font-size: 13px; font-weight: 500; color: white; }"));
     m_vendeur->setAlignment(Qt::AlignRight);
     m_guichet = new QLabel(guichet, bloc_vendeur);
+    m_guichet->setTextFormat(Qt::PlainText);
     m_guichet->setStyleSheet(STYLE_SOUS_TITRE);
     m_guichet->setAlignment(Qt::AlignRight);
     vendeur_layout->addWidget(m_vendeur);
