@@ -1,6 +1,10 @@
 #include "docs/document.h"
 
+#include "QPrinter"
 #include "docs/chiffres.h"
+#include "docs/lignes_entieres.h"
+#include "docs/lignes_peintes.h"
+#include "docs/pieces_texte.h"
 #include "docs/police.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -28,9 +32,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <map>
-#include <numeric>
 #include <tuple>
 #include <variant>
 
@@ -266,22 +268,8 @@ Document& Document::ajouter(Element e)
 
 namespace {
 
-// Rules, spacers and images are inline objects drawn by this handler: the
-// pictures stay QImage (no QPixmap, so no GUI thread needed) and rules get
-// their own colour, thickness and line ends.
-constexpr int OBJET_PIECE = QTextFormat::UserObject + 71;
-enum Propriete {
-    P_GENRE = QTextFormat::UserProperty + 71,
-    P_LARGEUR,
-    P_HAUTEUR,
-    P_IMAGE,
-    P_COULEUR,
-    P_EXTREMITES,
-    P_LIGNE,
-    P_BLANC_DE_PIED,   // the cell of a blank row put before a row a page's foot would split
-};
-enum Genre { G_ESPACE = 1, G_FILET, G_IMAGE, G_LIGNE };
-
+// The pictures stay QImage (no QPixmap, so no GUI thread needed) and rules
+// get their own colour, thickness and line ends.
 class DessinPieces : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
@@ -330,19 +318,6 @@ public:
     }
 };
 
-QTextCharFormat format_objet(Genre genre, QSizeF taille)
-{
-    QTextCharFormat f;
-    f.setObjectType(OBJET_PIECE);
-    f.setProperty(P_GENRE, int(genre));
-    f.setProperty(P_LARGEUR, std::max(0.0, taille.width()));
-    f.setProperty(P_HAUTEUR, std::max(0.0, taille.height()));
-    // Bottom-aligned: the line is exactly as tall as the object.
-    f.setVerticalAlignment(QTextCharFormat::AlignBottom);
-    f.setFont(police(1.0));
-    return f;
-}
-
 // A picture drawn much larger than needed would only swell the file: keep
 // about 300 dpi at its printed size.
 QImage image_pour_taille(const QImage& src, QSizeF taille)
@@ -351,54 +326,6 @@ QImage image_pour_taille(const QImage& src, QSizeF taille)
     if (cible.width() > 0 && cible.height() > 0 && src.width() > cible.width() * 3 / 2)
         return src.scaled(cible, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return src;
-}
-
-// A block that takes (almost) no room: Qt puts a block before and after
-// every table; these must not add lines to the page.
-QTextBlockFormat bloc_neutre()
-{
-    QTextBlockFormat b;
-    b.setLineHeight(0.01, QTextBlockFormat::FixedHeight);
-    b.setTopMargin(0);
-    b.setBottomMargin(0);
-    return b;
-}
-
-QTextCharFormat caracteres_neutres()
-{
-    QTextCharFormat c;
-    c.setFont(police(1.0));
-    return c;
-}
-
-// Qt reads the lengths of a text layout (line heights, margins, paddings,
-// column widths, borders) as pixels at the platform's default dpi (96 on
-// most) and scales them to the device: measured once against the 72 dpi
-// writer, so that u(12) is 12 points on the page. Page sizes and inline
-// objects are device units already.
-double facteur_qt()
-{
-    static const double facteur = [] {
-        QBuffer tampon;
-        tampon.open(QIODevice::WriteOnly);
-        QPdfWriter w(&tampon);
-        w.setResolution(72);
-        QTextDocument d;
-        d.documentLayout()->setPaintDevice(&w);
-        d.setDocumentMargin(0);
-        QTextBlockFormat b;
-        b.setLineHeight(100.0, QTextBlockFormat::FixedHeight);
-        QTextCursor c(&d);
-        c.setBlockFormat(b);
-        c.insertText(QStringLiteral("a"));
-        c.insertBlock(b);
-        c.insertText(QStringLiteral("b"));
-        d.setTextWidth(500);
-        const double ecart = d.documentLayout()->blockBoundingRect(d.lastBlock()).top()
-                             - d.documentLayout()->blockBoundingRect(d.firstBlock()).top();
-        return ecart > 1.0 ? 100.0 / ecart : 1.0;
-    }();
-    return facteur;
 }
 
 // How far from the left edge a table of these column widths starts so that
@@ -414,11 +341,6 @@ double decalage_tableau(Qt::Alignment alignement, const std::vector<double>& lar
     if (alignement & Qt::AlignRight)
         return reste;
     return 0.0;
-}
-
-double u(double points)
-{
-    return points * facteur_qt();
 }
 
 void interligne_fixe(QTextBlockFormat& b, double points)
@@ -462,11 +384,6 @@ void inserer_segments(QTextCursor& c, const Paragraphe& p)
     }
 }
 
-struct Trait {
-    double epaisseur = 0.0;
-    QColor couleur;
-};
-
 struct StyleCellule {
     Qt::Alignment horizontal = Qt::AlignLeft;
     Qt::Alignment vertical = Qt::AlignBottom;
@@ -489,96 +406,6 @@ struct Arrondi {
     Trait cadre;
     double marge_gauche = 0.0;   // left padding of the first cell, right padding of the last
     double marge_droite = 0.0;
-};
-
-// A long table of plain text is not handed to QTextTable, whose layout and
-// painting cost grows with every cell (seconds for a day of two thousand
-// till movements): its rows are painted here with the look of the table's
-// collapsed borders, cut into pages by the builder (a row is never split
-// over two pages), the header rows repeated at the top of each page; each
-// page of rows is one inline object.
-constexpr std::size_t LIGNES_PEINTES_DES = 40;
-
-struct CellulePeinte {
-    std::shared_ptr<QTextLayout> texte;     // none: an empty cell
-    QColor couleur;
-    QColor fond;
-    Trait gauche;                            // the band on the cell's left, collapsed with its neighbour's
-    Trait haut;                              // the band above, collapsed with the row before
-    Trait bas;                               // drawn when the row ends its table or its page
-    QPointF origine;                         // of the text, from the cell's top-left corner
-};
-
-struct LignePeinte {
-    std::vector<double> xs;                  // column edges from the object's left, one more than cells
-    std::vector<CellulePeinte> cellules;
-    Trait droite;                            // the last cell's right band
-    double bande_haut = 0.0;
-    double contenu = 0.0;                    // paddings and text
-    double bande_bas = 0.0;
-    bool fin_table = false;
-
-    double hauteur() const { return bande_haut + contenu + (fin_table ? bande_bas : 0.0); }
-};
-
-void peindre_ligne(QPainter& p, const QRectF& rect, const LignePeinte& l, bool fermer)
-{
-    const auto bande = [&p](double x0, double x1, double y0, const Trait& t, bool horizontale, double y1) {
-        if (t.epaisseur <= 0 || !t.couleur.isValid())
-            return;
-        if (horizontale)
-            p.fillRect(QRectF(x0, y0, x1 - x0, t.epaisseur), t.couleur);
-        else
-            p.fillRect(QRectF(x0, y0, t.epaisseur, y1 - y0), t.couleur);
-    };
-    // The table's left edge on a whole point of the page, as Qt puts it.
-    const double gauche = std::round(rect.left() + l.xs.front()) - l.xs.front();
-    const QRectF r(gauche, rect.top(), rect.width(), rect.height());
-    const double haut = r.top() + l.bande_haut;
-    const double bas = haut + l.contenu;
-    const std::size_t n = l.cellules.size();
-    for (std::size_t c = 0; c < n; ++c) {
-        const auto& cel = l.cellules[c];
-        const double x0 = r.left() + l.xs[c];
-        const double x1 = r.left() + l.xs[c + 1];
-        if (cel.fond.isValid())
-            p.fillRect(QRectF(x0 + std::max(0.0, cel.gauche.epaisseur), haut,
-                              x1 - x0 - std::max(0.0, cel.gauche.epaisseur), l.contenu),
-                       cel.fond);
-    }
-    for (std::size_t c = 0; c < n; ++c) {
-        const auto& cel = l.cellules[c];
-        const double x0 = r.left() + l.xs[c];
-        const double x1 = r.left() + l.xs[c + 1] + (c + 1 == n ? std::max(0.0, l.droite.epaisseur) : 0.0);
-        bande(x0, x1, r.top(), cel.haut, true, 0);
-        bande(x0, 0, haut, cel.gauche, false, bas);
-        if (fermer || l.fin_table)
-            bande(x0, x1, bas, cel.bas, true, 0);
-    }
-    if (n > 0)
-        bande(r.left() + l.xs[n], 0, haut, l.droite, false, bas);
-    for (std::size_t c = 0; c < n; ++c) {
-        const auto& cel = l.cellules[c];
-        if (!cel.texte)
-            continue;
-        p.setPen(cel.couleur);
-        cel.texte->draw(&p, QPointF(r.left() + l.xs[c], haut) + cel.origine);
-    }
-}
-
-// The rows of one page of a long table, painted as one object: each row,
-// and whether it closes the page (its bottom band drawn).
-struct Morceau {
-    std::vector<std::pair<int, bool>> lignes;
-    double hauteur = 0.0;
-};
-
-// A table of the story waiting for its rows: they are cut into pages once
-// the story before it is laid out.
-struct TableauPeint {
-    QTextTable* porteur = nullptr;           // the bare one-cell table that takes the rows
-    std::vector<int> entete;                 // row indexes, repeated on each page
-    std::vector<int> corps;
 };
 
 class Constructeur {
@@ -768,29 +595,26 @@ private:
             (r < entete ? tp.entete : tp.corps).push_back(int(m_lignes.size()));
             m_lignes.push_back(std::move(lp));
         }
-        // The rows go into the one cell of a bare table: Qt puts it where it
-        // would put the table, and moves each page's object to its page.
+        // The rows go into blocks of the story's own: an empty one stands
+        // where the table would, and each page's object gets a block of its
+        // own once the story before it is laid out (Qt then draws a page by
+        // its own blocks, where a table cell's flow would be walked whole
+        // for every page).
+        // After a neutral block, as a table Qt lays out: its space above
+        // adds to the paragraph's before it.
         if (!libre)
             c.insertBlock(bloc_neutre(), caracteres_neutres());
-        QTextTableFormat tf;
-        tf.setBorder(0);
-        tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-        tf.setBorderCollapse(true);
-        tf.setCellSpacing(0);
-        tf.setCellPadding(0);
-        tf.setMargin(0);
-        tf.setTopMargin(u(t.espace_avant));
-        tf.setBottomMargin(u(t.espace_apres));
-        tf.setAlignment(Qt::AlignLeft);
-        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, u(m_largeur))});
-        QTextTable* porteur = c.insertTable(1, 1, tf);
-        QTextCursor cc = porteur->cellAt(0, 0).firstCursorPosition();
-        cc.setBlockFormat(QTextBlockFormat());
-        tp.porteur = porteur;
-        c = porteur->lastCursorPosition();
-        c.movePosition(QTextCursor::NextBlock);
-        c.setBlockFormat(bloc_neutre());
-        libre = true;
+        QTextBlockFormat ancre;
+        ancre.setTopMargin(u(t.espace_avant));
+        if (c.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            ancre.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        c.insertBlock(ancre, caracteres_neutres());
+        libre = false;
+        tp.ancre = c;
+        // The story goes on at this very place: the anchor stays in its block.
+        tp.ancre.setKeepPositionOnInsert(true);
+        tp.espace_avant = t.espace_avant;
+        tp.espace_apres = t.espace_apres;
         tableaux.emplace_back(tableaux_peints.size());
         tableaux_peints.push_back(std::move(tp));
     }
@@ -1265,6 +1089,27 @@ private:
     }
 };
 
+// The page of `m` as a device takes it: the whole sheet, no margin of its
+// own (the story's margins are the root frame's).
+QPageLayout page_entiere(const MiseEnPage& m)
+{
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    const auto proche = [](QSizeF a, QSizeF b) {
+        return std::abs(a.width() - b.width()) < 1.0 && std::abs(a.height() - b.height()) < 1.0;
+    };
+    QPageLayout pl;
+    if (proche(m.page, a4))
+        pl = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+    else if (proche(m.page, a4.transposed()))
+        pl = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(), QPageLayout::Point);
+    else
+        pl = QPageLayout(QPageSize(m.page, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                         QMarginsF(), QPageLayout::Point);
+    pl.setMinimumMargins(QMarginsF());
+    pl.setMargins(QMarginsF());
+    return pl;
+}
+
 struct Mise {
     QPdfWriter writer;
     QTextDocument doc;
@@ -1273,338 +1118,6 @@ struct Mise {
     std::vector<TableauPeint> peints;
     std::vector<std::variant<QTextTable*, std::size_t>> tableaux;
     std::vector<Morceau> morceaux;
-
-    // The cells that start in row `r` (not those spanning from above).
-    static std::vector<QTextTableCell> cellules_de(QTextTable* t, int r)
-    {
-        std::vector<QTextTableCell> cellules;
-        for (int col = 0; col < t->columns(); ++col) {
-            const QTextTableCell cel = t->cellAt(r, col);
-            if (cel.isValid() && cel.row() == r && cel.column() == col)
-                cellules.push_back(cel);
-        }
-        return cellules;
-    }
-
-    // Where the content of row `r` of `t` starts and ends on the laid-out
-    // story (its cells' first and last blocks), and where the row itself
-    // starts (the first block of its tallest cell, less its padding).
-    struct Etendue {
-        double haut = std::numeric_limits<double>::max();
-        double bas = std::numeric_limits<double>::lowest();
-        double debut = std::numeric_limits<double>::max();
-    };
-    Etendue etendue_ligne(QTextTable* t, int r) const
-    {
-        const auto* l = doc.documentLayout();
-        Etendue e;
-        for (const QTextTableCell& cel : cellules_de(t, r)) {
-            const double haut = l->blockBoundingRect(cel.firstCursorPosition().block()).top();
-            e.haut = std::min(e.haut, haut);
-            e.bas = std::max(e.bas, l->blockBoundingRect(cel.lastCursorPosition().block()).bottom());
-            e.debut = std::min(e.debut, haut - cel.format().toTableCellFormat().topPadding() / facteur_qt());
-        }
-        return e;
-    }
-
-    // Each row's height (paddings included) where nothing cuts the story
-    // into pages: the height it takes wherever it stands.
-    struct LignesNaturelles {
-        std::vector<double> hauteur;
-        std::vector<bool> une_ligne;   // every cell holds one line: Qt moves it whole
-    };
-
-    static bool une_seule_ligne(const QTextTableCell& cel)
-    {
-        const QTextBlock b = cel.firstCursorPosition().block();
-        return b == cel.lastCursorPosition().block() && b.layout()->lineCount() <= 1;
-    }
-    // A cell's content as its lines stack, whatever page they fall on:
-    // every paragraph of the layer has a fixed line height.
-    static double hauteur_des_lignes(const QTextTableCell& cel)
-    {
-        double h = 0.0;
-        const QTextBlock fin = cel.lastCursorPosition().block();
-        for (QTextBlock b = cel.firstCursorPosition().block(); b.isValid(); b = b.next()) {
-            const QTextBlockFormat f = b.blockFormat();
-            h += (f.topMargin() + f.bottomMargin()) / facteur_qt();
-            const QTextLayout* lignes = b.layout();
-            for (int i = 0; i < lignes->lineCount(); ++i)
-                h += f.lineHeightType() == QTextBlockFormat::FixedHeight ? f.lineHeight() / facteur_qt()
-                                                                           : lignes->lineAt(i).height();
-            if (b == fin)
-                break;
-        }
-        return h;
-    }
-
-    // Measured on the laid-out pages: a row is as high as from its start to
-    // the next row's where that one follows it on its page; any other row
-    // (the last, one before a page break, one the pages split) is summed
-    // from its cells' lines, corrected by what the sum misses on the rows
-    // read both ways (Qt's rounding of a row's place).
-    LignesNaturelles mesurer_lignes(QTextTable* t, const std::function<bool(int)>& coupee) const
-    {
-        const double page = doc.pageSize().height();
-        const int lignes = t->rows();
-        std::vector<double> debut;
-        std::vector<bool> coupees;
-        for (int r = 0; r < lignes; ++r) {
-            debut.push_back(etendue_ligne(t, r).debut);
-            coupees.push_back(coupee(r));
-        }
-        LignesNaturelles n;
-        std::vector<double> somme;
-        double ecart = 0.0;
-        int lues = 0;
-        for (int r = 0; r < lignes; ++r) {
-            double h = 0.0;
-            bool une = true;
-            for (const QTextTableCell& cel : cellules_de(t, r)) {
-                const QTextTableCellFormat f = cel.format().toTableCellFormat();
-                h = std::max(h, (f.topPadding() + f.bottomPadding() + f.topBorder() + f.bottomBorder()) / facteur_qt()
-                                    + hauteur_des_lignes(cel));
-                une = une && une_seule_ligne(cel);
-            }
-            somme.push_back(h);
-            n.une_ligne.push_back(une);
-            const std::size_t i = std::size_t(r);
-            const bool suivie = r + 1 < lignes && !coupees[i] && !coupees[i + 1]
-                                && std::floor(debut[i + 1] / page) == std::floor(debut[i] / page);
-            n.hauteur.push_back(suivie ? debut[i + 1] - debut[i] : -1.0);
-            if (suivie) {
-                ecart += n.hauteur.back() - h;
-                ++lues;
-            }
-        }
-        if (lues > 0)
-            ecart /= lues;
-        for (std::size_t i = 0; i < n.hauteur.size(); ++i)
-            if (n.hauteur[i] < 0)
-                n.hauteur[i] = somme[i] + ecart;
-        return n;
-    }
-
-    // The least top padding of the row's cells: how far past a page's foot
-    // a blank before it may end while the row's first lines still start past
-    // it (within 0.02 and 0.5 points).
-    static double avance_sous_le_pied(QTextTable* t, int r)
-    {
-        double haut_min = std::numeric_limits<double>::max();
-        for (const QTextTableCell& cel : cellules_de(t, r))
-            haut_min = std::min(haut_min, cel.format().toTableCellFormat().topPadding() / facteur_qt());
-        return std::clamp(haut_min / 2, 0.02, 0.5);
-    }
-
-    // The changes `modifier` makes, in one edit block: Qt lays the table out
-    // once at its end, not at each of their steps.
-    void en_un_bloc(const std::function<void()>& modifier)
-    {
-        QTextCursor bloc(&doc);
-        bloc.beginEditBlock();
-        modifier();
-        bloc.endEditBlock();
-    }
-
-    static bool est_un_blanc(QTextTable* t, int r)
-    {
-        return t->cellAt(r, 0).format().boolProperty(P_BLANC_DE_PIED);
-    }
-
-    // A row of one cell across the table, without lines or background,
-    // `hauteur` points high: the blank down to a page's foot.
-    static void inserer_blanc(QTextTable* t, int r, double hauteur)
-    {
-        t->insertRows(r, 1);
-        t->mergeCells(r, 0, 1, t->columns());
-        QTextTableCell cel = t->cellAt(r, 0);
-        QTextTableCellFormat f;
-        f.setFont(police(1.0));   // its empty line takes (almost) no room
-        f.setProperty(P_BLANC_DE_PIED, true);
-        f.setTopPadding(u(std::max(0.0, hauteur)));
-        f.setBottomPadding(0);
-        f.setLeftPadding(0);
-        f.setRightPadding(0);
-        cel.setFormat(f);
-        // Only the block's format: its character format is the cell's.
-        QTextCursor c = cel.firstCursorPosition();
-        c.setBlockFormat(bloc_neutre());
-    }
-
-    // Where the rows of a table meet the pages: the page's height, where a
-    // page's content ends (from its top), and where the rows under the
-    // repeated header begin on a page after the table's first.
-    struct Pages {
-        double hauteur = 0.0;
-        double pied = 0.0;      // the foot Qt lays the table's cells against
-        double corps = 0.0;
-        LignesNaturelles n;
-
-        Pages(const MiseEnPage& m, QTextTable* t, LignesNaturelles lignes) : n(std::move(lignes))
-        {
-            hauteur = m.page.height();
-            // The table's top margin counts against the foot in Qt's layout.
-            const double marge = t->format().topMargin() / facteur_qt();
-            pied = hauteur - m.marges.bottom() - m.rembourrage - marge;
-            const int entete = std::clamp(t->format().headerRowCount(), 0, t->rows());
-            const double entete_haut = std::accumulate(n.hauteur.begin(), n.hauteur.begin() + entete, 0.0);
-            corps = m.marges.top() + m.rembourrage + marge + entete_haut;
-        }
-        double pied_de(double y) const { return std::floor(y / hauteur) * hauteur + pied; }
-        double corps_apres(double y) const { return (std::floor(y / hauteur) + 1) * hauteur + corps; }
-    };
-
-    // Where the rows will meet the pages' feet, from their natural heights:
-    // a blank before each row that would be split (one not taller than a
-    // page), all at once, so that Qt lays the table out once more, not once
-    // a row. True when one was put.
-    bool prevoir_les_blancs(QTextTable* t, const Pages& p)
-    {
-        const int entete = std::max(0, t->format().headerRowCount());
-        const int lignes = t->rows();
-        if (entete >= lignes)
-            return false;
-        const double corps_page = p.hauteur - (p.corps - std::floor(p.corps / p.hauteur) * p.hauteur)
-                                  - (p.hauteur - p.pied);
-        const LignesNaturelles& n = p.n;
-        std::vector<std::pair<int, double>> blancs;
-        double y = etendue_ligne(t, entete).debut;
-        for (int r = entete; r < lignes; ++r) {
-            const double haut = n.hauteur[std::size_t(r)];
-            if (y + haut > p.pied_de(y) + 0.5 && haut <= corps_page && r > entete) {
-                if (!n.une_ligne[std::size_t(r)])
-                    blancs.emplace_back(r, p.pied_de(y) - y - avance_sous_le_pied(t, r));
-                y = p.corps_apres(y);
-            }
-            y += haut;
-        }
-        // From the last: each insertion leaves the rows before it in place.
-        en_un_bloc([&] {
-            for (auto it = blancs.rbegin(); it != blancs.rend(); ++it)
-                inserer_blanc(t, it->first, it->second);
-        });
-        return !blancs.empty();
-    }
-
-    // Each row of a table Qt lays out is drawn whole on one page: a row that
-    // a page's foot would split starts the next page, under the header rows
-    // Qt repeats there. Qt moves a row whole only when none of its cells'
-    // first lines fits above the foot (a page break asked for inside a cell
-    // moves that cell's text alone, and the row above would be stretched to
-    // the foot), so a blank row is put before it, down to just short of the
-    // foot: the row's first lines then start past it. The first row under
-    // the header takes the whole table to the next page instead. The blanks
-    // are foreseen from the rows' natural heights; a row the forecast missed
-    // is mended once laid out, each at most once (Qt lays the whole table
-    // out again after each): a row taller than a page stays where it is and
-    // is split, its cells aligned to the top so that its figures stand on
-    // its first page by its name. True when the table changed.
-    bool garder_lignes_entieres(const MiseEnPage& m, QTextTable* t)
-    {
-        const double bas_page = m.page.height() - m.marges.bottom() - m.rembourrage;
-        // A blank may reach a little past the foot: it draws nothing.
-        const auto coupee = [&](int r) {
-            if (est_un_blanc(t, r))
-                return false;
-            const Etendue e = etendue_ligne(t, r);
-            return e.haut <= e.bas && e.bas > std::floor(e.haut / m.page.height()) * m.page.height() + bas_page + 0.5;
-        };
-        const Pages p(m, t, mesurer_lignes(t, coupee));
-        bool deplace = prevoir_les_blancs(t, p);
-        const int entete = std::max(0, t->format().headerRowCount());
-        for (int r = entete; r < t->rows(); ++r) {
-            if (!coupee(r))
-                continue;
-            deplace = true;
-            const QTextTableFormat avant = t->format();
-            if (r == entete) {
-                QTextTableFormat f = avant;
-                f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-                t->setFormat(f);
-                if (!coupee(r))
-                    continue;
-                t->setFormat(avant);
-            } else {
-                const Etendue e = etendue_ligne(t, r);
-                en_un_bloc([&] { inserer_blanc(t, r, p.pied_de(e.haut) - e.debut - avance_sous_le_pied(t, r)); });
-                if (!coupee(r + 1)) {
-                    ++r;
-                    continue;
-                }
-                t->removeRows(r, 1);
-            }
-            en_un_bloc([&] {
-                for (QTextTableCell& cel : cellules_de(t, r)) {
-                    QTextTableCellFormat f = cel.format().toTableCellFormat();
-                    f.setVerticalAlignment(QTextCharFormat::AlignTop);
-                    cel.setFormat(f);
-                }
-            });
-        }
-        return deplace;
-    }
-
-    // Puts the rows of a long table after the laid-out story before it, one
-    // object a page: a row that does not fit above the page's bottom (with
-    // the band that closes it) starts the next page, under the header rows
-    // again. Qt rounds a line up to a whole point: once a page, not a row.
-    void placer_lignes(const MiseEnPage& m, const TableauPeint& t)
-    {
-        QTextCursor c = t.porteur->cellAt(0, 0).firstCursorPosition();
-        const double h = m.page.height();
-        const double haut_page = m.marges.top() + m.rembourrage;
-        const double bas_page = h - m.marges.bottom() - m.rembourrage;
-        // Qt starts a cell's page a little below the page's top: room kept.
-        const double tolerance = 2.0;
-        const double debut = doc.documentLayout()->blockBoundingRect(c.block()).top();
-        int page = int(std::floor(debut / h));
-        double haut = debut;          // top of the page's object
-
-        const auto hauteur = [&](int i) { return lignes[std::size_t(i)].hauteur(); };
-        double entete = 0.0;
-        for (int i : t.entete)
-            entete += hauteur(i);
-        std::vector<Morceau> suite(1);
-        for (int i : t.entete)
-            suite.back().lignes.emplace_back(i, false);
-        suite.back().hauteur = entete;
-        for (std::size_t k = 0; k < t.corps.size(); ++k) {
-            const int i = t.corps[k];
-            const LignePeinte& l = lignes[std::size_t(i)];
-            Morceau& courant = suite.back();
-            const double fermeture = l.fin_table ? 0.0 : l.bande_bas;
-            const bool tient = haut + std::ceil(courant.hauteur + l.hauteur() + fermeture) <= page * h + bas_page - tolerance;
-            const bool rien_que_l_entete = courant.lignes.size() <= t.entete.size();
-            if (!tient && !(rien_que_l_entete && haut <= page * h + haut_page + tolerance)) {
-                ++page;
-                haut = page * h + haut_page;
-                // With nothing but the header yet, the header goes with the
-                // first row; else the page is closed and the next one opens
-                // under the header again.
-                if (!rien_que_l_entete) {
-                    courant.lignes.back().second = true;
-                    suite.emplace_back();
-                    for (int e : t.entete)
-                        suite.back().lignes.emplace_back(e, false);
-                    suite.back().hauteur = entete;
-                }
-            }
-            suite.back().lignes.emplace_back(i, false);
-            suite.back().hauteur += l.hauteur();
-        }
-
-        c.beginEditBlock();
-        for (std::size_t k = 0; k < suite.size(); ++k) {
-            if (k > 0)
-                c.insertBlock(QTextBlockFormat(), caracteres_neutres());
-            const double largeur = lignes[std::size_t(suite[k].lignes.front().first)].xs.back();
-            auto fmt = format_objet(G_LIGNE, {largeur, suite[k].hauteur});
-            fmt.setProperty(P_LIGNE, int(morceaux.size()));
-            morceaux.push_back(std::move(suite[k]));
-            c.insertText(QString(QChar::ObjectReplacementCharacter), fmt);
-        }
-        c.endEditBlock();
-    }
 
     // Rounds the corners of the tables that ask for it, on the page whose
     // document band is `vue`: white corner pieces over the square ones,
@@ -1654,21 +1167,7 @@ struct Mise {
         writer.setCreator(QStringLiteral("PelvorPOS 360"));
         if (!titre.isEmpty())
             writer.setTitle(titre);
-        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
-        const auto proche = [](QSizeF a, QSizeF b) {
-            return std::abs(a.width() - b.width()) < 1.0 && std::abs(a.height() - b.height()) < 1.0;
-        };
-        QPageLayout pl;
-        if (proche(m.page, a4))
-            pl = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
-        else if (proche(m.page, a4.transposed()))
-            pl = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(), QPageLayout::Point);
-        else
-            pl = QPageLayout(QPageSize(m.page, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                             QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
-        pl.setMinimumMargins(QMarginsF());
-        pl.setMargins(QMarginsF());
-        writer.setPageLayout(pl);
+        writer.setPageLayout(page_entiere(m));
 
         doc.setUndoRedoEnabled(false);
         doc.documentLayout()->setPaintDevice(&writer);
@@ -1676,12 +1175,7 @@ struct Mise {
         pieces->peindre_ligne = [this](QPainter& p, const QRectF& r, int k) {
             if (k < 0 || std::size_t(k) >= morceaux.size())
                 return;
-            double y = r.top();
-            for (const auto& [i, ferme] : morceaux[std::size_t(k)].lignes) {
-                const LignePeinte& l = lignes[std::size_t(i)];
-                peindre_ligne(p, QRectF(r.left(), y, r.width(), l.hauteur()), l, ferme);
-                y += l.hauteur();
-            }
+            peindre_morceau(p, r, morceaux[std::size_t(k)], lignes);
         };
         doc.documentLayout()->registerHandler(OBJET_PIECE, pieces);
         doc.setDefaultFont(police(10.0));
@@ -1720,10 +1214,10 @@ struct Mise {
             if (const auto* qt = std::get_if<QTextTable*>(&t)) {
                 // Qt lays out again only the table a moved row is in: what
                 // follows it is laid out anew, or it keeps its old place.
-                if (garder_lignes_entieres(m, *qt))
+                if (garder_lignes_entieres(doc, m, *qt))
                     doc.markContentsDirty((*qt)->lastPosition(), doc.characterCount() - (*qt)->lastPosition());
             } else {
-                placer_lignes(m, peints[std::get<std::size_t>(t)]);
+                placer_lignes(doc, m, peints[std::get<std::size_t>(t)], lignes, morceaux);
             }
         }
     }
@@ -1743,55 +1237,101 @@ QString affiche(const QString& chemin)
 
 } // namespace
 
+namespace {
+
+// Paints the laid-out pages of `mise` with `p`, in points from each page's
+// top-left corner, with `d`'s page callbacks; `nouvelle_page` starts each
+// page after the first. False when the device would not take a page.
+bool peindre_pages(const Document& d, QPainter& p, const Mise& mise, const std::function<bool()>& nouvelle_page)
+{
+    const MiseEnPage& mise_en_page = d.mise_en_page;
+    const int pages = std::max(1, mise.doc.pageCount());
+    const double h = mise_en_page.page.height();
+    const double w = mise_en_page.page.width();
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0 && !nouvelle_page())
+            return false;
+        if (d.arriere_plan) {
+            p.save();
+            d.arriere_plan(p, InfoPage{i + 1, pages, mise_en_page});
+            p.restore();
+        }
+        p.save();
+        const QRectF vue(0, i * h, w, h);
+        p.translate(0, -i * h);
+        p.setClipRect(vue);
+        ctx.clip = vue;
+        mise.doc.documentLayout()->draw(&p, ctx);
+        mise.arrondir(p, vue);
+        p.restore();
+        const RappelPage& rappel = i == 0 ? d.sur_premiere_page : d.sur_pages_suivantes;
+        if (rappel) {
+            p.save();
+            rappel(p, InfoPage{i + 1, pages, mise_en_page});
+            p.restore();
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 Resultat Document::peindre(QIODevice& sortie) const
 {
     try {
         Mise mise(sortie, mise_en_page, titre);
         mise.construire(mise_en_page, histoire);
-        const int pages = std::max(1, mise.doc.pageCount());
-        const double h = mise_en_page.page.height();
-        const double w = mise_en_page.page.width();
-
         QPainter p;
-        if (!p.begin(&mise.writer))
+        if (!p.begin(&mise.writer) || !peindre_pages(*this, p, mise, [&] { return mise.writer.newPage(); })) {
+            p.end();
             return echec(QStringLiteral("Le document PDF n'a pas pu être préparé."));
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.palette.setColor(QPalette::Text, Qt::black);
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0 && !mise.writer.newPage()) {
-                p.end();
-                return echec(QStringLiteral("Le document PDF n'a pas pu être préparé."));
-            }
-            if (arriere_plan) {
-                p.save();
-                arriere_plan(p, InfoPage{i + 1, pages, mise_en_page});
-                p.restore();
-            }
-            p.save();
-            const QRectF vue(0, i * h, w, h);
-            p.translate(0, -i * h);
-            p.setClipRect(vue);
-            ctx.clip = vue;
-            mise.doc.documentLayout()->draw(&p, ctx);
-            mise.arrondir(p, vue);
-            p.restore();
-            const RappelPage& rappel = i == 0 ? sur_premiere_page : sur_pages_suivantes;
-            if (rappel) {
-                p.save();
-                rappel(p, InfoPage{i + 1, pages, mise_en_page});
-                p.restore();
-            }
         }
         if (!p.end())
             return echec(QStringLiteral("Le document PDF n'a pas pu être écrit."));
         Resultat r;
         r.ok = true;
-        r.pages = pages;
+        r.pages = std::max(1, mise.doc.pageCount());
         return r;
     } catch (const std::exception& e) {
         return echec(QStringLiteral("Erreur génération PDF : %1").arg(QString::fromUtf8(e.what())));
     } catch (...) {
         return echec(QStringLiteral("Erreur génération PDF : erreur inconnue."));
+    }
+}
+
+Resultat Document::imprimer(QPrinter& imprimante, const QString& nom_du_travail) const
+{
+    const QString nom = imprimante.outputFormat() == QPrinter::NativeFormat ? imprimante.printerName()
+                                                                              : imprimante.outputFileName();
+    if (nom.isEmpty())
+        return echec(QStringLiteral("Aucune imprimante n'est choisie : le document n'a pas été imprimé."));
+    const Resultat rate = echec(QStringLiteral("L'impression sur « %1 » a échoué.").arg(QDir::toNativeSeparators(nom)));
+    try {
+        // Laid out on the PDF writer, as the PDF is: the printer gets the
+        // very same pages, scaled from points to its dots.
+        QBuffer tampon;
+        tampon.open(QIODevice::WriteOnly);
+        Mise mise(tampon, mise_en_page, titre);
+        mise.construire(mise_en_page, histoire);
+        imprimante.setDocName(nom_du_travail);
+        imprimante.setFullPage(true);
+        imprimante.setPageLayout(page_entiere(mise_en_page));
+        QPainter p;
+        if (!p.begin(&imprimante))
+            return rate;
+        p.scale(imprimante.resolution() / 72.0, imprimante.resolution() / 72.0);
+        const bool peint = peindre_pages(*this, p, mise, [&] { return imprimante.newPage(); });
+        if (!p.end() || !peint || imprimante.printerState() == QPrinter::Error
+            || imprimante.printerState() == QPrinter::Aborted)
+            return rate;
+        Resultat r;
+        r.ok = true;
+        r.pages = std::max(1, mise.doc.pageCount());
+        return r;
+    } catch (...) {
+        return rate;
     }
 }
 

@@ -23,6 +23,7 @@
 
 class QIODevice;
 class QPainter;
+class QPrinter;
 
 namespace docs {
 
@@ -247,6 +248,10 @@ public:
     Resultat ecrire(QIODevice& sortie) const;
     // The number of pages the story takes.
     int compter_pages() const;
+    // Paints the same pages on `imprimante`, a printer the user picked (or
+    // a file it writes), as the job `nom_du_travail`; a printer without a
+    // name (or a file) is refused, never the system's default. Never throws.
+    Resultat imprimer(QPrinter& imprimante, const QString& nom_du_travail) const;
 
 private:
     Resultat peindre(QIODevice& sortie) const;

@@ -2,15 +2,14 @@
 // their header rows, pages are the size of a printed page, callbacks reach
 // every page, and a failed write keeps the old file.
 #include "docs/document.h"
-#include "docs/document_texte.h"
 #include "docs/police.h"
 #include "support/pdf_texte.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -137,6 +136,33 @@ private slots:
     // Long tables: every row once and whole on one page (both lines of a
     // two-line cell together), the header on top of every page, what
     // follows after the last row, a page break or another long table before.
+    // Painted tables one after the other, each with its space above and
+    // below: every row drawn once, inside the page's margins.
+    void tableaux_peints_de_suite()
+    {
+        Document d;
+        Paragraphe titre(QStringLiteral("Rapport de caisse"), style_titre());
+        titre.style.espace_apres = 8;
+        d.ajouter(titre);
+        const auto tableau = [](int lignes, double avant, double apres) {
+            Tableau t = tableau_articles(lignes);
+            t.espace_avant = avant;
+            t.espace_apres = apres;
+            return t;
+        };
+        d.ajouter(tableau(130, 5, 7));
+        d.ajouter(Paragraphe(QStringLiteral("Sorties"), style_normal()));
+        d.ajouter(tableau(45, 0, 0));
+        d.ajouter(tableau(41, 12, 3));
+        const QString f = chemin(QStringLiteral("de_suite.pdf"));
+        QVERIFY(d.enregistrer(f).ok);
+        const std::vector<test_support::MotPdf> mots = test_support::mots_pdf(f);
+        const QStringList defauts = test_support::mots_mal_places(mots, {"Désignation", "Qté", "Total"});
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.mid(0, 5).join(QLatin1Char('\n'))));
+        const QString tout = test_support::texte_pdf(f, 0, false);
+        QCOMPARE(tout.count(QRegularExpression(QStringLiteral("\\bArticle \\d+\\b"))), 130 + 45 + 41);
+    }
+
     void tableaux_longs_data()
     {
         QTest::addColumn<int>("articles");
@@ -412,15 +438,38 @@ private slots:
         QVERIFY(futur.result());
     }
 
-    void document_texte()
+    // A printer gets the pages the PDF has; a printer nobody named, or one
+    // that cannot start, is refused in French, never left to the default.
+    void imprimer()
     {
-        QTextDocument t;
-        t.setPlainText(QStringLiteral("Clôture de caisse\nTotal : 12 500 FCFA"));
-        const QString f = chemin(QStringLiteral("cloture.pdf"));
-        const Resultat r = enregistrer_document_texte(t, f);
+        Document d;
+        d.ajouter(Paragraphe(QStringLiteral("Bon de livraison"), style_titre()));
+        d.ajouter(tableau_articles(120));
+        const QString pdf = chemin(QStringLiteral("ecrit.pdf"));
+        QVERIFY(d.enregistrer(pdf).ok);
+
+        QPrinter fichier(QPrinter::HighResolution);
+        fichier.setOutputFormat(QPrinter::PdfFormat);
+        fichier.setOutputFileName(chemin(QStringLiteral("imprime.pdf")));
+        const Resultat r = d.imprimer(fichier, QStringLiteral("Bon"));
         QVERIFY2(r.ok, qPrintable(r.message));
-        QVERIFY(test_support::texte_pdf(f).contains(QStringLiteral("Total : 12 500 FCFA")));
-        QVERIFY(!enregistrer_document_texte(t, m_dir.path()).ok);
+        QCOMPARE(r.pages, test_support::pages_pdf(pdf));
+        for (int p = 1; p <= r.pages; ++p)
+            QCOMPARE(test_support::texte_pdf(fichier.outputFileName(), p), test_support::texte_pdf(pdf, p));
+
+        QPrinter sans_nom;
+        sans_nom.setOutputFormat(QPrinter::NativeFormat);
+        sans_nom.setPrinterName(QString());
+        QCOMPARE(d.imprimer(sans_nom, QStringLiteral("Bon")).message,
+                 QStringLiteral("Aucune imprimante n'est choisie : le document n'a pas été imprimé."));
+
+        QPrinter dossier_absent;
+        dossier_absent.setOutputFormat(QPrinter::PdfFormat);
+        dossier_absent.setOutputFileName(chemin(QStringLiteral("absent/imprime.pdf")));
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        const Resultat rate = d.imprimer(dossier_absent, QStringLiteral("Bon"));
+        QVERIFY(!rate.ok);
+        QVERIFY2(rate.message.startsWith(QStringLiteral("L'impression sur « ")), qPrintable(rate.message));
     }
 };
 

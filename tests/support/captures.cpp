@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -58,6 +60,17 @@ QStringList capturer(QWidget& fenetre, const QString& nom)
         fenetre.grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
     }
     return textes_coupes(fenetre);
+}
+
+void garder_fichier(const QString& chemin)
+{
+    const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
+    if (dossier.isEmpty())
+        return;
+    QDir().mkpath(dossier);
+    const QString cible = QDir(dossier).filePath(QFileInfo(chemin).fileName());
+    QFile::remove(cible);
+    QFile::copy(chemin, cible);
 }
 
 } // namespace test_support

@@ -18,4 +18,8 @@ QStringList textes_coupes(const QWidget& racine);
 // a folder (nothing otherwise), and returns textes_coupes(fenetre).
 QStringList capturer(QWidget& fenetre, const QString& nom);
 
+// Copies the file `chemin` (a PDF a test wrote) into PELVOR_CAPTURES under
+// its own name, for a look page by page; nothing when it is not set.
+void garder_fichier(const QString& chemin);
+
 } // namespace test_support

@@ -47,9 +47,10 @@ QString sans_controles(const QString& texte)
     propre.reserve(texte.size());
     for (const QChar c : texte) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F)
-            continue;
-        propre.append(c);
+        if (u == u'\t')
+            propre.append(QLatin1Char(' '));
+        else if (u >= 0x20 && u != 0x7F)
+            propre.append(c);
     }
     return propre;
 }

@@ -12,8 +12,9 @@ enum class Mode {
     Remplacer,  // each such code point becomes one "?"
 };
 
-// `texte` without C0 controls (0x00-0x1F) and DEL: what a record's text
-// loses before it is laid out for a printer.
+// `texte` without C0 controls (0x00-0x1F) and DEL, a tab becoming a space
+// as the form's reader makes it: what a record's text loses before it is
+// laid out for a printer.
 QString sans_controles(const QString& texte);
 
 // `texte` without its pictograms (emoji, dingbats, their joiners and

@@ -137,7 +137,8 @@ private slots:
             QCOMPARE(cp850::encoder(QString::fromUcs4(&cp, 1), cp850::Mode::Strict), QByteArray(1, char(b)));
         }
         QCOMPARE(vus.size(), 128);
-        QCOMPARE(cp850::sans_controles(QStringLiteral("A\u001bp\u0000\u0019\nB\u007fC\tD")), QStringLiteral("ApBCD"));
+        // A tab is the space the forms' reader makes of it; the other controls go.
+        QCOMPARE(cp850::sans_controles(QStringLiteral("A\u001bp\u0000\u0019\nB\u007fC\tD")), QStringLiteral("ApBC D"));
     }
 };
 

@@ -199,6 +199,19 @@ private slots:
         a.replace("Huile\n", "Hup\xa3ile\n");
         a.replace("Boutique \x90toile du Fl", "Boutique p\x90toile du F");
         QTest::newRow("commandes cachees") << 42 << v << a;
+
+        // A tab stored before the forms' reader prints as the space it now reads as.
+        v = exemple();
+        lignes = v["lignes"].toList();
+        QVariantMap riz = lignes[0].toMap();
+        riz["produit"] = QStringLiteral("Riz\tparfumé sac 5 kg");
+        riz["unite"] = QStringLiteral("Paquet\tde 10");
+        lignes[0] = riz;
+        v["lignes"] = lignes;
+        a = dore_80();
+        a.replace(article("Riz parfume sac 5 kg", "2 Sac x 4500F", "9000F", 42),
+                  article("Riz parfume sac 5 kg", "2 Paquet de 10 x 4500F", "9000F", 42));
+        QTest::newRow("tabulation stockee") << 42 << v << a;
     }
 
     void ticket_dore()

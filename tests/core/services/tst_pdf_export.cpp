@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/services/export_pdf_service.h"
 #include "core/services/pdf_export_service.h"
+#include "support/captures.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
@@ -17,10 +18,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
+
 using namespace test_support;
 using config::JsonValue;
 
 namespace {
+
+// What a gap between two rows may differ from the table's own, in points
+// (the rounding of a row's place, what poppler reads of a word's box).
+constexpr double TOLERANCE_D_UN_ECART = 2.0;
 
 Produit avec_unites(std::initializer_list<std::pair<const char*, double>> unites, double stock = 0.0)
 {
@@ -88,17 +95,6 @@ MouvementDict mouvement(const QString& type, double quantite, const QString& uni
     return m;
 }
 
-// The PDFs stay for a look when PELVOR_CAPTURES names a folder.
-void garder(const QString& chemin)
-{
-    const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
-    if (!dossier.isEmpty()) {
-        const QString cible = QDir(dossier).filePath(QFileInfo(chemin).fileName());
-        QFile::remove(cible);
-        QFile::copy(chemin, cible);
-    }
-}
-
 } // namespace
 
 #define CONTIENT(texte, attendu)                                                                              \
@@ -155,7 +151,7 @@ private slots:
              entree(std::nullopt, QStringLiteral("Huile"), 1000, 12000, 1234567)},
             f);
         QVERIFY2(r.ok, qPrintable(r.message));
-        garder(f);
+        garder_fichier(f);
         const QString t = texte(f);
         CONTIENT(t, QStringLiteral("BON DE COMMANDE"));
         CONTIENT(t, QStringLiteral("Liste prévisionnelle des achats"));
@@ -212,7 +208,7 @@ private slots:
         QCOMPARE(nom(31).size(), 80);
         const QString f = chemin(QStringLiteral("lignes_entieres.pdf"));
         QVERIFY(PDFExportService::export_shopping_list(items, f).ok);
-        garder(f);
+        garder_fichier(f);
         const std::vector<MotPdf> mots = mots_pdf(f);
         QVERIFY(!mots.empty());
         QVERIFY(pages_pdf(f) >= 5);
@@ -230,6 +226,101 @@ private slots:
         QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
     }
 
+    // No blank where no row would split: a blank row stands only before a
+    // row that a page's foot would cut, down to that foot; between two rows
+    // of a page, and under the header a page repeats, the table's own row
+    // gap alone. Names of many lengths, with spaces of varied words and in
+    // one word, so that the rows' heights are foreseen before they are
+    // laid out.
+    void bon_de_commande_sans_trou_data()
+    {
+        QTest::addColumn<QStringList>("longueurs");   // cycled over the rows: "<caractères> <espaces|mot>"
+        QTest::addColumn<quint32>("graine0");          // draws the words
+        QTest::newRow("500 avec des espaces") << QStringList{"500 espaces"} << 4u;
+        QTest::newRow("quatre longueurs") << QStringList{"80 espaces", "80 mot", "500 espaces", "500 mot"} << 8u;
+        QTest::newRow("mixte") << QStringList{"120 espaces", "300 espaces", "40 espaces", "500 espaces", "200 mot"}
+                               << 11u;
+    }
+    void bon_de_commande_sans_trou()
+    {
+        QFETCH(QStringList, longueurs);
+        QFETCH(quint32, graine0);
+        static const QStringList mots{"riz", "parfumé", "grain", "long", "sac", "de", "cinquante", "kilogrammes",
+                                      "huile", "arachide", "raffinée", "bidon", "vingt", "litres", "sucre",
+                                      "cristallisé", "blanc", "savon", "lessive", "extra", "paquet", "douze"};
+        quint32 graine = graine0;
+        const auto nom = [&](int i) {
+            const QStringList l = longueurs.at((i - 1) % longueurs.size()).split(QLatin1Char(' '));
+            const int taille = l.at(0).toInt();
+            const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            QString milieu;
+            while (milieu.size() < taille) {
+                graine = graine * 1103515245u + 12345u;
+                milieu += l.at(1) == QLatin1String("mot") ? QStringLiteral("x")
+                                                            : QStringLiteral(" ") + mots.at(int((graine >> 16) % mots.size()));
+            }
+            const QString fin = l.at(1) == QLatin1String("mot") ? QStringLiteral("fin") + n : QStringLiteral(" fin") + n;
+            return QStringLiteral("deb") + n + milieu.left(taille - 5 - fin.size()) + fin;
+        };
+        std::vector<JsonValue> items;
+        for (int i = 1; i <= 60; ++i)
+            items.push_back(entree(std::nullopt, nom(i), 7000 + i, 5000 + i, 1));
+        const QString f = chemin(QStringLiteral("sans_trou_%1_%2.pdf").arg(QString::number(qHash(longueurs.join('|')))).arg(graine0));
+        QVERIFY(PDFExportService::export_shopping_list(items, f).ok);
+        garder_fichier(f);
+        const std::vector<MotPdf> mots_lus = mots_pdf(f);
+        QVERIFY(!mots_lus.empty());
+        // Each row's extent on its page: its words from its name's start to
+        // the next row's, the header's words left out.
+        struct Rangee {
+            int page = 0;
+            double haut = 1e9;
+            double bas = -1e9;
+        };
+        std::vector<Rangee> rangees(61);
+        std::map<int, double> bas_entete;
+        const QStringList entete{"Désignation", "Stock", "Quantité", "Prix", "Unit.", "Total"};
+        int courante = 0;
+        for (const MotPdf& m : mots_lus) {
+            if (entete.contains(m.texte)) {
+                bas_entete[m.page] = std::max(bas_entete[m.page], m.cadre.bottom());
+                continue;
+            }
+            if (m.texte.startsWith(QStringLiteral("DEB"))) {
+                const int i = m.texte.mid(3, 2).toInt();
+                if (i >= 1 && i <= 60 && rangees[size_t(i)].page == 0) {
+                    courante = i;
+                    rangees[size_t(i)].page = m.page;
+                }
+            }
+            if (courante == 0 || m.page != rangees[size_t(courante)].page)
+                continue;
+            rangees[size_t(courante)].haut = std::min(rangees[size_t(courante)].haut, m.cadre.top());
+            rangees[size_t(courante)].bas = std::max(rangees[size_t(courante)].bas, m.cadre.bottom());
+        }
+        // The row gap: the least between two rows of a page; under the
+        // header, the first page's, where no blank can stand.
+        double ecart = 1e9;
+        for (int i = 1; i < 60; ++i)
+            if (rangees[size_t(i)].page == rangees[size_t(i + 1)].page)
+                ecart = std::min(ecart, rangees[size_t(i + 1)].haut - rangees[size_t(i)].bas);
+        QVERIFY(ecart < 1e9);
+        const double sous_l_entete = rangees[1].haut - bas_entete[rangees[1].page];
+        QStringList trous;
+        for (int i = 1; i <= 60; ++i) {
+            const Rangee& r = rangees[size_t(i)];
+            QVERIFY2(r.page > 0, qPrintable(QString::number(i)));
+            const bool premiere = i == 1 || rangees[size_t(i - 1)].page != r.page;
+            const double au_dessus = premiere ? r.haut - bas_entete[r.page] : r.haut - rangees[size_t(i - 1)].bas;
+            if (au_dessus > (premiere ? sous_l_entete : ecart) + TOLERANCE_D_UN_ECART)
+                trous << QStringLiteral("ligne %1 (page %2) : %3 pt au-dessus, écart %4 pt")
+                             .arg(i).arg(r.page).arg(au_dessus, 0, 'f', 1).arg(premiere ? sous_l_entete : ecart, 0, 'f', 1);
+        }
+        QVERIFY2(trous.isEmpty(), qPrintable(trous.join(QLatin1Char('\n'))));
+        const QStringList defauts = mots_mal_places(mots_lus, entete);
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
+    }
+
     void historique()
     {
         const Produit p = avec_unites({{"Paquet", 6}, {"Carton", 12}}, 25);
@@ -243,7 +334,7 @@ private slots:
         QCOMPARE(service.exporter_historique(mouvements, p, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"),
                                              QStringLiteral("Tous"), f),
                  ExportHistorique::Resultat::Ecrit);
-        garder(f);
+        garder_fichier(f);
         const QString t = texte(f);
         CONTIENT(t, QStringLiteral("Historique des mouvements - Riz & <b>"));
         CONTIENT(t, QStringLiteral("Période: 01/03/2025 au 31/03/2025 | Type: Tous"));
@@ -310,7 +401,7 @@ private slots:
             d.produits = {{QStringLiteral("Riz brisé"), 13.5, 550}};
             QVERIFY(PDFExportService::export_invoice(d, f).ok);
         }
-        garder(f);
+        garder_fichier(f);
         const QString t = texte(f);
         CONTIENT(t, ligne);
         QVERIFY2(!t.contains(QStringLiteral(" 14 ")), qPrintable(t));
@@ -324,7 +415,7 @@ private slots:
         d.date = QStringLiteral("05/03/2025");
         d.produits = {{QStringLiteral("Sac de riz"), 3, 1500}, {QStringLiteral("sel fin"), 2.5, 1000}};
         QVERIFY(PDFExportService::export_invoice(d, f).ok);
-        garder(f);
+        garder_fichier(f);
         const QString t = texte(f);
         CONTIENT(t, QStringLiteral("FACTURE"));
         CONTIENT(t, QStringLiteral("N° 42"));
@@ -353,7 +444,7 @@ private slots:
                   {{QStringLiteral("Produit"), QStringLiteral("Huile")}}};
         const QString f = chemin(QStringLiteral("rapport.pdf"));
         QVERIFY(PDFExportService::export_report(d, f).ok);
-        garder(f);
+        garder_fichier(f);
         const QString t = texte(f);
         CONTIENT(t, QStringLiteral("Rapport"));
         CONTIENT(t, QStringLiteral("Ventes du mois"));

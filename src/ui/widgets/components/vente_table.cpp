@@ -1,5 +1,6 @@
 #include "ui/widgets/components/vente_table.h"
 
+#include "core/printing/pdf/facture_journal.h"
 #include "core/printing/pdf/facture_pdf.h"
 #include "core/printing/pdf/identite.h"
 #include "core/utils/stock_texte.h"
@@ -13,7 +14,6 @@
 #include <QPrinter>
 
 #include "core/db/config.h"
-#include "docs/document_texte.h"
 #include "docs/police.h"
 #include "core/db/models/formats.h"
 #include "core/utils/devise_utils.h"
@@ -59,25 +59,6 @@ QString esc(const QString& s)
 QColor couleur(const char* texte)
 {
     return to_qcolor(QString::fromLatin1(texte));
-}
-
-struct Badge {
-    QString texte;
-    const char* fond;
-    const char* couleur;
-    bool gras;
-};
-
-// The badge of a status word (exact comparison); none for another word.
-std::optional<Badge> badge(const QString& status)
-{
-    if (status == QLatin1String("paid"))
-        return Badge{QStringLiteral("✅ Payé"), "#dcfce7", "#166534", true};
-    if (status == QLatin1String("pending"))
-        return Badge{QStringLiteral("⏳ En attente"), "#fed7aa", "#9a3412", true};
-    if (status == QLatin1String("partial"))
-        return Badge{QString::fromUtf8("\u26A0\uFE0F Partiel"), "#fef9c3", "#854d0e", true};
-    return std::nullopt;
 }
 
 // A file name part made of the invoice number: letters, digits, "-" and "_"
@@ -134,9 +115,9 @@ QString generer_facture_html(const FicheVente& v)
                            esc(VenteTable::_format_money(it.total)));
 
     QString badge_html;
-    if (const auto b = badge(v.status))
+    if (const auto b = facture_journal::badge(v.status))
         badge_html = QStringLiteral("<span style=\"background-color:%1; color:%2;\">&nbsp;%3&nbsp;</span>")
-                         .arg(QLatin1String(b->fond), QLatin1String(b->couleur), esc(b->texte));
+                         .arg(b->fond.name(), b->couleur.name(), esc(b->texte));
 
     QString reste;
     if (v.remaining > 0)
@@ -153,11 +134,8 @@ QString generer_facture_html(const FicheVente& v)
     // invoice uses, so both invoices carry the same name and contacts.
     const EntreprisePdf boutique = FacturePDFGenerator::_load_entreprise_info();
     QStringList contacts;
-    // Each isolated: a telephone stored with a right-to-left mark turns
-    // itself, never the e-mail beside it.
-    for (const QString& t : {boutique.adresse, boutique.ville, boutique.telephone, boutique.email})
-        if (!t.trimmed().isEmpty())
-            contacts << esc(isole(t));
+    for (const QString& t : facture_journal::contacts(boutique))
+        contacts << esc(t);
     html += QStringLiteral("<div align=\"center\">%1<h1 style=\"color:#004a8d; margin:0;\">%2</h1>"
                            "<p style=\"color:#666; margin:5px 0;\">%3</p></div>"
                            "<hr style=\"background-color:#004a8d; height:2px; border:none;\"/>")
@@ -208,20 +186,17 @@ QString chemin_pdf_facture(const FicheVente& vente)
 
 namespace {
 
-// The invoice as the document layer prints and writes it, in its font.
-void preparer_document(QTextDocument& doc, const FicheVente& vente)
+// The invoice as the document layer prints and writes it.
+docs::Document document_de(const FicheVente& vente)
 {
-    doc.setDefaultFont(docs::police(10, false, false));
-    doc.setHtml(generer_facture_html(vente));
+    return facture_journal::document(vente, FacturePDFGenerator::_load_entreprise_info());
 }
 
 } // namespace
 
 SortieFacture imprimer_facture(const FicheVente& vente, QPrinter& imprimante)
 {
-    QTextDocument doc;
-    preparer_document(doc, vente);
-    const docs::Resultat r = docs::imprimer_document_texte(doc, imprimante, QStringLiteral("Facture ") + vente.invoice);
+    const docs::Resultat r = document_de(vente).imprimer(imprimante, QStringLiteral("Facture ") + vente.invoice);
     if (!r.ok)
         return {false, {}, r.message};
     return {true, imprimante.printerName(), {}};
@@ -238,9 +213,7 @@ SortieFacture imprimer_facture(const FicheVente& vente, QWidget* parent)
 
 SortieFacture exporter_facture_pdf(const FicheVente& vente)
 {
-    QTextDocument doc;
-    preparer_document(doc, vente);
-    const docs::Resultat r = docs::enregistrer_document_texte(doc, chemin_pdf_facture(vente));
+    const docs::Resultat r = document_de(vente).enregistrer(chemin_pdf_facture(vente));
     if (!r.ok)
         return {false, {}, r.message};
     return {true, r.chemin.isEmpty() ? chemin_pdf_facture(vente) : r.chemin, {}};
@@ -597,11 +570,11 @@ QWidget* VenteTable::_create_status_widget(const QString& status) const
 void VenteTable::ecrire_statut(QWidget* cellule, const QString& status)
 {
     auto* label = cellule->findChild<QLabel*>(QStringLiteral("badge"));
-    const auto b = badge(status);
+    const auto b = facture_journal::badge(status);
     label->setText(b ? b->texte : QStringLiteral("—"));
     QString regles = QStringLiteral("background-color: %1; color: %2; padding: 4px 12px; border-radius: 20px; "
                                     "font-size: 11px;")
-                         .arg(QLatin1String(b ? b->fond : "#f3f4f6"), QLatin1String(b ? b->couleur : "#6b7280"));
+                         .arg(b ? b->fond.name() : QStringLiteral("#f3f4f6"), b ? b->couleur.name() : QStringLiteral("#6b7280"));
     if (b)
         regles += QStringLiteral(" font-weight: 600;");
     const QString style = theme::feuille_du_widget(regles);
