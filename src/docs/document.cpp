@@ -1,6 +1,5 @@
 #include "docs/document.h"
 
-#include "QPrinter"
 #include "docs/chiffres.h"
 #include "docs/lignes_entieres.h"
 #include "docs/lignes_peintes.h"
@@ -18,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
