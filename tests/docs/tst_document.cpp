@@ -1,6 +1,7 @@
 // The document layer: what it writes reads back as typed, tables repeat
 // their header rows, pages are the size of a printed page, callbacks reach
 // every page, and a failed write keeps the old file.
+#include "docs/chiffres.h"
 #include "docs/document.h"
 #include "docs/police.h"
 #include "support/pdf_texte.h"
@@ -8,11 +9,13 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 
 using namespace docs;
@@ -226,6 +229,101 @@ private slots:
         QVERIFY(tout.indexOf(QStringLiteral("T0 Article %1").arg(articles)) < tout.indexOf(QStringLiteral("Après le tableau")));
         if (tableaux == 2)
             QVERIFY(tout.indexOf(QStringLiteral("T0 Article %1").arg(articles)) < tout.indexOf(QStringLiteral("T1 Article 1\n")));
+    }
+
+    // A figure keeps one line, at the size its column holds inside its
+    // paddings and border bands; still too wide at the smallest size, it
+    // stays one line at that size and runs over.
+    void chiffre_dans_sa_colonne_data()
+    {
+        QTest::addColumn<QString>("chiffre");
+        QTest::addColumn<double>("largeur");   // its column; 0: its width at 10 pt, the paddings and half a point
+        QTest::addColumn<QString>("taille");   // "pleine", "réduite" or "minimale"
+        QTest::newRow("à sa taille") << QStringLiteral("1 500 FCFA") << 4 * CM << QStringLiteral("pleine");
+        QTest::newRow("en F, colonne étroite") << QStringLiteral("1 250 000 F") << 2 * CM << QStringLiteral("réduite");
+        QTest::newRow("à un demi-point de ses bords") << QStringLiteral("72,000,299,310") << 0.0 << QStringLiteral("réduite");
+        QTest::newRow("trop large à la plus petite taille")
+            << QStringLiteral("9,223,372,036,854,775,807") << 1.5 * CM << QStringLiteral("minimale");
+    }
+    void chiffre_dans_sa_colonne()
+    {
+        QFETCH(QString, chiffre);
+        QFETCH(double, largeur);
+        QFETCH(QString, taille);
+        constexpr double REMBOURRAGE = 6.0;
+        if (largeur == 0) {
+            // Measured as the layer measures: on a 72 dpi PDF writer.
+            QBuffer tampon;
+            tampon.open(QIODevice::WriteOnly);
+            QPdfWriter mesure(&tampon);
+            mesure.setResolution(72);
+            largeur = QFontMetricsF(police(10), &mesure).horizontalAdvance(chiffre) + 2 * REMBOURRAGE + 0.5;
+        }
+        Tableau t({{"Avant", Cellule(chiffre), "Après"}}, {3 * CM, largeur, 2 * CM});
+        t.alignement = Qt::AlignLeft;
+        t.style(CommandeStyle::aligner({1, 0}, {1, 0}, Qt::AlignRight));
+        t.style(CommandeStyle::grille({0, 0}, {-1, -1}, 1, Qt::black));   // a band of half a point each side
+        Document d;
+        d.ajouter(t);
+        const QString f = chemin(QStringLiteral("chiffre_%1.pdf").arg(QTest::currentDataTag()));
+        QVERIFY(d.enregistrer(f).ok);
+
+        // The table placed where its first word, left-aligned after its
+        // padding and half a point of line, shows it.
+        const auto mots = test_support::mots_pdf(f);
+        const auto avant = std::find_if(mots.begin(), mots.end(), [](const auto& m) { return m.texte == QStringLiteral("Avant"); });
+        QVERIFY(avant != mots.end());
+        const auto cols = test_support::colonnes(avant->cadre.left() - REMBOURRAGE - 0.5, t.largeurs, REMBOURRAGE);
+        std::vector<test_support::MotPdf> du_chiffre;
+        for (const auto& mot : mots)
+            if (mot.texte != QStringLiteral("Avant") && mot.texte != QStringLiteral("Après"))
+                du_chiffre.push_back(mot);
+        QVERIFY(!du_chiffre.empty());
+        QStringList lu;
+        for (const auto& mot : du_chiffre) {
+            lu << mot.texte;
+            QVERIFY2(qAbs(mot.cadre.bottom() - du_chiffre.front().cadre.bottom()) < 0.5,
+                     qPrintable(QStringLiteral("« %1 » sous « %2 »").arg(mot.texte, du_chiffre.front().texte)));
+        }
+        QCOMPARE(lu.join(QLatin1Char(' ')), chiffre);
+        const double rapport = du_chiffre.front().cadre.height() / avant->cadre.height();
+        const double large = du_chiffre.back().cadre.right() - du_chiffre.front().cadre.left();
+        if (taille == QStringLiteral("pleine"))
+            QVERIFY2(qAbs(rapport - 1) < 0.01, qPrintable(QString::number(rapport)));
+        else if (taille == QStringLiteral("réduite"))
+            QVERIFY2(rapport < 0.99, qPrintable(QString::number(rapport)));
+        else
+            QVERIFY2(qAbs(rapport - TAILLE_MINIMALE_CHIFFRE / 10) < 0.01 && large > cols[1].droite - cols[1].gauche,
+                     qPrintable(QStringLiteral("%1, %2 pt").arg(rapport).arg(large)));
+        if (taille != QStringLiteral("minimale")) {
+            const QStringList hors = test_support::mots_hors_colonne(mots, {cols[1]}, 0.25, REMBOURRAGE);
+            QVERIFY2(hors.isEmpty(), qPrintable(hors.join(QLatin1Char('\n'))));
+        }
+    }
+
+    // A row taller than a page is split, its cells set to the top: its
+    // figures stand on its first page, beside its name's first line, never
+    // pages below where the cells' bottom alignment would put them.
+    void ligne_plus_haute_qu_une_page()
+    {
+        QStringList nom;
+        for (int i = 1; i <= 75; ++i)
+            nom << QStringLiteral("Ligne%1 du nom").arg(i);
+        Tableau t = tableau_articles(2);
+        t.lignes[2] = {Cellule(nom.join(QLatin1Char('\n'))), "3", "1 500 FCFA"};
+        Document d;
+        d.ajouter(t);
+        const QString f = chemin(QStringLiteral("ligne_haute.pdf"));
+        QVERIFY(d.enregistrer(f).ok);
+        const auto mots = test_support::mots_pdf(f);
+        const auto premier = std::find_if(mots.begin(), mots.end(), [](const auto& m) { return m.texte == QStringLiteral("Ligne1"); });
+        const auto dernier = std::find_if(mots.begin(), mots.end(), [](const auto& m) { return m.texte == QStringLiteral("Ligne75"); });
+        const auto chiffre = std::find_if(mots.begin(), mots.end(), [](const auto& m) { return m.texte == QStringLiteral("500"); });
+        QVERIFY(premier != mots.end() && dernier != mots.end() && chiffre != mots.end());
+        QVERIFY2(dernier->page > premier->page, "la ligne tient sur une page");
+        QCOMPARE(chiffre->page, premier->page);
+        QVERIFY2(qAbs(chiffre->cadre.bottom() - premier->cadre.bottom()) < 1.0,
+                 qPrintable(QStringLiteral("%1 et %2").arg(chiffre->cadre.bottom()).arg(premier->cadre.bottom())));
     }
 
     // Cells: a paragraph, an image, a nested table and plain text side by

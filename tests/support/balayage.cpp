@@ -618,32 +618,34 @@ void repondre_non(QMessageBox& box)
         box.done(QMessageBox::Cancel);
 }
 
-// A load under way, for the windows that guard theirs; none for the others.
-std::optional<bool> en_chargement(QWidget& fenetre)
+// What a window that guards its loads says of them: one under way, and
+// those it has carried out by its own count.
+struct Chargements {
+    bool en_cours = false;
+    int faits = 0;
+};
+
+template <typename Fenetre>
+std::optional<Chargements> chargements_de(QWidget& fenetre)
 {
-    if (const auto* w = qobject_cast<const ClientDialog*>(&fenetre))
-        return w->_processing;
-    if (const auto* w = qobject_cast<const fournisseur::FournisseurDialog*>(&fenetre))
-        return w->_processing;
-    if (const auto* w = qobject_cast<const DepenseDialog*>(&fenetre))
-        return w->_processing;
-    if (const auto* w = qobject_cast<const JournalVenteDialog*>(&fenetre))
-        return w->en_chargement();
-    return std::nullopt;
+    const auto* w = qobject_cast<const Fenetre*>(&fenetre);
+    if (!w)
+        return std::nullopt;
+    if constexpr (requires { w->en_chargement(); })
+        return Chargements{w->en_chargement(), w->nombre_chargements};
+    else
+        return Chargements{w->_processing, w->nombre_chargements};
 }
 
-// The loads a guarding window has carried out, by its own count.
-int chargements(QWidget& fenetre)
+// The loads of the windows that guard theirs, all listed here; none for
+// the others.
+std::optional<Chargements> chargements(QWidget& fenetre)
 {
-    if (const auto* w = qobject_cast<const ClientDialog*>(&fenetre))
-        return w->nombre_chargements;
-    if (const auto* w = qobject_cast<const fournisseur::FournisseurDialog*>(&fenetre))
-        return w->nombre_chargements;
-    if (const auto* w = qobject_cast<const DepenseDialog*>(&fenetre))
-        return w->nombre_chargements;
-    if (const auto* w = qobject_cast<const JournalVenteDialog*>(&fenetre))
-        return w->nombre_chargements;
-    return 0;
+    for (const auto lire : {&chargements_de<ClientDialog>, &chargements_de<fournisseur::FournisseurDialog>,
+                            &chargements_de<DepenseDialog>, &chargements_de<JournalVenteDialog>})
+        if (const std::optional<Chargements> c = lire(fenetre))
+            return c;
+    return std::nullopt;
 }
 
 // A button with no text, tooltip or name: a window's own ✕ in its title bar.
@@ -715,19 +717,20 @@ void Balayeur::recharger(QWidget& fenetre)
     // waited for. The key is a window shortcut: it goes only to the active
     // window, which Qt may not have made this one yet (a slowed process, a
     // list of the window shown and hidden), whatever qWaitForWindowActive said.
-    if (const std::optional<bool> charge = en_chargement(fenetre); charge.has_value()) {
-        QVERIFY(QTest::qWaitFor([&] { return !garde || !*en_chargement(*garde); }, 5000));
+    const auto en_cours = [&] { return garde && chargements(*garde)->en_cours; };
+    if (chargements(fenetre)) {
+        QVERIFY(QTest::qWaitFor([&] { return !en_cours(); }, 5000));
         if (!garde)
             return;
         QVERIFY2(QTest::qWaitFor([&] { return !garde || QApplication::activeWindow() == garde; }, 5000),
                  qPrintable(nom_de(fenetre) + QStringLiteral(" n'est pas la fenêtre active")));
         if (!garde)
             return;
-        const int avant = chargements(fenetre);
+        const int avant = chargements(fenetre)->faits;
         QTest::keyClick(&fenetre, Qt::Key_F5);
-        QVERIFY2(!garde || QTest::qWaitFor([&] { return !garde || chargements(*garde) > avant; }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return !garde || chargements(*garde)->faits > avant; }, 5000),
                  qPrintable(nom_de(fenetre) + QStringLiteral(" ne recharge pas")));
-        QVERIFY(QTest::qWaitFor([&] { return !garde || !*en_chargement(*garde); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !en_cours(); }, 5000));
     } else {
         QTest::keyClick(&fenetre, Qt::Key_F5);
         QTest::qWait(20);

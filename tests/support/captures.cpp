@@ -1,10 +1,14 @@
 #include "support/captures.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QPixmap>
 #include <QWidget>
 
@@ -52,8 +56,29 @@ QStringList textes_coupes(const QWidget& racine)
     return coupes;
 }
 
+void attendre_les_mises_en_page(QWidget& fenetre)
+{
+    constexpr int ATTENTE_MAX_MS = 5000;
+    QElapsedTimer attente;
+    attente.start();
+    for (;;) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        bool refaite = false;
+        QList<QWidget*> tous{&fenetre};
+        tous += fenetre.findChildren<QWidget*>();
+        for (QWidget* w : tous)
+            if (w->isVisible() && w->layout() && w->layout()->activate())
+                refaite = true;
+        if (!refaite || attente.elapsed() > ATTENTE_MAX_MS)
+            return;
+        // The geometries the layouts set are delivered before the next look.
+        QCoreApplication::processEvents();
+    }
+}
+
 QStringList capturer(QWidget& fenetre, const QString& nom)
 {
+    attendre_les_mises_en_page(fenetre);
     const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
     if (!dossier.isEmpty()) {
         QDir().mkpath(dossier);

@@ -14,8 +14,15 @@ namespace test_support {
 // "<class> « text » (needs WxH, has WxH)".
 QStringList textes_coupes(const QWidget& racine);
 
+// Delivers the layout requests pending in `fenetre` (a text just set asks
+// its layouts for room by posted events, from the label up to the window)
+// until none of its layouts has anything to redo: what a look at it then
+// sees is what it will show, whatever the machine's pace.
+void attendre_les_mises_en_page(QWidget& fenetre);
+
 // Saves `fenetre` as <PELVOR_CAPTURES>/<nom>.png when PELVOR_CAPTURES names
-// a folder (nothing otherwise), and returns textes_coupes(fenetre).
+// a folder (nothing otherwise), once its layouts are done, and returns
+// textes_coupes(fenetre).
 QStringList capturer(QWidget& fenetre, const QString& nom);
 
 // Copies the file `chemin` (a PDF a test wrote) into PELVOR_CAPTURES under

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace test_support {
@@ -26,6 +27,27 @@ QString rangees_coupees(QComboBox& liste)
     }
     liste.hidePopup();
     return coupees;
+}
+
+QString apres_le_nom_a_rebours(const QString& rangee, const QFont& police)
+{
+    const int ouvre = int(rangee.lastIndexOf(QLatin1Char('(')));
+    if (ouvre < 0)
+        return QStringLiteral("pas de « ( » dans « %1 »").arg(rangee);
+    QTextLayout mise(rangee, police);
+    mise.beginLayout();
+    mise.createLine();
+    mise.endLayout();
+    const QTextLine ligne = mise.lineAt(0);
+    QString a_rebours;
+    double avant = -1.0;
+    for (int i = ouvre; i < rangee.size(); ++i) {
+        const double x = ligne.cursorToX(i);
+        if (x <= avant)
+            a_rebours += QStringLiteral("« %1 » à %2 ; ").arg(rangee.at(i)).arg(x);
+        avant = std::max(avant, x);
+    }
+    return a_rebours;
 }
 
 } // namespace test_support

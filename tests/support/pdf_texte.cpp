@@ -74,6 +74,39 @@ QStringList mots_mal_places(const std::vector<MotPdf>& mots, const QStringList& 
     return defauts;
 }
 
+std::vector<Colonne> colonnes(double decalage, const std::vector<double>& largeurs, double rembourrage)
+{
+    std::vector<Colonne> c;
+    double x = decalage;
+    for (double w : largeurs) {
+        c.push_back({x + rembourrage, x + w - rembourrage});
+        x += w;
+    }
+    return c;
+}
+
+QStringList mots_hors_colonne(const std::vector<MotPdf>& mots, const std::vector<Colonne>& dedans, double tolerance,
+                              double rembourrage)
+{
+    QStringList defauts;
+    for (const MotPdf& m : mots) {
+        const double centre = m.cadre.center().x();
+        for (const Colonne& c : dedans) {
+            if (centre < c.gauche - rembourrage || centre > c.droite + rembourrage)
+                continue;
+            if (m.cadre.left() < c.gauche - tolerance || m.cadre.right() > c.droite + tolerance)
+                defauts << QStringLiteral("« %1 » page %2 de %3 à %4, hors de sa colonne (%5 à %6)")
+                               .arg(m.texte)
+                               .arg(m.page)
+                               .arg(m.cadre.left(), 0, 'f', 2)
+                               .arg(m.cadre.right(), 0, 'f', 2)
+                               .arg(c.gauche, 0, 'f', 2)
+                               .arg(c.droite, 0, 'f', 2);
+        }
+    }
+    return defauts;
+}
+
 int pages_pdf(const QString& chemin)
 {
     QProcess p;

@@ -32,6 +32,25 @@ QString texte_pdf(const QString& chemin, int page = 0, bool disposition = true);
 // repeated header) on its page. Empty when there is nothing.
 QStringList mots_mal_places(const std::vector<MotPdf>& mots, const QStringList& entete, double marge = 14.0);
 
+// A table column's inside on the page, between its cells' paddings: from
+// its left to its right, in points from the page's left edge.
+struct Colonne {
+    double gauche = 0;
+    double droite = 0;
+};
+
+// The columns of a table of `largeurs` (points, as the document asks them)
+// placed `decalage` points from the page's left edge, each less `rembourrage`
+// on either side.
+std::vector<Colonne> colonnes(double decalage, const std::vector<double>& largeurs, double rembourrage = 6.0);
+
+// The words of `mots` whose centre stands in one of `dedans`'s columns (its
+// paddings included) and that stick out of that column's inside by more than
+// `tolerance` points: a figure drawn too large, or a table grown wider than
+// its columns. Empty when there is none.
+QStringList mots_hors_colonne(const std::vector<MotPdf>& mots, const std::vector<Colonne>& dedans, double tolerance = 0.5,
+                              double rembourrage = 6.0);
+
 // The pages (from 1) on which a word for which `voulu` holds stands.
 template <typename F>
 std::vector<int> pages_ou(const std::vector<MotPdf>& mots, F voulu)

@@ -11,16 +11,41 @@
 
 namespace test_support {
 
+namespace {
+void echouer(QWidget* w, const QString& attendu);
+
+// The pilots alive, the last made last: only that one answers, a pilot
+// made for the next action taking over from the one before it.
+QList<PiloteModal*>& pilotes()
+{
+    static QList<PiloteModal*> tous;
+    return tous;
+}
+}
+
 PiloteModal::PiloteModal(QList<Etape> etapes) : m_etapes(std::move(etapes))
 {
+    // What is open already (the window or the dialog under test) is no
+    // window the action opens: never taken for one.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->setProperty("vu", true);
+    pilotes().append(this);
     QTimer::singleShot(10, this, [this] { sonder(); });
+}
+
+PiloteModal::~PiloteModal()
+{
+    pilotes().removeAll(this);
 }
 
 void PiloteModal::sonder()
 {
-    if (fini())
-        return;
+    // Polls while it lives: a window opened once the steps are spent fails
+    // the row at once, and is closed, rather than wait for an answer.
     QTimer::singleShot(10, this, [this] { sonder(); });
+    if (pilotes().value(pilotes().size() - 1) != this)
+        return;
     QWidget* m = QApplication::activeModalWidget();
     if (!m || !m->isVisible() || m->property("vu").toBool())
         return;
@@ -28,10 +53,19 @@ void PiloteModal::sonder()
     // A busy window shows only when its work outlasts its delay, that is on
     // a loaded machine: it asks nothing and closes itself, so it takes no
     // step (it would take the step of the box that follows it).
-    if (qobject_cast<QProgressDialog*>(m))
+    if (qobject_cast<QProgressDialog*>(m) || (laisser_passer && laisser_passer(m)))
         return;
     auto* box = qobject_cast<QMessageBox*>(m);
     vus << (box ? box->windowTitle() + QLatin1Char('|') + box->text() : m->windowTitle());
+    if (fini()) {
+        QMetaObject::invokeMethod(
+            this, [fenetre = QPointer<QWidget>(m)] {
+                if (fenetre)
+                    echouer(fenetre, QStringLiteral("No further window"));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const int etape = m_courante++;
     QMetaObject::invokeMethod(
         this, [this, etape, fenetre = QPointer<QWidget>(m)] {

@@ -2,7 +2,11 @@
 // Answers the modal windows that open while a screen test's action runs, in
 // order: each step gets the next new one ("title|text" of a box, or the
 // window title, goes to `vus`); a progress window, which comes and goes with
-// the machine's pace, is let pass. Polling goes on inside nested event loops;
+// the machine's pace, is let pass. The windows open when it is made (the
+// dialog under test among them) are never taken; a window that opens once
+// the steps are spent fails the test with its title and text, and is
+// closed. Make it once the window under test is shown; a pilot made later
+// takes over. Polling goes on inside nested event loops;
 // each step runs from a posted call, not from the polling timer, so the
 // step's own modal loop can keep polling (Qt does not fire timers again from
 // inside a timer's handler on a loaded machine).
@@ -20,8 +24,11 @@ class PiloteModal : public QObject {
 public:
     using Etape = std::function<void(QWidget*)>;
     explicit PiloteModal(QList<Etape> etapes);
+    ~PiloteModal() override;
     bool fini() const { return m_courante == m_etapes.size(); }
     QStringList vus;
+    // Windows the test answers by other means (as many as come): let pass.
+    std::function<bool(QWidget*)> laisser_passer;
 
 private:
     void sonder();

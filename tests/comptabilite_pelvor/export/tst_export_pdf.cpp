@@ -8,11 +8,16 @@
 #include "comptabilite_pelvor/export/pdf.h"
 #include "comptabilite_pelvor/utils/console.h"
 
+#include "docs/document.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace livres_export;
+using docs::CM;
 using exports::ExportPDF;
 using test_support::pages_pdf;
 using test_support::texte_pdf;
@@ -205,6 +210,16 @@ private slots:
         for (const QString &a : {QStringLiteral("Apport 1,000,000,000 1,000,000,000"), QStringLiteral("1,999,999,999 -999,999,999"),
                                  QStringLiteral("1,000,999,999,998 999,999,999,999"), QStringLiteral("SOLDE FINAL 999,999,999,999")})
             QVERIFY2(t.contains(a), qPrintable(a + " | " + t));
+        // Each figure inside its column, and the table no wider than its
+        // columns: placed where its first heading, "Date" after its 6 pt
+        // padding and half a point of line, shows it.
+        const auto mots = test_support::mots_pdf(livre);
+        const auto date = std::find_if(mots.begin(), mots.end(), [](const auto &m) { return m.texte == QStringLiteral("Date"); });
+        QVERIFY(date != mots.end());
+        const auto toutes = test_support::colonnes(date->cadre.left() - 6 - 0.5,
+                                                   {2.4 * CM, 1.7 * CM, 2 * CM, 7 * CM, 2.5 * CM, 2.5 * CM, 2.5 * CM});
+        const QStringList hors = test_support::mots_hors_colonne(mots, {toutes.begin() + 4, toutes.end()});
+        QVERIFY2(hors.isEmpty(), qPrintable(hors.join(QLatin1Char('\n'))));
 
         Livres j;
         j.placer(QDate(2026, 1, 8), QStringLiteral("Vente"), {D("571", 72000299310), C("701", 72000299310)}, QStringLiteral("VT"));

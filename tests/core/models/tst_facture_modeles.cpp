@@ -238,29 +238,36 @@ private slots:
     // The classic invoice's block "CLIENT | FACTURE" and what stands under
     // it are one: whatever the shop's address pushes it to a page's foot,
     // its labels, its number and its date stand on one page. Addresses of
-    // growing length walk the block down the first page and over its foot.
+    // growing length walk the block over the first page's foot (between
+    // 3 075 and 3 080 characters): the lengths on either side of it.
+    void bloc_client_sur_une_page_data()
+    {
+        QTest::addColumn<int>("longueur");
+        QTest::addColumn<int>("page");
+        QTest::newRow("3 000") << 3000 << 1;
+        QTest::newRow("3 075, dernier sur la page") << 3075 << 1;
+        QTest::newRow("3 080, premier passé") << 3080 << 2;
+        QTest::newRow("3 150") << 3150 << 2;
+    }
     void bloc_client_sur_une_page()
     {
-        bool passe_la_page = false;
-        for (int longueur = 3000; longueur <= 6000; longueur += 50) {
-            QString adresse;
-            while (adresse.size() < longueur)
-                adresse += QStringLiteral("Quartier Marché ");
-            stocker(QStringLiteral("entreprise"), QStringLiteral("adresse"), adresse.left(longueur));
-            const QString f = QDir(m_base->folder()).filePath(QStringLiteral("bloc_%1.pdf").arg(longueur));
-            QVERIFY(ModeleClassique().generer(apercu_choix(), f));
-            const std::vector<test_support::MotPdf> mots = test_support::mots_pdf(f);
-            const auto pages = [&](const QString& mot) {
-                return test_support::pages_ou(mots, [&](const QString& t) { return t == mot; });
-            };
-            const std::vector<int> client = pages(QStringLiteral("CLIENT"));
-            QCOMPARE(client.size(), std::size_t(1));
-            QCOMPARE(pages(QStringLiteral("N°:")), client);
-            QCOMPARE(pages(QStringLiteral("Date:")), client);
-            QCOMPARE(pages(QStringLiteral("Tél:")).back(), client.front());
-            passe_la_page = passe_la_page || client.front() > 1;
-        }
-        QVERIFY(passe_la_page);
+        QFETCH(int, longueur);
+        QFETCH(int, page);
+        QString adresse;
+        while (adresse.size() < longueur)
+            adresse += QStringLiteral("Quartier Marché ");
+        stocker(QStringLiteral("entreprise"), QStringLiteral("adresse"), adresse.left(longueur));
+        const QString f = QDir(m_base->folder()).filePath(QStringLiteral("bloc_%1.pdf").arg(longueur));
+        QVERIFY(ModeleClassique().generer(apercu_choix(), f));
+        const std::vector<test_support::MotPdf> mots = test_support::mots_pdf(f);
+        const auto pages = [&](const QString& mot) {
+            return test_support::pages_ou(mots, [&](const QString& t) { return t == mot; });
+        };
+        const std::vector<int> client = pages(QStringLiteral("CLIENT"));
+        QCOMPARE(client, std::vector<int>{page});
+        QCOMPARE(pages(QStringLiteral("N°:")), client);
+        QCOMPARE(pages(QStringLiteral("Date:")), client);
+        QCOMPARE(pages(QStringLiteral("Tél:")).back(), page);
     }
 
     void ecriture_impossible()

@@ -60,6 +60,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -990,10 +991,10 @@ private slots:
     // test's own where the machine lets it mount one: sales there are fast
     // enough to pass the log's bounds every second.
     //
-    // The checkpoints are made all the same: the programs together begin
-    // one a second of sales at least (one program selling without pause
-    // begins about a dozen), so that none is there to widen cannot hold by
-    // making none. A lock file deleted while they sell, or before a second
+    // The checkpoints are made all the same, counted against the sales
+    // made, not the wall clock (a loaded machine sells less in its five
+    // seconds): at least one, and one per VENTES_PAR_POINT sales, so that
+    // none is there to widen cannot hold by making none. A lock file deleted while they sell, or before a second
     // program starts, splits their lock for one hold at most.
     void ventes_gardees_data()
     {
@@ -1040,7 +1041,11 @@ private slots:
         QCOMPARE(lu("\nrefusées : "), QStringLiteral("0"));
         QCOMPARE(lu("\nouvertures : "), QStringLiteral("0"));
         QVERIFY(lu("\nvendues : ").toInt() > 0);
-        QVERIFY2(lu("\npoints commencés : ").toInt() >= DUREE_MS / 1000, qPrintable(lu("\npoints commencés : ")));
+        // Measured: one begun per 44 to 73 sales, idle or loaded.
+        constexpr int VENTES_PAR_POINT = 100;
+        const int plancher = std::max(1, lu("\nvendues : ").toInt() / VENTES_PAR_POINT);
+        QVERIFY2(lu("\npoints commencés : ").toInt() >= plancher,
+                 qPrintable(lu("\npoints commencés : ") + QStringLiteral(" < ") + QString::number(plancher)));
     }
 
     // Short of disk room the log leaves the shop file the room to grow:

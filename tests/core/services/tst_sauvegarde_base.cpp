@@ -350,16 +350,29 @@ int verrouilleur(const QString& dossier)
         QThread::sleep(1);
 }
 
-bool attendre_pret(QProcess& enfant)
+// Waits for the child's "PRET" or its end: an empty text once it said it,
+// else what went wrong, with what it wrote, its state and its exit code (a
+// child slow on a loaded machine and one that never started read apart).
+QString attendre_pret(QProcess& enfant)
 {
+    constexpr int ATTENTE_MAX_MS = 60000;
     QElapsedTimer attente;
     attente.start();
     QByteArray lu;
-    while (!lu.contains("PRET") && attente.elapsed() < 10000) {
+    while (!lu.contains("PRET") && enfant.state() != QProcess::NotRunning && attente.elapsed() < ATTENTE_MAX_MS) {
         enfant.waitForReadyRead(100);
         lu += enfant.readAllStandardError();
     }
-    return lu.contains("PRET");
+    lu += enfant.readAllStandardError();
+    if (lu.contains("PRET"))
+        return {};
+    static const char* const etats[] = {"arrêté", "en démarrage", "en marche"};
+    return QStringLiteral("l'enfant n'a pas dit PRET en %1 ms : %2, code de sortie %3 (%4), a écrit : « %5 »")
+        .arg(attente.elapsed())
+        .arg(QString::fromLatin1(etats[enfant.state()]))
+        .arg(enfant.exitCode())
+        .arg(enfant.exitStatus() == QProcess::CrashExit ? QStringLiteral("arrêt brutal") : QStringLiteral("sortie normale"))
+        .arg(QString::fromLocal8Bit(lu + enfant.readAllStandardOutput()));
 }
 
 } // namespace
@@ -936,7 +949,8 @@ private slots:
             enfant.setStandardOutputFile(QProcess::nullDevice());
             enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--sauvegardeur"), fichier, d, genre});
             QVERIFY(enfant.waitForStarted(5000));
-            QVERIFY(attendre_pret(enfant));
+            const QString pas_pret = attendre_pret(enfant);
+            QVERIFY2(pas_pret.isEmpty(), qPrintable(pas_pret));
             QThread::msleep(QRandomGenerator::global()->bounded(10, 1000));
             enfant.kill();   // SIGKILL: no cleanup of any kind
             QVERIFY(enfant.waitForFinished(5000));
@@ -974,7 +988,8 @@ private slots:
         QProcess enfant;
         enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--verrou"), d});
         QVERIFY(enfant.waitForStarted(5000));
-        QVERIFY(attendre_pret(enfant));
+        const QString pas_pret = attendre_pret(enfant);
+        QVERIFY2(pas_pret.isEmpty(), qPrintable(pas_pret));
         const QString a_moi = QDir(d).filePath(QStringLiteral("en_cours_de_lecture.txt"));
         ecrire(a_moi, "les notes du gérant");
         ecrire(QDir(d).filePath(QStringLiteral("backup_20240101_000000.db")), "x");

@@ -290,7 +290,6 @@ private slots:
         w.resize(1100, 620);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(200);
         coupes << test_support::capturer(w, QStringLiteral("historique_achats"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }

@@ -223,11 +223,9 @@ private slots:
         PaiementDialog d(1250000);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QTest::qWait(100);
         coupes << test_support::capturer(d, QStringLiteral("paiement_achat"));
         d.combo_mode->setCurrentIndex(4);
         d.acompte_input->setValue(400000);
-        QTest::qWait(100);
         coupes << test_support::capturer(d, QStringLiteral("paiement_achat_partiel"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }

@@ -167,7 +167,6 @@ private slots:
         w.resize(700, 360);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(100);
         coupes << test_support::capturer(w, QStringLiteral("produits_achat"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }

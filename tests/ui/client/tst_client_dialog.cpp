@@ -335,6 +335,7 @@ private slots:
             },
             oui,   // "Payer 6,000 de Awa ?"
         });
+        p.laisser_passer = [](QWidget* w) { return w->windowTitle() == QStringLiteral("Succès"); };
         for (DashboardCard* c : principale.cards_grid()->cards())
             if (c->dialog_type() == QLatin1String("client"))
                 QTest::mouseClick(c, Qt::LeftButton);

@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -146,20 +145,8 @@ private slots:
         inserer_client(QStringLiteral("\u202EAwa Traoré 👍🏽"), 300);
         PaiementDetteClientDialog d(nullptr);
         QCOMPARE(d.combo_client->count(), 2);
-        const QString item = d.combo_client->itemText(1);
-        QTextLayout layout(item, d.combo_client->font());
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        const QTextLine ligne = layout.lineAt(0);
-        const int ouvre = item.lastIndexOf(QLatin1Char('('));
-        QVERIFY(ouvre > 0);
-        double avant = -1.0;
-        for (int i = ouvre; i < item.size(); ++i) {
-            const double x = ligne.cursorToX(i);
-            QVERIFY2(x > avant, qPrintable(QStringLiteral("%1 à %2").arg(item.at(i)).arg(x)));
-            avant = x;
-        }
+        const QString a_rebours = test_support::apres_le_nom_a_rebours(d.combo_client->itemText(1), d.combo_client->font());
+        QVERIFY2(a_rebours.isEmpty(), qPrintable(a_rebours));
     }
 
     void refus()

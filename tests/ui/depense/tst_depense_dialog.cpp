@@ -340,14 +340,14 @@ private slots:
             inserer(cats.at(i % cats.size()), 2500 + 1250 * (i % 7) + (i == 3 ? 1'234'567 : 0), t.addDays(-(i % 20)));
         DepenseDialog w;
         w.show();
-        QTest::qWait(300);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         coupes << test_support::capturer(w, QStringLiteral("depense_dialog"));
         DepenseFormDialog f;
         f.setWindowModality(Qt::NonModal);
         f.show();
         f.categorie_input->setCurrentText(QStringLiteral("Électricité"));
         f.montant_input->setValue(15000);
-        QTest::qWait(400);
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
         coupes << test_support::capturer(f, QStringLiteral("depense_form"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }

@@ -384,6 +384,18 @@ private slots:
         QVERIFY(sans.lbl_fourn->isHidden());
     }
 
+    // A name stored with a right-to-left override (before names were
+    // cleaned, or by another program) turns nothing but itself in the
+    // list: the debt after it reads "(300 FCFA)", left to right as laid out.
+    void nom_qui_se_retourne()
+    {
+        inserer_fournisseur(QStringLiteral("\u202ESodima Traoré 👍🏽"), 300);
+        PaiementDetteFournisseurDialog d(nullptr);
+        QCOMPARE(d.combo_fournisseur->count(), 2);
+        const QString a_rebours = test_support::apres_le_nom_a_rebours(d.combo_fournisseur->itemText(1), d.combo_fournisseur->font());
+        QVERIFY2(a_rebours.isEmpty(), qPrintable(a_rebours));
+    }
+
     // Typed digits read the same whatever the system's language.
     void montant_sous_locale_francaise()
     {
@@ -564,7 +576,6 @@ private slots:
         auto grab = [&](QWidget& w, const char* nom) {
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            QTest::qWait(150);
             coupes << test_support::capturer(w, QLatin1String(nom));
         };
         DetailsFournisseurDialog d(lire_fournisseur(id));

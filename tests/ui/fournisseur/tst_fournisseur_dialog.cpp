@@ -404,12 +404,10 @@ private slots:
         FournisseurDialog w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(200);
         coupes << test_support::capturer(w, QStringLiteral("fournisseurs"));
         FournisseurFormDialog f(nullptr, w.fournisseurs.front());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTest::qWait(100);
         coupes << test_support::capturer(f, QStringLiteral("formulaire_fournisseur"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }

@@ -311,19 +311,42 @@ private slots:
 
     // The sweep's reload of a window that guards its loads, after one of
     // its lists was shown and hidden (the list's window was the active one
-    // a moment): the F5 reaches the window once it is active again, and the
-    // window's own count sees the reload.
+    // a moment), or while another window is still the application's active
+    // one though the platform has made this one active (its F5, a window
+    // shortcut, would go nowhere): the F5 reaches the window once it is
+    // active again, and the window's own count sees the reload.
+    void rechargement_apres_une_liste_data()
+    {
+        QTest::addColumn<bool>("autre_fenetre");
+        QTest::newRow("liste montrée et cachée") << false;
+        QTest::newRow("autre fenêtre encore active") << true;
+    }
     void rechargement_apres_une_liste()
     {
+        QFETCH(bool, autre_fenetre);
         DepenseDialog d;
+        if (autre_fenetre)
+            d.setWindowModality(Qt::NonModal);   // else it blocks the other window
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QVERIFY(QTest::qWaitFor([&] { return !d._processing; }, 5000));
-        auto* liste = d.findChild<QComboBox*>();
-        QVERIFY(liste);
-        liste->showPopup();
-        liste->hidePopup();
-        QCoreApplication::processEvents();
+        QWidget autre(nullptr, Qt::Tool);
+        if (autre_fenetre) {
+            autre.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&autre));
+            d.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QApplication::setActiveWindow(&autre);
+            QCoreApplication::processEvents();
+            QVERIFY(d.windowHandle()->isActive() && QApplication::activeWindow() == &autre);
+            QTimer::singleShot(300, &d, [&] { QApplication::setActiveWindow(&d); });
+        } else {
+            auto* liste = d.findChild<QComboBox*>();
+            QVERIFY(liste);
+            liste->showPopup();
+            liste->hidePopup();
+            QCoreApplication::processEvents();
+        }
         const int avant = d.nombre_chargements;
         test_support::Inspecteur inspecteur;
         test_support::Balayeur balayeur(inspecteur);

@@ -10,6 +10,7 @@
 #include "core/services/comptabilite_integration.h"
 #include "core/services/ecriture_caisse.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
@@ -124,7 +125,7 @@ private slots:
                 d->btn_ajouter_produit->click();
                 QTest::keyClicks(d->numero_facture_input, QStringLiteral("FAC-2025-001"));
                 QCOMPARE(d->label_total_facture->text(), QStringLiteral("Total: 75,000 F"));
-                QTest::qWait(50);
+                test_support::attendre_les_mises_en_page(*d);
                 d->grab().save(capture(QStringLiteral("achat_nouvel_achat.png")));
                 d->btn_valider->click();
             },

@@ -3,6 +3,7 @@
 // (category kept), 5 cartons of 24 added on the inventory page; the database
 // holds both, the movement names the logged-in user and reaches the history.
 #include "support/fixtures_factures.h"
+#include "support/captures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -82,7 +83,7 @@ private slots:
                 info->btn_save->click();
                 categorie_vue = static_cast<QComboBox*>(info->fields.value(QStringLiteral("categorie")))->currentText();
                 d->tabs->setCurrentIndex(0);
-                QTest::qWait(300);
+                test_support::attendre_les_mises_en_page(*d);
                 d->grab().save(QDir(captures).filePath(QStringLiteral("details_infos.png")));
 
                 InventaireWidget* inv = d->inventaire_widget;
@@ -90,7 +91,7 @@ private slots:
                 inv->ajout_quantite->setValue(5);
                 inv->ajout_unite->setCurrentText(QStringLiteral("Carton"));
                 inv->btn_ajouter->click();
-                QTest::qWait(300);
+                test_support::attendre_les_mises_en_page(*d);
                 d->grab().save(QDir(captures).filePath(QStringLiteral("details_inventaire.png")));
 
                 QTableWidget* h = d->historique_widget->table;

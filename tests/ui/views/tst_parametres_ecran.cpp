@@ -8,6 +8,7 @@
 #include "core/db/config.h"
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
@@ -44,7 +45,7 @@ void photo(QWidget* w, const QString& nom)
     const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
     if (dossier.isEmpty())
         return;
-    QTest::qWait(80);
+    test_support::attendre_les_mises_en_page(*w);
     w->grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
 }
 

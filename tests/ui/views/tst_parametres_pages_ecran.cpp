@@ -10,6 +10,7 @@
 #include "core/platform/redemarrage.h"
 #include "core/platform/spooler.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
@@ -60,7 +61,7 @@ void photo(QWidget* w, const QString& nom)
     const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES");
     if (dossier.isEmpty())
         return;
-    QTest::qWait(120);
+    test_support::attendre_les_mises_en_page(*w);
     w->grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
 }
 

@@ -99,7 +99,6 @@ private slots:
         const char* noms[] = {"produits", "categories", "stock"};
         for (int i = 0; i < 3; ++i) {
             v.set_current_tab(i);
-            QTest::qWait(100);
             coupes << test_support::capturer(v, QStringLiteral("produits_views_%1").arg(QLatin1String(noms[i])));
         }
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));

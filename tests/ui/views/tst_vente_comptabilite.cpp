@@ -205,7 +205,6 @@ private slots:
         QCOMPARE(panier->lignes_affichees()[0]->qte_label->text(), QStringLiteral("12,5"));
         QCOMPARE(panier->lignes_affichees()[0]->total_label->text(), QStringLiteral("6 875"));
         QCOMPARE(panier->total_label->text(), QStringLiteral("6 875 FCFA"));
-        QTest::qWait(50);   // the layouts settle before the picture
         QStringList coupes = test_support::capturer(ecran, QStringLiteral("comptoir_12_5_kg"));
 
         QSignalSpy change(panier->lignes_affichees()[0], &LignePanierWidget::quantite_modifiee);
@@ -216,7 +215,6 @@ private slots:
         QCOMPARE(panier->lignes_affichees()[0]->qte_label->text(), QStringLiteral("13,5"));
         QCOMPARE(panier->lignes_affichees()[0]->total_label->text(), QStringLiteral("7 425"));
         QCOMPARE(panier->total_label->text(), QStringLiteral("7 425 FCFA"));
-        QTest::qWait(50);
         coupes << test_support::capturer(ecran, QStringLiteral("comptoir_13_5_kg"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join('\n')));
 

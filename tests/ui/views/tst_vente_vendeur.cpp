@@ -613,8 +613,7 @@ private slots:
         presser(carte);
         QTest::qWait(40);
         presser(carte);
-        QTest::qWait(400);
-        QCOMPARE(carte->geometry(), cellule);
+        QTRY_COMPARE(carte->geometry(), cellule);
 
         QPushButton* ajout = ecran.panier_panel->produit_selector->add_btn;
         QStyleOptionButton opt;

@@ -59,6 +59,8 @@ private slots:
         QTest::newRow("majuscules") << "AWA@BOUTIQUE.CI" << true;
         QTest::newRow("minimal") << "@." << true;
         QTest::newRow("point avant arobase seulement") << "awa.kone@boutique" << false;
+        QTest::newRow("sans point après l'arobase") << "awa@mail" << false;
+        QTest::newRow("deux arobases") << "awa@kone@boutique.ci" << true;
         QTest::newRow("sans arobase") << "awa.boutique.ci" << false;
         QTest::newRow("vide") << QStringLiteral("") << false;
     }
@@ -77,6 +79,9 @@ private slots:
                 Client::mapper().remove(s, c.ID_Client);
             });
         };
+        // The form's rule, said before the database's, says the same; an
+        // empty field is stored as none.
+        QCOMPARE(Client::email_accepte(email), accepte || email.isEmpty());
         if (accepte) {
             ecrire();
         } else {

@@ -6,6 +6,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "core/controllers/vente_controllers.h"
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
@@ -154,7 +155,7 @@ private slots:
         QCOMPARE(page.table_mouvements->item(0, 2)->text(), QStringLiteral("2,000 FCFA"));
         QCOMPARE(page.table_mouvements->item(0, 4)->text(), QStringLiteral("MOBILE_MONEY"));
 
-        QTest::qWait(50);
+        test_support::attendre_les_mises_en_page(page);
         QVERIFY(page.grab().save(QDir::tempPath() + QStringLiteral("/caisse_page.png")));
 
         {

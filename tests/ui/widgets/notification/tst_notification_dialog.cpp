@@ -11,6 +11,7 @@
 #include "core/services/shopping_list_service.h"
 #include "core/signals/global_signals.h"
 #include "support/boite_lue.h"
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
@@ -383,7 +384,7 @@ private slots:
                 QVERIFY(f.open(QIODevice::ReadOnly));
                 fichier_liste << QString::fromUtf8(f.readAll());
                 d->tabs->setCurrentIndex(1);
-                QTest::qWait(300);
+                test_support::attendre_les_mises_en_page(*d);
                 QVERIFY(d->grab().save(capture(QStringLiteral("notification_liste.png"))));
                 d->choisir_chemin = [&](QWidget*, const QString&) { return pdf; };
                 d->btn_exporter->click();

@@ -279,12 +279,12 @@ private slots:
         stock.btn_valider->click();
         stock.resize(1366, 768);
         stock.show();
-        QTest::qWait(300);
+        QVERIFY(QTest::qWaitForWindowExposed(&stock));
         coupes << test_support::capturer(stock, QStringLiteral("stock_widget"));
         LotWidget lots;
         lots.resize(1366, 768);
         lots.show();
-        QTest::qWait(300);
+        QVERIFY(QTest::qWaitForWindowExposed(&lots));
         coupes << test_support::capturer(lots, QStringLiteral("lot_widget"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }

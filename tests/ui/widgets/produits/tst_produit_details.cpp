@@ -275,11 +275,13 @@ private slots:
         d.show();
         for (int i = 0; i < d.tabs->count(); ++i) {
             d.tabs->setCurrentIndex(i);
-            QTest::qWait(1200);
+            QTRY_VERIFY(!d.analyse_widget->performance_en_cours());
+            // The pictures are for the eye: the charts' growth over first.
+            if (!qEnvironmentVariableIsEmpty("PELVOR_CAPTURES"))
+                QTest::qWait(1200);
             coupes << test_support::capturer(d, QStringLiteral("onglet_%1").arg(i));
         }
         d.analyse_widget->findChild<QScrollArea*>()->verticalScrollBar()->setValue(10000);
-        QTest::qWait(300);
         coupes << test_support::capturer(d, QStringLiteral("onglet_3_bas"));
         QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     }

@@ -8,6 +8,7 @@
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "core/signals/journal_vente_signals.h"
+#include "support/captures.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
 #include "support/pdf_texte.h"
@@ -285,7 +286,7 @@ private slots:
 
         const QString dossier = qEnvironmentVariable("PELVOR_CAPTURES_DIR");
         if (!dossier.isEmpty()) {
-            QTest::qWait(50);
+            test_support::attendre_les_mises_en_page(j);
             j.grab().save(dossier + QStringLiteral("/journal_ventes.png"));
         }
         QTest::keyClick(&j, Qt::Key_Escape);

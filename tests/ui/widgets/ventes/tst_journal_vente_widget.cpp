@@ -3,6 +3,7 @@
 // (NULL amounts paid, purchases, whole days) and the row boxes.
 #include "core/db/session.h"
 #include "core/services/vente_service.h"
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/test_support.h"
 #include "ui/widgets/ventes/journal_vente_widget.h"
@@ -190,7 +191,7 @@ private slots:
             w.resize(1100, 600);
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            QTest::qWait(50);
+            test_support::attendre_les_mises_en_page(w);
             w.grab().save(dossier + QStringLiteral("/historique_ventes.png"));
         }
     }

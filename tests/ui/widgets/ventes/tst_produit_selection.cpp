@@ -3,6 +3,7 @@
 // emitted line and the reset; the search field's exact-name rule.
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
+#include "support/captures.h"
 #include "support/fixtures_factures.h"
 #include "support/test_support.h"
 #include "ui/widgets/produits/product_search_widget.h"
@@ -198,7 +199,7 @@ private slots:
             w.resize(527, 620);
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            QTest::qWait(50);
+            test_support::attendre_les_mises_en_page(w);
             w.grab().save(dossier + QStringLiteral("/selection_produit.png"));
         }
     }
