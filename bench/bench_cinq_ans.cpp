@@ -37,6 +37,7 @@
 #include "core/services/logger_service.h"
 #include "core/signals/global_signals.h"
 #include "support/guet.h"
+#include "support/fichier_cinq_ans.h"
 #include "support/mesure.h"
 #include "support/programme.h"
 #include "ui/theme/style_manager.h"
@@ -363,15 +364,8 @@ bench::Attente bilan_a(BilanWidget& page, const QDate& date)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("LOCALAPPDATA")) {
-        std::fprintf(stderr, "LOCALAPPDATA doit nommer le dossier du fichier de cinq ans (generer_cinq_ans)\n");
+    if (!bench::trouver_le_fichier_de_cinq_ans())
         return 1;
-    }
-    init_db_location();
-    if (!QFileInfo::exists(DB_PATH())) {
-        std::fprintf(stderr, "pas de fichier %s : le créer avec generer_cinq_ans\n", qPrintable(DB_PATH()));
-        return 1;
-    }
     // The program's own lines are not what is measured.
     LoggerService::definir_niveau(spdlog::level::err);
     spdlog::set_level(spdlog::level::err);

@@ -23,6 +23,7 @@
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 #include "docs/police.h"
+#include "support/fichier_cinq_ans.h"
 #include "support/mesure.h"
 
 #include <QApplication>
@@ -96,15 +97,8 @@ void imprimer(const char* nom, const bench::Mesure& m)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("LOCALAPPDATA")) {
-        std::fprintf(stderr, "LOCALAPPDATA doit nommer le dossier d'une copie de la boutique de cinq ans\n");
+    if (!bench::trouver_le_fichier_de_cinq_ans())
         return 1;
-    }
-    init_db_location();
-    if (!QFileInfo::exists(DB_PATH())) {
-        std::fprintf(stderr, "pas de fichier %s : le créer avec generer_cinq_ans\n", qPrintable(DB_PATH()));
-        return 1;
-    }
     spdlog::set_level(spdlog::level::err);
     comptabilite_pelvor::utils::definir_sortie_console([](const QString&) {});
     ProcessSignals signaux;

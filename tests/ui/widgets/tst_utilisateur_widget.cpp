@@ -44,6 +44,17 @@ test_support::PiloteModal::Etape remplir_ajout(const QString& login, const QStri
     };
 }
 
+// The second refusal's box answered, then the add dialog, which stays open
+// with what was typed after a refusal, closed by hand.
+void ok_puis_fermer_le_formulaire(QWidget* boite)
+{
+    test_support::ok(boite);
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+}
+
 // Action buttons that would be drawn over the table: one row, one button.
 int boutons_dessines(QTableWidget* t)
 {
@@ -145,15 +156,8 @@ private slots:
         QFETCH(QString, login);
         UtilisateurWidget page(m_admin.get());
         const auto avant = page.controller->get_all().size();
-        test_support::PiloteModal pilote({remplir_ajout(login, QStringLiteral("comptable")),
-                                          test_support::ok, [](QWidget* w) {
-                                              // The dialog stays open with what was typed: closed by hand.
-                                              test_support::ok(w);
-                                              QTimer::singleShot(0, [] {
-                                                  if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                                                      d->reject();
-                                              });
-                                          }});
+        test_support::PiloteModal pilote({remplir_ajout(login, QStringLiteral("comptable")), test_support::ok,
+                                          ok_puis_fermer_le_formulaire});
         QTest::mouseClick(page.btn_add, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
         QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|Login déjà utilisé"));
@@ -179,13 +183,7 @@ private slots:
         UtilisateurWidget page(m_admin.get());
         const auto avant = page.controller->get_all().size();
         test_support::PiloteModal pilote({remplir_ajout(login, QStringLiteral("vendeur"), nom), test_support::ok,
-                                          [](QWidget* w) {
-                                              test_support::ok(w);
-                                              QTimer::singleShot(0, [] {
-                                                  if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                                                      d->reject();
-                                              });
-                                          }});
+                                          ok_puis_fermer_le_formulaire});
         QTest::mouseClick(page.btn_add, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
         QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|") + refus);
