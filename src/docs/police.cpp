@@ -1,12 +1,16 @@
 #include "docs/police.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPdfWriter>
 #include <QRawFont>
 #include <QStringList>
 
+#include <memory>
 #include <mutex>
 
 namespace docs {
@@ -75,6 +79,19 @@ QFont police(double taille, bool gras, bool italique)
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::PreferOutline));
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+double largeur_en_points(const QString& texte, const QFont& font)
+{
+    // One writer a thread: documents are also built off the main thread.
+    thread_local QBuffer tampon;
+    thread_local const std::unique_ptr<QPdfWriter> appareil = [] {
+        tampon.open(QIODevice::WriteOnly);
+        auto w = std::make_unique<QPdfWriter>(&tampon);
+        w->setResolution(72);
+        return w;
+    }();
+    return QFontMetricsF(font, appareil.get()).horizontalAdvance(texte);
 }
 
 QString texte_imprimable(const QString& texte, const QFont& font)

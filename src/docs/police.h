@@ -21,6 +21,10 @@ bool enregistrer_polices();
 // The house font at `taille` points, unshaped (no ligatures).
 QFont police(double taille = 10.0, bool gras = false, bool italique = false);
 
+// The width of `texte` in `font`, in points, as the documents lay it out
+// (on a 72 dpi PDF writer), whatever the screen's resolution.
+double largeur_en_points(const QString& texte, const QFont& font);
+
 // `texte` with "\n" made line breaks and the characters `font` cannot draw
 // (colour emoji, their variation selectors) left out: Qt would otherwise
 // fall back to a font whose glyphs land in the PDF as unreadable blanks.

@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -252,12 +251,7 @@ private slots:
         QFETCH(QString, taille);
         constexpr double REMBOURRAGE = 6.0;
         if (largeur == 0) {
-            // Measured as the layer measures: on a 72 dpi PDF writer.
-            QBuffer tampon;
-            tampon.open(QIODevice::WriteOnly);
-            QPdfWriter mesure(&tampon);
-            mesure.setResolution(72);
-            largeur = QFontMetricsF(police(10), &mesure).horizontalAdvance(chiffre) + 2 * REMBOURRAGE + 0.5;
+            largeur = largeur_en_points(chiffre, police(10)) + 2 * REMBOURRAGE + 0.5;
         }
         Tableau t({{"Avant", Cellule(chiffre), "Après"}}, {3 * CM, largeur, 2 * CM});
         t.alignement = Qt::AlignLeft;

@@ -7,8 +7,6 @@
 #include "core/utils/texte_saisi.h"
 #include "docs/police.h"
 
-#include <QFontMetricsF>
-
 #include <memory>
 
 using namespace docs;
@@ -53,7 +51,7 @@ Paragraphe titre_de_bloc(const QString& t, Qt::Alignment alignement)
 std::shared_ptr<const Tableau> tableau_du_badge(const Badge& b)
 {
     const QString vu = texte_imprimable(b.texte, police(TAILLE, true)).trimmed();
-    const double largeur = QFontMetricsF(police(TAILLE, true)).horizontalAdvance(vu) + 2 * 9.0 + 1.0;
+    const double largeur = largeur_en_points(vu, police(TAILLE, true)) + 2 * 9.0 + 1.0;
     Tableau t({{Cellule(vu)}}, {largeur});
     t.style({CommandeStyle::fond({0, 0}, {0, 0}, b.fond), CommandeStyle::couleur_texte({0, 0}, {0, 0}, b.couleur),
              CommandeStyle::police({0, 0}, {0, 0}, true),
