@@ -1301,14 +1301,24 @@ Resultat Document::peindre(QIODevice& sortie) const
     }
 }
 
-Resultat Document::imprimer(QPrinter& imprimante, const QString& nom_du_travail) const
+Resultat Document::imprimer(QPrinter& imprimante, const QString& nom_du_travail,
+                            const ControleImpression& controle) const
 {
-    const QString nom = imprimante.outputFormat() == QPrinter::NativeFormat ? imprimante.printerName()
-                                                                              : imprimante.outputFileName();
+    const bool vers_fichier = imprimante.outputFormat() != QPrinter::NativeFormat;
+    const QString nom = vers_fichier ? imprimante.outputFileName() : imprimante.printerName();
     if (nom.isEmpty())
         return echec(QStringLiteral("Aucune imprimante n'est choisie : le document n'a pas été imprimé."));
+    const auto refuse = [&](const QString& raison) {
+        return echec(QStringLiteral("L'impression sur « %1 » a échoué : %2.").arg(QDir::toNativeSeparators(nom), raison));
+    };
     const Resultat rate = echec(QStringLiteral("L'impression sur « %1 » a échoué.").arg(QDir::toNativeSeparators(nom)));
     try {
+        // Asked before a page is painted: a paused queue would take the
+        // job and hold it, and only its state says so.
+        if (const QString raison = controle.avant ? controle.avant() : QString(); !raison.isEmpty())
+            return refuse(raison);
+        if (const QString dossier = vers_fichier ? preparer_dossier(nom) : QString(); !dossier.isEmpty())
+            return echec(dossier);
         // Laid out on the PDF writer, as the PDF is: the printer gets the
         // very same pages, scaled from points to its dots.
         QBuffer tampon;
@@ -1323,10 +1333,20 @@ Resultat Document::imprimer(QPrinter& imprimante, const QString& nom_du_travail)
             return rate;
         p.scale(imprimante.resolution() / 72.0, imprimante.resolution() / 72.0);
         const bool peint = peindre_pages(*this, p, mise, [&] { return imprimante.newPage(); });
-        if (!p.end() || !peint || imprimante.printerState() == QPrinter::Error
+        const bool fini = p.end();
+        // Read at once: the answer to the job the painter's end sent is the
+        // print system's last word on this thread only until its next call.
+        if (const QString raison = controle.apres ? controle.apres() : QString(); !raison.isEmpty())
+            return refuse(raison);
+        if (!fini || !peint || imprimante.printerState() == QPrinter::Error
             || imprimante.printerState() == QPrinter::Aborted)
             return rate;
         Resultat r;
+        if (vers_fichier) {
+            if (QFileInfo(nom).size() <= 0)
+                return rate;
+            r.chemin = nom;
+        }
         r.ok = true;
         r.pages = std::max(1, mise.doc.pageCount());
         return r;

@@ -227,6 +227,16 @@ struct InfoPage {
 
 using RappelPage = std::function<void(QPainter&, const InfoPage&)>;
 
+// What the print system answers around a print, asked by the layer at the
+// two moments only it sees: `avant`, before any page is painted, and
+// `apres`, right after its painter handed the last page over, on the same
+// thread. Each gives the French reason the print did not go (empty: it
+// went); unset, the printer's own state is all there is to read.
+struct ControleImpression {
+    std::function<QString()> avant;
+    std::function<QString()> apres;
+};
+
 class Document {
 public:
     explicit Document(MiseEnPage mise_en_page = MiseEnPage::a4());
@@ -250,8 +260,12 @@ public:
     int compter_pages() const;
     // Paints the same pages on `imprimante`, a printer the user picked (or
     // a file it writes), as the job `nom_du_travail`; a printer without a
-    // name (or a file) is refused, never the system's default. Never throws.
-    Resultat imprimer(QPrinter& imprimante, const QString& nom_du_travail) const;
+    // name (or a file) is refused, never the system's default. A refusal
+    // `controle` reads fails the print with its reason: "L'impression sur
+    // « Q » a échoué : <raison>.". A file is read back: `chemin` names it
+    // once it holds the pages. Never throws.
+    Resultat imprimer(QPrinter& imprimante, const QString& nom_du_travail,
+                      const ControleImpression& controle = {}) const;
 
 private:
     Resultat peindre(QIODevice& sortie) const;

@@ -7,6 +7,7 @@
 #include "support/pdf_texte.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -540,14 +541,22 @@ private slots:
         const QString pdf = chemin(QStringLiteral("ecrit.pdf"));
         QVERIFY(d.enregistrer(pdf).ok);
 
+        // A printer of its own resolution (600 dpi, a file here): the pages
+        // are the PDF's, drawn alike, not only holding its words.
         QPrinter fichier(QPrinter::HighResolution);
         fichier.setOutputFormat(QPrinter::PdfFormat);
+        fichier.setResolution(600);
         fichier.setOutputFileName(chemin(QStringLiteral("imprime.pdf")));
         const Resultat r = d.imprimer(fichier, QStringLiteral("Bon"));
         QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.chemin, fichier.outputFileName());
         QCOMPARE(r.pages, test_support::pages_pdf(pdf));
-        for (int p = 1; p <= r.pages; ++p)
+        for (int p = 1; p <= r.pages; ++p) {
             QCOMPARE(test_support::texte_pdf(fichier.outputFileName(), p), test_support::texte_pdf(pdf, p));
+            const double ecart = test_support::part_des_pixels_differents(
+                test_support::image_pdf(fichier.outputFileName(), p, 100), test_support::image_pdf(pdf, p, 100));
+            QVERIFY2(ecart < 0.002, qPrintable(QStringLiteral("page %1 : %2 % des points diffèrent").arg(p).arg(ecart * 100)));
+        }
 
         QPrinter sans_nom;
         sans_nom.setOutputFormat(QPrinter::NativeFormat);
@@ -555,13 +564,34 @@ private slots:
         QCOMPARE(d.imprimer(sans_nom, QStringLiteral("Bon")).message,
                  QStringLiteral("Aucune imprimante n'est choisie : le document n'a pas été imprimé."));
 
+        // A missing folder is made, as a PDF's is; one that cannot be is said.
         QPrinter dossier_absent;
         dossier_absent.setOutputFormat(QPrinter::PdfFormat);
         dossier_absent.setOutputFileName(chemin(QStringLiteral("absent/imprime.pdf")));
-        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-        const Resultat rate = d.imprimer(dossier_absent, QStringLiteral("Bon"));
+        QVERIFY(d.imprimer(dossier_absent, QStringLiteral("Bon")).ok);
+        QVERIFY(test_support::pages_pdf(dossier_absent.outputFileName()) > 0);
+        QPrinter sous_un_fichier;
+        sous_un_fichier.setOutputFormat(QPrinter::PdfFormat);
+        sous_un_fichier.setOutputFileName(pdf + QStringLiteral("/imprime.pdf"));
+        const Resultat rate = d.imprimer(sous_un_fichier, QStringLiteral("Bon"));
         QVERIFY(!rate.ok);
-        QVERIFY2(rate.message.startsWith(QStringLiteral("L'impression sur « ")), qPrintable(rate.message));
+        QVERIFY2(rate.message.startsWith(QStringLiteral("Impossible de créer le dossier « ")), qPrintable(rate.message));
+
+        // What the print system answers: asked before a page is painted
+        // (nothing is sent then), and right after the job.
+        int apres = 0;
+        ControleImpression refuse_avant{[] { return QStringLiteral("l'imprimante est arrêtée"); }, [&] {
+                                            ++apres;
+                                            return QString();
+                                        }};
+        QCOMPARE(d.imprimer(fichier, QStringLiteral("Bon"), refuse_avant).message,
+                 QStringLiteral("L'impression sur « %1 » a échoué : l'imprimante est arrêtée.")
+                     .arg(QDir::toNativeSeparators(fichier.outputFileName())));
+        QCOMPARE(apres, 0);
+        ControleImpression refuse_apres{{}, [] { return QStringLiteral("l'imprimante refuse les travaux"); }};
+        const Resultat refus = d.imprimer(fichier, QStringLiteral("Bon"), refuse_apres);
+        QVERIFY(!refus.ok);
+        QVERIFY(refus.message.endsWith(QStringLiteral("a échoué : l'imprimante refuse les travaux.")));
     }
 };
 

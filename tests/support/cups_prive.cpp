@@ -134,10 +134,10 @@ bool CupsPrive::ajouter_file(const QString& nom, bool defaut)
     return !defaut || lancer(lpadmin, {QStringLiteral("-d"), nom});
 }
 
-bool CupsPrive::ajouter_file_a4(const QString& nom, bool defaut)
+bool CupsPrive::ajouter_file_a4(const QString& nom, bool defaut, bool prend_le_pdf)
 {
     const QString ppd = m_dir.path() + QStringLiteral("/") + nom + QStringLiteral(".ppd");
-    const bool ecrit = ecrire(ppd, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+    const bool ecrit = ecrire(ppd, QByteArray("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
                                    "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
                                    "*PCFileName: \"BUREAU.PPD\"\n*Manufacturer: \"Pelvor\"\n*Product: \"(Bureau A4)\"\n"
                                    "*ModelName: \"Bureau A4\"\n*ShortNickName: \"Bureau A4\"\n*NickName: \"Bureau A4\"\n"
@@ -150,7 +150,10 @@ bool CupsPrive::ajouter_file_a4(const QString& nom, bool defaut)
                                    "*OrderDependency: 10 AnySetup *PageRegion\n*DefaultPageRegion: A4\n"
                                    "*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
                                    "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"18 18 577 824\"\n"
-                                   "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n");
+                                   "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n")
+                                   // The PDF Qt sends taken as it is: this
+                                   // scheduler has no filter to convert it.
+                                   + QByteArray(prend_le_pdf ? "*cupsFilter: \"application/pdf 0 -\"\n" : ""));
     const QString lpadmin = outil(QStringLiteral("lpadmin"));
     if (!ecrit || !lancer(lpadmin, {QStringLiteral("-p"), nom, QStringLiteral("-E"), QStringLiteral("-v"),
                                     QStringLiteral("fichier:") + m_dir.path() + QStringLiteral("/out"),
@@ -191,6 +194,36 @@ QStringList CupsPrive::titres_termines(const QString& file) const
         titres << QString::fromUtf8(jobs[i].title);
     cupsFreeJobs(n, jobs);
     return titres;
+}
+
+QStringList CupsPrive::titres_de_tous(const QString& file) const
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, file.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QList<std::pair<int, QString>> liste;
+    for (int i = 0; i < n; ++i)
+        liste.append({jobs[i].id, QString::fromUtf8(jobs[i].title)});
+    cupsFreeJobs(n, jobs);
+    std::sort(liste.begin(), liste.end());
+    QStringList titres;
+    for (const auto& [id, titre] : liste)
+        titres << titre;
+    return titres;
+}
+
+bool CupsPrive::refuser(const QString& file)
+{
+    return lancer(outil(QStringLiteral("cupsreject")), {file});
+}
+
+bool CupsPrive::arreter(const QString& file)
+{
+    return lancer(outil(QStringLiteral("cupsdisable")), {file});
+}
+
+bool cups_exige()
+{
+    return !qEnvironmentVariableIsEmpty("PELVOR_CUPS_EXIGE");
 }
 
 QString CupsPrive::lpstat_termines() const

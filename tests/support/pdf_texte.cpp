@@ -1,6 +1,9 @@
 #include "support/pdf_texte.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdlib>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -115,6 +118,36 @@ int pages_pdf(const QString& chemin)
         return 0;
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QImage image_pdf(const QString& chemin, int page, int dpi)
+{
+    QTemporaryDir dossier;
+    const QString base = dossier.filePath(QStringLiteral("page"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"),
+                                         QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                                         QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
+                                         chemin, base});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+double part_des_pixels_differents(const QImage& a, const QImage& b, int seuil)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+    qint64 differents = 0;
+    for (int y = 0; y < ga.height(); ++y) {
+        const uchar* la = ga.constScanLine(y);
+        const uchar* lb = gb.constScanLine(y);
+        for (int x = 0; x < ga.width(); ++x)
+            differents += std::abs(int(la[x]) - int(lb[x])) > seuil;
+    }
+    return double(differents) / (double(ga.width()) * ga.height());
 }
 
 } // namespace test_support

@@ -2,6 +2,7 @@
 // Reading back the PDFs the program writes: their text (pdftotext, one page
 // or all) and their page count (pdfinfo), as the tests check texts and
 // structure rather than positions.
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -64,5 +65,13 @@ std::vector<int> pages_ou(const std::vector<MotPdf>& mots, F voulu)
 
 // The file's page count, 0 when it is no readable PDF.
 int pages_pdf(const QString& chemin);
+
+// Page `page` (from 1) of `chemin` as pdftoppm draws it at `dpi`, in grey;
+// a null image when poppler cannot read it.
+QImage image_pdf(const QString& chemin, int page, int dpi);
+
+// The share of pixels (0 to 1) whose grey differs by more than `seuil`
+// between two pictures of one size; 1 when their sizes differ.
+double part_des_pixels_differents(const QImage& a, const QImage& b, int seuil = 64);
 
 } // namespace test_support

@@ -162,6 +162,20 @@ private:
 
 #else
 
+// Why a queue as CUPS describes it would not print a job now: the verb of
+// the sentence ("refuse les travaux", "est arrêtée"), empty when it would.
+QString refus_de_la_destination(const cups_dest_t& dest)
+{
+    const auto option = [&](const char* nom) {
+        return QByteArray(cupsGetOption(nom, dest.num_options, dest.options));
+    };
+    if (option("printer-is-accepting-jobs") == "false")
+        return QStringLiteral("refuse les travaux");
+    if (option("printer-state") == QByteArray::number(IPP_PSTATE_STOPPED))
+        return QStringLiteral("est arrêtée");
+    return QString();
+}
+
 // CUPS: a document is one job created on the queue, started as raw data,
 // streamed, then finished; a job left unfinished is cancelled so nothing
 // half-sent prints.
@@ -203,7 +217,11 @@ public:
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
         if (!dest)
             throw SpoolerError(QStringLiteral("l'imprimante « %1 » est introuvable").arg(name));
+        const QString refus = refus_de_la_destination(*dest);
         cupsFreeDests(1, dest);
+        // A paused queue would hold the ticket and print it hours later.
+        if (!refus.isEmpty())
+            throw SpoolerError(QStringLiteral("l'imprimante « %1 » %2").arg(name, refus));
         auto job = std::make_unique<Job>();
         job->queue = name.toUtf8();
         const Handle h = m_next++;
@@ -299,6 +317,54 @@ Installe& installe()
 }
 
 } // namespace
+
+QString refus_de_la_file(const QString& nom)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(nom);
+    return QString();
+#else
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nom.toUtf8().constData(), nullptr);
+    if (!dest)
+        return QStringLiteral("l'imprimante est introuvable");
+    const QString refus = refus_de_la_destination(*dest);
+    cupsFreeDests(1, dest);
+    return refus.isEmpty() ? refus : QStringLiteral("l'imprimante ") + refus;
+#endif
+}
+
+QString refus_du_dernier_envoi()
+{
+#ifdef Q_OS_WIN
+    return QString();
+#else
+    // libcups keeps its last status per thread: only the thread that sent
+    // the job reads its answer.
+    const ipp_status_t statut = cupsLastError();
+    if (statut <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return QString();
+    switch (statut) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("l'imprimante refuse les travaux");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return QStringLiteral("l'imprimante ne sait pas imprimer ce document (aucun pilote ne le convertit)");
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("l'imprimante est introuvable");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+        return QStringLiteral("le système d'impression n'autorise pas ce travail");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return QStringLiteral("le service d'impression ne répond pas");
+    default: {
+        QString detail = QString::fromUtf8(cupsLastErrorString()).trimmed();
+        if (detail.endsWith(QLatin1Char('.')))
+            detail.chop(1);
+        return QStringLiteral("le système d'impression a refusé le travail (%1)").arg(detail);
+    }
+    }
+#endif
+}
 
 std::unique_ptr<Spooler> make_system_spooler()
 {

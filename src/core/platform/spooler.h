@@ -67,6 +67,22 @@ void set_spooler(std::shared_ptr<Spooler> s);
 // The platform's own spooler, built anew.
 std::unique_ptr<Spooler> make_system_spooler();
 
+// What the print system says of a job before and after it is sent, for the
+// roads that hand a job over themselves (Qt's print engine) as for ours. A
+// paused queue takes a job and holds it, a queue that refuses jobs answers
+// the job's creation with a refusal Qt's engine does not pass on: neither
+// may be announced as printed.
+//
+// Why the queue `nom` would not print a job now, in French ("l'imprimante
+// refuse les travaux", "l'imprimante est arrêtée", "l'imprimante est
+// introuvable"); empty when it takes and prints jobs, or where the platform
+// does not tell (Windows: its spooler's own answers serve).
+QString refus_de_la_file(const QString& nom);
+// The refusal of the last request another library made of the print system
+// on this thread (the job Qt's engine created as its painter ended), read
+// before any other call to it: empty when the job was taken.
+QString refus_du_dernier_envoi();
+
 // A spooler over a folder, for tests and trials: each finished job is one
 // file "<seq>-<printer>-<document>.prn" holding its bytes exactly; the
 // printers are the ones added. Any step can be made to fail once or always,

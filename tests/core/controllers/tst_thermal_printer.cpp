@@ -200,8 +200,7 @@ private slots:
     {
         platform::set_spooler(nullptr);
         test_support::CupsPrive cups;
-        if (!cups.pret())
-            QSKIP(qPrintable(cups.raison()));
+        CUPS_PRIVE_PRET(cups);
         QVERIFY(cups.ajouter_file(QStringLiteral("Ticket80"), true));
         ThermalPrinter p;
         QCOMPARE(p.printer_name, QStringLiteral("Ticket80"));

@@ -104,8 +104,7 @@ private slots:
     void cups_file_brute()
     {
         test_support::CupsPrive cups;
-        if (!cups.pret())
-            QSKIP(qPrintable(cups.raison()));
+        CUPS_PRIVE_PRET(cups);
         QVERIFY(cups.ajouter_file(QStringLiteral("Autre")));
         QVERIFY(cups.ajouter_file(QStringLiteral("Tickets"), true));
         auto s = make_system_spooler();
@@ -130,6 +129,35 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(SpoolerError,
                                  send_raw_job(*s, QStringLiteral("Absente"), QStringLiteral("Ticket"), data));
+    }
+
+    // A ticket sent to a queue that refuses jobs, or to a stopped one that
+    // would hold it until someone restarts it, is refused before any job
+    // is made, with the queue's reason.
+    void cups_file_qui_ne_prend_pas_data()
+    {
+        QTest::addColumn<QString>("etat");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("refuse") << "refuse" << "l'imprimante « Tickets » refuse les travaux";
+        QTest::newRow("arrêtée") << "arretee" << "l'imprimante « Tickets » est arrêtée";
+    }
+    void cups_file_qui_ne_prend_pas()
+    {
+        QFETCH(QString, etat);
+        QFETCH(QString, attendu);
+        test_support::CupsPrive cups;
+        CUPS_PRIVE_PRET(cups);
+        QVERIFY(cups.ajouter_file(QStringLiteral("Tickets"), true));
+        QVERIFY(etat == QLatin1String("refuse") ? cups.refuser(QStringLiteral("Tickets"))
+                                                : cups.arreter(QStringLiteral("Tickets")));
+        auto s = make_system_spooler();
+        try {
+            send_raw_job(*s, QStringLiteral("Tickets"), QStringLiteral("Ticket"), "x");
+            QFAIL("ticket annoncé imprimé");
+        } catch (const SpoolerError& e) {
+            QCOMPARE(e.texte(), attendu);
+        }
+        QCOMPARE(cups.titres_de_tous(QStringLiteral("Tickets")), QStringList{});
     }
 };
 

@@ -43,8 +43,7 @@ private slots:
         QFETCH(QString, reglage);
         QFETCH(QString, attendu);
         test_support::CupsPrive cups;
-        if (!cups.pret())
-            QSKIP(qPrintable(cups.raison()));
+        CUPS_PRIVE_PRET(cups);
         for (const QString& nom : tickets)
             QVERIFY(cups.ajouter_file(nom, nom == defaut));
         for (const QString& nom : bureau)
@@ -65,7 +64,7 @@ private slots:
             static_cast<QDialog*>(w)->reject();
         }});
         QPrinter imprimante(QPrinter::HighResolution);
-        const impression_a4::Choix choix = impression_a4::choisir_imprimante(nullptr, imprimante);
+        const impression_a4::Choix choix = impression_a4::choisir_imprimante(nullptr, imprimante, QStringLiteral("facture.pdf"));
         QTRY_VERIFY(pilote.fini());
         QVERIFY(!choix.ok);
         QVERIFY(choix.message.isEmpty());

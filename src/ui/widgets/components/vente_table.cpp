@@ -7,6 +7,7 @@
 #include "core/utils/texte_saisi.h"
 #include "docs/document.h"
 #include "ui/theme/feuille.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/cellule_entiere.h"
 #include "ui/widgets/dialogs/choix_imprimante.h"
 #include "ui/widgets/etiquette_elidee.h"
@@ -196,27 +197,36 @@ docs::Document document_de(const FicheVente& vente)
 
 SortieFacture imprimer_facture(const FicheVente& vente, QPrinter& imprimante)
 {
-    const docs::Resultat r = document_de(vente).imprimer(imprimante, QStringLiteral("Facture ") + vente.invoice);
+    const docs::Resultat r =
+        impression_a4::imprimer(document_de(vente), imprimante, QStringLiteral("Facture ") + vente.invoice);
     if (!r.ok)
-        return {false, {}, r.message};
-    return {true, imprimante.printerName(), {}};
+        return {false, {}, {}, r.message};
+    return {true, r.chemin, r.chemin.isEmpty() ? imprimante.printerName() : QString(), {}};
 }
 
 SortieFacture imprimer_facture(const FicheVente& vente, QWidget* parent)
 {
     QPrinter imprimante(QPrinter::HighResolution);
-    const impression_a4::Choix choix = impression_a4::choisir_imprimante(parent, imprimante);
+    const impression_a4::Choix choix = impression_a4::choisir_imprimante(parent, imprimante, chemin_pdf_facture(vente));
     if (!choix.ok)
-        return {false, {}, choix.message};
+        return {false, {}, {}, choix.message};
     return imprimer_facture(vente, imprimante);
+}
+
+QString annonce_d_impression(const FicheVente& vente, const SortieFacture& sortie)
+{
+    if (!sortie.chemin.isEmpty())
+        return QStringLiteral("Facture %1 enregistrée dans « %2 »")
+            .arg(isole(vente.invoice), QDir::toNativeSeparators(sortie.chemin));
+    return QStringLiteral("Facture %1 envoyée à l'imprimante « %2 »").arg(isole(vente.invoice), sortie.imprimante);
 }
 
 SortieFacture exporter_facture_pdf(const FicheVente& vente)
 {
     const docs::Resultat r = document_de(vente).enregistrer(chemin_pdf_facture(vente));
     if (!r.ok)
-        return {false, {}, r.message};
-    return {true, r.chemin.isEmpty() ? chemin_pdf_facture(vente) : r.chemin, {}};
+        return {false, {}, {}, r.message};
+    return {true, r.chemin.isEmpty() ? chemin_pdf_facture(vente) : r.chemin, {}, {}};
 }
 
 // ---- table ---------------------------------------------------------------------------------
@@ -725,9 +735,9 @@ void VenteDetailsDialog::annoncer(const SortieFacture& sortie, const QString& su
     if (m_message)
         m_message->close();
     auto* box = sortie.ok
-        ? new QMessageBox(QMessageBox::Information, QStringLiteral("Succès"), succes, QMessageBox::Ok, this)
-        : new QMessageBox(QMessageBox::Warning, QStringLiteral("Erreur"), sortie.message, QMessageBox::Ok, this);
-    box->setTextFormat(Qt::PlainText);
+        ? new QMessageBox(QMessageBox::Information, QStringLiteral("Succès"), QString(), QMessageBox::Ok, this)
+        : new QMessageBox(QMessageBox::Warning, QStringLiteral("Erreur"), QString(), QMessageBox::Ok, this);
+    boite::ecrire(*box, sortie.ok ? succes : sortie.message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_message = box;
     box->open();
@@ -739,11 +749,9 @@ void VenteDetailsDialog::_print_invoice()
     try {
         s = imprimer_facture(m_vente, this);
     } catch (const std::exception& e) {
-        s = {false, {}, QStringLiteral("Impression impossible : ") + QString::fromUtf8(e.what())};
+        s = {false, {}, {}, QStringLiteral("Impression impossible : ") + QString::fromUtf8(e.what())};
     }
-    annoncer(s, s.chemin.isEmpty()
-                    ? QStringLiteral("Facture %1 envoyée à l'imprimante.").arg(m_vente.invoice)
-                    : QStringLiteral("Facture %1 envoyée à l'imprimante « %2 ».").arg(m_vente.invoice, s.chemin));
+    annoncer(s, annonce_d_impression(m_vente, s) + QLatin1Char('.'));
 }
 
 void VenteDetailsDialog::_export_pdf()
@@ -752,7 +760,7 @@ void VenteDetailsDialog::_export_pdf()
     try {
         s = exporter_facture_pdf(m_vente);
     } catch (const std::exception& e) {
-        s = {false, {}, QStringLiteral("Export impossible : ") + QString::fromUtf8(e.what())};
+        s = {false, {}, {}, QStringLiteral("Export impossible : ") + QString::fromUtf8(e.what())};
     }
     annoncer(s, QStringLiteral("Facture enregistrée :\n%1").arg(QDir::toNativeSeparators(s.chemin)));
 }

@@ -35,16 +35,19 @@ Q_DECLARE_METATYPE(FicheVente)
 // The invoice of one sale as rich text; every record value is escaped text.
 QString generer_facture_html(const FicheVente& vente);
 
-// What an output did: the file written (or the printer used), or a French
-// failure message. Reporting it is left to the caller.
+// What an output did: the file written, or the printer that took the job,
+// or a French failure message. Reporting it is left to the caller.
 struct SortieFacture {
     bool ok = false;
-    QString chemin;     // the PDF written (printing: empty)
-    QString message;    // French failure message when !ok; empty when the user cancelled
+    QString chemin;       // the PDF written (a print to a file too); empty when a printer took it
+    QString imprimante;   // the printer that took the job
+    QString message;      // French failure message when !ok; empty when the user cancelled
 };
 
 // Prints the invoice on a printer the user picks in the print dialog
-// over `parent` (never the ticket queue), or on `imprimante` already picked.
+// over `parent` (never the ticket queue), or on `imprimante` already picked;
+// with no printer the dialog proposes chemin_pdf_facture(). Done only once
+// the print system took the job, or the file holds the invoice.
 SortieFacture imprimer_facture(const FicheVente& vente, QWidget* parent);
 SortieFacture imprimer_facture(const FicheVente& vente, QPrinter& imprimante);
 // Writes "factures/facture_<invoice>.pdf" below the application folder,
@@ -52,6 +55,10 @@ SortieFacture imprimer_facture(const FicheVente& vente, QPrinter& imprimante);
 SortieFacture exporter_facture_pdf(const FicheVente& vente);
 // The path exporter_facture_pdf() writes for that sale.
 QString chemin_pdf_facture(const FicheVente& vente);
+// What the shop is told of a print that went: "Facture FAC-0003 envoyée à
+// l'imprimante « Q »", or "Facture FAC-0003 enregistrée dans « chemin »"
+// for a print to a file (the invoice number isolated).
+QString annonce_d_impression(const FicheVente& vente, const SortieFacture& sortie);
 
 // ---- the sales table ----------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 
 #include "core/db/models/parametre.h"
 #include "core/db/session.h"
-#include "core/platform/app_data.h"
+#include "core/platform/spooler.h"
 
 #include <QComboBox>
 #include <QPrintDialog>
@@ -70,7 +70,7 @@ QString imprimante_de_depart(const QString& actuelle)
     return QString();
 }
 
-Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante)
+Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante, const QString& fichier)
 {
     // The system's default is kept unless it is a ticket queue; then an A4
     // printer, or none at all (Qt's own dialog then offers the PDF file):
@@ -83,8 +83,9 @@ Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante)
         // The native dialogs of Windows and macOS take a native printer only
         // (they would not open): there the choice below refuses the queue.
         imprimante.setOutputFormat(QPrinter::PdfFormat);
-        const QString nom = imprimante.docName().isEmpty() ? QStringLiteral("document") : imprimante.docName();
-        imprimante.setOutputFileName(platform::proposed_save_path(nom + QStringLiteral(".pdf")));
+        imprimante.setOutputFileName(fichier);
+#else
+        Q_UNUSED(fichier);
 #endif
     }
     if (!dialogue()(parent, imprimante))
@@ -94,6 +95,17 @@ Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante)
                                       "document.")
                            .arg(imprimante.printerName())};
     return {true, QString()};
+}
+
+docs::Resultat imprimer(const docs::Document& document, QPrinter& imprimante, const QString& nom_du_travail)
+{
+    docs::ControleImpression controle;
+    if (imprimante.outputFormat() == QPrinter::NativeFormat) {
+        const QString file = imprimante.printerName();
+        controle.avant = [file] { return platform::refus_de_la_file(file); };
+        controle.apres = [] { return platform::refus_du_dernier_envoi(); };
+    }
+    return document.imprimer(imprimante, nom_du_travail, controle);
 }
 
 } // namespace impression_a4

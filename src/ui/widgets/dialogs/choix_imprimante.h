@@ -4,6 +4,8 @@
 // ticket queue, which would print the PDF's bytes on the thermal roll. The
 // ticket printer of the settings and raw queues are refused with a French
 // reason.
+#include "docs/document.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,10 +27,15 @@ struct Choix {
 QString imprimante_de_depart(const QString& actuelle);
 
 // Opens the print dialog over `parent` on `imprimante`, starting on
-// imprimante_de_depart(); with none, on the PDF file in the user's documents
-// (Qt's own dialog; the native ones of Windows and macOS take a printer only
-// and start on the system's default).
-Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante);
+// imprimante_de_depart(); with none, on the PDF file `fichier` (Qt's own
+// dialog; the native ones of Windows and macOS take a printer only and
+// start on the system's default).
+Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante, const QString& fichier);
+
+// Prints `document` on the printer chosen, as the job `nom_du_travail`, and
+// says it printed only once the print system took the job: the queue's
+// state is read before a page is painted, the answer to the job after it.
+docs::Resultat imprimer(const docs::Document& document, QPrinter& imprimante, const QString& nom_du_travail);
 
 // The dialog itself (tests put a scripted choice here): true when the
 // user confirmed a printer.

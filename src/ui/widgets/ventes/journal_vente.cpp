@@ -428,7 +428,7 @@ void JournalVenteDialog::print_invoice(const FicheVente& vente)
 {
     const SortieFacture s = imprimer_facture(vente, this);
     if (s.ok)
-        show_toast(QStringLiteral("Facture %1 envoyée à l'imprimante").arg(vente.invoice));
+        show_toast(annonce_d_impression(vente, s));
     else if (!s.message.isEmpty())   // empty: the user closed the print dialog
         show_toast(s.message, true);
 }
@@ -461,16 +461,23 @@ void JournalVenteDialog::print_all()
         return;
     }
     const std::vector<FicheVente> liste = filtered_ventes;
-    // One printer picked for the whole batch.
+    // One printer picked for the whole batch; with none, the dialog's file
+    // names the folder, and each invoice is a file of its own there, as its
+    // export names it (one file for all would keep the last invoice only).
     QPrinter imprimante(QPrinter::HighResolution);
-    const impression_a4::Choix choix = impression_a4::choisir_imprimante(this, imprimante);
+    const impression_a4::Choix choix =
+        impression_a4::choisir_imprimante(this, imprimante, chemin_pdf_facture(liste.front()));
     if (!choix.ok) {
         if (!choix.message.isEmpty())
             show_toast(choix.message, true);
         return;
     }
+    const bool vers_fichiers = imprimante.outputFormat() != QPrinter::NativeFormat;
+    const QDir dossier = QFileInfo(imprimante.outputFileName()).absoluteDir();
     int faites = 0;
     for (const auto& v : liste) {
+        if (vers_fichiers)
+            imprimante.setOutputFileName(dossier.filePath(QFileInfo(chemin_pdf_facture(v)).fileName()));
         const SortieFacture s = imprimer_facture(v, imprimante);
         if (!s.ok) {
             show_toast(faites == 0 ? s.message
@@ -483,7 +490,12 @@ void JournalVenteDialog::print_all()
         }
         ++faites;
     }
-    show_toast(QStringLiteral("%1 facture(s) envoyée(s) à l'imprimante").arg(faites));
+    show_toast(vers_fichiers ? QStringLiteral("%1 facture(s) enregistrée(s) dans « %2 »")
+                                   .arg(faites)
+                                   .arg(QDir::toNativeSeparators(dossier.absolutePath()))
+                             : QStringLiteral("%1 facture(s) envoyée(s) à l'imprimante « %2 »")
+                                   .arg(faites)
+                                   .arg(imprimante.printerName()));
 }
 
 void JournalVenteDialog::export_all_pdf()
