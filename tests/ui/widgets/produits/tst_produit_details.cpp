@@ -194,6 +194,81 @@ private slots:
         QCOMPARE(enregistre->appels, 1);
     }
 
+    // The history PDF reads the product when it is written: a stock
+    // changed in the Inventaire tab is its "Stock actuel" and its total row,
+    // as its last row; a name and a packaging changed in the Info tab are
+    // its title and its stock cells, and the Mouvements tab's too.
+    void pdf_lu_quand_il_est_ecrit()
+    {
+        const qint64 id = session_scope([](Session& s) {
+            QSqlQuery q = s.exec(QStringLiteral("INSERT INTO produit (nom, prix_unitaire, quantite_base, categorie,"
+                                                " unite_base, gestion_stock, actif)"
+                                                " VALUES ('Ciment 50 kg', 5000, 22, 'Matériaux', 'Unité', 1, 1)"));
+            const qint64 ciment = q.lastInsertId().toLongLong();
+            s.exec(QStringLiteral("INSERT INTO sous_unite (produit_id, nom, facteur, prix) VALUES (?, 'Sac', 10, 48000)"),
+                   {ciment});
+            return ciment;
+        });
+        const auto stocke = [id] {
+            return *session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        };
+        ProduitDetailsDialog d(stocke(), QStringLiteral("Awa"));
+        InventaireWidget* inv = d.inventaire_widget;
+        for (const char* unite : {"Sac", "Unité"}) {
+            inv->ajout_quantite->setValue(1);
+            inv->ajout_unite->setCurrentText(QString::fromUtf8(unite));
+            PiloteModal ajout({ok});
+            inv->btn_ajouter->click();
+            QVERIFY(ajout.vus.value(0).startsWith(QStringLiteral("Succès|")));
+        }
+        QCOMPARE(stocke().quantite_base, 33.0);
+
+        QTemporaryDir dossier;
+        const auto exporter = [&](const QString& nom) {
+            const QString pdf = dossier.filePath(nom);
+            d.historique_widget->choisir_chemin = [pdf](QWidget*, const QString&) { return pdf; };
+            PiloteModal exporte({ok, non});   // written; not opened
+            d.historique_widget->btn_export->click();
+            [&] { QVERIFY(exporte.fini()); }();
+            QString texte = texte_pdf(pdf).remove(QChar(0x2068)).remove(QChar(0x2069));
+            return texte.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+        };
+        const auto compact = [](double base, const Produit& p) {
+            return formater_stock(base, &p, FormeReste::Compacte).remove(QChar(0x2068)).remove(QChar(0x2069));
+        };
+        const QString avant = exporter(QStringLiteral("avant.pdf"));
+        const QString trois_sacs = compact(33, stocke());
+        QCOMPARE(trois_sacs, QStringLiteral("3 Sac, 3 Unité"));
+        QVERIFY2(avant.contains(QStringLiteral("Stock actuel: ") + trois_sacs), qPrintable(avant));
+        QVERIFY2(QRegularExpression(QStringLiteral("STOCK TOTAL %1\\n").arg(QRegularExpression::escape(trois_sacs)))
+                     .match(avant).hasMatch(),
+                 qPrintable(avant));
+        QVERIFY2(avant.contains(QStringLiteral("3 Sac, 2 Unité ") + trois_sacs), qPrintable(avant));   // the last row
+
+        // Renamed, and the sack now 12: 33 reads 2 Sac, 9 Unité everywhere.
+        InfoWidget* info = d.info_widget;
+        info->btn_edit->click();
+        static_cast<QLineEdit*>(info->fields.value(QStringLiteral("nom")))->setText(QStringLiteral("Ciment CPJ 45"));
+        info->table_subunits->item(0, 1)->setText(QStringLiteral("12"));
+        PiloteModal enregistre({ok});
+        info->btn_save->click();
+        QCOMPARE(enregistre.vus.value(0), QStringLiteral("Succès|✅ Produit modifié"));
+        const Produit nouveau = stocke();
+        QCOMPARE(nouveau.nom, QStringLiteral("Ciment CPJ 45"));
+        const QString apres = exporter(QStringLiteral("apres.pdf"));
+        QVERIFY2(apres.contains(QStringLiteral("Historique des mouvements - Ciment CPJ 45")), qPrintable(apres));
+        QVERIFY2(!apres.contains(QStringLiteral("Ciment 50 kg")), qPrintable(apres));
+        for (double base : {22.0, 32.0, 33.0})
+            QVERIFY2(apres.contains(compact(base, nouveau)), qPrintable(compact(base, nouveau) + QLatin1Char('\n') + apres));
+        QVERIFY2(apres.contains(QStringLiteral("Stock actuel: 2 Sac, 9 Unité")), qPrintable(apres));
+        QTableWidget* h = d.historique_widget->table;
+        QCOMPARE(h->rowCount(), 3);
+        QCOMPARE(h->item(1, 4)->text(), formater_stock(33, &nouveau));
+        QCOMPARE(h->item(0, 3)->text(), formater_stock(22, &nouveau));
+        QCOMPARE(h->item(2, 3)->text(), formater_stock(33, &nouveau));   // the total row
+        QCOMPARE(d.inventaire_widget->stock_value->text(), formater_stock(33, &nouveau));
+    }
+
     void analyse_cartes_donut_barres()
     {
         const qint64 id = stocker(0);

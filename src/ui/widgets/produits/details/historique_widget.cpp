@@ -65,7 +65,6 @@ HistoriqueWidget::HistoriqueWidget(qint64 id, QWidget* parent, std::unique_ptr<E
                                             QStringLiteral("Fichiers PDF (*.pdf)"));
     };
     ouvrir = [](const QString& chemin) { return platform::open_path(chemin); };
-    charger_produit();
     setup_ui();
     charger_donnees();
 }
@@ -159,8 +158,9 @@ QString HistoriqueWidget::formater_stock(double quantite_base) const
 void HistoriqueWidget::charger_donnees()
 {
     try {
-        if (!produit)
-            charger_produit();
+        // Read again at each load: a packaging or a name changed in another
+        // tab of the window reads here as it is stored.
+        charger_produit();
         const QDate debut = date_debut->date();
         const QDate fin = date_fin->date();
         const QString type = type_filter->currentText();
@@ -241,6 +241,9 @@ void HistoriqueWidget::exporter_pdf()
             boite::warning(this, QStringLiteral("Export"), QStringLiteral("Aucune donnée à exporter"));
             return;
         }
+        // The product as it is now: its name names the file, and a stock or
+        // a packaging changed since the page was read is the PDF's.
+        charger_produit();
         if (!produit)
             throw std::runtime_error("Produit introuvable");
         const QString suggere = QStringLiteral("historique_") + recu_dette::nom_fichier(produit->nom) +
@@ -255,21 +258,38 @@ void HistoriqueWidget::exporter_pdf()
         // Every movement of the last load's filters, not only the 100 shown,
         // read and written on a worker: years of movements take seconds, and
         // the window must keep drawing meanwhile. A busy box stands over the
-        // page when it lasts.
+        // page when it lasts. The product is read there again with its
+        // movements, in one read, so its stock total is the last row's.
         const qint64 id = produit_id;
         const std::optional<QDate> debut =
             m_debut_charge.isNull() ? std::nullopt : std::optional<QDate>(m_debut_charge);
         const std::optional<QDate> fin = m_fin_charge.isNull() ? std::nullopt : std::optional<QDate>(m_fin_charge);
         const QString type = m_type_charge;
-        const Produit copie = *produit;
         ExportHistorique* service = export_service.get();
         QFutureWatcher<ExportHistorique::Resultat> suivi;
         QEventLoop attente;
         connect(&suivi, &QFutureWatcherBase::finished, &attente, &QEventLoop::quit);
-        suivi.setFuture(QtConcurrent::run([=] {
-            const auto tous = MouvementService::get_mouvements(
-                id, debut, fin, type == QLatin1String("Tous") ? QString() : type, std::nullopt);
-            return service->exporter_historique(tous, copie,
+        suivi.setFuture(QtConcurrent::run([=]() -> ExportHistorique::Resultat {
+            struct Lu {
+                std::optional<Produit> produit;
+                std::vector<MouvementDict> mouvements;
+            };
+            Lu lu;
+            try {
+                lu = get_manager().session_scope(
+                    [&](Session& s) {
+                        return Lu{Produit::charger(s, id),
+                                  MouvementService::get_mouvements(id, debut, fin,
+                                                                   type == QLatin1String("Tous") ? QString() : type,
+                                                                   std::nullopt, &s)};
+                    },
+                    Verrou::Lecture);
+            } catch (const std::exception& e) {
+                platform::console(QStringLiteral("❌ Erreur lecture historique: ") + QString::fromUtf8(e.what()));
+            }
+            if (!lu.produit)
+                return ExportHistorique::Resultat::Echec;
+            return service->exporter_historique(lu.mouvements, *lu.produit,
                                                 debut ? debut->toString(QStringLiteral("dd/MM/yyyy")) : QString(),
                                                 fin ? fin->toString(QStringLiteral("dd/MM/yyyy")) : QString(), type,
                                                 chemin);

@@ -386,11 +386,11 @@ void InfoWidget::sauvegarder()
             return;
         }
         boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Produit modifié"));
-        set_edit_mode(false);
-        emit produit_modifie(produit_id);
+        // Read back first: the pages told of the change read what was stored.
         relire();
         charger_donnees();
         set_edit_mode(false);
+        emit produit_modifie(produit_id);
     } catch (const std::exception& e) {
         boite::critical(this, QStringLiteral("Erreur"), traduire_erreur_db(e));
     }

@@ -70,6 +70,7 @@ QFrame* ProduitDetailsDialog::create_header()
     titre->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
     titre->setStyleSheet(QStringLiteral("QWidget { color: white; font-size: 16px; font-weight: bold; }"));
     l->addWidget(titre);
+    m_titre = titre;
     l->addStretch();
     btn_close = new QPushButton(header);
     btn_close->setIcon(theme::icone(QStringLiteral("fa5s.times"), QStringLiteral("white")));
@@ -86,6 +87,20 @@ QFrame* ProduitDetailsDialog::create_header()
 void ProduitDetailsDialog::on_produit_modifie(qint64 id)
 {
     emit produit_mise_a_jour(id);
+    // The other tabs show the product as the Info tab stored it: its name,
+    // its packagings in every stock text, its price in the stock's value.
+    if (historique_widget)
+        historique_widget->charger_donnees();
+    if (inventaire_widget)
+        inventaire_widget->charger_donnees();
+    if (analyse_widget)
+        analyse_widget->charger_donnees();
+    if (info_widget && info_widget->produit) {
+        produit = *info_widget->produit;
+        setWindowTitle(QStringLiteral("Détails - ") + isole(produit.nom));
+        if (m_titre)
+            m_titre->setText(QStringLiteral("📦 ") + produit.nom);
+    }
 }
 
 void ProduitDetailsDialog::on_stock_modifie(qint64 id)

@@ -3,13 +3,15 @@
 // information, its stock movements, its inventory and its sales analysis.
 // The dialog holds no business logic: it announces every change of the
 // information or inventory page through produit_mise_a_jour, and after a
-// stock change has the history and analysis pages read again. Each page
+// stock change has the history and analysis pages read again, after a
+// change of the information every other page and its own header. Each page
 // reads the product itself; no transaction stays open while it is shown.
 #include "core/db/models/produit.h"
 
 #include <QDialog>
 #include <QString>
 
+class EtiquetteElidee;
 class QFrame;
 class QPushButton;
 class QTabWidget;
@@ -44,4 +46,6 @@ signals:
 private:
     void setup_ui();
     QFrame* create_header();
+
+    EtiquetteElidee* m_titre = nullptr;   // the header's name
 };
