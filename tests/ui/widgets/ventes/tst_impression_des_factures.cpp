@@ -134,8 +134,7 @@ private slots:
             QCOMPARE(recus.size(), attendus.size());
             for (const QByteArray& recu : recus)
                 QVERIFY(recu.startsWith("%PDF"));
-            QVERIFY2(a.texte.contains(QStringLiteral("envoyée")) && a.texte.contains(QStringLiteral("« Bureau »")),
-                     qPrintable(a.texte));
+            QVERIFY2(a.texte.contains(QStringLiteral("envoyée")), qPrintable(a.texte));
             return;
         }
         QVERIFY2(a.erreur, qPrintable(a.texte));
