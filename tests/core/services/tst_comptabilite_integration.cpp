@@ -700,14 +700,17 @@ private slots:
         QCOMPARE(annulation.at(0).date, AUJOURDHUI.addDays(-1));   // the cancellation's day, not the payment's
         for (size_t i = 0; i < paiement.at(0).lignes.size(); ++i)
             QCOMPARE(annulation.at(0).lignes.at(i).libelle, paiement.at(0).lignes.at(i).libelle);
-        QCOMPARE(b.en_memoire(QStringLiteral("PCL-31-A")), 1);
+        // The engine holds this year's entries; an earlier year's (the last
+        // days of December, on 1 January) count in its carried totals.
+        const int en_memoire = AUJOURDHUI.addDays(-1).year() == AUJOURDHUI.year() ? 1 : 0;
+        QCOMPARE(b.en_memoire(QStringLiteral("PCL-31-A")), en_memoire);
         for (const char* compte : {"411", "571", "5211", "552"})
             QCOMPARE(b.integration->moteur().calculer_solde_compte(QString::fromLatin1(compte)), qint64(0));
 
         // Announced again: the reversal is already in the books.
         emit hub.paiements.paiement_client_annule(31);
         QCOMPARE(b.pieces(QStringLiteral("PCL-31-A")).size(), size_t(1));
-        QCOMPARE(b.en_memoire(QStringLiteral("PCL-31-A")), 1);
+        QCOMPARE(b.en_memoire(QStringLiteral("PCL-31-A")), en_memoire);
         QCOMPARE(b.stockage->obtenir_toutes_ecritures().ecritures.size(), size_t(2));
         QCOMPARE(avis.count(), 0);
     }

@@ -1050,8 +1050,10 @@ private slots:
         QTest::newRow("catégorie d'une dépense comptabilisée")
             << QString() << QVariantMap{{QStringLiteral("categorie"), QStringLiteral("Loyer")}}
             << QStringLiteral("ne se modifient pas");
+        // Another day of this year (the year before is closed above).
+        const QDate autre_jour = AUJOURDHUI.addDays(AUJOURDHUI.dayOfYear() > 1 ? -1 : 1);
         QTest::newRow("date d'une dépense comptabilisée")
-            << QString() << QVariantMap{{QStringLiteral("date"), AUJOURDHUI.addDays(-1).toString(Qt::ISODate)}}
+            << QString() << QVariantMap{{QStringLiteral("date"), autre_jour.toString(Qt::ISODate)}}
             << QStringLiteral("ne se modifient pas");
     }
 

@@ -1,4 +1,5 @@
 #include "ui/widgets/comptabilite/journal_widget.h"
+#include "core/utils/periodes.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -84,13 +85,15 @@ BarrePeriodeJournal barre_periode_journal(QWidget* page, QVBoxLayout* layout, co
     b.barre = new QHBoxLayout;
     layout->addLayout(b.barre);
     b.barre->addWidget(libelle_filtre(QStringLiteral("Du:"), page));
+    // This year up to today, on the one clock of the calendar periods.
+    const BornesPeriode annee = bornes_periode(Periode::CetteAnnee, horloge_periodes()());
     b.date_debut = new DateInput(page);
-    b.date_debut->set_date(QDate(QDate::currentDate().year(), 1, 1));
+    b.date_debut->set_date(*annee.debut);
     QObject::connect(b.date_debut, &DateInput::dateChanged, contexte, actualiser);
     b.barre->addWidget(b.date_debut);
     b.barre->addWidget(libelle_filtre(QStringLiteral("Au:"), page));
     b.date_fin = new DateInput(page);
-    b.date_fin->set_date(QDate::currentDate());
+    b.date_fin->set_date(*annee.fin);
     QObject::connect(b.date_fin, &DateInput::dateChanged, contexte, actualiser);
     b.barre->addWidget(b.date_fin);
     b.avis_periode = avis_periode(page);

@@ -2,6 +2,7 @@
 // their journal filter, a reload that leaves no old row behind, and one
 // that fails, which keeps the rows and says why. Each read runs on a
 // worker: the tests wait for it.
+#include "core/utils/periodes.h"
 #include "comptabilite_pelvor/livres_test.h"
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite_integration.h"
@@ -36,7 +37,12 @@ using test_support::role;
 
 namespace {
 
-const QDate AUJOURDHUI = QDate::currentDate();
+// The pages' today: the entries of 10 to 12 January stand before it, in
+// its year, whatever day the suite runs (before 12 January, the end of the
+// year before).
+const QDate AUJOURDHUI = QDate::currentDate().dayOfYear() >= 12
+                             ? QDate::currentDate()
+                             : QDate(QDate::currentDate().year() - 1, 12, 31);
 const int ANNEE = AUJOURDHUI.year();
 
 } // namespace
@@ -63,6 +69,7 @@ private slots:
     void initTestCase()
     {
         spdlog::set_level(spdlog::level::warn);
+        horloge_periodes() = [] { return AUJOURDHUI; };
         m_livres.ouvrir();
         poster(j10, QStringLiteral("VT"), QStringLiteral("VTE-1"), {D("571", 1500000), C("701", 1500000)});
         poster(j11, QStringLiteral("AC"), QStringLiteral("ACH-1"), {D("601", 1000), D("4452", 180), C("401", 1180)});
@@ -71,6 +78,7 @@ private slots:
     void cleanupTestCase()
     {
         m_livres.fermer();
+        horloge_periodes() = [] { return QDate::currentDate(); };
     }
 
     void journal_a_l_ouverture()
