@@ -94,6 +94,19 @@ double largeur_en_points(const QString& texte, const QFont& font)
     return QFontMetricsF(font, appareil.get()).horizontalAdvance(texte);
 }
 
+namespace {
+
+// The marks that set a text's direction: the face has no glyph for them,
+// yet Qt's layout reads them and draws nothing, so an isolated name turns
+// only itself on paper as on screen.
+bool marque_de_direction(char32_t code)
+{
+    return code == 0x200E || code == 0x200F || code == 0x061C || (code >= 0x202A && code <= 0x202E)
+           || (code >= 0x2066 && code <= 0x2069);
+}
+
+} // namespace
+
 QString texte_imprimable(const QString& texte, const QFont& font)
 {
     // Latin text (what nearly every record holds) is all in the face.
@@ -121,7 +134,8 @@ QString texte_imprimable(const QString& texte, const QFont& font)
             sortie += QLatin1Char(' ');
         } else if (code == U'\r') {
             // dropped: "\r\n" is one break
-        } else if (code == U' ' || code == 0xA0 || code == 0x202F || brute.supportsCharacter(code)) {
+        } else if (code == U' ' || code == 0xA0 || code == 0x202F || marque_de_direction(code)
+                   || brute.supportsCharacter(code)) {
             if (paire) {
                 sortie += *it;
                 sortie += *(it + 1);

@@ -28,6 +28,7 @@ double largeur_en_points(const QString& texte, const QFont& font);
 // `texte` with "\n" made line breaks and the characters `font` cannot draw
 // (colour emoji, their variation selectors) left out: Qt would otherwise
 // fall back to a font whose glyphs land in the PDF as unreadable blanks.
+// The direction marks stay, for the layout: they draw nothing.
 QString texte_imprimable(const QString& texte, const QFont& font);
 
 } // namespace docs

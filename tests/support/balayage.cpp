@@ -452,7 +452,11 @@ void Inspecteur::verifier_les_etiquettes(QWidget& fenetre, const QString& moment
         const QSize voulue = l->sizeHint();
         const bool enroulee = l->wordWrap() && l->hasHeightForWidth();
         const int hauteur = enroulee ? l->heightForWidth(l->width()) : voulue.height();
-        const bool elidee = qobject_cast<EtiquetteElidee*>(l) != nullptr;
+        // A label that cuts its text itself (a card's stock line) ends it
+        // with "…", the whole text in its own tooltip or its parent's.
+        const bool bulle = !l->toolTip().isEmpty() || (l->parentWidget() && !l->parentWidget()->toolTip().isEmpty());
+        const bool elidee = qobject_cast<EtiquetteElidee*>(l) != nullptr
+                            || (bulle && sans_isolats(l->text()).endsWith(QChar(0x2026)));
         const bool basse = l->height() < hauteur;
         const bool etroite = !enroulee && !elidee && l->width() < voulue.width();
         if (!basse && !etroite)

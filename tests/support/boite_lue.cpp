@@ -38,6 +38,11 @@ QString texte_dessine(const QLabel& l)
     return d.toPlainText();
 }
 
+QString sans_isolats(QString texte)
+{
+    return texte.remove(QChar(0x2068)).remove(QChar(0x2069));
+}
+
 QString bulle_lue(const QString& bulle)
 {
     QString lue = bulle;
@@ -54,10 +59,6 @@ namespace {
 constexpr char16_t DEBUT_D_ISOLAT = 0x2068;
 constexpr char16_t FIN_D_ISOLAT = 0x2069;
 
-QString sans_isolats(QString texte)
-{
-    return texte.remove(QChar(DEBUT_D_ISOLAT)).remove(QChar(FIN_D_ISOLAT));
-}
 
 // The isolated texts of `dessine`, as drawn.
 QStringList isolats(const QString& dessine)

@@ -36,6 +36,8 @@ QStringList fautes_de_la_boite(QWidget* w, const QStringList& stockes, bool rich
 // words taken out.
 QString bulle_lue(const QString& bulle);
 
-
+// `texte` without the isolation marks (U+2068, U+2069) the program sets
+// around the stored texts it names: the figures and words as read.
+QString sans_isolats(QString texte);
 
 } // namespace test_support

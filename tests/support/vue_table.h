@@ -2,8 +2,10 @@
 // What a table view of the screens shows, read through its model as the
 // user reads it.
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QStringList>
 #include <QTableView>
+#include <QTest>
 #include <QVariant>
 
 namespace test_support {
@@ -30,6 +32,31 @@ inline QStringList colonne(const QTableView* t, int c, int n = -1)
     for (int r = 0; r < (n < 0 ? lignes(t) : n); ++r)
         v << cellule(t, r, c);
     return v;
+}
+
+// What cell (r, c) reads once a user opens it for typing (a double click,
+// or F2 where a double click chooses the row), types "999,999" and presses
+// Return: the cell's text as it was, where the table takes no edit.
+inline QString cellule_apres_une_saisie(QTableView* t, int r, int c, bool double_clic = true)
+{
+    const QModelIndex index = t->model()->index(r, c);
+    t->scrollTo(index);
+    t->setCurrentIndex(index);
+    t->setFocus();
+    if (double_clic)
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(index).center());
+    else
+        QTest::keyClick(t, Qt::Key_F2);
+    // An editor that opened has the keyboard; Return ends its edit. Without
+    // one, the keys go to the table (a Return there would choose the row).
+    QWidget* editeur = QApplication::focusWidget();
+    if (editeur && editeur != t && t->isAncestorOf(editeur)) {
+        QTest::keyClicks(editeur, QStringLiteral("999,999"));
+        QTest::keyClick(editeur, Qt::Key_Return);
+    } else {
+        QTest::keyClicks(t, QStringLiteral("999,999"));
+    }
+    return cellule(t, r, c);
 }
 
 } // namespace test_support

@@ -158,7 +158,9 @@ QByteArray article(const QString& nom, double qte, const QString& unite, double 
     QByteArray s = octets(impression::couper(nom, largeur)) + TicketPrinter::LINE_FEED;
     const QString fin = impression::entier_pair(total) + QLatin1Char('F');
     const QString prix_texte = QStringLiteral("x ") + impression::entier_pair(prix) + QLatin1Char('F');
-    const QString detail = QStringLiteral("  ") + texte_quantite_unite(qte, unite) + QLatin1Char(' ') + prix_texte;
+    const QString detail = QStringLiteral("  ")
+                           + texte_quantite_unite(qte, unite, MarqueDecimale::Point, NomsUnites::CommeStockes)
+                           + QLatin1Char(' ') + prix_texte;
     QStringList lignes;
     if (impression::longueur(detail) + 1 + impression::longueur(fin) <= largeur) {
         lignes << impression::aligner(detail, largeur - impression::longueur(fin), false) + fin;

@@ -4,6 +4,7 @@
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
 #include "core/utils/stock_texte.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QDateTime>
 
@@ -72,7 +73,8 @@ Document ExportPDFService::document(const std::vector<MouvementDict>& mouvements
 {
     Document doc(MiseEnPage::a4(true).avec_marges(20 * MM, 15 * MM, 20 * MM, 15 * MM));
     doc.titre = QStringLiteral("Historique des mouvements - ") + produit.nom;
-    doc.ajouter(Paragraphe(QStringLiteral("Historique des mouvements - ") + produit.nom, style(QStringLiteral("CustomTitle"))));
+    doc.ajouter(Paragraphe(QStringLiteral("Historique des mouvements - ") + isole(produit.nom),
+                           style(QStringLiteral("CustomTitle"))));
     Paragraphe filtres{style_normal()};
     filtres.gras(QStringLiteral("Période:"))
         .texte(QLatin1Char(' ') + date_debut + QStringLiteral(" au ") + date_fin + QStringLiteral(" | "))
@@ -140,9 +142,9 @@ Document ExportPDFService::document(const std::vector<MouvementDict>& mouvements
     Paragraphe resume{style_normal()};
     resume.gras(QStringLiteral("Résumé:"))
         .saut_ligne()
-        .texte(QStringLiteral("Total entrées: ") + grouped_comma_2(total_entrees) + QLatin1Char(' ') + produit.unite_base)
+        .texte(QStringLiteral("Total entrées: ") + grouped_comma_2(total_entrees) + QLatin1Char(' ') + isole(produit.unite_base))
         .saut_ligne()
-        .texte(QStringLiteral("Total sorties: ") + grouped_comma_2(total_sorties) + QLatin1Char(' ') + produit.unite_base)
+        .texte(QStringLiteral("Total sorties: ") + grouped_comma_2(total_sorties) + QLatin1Char(' ') + isole(produit.unite_base))
         .saut_ligne()
         .texte(QStringLiteral("Mouvements: ") + QString::number(mouvements.size()))
         .saut_ligne()

@@ -2,6 +2,7 @@
 
 #include "core/db/models/formats.h"
 #include "core/db/models/produit.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -32,6 +33,11 @@ QString texte_reste_compact(double reste)
     return deux_decimales(centiemes / 100.0);
 }
 
+QString nom_de_l_unite(const QString& nom, NomsUnites noms)
+{
+    return noms == NomsUnites::Isoles ? isole(nom) : nom;
+}
+
 } // namespace
 
 QString texte_quantite(double quantite, MarqueDecimale marque)
@@ -48,16 +54,16 @@ QString texte_quantite(double quantite, MarqueDecimale marque)
     return texte;
 }
 
-QString texte_quantite_unite(double quantite, const QString& unite, MarqueDecimale marque)
+QString texte_quantite_unite(double quantite, const QString& unite, MarqueDecimale marque, NomsUnites noms)
 {
     const QString n = texte_quantite(quantite, marque);
-    return unite.trimmed().isEmpty() ? n : n + QLatin1Char(' ') + unite.trimmed();
+    return unite.trimmed().isEmpty() ? n : n + QLatin1Char(' ') + nom_de_l_unite(unite.trimmed(), noms);
 }
 
 QString formater_stock(double quantite_base, const QString& unite_base, const QList<UniteStock>& sous_unites,
-                       FormeReste forme)
+                       FormeReste forme, NomsUnites noms)
 {
-    const QString base = unite_base.isEmpty() ? QStringLiteral("Unité") : unite_base;
+    const QString base = nom_de_l_unite(unite_base.isEmpty() ? QStringLiteral("Unité") : unite_base, noms);
     if (!std::isfinite(quantite_base))
         return QStringLiteral("0 ") + base;
     const auto reste_texte = [forme](double q) {
@@ -85,7 +91,7 @@ QString formater_stock(double quantite_base, const QString& unite_base, const QL
             continue;
         // Two names for one size: the first one kept (the base unit first).
         if (std::none_of(pas.begin(), pas.end(), [t](const Pas& p) { return p.taille == t; }))
-            pas.push_back({u.nom, t});
+            pas.push_back({nom_de_l_unite(u.nom, noms), t});
     }
     std::stable_sort(pas.begin(), pas.end(), [](const Pas& a, const Pas& b) { return a.taille > b.taille; });
 
@@ -106,12 +112,12 @@ QString formater_stock(double quantite_base, const QString& unite_base, const QL
     return morceaux.join(QStringLiteral(", "));
 }
 
-QString formater_stock(double quantite_base, const Produit* produit, FormeReste forme)
+QString formater_stock(double quantite_base, const Produit* produit, FormeReste forme, NomsUnites noms)
 {
     if (!produit)
-        return formater_stock(quantite_base, QString(), {});
+        return formater_stock(quantite_base, QString(), {}, forme, noms);
     QList<UniteStock> unites;
     for (const auto& su : produit->sous_unites)
         unites.append({su.nom, su.facteur});
-    return formater_stock(quantite_base, produit->unite_base, unites, forme);
+    return formater_stock(quantite_base, produit->unite_base, unites, forme, noms);
 }

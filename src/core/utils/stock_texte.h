@@ -15,11 +15,19 @@ enum class FormeReste {
     Compacte,    // two decimals when not whole (the history PDF): "5 Pièce", "1.50 Pièce"
 };
 
+// How a stock text sets its units' names, which a user typed: isolated
+// where a user reads it (a label, a cell, a box, a PDF), so that a name
+// holding a direction mark turns nothing but itself, never the figures
+// beside it; as stored in an export's cell, the log and the ticket (whose
+// code page draws no mark).
+enum class NomsUnites { Isoles, CommeStockes };
+
 // Without a product the unit reads "Unité". Sub-units whose factor is not
 // above 0 hold nothing and are skipped. What no whole unit holds is written
 // with its decimals in the smallest unit ("2.5 kg"); a negative stock reads
 // in the base unit ("-3 Sac").
-QString formater_stock(double quantite_base, const Produit* produit, FormeReste forme = FormeReste::Exacte);
+QString formater_stock(double quantite_base, const Produit* produit, FormeReste forme = FormeReste::Exacte,
+                       NomsUnites noms = NomsUnites::Isoles);
 
 // The packagings themselves, for the callers that hold no Produit (a
 // product card, a refusal read from a few columns).
@@ -28,7 +36,7 @@ struct UniteStock {
     double facteur = 1.0;   // base units in one of it
 };
 QString formater_stock(double quantite_base, const QString& unite_base, const QList<UniteStock>& sous_unites,
-                       FormeReste forme = FormeReste::Exacte);
+                       FormeReste forme = FormeReste::Exacte, NomsUnites noms = NomsUnites::Isoles);
 
 // How a quantity marks its decimals: a point on printouts and beside
 // stocks (where a comma parts the packagings: "26 Sac, 24.5 kg"), the
@@ -39,4 +47,5 @@ enum class MarqueDecimale { Point, Virgule };
 QString texte_quantite(double quantite, MarqueDecimale marque = MarqueDecimale::Point);
 // A sale line's quantity with its unit: "5 kg", "2 Sac" (empty unit: the
 // number alone), so that 5 kilos never read as five sacks.
-QString texte_quantite_unite(double quantite, const QString& unite, MarqueDecimale marque = MarqueDecimale::Point);
+QString texte_quantite_unite(double quantite, const QString& unite, MarqueDecimale marque = MarqueDecimale::Point,
+                             NomsUnites noms = NomsUnites::Isoles);

@@ -8,7 +8,9 @@
 // the window stutter.
 #include <QList>
 #include <QObject>
+#include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <vector>
 
 class QTableView;
@@ -38,4 +40,23 @@ private:
     QTableView* m_table;
     QList<int> m_noms;
     std::vector<int> m_naturelles;   // by column, as wide as its content
+};
+
+// A column sized to its contents (QHeaderView::ResizeToContents) whose cells
+// hold stored texts (a category, a stock in packagings): its cells ask for
+// no more than `largeur` pixels, so a text of hundreds of letters is cut
+// with "…" in its cell rather than push the other columns out of view.
+class LargeurBornee : public QStyledItemDelegate {
+public:
+    LargeurBornee(int largeur, QObject* parent) : QStyledItemDelegate(parent), m_largeur(largeur) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setWidth(std::min(s.width(), m_largeur));
+        return s;
+    }
+
+private:
+    int m_largeur;
 };

@@ -63,18 +63,71 @@ QString mots_coupes(const QString& texte)
     return sortie;
 }
 
+// Room a tooltip's frame, padding and margins take around its text, and
+// the lines kept free for the screen's edges (pixels).
+constexpr int AUTOUR_DU_TEXTE = 40;
+
+// The height `html` takes as a tooltip draws it: Qt's label lays a rich
+// text out at the width QTextDocument::adjustSize() picks (at most eighty
+// letters), so the same layout measures it.
+qreal hauteur_en_bulle(const QString& html)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(QToolTip::font());
+    doc.setHtml(html);
+    doc.adjustSize();
+    return doc.size().height();
+}
+
+QString html_en_lignes(const QString& texte)
+{
+    return Qt::convertFromPlainText(mots_coupes(texte), Qt::WhiteSpaceNormal);
+}
+
+// `texte` wrapped at its spaces, and cut with "…" where its lines would
+// run past the screen's height: the end of a name of thousands of letters
+// is not worth a tooltip that hides the window.
+QString lignes_dans_l_ecran(const QString& texte)
+{
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const qreal hauteur = (ecran ? ecran->availableGeometry().height() : 768) - AUTOUR_DU_TEXTE;
+    QString html = html_en_lignes(texte);
+    if (hauteur_en_bulle(html) <= hauteur)
+        return html;
+    // The longest start that holds, found by halves (a dozen layouts for
+    // ten thousand letters), cut between two letters as the user reads them.
+    QTextBoundaryFinder lettres(QTextBoundaryFinder::Grapheme, texte);
+    const auto coupe = [&](qsizetype n) {
+        lettres.setPosition(n);
+        if (!lettres.isAtBoundary())
+            n = lettres.toPreviousBoundary();
+        return texte.left(n) + QChar(0x2026);
+    };
+    qsizetype tient = 0;
+    qsizetype trop = texte.size();
+    while (trop - tient > 1) {
+        const qsizetype milieu = (tient + trop) / 2;
+        if (hauteur_en_bulle(html_en_lignes(coupe(milieu))) <= hauteur)
+            tient = milieu;
+        else
+            trop = milieu;
+    }
+    return html_en_lignes(coupe(tient));
+}
+
 } // namespace
 
 QString texte_en_bulle(const QString& texte)
 {
     if (texte.isEmpty())
         return QString();
-    // A text that holds on a third of the screen stays one line, its spaces
-    // unbreakable, as Qt shows a plain tooltip (Qt would wrap a short rich
-    // one at a quarter of its width); a longer one wraps at its spaces.
+    // A text that holds on a third of the screen stays one line, as typed:
+    // Qt lays a short rich tooltip out at a narrow width of its own and
+    // breaks it at any "-" or "/" (a plain one would read "<b>" as mark-up),
+    // so its paragraph keeps its white space as it stands and breaks none.
     if (!texte.contains(QLatin1Char('\n')) && QFontMetrics(QToolTip::font()).horizontalAdvance(texte) <= largeur_d_un_mot())
-        return Qt::convertFromPlainText(texte, Qt::WhiteSpacePre);
-    return Qt::convertFromPlainText(mots_coupes(texte), Qt::WhiteSpaceNormal);
+        return QStringLiteral("<p style='white-space:pre'>") + texte.toHtmlEscaped() + QStringLiteral("</p>");
+    return lignes_dans_l_ecran(texte);
 }
 
 QString texte_en_bulle(const QString& debut, const QString& texte_stocke)

@@ -12,8 +12,9 @@
 // it holds on a third of the screen, else its spaces breakable (Qt's plain
 // conversion would keep every space unbreakable, and a long name with
 // spaces would be one line) and each word wider than that third broken into
-// pieces with a zero-width space between them. An empty text gives no
-// tooltip.
+// pieces with a zero-width space between them; a text whose lines would run
+// past the screen's height is cut with "…" where they hold. An empty text
+// gives no tooltip.
 QString texte_en_bulle(const QString& texte);
 
 // The same for a tooltip whose words are the program's own, followed by a

@@ -181,8 +181,9 @@ private slots:
         QCOMPARE(r.message, message);
         QCOMPARE(colonne("quantite_base", *id).toDouble(), apres);
         QCOMPARE(valeur_sql("SELECT COUNT(*) FROM mouvements_stock").toInt(), succes ? 2 : 1);
-        QCOMPARE(m_ctrl.get_stock_info(*id), apres == 24.0 ? QString("4 Pack") : apres == 0.0 ? QString("0 Unité")
-                                                                                              : QString("2 Pack"));
+        QCOMPARE(m_ctrl.get_stock_info(*id), apres == 24.0   ? QString("4 \u2068Pack\u2069")
+                                                : apres == 0.0 ? QString("0 \u2068Unité\u2069")
+                                                               : QString("2 \u2068Pack\u2069"));
     }
 
     void pages()

@@ -380,7 +380,7 @@ private slots:
 
         // The product holds 30 units; a Carton is 12 units.
         QTest::newRow("tout le stock") << "Unité" << 30.0 << "" << 30.0 << 0.0;
-        QTest::newRow("au-delà du stock") << "Unité" << 31.0 << "Stock insuffisant pour \u2068Riz parfumé 5 kg\u2069. Dispo: 2 Carton, 1 Paquet"
+        QTest::newRow("au-delà du stock") << "Unité" << 31.0 << "Stock insuffisant pour \u2068Riz parfumé 5 kg\u2069. Dispo: 2 \u2068Carton\u2069, 1 \u2068Paquet\u2069"
                                           << 0.0 << 30.0;
         QTest::newRow("sous-unité convertie") << "Carton" << 2.0 << "" << 24.0 << 6.0;
         QTest::newRow("sous-unité au-delà du stock") << "Carton" << 3.0 << "Stock insuffisant" << 0.0 << 30.0;
@@ -444,7 +444,7 @@ private slots:
         QTest::addColumn<QString>("refus");
 
         // One unit sold first: 29 left.
-        QTest::newRow("stock") << "Unité" << 30.0 << "Stock insuffisant pour \u2068Riz parfumé 5 kg\u2069. Dispo: 2 Carton, 5 Unité";
+        QTest::newRow("stock") << "Unité" << 30.0 << "Stock insuffisant pour \u2068Riz parfumé 5 kg\u2069. Dispo: 2 \u2068Carton\u2069, 5 \u2068Unité\u2069";
         QTest::newRow("unité inconnue") << "Boîte" << 1.0 << "Unité « \u2068Boîte\u2069 » inconnue pour \u2068Riz parfumé 5 kg\u2069";
     }
 

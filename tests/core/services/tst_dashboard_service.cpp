@@ -372,14 +372,14 @@ private slots:
         QTest::addColumn<bool>("gere");
         QTest::addColumn<QString>("message");
         const QVariant nul(QMetaType(QMetaType::Double));
-        QTest::newRow("au seuil") << QVariant(5.0) << QVariant(5.0) << true << "Stock faible: \u2068Riz\u2069 (5 Pièce)";
+        QTest::newRow("au seuil") << QVariant(5.0) << QVariant(5.0) << true << "Stock faible: \u2068Riz\u2069 (5 \u2068Pièce\u2069)";
         QTest::newRow("au-dessus") << QVariant(5.5) << QVariant(5.0) << true << "";
         QTest::newRow("non géré") << QVariant(1.0) << QVariant(5.0) << false << "";
         QTest::newRow("seuil nul") << QVariant(1.0) << nul << true << "";
-        QTest::newRow("zéro, zéro") << QVariant(0.0) << QVariant(0.0) << true << "Stock faible: \u2068Riz\u2069 (0 Pièce)";
+        QTest::newRow("zéro, zéro") << QVariant(0.0) << QVariant(0.0) << true << "Stock faible: \u2068Riz\u2069 (0 \u2068Pièce\u2069)";
         // The stock keeps its fraction.
-        QTest::newRow("12.6 gardé") << QVariant(12.6) << QVariant(20.0) << true << "Stock faible: \u2068Riz\u2069 (12.6 Pièce)";
-        QTest::newRow("2.5 gardé") << QVariant(2.5) << QVariant(20.0) << true << "Stock faible: \u2068Riz\u2069 (2.5 Pièce)";
+        QTest::newRow("12.6 gardé") << QVariant(12.6) << QVariant(20.0) << true << "Stock faible: \u2068Riz\u2069 (12.6 \u2068Pièce\u2069)";
+        QTest::newRow("2.5 gardé") << QVariant(2.5) << QVariant(20.0) << true << "Stock faible: \u2068Riz\u2069 (2.5 \u2068Pièce\u2069)";
     }
     void alertes_stock()
     {
@@ -404,7 +404,7 @@ private slots:
         test_support::inserer_client(QStringLiteral("Sans dette"), 0);
         test_support::inserer_client(QStringLiteral("Avance"), -100);
         test_support::inserer_fournisseur(QStringLiteral("Sotrapal"), 7500);
-        const QStringList attendus{"Stock faible: \u2068Riz\u2069 (1 Pièce)", "Dette client: \u2068Awa\u2069 (50,000 FCFA)",
+        const QStringList attendus{"Stock faible: \u2068Riz\u2069 (1 \u2068Pièce\u2069)", "Dette client: \u2068Awa\u2069 (50,000 FCFA)",
                                    "Dette client: \u2068Binta\u2069 (1,234,568 FCFA)", "Dette fournisseur: \u2068Sotrapal\u2069 (7,500 FCFA)"};
         QCOMPARE(messages(DashboardService().get_toutes_alertes()), attendus);
 

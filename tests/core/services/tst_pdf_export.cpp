@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/services/export_pdf_service.h"
 #include "core/services/pdf_export_service.h"
+#include "support/boite_lue.h"
 #include "support/captures.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
@@ -134,7 +135,7 @@ private slots:
         QFETCH(double, quantite);
         QFETCH(QString, texte);
         const Produit p = produit_nomme(produit);
-        QCOMPARE(ExportPDFService::formater_stock(quantite, &p), texte);
+        QCOMPARE(test_support::sans_isolats(ExportPDFService::formater_stock(quantite, &p)), texte);
     }
     void formater_stock_sans_produit() { QCOMPARE(ExportPDFService::formater_stock(1234.5), QStringLiteral("1,234.50")); }
 

@@ -175,7 +175,7 @@ private slots:
         const auto top = session_scope([](Session& s) { return meilleurs_produits(s); }, Verrou::Lecture);
         QCOMPARE(top.size(), size_t(1));
         QVERIFY(qAbs(top.front().quantite_base - 3.1) < 1e-9);
-        QCOMPARE(texte_quantite_unite(top.front().quantite_base, top.front().unite_base), QStringLiteral("3.1 Sac"));
+        QCOMPARE(texte_quantite_unite(top.front().quantite_base, top.front().unite_base), QStringLiteral("3.1 \u2068Sac\u2069"));
     }
 
     void quantites_en_unite_de_base()

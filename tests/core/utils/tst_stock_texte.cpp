@@ -23,6 +23,12 @@ Produit avec_unites(std::initializer_list<std::pair<const char*, double>> unites
     return p;
 }
 
+// The stock as an export or the ticket writes it: the units as stored.
+QString comme_stocke(double quantite, const Produit* p)
+{
+    return formater_stock(quantite, p, FormeReste::Exacte, NomsUnites::CommeStockes);
+}
+
 } // namespace
 
 class TestStockTexte : public QObject {
@@ -47,7 +53,7 @@ private slots:
         QFETCH(QString, texte);
         // Boîte first in the product's order: the sort by factor must still put Carton first.
         const Produit p = avec_unites({{"Boîte", 6}, {"Carton", 24}});
-        QCOMPARE(formater_stock(quantite, &p), texte);
+        QCOMPARE(comme_stocke(quantite, &p), texte);
     }
 
     // A product sold by the sack (the base unit) and by the kilo (0.02 sack):
@@ -69,25 +75,38 @@ private slots:
         QFETCH(double, quantite);
         QFETCH(QString, texte);
         const Produit p = avec_unites({{"kg", 0.02}}, QStringLiteral("Sac"));
-        QCOMPARE(formater_stock(quantite, &p), texte);
+        QCOMPARE(comme_stocke(quantite, &p), texte);
     }
 
     void cas_particuliers()
     {
-        QCOMPARE(formater_stock(12, nullptr), QStringLiteral("12 Unité"));
+        QCOMPARE(comme_stocke(12, nullptr), QStringLiteral("12 Unité"));
         const Produit carton = avec_unites({{"Carton", 12}});
-        QCOMPARE(formater_stock(30, &carton), QStringLiteral("2 Carton, 6 Unité"));
+        QCOMPARE(comme_stocke(30, &carton), QStringLiteral("2 Carton, 6 Unité"));
         const Produit kg = avec_unites({}, QStringLiteral("Kg"));
-        QCOMPARE(formater_stock(2.5, &kg), QStringLiteral("2.5 Kg"));
-        QCOMPARE(formater_stock(1234567, &kg), QStringLiteral("1234567 Kg"));
+        QCOMPARE(comme_stocke(2.5, &kg), QStringLiteral("2.5 Kg"));
+        QCOMPARE(comme_stocke(1234567, &kg), QStringLiteral("1234567 Kg"));
         const Produit dixieme = avec_unites({{"Dixième", 0.1}});
-        QCOMPARE(formater_stock(1.0, &dixieme), QStringLiteral("1 Unité"));
-        QCOMPARE(formater_stock(2.5, &dixieme), QStringLiteral("2 Unité, 5 Dixième"));
+        QCOMPARE(comme_stocke(1.0, &dixieme), QStringLiteral("1 Unité"));
+        QCOMPARE(comme_stocke(2.5, &dixieme), QStringLiteral("2 Unité, 5 Dixième"));
         // A packaging holding nothing is skipped, not a division by zero.
         const Produit vide = avec_unites({{"Vide", 0}, {"Paquet", 6}});
-        QCOMPARE(formater_stock(13, &vide), QStringLiteral("2 Paquet, 1 Unité"));
+        QCOMPARE(comme_stocke(13, &vide), QStringLiteral("2 Paquet, 1 Unité"));
         const Produit egaux = avec_unites({{"Sac", 6}, {"Lot", 6}});
-        QCOMPARE(formater_stock(12, &egaux), QStringLiteral("2 Sac"));
+        QCOMPARE(comme_stocke(12, &egaux), QStringLiteral("2 Sac"));
+    }
+
+    // Where a user reads it, each unit's name is isolated: a name stored
+    // with a right-to-left override turns itself only, never the figures
+    // and the other units after it.
+    void noms_isoles()
+    {
+        const Produit p = avec_unites({{"Sac \u202E%1", 10}});
+        QCOMPARE(formater_stock(32, &p), QStringLiteral("3 \u2068Sac \u202E%1\u2069, 2 \u2068Unité\u2069"));
+        QCOMPARE(formater_stock(-3, &p), QStringLiteral("-3 \u2068Unité\u2069"));
+        QCOMPARE(formater_stock(0, &p, FormeReste::Compacte), QStringLiteral("0.00 \u2068Unité\u2069"));
+        QCOMPARE(texte_quantite_unite(2, QStringLiteral("Sac \u202E%1")), QStringLiteral("2 \u2068Sac \u202E%1\u2069"));
+        QCOMPARE(comme_stocke(32, &p), QStringLiteral("3 Sac \u202E%1, 2 Unité"));
     }
 
     void quantite_et_unite_data()
@@ -111,7 +130,8 @@ private slots:
         QFETCH(QString, unite);
         QFETCH(bool, virgule);
         QFETCH(QString, texte);
-        QCOMPARE(texte_quantite_unite(quantite, unite, virgule ? MarqueDecimale::Virgule : MarqueDecimale::Point),
+        QCOMPARE(texte_quantite_unite(quantite, unite, virgule ? MarqueDecimale::Virgule : MarqueDecimale::Point,
+                                      NomsUnites::CommeStockes),
                  texte);
     }
 

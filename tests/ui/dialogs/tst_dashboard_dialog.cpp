@@ -231,7 +231,7 @@ private slots:
                                    QStringLiteral("ÉVOLUTION DES VENTES ") + QString::number(today.year()));
                           QCOMPARE(colonne(*d->table, 0), QStringList({"Café", "Jus", "Lait", "Bissap", "Thé"}));
                           QCOMPARE(colonne(*d->table, 1), QStringList({"-", "Boissons", "Boissons", "Boissons", "Boissons"}));
-                          QCOMPARE(colonne(*d->table, 2), QStringList({"2 Unité", "4 Unité", "5 Unité", "1 Unité", "6 Unité"}));
+                          QCOMPARE(colonne(*d->table, 2), QStringList({"2 \u2068Unité\u2069", "4 \u2068Unité\u2069", "5 \u2068Unité\u2069", "1 \u2068Unité\u2069", "6 \u2068Unité\u2069"}));
                           QCOMPARE(d->table->item(0, 3)->text(), QStringLiteral("900 FCFA"));
                           QVERIFY(d->table->item(0, 0)->font().bold());
                           QVERIFY(!d->table->item(1, 0)->font().bold());
@@ -250,7 +250,7 @@ private slots:
                           QCOMPARE(d->val_jour->text(), QStringLiteral("5,500 FCFA"));
                           QCOMPARE(d->val_total->text(), QStringLiteral("8,500 FCFA"));
                           QCOMPARE(colonne(*d->table, 0).first(), QStringLiteral("Eau"));
-                          QCOMPARE(colonne(*d->table, 2).first(), QStringLiteral("6 Unité"));
+                          QCOMPARE(colonne(*d->table, 2).first(), QStringLiteral("6 \u2068Unité\u2069"));
 
                           // Ctrl+J: the journal, modal over the dashboard. (A timer
                           // of its own: the one running this check does not fire

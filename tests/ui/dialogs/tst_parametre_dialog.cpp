@@ -12,6 +12,9 @@
 #include "ui/widgets/dialogs/parametre_dialog.h"
 #include "ui/widgets/parametres/boutique_widget.h"
 #include "ui/widgets/parametres/entreprise_widget.h"
+#include "ui/widgets/parametres/produit_widget.h"
+#include "ui/widgets/parametres/imprimante_widget.h"
+#include "ui/widgets/parametres/facturation_widget.h"
 #include "ui/widgets/parametres/parametre_widget.h"
 
 #include <QComboBox>
@@ -19,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -216,6 +220,43 @@ private slots:
         QCOMPARE(stocke(QStringLiteral("entreprise"), QStringLiteral("nom_entreprise")).has_value(), entreprise);
         QCOMPARE(stocke(QStringLiteral("boutique"), QStringLiteral("code")).has_value(), boutique);
         QCOMPARE(modif.size(), modifies);
+    }
+
+    // Once saved, a page shows what was stored, as it would when opened
+    // again: the pasted marks, tabs and invisible spaces the reader took
+    // out no longer stand in its fields.
+    void montre_ce_qui_est_stocke_data()
+    {
+        QTest::addColumn<bool>("par_la_fenetre");   // the window's "Sauvegarder", else each page's own
+        QTest::newRow("sauvegarde de la fenêtre") << true;
+        QTest::newRow("boutons des pages") << false;
+    }
+    void montre_ce_qui_est_stocke()
+    {
+        QFETCH(bool, par_la_fenetre);
+        const QString colle = QStringLiteral("  \u202EChez\tFatou\u200B ");
+        const QString lu = QStringLiteral("Chez Fatou");
+        ParametreDialog d;
+        d.entreprise_widget->nom_entreprise->setText(colle);
+        d.entreprise_widget->telephone_entreprise->setText(QStringLiteral("0102"));
+        d.facturation_widget->prefixe_facture->setText(QStringLiteral("\u202EFA\tC"));
+        d.produit_widget->prefixe_code->setEditText(colle);
+        d.imprimante_widget->dossier_pdf->setEditText(colle);
+        if (par_la_fenetre) {
+            QCOMPARE(boites_pendant([&] { d.sauvegarder_tout(); }), QStringList{"Succès|✅ Paramètres sauvegardés"});
+        } else {
+            for (QPushButton* b : {d.entreprise_widget->btn_sauvegarder, d.facturation_widget->btn_sauvegarder,
+                                   d.produit_widget->btn_save}) {
+                const QStringList vus = boites_pendant([&] { b->click(); });
+                QVERIFY2(vus.size() == 1 && vus.first().startsWith(QStringLiteral("Succès|")), qPrintable(vus.join('/')));
+            }
+        }
+        QCOMPARE(d.entreprise_widget->nom_entreprise->text(), lu);
+        QCOMPARE(d.facturation_widget->prefixe_facture->text(), QStringLiteral("FA C"));
+        QCOMPARE(d.produit_widget->prefixe_code->currentText(), lu);
+        if (par_la_fenetre)
+            QCOMPARE(d.imprimante_widget->dossier_pdf->currentText(), lu);
+        QCOMPARE(*stocke(QStringLiteral("entreprise"), QStringLiteral("nom_entreprise")), lu);
     }
 
     // ---- company page ------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "support/livres_boutique.h"
 #include "support/page_caisse.h"
 #include "support/test_support.h"
+#include "support/vue_table.h"
 #include "ui/views/cards_grid.h"
 #include "ui/theme/style_manager.h"
 #include "ui/views/main_window.h"
@@ -449,6 +450,13 @@ private slots:
         QCOMPARE(d.nombre_chargements - avant, periode == QLatin1String("Toutes") ? 0 : 1);
         QCOMPARE(d.table->rowCount(), lignes);
         QCOMPARE(d.total_dette_label->text(), QStringLiteral("Dette totale: %1 FCFA").arg(lignes * 100));
+        if (lignes > 0) {
+            // Read from the shop file: a figure typed over a cell stands nowhere.
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            const QString total = d.table->item(0, 3)->text();
+            QCOMPARE(test_support::cellule_apres_une_saisie(d.table, 0, 3), total);
+        }
     }
 
     void statuts_data()

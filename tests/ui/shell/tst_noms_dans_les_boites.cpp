@@ -13,6 +13,8 @@
 #include "core/signals/global_signals.h"
 #include "support/boite_lue.h"
 #include "support/captures.h"
+#include "support/comptoir.h"
+#include "support/fixtures_commerce.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
@@ -27,7 +29,9 @@
 #include "ui/widgets/fournisseur/fournisseur_dialog.h"
 #include "ui/widgets/fournisseur/paiement_dette_dialog.h"
 #include "ui/widgets/inputs/money_input.h"
+#include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/parametres/utilisateur_widget.h"
+#include "ui/widgets/produits/details/inventaire_widget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -187,6 +191,40 @@ void prix_different(const QString& nom, const Pilote::Etape& lire)
     attendre(p);
 }
 
+// A product whose carton (12 base units) is a stored name, 30 in stock:
+// "2 <nom>, 1 Paquet".
+qint64 produit_au_carton_nomme(const QString& nom)
+{
+    test_support::vider_tables({"sous_unite", "produit", "mouvements_stock"});
+    return session_scope([&](Session& s) {
+        const Produit p = test_support::creer_produit_avec_sous_unites(s, 30.0, QStringLiteral("Riz"));
+        s.exec(QStringLiteral("UPDATE sous_unite SET nom = ? WHERE produit_id = ? AND nom = 'Carton'"), {nom, p.id});
+        return p.id;
+    });
+}
+
+// One carton of the product file's Inventaire tab, in or out.
+void mouvement_d_inventaire(const QString& nom, const Pilote::Etape& lire, bool entree)
+{
+    InventaireWidget w(produit_au_carton_nomme(nom), QStringLiteral("Awa"));
+    QComboBox* unite = entree ? w.ajout_unite : w.sortie_unite;
+    unite->setCurrentText(nom);
+    (entree ? w.ajout_quantite : w.sortie_quantite)->setValue(1);
+    Pilote p({lire});
+    (entree ? w.btn_ajouter : w.btn_sortir)->click();
+    attendre(p);
+}
+
+// Three cartons asked at the counter, where two and a pack are left.
+void stock_insuffisant_au_comptoir(const QString& nom, const Pilote::Etape& lire, qint64 vendeur)
+{
+    const qint64 id = produit_au_carton_nomme(nom);
+    VenteVendeurWidget ecran(vendeur);
+    Pilote p({lire});
+    QVERIFY(test_support::taper_au_comptoir(ecran, id, nom, QStringLiteral("3")));
+    attendre(p);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ouverture)
@@ -197,6 +235,7 @@ class TstNomsDansLesBoites : public QObject {
     test_support::TempShopDatabase m_db;
     ProcessSignals m_signaux;
     std::unique_ptr<AuthService> m_admin;
+    qint64 m_vendeur = 0;
 
     // A login account stored as an earlier version could, through the
     // service: what the users page's deletion question names.
@@ -221,6 +260,7 @@ private slots:
         const QString comptes = QStringLiteral("sqlite:///") + QDir(m_db.folder()).filePath(QStringLiteral("comptes.db"));
         m_admin = std::make_unique<AuthService>(comptes, QString::fromLatin1(MOT_DE_PASSE));
         QVERIFY(m_admin->login(QStringLiteral("admin"), QString::fromLatin1(MOT_DE_PASSE)).success);
+        m_vendeur = session_scope([](Session& s) { return test_support::creer_utilisateur(s).id; });
     }
 
     void boites_data()
@@ -257,6 +297,13 @@ private slots:
              "\nDette restante après paiement: 900 FCFA"},
             {"prix différent", prix_different, false, "Ce produit est déjà dans le panier à 1,000 F par ",
              " : ajoutez-le à ce prix, ou fermez la fenêtre pour recommencer l'achat."},
+            {"entrée de stock", [](const QString& n, const Pilote::Etape& l) { mouvement_d_inventaire(n, l, true); },
+             false, "✅ +1 ", " ajouté"},
+            {"sortie de stock", [](const QString& n, const Pilote::Etape& l) { mouvement_d_inventaire(n, l, false); },
+             false, "✅ -1 ", " retiré"},
+            {"stock insuffisant au comptoir",
+             [this](const QString& n, const Pilote::Etape& l) { stock_insuffisant_au_comptoir(n, l, m_vendeur); },
+             false, "Stock disponible: 2 ", ", 1 \u2068Paquet\u2069"},
         };
         const struct {
             const char* nom;

@@ -94,7 +94,14 @@ class TstNomsLongs : public QObject {
                                       " VALUES (?, ?, ?, 'string')"),
                        {QString::fromLatin1(categorie), QString::fromLatin1(cle), nom});
             const Produit p = test_support::creer_produit_avec_sous_unites(s, 3.0, nom);
-            s.exec(QStringLiteral("UPDATE produit SET gestion_stock = 1, stock_min = 5 WHERE id = ?"), {p.id});
+            // Its category, base unit and packagings are stored texts too:
+            // the category's list, every stock text and unit box name them.
+            s.exec(QStringLiteral("UPDATE produit SET gestion_stock = 1, stock_min = 5, categorie = ?, unite_base = ?"
+                                  " WHERE id = ?"),
+                   {nom, nom, p.id});
+            s.exec(QStringLiteral("UPDATE sous_unite SET nom = ? WHERE produit_id = ? AND nom = 'Paquet'"), {nom, p.id});
+            s.exec(QStringLiteral("UPDATE sous_unite SET nom = ? WHERE produit_id = ? AND nom = 'Carton'"),
+                   {nom.chopped(1) + QLatin1Char('C'), p.id});
             return p.id;
         });
         if (nom.contains(QStringLiteral("<b>")))

@@ -93,7 +93,7 @@ private slots:
         w.show_dialog(QStringLiteral("stock"));
         QTRY_VERIFY(pilote.fini());
         // 46 base units: 3 cartons of 12, 1 pack of 6, 4 units.
-        QCOMPARE(lu, QStringLiteral("3 Carton, 1 Paquet, 4 Unité"));
+        QCOMPARE(lu, QStringLiteral("3 \u2068Carton\u2069, 1 \u2068Paquet\u2069, 4 \u2068Unité\u2069"));
     }
 };
 

@@ -106,7 +106,7 @@ private slots:
         w.show_dialog(QStringLiteral("stock"));
         QTRY_VERIFY(pilote.fini());
         QCOMPARE(pilote.vus.value(2), QStringLiteral("Succès|✅ Produit modifié"));
-        QCOMPARE(pilote.vus.value(3), QStringLiteral("Succès|✅ +5 Carton ajouté"));
+        QCOMPARE(pilote.vus.value(3), QStringLiteral("Succès|✅ +5 \u2068Carton\u2069 ajouté"));
 
         QCOMPARE(categorie_vue, QStringLiteral("Papeterie"));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT prix_unitaire || '|' || categorie || '|' || quantite_base"
@@ -116,7 +116,7 @@ private slots:
                                            " quantite_base || '|' || utilisateur FROM mouvements_stock"
                                            " WHERE produit_id = ?"), {id}).toString(),
                  QStringLiteral("ENTREE|5.0 Carton|120.0|Awa"));
-        QCOMPARE(historique, QStringLiteral("5 Carton|5 Carton"));
+        QCOMPARE(historique, QStringLiteral("5 \u2068Carton\u2069|5 \u2068Carton\u2069"));
     }
 };
 

@@ -217,7 +217,7 @@ private slots:
                 QStringList stocks;
                 for (int r = 0; r < table->model()->rowCount(); ++r)
                     stocks << table->model()->index(r, 2).data().toString();
-                QVERIFY2(stocks.contains(QStringLiteral("19 Sac, 37.5 kg")), qPrintable(stocks.join('/')));
+                QVERIFY2(stocks.contains(QStringLiteral("19 \u2068Sac\u2069, 37.5 \u2068kg\u2069")), qPrintable(stocks.join('/')));
                 produits->reject();
             } else if (auto* d = qobject_cast<QDialog*>(w)) {
                 d->reject();

@@ -245,10 +245,12 @@ private slots:
         QFETCH(QString, avec);
         QFETCH(QString, sans);
         const QString bouteille = QStringLiteral("Bouteille");
-        QCOMPARE(ProduitCard::stock_formate(stock, CARTON_PAQUET, bouteille), avec);
+        // The card names its units isolated (each turns only itself).
+        const auto lu = [](const QString& t) { return test_support::sans_isolats(t); };
+        QCOMPARE(lu(ProduitCard::stock_formate(stock, CARTON_PAQUET, bouteille)), avec);
         // Listed in any order, the sub-units give the same text.
-        QCOMPARE(ProduitCard::stock_formate(stock, {CARTON_PAQUET[1], CARTON_PAQUET[0]}, bouteille), avec);
-        QCOMPARE(ProduitCard::stock_formate(stock, {}, bouteille), sans);
+        QCOMPARE(lu(ProduitCard::stock_formate(stock, {CARTON_PAQUET[1], CARTON_PAQUET[0]}, bouteille)), avec);
+        QCOMPARE(lu(ProduitCard::stock_formate(stock, {}, bouteille)), sans);
     }
 
     void couleur_et_icone()
@@ -295,7 +297,7 @@ private slots:
         QCOMPARE(carte.texte_prix(), QStringLiteral("250 FCFA"));
         QSignalSpy spy(&carte, &ProduitCard::clicked_with_data);
         carte.set_stock_base(30);
-        QCOMPARE(carte.texte_stock(), QStringLiteral("📦 1 Carton, 1 Paquet"));
+        QCOMPARE(carte.texte_stock(), QStringLiteral("📦 1 \u2068Carton\u2069, 1 \u2068Paquet\u2069"));
         QCOMPARE(carte.couleur_affichee(), QStringLiteral("#f59e0b"));
         QTest::mousePress(&carte, Qt::RightButton); // any button picks, at the press itself
         QCOMPARE(spy.count(), 1);
@@ -347,8 +349,11 @@ private slots:
         } else {
             const QMargins bords = carte.layout()->contentsMargins();
             QCOMPARE(ligne->width(), carte.contentsRect().width() - bords.left() - bords.right());
-            QVERIFY2(ligne->text().endsWith(u'…'), qPrintable(ligne->text()));
-            QVERIFY(entier.startsWith(ligne->text().chopped(1)));
+            // Read as the figures and words it draws (Qt's cut keeps the
+            // units' isolation marks after its "…", drawing nothing).
+            const QString lue = test_support::sans_isolats(ligne->text());
+            QVERIFY2(lue.endsWith(u'…'), qPrintable(lue));
+            QVERIFY(test_support::sans_isolats(entier).startsWith(lue.chopped(1)));
             QCOMPARE(test_support::bulle_lue(carte.toolTip()), entier);
         }
         QImage peinte(ligne->size(), QImage::Format_ARGB32_Premultiplied);
@@ -653,7 +658,7 @@ private slots:
         session_scope([&](Session& s) { s.exec(QStringLiteral("UPDATE produit SET quantite_base = 7.5 WHERE id = ?"), {id}); });
         emit global_signals().produits.stock_modifie(id, 7);
         QCOMPARE(carte->stock_base, 7.5); // the stored stock, fraction kept
-        QCOMPARE(carte->texte_stock(), QStringLiteral("📦 7.5 Unité"));
+        QCOMPARE(carte->texte_stock(), QStringLiteral("📦 7.5 \u2068Unité\u2069"));
         QCOMPARE(carte->couleur_affichee(), QStringLiteral("#ef4444"));
         // A product the grid does not know yet: the grid reloads.
         qint64 nouveau = 0;
@@ -786,7 +791,7 @@ private slots:
         const int boites = guichet.boites.size();
         QTest::mouseClick(panier->produit_selector->add_btn, Qt::LeftButton);
         QCOMPARE(guichet.boites.size(), boites + 1);
-        QCOMPARE(guichet.derniere(), QStringLiteral("Stock insuffisant|Stock disponible: ") + reste);
+        QCOMPARE(test_support::sans_isolats(guichet.derniere()), QStringLiteral("Stock insuffisant|Stock disponible: ") + reste);
         QCOMPARE(int(panier->panier.size()), dans_le_panier.isEmpty() ? 0 : 1);
     }
 
@@ -829,7 +834,7 @@ private slots:
         presser(carte);
         ajouter(panier, QStringLiteral("Paquet"), 2); // 12 more: only 6 left
         QCOMPARE(int(panier->panier.size()), 1);
-        QCOMPARE(guichet.derniere(), QStringLiteral("Stock insuffisant|Stock disponible: 1 Paquet"));
+        QCOMPARE(guichet.derniere(), QStringLiteral("Stock insuffisant|Stock disponible: 1 \u2068Paquet\u2069"));
         QCOMPARE(panier->produit_selector->produit_courant.has_value(), true); // the pick stays
 
         ajouter(panier, QStringLiteral("Paquet"), 1);
@@ -1614,7 +1619,7 @@ private slots:
         QCOMPARE(panier->combo_client->currentIndex(), 0);
         QVERIFY(!panier->combo_client->currentData().isValid());
         QCOMPARE(carte->stock_base, 14.0);
-        QCOMPARE(carte->texte_stock(), QStringLiteral("📦 1 Carton, 2 Unité"));
+        QCOMPARE(carte->texte_stock(), QStringLiteral("📦 1 \u2068Carton\u2069, 2 \u2068Unité\u2069"));
 
         // A cash sale next, with change.
         presser(carte);

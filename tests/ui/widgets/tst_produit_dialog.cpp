@@ -745,7 +745,7 @@ private slots:
             QVERIFY(imp);
             repondre_pendant([&] { imp->importer(); }, QMessageBox::Ok);
         });
-        QCOMPARE(cellule(*d.table_widget, 0, 2), QStringLiteral("25 Sac de 50 kg"));
+        QCOMPARE(cellule(*d.table_widget, 0, 2), QStringLiteral("25 \u2068Sac de 50 kg\u2069"));
         QCOMPARE(d.table_widget->modele->rowCount(), 1);
         QTRY_COMPARE(coupees(), QStringList());
         QApplication::processEvents();

@@ -167,26 +167,29 @@ QString categorie(const QString& tape, int route)
     return nouvelles.join(QLatin1Char('|'));
 }
 
-// A product sheet's name, category and unit cells as the import reads them.
+// A product sheet's name, category, unit and barcode cells as the import
+// reads them.
 QString import_de_produits(const QString& tape)
 {
     QTemporaryDir dir;
     const QString chemin = dir.filePath(QStringLiteral("import.xlsx"));
     lxw_workbook* wb = workbook_new(chemin.toUtf8().constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    const char* entetes[] = {"nom", "categorie", "unite_base", "prix_unitaire"};
-    for (int c = 0; c < 4; ++c)
+    const char* entetes[] = {"nom", "categorie", "unite_base", "code_bar", "prix_unitaire"};
+    for (int c = 0; c < 5; ++c)
         worksheet_write_string(ws, 0, lxw_col_t(c), entetes[c], nullptr);
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 4; ++c)
         worksheet_write_string(ws, 1, lxw_col_t(c), tape.toUtf8().constData(), nullptr);
-    worksheet_write_number(ws, 1, 3, 500, nullptr);
+    worksheet_write_number(ws, 1, 4, 500, nullptr);
     workbook_close(wb);
     QString erreur;
     const std::vector<LigneImport> lignes = ExcelImporter::lire_lignes(chemin, &erreur);
     if (lignes.size() != 1)
         return erreur;
     const LigneImport& l = lignes.front();
-    return QStringList{l.nom, l.categorie, l.produit.value(QStringLiteral("unite_base")).toString()}.join(QLatin1Char('|'));
+    return QStringList{l.nom, l.categorie, l.produit.value(QStringLiteral("unite_base")).toString(),
+                       l.produit.value(QStringLiteral("code_bar")).toString()}
+        .join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -371,7 +374,9 @@ private slots:
         // A control character is written "_x0001_" into a workbook's cells.
         QTest::newRow("import de produits") << Formulaire(import_de_produits)
                                            << QStringLiteral("  \u202EAwa\tTraoré\u200B  ")
-                                           << "Awa Traoré|Awa Traoré|Awa Traoré";
+                                           << "Awa Traoré|Awa Traoré|Awa Traoré|Awa Traoré";
+        QTest::newRow("import, code-barres") << Formulaire(import_de_produits)
+                                            << QStringLiteral("  \u202EABC\t123\u200B ") << "ABC 123|ABC 123|ABC 123|ABC 123";
     }
     void formulaires()
     {

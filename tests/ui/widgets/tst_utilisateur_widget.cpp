@@ -44,8 +44,8 @@ test_support::PiloteModal::Etape remplir_ajout(const QString& login, const QStri
     };
 }
 
-// The second refusal's box answered, then the add dialog, which stays open
-// with what was typed after a refusal, closed by hand.
+// The refusal's box answered, then the add dialog, which stays open with
+// what was typed after a refusal, closed by hand.
 void ok_puis_fermer_le_formulaire(QWidget* boite)
 {
     test_support::ok(boite);
@@ -156,12 +156,11 @@ private slots:
         QFETCH(QString, login);
         UtilisateurWidget page(m_admin.get());
         const auto avant = page.controller->get_all().size();
-        test_support::PiloteModal pilote({remplir_ajout(login, QStringLiteral("comptable")), test_support::ok,
-                                          ok_puis_fermer_le_formulaire});
+        // One box: the reason, not a second one that says nothing more.
+        test_support::PiloteModal pilote({remplir_ajout(login, QStringLiteral("comptable")), ok_puis_fermer_le_formulaire});
         QTest::mouseClick(page.btn_add, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
-        QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|Login déjà utilisé"));
-        QCOMPARE(pilote.vus.value(2), QStringLiteral("Erreur|Erreur lors de l'ajout"));
+        QCOMPARE(pilote.vus.mid(1), QStringList{QStringLiteral("Erreur|Login déjà utilisé")});
         QCOMPARE(page.controller->get_all().size(), avant);
     }
 
@@ -182,11 +181,10 @@ private slots:
         QFETCH(QString, refus);
         UtilisateurWidget page(m_admin.get());
         const auto avant = page.controller->get_all().size();
-        test_support::PiloteModal pilote({remplir_ajout(login, QStringLiteral("vendeur"), nom), test_support::ok,
-                                          ok_puis_fermer_le_formulaire});
+        test_support::PiloteModal pilote({remplir_ajout(login, QStringLiteral("vendeur"), nom), ok_puis_fermer_le_formulaire});
         QTest::mouseClick(page.btn_add, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
-        QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|") + refus);
+        QCOMPARE(pilote.vus.mid(1), QStringList{QStringLiteral("Erreur|") + refus});
         QCOMPARE(page.controller->get_all().size(), avant);
         // The controller alone, as any other caller reaches it.
         ComptesUtilisateursController c(m_admin.get());
@@ -277,17 +275,16 @@ private slots:
     }
 
     // The page goes through the service's rule: the logged-in administrator
-    // keeps their own role, and the page says why before its own message.
+    // keeps their own role, and the page's one box says why.
     void son_propre_role_refuse()
     {
         UtilisateurWidget page(m_admin.get());
-        test_support::PiloteModal pilote({test_support::ok, test_support::ok});
+        test_support::PiloteModal pilote({test_support::ok});
         page._sauvegarder_modification(nullptr, QStringLiteral("admin"), QStringLiteral("Administrateur"),
                                        QStringLiteral("vendeur"), true);
         QTRY_VERIFY(pilote.fini());
-        QCOMPARE(pilote.vus.value(0), QStringLiteral("Erreur|Vous ne pouvez pas changer votre propre rôle pendant que "
-                                                     "vous êtes connecté."));
-        QCOMPARE(pilote.vus.value(1), QStringLiteral("Erreur|Erreur lors de la modification"));
+        QCOMPARE(pilote.vus, QStringList{QStringLiteral("Erreur|Vous ne pouvez pas changer votre propre rôle pendant que "
+                                                        "vous êtes connecté.")});
         QCOMPARE(page.controller->get_by_login(QStringLiteral("admin"))->value(QStringLiteral("role")).toString(),
                  QStringLiteral("admin"));
     }

@@ -4,6 +4,7 @@
 #include "core/printing/pdf/facture_pdf.h"
 #include "core/printing/pdf/identite.h"
 #include "core/services/logger_service.h"
+#include "core/utils/texte_saisi.h"
 #include "docs/police.h"
 
 #include <QDate>
@@ -170,28 +171,30 @@ void FactureDorvik::_ajouter_coordonnees()
         adresse = adresse_repli();
         journal()->debug(to_log(QStringLiteral("🔍 fallback utilisé: '%1'").arg(adresse)));
     }
+    // Each of the shop's texts isolated: one that holds a direction mark
+    // turns nothing of the words and figures beside it on the line.
     QStringList infos;
     QStringList ligne1;
     if (!adresse.isEmpty())
-        ligne1 << adresse;
+        ligne1 << isole(adresse);
     if (!e.pays.isEmpty())
-        ligne1 << e.pays;
+        ligne1 << isole(e.pays);
     if (!ligne1.isEmpty())
         infos << ligne1.join(QStringLiteral(" - "));
     QStringList ligne2;
     if (!e.telephone.isEmpty())
-        ligne2 << QStringLiteral("Tél: ") + e.telephone;
+        ligne2 << QStringLiteral("Tél: ") + isole(e.telephone);
     if (!e.email.isEmpty())
-        ligne2 << QStringLiteral("Email: ") + e.email;
+        ligne2 << QStringLiteral("Email: ") + isole(e.email);
     if (!ligne2.isEmpty())
         infos << ligne2.join(QStringLiteral(" | "));
     QStringList legal;
     if (!e.nif.isEmpty())
-        legal << QStringLiteral("NIF: ") + e.nif;
+        legal << QStringLiteral("NIF: ") + isole(e.nif);
     if (!e.stat.isEmpty())
-        legal << QStringLiteral("STAT: ") + e.stat;
+        legal << QStringLiteral("STAT: ") + isole(e.stat);
     if (!e.rc.isEmpty())
-        legal << QStringLiteral("R.C: ") + e.rc;
+        legal << QStringLiteral("R.C: ") + isole(e.rc);
     if (!legal.isEmpty())
         infos << legal.join(QStringLiteral(" | "));
     const QString texte = infos.join(QLatin1Char('\n'));

@@ -5,6 +5,7 @@
 #include "core/services/logger_service.h"
 #include "core/utils/devise_utils.h"
 #include "core/utils/number_to_words.h"
+#include "core/utils/texte_saisi.h"
 #include "docs/police.h"
 
 #include <QDate>
@@ -164,11 +165,12 @@ void FacturePDFGenerator::_add_header()
     const auto& e = entreprise;
     std::vector<Paragraphe> lignes;
     lignes.push_back(Paragraphe(comp).gras(e.nom));
-    lignes.push_back(Paragraphe(e.capital.isEmpty() ? QString() : QStringLiteral("S.A.R.L. au capital de ") + e.capital, comp));
+    lignes.push_back(
+        Paragraphe(e.capital.isEmpty() ? QString() : QStringLiteral("S.A.R.L. au capital de ") + isole(e.capital), comp));
     lignes.push_back(Paragraphe(e.adresse, comp));
     lignes.push_back(Paragraphe(e.ville, comp));
-    lignes.push_back(Paragraphe(QStringLiteral("Tél: ") + e.telephone, comp));
-    lignes.push_back(Paragraphe(QStringLiteral("Email: ") + e.email, comp));
+    lignes.push_back(Paragraphe(QStringLiteral("Tél: ") + isole(e.telephone), comp));
+    lignes.push_back(Paragraphe(QStringLiteral("Email: ") + isole(e.email), comp));
     facture_pdf::ajouter_entete(story, facture_pdf::logo_ou_texte(identite::chemin_logo(e.logo)), lignes,
                                 doc.mise_en_page.largeur_cadre());
 }
@@ -203,7 +205,7 @@ void FacturePDFGenerator::_add_client_info()
     story.emplace_back(Paragraphe(QStringLiteral("FACTURER À"), label));
     story.emplace_back(Paragraphe(data.client_nom.value_or(QStringLiteral("Client divers")), valeur));
     if (data.client_telephone && !data.client_telephone->isEmpty())
-        story.emplace_back(Paragraphe(QStringLiteral("Tél: ") + *data.client_telephone, valeur));
+        story.emplace_back(Paragraphe(QStringLiteral("Tél: ") + isole(*data.client_telephone), valeur));
     if (data.client_adresse && !data.client_adresse->isEmpty())
         story.emplace_back(Paragraphe(*data.client_adresse, valeur));
     story.emplace_back(Espace{0.6 * CM});

@@ -1,4 +1,7 @@
 #include "ui/widgets/achats/achat_dialog.h"
+#include "ui/widgets/texte_en_bulle.h"
+#include "ui/widgets/colonnes_bornees.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -15,9 +18,8 @@
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
 #include "ui/widgets/etiquette_elidee.h"
-#include "ui/widgets/inputs/choix_coupe.h"
-#include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/inputs/liste_bornee.h"
+#include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
 #include <QAbstractItemView>
@@ -57,14 +59,18 @@ QString montant_texte(double v)
     return grouped_comma(v) + QStringLiteral(" F");
 }
 
+// A figure on the right; a stored text (a name, a unit) whole in its tooltip.
 QTableWidgetItem* cellule(const QString& texte, bool a_droite)
 {
-    auto* item = new QTableWidgetItem(texte);
+    auto* item = a_droite ? new QTableWidgetItem(texte) : new CelluleNommee(texte);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     if (a_droite)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
+
+// The widest the lines' unit column gets, in pixels.
+constexpr int LARGEUR_D_UNE_UNITE = 160;
 
 QTableWidgetItem* cellule_montant(qint64 montant)
 {
@@ -318,8 +324,7 @@ QWidget* AchatDialog::_create_nouvel_achat_widget()
     quantite_input->setMinimumHeight(32);
     quantite_input->setMaximumWidth(80);
     quantite_input->setStyleSheet(style_petit);
-    combo_unite = new QComboBox(ligne);
-    inputs::couper_le_choix(*combo_unite);
+    combo_unite = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, ligne);
     combo_unite->setMinimumHeight(32);
     combo_unite->setMinimumWidth(100);
     combo_unite->setMaximumWidth(150);
@@ -498,7 +503,7 @@ void AchatDialog::on_produit_autocomplete_selected(const QModelIndex& index)
     // Read before the text change refreshes the list under the index.
     const QString nom = index.data(Qt::DisplayRole).toString();
     const QVariant id = index.data(suggestion_roles::ID);
-    recherche_input->setText(nom);
+    inputs::montrer_le_debut(*recherche_input, nom);
     if (id.isValid())
         rechercher_produit_auto(id.toLongLong());
 }
@@ -588,6 +593,8 @@ void AchatDialog::setup_table_widget(QVBoxLayout* parent_layout)
     h->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 5; ++c)
         h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // A unit is a stored text of any length: cut in its cell, whole in its tooltip.
+    table_produits->setItemDelegateForColumn(2, new LargeurBornee(LARGEUR_D_UNE_UNITE, table_produits));
     table_produits->verticalHeader()->setVisible(false);
     table_produits->verticalHeader()->setDefaultSectionSize(45);
     table_produits->setSelectionBehavior(QAbstractItemView::SelectRows);

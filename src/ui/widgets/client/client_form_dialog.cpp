@@ -1,4 +1,5 @@
 #include "ui/widgets/client/client_form_dialog.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/utils/texte_saisi.h"
 #include "ui/widgets/boite_texte.h"
@@ -208,9 +209,9 @@ void ClientFormDialog::set_client_data()
 {
     if (!client)
         return;
-    nom_input->setText(client->Nom);
-    telephone_input->setText(client->Telephone);
-    email_input->setText(client->Email);
+    inputs::montrer_le_debut(*nom_input, client->Nom);
+    inputs::montrer_le_debut(*telephone_input, client->Telephone);
+    inputs::montrer_le_debut(*email_input, client->Email);
     adresse_input->setPlainText(client->Adresse);
 }
 

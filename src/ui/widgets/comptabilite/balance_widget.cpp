@@ -38,6 +38,9 @@ void BalanceWidget::_setup_ui()
     barre->addStretch();
 
     table = new QTableWidget(this);
+    // What it shows is read from the books or the shop file: a cell typed
+    // over would show a figure nothing holds.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setColumnCount(6);
     table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Nature"),
                                       QStringLiteral("Débit"), QStringLiteral("Crédit"), QStringLiteral("Solde")});

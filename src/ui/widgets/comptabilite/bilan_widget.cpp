@@ -59,6 +59,9 @@ void BilanWidget::_setup_ui()
     barre->addWidget(btn_export);
 
     table = new QTableWidget(this);
+    // What it shows is read from the books or the shop file: a cell typed
+    // over would show a figure nothing holds.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setColumnCount(3);
     table->setHorizontalHeaderLabels({QStringLiteral("Rubrique"), QStringLiteral("Actif"), QStringLiteral("Passif")});
     table->horizontalHeader()->setStretchLastSection(true);

@@ -33,6 +33,9 @@ QString titre(const char* couleur)
 QTableWidget* table_lignes(QWidget* parent)
 {
     auto* t = new QTableWidget(parent);
+    // What it shows is read from the books or the shop file: a cell typed
+    // over would show a figure nothing holds.
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setColumnCount(2);
     t->setHorizontalHeaderLabels({QStringLiteral("Compte"), QStringLiteral("Montant")});
     t->horizontalHeader()->setStretchLastSection(true);

@@ -325,6 +325,16 @@ void ParametreDialog::remplir(int position, BaseParametreController* controleur)
         page->set_parametres(params);
 }
 
+void ParametreDialog::montrer_stockes(const PageDonnees& p)
+{
+    // The page shows what was stored, as a reopening would: a pasted text
+    // the reader cleaned no longer stands there as it was pasted.
+    if (pages.value(p.position) == produit_widget)
+        produit_widget->charger_parametres();
+    else
+        remplir(p.position, p.controleur);
+}
+
 void ParametreDialog::charger_donnees()
 {
     try {
@@ -356,7 +366,7 @@ void ParametreDialog::sauvegarder_tout()
     try {
         // A page that refuses stops everything before anything is stored.
         QStringList refus;
-        QList<std::pair<BaseParametreController*, QVariantMap>> a_stocker;
+        QList<std::pair<PageDonnees, QVariantMap>> a_stocker;
         for (const PageDonnees& p : pages_donnees()) {
             auto* page = dynamic_cast<parametres_ui::DonneParametres*>(pages.value(p.position));
             if (!page)
@@ -364,7 +374,7 @@ void ParametreDialog::sauvegarder_tout()
             if (const QString raison = page->valider_parametres(); !raison.isEmpty())
                 refus << QString::fromUtf8(ENTREES[p.position].texte) + QStringLiteral(" : ") + raison;
             else
-                a_stocker.append({p.controleur, page->get_parametres()});
+                a_stocker.append({p, page->get_parametres()});
         }
         if (!refus.isEmpty()) {
             afficher_erreur(QStringLiteral("❌ Rien n'a été enregistré.\n") + refus.join(QLatin1Char('\n')));
@@ -373,12 +383,14 @@ void ParametreDialog::sauvegarder_tout()
 
         QStringList echecs;
         int stockees = 0;
-        for (const auto& [controleur, params] : a_stocker) {
-            const auto [ok, raison] = parametres_ui::enregistreur_pour(controleur)(params);
-            if (ok)
-                ++stockees;
-            else
+        for (const auto& [p, params] : a_stocker) {
+            const auto [ok, raison] = parametres_ui::enregistreur_pour(p.controleur)(params);
+            if (!ok) {
                 echecs << raison;
+                continue;
+            }
+            ++stockees;
+            montrer_stockes(p);
         }
         if (stockees > 0)
             emit parametres_modifies();

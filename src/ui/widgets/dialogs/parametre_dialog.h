@@ -112,4 +112,6 @@ private:
     // Scrolled pages made but not yet given to their scroll area.
     QHash<QScrollArea*, QWidget*> m_pages_a_placer;
     void remplir(int position, BaseParametreController* controleur);
+    // Once `p` is stored: its page filled again from what was stored.
+    void montrer_stockes(const PageDonnees& p);
 };

@@ -131,6 +131,9 @@ void DetailsFournisseurDialog::setup_ui()
     body_layout->addWidget(_create_filter_frame());
 
     table = new QTableWidget(0, 7, body);
+    // What it shows is read from the books or the shop file: a cell typed
+    // over would show a figure nothing holds.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setHorizontalHeaderLabels({QStringLiteral("N° FACTURE"), QStringLiteral("DATE"), QStringLiteral("N° FOURNISSEUR"),
                                       QStringLiteral("TOTAL"), QStringLiteral("RESTE"), QStringLiteral("STATUT"),
                                       QStringLiteral("ACTION")});

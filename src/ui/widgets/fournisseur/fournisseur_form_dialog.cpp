@@ -1,4 +1,5 @@
 #include "ui/widgets/fournisseur/fournisseur_form_dialog.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/controllers/fournisseur_controller.h"
 #include "core/utils/texte_saisi.h"
@@ -203,10 +204,10 @@ void FournisseurFormDialog::set_fournisseur_data()
 {
     if (!fournisseur)
         return;
-    nom_input->setText(fournisseur->Nom_Fournisseur);
-    telephone_input->setText(fournisseur->Telephone);
-    contact_input->setText(fournisseur->Contact);
-    email_input->setText(fournisseur->Email);
+    inputs::montrer_le_debut(*nom_input, fournisseur->Nom_Fournisseur);
+    inputs::montrer_le_debut(*telephone_input, fournisseur->Telephone);
+    inputs::montrer_le_debut(*contact_input, fournisseur->Contact);
+    inputs::montrer_le_debut(*email_input, fournisseur->Email);
     adresse_input->setPlainText(fournisseur->Adresse);
 }
 

@@ -1,4 +1,5 @@
 #include "ui/widgets/parametres/entreprise_widget.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/db/config.h"
 #include "core/platform/console.h"
@@ -173,16 +174,8 @@ void EntrepriseWidget::set_parametres(const QVariantMap& params)
 {
     console(QStringLiteral("📥 Chargement paramètres entreprise: ") + QString::number(params.size())
             + QStringLiteral(" clés"));
-    const auto texte = [&](const char* cle) { return params.value(QString::fromUtf8(cle)).toString(); };
-    nom_entreprise->setText(texte("nom_entreprise"));
-    adresse_entreprise->setText(texte("adresse"));
-    telephone_entreprise->setText(texte("telephone"));
-    email_entreprise->setText(texte("email"));
-    nif_entreprise->setText(texte("nif"));
-    stat_entreprise->setText(texte("stat"));
-    rc_entreprise->setText(texte("rc"));
-
-    const QString chemin = texte("logo_path");
+    montrer_textes(params);
+    const QString chemin = params.value(QStringLiteral("logo_path")).toString();
     console(QStringLiteral("🖼️ Chemin logo reçu: '") + chemin + QLatin1Char('\''));
     if (chemin.isEmpty()) {
         console(QStringLiteral("ℹ️ Aucun logo dans les paramètres"));
@@ -200,6 +193,18 @@ void EntrepriseWidget::set_parametres(const QVariantMap& params)
         _update_logo_display();
         btn_supprimer_logo->setEnabled(true);
     }
+}
+
+void EntrepriseWidget::montrer_textes(const QVariantMap& params)
+{
+    const auto texte = [&](const char* cle) { return params.value(QString::fromUtf8(cle)).toString(); };
+    inputs::montrer_le_debut(*nom_entreprise, texte("nom_entreprise"));
+    inputs::montrer_le_debut(*adresse_entreprise, texte("adresse"));
+    inputs::montrer_le_debut(*telephone_entreprise, texte("telephone"));
+    inputs::montrer_le_debut(*email_entreprise, texte("email"));
+    inputs::montrer_le_debut(*nif_entreprise, texte("nif"));
+    inputs::montrer_le_debut(*stat_entreprise, texte("stat"));
+    inputs::montrer_le_debut(*rc_entreprise, texte("rc"));
 }
 
 QVariantMap EntrepriseWidget::get_parametres() const
@@ -229,6 +234,7 @@ void EntrepriseWidget::sauvegarder()
     }
     if (!parametres_ui::enregistrer_page(this, m_enregistreur, params))
         return;
+    montrer_textes(params);   // as stored, not as pasted
     emit parametres_sauvegardes(params);
     boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Paramètres entreprise sauvegardés"));
 }

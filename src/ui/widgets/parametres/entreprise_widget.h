@@ -58,5 +58,7 @@ signals:
 
 private:
     void init_ui();
+    // The text fields set from `params` (a load, or what was just stored).
+    void montrer_textes(const QVariantMap& params);
     parametres_ui::Enregistreur m_enregistreur;
 };

@@ -1,4 +1,5 @@
 #include "ui/widgets/parametres/facturation_widget.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/spin_nombre.h"
@@ -250,9 +251,9 @@ QFrame* FacturationWidget::_create_info_group()
 
 void FacturationWidget::set_parametres(const QVariantMap& params)
 {
-    prefixe_facture->setText(params.contains(QStringLiteral("prefixe_facture"))
-                                 ? params.value(QStringLiteral("prefixe_facture")).toString()
-                                 : QStringLiteral("FAC"));
+    inputs::montrer_le_debut(*prefixe_facture, params.contains(QStringLiteral("prefixe_facture"))
+                                                   ? params.value(QStringLiteral("prefixe_facture")).toString()
+                                                   : QStringLiteral("FAC"));
     const QVariant n = params.value(QStringLiteral("prochain_numero_facture"));
     qint64 numero = 1;
     if (!parametres::est_absent(n) && !n.toString().isEmpty()) {
@@ -335,6 +336,7 @@ void FacturationWidget::sauvegarder_parametres()
     const QVariantMap params = get_parametres();
     if (!parametres_ui::enregistrer_page(this, m_enregistreur, params))
         return;
+    set_parametres(params);   // the prefix as it was stored, not as it was pasted
     emit parametres_sauvegardes(params);
     boite::information(this, QStringLiteral("Succès"),
                        {QStringLiteral("✅ Paramètres sauvegardés\nProchain: %1"), boite::Nom{exemple_numero->text()}});

@@ -242,6 +242,7 @@ void ProduitWidget::sauvegarder()
         get_logger(QStringLiteral("ui.widgets.parametres.produit_widget"))->error("Sauvegarde produits: {}", e.what());
         return;
     }
+    charger_parametres();   // as stored, not as pasted
     boite::information(this, QStringLiteral("Succès"), QStringLiteral("✅ Paramètres produits sauvegardés"));
     emit parametres_modifies();
 }

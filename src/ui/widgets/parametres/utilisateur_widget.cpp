@@ -1,4 +1,5 @@
 #include "ui/widgets/parametres/utilisateur_widget.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/auth/autorisation.h"
 #include "core/controllers/comptes_utilisateurs_controller.h"
@@ -34,8 +35,15 @@ UtilisateurWidget::UtilisateurWidget(AuthService* service, QWidget* parent)
     _setup_ui();
     refresh();
     connect(controller, &ComptesUtilisateursController::data_changed, this, &UtilisateurWidget::refresh);
+    // Its reason is the one box a refused change shows (refuser()).
     connect(controller, &ComptesUtilisateursController::error_occurred, this,
-            qOverload<const QString&>(&BaseWidget::show_error));
+            [this](const QString& raison) { m_refus = raison; });
+}
+
+void UtilisateurWidget::refuser(const QString& repli)
+{
+    show_error(m_refus.isEmpty() ? repli : m_refus);
+    m_refus.clear();
 }
 
 void UtilisateurWidget::remplir_roles(QComboBox* combo, const QString& role_actuel)
@@ -243,9 +251,10 @@ void UtilisateurWidget::_enregistrer_utilisateur(QDialog* dialog, const QString&
                              {QStringLiteral("password"), password},
                              {QStringLiteral("role"), role},
                              {QStringLiteral("actif"), actif}};
+    m_refus.clear();
     const std::optional<QString> stocke = controller->ajouter(compte);
     if (!stocke)
-        return show_error(QStringLiteral("Erreur lors de l'ajout"));
+        return refuser(QStringLiteral("Erreur lors de l'ajout"));
     if (dialog)
         dialog->accept();
     refresh();
@@ -261,7 +270,8 @@ void UtilisateurWidget::_modifier_utilisateur(const QString& login)
     // A login as long as the form takes is cut with "…", whole in its tooltip.
     auto* login_label = new EtiquetteElidee(login, f.dialog);
     login_label->setTextFormat(Qt::PlainText);
-    auto* nom_edit = new QLineEdit(compte->value(QStringLiteral("nom")).toString(), f.dialog);
+    auto* nom_edit = new QLineEdit(f.dialog);
+    inputs::montrer_le_debut(*nom_edit, compte->value(QStringLiteral("nom")).toString());
     nom_edit->setObjectName(QStringLiteral("nom_edit"));
     auto* role_combo = new QComboBox(f.dialog);
     role_combo->setObjectName(QStringLiteral("role_combo"));
@@ -285,8 +295,9 @@ void UtilisateurWidget::_sauvegarder_modification(QDialog* dialog, const QString
 {
     const QVariantMap modifications{
         {QStringLiteral("nom"), nom}, {QStringLiteral("role"), role}, {QStringLiteral("actif"), actif}};
+    m_refus.clear();
     if (!controller->modifier(login, modifications))
-        return show_error(QStringLiteral("Erreur lors de la modification"));
+        return refuser(QStringLiteral("Erreur lors de la modification"));
     if (dialog)
         dialog->accept();
     refresh();
@@ -306,8 +317,9 @@ void UtilisateurWidget::_changer_mot_de_passe(const QString& login)
                                                        QLineEdit::Password, QString(), &ok);
     if (!ok || confirmation != nouveau)
         return show_error(QStringLiteral("Les mots de passe ne correspondent pas"));
+    m_refus.clear();
     if (!controller->modifier(login, {{QStringLiteral("password"), nouveau}}))
-        return show_error(QStringLiteral("Erreur lors du changement de mot de passe"));
+        return refuser(QStringLiteral("Erreur lors du changement de mot de passe"));
     show_success({QStringLiteral("Mot de passe de %1 modifié"), boite::Nom{login}});
 }
 
@@ -319,8 +331,9 @@ void UtilisateurWidget::_supprimer_utilisateur(const QString& login)
                               {QStringLiteral("Voulez-vous vraiment supprimer l'utilisateur '%1' ?"), boite::Nom{login}},
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
+    m_refus.clear();
     if (!controller->supprimer(login))
-        return show_error(QStringLiteral("Erreur lors de la suppression"));
+        return refuser(QStringLiteral("Erreur lors de la suppression"));
     refresh();
     show_success({QStringLiteral("Utilisateur %1 supprimé"), boite::Nom{login}});
 }

@@ -53,4 +53,9 @@ public:
 private:
     void _setup_ui();
     void remplir(const QList<QVariantMap>& comptes);
+    // One box for a refused change: the controller's reason, or `repli`
+    // where it gave none.
+    void refuser(const QString& repli);
+
+    QString m_refus;   // the controller's last reason
 };

@@ -33,7 +33,8 @@ CategorieWidget::CategorieWidget(QWidget* parent) : BaseWidget(parent)
     _setup_ui();
     refresh();
     connect(controller, &CategorieController::data_changed, this, &CategorieWidget::refresh);
-    connect(controller, &CategorieController::error_occurred, this, qOverload<const QString&>(&BaseWidget::show_error));
+    // The page says each refusal itself, its name cut in its box: the
+    // controller's own sentence would be a second box for the same refusal.
 }
 
 void CategorieWidget::_setup_ui()

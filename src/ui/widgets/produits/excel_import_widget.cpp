@@ -67,7 +67,7 @@ std::vector<LigneImport> ExcelImporter::lire_lignes(const QString& chemin, QStri
     const auto valeur = [&](const xlsx::Ligne& l, const QString& col) {
         return index.contains(col) ? l.cellule(index.value(col)).trimmed() : QString();
     };
-    // A name, a category or a unit is stored as a form stores it.
+    // A name, a category, a unit or a barcode is stored as a form stores it.
     const auto texte = [&](const xlsx::Ligne& l, const QString& col) { return lire_texte(valeur(l, col)); };
 
     std::vector<LigneImport> out;
@@ -95,7 +95,7 @@ std::vector<LigneImport> ExcelImporter::lire_lignes(const QString& chemin, QStri
                           {QStringLiteral("categorie"), li.categorie},
                           {QStringLiteral("unite_base"), unite},
                           {QStringLiteral("prix_unitaire"), *prix},
-                          {QStringLiteral("code_bar"), valeur(l, QStringLiteral("code_bar"))},
+                          {QStringLiteral("code_bar"), texte(l, QStringLiteral("code_bar"))},
                           {QStringLiteral("chemin_image"), QString()},
                           {QStringLiteral("sous_unites"), QVariantList()}};
             if (*quantite > 0)

@@ -1,4 +1,6 @@
 #include "ui/widgets/produits/product_form.h"
+#include "ui/widgets/inputs/liste_bornee.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/db/models/formats.h"
 #include "core/utils/texte_saisi.h"
@@ -183,7 +185,7 @@ void ProductForm::setup_grid(QVBoxLayout* parent_layout)
     grid->addWidget(l_unite, 2, 0);
     grid->addWidget(l_prix, 2, 1);
 
-    unite_combo = new QComboBox;
+    unite_combo = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS);
     const QIcon poids = theme::icone(QStringLiteral("fa5s.weight-hanging"), c.value(QStringLiteral("primary")));
     for (const QString& u : unites_base())
         unite_combo->addItem(poids, u, u);
@@ -202,7 +204,7 @@ void ProductForm::setup_grid(QVBoxLayout* parent_layout)
     auto* l_cat = new QLabel(QStringLiteral("🏷️ Catégorie"));
     l_cat->setStyleSheet(lbl_style(12));
     grid->addWidget(l_cat, 4, 0, 1, 2);
-    categorie_combo = new QComboBox;
+    categorie_combo = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS);
     for (const QString& nom : categories::CATEGORIES_LIST()) {
         const QString icon = categories::icone(nom).value_or(QStringLiteral("fa5s.tag"));
         categorie_combo->addItem(theme::icone(icon, c.value(QStringLiteral("secondary"))), nom, nom);
@@ -285,7 +287,7 @@ void choisir_ou_ajouter(QComboBox* combo, const QString& texte)
 
 void ProductForm::charger_produit(const Produit& p)
 {
-    nom_input->setText(p.nom);
+    inputs::montrer_le_debut(*nom_input, p.nom);
     choisir_ou_ajouter(categorie_combo, p.categorie);
     choisir_ou_ajouter(unite_combo, p.unite_base);
     prix_input->setText(QString::number(qint64(p.prix_unitaire)));

@@ -1,4 +1,5 @@
 #include "core/db/base.h"
+#include "ui/widgets/inputs/debut_montre.h"
 #include "core/utils/texte_saisi.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
@@ -351,8 +352,9 @@ void ProductSearchWidget::selectionner(const std::optional<Produit>& p, const QS
     current_product_id = p->id;
     set_product_icon(p->chemin_image);
     update_stock_display(info);
-    if (search_input->text() != product_name)
-        search_input->setText(product_name);
+    // The same text sets nothing anew (no search starts again); the field
+    // shows the name from its start all the same.
+    inputs::montrer_le_debut(*search_input, product_name);
     emit product_selected(info);
 }
 

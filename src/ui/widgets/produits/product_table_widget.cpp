@@ -1,4 +1,6 @@
 #include "ui/widgets/produits/product_table_widget.h"
+#include "ui/widgets/texte_en_bulle.h"
+#include "ui/widgets/colonnes_bornees.h"
 
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
@@ -204,6 +206,8 @@ QVariant ModeleProduits::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (c == 0)
             return QStringLiteral("ID: %1").arg(p->id);
+        if (c == 1)
+            return texte_en_bulle(p->categorie);
         if (c == 2)
             return etat.info;
         return {};
@@ -271,6 +275,13 @@ void ProductTableWidget::setup_table_header()
     l->addWidget(vide);
 }
 
+namespace {
+
+// The widest a column of stored texts of the list gets, in pixels.
+constexpr int LARGEUR_D_UN_TEXTE_STOCKE = 240;
+
+} // namespace
+
 void ProductTableWidget::setup_table()
 {
     table = new QTableView(this);
@@ -290,6 +301,11 @@ void ProductTableWidget::setup_table()
     h->setResizeContentsPrecision(0);
     for (int c = 1; c <= 4; ++c)
         h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // The category and the stock in its packagings are stored texts of any
+    // length: cut in their cells, never wider than a fifth of a small screen.
+    auto* borne = new LargeurBornee(LARGEUR_D_UN_TEXTE_STOCKE, table);
+    table->setItemDelegateForColumn(1, borne);
+    table->setItemDelegateForColumn(2, borne);
     h->setSectionResizeMode(COL_ACTIONS, QHeaderView::Fixed);
     table->setColumnWidth(COL_ACTIONS, 120);
     table->setAlternatingRowColors(true);

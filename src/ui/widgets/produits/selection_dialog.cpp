@@ -30,6 +30,9 @@ ProduitSelectionDialog::ProduitSelectionDialog(QWidget* parent) : QDialog(parent
     layout->addLayout(recherche);
 
     table = new QTableWidget(0, 5, this);
+    // What it shows is read from the books or the shop file: a cell typed
+    // over would show a figure nothing holds.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Produit"), QStringLiteral("Catégorie"),
                                       QStringLiteral("Prix"), QStringLiteral("Stock")});
     table->horizontalHeader()->setStretchLastSection(true);

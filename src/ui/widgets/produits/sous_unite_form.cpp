@@ -1,4 +1,5 @@
 #include "ui/widgets/produits/sous_unite_form.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
@@ -87,7 +88,7 @@ void SousUniteForm::charger(const QString& nom_stocke, double facteur_stocke, co
         facteur->setValue(facteur_stocke);
         prix->setValue(prix_stocke.value_or(0.0));
     }
-    nom->setText(nom_stocke);
+    inputs::montrer_le_debut(*nom, nom_stocke);
     m_facteur_stocke = facteur_stocke;
     m_prix_stocke = true;
     m_prix_stocke_valeur = prix_stocke;

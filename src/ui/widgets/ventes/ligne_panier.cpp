@@ -15,6 +15,9 @@
 
 namespace {
 
+// What a line's unit badge asks for: a usual unit's name ("Carton", "Sachet").
+constexpr int CARACTERES_D_UNE_UNITE = 10;
+
 QString c(const char* couleur)
 {
     return QLatin1String(couleur);
@@ -66,8 +69,9 @@ void LignePanierWidget::setup_ui()
     nom_label->setStyleSheet(QStringLiteral("QWidget { font-weight: 500; font-size: 12px; color: #1e293b; }"));
     layout->addWidget(nom_label, 2);
 
-    auto* badge = new QLabel(unite, this);
-    badge->setTextFormat(Qt::PlainText);   // a unit as it was typed, never mark-up
+    // A unit as it was typed, never mark-up; a long one cut, whole in its tooltip.
+    auto* badge = new EtiquetteElidee(unite, this);
+    badge->set_caracteres_voulus(CARACTERES_D_UNE_UNITE);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("QLabel { color: #64748b; font-size: 10px; background: #f1f5f9;"
                                         " padding: 2px 6px; border-radius: 10px; }"));

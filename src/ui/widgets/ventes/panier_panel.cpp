@@ -437,8 +437,8 @@ void PanierPanel::_on_produit_ajoute(const ChoixProduit& produit)
         const double voulue = quantite + (ligne >= 0 ? panier[size_t(ligne)].quantite : 0.0);
         if (voulue > disponible + MARGE) {
             boite::warning(this, QStringLiteral("Stock insuffisant"),
-                                 QStringLiteral("Stock disponible: ")
-                                     + stock_en_emballages(produit.produit_id, std::max(0.0, reste_base)));
+                           {QStringLiteral("Stock disponible: %1"),
+                            stock_en_emballages(produit.produit_id, std::max(0.0, reste_base))});
             return;
         }
 

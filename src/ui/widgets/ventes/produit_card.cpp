@@ -44,10 +44,12 @@ QPixmap pixmap_icone(const QString& nom, const QString& couleur, int taille)
 // Measuring the emoji of every card's text (a fallback font) made the
 // keystrokes that change which cards show miss a frame: the box is measured
 // once per font, and only the figures after it when the text changes.
-// The line asks for the whole stock's width, as a label would, but can do
-// with none: a stock wider than the card is cut at its end, never at its
-// start, so that the count stays in view; what is drawn then ends in "…" and
-// the whole stock is the card's tooltip.
+// The line asks for the whole stock's width, as a label would, up to the
+// card's own (a wider wish, a packaging of hundreds of letters, made the
+// card's layout take the height of the lines above), but can do with none:
+// a stock wider than the card is cut at its end, never at its start, so
+// that the count stays in view; what is drawn then ends in "…" and the
+// whole stock is the card's tooltip.
 class TexteStock : public QLabel {
 public:
     using QLabel::QLabel;
@@ -56,7 +58,8 @@ public:
     QSize sizeHint() const override
     {
         const QMargins m = contentsMargins();
-        return {int(std::ceil(largeur(m_entier, m_entier_mesure))) + m.left() + m.right(), hauteur_ligne()};
+        const int entiere = int(std::ceil(largeur(m_entier, m_entier_mesure))) + m.left() + m.right();
+        return {std::min(entiere, ProduitCard::LARGEUR_MAX), hauteur_ligne()};
     }
     QSize minimumSizeHint() const override
     {

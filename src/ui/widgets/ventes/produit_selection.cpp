@@ -1,11 +1,12 @@
 #include "ui/widgets/ventes/produit_selection.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/services/logger_service.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
-#include "ui/widgets/inputs/choix_coupe.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
 #include <QComboBox>
@@ -166,8 +167,7 @@ void ProduitSelectionWidget::setup_info_frame(QVBoxLayout* parent_layout)
     // The price sent is the unit's own; a field the user could type in and
     // that is never read would mislead.
     prix_input->setReadOnly(true);
-    unite_combo = new QComboBox;
-    inputs::couper_le_choix(*unite_combo);
+    unite_combo = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS);
     unite_combo->setMaximumWidth(360);
     unite_combo->setStyleSheet(QStringLiteral(
         "QComboBox { border: 2px solid rgb(221, 221, 221); border-radius: 5px; padding: 8px; background: #ecf0f1; "
@@ -253,7 +253,7 @@ void ProduitSelectionWidget::on_product_selected(const QVariantMap& product_info
 void ProduitSelectionWidget::afficher_produit_selectionne(const Produit& produit)
 {
     current_product = produit;
-    nom_input->setText(produit.nom);
+    inputs::montrer_le_debut(*nom_input, produit.nom);
     quantite_spin->setValue(1);
     _update_gestion_stock_indicator(produit.gestion_stock);
 

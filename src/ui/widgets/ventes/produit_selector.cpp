@@ -5,7 +5,7 @@
 #include "ui/widgets/buttons/bouton_au_tab.h"
 
 #include <QComboBox>
-#include "ui/widgets/inputs/choix_coupe.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 #include "ui/widgets/inputs/molette.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
@@ -81,8 +81,7 @@ void ProduitSelectorWidget::setup_ui()
         QStringLiteral("QWidget { color: %1; font-size: 12px; font-weight: bold; }").arg(c(theme::PELVOR_ORANGE)));
     layout->addWidget(bloc(this, QStringLiteral("Prix unitaire"), price_display), 0);
 
-    unite_combo = new QComboBox;
-    inputs::couper_le_choix(*unite_combo);
+    unite_combo = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS);
     unite_combo->setEnabled(false);
     // Empty at first: sized on a usual unit name rather than on its content.
     unite_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -1,4 +1,6 @@
 #include "ui/widgets/ventes/vente_dialog.h"
+#include "ui/widgets/inputs/liste_bornee.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/db/base.h"
 #include "core/db/config.h"
@@ -492,7 +494,7 @@ void VenteDialog::on_produit_autocomplete_selected(const QModelIndex& index)
     // The id before the text: setting the text refreshes the model.
     const qint64 id = index.data(ProductCompletionDelegateVente::RoleId).toLongLong();
     const QString nom = index.data(Qt::DisplayRole).toString();
-    recherche_input->setText(nom);
+    inputs::montrer_le_debut(*recherche_input, nom);
     if (id <= 0)
         return;
     try {
@@ -567,8 +569,7 @@ QFrame* VenteDialog::setup_info_produit_section()
     qte_input->setRange(0.001, 1000);
     qte_input->setMinimumHeight(28);
     qte_input->setStyleSheet(QStringLiteral("QDoubleSpinBox { ") + STYLE_SPIN + QStringLiteral(" }"));
-    combo_unite = new QComboBox(details);
-    inputs::couper_le_choix(*combo_unite);
+    combo_unite = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, details);
     combo_unite->setMinimumHeight(28);
     combo_unite->setStyleSheet(QStringLiteral("QComboBox { ") + STYLE_SPIN + QStringLiteral(" }"));
     stock_label = new QLabel(QStringLiteral("-"), details);

@@ -13,6 +13,7 @@
 #include "support/classeur_xlsx.h"
 #include "support/livres_boutique.h"
 #include "support/pages_comptables.h"
+#include "support/vue_table.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
 #include "ui/widgets/buttons/icon_button.h"
@@ -201,6 +202,31 @@ private slots:
         // A row both sides fill names both.
         QVERIFY(!b.actif.sections.empty() && !b.passif.sections.empty());
         QCOMPARE(texte(bilan.table, 0, 0), b.actif.sections[0].libelle + " / " + b.passif.sections[0].libelle);
+    }
+
+    // What the statements show is read from the books: a figure typed over
+    // a cell would stand where no entry holds it.
+    void cellules_en_lecture()
+    {
+        BilanWidget bilan;
+        BalanceWidget balance;
+        CompteResultatWidget cr;
+        for (PageComptable* page : std::initializer_list<PageComptable*>{&bilan, &balance, &cr}) {
+            page->resize(1366, 700);
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page));
+            QVERIFY(test_support::relire(*page));
+        }
+        const auto lue = [](QTableWidget* t, int r, int c) {
+            const QString avant = texte(t, r, c);
+            QVERIFY2(!avant.isEmpty(), qPrintable(QStringLiteral("%1,%2").arg(r).arg(c)));
+            QCOMPARE(test_support::cellule_apres_une_saisie(t, r, c), avant);
+        };
+        lue(balance.table, 0, 5);
+        lue(bilan.table, bilan.table->rowCount() - 2, 1);   // its TOTAL
+        for (int r = 0; r < cr.produits_table->rowCount(); ++r)
+            if (texte(cr.produits_table, r, 0).startsWith(QStringLiteral("701 ")))
+                lue(cr.produits_table, r, 1);
     }
 
     // Going to a date with fewer rows, then an empty period: nothing left of

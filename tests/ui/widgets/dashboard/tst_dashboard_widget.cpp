@@ -194,7 +194,7 @@ private slots:
         auto cartes = [&] { return QStringList{carte_tresorerie(*page, 0), carte_tresorerie(*page, 1), carte_tresorerie(*page, 2)}; };
         QCOMPARE(cartes(), cartes_attendues());
         QCOMPARE(lignes_alertes(*page),
-                 (QStringList{"Stock faible: \u2068Riz\u2069 (3 Unité)", "Dette client: \u2068Awa\u2069 (50,000 FCFA)",
+                 (QStringList{"Stock faible: \u2068Riz\u2069 (3 \u2068Unité\u2069)", "Dette client: \u2068Awa\u2069 (50,000 FCFA)",
                               "Dette client: \u2068Binta\u2069 (1,200 FCFA)", "... et 1 autre(s) alerte(s)"}));
         QVERIFY(page->avertissement_label->isHidden());
         QCOMPARE(page->date_label->text(), DashboardWidget::date_du_jour(AUJOURDHUI));

@@ -159,13 +159,13 @@ private slots:
             QCOMPARE(p.vus, QStringList{"Attention|Veuillez saisir un nom"});
         }
         {
-            // Both refusals, each naming the trimmed name; the field keeps
-            // what was typed.
-            PiloteModal p({ok, ok});
+            // One refusal, naming the trimmed name; the field keeps what
+            // was typed.
+            PiloteModal p({ok});
             w.nouvelle_categorie->setText(QStringLiteral(" Pain "));
             w.btn_ajouter_rapide->click();
             QTRY_VERIFY(p.fini());
-            QCOMPARE(p.vus, (QStringList{"Erreur|La catégorie \u2068Pain\u2069 existe déjà", "Erreur|La catégorie '\u2068Pain\u2069' existe déjà"}));
+            QCOMPARE(p.vus, (QStringList{"Erreur|La catégorie '\u2068Pain\u2069' existe déjà"}));
             QCOMPARE(w.nouvelle_categorie->text(), QStringLiteral(" Pain "));
         }
         {
@@ -190,8 +190,7 @@ private slots:
         QTest::newRow("espaces") << "   " << true << QStringList{"Attention|Le nom ne peut pas être vide"} << false;
         QTest::newRow("nouveau") << " Épices " << true << QStringList{"Succès|Catégorie '\u2068Épices\u2069' ajoutée"} << true;
         QTest::newRow("présent") << "Boisson" << true
-                                 << QStringList{"Erreur|La catégorie \u2068Boisson\u2069 existe déjà",
-                                                "Erreur|La catégorie '\u2068Boisson\u2069' existe déjà"}
+                                 << QStringList{"Erreur|La catégorie '\u2068Boisson\u2069' existe déjà"}
                                  << false;
     }
 

@@ -13,6 +13,7 @@
 #include "support/pdf_texte.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
+#include "support/vue_table.h"
 #include "ui/theme/style_manager.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/inputs/input_support.h"
@@ -130,16 +131,16 @@ private slots:
         QCOMPARE(int(page.mouvements_actuels.size()), 100);
         QCOMPARE(page.table->rowCount(), 101);
         // Oldest of the 100 first, today's exit (end of the last day) last, above the total.
-        QCOMPARE(page.table->item(0, 2)->text(), QStringLiteral("6 Unité"));
+        QCOMPARE(page.table->item(0, 2)->text(), QStringLiteral("6 \u2068Unité\u2069"));
         QCOMPARE(page.table->item(99, 1)->text(), QStringLiteral("SORTIE"));
         QCOMPARE(page.table->item(99, 1)->foreground().color(), QColor(QStringLiteral("#ef4444")));
-        QCOMPARE(page.table->item(99, 3)->text(), QStringLiteral("4 Carton"));
+        QCOMPARE(page.table->item(99, 3)->text(), QStringLiteral("4 \u2068Carton\u2069"));
         QCOMPARE(test_support::bulle_lue(page.table->item(99, 3)->toolTip()), QStringLiteral("Valeur brute: 48.00 \u2068Unité\u2069"));
         QCOMPARE(page.table->item(99, 5)->text(), QStringLiteral("-"));
         QCOMPARE(page.table->item(99, 6)->text(), QStringLiteral("-"));
         QCOMPARE(page.table->item(100, 0)->text(), QStringLiteral("📦 TOTAL STOCK"));
         QCOMPARE(page.table->columnSpan(100, 0), 3);
-        QCOMPARE(page.table->item(100, 3)->text(), QStringLiteral("4 Carton, 5 Unité"));
+        QCOMPARE(page.table->item(100, 3)->text(), QStringLiteral("4 \u2068Carton\u2069, 5 \u2068Unité\u2069"));
 
         // The type filter reads exits only; a reload leaves only the new last row merged.
         page.type_filter->setCurrentText(QStringLiteral("SORTIE"));
@@ -263,6 +264,11 @@ private slots:
         QVERIFY2(apres.contains(QStringLiteral("Stock actuel: 2 Sac, 9 Unité")), qPrintable(apres));
         QTableWidget* h = d.historique_widget->table;
         QCOMPARE(h->rowCount(), 3);
+        // The movements are read from the shop file: no cell takes a figure typed over it.
+        d.tabs->setCurrentWidget(d.historique_widget);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(test_support::cellule_apres_une_saisie(h, 1, 4), formater_stock(33, &nouveau));
         QCOMPARE(h->item(1, 4)->text(), formater_stock(33, &nouveau));
         QCOMPARE(h->item(0, 3)->text(), formater_stock(22, &nouveau));
         QCOMPARE(h->item(2, 3)->text(), formater_stock(33, &nouveau));   // the total row
@@ -389,10 +395,10 @@ private slots:
         inv->sortie_motif->setText(QStringLiteral("Vente au détail"));
         PiloteModal retrait({ok});
         inv->btn_sortir->click();
-        QCOMPARE(retrait.vus.value(0), QStringLiteral("Succès|✅ -13.5 kg retiré"));
+        QCOMPARE(retrait.vus.value(0), QStringLiteral("Succès|✅ -13.5 \u2068kg\u2069 retiré"));
         QTableWidget* h = d.historique_widget->table;
         QCOMPARE(h->rowCount(), 2);
-        QCOMPARE(h->item(0, 2)->text(), QStringLiteral("13.5 kg"));
+        QCOMPARE(h->item(0, 2)->text(), QStringLiteral("13.5 \u2068kg\u2069"));
 
         QTemporaryDir dossier;
         const QString pdf = dossier.filePath(QStringLiteral("historique_riz.pdf"));
@@ -442,7 +448,7 @@ private slots:
         inv->ajout_unite->setCurrentText(QStringLiteral("Carton"));
         PiloteModal pilote({ok});
         inv->btn_ajouter->click();
-        QCOMPARE(pilote.vus.value(0), QStringLiteral("Succès|✅ +5 Carton ajouté"));
+        QCOMPARE(pilote.vus.value(0), QStringLiteral("Succès|✅ +5 \u2068Carton\u2069 ajouté"));
         QCOMPARE(valeur_sql(QStringLiteral("SELECT quantite_base FROM produit WHERE id = ?"), {id}).toDouble(), 60.0);
         QCOMPARE(valeur_sql(QStringLiteral("SELECT utilisateur || '|' || quantite_base FROM mouvements_stock"
                                            " WHERE produit_id = ?"), {id}).toString(),
@@ -451,7 +457,7 @@ private slots:
         QCOMPARE(maj.count(), 1);
         QCOMPARE(hub.count(), 1);
         QCOMPARE(inv->ajout_unite->currentText(), QStringLiteral("Unité"));
-        QCOMPARE(inv->stock_value->text(), QStringLiteral("5 Carton"));
+        QCOMPARE(inv->stock_value->text(), QStringLiteral("5 \u2068Carton\u2069"));
         QCOMPARE(d.historique_widget->table->rowCount(), 2);  // the new movement reached the history
 
         // Exactly the stock goes; one more is refused with its reason and records nothing.
@@ -463,7 +469,7 @@ private slots:
         inv->sortie_quantite->setValue(60);
         PiloteModal sortie({ok});
         inv->btn_sortir->click();
-        QCOMPARE(sortie.vus.value(0), QStringLiteral("Succès|✅ -60 Unité retiré"));
+        QCOMPARE(sortie.vus.value(0), QStringLiteral("Succès|✅ -60 \u2068Unité\u2069 retiré"));
         QCOMPARE(page.count(), 2);
         QCOMPARE(valeur_sql(QStringLiteral("SELECT COUNT(*) FROM mouvements_stock WHERE produit_id = ?"), {id}).toInt(), 2);
         inv->sortie_quantite->setValue(0);
@@ -656,6 +662,12 @@ private slots:
         QVERIFY(choisis.isEmpty());
         QCOMPARE(d.result(), int(QDialog::Rejected));
         d.table->item(0, 0)->setText(QStringLiteral("ZB-1"));
+        // Its cells are read from the shop file: F2 and a figure typed change none.
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QString prix = d.table->item(0, 3)->text();
+        QVERIFY(!prix.isEmpty());
+        QCOMPARE(test_support::cellule_apres_une_saisie(d.table, 0, 3, false), prix);
         d.on_select(d.table->item(0, 2));
         QCOMPARE(choisis, QStringList{QStringLiteral("Zèbre limite")});
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -706,7 +718,7 @@ private slots:
         }});
         emit stock.table_widget->produit_clicked(id);
         QVERIFY(pilote.fini());
-        QCOMPARE(lignes, (QStringList{QStringLiteral("ENTREE_INITIALE"), QStringLiteral("2 Carton")}));
+        QCOMPARE(lignes, (QStringList{QStringLiteral("ENTREE_INITIALE"), QStringLiteral("2 \u2068Carton\u2069")}));
 
         PiloteModal absent({ok});
         stock.afficher_details(999999);
@@ -840,7 +852,7 @@ private slots:
         QCOMPARE(pilote.vus.value(3), QStringLiteral("Ouvrir le PDF|Voulez-vous ouvrir le fichier ?"));
 
         QCOMPARE(types_vus, types_attendus);
-        QCOMPARE(total_stock, QStringLiteral("5 Carton"));
+        QCOMPARE(total_stock, QStringLiteral("5 \u2068Carton\u2069"));
         QCOMPARE(cartes_vues, (QStringList{grouped_comma(ca) + QStringLiteral(" FCFA"),
                                            texte_quantite(quantite) + QStringLiteral(" unités"),
                                            QString::number(nombre) + QStringLiteral(" ventes"),

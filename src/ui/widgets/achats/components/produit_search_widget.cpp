@@ -1,4 +1,5 @@
 #include "ui/widgets/achats/components/produit_search_widget.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/platform/console.h"
@@ -7,7 +8,7 @@
 #include "ui/widgets/achats/components/product_completion_delegate.h"
 #include "ui/widgets/achats/components/styles.h"
 #include "ui/widgets/boite_texte.h"
-#include "ui/widgets/inputs/choix_coupe.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/produits/product_search_widget.h"
 
@@ -90,8 +91,7 @@ void ProduitSearchWidget::setup_ui()
     quantite_input->setMinimumHeight(36);
     quantite_input->setMaximumWidth(90);
     quantite_input->setStyleSheet(champ);
-    combo_unite = new QComboBox(ligne);
-    inputs::couper_le_choix(*combo_unite);
+    combo_unite = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, ligne);
     combo_unite->setMinimumHeight(36);
     combo_unite->setMinimumWidth(90);
     combo_unite->setMaximumWidth(120);
@@ -185,7 +185,7 @@ void ProduitSearchWidget::_on_autocomplete_selected(const QModelIndex& index)
     // Read before the text change refreshes the list under the index.
     const QString nom = index.data(Qt::DisplayRole).toString();
     const QVariant id = index.data(suggestion_roles::ID);
-    recherche_input->setText(nom);
+    inputs::montrer_le_debut(*recherche_input, nom);
     if (id.isValid())
         _rechercher_produit_id(id.toLongLong(), nom);
     else

@@ -1,4 +1,5 @@
 #include "ui/widgets/produits/details/historique_widget.h"
+#include "ui/widgets/colonnes_bornees.h"
 #include "core/platform/app_data.h"
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/buttons/taille_bouton.h"
@@ -46,6 +47,9 @@ QString couleur_type(const QString& type)
         return QStringLiteral("#8b5cf6");
     return QStringLiteral("#000000");
 }
+
+// The widest the quantity column gets, in pixels.
+constexpr int LARGEUR_D_UNE_QUANTITE = 160;
 
 QString style_bouton(const char* fond, const char* survol)
 {
@@ -130,6 +134,9 @@ void HistoriqueWidget::setup_ui()
     layout->addWidget(barre);
 
     table = new QTableWidget(this);
+    // What it shows is read from the books or the shop file: a cell typed
+    // over would show a figure nothing holds.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setColumnCount(7);
     table->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Qté"),
                                       QStringLiteral("Stock avant"), QStringLiteral("Stock après"),
@@ -139,6 +146,9 @@ void HistoriqueWidget::setup_ui()
         h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     for (int c : {3, 4, 6})
         h->setSectionResizeMode(c, QHeaderView::Stretch);
+    // A quantity names its unit, a stored text of any length: cut in its
+    // cell, whole in its tooltip.
+    table->setItemDelegateForColumn(2, new LargeurBornee(LARGEUR_D_UNE_QUANTITE, table));
     table->verticalHeader()->setVisible(false);
     table->setAlternatingRowColors(true);
     table->setStyleSheet(QStringLiteral(
@@ -185,7 +195,7 @@ void HistoriqueWidget::charger_donnees()
             auto* type_item = new QTableWidgetItem(m.type);
             type_item->setForeground(QColor(couleur_type(m.type)));
             table->setItem(r, 1, type_item);
-            table->setItem(r, 2, new QTableWidgetItem(texte_quantite_unite(m.quantite, m.unite)));
+            table->setItem(r, 2, new CelluleNommee(texte_quantite_unite(m.quantite, m.unite)));
             auto* avant = new QTableWidgetItem(formater_stock(m.stock_avant));
             avant->setToolTip(texte_en_bulle(QStringLiteral("Valeur brute: ") + grouped_comma_2(m.stock_avant) + QLatin1Char(' '),
                                              unite));

@@ -1,4 +1,6 @@
 #include "ui/widgets/produits/details/info_widget.h"
+#include "ui/widgets/inputs/liste_bornee.h"
+#include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -128,9 +130,10 @@ QFrame* InfoWidget::setup_form_section()
     g->setHorizontalSpacing(20);
     g->setContentsMargins(8, 8, 8, 8);
     auto* nom = new QLineEdit(f);
-    auto* categorie = new QComboBox(f);
+    // A stored category or unit of any length stays within its field.
+    auto* categorie = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, f);
     categorie->addItems(CATEGORIES_FIXES);
-    auto* unite = new QComboBox(f);
+    auto* unite = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, f);
     unite->addItems(base_units);
     auto* prix = new QLineEdit(f);
     prix->setPlaceholderText(QStringLiteral("0 FCFA"));
@@ -209,7 +212,7 @@ void InfoWidget::charger_donnees()
 {
     if (!produit)
         return;
-    static_cast<QLineEdit*>(fields.value(QStringLiteral("nom")))->setText(produit->nom);
+    inputs::montrer_le_debut(*static_cast<QLineEdit*>(fields.value(QStringLiteral("nom"))), produit->nom);
     static_cast<QLineEdit*>(fields.value(QStringLiteral("prix")))
         ->setText(texte_prix(produit->prix_unitaire));
     choisir(static_cast<QComboBox*>(fields.value(QStringLiteral("categorie"))), produit->categorie);

@@ -1,4 +1,5 @@
 #include "ui/widgets/produits/details/inventaire_widget.h"
+#include "ui/widgets/etiquette_elidee.h"
 
 #include "core/db/erreurs_db.h"
 #include "core/db/models/formats.h"
@@ -12,7 +13,7 @@
 #include "ui/widgets/boite_texte.h"
 
 #include <QComboBox>
-#include "ui/widgets/inputs/choix_coupe.h"
+#include "ui/widgets/inputs/liste_bornee.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 
 #include <QDoubleSpinBox>
@@ -90,7 +91,12 @@ void InventaireWidget::setup_ui()
     auto* titre = new QLabel(QStringLiteral("📦 Stock actuel"), stock_card);
     titre->setStyleSheet(QStringLiteral("QWidget { font-size: 16px; font-weight: bold; color: #1E5AA8; }"));
     sl->addWidget(titre);
-    stock_value = new QLabel(QStringLiteral("Chargement..."), stock_card);
+    // The stock names its packagings, stored texts: drawn as typed, cut
+    // with "…" to the card, whole in its tooltip.
+    auto* valeur = new EtiquetteElidee(QStringLiteral("Chargement..."), stock_card);
+    valeur->set_caracteres_voulus(EtiquetteElidee::CARACTERES_D_UNE_LIGNE_NOMMEE);
+    valeur->setAlignment(Qt::AlignCenter);
+    stock_value = valeur;
     stock_value->setStyleSheet(QStringLiteral("QWidget { font-size: 32px; font-weight: bold; color: #1E5AA8; }"));
     sl->addWidget(stock_value, 0, Qt::AlignCenter);
     stock_status = new QLabel(stock_card);
@@ -112,8 +118,7 @@ void InventaireWidget::setup_ui()
     auto* fa = new QFormLayout(ajout_card);
     fa->setVerticalSpacing(10);
     ajout_quantite = quantite(1000000, 1, ajout_card);
-    ajout_unite = new QComboBox(ajout_card);
-    inputs::couper_le_choix(*ajout_unite);
+    ajout_unite = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, ajout_card);
     ajout_prix = quantite(10000000, 0, ajout_card);
     ajout_motif = new QLineEdit(ajout_card);
     ajout_motif->setPlaceholderText(QStringLiteral("Raison de l'ajout..."));
@@ -132,8 +137,7 @@ void InventaireWidget::setup_ui()
     auto* fs = new QFormLayout(sortie_card);
     fs->setVerticalSpacing(10);
     sortie_quantite = quantite(1000000, 1, sortie_card);
-    sortie_unite = new QComboBox(sortie_card);
-    inputs::couper_le_choix(*sortie_unite);
+    sortie_unite = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, sortie_card);
     sortie_motif = new QLineEdit(sortie_card);
     sortie_motif->setPlaceholderText(QStringLiteral("Raison de la sortie..."));
     btn_sortir = bouton(QStringLiteral(" Sortir du stock"), QStringLiteral("fa5s.minus-circle"), "#ef4444", "#dc2626",
@@ -150,8 +154,7 @@ void InventaireWidget::setup_ui()
     auto* fj = new QFormLayout(ajustement_card);
     fj->setVerticalSpacing(10);
     ajust_quantite = quantite(1000000, 0, ajustement_card);
-    ajust_unite = new QComboBox(ajustement_card);
-    inputs::couper_le_choix(*ajust_unite);
+    ajust_unite = new inputs::ListeBornee(inputs::CARACTERES_D_UNE_LISTE_DE_NOMS, ajustement_card);
     ajust_motif = new QLineEdit(ajustement_card);
     ajust_motif->setPlaceholderText(QStringLiteral("Raison de l'ajustement..."));
     btn_ajuster = bouton(QStringLiteral(" Ajuster le stock"), QStringLiteral("fa5s.balance-scale"), "#f59e0b",
@@ -210,7 +213,7 @@ void InventaireWidget::mettre_a_jour_affichage()
 }
 
 bool InventaireWidget::enregistrer(const QString& type, double quantite, const QString& unite,
-                                   std::optional<double> prix, const QString& motif, const QString& succes,
+                                   std::optional<double> prix, const QString& motif, const boite::Phrase& succes,
                                    const QString& echec)
 {
     ResultatStock r;
@@ -241,7 +244,7 @@ void InventaireWidget::ajouter_stock()
     const double prix = ajout_prix->value();
     if (!enregistrer(QStringLiteral("ENTREE"), q, unite, prix > 0 ? std::optional<double>(prix) : std::nullopt,
                      lire_texte(ajout_motif->text()),
-                     QStringLiteral("✅ +") + texte_quantite_unite(q, unite) + QStringLiteral(" ajouté"),
+                     {QStringLiteral("✅ +%1 ajouté"), texte_quantite_unite(q, unite)},
                      QStringLiteral("Échec de l'opération")))
         return;
     ajout_quantite->setValue(1);
@@ -263,7 +266,7 @@ void InventaireWidget::sortir_stock()
     }
     const QString unite = sortie_unite->currentText();
     if (!enregistrer(QStringLiteral("SORTIE"), q, unite, std::nullopt, lire_texte(sortie_motif->text()),
-                     QStringLiteral("✅ -") + texte_quantite_unite(q, unite) + QStringLiteral(" retiré"),
+                     {QStringLiteral("✅ -%1 retiré"), texte_quantite_unite(q, unite)},
                      QStringLiteral("Stock insuffisant")))
         return;
     sortie_quantite->setValue(1);
@@ -281,7 +284,7 @@ void InventaireWidget::ajuster_stock()
     const double q = ajust_quantite->value();
     const QString unite = ajust_unite->currentText();
     if (!enregistrer(QStringLiteral("AJUSTEMENT"), q, unite, std::nullopt, lire_texte(ajust_motif->text()),
-                     QStringLiteral("✅ Stock ajusté à ") + float_text(q) + QLatin1Char(' ') + unite,
+                     {QStringLiteral("✅ Stock ajusté à %1 %2"), float_text(q), boite::Nom{unite}},
                      QStringLiteral("Échec de l'ajustement")))
         return;
     ajust_motif->clear();

@@ -3,6 +3,7 @@
 // packagings with a status and its value, and three cards that add, remove
 // or set the stock in a unit the user picks. Every change is one movement
 // through MouvementService, naming the logged-in user.
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/spin_nombre.h"
 #include "core/db/models/produit.h"
 
@@ -60,5 +61,5 @@ private:
     void setup_ui();
     // Records one movement; true when it is stored.
     bool enregistrer(const QString& type, double quantite, const QString& unite, std::optional<double> prix,
-                     const QString& motif, const QString& succes, const QString& echec);
+                     const QString& motif, const boite::Phrase& succes, const QString& echec);
 };
