@@ -74,6 +74,28 @@ private slots:
         QTest::newRow("emoji") << QStringLiteral("Payé 💰 ok") << QStringLiteral("Payé  ok");
         QTest::newRow("sélecteur") << QStringLiteral("Suite ►\uFE0F") << QStringLiteral("Suite ►");
         QTest::newRow("retour") << QStringLiteral("a\r\nb\tc") << QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b c");
+        // The direction marks stay for the layout (the face draws none).
+        const QString marques = QStringLiteral("\u200E\u200F\u061C\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069");
+        QTest::newRow("marques de direction") << QStringLiteral("x") + marques + QStringLiteral("y")
+                                            << QStringLiteral("x") + marques + QStringLiteral("y");
+    }
+
+    // A stored text isolated on paper turns only itself: what follows it
+    // on its line keeps its order, and its marks draw nothing.
+    void direction_isolee()
+    {
+        Document d;
+        const QString adresse = QStringLiteral("\u202EBamako");
+        d.ajouter(Paragraphe(QStringLiteral("\u2068%1\u2069 · Tél: \u206870 70 70 70\u2069 · \u2068awa@exemple.ci\u2069")
+                                 .arg(adresse),
+                             style_normal()));
+        const QString f = chemin(QStringLiteral("isole.pdf"));
+        QVERIFY(d.enregistrer(f).ok);
+        const QString t = test_support::texte_pdf(f).trimmed();
+        QVERIFY2(t.endsWith(QStringLiteral("· Tél: 70 70 70 70 · awa@exemple.ci")), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("okamaB")), qPrintable(t));   // the override turns its own text
+        for (const QChar c : t)
+            QVERIFY2(c.unicode() < 0x2066 || c.unicode() > 0x2069, qPrintable(t));
     }
     void imprimable()
     {

@@ -438,6 +438,27 @@ private slots:
         QVERIFY(!t.contains(QStringLiteral("Tél :")));
     }
 
+    // The shop's contacts each isolated on the page: an address stored with
+    // a right-to-left override turns itself, never the telephone and the
+    // e-mail after it.
+    void coordonnees_isolees()
+    {
+        stocker(QStringLiteral("entreprise"), QStringLiteral("adresse"), QStringLiteral("\u202EMarché"));
+        stocker(QStringLiteral("entreprise"), QStringLiteral("telephone"), QStringLiteral("70 70 70 70"));
+        stocker(QStringLiteral("entreprise"), QStringLiteral("email"), QStringLiteral("awa@exemple.ci"));
+        pdf::FactureDorvik f;
+        pdf::FactureDorvikData d;
+        d.numero = QStringLiteral("VTE-9");
+        d.date = QStringLiteral("26/12/2026");
+        d.total = 1500;
+        d.lignes.push_back({1.0, QStringLiteral("Pagne wax"), 1500, 1500});
+        const QString chemin = fichier(QStringLiteral("coordonnees.pdf"));
+        QVERIFY(f.generer(chemin, d, pdf::ClientDorvik{QStringLiteral("Awa"), QString(), QString()}).ok);
+        const QString t = plat(test_support::texte_pdf(chemin));
+        QVERIFY2(t.contains(QStringLiteral("Tél: 70 70 70 70 | Email: awa@exemple.ci")), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("éhcraM")), qPrintable(t));
+    }
+
     void prix_boutique_data()
     {
         QTest::addColumn<double>("montant");
