@@ -129,8 +129,13 @@ int main(int argc, char** argv)
             const int fois = annee ? 1 : g.mouvements.size() > 20000 ? 2 : 3;
             std::vector<double> cpu, mur, cpu_brut, mur_brut;
             bool ok = true;
+            int pages = 0;
             for (int i = 0; i < fois; ++i) {
-                const Tour t = chronometrer([&] { ok = travaux.grand_livre_pdf(f, QStringLiteral("571"), debut, fin)({}).ok && ok; });
+                const Tour t = chronometrer([&] {
+                    const docs::Resultat r = travaux.grand_livre_pdf(f, QStringLiteral("571"), debut, fin)({});
+                    ok = r.ok && ok;
+                    pages = r.pages;
+                });
                 cpu.push_back(t.cpu);
                 mur.push_back(t.mur);
                 const Tour b = chronometrer([&] { ecrire_brut(brut, g); });
@@ -141,9 +146,9 @@ int main(int argc, char** argv)
             const double par_ligne = lignes > 0 ? c.moyenne * 1000.0 / lignes : 0;
             if (periode == QLatin1String("30"))
                 par_ligne_30 = par_ligne;
-            std::printf("Grand livre 571 du %s au %s : %.0f lignes, %s, %.0f octets par ligne\n",
+            std::printf("Grand livre 571 du %s au %s : %.0f lignes, %s, %d pages, %.0f octets par ligne\n",
                         qPrintable(debut.toString(Qt::ISODate)), qPrintable(fin.toString(Qt::ISODate)), lignes,
-                        ok ? "écrit" : "ÉCHEC", lignes > 0 ? double(QFileInfo(f).size()) / lignes : 0.0);
+                        ok ? "écrit" : "ÉCHEC", pages, lignes > 0 ? double(QFileInfo(f).size()) / lignes : 0.0);
             imprimer("export (CPU)", c);
             imprimer("export (mur)", bench::resumer(mur));
             imprimer("lignes écrites à la main (CPU)", bench::resumer(cpu_brut));

@@ -37,4 +37,13 @@ double taille_qui_tient(const QString& texte, double taille, bool gras, bool ita
     return t;
 }
 
+std::optional<double> taille_sur_une_ligne(const QString& texte, double taille, bool gras, bool italique,
+                                           double largeur, QPaintDevice* appareil)
+{
+    const double t = taille_qui_tient(texte, taille, gras, italique, largeur, appareil);
+    if (QFontMetricsF(police(t, gras, italique), appareil).horizontalAdvance(texte.trimmed()) > largeur)
+        return std::nullopt;
+    return t;
+}
+
 } // namespace docs

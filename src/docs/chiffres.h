@@ -6,6 +6,8 @@
 // down to TAILLE_MINIMALE_CHIFFRE; the column's width stays the document's.
 #include <QString>
 
+#include <optional>
+
 class QPaintDevice;
 
 namespace docs {
@@ -22,5 +24,12 @@ bool est_chiffre(const QString& texte);
 // on one line of `largeur` points on `appareil`.
 double taille_qui_tient(const QString& texte, double taille, bool gras, bool italique, double largeur,
                         QPaintDevice* appareil);
+
+// The size, at most `taille` and at least TAILLE_MINIMALE_CHIFFRE, at which
+// a text that is no figure (a reference) holds on one line of `largeur`;
+// none when it does not even at the smallest size (it then wraps at its
+// own size, as any text).
+std::optional<double> taille_sur_une_ligne(const QString& texte, double taille, bool gras, bool italique,
+                                           double largeur, QPaintDevice* appareil);
 
 } // namespace docs

@@ -159,6 +159,11 @@ CommandeStyle CommandeStyle::interligne(QPoint d, QPoint f, double interligne)
     return c;
 }
 
+CommandeStyle CommandeStyle::une_ligne(QPoint d, QPoint f)
+{
+    return commande(Type::UneLigne, d, f);
+}
+
 CommandeStyle CommandeStyle::couleur_texte(QPoint d, QPoint f, QColor couleur)
 {
     auto c = commande(Type::CouleurTexte, d, f);
@@ -395,6 +400,7 @@ struct StyleCellule {
     QColor fond;
     std::array<double, 4> marges{6.0, 6.0, 3.0, 3.0};   // left, right, top, bottom
     std::array<Trait, 4> traits;                           // left, right, top, bottom
+    bool une_ligne = false;                                // on one line as a figure, where it fits
 };
 
 enum Cote { GAUCHE = 0, DROITE = 1, HAUT = 2, BAS = 3 };
@@ -540,11 +546,18 @@ private:
                 const double interieur = std::max(1.0, largeurs[std::size_t(col)] - s.marges[GAUCHE] - s.marges[DROITE]
                                                            - (gauche + droite) / 2);
                 QString texte = cel.texte_simple() ? cel.texte() : QString();
-                // A figure keeps one line, at the size its column holds.
+                // A figure keeps one line, at the size its column holds; so
+                // does a text asked on one line where it holds at all.
                 StyleCellule vu = s;
-                const bool chiffre = !texte.contains(QLatin1Char('\n')) && est_chiffre(texte);
-                if (chiffre)
+                bool chiffre = !texte.contains(QLatin1Char('\n')) && est_chiffre(texte);
+                if (chiffre) {
                     vu.taille = taille_qui_tient(texte, s.taille, s.gras, s.italique, interieur, m_appareil);
+                } else if (s.une_ligne && !texte.contains(QLatin1Char('\n'))) {
+                    if (const auto t = taille_sur_une_ligne(texte, s.taille, s.gras, s.italique, interieur, m_appareil)) {
+                        vu.taille = *t;
+                        chiffre = true;
+                    }
+                }
                 const QFont f = police(vu.taille, vu.gras, vu.italique);
                 texte = texte_imprimable(texte, f);
                 if (!texte.isEmpty()) {
@@ -852,6 +865,7 @@ private:
                     case T::LigneDessous: s.traits[BAS] = trait; break;
                     case T::LigneAvant: s.traits[GAUCHE] = trait; break;
                     case T::LigneApres: s.traits[DROITE] = trait; break;
+                    case T::UneLigne: s.une_ligne = true; break;
                     case T::Fusion: break;
                     }
                 }
@@ -1047,6 +1061,12 @@ private:
             if (!cel.texte().contains(QLatin1Char('\n')) && est_chiffre(cel.texte())) {
                 b.setNonBreakableLines(true);
                 taille = taille_qui_tient(cel.texte(), s.taille, s.gras, s.italique, interieur - bords(s), m_appareil);
+            } else if (s.une_ligne && !cel.texte().contains(QLatin1Char('\n'))) {
+                if (const auto t = taille_sur_une_ligne(cel.texte(), s.taille, s.gras, s.italique, interieur - bords(s),
+                                                        m_appareil)) {
+                    b.setNonBreakableLines(true);
+                    taille = *t;
+                }
             }
             const QTextCharFormat f = format_caracteres(taille, s.gras, s.italique, s.couleur);
             c.setBlockFormat(b);
@@ -1246,7 +1266,7 @@ bool peindre_pages(const Document& d, QPainter& p, const Mise& mise, const std::
 {
     const MiseEnPage& mise_en_page = d.mise_en_page;
     const int pages = std::max(1, mise.doc.pageCount());
-    const double h = mise_en_page.page.height();
+    const double h = mise_en_page.pas_des_pages();
     const double w = mise_en_page.page.width();
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, Qt::black);
@@ -1407,10 +1427,12 @@ Resultat Document::enregistrer(const QString& chemin) const
 
 double dessiner_paragraphe(QPainter& painter, const Paragraphe& p, double gauche, double bas, double largeur)
 {
+    // Laid out in points, as the pages are: on a printer the painter is
+    // scaled from points to its dots, and the printer's own metrics would
+    // lay the footer out a second time at its resolution.
     QTextDocument doc;
     doc.setUndoRedoEnabled(false);
-    if (painter.device())
-        doc.documentLayout()->setPaintDevice(painter.device());
+    doc.documentLayout()->setPaintDevice(appareil_en_points());
     doc.setDocumentMargin(0);
     doc.setDefaultFont(police(p.style.taille));
     {

@@ -15,6 +15,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,7 +140,7 @@ struct CommandeStyle {
     enum class Type {
         Alignement, AlignementVertical, Police, TailleTexte, Interligne, CouleurTexte, Fond,
         FondsLignes, MargeGauche, MargeDroite, MargeHaut, MargeBas,
-        Grille, Cadre, GrilleInterieure, LigneDessus, LigneDessous, LigneAvant, LigneApres, Fusion
+        Grille, Cadre, GrilleInterieure, LigneDessus, LigneDessous, LigneAvant, LigneApres, Fusion, UneLigne
     };
     Type type = Type::Fond;
     QPoint debut;
@@ -166,6 +167,10 @@ struct CommandeStyle {
     static CommandeStyle grille_interieure(QPoint d, QPoint f, double epaisseur, QColor c);
     static CommandeStyle ligne(Type cote, QPoint d, QPoint f, double epaisseur, QColor c);
     static CommandeStyle fusion(QPoint d, QPoint f);
+    // The plain texts drawn on one line as a figure is (a reference such as
+    // "VTE-491557"): smaller where the column cannot hold them, down to the
+    // figures' smallest size; one still too wide then wraps as any text.
+    static CommandeStyle une_ligne(QPoint d, QPoint f);
 };
 
 // Rows of cells with their column widths (points), repeated header rows and
@@ -213,6 +218,12 @@ struct MiseEnPage {
     double largeur_cadre() const { return page.width() - marges.left() - marges.right(); }
     double largeur_utile() const { return largeur_cadre() - 2 * rembourrage; }
     double hauteur_utile() const { return page.height() - marges.top() - marges.bottom() - 2 * rembourrage; }
+    // Where Qt's layout starts each page after the first: it holds the
+    // page's height in 64ths of a point, cut down (595.265625 for A4's
+    // 595.2756 in landscape), so page i of the laid-out story starts at
+    // i times this, not at i times the sheet's height; a thousand pages
+    // on, the difference would be ten points.
+    double pas_des_pages() const { return std::floor(page.height() * 64.0) / 64.0; }
 };
 
 // What a page callback is told. Coordinates are points from the page's

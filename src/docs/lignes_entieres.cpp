@@ -52,12 +52,6 @@ std::vector<QTextTableCell> cellules_de(QTextTable* t, int r)
     return cellules;
 }
 
-bool une_seule_ligne(const QTextTableCell& cel)
-{
-    const QTextBlock b = cel.firstCursorPosition().block();
-    return b == cel.lastCursorPosition().block() && b.layout()->lineCount() <= 1;
-}
-
 // A cell's content as its lines stack, whatever page they fall on: every
 // paragraph of the layer has a fixed line height.
 double hauteur_des_lignes(const QTextTableCell& cel)
@@ -136,7 +130,7 @@ class Passe {
 public:
     Passe(QTextDocument& doc, const MiseEnPage& m, QTextTable* t) : m_doc(doc), m_table(t)
     {
-        m_hauteur = m.page.height();
+        m_hauteur = m.pas_des_pages();
         m_bas_page = m_hauteur - m.marges.bottom() - m.rembourrage;
         // The table's top margin counts against the foot in Qt's layout.
         const double marge = t->format().topMargin() / facteur_qt();
@@ -205,7 +199,6 @@ private:
     // into pages: the height it takes wherever it stands.
     struct Naturelles {
         std::vector<double> hauteur;
-        std::vector<bool> une_ligne;   // every cell holds one line: Qt moves it whole
         // Where the rows under the repeated header start, from a page's top,
         // read where a row opens a page; none read: none.
         std::optional<double> corps;
@@ -231,15 +224,12 @@ private:
         int lues = 0;
         for (int r = 0; r < lignes; ++r) {
             double h = 0.0;
-            bool une = true;
             for (const QTextTableCell& cel : cellules_de(m_table, r)) {
                 const QTextTableCellFormat f = cel.format().toTableCellFormat();
                 h = std::max(h, (f.topPadding() + f.bottomPadding() + f.topBorder() + f.bottomBorder()) / facteur_qt()
                                     + hauteur_des_lignes(cel));
-                une = une && une_seule_ligne(cel);
             }
             somme.push_back(h);
-            n.une_ligne.push_back(une);
             const std::size_t i = std::size_t(r);
             const bool suivie = r + 1 < lignes && !coupees[i] && !coupees[i + 1]
                                 && page_de(debut[i + 1]) == page_de(debut[i])
@@ -283,8 +273,10 @@ private:
                 continue;
             const double haut = n.hauteur[std::size_t(r)];
             if (y + haut > pied_de(y) + DEPASSEMENT_DU_PIED && haut <= corps_page && r > premiere) {
-                if (!n.une_ligne[std::size_t(r)])
-                    voulus[r] = pied_de(y) - y - avance_sous_le_pied(m_table, r);
+                // A row of one line too: Qt would move it whole itself, but
+                // stretch the row above it to the foot, whose text, set in
+                // its middle or at its bottom, would then stand under a hole.
+                voulus[r] = pied_de(y) - y - avance_sous_le_pied(m_table, r);
                 y = (page_de(y) + 1) * m_hauteur + corps;
             }
             y += haut;

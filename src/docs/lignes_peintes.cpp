@@ -70,7 +70,7 @@ void placer_lignes(QTextDocument& doc, const MiseEnPage& m, const TableauPeint& 
     QTextCursor c = t.ancre;
     c.setKeepPositionOnInsert(false);
     c.movePosition(QTextCursor::StartOfBlock);
-    const double h = m.page.height();
+    const double h = m.pas_des_pages();
     const double haut_page = m.marges.top() + m.rembourrage;
     const double bas_page = h - m.marges.bottom() - m.rembourrage;
     // Room kept at a page's foot for the object's line, which Qt makes a

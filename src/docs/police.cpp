@@ -81,7 +81,7 @@ QFont police(double taille, bool gras, bool italique)
     return f;
 }
 
-double largeur_en_points(const QString& texte, const QFont& font)
+QPaintDevice* appareil_en_points()
 {
     // One writer a thread: documents are also built off the main thread.
     thread_local QBuffer tampon;
@@ -91,7 +91,12 @@ double largeur_en_points(const QString& texte, const QFont& font)
         w->setResolution(72);
         return w;
     }();
-    return QFontMetricsF(font, appareil.get()).horizontalAdvance(texte);
+    return appareil.get();
+}
+
+double largeur_en_points(const QString& texte, const QFont& font)
+{
+    return QFontMetricsF(font, appareil_en_points()).horizontalAdvance(texte);
 }
 
 namespace {

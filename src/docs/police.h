@@ -5,6 +5,8 @@
 // typed: no ligatures ("confiance" stays seven letters) and no blank boxes
 // for glyphs the font lacks.
 #include <QFont>
+
+class QPaintDevice;
 #include <QString>
 
 namespace docs {
@@ -20,6 +22,11 @@ bool enregistrer_polices();
 
 // The house font at `taille` points, unshaped (no ligatures).
 QFont police(double taille = 10.0, bool gras = false, bool italique = false);
+
+// The device the documents lay their text out on: a 72 dpi PDF writer of
+// this thread's own, so one unit is one point whatever draws the pages (the
+// screen, a PDF, a printer of 600 dpi).
+QPaintDevice* appareil_en_points();
 
 // The width of `texte` in `font`, in points, as the documents lay it out
 // (on a 72 dpi PDF writer), whatever the screen's resolution.

@@ -188,6 +188,48 @@ private slots:
         QCOMPARE(tout.count(QRegularExpression(QStringLiteral("\\bArticle \\d+\\b"))), 130 + 45 + 41);
     }
 
+    // A long document's pages all start where its second does: Qt lays a
+    // page out in 64ths of a point, and a page painted at the sheet's own
+    // height would climb a hundredth of a point a page (78 pt down on page
+    // 1, into the top margin by page 950). Three thousand pages of one
+    // line each, and a painted table of some three hundred.
+    void premiere_ligne_de_chaque_page_data()
+    {
+        QTest::addColumn<bool>("paysage");
+        QTest::addColumn<bool>("tableau");
+        QTest::newRow("portrait") << false << false;
+        QTest::newRow("paysage") << true << false;
+        QTest::newRow("tableau peint, paysage") << true << true;
+    }
+    void premiere_ligne_de_chaque_page()
+    {
+        QFETCH(bool, paysage);
+        QFETCH(bool, tableau);
+        Document d(MiseEnPage::a4(paysage));
+        if (tableau) {
+            d.ajouter(tableau_articles(9000));
+        } else {
+            for (int i = 1; i <= 3000; ++i) {
+                d.ajouter(Paragraphe(QStringLiteral("Page %1").arg(i), style_normal()));
+                if (i < 3000)
+                    d.ajouter(SautPage{});
+            }
+        }
+        const QString f = chemin(QStringLiteral("pages_%1.pdf").arg(QTest::currentDataTag()));
+        const Resultat r = d.enregistrer(f);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(r.pages > (tableau ? 250 : 2999));
+        std::map<int, double> haut;   // by page, its highest word's top
+        for (const test_support::MotPdf& m : test_support::mots_pdf(f))
+            haut[m.page] = haut.count(m.page) ? std::min(haut[m.page], m.cadre.top()) : m.cadre.top();
+        QCOMPARE(int(haut.size()), r.pages);
+        QStringList ailleurs;
+        for (const auto& [page, y] : haut)
+            if (page > 1 && std::abs(y - haut[2]) > 0.5)
+                ailleurs << QStringLiteral("page %1 : %2 pt (page 2 : %3 pt)").arg(page).arg(y).arg(haut[2]);
+        QVERIFY2(ailleurs.isEmpty(), qPrintable(ailleurs.mid(0, 5).join(QLatin1Char('\n'))));
+    }
+
     void tableaux_longs_data()
     {
         QTest::addColumn<int>("articles");

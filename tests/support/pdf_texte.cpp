@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <QRegularExpression>
 #include <QStringList>
@@ -148,6 +149,49 @@ double part_des_pixels_differents(const QImage& a, const QImage& b, int seuil)
             differents += std::abs(int(la[x]) - int(lb[x])) > seuil;
     }
     return double(differents) / (double(ga.width()) * ga.height());
+}
+
+std::vector<RangeeLue> rangees_lues(const std::vector<MotPdf>& mots, int rangees,
+                                    const std::function<int(const QString&)>& rangee_de)
+{
+    std::vector<RangeeLue> lues(std::size_t(std::max(0, rangees)));
+    for (const MotPdf& m : mots) {
+        const int i = rangee_de(m.texte);
+        if (i < 0 || i >= rangees)
+            continue;
+        RangeeLue& r = lues[std::size_t(i)];
+        if (r.page == 0)
+            r.page = m.page;
+        if (m.page != r.page)
+            continue;
+        r.haut = std::min(r.haut, m.cadre.top());
+        r.bas = std::max(r.bas, m.cadre.bottom());
+    }
+    return lues;
+}
+
+QStringList trous_entre_rangees(const std::vector<RangeeLue>& rangees, double tolerance)
+{
+    const auto suit = [&](std::size_t i) {
+        return i > 0 && rangees[i].page > 0 && rangees[i].page == rangees[i - 1].page;
+    };
+    double ecart = 1e9;
+    for (std::size_t i = 1; i < rangees.size(); ++i)
+        if (suit(i))
+            ecart = std::min(ecart, rangees[i].haut - rangees[i - 1].bas);
+    QStringList trous;
+    for (std::size_t i = 1; i < rangees.size(); ++i) {
+        if (!suit(i))
+            continue;
+        const double blanc = rangees[i].haut - rangees[i - 1].bas;
+        if (blanc > ecart + tolerance)
+            trous << QStringLiteral("rangée %1 (page %2) : %3 pt au-dessus, écart %4 pt")
+                         .arg(i)
+                         .arg(rangees[i].page)
+                         .arg(blanc, 0, 'f', 1)
+                         .arg(ecart, 0, 'f', 1);
+    }
+    return trous;
 }
 
 } // namespace test_support

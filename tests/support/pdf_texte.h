@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace test_support {
@@ -62,6 +64,24 @@ std::vector<int> pages_ou(const std::vector<MotPdf>& mots, F voulu)
             pages.push_back(m.page);
     return pages;
 }
+
+// A table's rows as they stand on the pages: each row's extent over the
+// words `rangee_de` gives it (its number, from 0; -1 for any other word:
+// a row's markers, its first and last words among them), on the page its
+// first word stands on.
+struct RangeeLue {
+    int page = 0;           // 0: never seen
+    double haut = 1e9;      // its highest word's top, in points from the sheet's top
+    double bas = -1e9;      // its lowest word's bottom
+};
+std::vector<RangeeLue> rangees_lues(const std::vector<MotPdf>& mots, int rangees,
+                                    const std::function<int(const QString&)>& rangee_de);
+
+// The rows of `rangees` that stand under more blank than the table's
+// smallest gap between two rows of a page plus `tolerance` points, the
+// first row under a page's header excepted; each said with its page and
+// its blank. Empty when there is none.
+QStringList trous_entre_rangees(const std::vector<RangeeLue>& rangees, double tolerance = 1.0);
 
 // The file's page count, 0 when it is no readable PDF.
 int pages_pdf(const QString& chemin);

@@ -124,6 +124,13 @@ Tableau tableau(Lignes lignes, std::vector<double> largeurs, const StyleEtat &s)
     return t;
 }
 
+// The third column, a reference ("VTE-491557"), drawn on one line, smaller
+// where its 2 cm cannot hold it: broken, it made every row two lines high.
+Tableau piece_sur_une_ligne(Tableau t) {
+    t.style(CommandeStyle::une_ligne({2, 1}, {2, -1}));
+    return t;
+}
+
 // The long listings (balance, journal, ledger): a smaller heading, a finer
 // grid that stops above the totals row.
 StyleEtat style_liste(QPoint aligner_debut, QPoint aligner_fin, double taille_entete) {
@@ -322,7 +329,8 @@ docs::Resultat ExportPDF::ecrire_journal(const QString &fichier, const std::opti
             t.push_back({QString(), QString(), QString(), QStringLiteral("... et %1 autres lignes").arg(lignes.size() - 500),
                          QString(), QString(), QString()});
         t.push_back({QString(), QString(), QString(), QStringLiteral("TOTAUX"), QString(), montant(debit), montant(credit)});
-        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7.5, 2, 2.5, 2.5}), style_liste({5, 0}, {6, -1}, 9)));
+        d.ajouter(piece_sur_une_ligne(
+            tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7.5, 2, 2.5, 2.5}), style_liste({5, 0}, {6, -1}, 9))));
         espace(d, 0.5);
         paragraphe(d, verdict(QStringLiteral("JOURNAL"), QStringLiteral("ÉQUILIBRÉ"), QStringLiteral("DÉSÉQUILIBRÉ"),
                               debit, credit),
@@ -357,7 +365,8 @@ docs::Resultat ExportPDF::ecrire_grand_livre(const QString &fichier, const QStri
                          m.credit > 0 ? montant(m.credit) : QString(), montant(m.solde)});
         t.push_back({QString(), QString(), QString(), QStringLiteral("SOLDE FINAL"), QString(), QString(),
                      montant(g.solde_final)});
-        d.ajouter(tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7, 2.5, 2.5, 2.5}), style_liste({4, 0}, {6, -1}, 9)));
+        d.ajouter(piece_sur_une_ligne(
+            tableau(std::move(t), largeurs_cm({2.4, 1.7, 2, 7, 2.5, 2.5, 2.5}), style_liste({4, 0}, {6, -1}, 9))));
         enregistrer(d, fichier, avancement);
         return fichier;
     });

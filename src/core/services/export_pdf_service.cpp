@@ -122,7 +122,10 @@ Document ExportPDFService::document(const std::vector<MouvementDict>& mouvements
              // Only the first movement row is tinted; the rows do not alternate.
              C::fond({0, 1}, {-1, -1}, QColor(QStringLiteral("#F8FAFC"))), C::fond({0, 2}, {-1, -1}, Qt::white),
              C::aligner({2, 1}, {5, -1}, Qt::AlignRight), C::aligner({0, 1}, {1, -1}, Qt::AlignLeft),
-             C::taille_texte({0, 1}, {-1, -1}, 9), C::grille({0, 0}, {-1, -1}, 1, QColor(QStringLiteral("#E2E8F0")))});
+             C::taille_texte({0, 1}, {-1, -1}, 9), C::grille({0, 0}, {-1, -1}, 1, QColor(QStringLiteral("#E2E8F0"))),
+             // Each cell from its row's top: beside a motif of many lines,
+             // the date and the figures read on its first line.
+             C::aligner_verticalement({0, 1}, {-1, -1}, Qt::AlignTop)});
     for (std::size_t i = 0; i < mouvements.size(); ++i) {
         const QPoint cellule(1, int(i) + 1);
         t.style(C::couleur_texte(cellule, cellule, couleur_type(mouvements[i].type)));

@@ -231,6 +231,32 @@ private slots:
             QVERIFY2(tj.contains(a), qPrintable(a + " | " + tj));
     }
 
+    // A sale's reference in the 2 cm "Pièce" column: drawn smaller on one
+    // line, its row one line high, in the ledger and in the journal; one
+    // too long even at the figures' smallest size still wraps.
+    void piece_sur_une_ligne_data() {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<bool>("une_ligne");
+        QTest::newRow("VTE-491557") << "VTE-491557" << true;
+        QTest::newRow("ACH-2026-000123") << "ACH-2026-000123" << true;
+        QTest::newRow("trop longue") << "REF-2026-12-31-000000123456" << false;
+    }
+    void piece_sur_une_ligne() {
+        QFETCH(QString, piece);
+        QFETCH(bool, une_ligne);
+        Livres l;
+        l.placer(QDate(2026, 1, 8), QStringLiteral("Vente"), {D("571", 1500), C("701", 1500)}, QStringLiteral("VT"), piece);
+        const QString livre = chemin(QStringLiteral("livre_piece_%1.pdf").arg(QTest::currentDataTag()));
+        QVERIFY(ExportPDF(l.moteur).ecrire_grand_livre(livre, QStringLiteral("571"), std::nullopt, std::nullopt).ok);
+        const QString journal = chemin(QStringLiteral("journal_piece_%1.pdf").arg(QTest::currentDataTag()));
+        QVERIFY(ExportPDF(l.moteur).exporter_journal(journal, QDate(2026, 1, 1), QDate(2026, 12, 31), QStringLiteral("VT")));
+        for (const QString &f : {livre, journal}) {
+            const auto mots = test_support::mots_pdf(f);
+            const bool entiere = std::any_of(mots.begin(), mots.end(), [&](const auto &m) { return m.texte == piece; });
+            QVERIFY2(entiere == une_ligne, qPrintable(f + QLatin1String(" : ") + sans_espaces_multiples(f)));
+        }
+    }
+
     void rapport_complet() {
         Livres l;
         petit_livre(l);

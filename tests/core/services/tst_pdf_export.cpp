@@ -322,6 +322,103 @@ private slots:
         QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
     }
 
+    // Stored texts of every sort (words, one word, short words, 8 to 500
+    // characters) drawn at random over each layer table that holds them:
+    // no row stands under more blank than the table's least gap between
+    // rows and 1 pt, but the first under a page's header, and nothing is
+    // drawn at the sheet's edge or over the header.
+    void sans_trou_au_hasard_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<quint32>("graine");
+        for (const char* table : {"liste d'achat", "historique"})
+            for (quint32 graine = 1; graine <= 20; ++graine)
+                QTest::addRow("%s, graine %u", table, graine) << QString::fromLatin1(table) << graine;
+    }
+    void sans_trou_au_hasard()
+    {
+        QFETCH(QString, table);
+        QFETCH(quint32, graine);
+        quint32 g = graine;
+        const auto tirer = [&](int n) {
+            g = g * 1103515245u + 12345u;
+            return int((g >> 16) % quint32(n));
+        };
+        static const QStringList mots{"riz", "parfumé", "grain", "long", "sac", "de", "cinquante", "kilogrammes",
+                                      "huile", "arachide", "raffinée", "bidon", "vingt", "litres", "sucre",
+                                      "cristallisé", "blanc", "savon", "lessive", "extra", "paquet", "douze"};
+        // Row `i`'s text between its two markers: words, one word or short words.
+        const auto texte_de = [&](int i) {
+            const int taille = 8 + tirer(493);
+            const int sorte = tirer(3);
+            const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            // Its own word, so that a line break inside the one word leaves it whole.
+            const QString fin = QStringLiteral(" fin") + n;
+            QString t = QStringLiteral("deb") + n;
+            while (t.size() < taille)
+                t += sorte == 1 ? QStringLiteral("x")
+                                : QStringLiteral(" ") + (sorte == 0 ? mots.at(tirer(int(mots.size())))
+                                                                    : QStringLiteral("ab").left(1 + tirer(2)));
+            return t.left(std::max(5, taille - int(fin.size()))) + fin;
+        };
+        // A row's words: its text's first and last, and its figures.
+        static const QRegularExpression marque(QStringLiteral("^deb(\\d\\d)|fin(\\d\\d)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const auto marquee = [](const QString& mot) {
+            const QRegularExpressionMatch m = marque.match(mot);
+            return m.hasMatch() ? (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toInt() : -1;
+        };
+        const int n = 45;
+        const QString f = chemin(QStringLiteral("hasard_%1_%2.pdf").arg(table == QLatin1String("historique")).arg(graine));
+        QStringList entete;
+        std::function<int(const QString&)> debut;
+        if (table == QLatin1String("historique")) {
+            std::vector<MouvementDict> mouvements;
+            for (int i = 0; i < n; ++i) {
+                MouvementDict m = mouvement(QStringLiteral("ENTREE"), 1, QStringLiteral("Pièce"), 1, i, i + 1, 0,
+                                            texte_de(i));
+                m.date = QDate(2025, 1, 1).addDays(i).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 14:07");
+                mouvements.push_back(m);
+            }
+            // Stocks of one line, so that a row's motif and date say its extent.
+            const Produit p = avec_unites({});
+            ExportPDFService service;
+            QVERIFY(service.document(mouvements, p, QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025"),
+                                     QStringLiteral("Tous"))
+                        .enregistrer(f)
+                        .ok);
+            entete = {"Date", "Type", "Quantité", "Stock", "Avant", "Après", "Prix", "Motif"};
+            debut = [marquee, n](const QString& mot) {
+                const QDate d = QDate::fromString(mot, QStringLiteral("dd/MM/yyyy"));
+                return d.isValid() ? int(QDate(2025, 1, 1).daysTo(d)) : marquee(mot);
+            };
+        } else {
+            std::vector<JsonValue> items;
+            for (int i = 0; i < n; ++i)
+                items.push_back(entree(std::nullopt, texte_de(i), 7000 + i, 5000 + i, 1));
+            QVERIFY(PDFExportService::export_shopping_list(items, f).ok);
+            entete = {"Désignation", "Stock", "Quantité", "Prix", "Unit.", "Total"};
+            debut = [marquee, n](const QString& mot) {
+                bool chiffre = false;
+                const int v = mot.toInt(&chiffre);
+                if (chiffre && v >= 5000 && v < 5000 + n)
+                    return v - 5000;
+                if (chiffre && v >= 7000 && v < 7000 + n)
+                    return v - 7000;
+                return marquee(mot);
+            };
+        }
+        garder_fichier(f);
+        const std::vector<MotPdf> lus = mots_pdf(f);
+        const std::vector<RangeeLue> rangees = rangees_lues(lus, n, debut);
+        for (int i = 0; i < n; ++i)
+            QVERIFY2(rangees[std::size_t(i)].page > 0, qPrintable(QStringLiteral("rangée %1 absente").arg(i)));
+        const QStringList trous = trous_entre_rangees(rangees);
+        QVERIFY2(trous.isEmpty(), qPrintable(trous.join(QLatin1Char('\n'))));
+        const QStringList defauts = mots_mal_places(lus, entete);
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
+    }
+
     void historique()
     {
         const Produit p = avec_unites({{"Paquet", 6}, {"Carton", 12}}, 25);

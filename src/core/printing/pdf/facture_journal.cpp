@@ -147,8 +147,26 @@ void ajouter_fin(Document& d)
     d.ajouter(filet);
     StyleParagraphe merci = texte(TAILLE, false, GRIS, Qt::AlignHCenter);
     merci.espace_apres = 7.5;
-    d.ajouter(Paragraphe(QStringLiteral("Merci de votre confiance !"), merci));
-    d.ajouter(Paragraphe(QStringLiteral("PelvorPOS - Votre partenaire commercial"), texte(9.0, false, BLEU, Qt::AlignHCenter)));
+    // The two closing lines in one cell of their own: a row is never split
+    // over two pages, so the second never stands alone on a sheet.
+    Tableau fin({{Cellule(std::vector<Cellule::Piece>{
+                     Paragraphe(QStringLiteral("Merci de votre confiance !"), merci),
+                     Paragraphe(QStringLiteral("PelvorPOS - Votre partenaire commercial"),
+                                texte(9.0, false, BLEU, Qt::AlignHCenter))})}},
+                {d.mise_en_page.largeur_utile()});
+    fin.style({CommandeStyle::marge(CommandeStyle::Type::MargeGauche, {0, 0}, {0, 0}, 0.0),
+               CommandeStyle::marge(CommandeStyle::Type::MargeDroite, {0, 0}, {0, 0}, 0.0)});
+    d.ajouter(std::move(fin));
+}
+
+// Each page's number at its foot, on the right, as the invoice printed
+// as rich text numbered them.
+void numeroter(QPainter& p, const InfoPage& page)
+{
+    const MiseEnPage& m = page.mise_en_page;
+    const double largeur = m.page.width() - m.marges.left() - m.marges.right();
+    dessiner_paragraphe(p, Paragraphe(QString::number(page.numero), texte(TAILLE, false, Qt::black, Qt::AlignRight)),
+                        m.marges.left(), page.depuis_bas(m.marges.bottom() / 2), largeur);
 }
 
 } // namespace
@@ -182,6 +200,8 @@ docs::Document document(const FicheVente& vente, const EntreprisePdf& boutique)
     ajouter_parties(d, vente);
     ajouter_articles(d, vente);
     ajouter_fin(d);
+    d.sur_premiere_page = numeroter;
+    d.sur_pages_suivantes = numeroter;
     return d;
 }
 

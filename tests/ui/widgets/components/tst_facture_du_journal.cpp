@@ -179,6 +179,36 @@ private slots:
         QVERIFY(sur_une_ligne(pages[std::size_t(nombre)], QStringLiteral("72 000 297 810")));
         const QStringList defauts = mots_mal_places(mots, {"PRODUIT", "QUANTITÉ", "PRIX", "UNIT.", "TOTAL"});
         QVERIFY2(defauts.isEmpty(), qPrintable(defauts.mid(0, 10).join(QLatin1Char('\n'))));
+        // Every page numbered at its foot, on the right.
+        QStringList sans_numero;
+        for (int p = 1; p <= nombre; ++p) {
+            const bool numerotee = std::any_of(mots.begin(), mots.end(), [&](const MotPdf& m) {
+                return m.page == p && m.texte == QString::number(p) && m.cadre.top() > m.taille_page.height() - 1.5 * 28.35
+                       && m.cadre.left() > m.taille_page.width() / 2;
+            });
+            if (!numerotee)
+                sans_numero << QString::number(p);
+        }
+        QVERIFY2(sans_numero.isEmpty(), qPrintable(QStringLiteral("pages sans numéro : ") + sans_numero.join(QLatin1Char(' '))));
+    }
+
+    // The two closing lines on one page, whatever the length of the
+    // invoice above them.
+    void fin_sur_une_page()
+    {
+        boutique(QStringLiteral("Quincaillerie Awa"), QStringLiteral("Rue 12, Plateau"));
+        QStringList separees;
+        for (int lignes = 20; lignes <= 40; ++lignes)
+            for (int longueur : {20, 60}) {
+                const QString f = sortie(vente_de(lignes, longueur), false, m_dossier.folder());
+                QVERIFY(!f.isEmpty());
+                const std::vector<MotPdf> mots = mots_pdf(f);
+                const auto merci = pages_ou(mots, [](const QString& t) { return t == QStringLiteral("Merci"); });
+                const auto slogan = pages_ou(mots, [](const QString& t) { return t == QStringLiteral("partenaire"); });
+                if (merci.size() != 1 || slogan != merci)
+                    separees << QStringLiteral("%1 lignes de %2").arg(lignes).arg(longueur);
+            }
+        QVERIFY2(separees.isEmpty(), qPrintable(separees.join(QStringLiteral(", "))));
     }
 
     // The printer takes the pages the file has: the same words on each.
@@ -231,7 +261,11 @@ private slots:
         vue.setHtml(generer_facture_html(v));
         const QString f = sortie(v, false, m_dossier.folder());
         QVERIFY(!f.isEmpty());
-        QCOMPARE(mots(texte_pdf(f, 0, false)), mots(vue.toPlainText()));
+        QCOMPARE(pages_pdf(f), 1);
+        // The paper also numbers its page, at its foot.
+        QStringList papier = mots(texte_pdf(f, 0, false));
+        QVERIFY(papier.removeOne(QStringLiteral("1")));
+        QCOMPARE(papier, mots(vue.toPlainText()));
     }
 };
 
