@@ -58,6 +58,10 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -131,6 +135,23 @@ QProcess* lancer(const QStringList& arguments, std::vector<std::unique_ptr<QProc
     return p;
 }
 
+// Waits up to `limite_ms` for `p` (which `qui` names) to end well: empty
+// then, else what happened, in the words of a failure line; one still
+// running at its bound is killed, and said to be.
+QString fin_de(QProcess& p, int limite_ms, const QString& qui)
+{
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(limite_ms)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return QStringLiteral("%1 tué à sa limite de %2 s").arg(qui).arg(limite_ms / 1000);
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("%1 arrêté brutalement").arg(qui);
+    if (p.exitCode() != 0)
+        return QStringLiteral("%1 sorti avec le code %2").arg(qui).arg(p.exitCode());
+    return QString();
+}
+
 // The shop's folders in `dossier` (a small file system of the test's own),
 // its file made with every table; that file's path.
 QString boutique_dans(const QString& dossier)
@@ -191,10 +212,14 @@ bool petit_disque_possible()
     return essai.waitForFinished(10000) && essai.exitStatus() == QProcess::NormalExit && essai.exitCode() == 0;
 }
 
-// What this executable prints when run with `arguments` where `dossier` is
+// What this executable printed when run with `arguments` where `dossier` is
 // a file system of `taille` ("12m") of its own, in a namespace of the
-// test's; empty unless it ended well within two minutes.
-QString sur_un_petit_disque(const QString& dossier, const QString& taille, const QStringList& arguments)
+// test's, or why it did not end well within two minutes.
+struct SortieDuProgramme {
+    QString texte;
+    QString echec;   // empty when it ended well
+};
+SortieDuProgramme sur_un_petit_disque(const QString& dossier, const QString& taille, const QStringList& arguments)
 {
     QDir().mkpath(dossier);
     QProcess p;
@@ -205,9 +230,8 @@ QString sur_un_petit_disque(const QString& dossier, const QString& taille, const
                                        "mount -t tmpfs -o size=\"$taille\" pelvor \"$dossier\" && exec \"$@\""),
                         QStringLiteral("sh"), taille, dossier, QCoreApplication::applicationFilePath()}
                 + arguments);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const QString echec = fin_de(p, 120000, QStringLiteral("« %1 » sur un petit disque").arg(arguments.value(0)));
+    return {QString::fromUtf8(p.readAllStandardOutput()), echec};
 }
 
 // The salts of the log's header: new ones each time the log starts again.
@@ -596,10 +620,8 @@ int ventes_gardees(const QString& dossier, int autres, int duree_ms, int sommeil
     int ouvertures = vfs_fenetre::ouvertures();
     for (int i = 0; i < autres; ++i) {
         QProcess& p = *programmes[size_t(i)];
-        if (p.state() != QProcess::NotRunning)
-            p.waitForFinished(duree_ms + 60000);
-        if (p.state() != QProcess::NotRunning || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            std::printf("\nprogramme %d : fin anormale (%d, %d)\n", i, int(p.exitStatus()), p.exitCode());
+        if (const QString fin = fin_de(p, duree_ms + 60000, QStringLiteral("programme %1").arg(i)); !fin.isEmpty()) {
+            std::printf("\n%s\n", qPrintable(fin));
             return 1;
         }
         const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
@@ -708,10 +730,8 @@ private slots:
         const Rafale r = rafale(fichier, DUREE_RAFALE_MS, une);
         for (const auto& p : programmes) {
             // It may have ended while the burst handed the events over.
-            if (p->state() != QProcess::NotRunning)
-                QVERIFY(p->waitForFinished(DUREE_RAFALE_MS + 20000));
-            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
-            QCOMPARE(p->exitCode(), 0);
+            const QString fin = fin_de(*p, DUREE_RAFALE_MS + 20000, QStringLiteral("« %1 »").arg(p->arguments().value(0)));
+            QVERIFY2(fin.isEmpty(), qPrintable(fin));
         }
         qInfo("%d opérations, journal au plus %lld Mo", r.operations, r.journal_max / MO);
         QCOMPARE(r.refusees, 0);
@@ -963,9 +983,10 @@ private slots:
             if (!petit_disque_possible())
                 QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
             const QString dossier = m_base->folder() + QStringLiteral("/petit_disque");
-            const QString sortie =
+            const SortieDuProgramme sortie =
                 sur_un_petit_disque(dossier, QStringLiteral("24m"), {QStringLiteral("--journal-tenu"), dossier, cause});
-            for (const QString& ligne : sortie.split(QLatin1Char('\n')))
+            QVERIFY2(sortie.echec.isEmpty(), qPrintable(sortie.echec));
+            for (const QString& ligne : sortie.texte.split(QLatin1Char('\n')))
                 if (ligne.startsWith(QStringLiteral("journal : ")))
                     lignes << ligne;
         } else {
@@ -1020,17 +1041,19 @@ private slots:
         const QStringList arguments{QStringLiteral("--ventes-gardees"), dossier,
                                     QString::number(autres),      QString::number(DUREE_MS),
                                     QString::number(sommeil_us),  suppression.isEmpty() ? QStringLiteral("-") : suppression};
-        QString sortie;
+        SortieDuProgramme lue;
         if (petit_disque_possible()) {
-            sortie = sur_un_petit_disque(dossier, QStringLiteral("1g"), arguments);
+            lue = sur_un_petit_disque(dossier, QStringLiteral("1g"), arguments);
         } else {
             QDir().mkpath(dossier);
             QProcess p;
             p.setStandardErrorFile(QProcess::nullDevice());
             p.start(QCoreApplication::applicationFilePath(), arguments);
-            if (p.waitForFinished(120000) && p.exitCode() == 0)
-                sortie = QString::fromUtf8(p.readAllStandardOutput());
+            lue.echec = fin_de(p, 120000, QStringLiteral("« --ventes-gardees »"));
+            lue.texte = QString::fromUtf8(p.readAllStandardOutput());
         }
+        QVERIFY2(lue.echec.isEmpty(), qPrintable(lue.echec));
+        const QString& sortie = lue.texte;
         QVERIFY2(sortie.contains(QStringLiteral("\nintégrité : ")), qPrintable(sortie.right(500)));
         const auto lu = [&](const char* marque) { return valeur(sortie, QString::fromUtf8(marque)); };
         qInfo("%s ventes, %s refusées, %s absentes, %s points commencés dont %s sur un journal tout copié",
@@ -1064,11 +1087,12 @@ private slots:
         if (!petit_disque_possible())
             QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
         const QString dossier = m_base->folder() + QStringLiteral("/petit_disque");
-        const QString sortie = sur_un_petit_disque(
+        const SortieDuProgramme sortie = sur_un_petit_disque(
             dossier, QStringLiteral("12m"),
             {QStringLiteral("--disque-court"), dossier, QStringLiteral("3000"), QString::number(lecteurs)});
-        QVERIFY(sortie.contains(QStringLiteral("\nrefusées : ")));
-        QCOMPARE(sortie.section(QStringLiteral("\nrefusées : "), -1).trimmed(), QStringLiteral("0 sur 3000"));
+        QVERIFY2(sortie.echec.isEmpty(), qPrintable(sortie.echec));
+        QVERIFY(sortie.texte.contains(QStringLiteral("\nrefusées : ")));
+        QCOMPARE(sortie.texte.section(QStringLiteral("\nrefusées : "), -1).trimmed(), QStringLiteral("0 sur 3000"));
     }
     // On a fresh small disk of its own each time, the shop selling without
     // pause makes at least as many sales before the first refusal with the
@@ -1081,8 +1105,11 @@ private slots:
         const auto vendre = [&](bool fil) {
             const QString dossier =
                 m_base->folder() + (fil ? QStringLiteral("/disque_regle") : QStringLiteral("/disque_sqlite"));
-            const QString sortie = sur_un_petit_disque(
+            const SortieDuProgramme lue = sur_un_petit_disque(
                 dossier, QStringLiteral("12m"), {QStringLiteral("--jusqu-au-refus"), dossier, QString::number(int(fil))});
+            if (!lue.echec.isEmpty())
+                qWarning("%s", qPrintable(lue.echec));
+            const QString& sortie = lue.texte;
             const auto lu = [&](const QString& marque) {
                 return sortie.contains(marque) ? sortie.section(marque, -1).section(QLatin1Char('\n'), 0, 0) : QString();
             };
@@ -1101,6 +1128,14 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // A program this test starts (its first argument a "--" mode) ends with
+    // the one that started it, on every way out of that one: a failed row,
+    // a kill at its bound, a crash. None reads on for minutes under init.
+    if (argc >= 2 && QByteArray(argv[1]).startsWith("--")) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1)
+            return 1;   // its parent already gone
+    }
     // Before any connection, and before the checkpoints' own VFS wraps the default one.
     vfs_fenetre::installer();
     QCoreApplication app(argc, argv);
