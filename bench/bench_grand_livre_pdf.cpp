@@ -31,6 +31,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <spdlog/spdlog.h>
@@ -92,6 +94,17 @@ void imprimer(const char* nom, const bench::Mesure& m)
     std::printf("  %-30s moyenne %10.1f ms   pire %10.1f ms\n", nom, m.moyenne, m.pire);
 }
 
+// The PDF's page count, as poppler reads it (0 when it cannot).
+int pages_du_pdf(const QString& chemin)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {chemin});
+    if (!p.waitForFinished(60000))
+        return 0;
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    return pages.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,19 +142,15 @@ int main(int argc, char** argv)
             const int fois = annee ? 1 : g.mouvements.size() > 20000 ? 2 : 3;
             std::vector<double> cpu, mur, cpu_brut, mur_brut;
             bool ok = true;
-            int pages = 0;
             for (int i = 0; i < fois; ++i) {
-                const Tour t = chronometrer([&] {
-                    const docs::Resultat r = travaux.grand_livre_pdf(f, QStringLiteral("571"), debut, fin)({});
-                    ok = r.ok && ok;
-                    pages = r.pages;
-                });
+                const Tour t = chronometrer([&] { ok = travaux.grand_livre_pdf(f, QStringLiteral("571"), debut, fin)({}).ok && ok; });
                 cpu.push_back(t.cpu);
                 mur.push_back(t.mur);
                 const Tour b = chronometrer([&] { ecrire_brut(brut, g); });
                 cpu_brut.push_back(b.cpu);
                 mur_brut.push_back(b.mur);
             }
+            const int pages = pages_du_pdf(f);
             const bench::Mesure c = bench::resumer(cpu);
             const double par_ligne = lignes > 0 ? c.moyenne * 1000.0 / lignes : 0;
             if (periode == QLatin1String("30"))

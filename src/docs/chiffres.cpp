@@ -20,30 +20,47 @@ bool est_chiffre(const QString& texte)
     return forme.match(texte.trimmed()).hasMatch();
 }
 
+namespace {
+
+struct Taille {
+    double taille;
+    bool tient;   // the text holds on one line at that size
+};
+
+Taille taille_cherchee(const QString& texte, double taille, bool gras, bool italique, double largeur,
+                       QPaintDevice* appareil)
+{
+    const QString t = texte.trimmed();
+    const auto avance = [&](double sz) { return QFontMetricsF(police(sz, gras, italique), appareil).horizontalAdvance(t); };
+    const double pleine = avance(taille);
+    if (pleine <= largeur || pleine <= 0)
+        return {taille, true};
+    // A glyph's advance follows the size closely but not exactly (hinting):
+    // the proportional size, then down by tenths until it holds.
+    double sz = std::max(TAILLE_MINIMALE_CHIFFRE, std::floor(taille * largeur / pleine * 10.0) / 10.0);
+    double vue = avance(sz);
+    while (sz > TAILLE_MINIMALE_CHIFFRE && vue > largeur) {
+        sz = std::max(TAILLE_MINIMALE_CHIFFRE, sz - 0.1);
+        vue = avance(sz);
+    }
+    return {sz, vue <= largeur};
+}
+
+} // namespace
+
 double taille_qui_tient(const QString& texte, double taille, bool gras, bool italique, double largeur,
                         QPaintDevice* appareil)
 {
-    const auto avance = [&](double t) {
-        return QFontMetricsF(police(t, gras, italique), appareil).horizontalAdvance(texte.trimmed());
-    };
-    const double pleine = avance(taille);
-    if (pleine <= largeur || pleine <= 0)
-        return taille;
-    // A glyph's advance follows the size closely but not exactly (hinting):
-    // the proportional size, then down by tenths until it holds.
-    double t = std::max(TAILLE_MINIMALE_CHIFFRE, std::floor(taille * largeur / pleine * 10.0) / 10.0);
-    while (t > TAILLE_MINIMALE_CHIFFRE && avance(t) > largeur)
-        t = std::max(TAILLE_MINIMALE_CHIFFRE, t - 0.1);
-    return t;
+    return taille_cherchee(texte, taille, gras, italique, largeur, appareil).taille;
 }
 
 std::optional<double> taille_sur_une_ligne(const QString& texte, double taille, bool gras, bool italique,
                                            double largeur, QPaintDevice* appareil)
 {
-    const double t = taille_qui_tient(texte, taille, gras, italique, largeur, appareil);
-    if (QFontMetricsF(police(t, gras, italique), appareil).horizontalAdvance(texte.trimmed()) > largeur)
+    const Taille t = taille_cherchee(texte, taille, gras, italique, largeur, appareil);
+    if (!t.tient)
         return std::nullopt;
-    return t;
+    return t.taille;
 }
 
 } // namespace docs
