@@ -3,6 +3,7 @@
 // user reads it.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
@@ -47,15 +48,19 @@ inline QString cellule_apres_une_saisie(QTableView* t, int r, int c, bool double
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(index).center());
     else
         QTest::keyClick(t, Qt::Key_F2);
-    // An editor that opened has the keyboard; Return ends its edit. Without
-    // one, the keys go to the table (a Return there would choose the row).
-    QWidget* editeur = QApplication::focusWidget();
-    if (editeur && editeur != t && t->isAncestorOf(editeur)) {
-        QTest::keyClicks(editeur, QStringLiteral("999,999"));
-        QTest::keyClick(editeur, Qt::Key_Return);
-    } else {
-        QTest::keyClicks(t, QStringLiteral("999,999"));
-    }
+    // An editor that opened (the delegate's line, over the cell) takes the
+    // keys; without one they go to the table, where a key may open one
+    // (AnyKeyPressed); Return then ends the edit, never reaching the table
+    // (where it would choose the row).
+    const auto editeur = [t]() -> QWidget* {
+        for (QLineEdit* l : t->viewport()->findChildren<QLineEdit*>())
+            if (l->isVisible())
+                return l;
+        return nullptr;
+    };
+    QTest::keyClicks(editeur() ? editeur() : static_cast<QWidget*>(t), QStringLiteral("999,999"));
+    if (QWidget* e = editeur())
+        QTest::keyClick(e, Qt::Key_Return);
     return cellule(t, r, c);
 }
 

@@ -7,6 +7,7 @@
 #include "core/db/session.h"
 #include "core/platform/spooler.h"
 #include "core/signals/global_signals.h"
+#include "support/captures.h"
 #include "support/cups_prive.h"
 #include "support/fixtures_factures.h"
 #include "support/pdf_texte.h"
@@ -46,6 +47,7 @@ Annonce imprimer_par(Route route, JournalVenteDialog& j)
         QMessageBox* box = d.dernier_message();
         if (!box)
             return {QStringLiteral("(aucune boîte)"), true, QString()};
+        test_support::capturer(*box, QStringLiteral("impression_") + QString::fromUtf8(QTest::currentDataTag()));
         Annonce a{box->text(), box->icon() != QMessageBox::Information, box->windowTitle()};
         box->close();
         return a;
@@ -57,6 +59,7 @@ Annonce imprimer_par(Route route, JournalVenteDialog& j)
         QTest::mouseClick(t->cellWidget(0, 7)->findChild<QPushButton*>(QStringLiteral("btn_imprimer")),
                           Qt::LeftButton);
     }
+    test_support::capturer(j, QStringLiteral("impression_") + QString::fromUtf8(QTest::currentDataTag()));
     return {j.dernier_message(), j.dernier_message_erreur(), QString()};
 }
 
@@ -119,6 +122,8 @@ private slots:
             return true;
         };
         JournalVenteDialog j;
+        j.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j));
         QCOMPARE(j.filtered_ventes.size(), size_t(2));
         const QStringList avant = cups.titres_de_tous(file);
 
