@@ -29,6 +29,18 @@ QString plat(const QString& t)
     return t.simplified();
 }
 
+// The shop invoice VTE-9 of `lignes` lines of wax prints, for `total`.
+pdf::FactureDorvikData facture_de_pagnes(int lignes, double total)
+{
+    pdf::FactureDorvikData d;
+    d.numero = QStringLiteral("VTE-9");
+    d.date = QStringLiteral("26/12/2026");
+    d.total = total;
+    for (int i = 0; i < lignes; ++i)
+        d.lignes.push_back({2.0, QStringLiteral("Pagne wax %1").arg(i), 2.5, 3.5});
+    return d;
+}
+
 DonneesFacturePdf vente(int lignes, double total, std::optional<double> paye)
 {
     DonneesFacturePdf d;
@@ -416,12 +428,7 @@ private slots:
         stocker(QStringLiteral("boutique"), QStringLiteral("ville"), QStringLiteral("Korhogo"));
         stocker(QStringLiteral("entreprise"), QStringLiteral("rc"), QStringLiteral("RC-77"));
         pdf::FactureDorvik f;
-        pdf::FactureDorvikData d;
-        d.numero = QStringLiteral("VTE-9");
-        d.date = QStringLiteral("26/12/2026");
-        d.total = 1500.6;
-        for (int i = 0; i < 40; ++i)
-            d.lignes.push_back({2.0, QStringLiteral("Pagne wax %1").arg(i), 2.5, 3.5});
+        const pdf::FactureDorvikData d = facture_de_pagnes(40, 1500.6);
         const QString chemin = fichier(QStringLiteral("boutique.pdf"));
         const docs::Resultat r = f.generer(chemin, d, pdf::ClientDorvik{QStringLiteral("Awa"), QString(), QStringLiteral("Quartier Soba")});
         QVERIFY2(r.ok, qPrintable(r.message));
@@ -447,11 +454,7 @@ private slots:
         stocker(QStringLiteral("entreprise"), QStringLiteral("telephone"), QStringLiteral("70 70 70 70"));
         stocker(QStringLiteral("entreprise"), QStringLiteral("email"), QStringLiteral("awa@exemple.ci"));
         pdf::FactureDorvik f;
-        pdf::FactureDorvikData d;
-        d.numero = QStringLiteral("VTE-9");
-        d.date = QStringLiteral("26/12/2026");
-        d.total = 1500;
-        d.lignes.push_back({1.0, QStringLiteral("Pagne wax"), 1500, 1500});
+        const pdf::FactureDorvikData d = facture_de_pagnes(1, 1500);
         const QString chemin = fichier(QStringLiteral("coordonnees.pdf"));
         QVERIFY(f.generer(chemin, d, pdf::ClientDorvik{QStringLiteral("Awa"), QString(), QString()}).ok);
         const QString t = plat(test_support::texte_pdf(chemin));
