@@ -1194,6 +1194,9 @@ private slots:
             test_support::fermer(fenetre);
             QVERIFY2(ecran, qPrintable(fenetre->windowTitle()));
         }});
+        // The boxes of the sale are the cashier's (answered above); the pilot,
+        // polling beside it, must not take one it reaches first.
+        pilote.laisser_passer = [](QWidget* w) { return !w->findChild<VenteVendeurWidget*>(); };
         QTest::mouseClick(ventes, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
     }
