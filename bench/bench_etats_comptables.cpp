@@ -4,8 +4,10 @@
 // facade call it makes (trial balance, balance sheet today, income statement
 // from 1 January), a balance sheet date change this year and in an earlier
 // year (read from the store), and the chart of accounts search's worst
-// keystroke ("e", most rows kept) beside the facade's own search. Mean and
-// worst of a few runs, each beside its goal.
+// keystroke ("e", most rows kept) beside the facade's own search; and each
+// page's refresh after another program stored 1 000 sales in the file,
+// beside the same refresh with nothing new. Mean and worst of a few runs,
+// each beside its goal.
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
 #include "core/controllers/comptabilite_controller.h"
 #include "core/services/comptabilite/service.h"
@@ -34,6 +36,8 @@ using bench::mesurer;
 
 int main(int argc, char** argv)
 {
+    if (int code = 0; bench::est_l_autre_programme(argc, argv, code))
+        return code;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::err);
@@ -54,25 +58,36 @@ int main(int argc, char** argv)
     constexpr int kFois = 5;
     constexpr int kNom = 34;
     // A page's read started by `declencher`, waited for; the GUI thread's
-    // longest turn meanwhile beside it.
+    // longest turn meanwhile beside it. `preparer` before each, untimed.
     const auto lire = [&](PageComptable& page, const char* nom, const auto& declencher, const Mesure& nu,
-                          const char* objectif) {
-        const auto [rempli, bloque] = bench::mesurer_attentes(kFois, declencher, [&] { return !page.en_chargement(); });
+                          const char* objectif, const std::function<void()>& preparer = {}) {
+        const auto [rempli, bloque] =
+            bench::mesurer_attentes(kFois, declencher, [&] { return !page.en_chargement(); }, preparer);
         bench::ligne_objectif(nom, kNom, rempli, nu, objectif);
         std::printf("  %s GUI bloqué : moyenne %.1f ms, pire %.1f ms   objectif : < 16 ms\n",
                     bench::libelle("", kNom).c_str(), bloque.moyenne, bloque.pire);
+        return rempli;
+    };
+    // The same refresh after another program stored 1 000 sales.
+    const auto apres_un_autre = [&](PageComptable& page, const char* nom, const Mesure& rien_de_neuf) {
+        lire(page, nom, [&](int) { page.refresh(); }, rien_de_neuf, "ratio < 1,5 (base : rien de neuf)", [&] {
+            if (!bench::vendre_dans_un_autre_programme(chemin, 1000))
+                std::fprintf(stderr, "l'autre programme n'a pas vendu\n");
+        });
     };
 
     std::printf("Actualisation des pages / appel nu de la façade\n");
     {
         BalanceWidget page;
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_balance(); }, bench::a_chaud);
-        lire(page, "balance", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
+        const Mesure rien = lire(page, "balance", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
+        apres_un_autre(page, "balance après 1 000 ventes d'un autre", rien);
     }
     {
         BilanWidget page;
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_bilan(aujourdhui); }, bench::a_chaud);
-        lire(page, "bilan à ce jour", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
+        const Mesure rien = lire(page, "bilan à ce jour", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
+        apres_un_autre(page, "bilan après 1 000 ventes d'un autre", rien);
 
         // A date change refreshes the page: alternate two dates of one year.
         const auto changer = [&](const char* nom, const QDate& a, const QDate& b, const Mesure& base,
@@ -90,7 +105,8 @@ int main(int argc, char** argv)
         CompteResultatWidget page;
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_compte_resultat(janvier, aujourdhui); },
                                   bench::a_chaud);
-        lire(page, "compte de résultat depuis janvier", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
+        const Mesure rien = lire(page, "compte de résultat depuis janvier", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
+        apres_un_autre(page, "résultat après 1 000 ventes d'un autre", rien);
     }
     {
         PlanComptableWidget page;

@@ -57,16 +57,31 @@ void ligne(const char* nom, const std::pair<Mesure, Mesure>& lu, const Mesure& b
                 rss_mo() - avant_mo);
 }
 
-// A tab's read, waited for.
-std::pair<Mesure, Mesure> lectures(PageComptable& page, int fois)
+// A tab's read, waited for; `preparer` before each, untimed.
+std::pair<Mesure, Mesure> lectures(PageComptable& page, int fois, const std::function<void()>& preparer = {})
 {
-    return bench::mesurer_attentes(fois, [&](int) { page.refresh(); }, [&] { return !page.en_chargement(); });
+    return bench::mesurer_attentes(fois, [&](int) { page.refresh(); }, [&] { return !page.en_chargement(); }, preparer);
+}
+
+// The same refresh after another program stored 1 000 sales in the file,
+// beside the refresh with nothing new.
+void apres_un_autre(PageComptable& page, const QString& chemin, const char* nom, const Mesure& rien_de_neuf, int fois)
+{
+    const auto m = lectures(page, fois, [&] {
+        if (!bench::vendre_dans_un_autre_programme(chemin, 1000))
+            std::fprintf(stderr, "l'autre programme n'a pas vendu\n");
+    });
+    bench::ligne_objectif(nom, 30, m.first, rien_de_neuf, "ratio < 1,5 (base : rien de neuf)");
+    std::printf("  %s GUI bloqué : moyenne %.1f ms, pire %.1f ms   objectif : < 16 ms\n",
+                bench::libelle("", 30).c_str(), m.second.moyenne, m.second.pire);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (int code = 0; bench::est_l_autre_programme(argc, argv, code))
+        return code;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     spdlog::set_level(spdlog::level::err);
@@ -100,6 +115,7 @@ int main(int argc, char** argv)
                                   bench::a_chaud);
         std::printf("  (%d lignes)\n", int(journal.lignes.size()));
         ligne("journal depuis le 1er janvier", m, nu, avant);
+        apres_un_autre(journal, chemin, "journal après 1 000 ventes", m.first, kFois);
     }
     {
         const double avant = rss_mo();
@@ -110,6 +126,7 @@ int main(int argc, char** argv)
             bench::a_chaud);
         std::printf("  (%d écritures)\n", int(ecritures.ecritures.size()));
         ligne("écritures depuis le 1er janvier", m, nu, avant);
+        apres_un_autre(ecritures, chemin, "écritures après 1 000 ventes", m.first, kFois);
     }
     // The ledger's frame with its 1 400 accounts, built, shown and painted;
     // beside it, the shortest road to the list alone: a bare combo box
@@ -141,6 +158,7 @@ int main(int argc, char** argv)
         bench::a_chaud);
     std::printf("  (%d mouvements)\n", grand_livre.table->model()->rowCount() - 2);
     ligne("grand livre 571 sur un an", m, nu, avant);
+    apres_un_autre(grand_livre, chemin, "grand livre après 1 000 ventes", m.first, kFois);
     ComptabiliteIntegration::definir_instance(nullptr);
     return 0;
 }

@@ -89,12 +89,19 @@ Attente attendre(Declencher&& declencher, Fini&& fini, int limite_ms = 120000)
 // `fois` waits (plus one untimed first), their durations and longest turns.
 // `declencher` takes the round's index, `fois` for the untimed one (so that
 // rounds alternating two filters change them at every round).
+// `preparer`, untimed, runs before each of them (what a round needs set up
+// that is not what is measured).
 template <class Declencher, class Fini>
-std::pair<Mesure, Mesure> mesurer_attentes(int fois, Declencher&& declencher, Fini&& fini)
+std::pair<Mesure, Mesure> mesurer_attentes(int fois, Declencher&& declencher, Fini&& fini,
+                                           const std::function<void()>& preparer = {})
 {
+    if (preparer)
+        preparer();
     (void)attendre([&] { declencher(fois); }, fini);
     std::vector<double> durees, tours;
     for (int i = 0; i < fois; ++i) {
+        if (preparer)
+            preparer();
         const Attente a = attendre([&] { declencher(i); }, fini);
         durees.push_back(a.duree);
         tours.push_back(a.pire_tour);

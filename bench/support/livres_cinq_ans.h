@@ -1,13 +1,18 @@
 // Five years of books in a shop file (500 000 sales entries of three lines,
-// 1 500 000 lines, spread evenly up to today, one stored year per calendar
-// year), written straight into the accounting tables of an initialised
-// store, and the process's memory, for the accounting benchmarks.
+// 1 500 000 lines, spread evenly from 1 January four years back to today
+// included, so the loaded year holds entries even on 1 January; one stored
+// year per calendar year), written straight into the accounting tables of
+// an initialised store, and the process's memory, for the accounting
+// benchmarks. Beside them, another program's sales stored in the same
+// file, by this executable started again (`vendre_dans_un_autre_programme`).
 #pragma once
 
 #include "comptabilite_pelvor/comptabilite_pelvor.h"
 
 #include <QDate>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -72,7 +77,7 @@ inline void remplir_livres(const QString& chemin, int nombre)
         do
             id = hex(QUuid::createUuid());
         while (comptabilite_pelvor::modeles::identifiant_lu_comme_nombre(id));
-        const QString date = debut.addDays(qint64(i) * jours / nombre).toString(Qt::ISODate);
+        const QString date = debut.addDays(nombre > 1 ? qint64(i) * jours / (nombre - 1) : jours).toString(Qt::ISODate);
         e.addBindValue(id);
         e.addBindValue(date);
         e.addBindValue(QStringLiteral("Vente"));
@@ -101,6 +106,49 @@ inline void remplir_livres(const QString& chemin, int nombre)
 inline void remplir_cinq_ans(const QString& chemin)
 {
     remplir_livres(chemin, kEcritures);
+}
+
+// The mode of a benchmark's executable that is the other program.
+inline const char* const kModeAutreProgramme = "--ventes-d-un-autre-programme";
+
+// As another program's counter does: `nombre` sale entries of today, each
+// stored in a write transaction of its own, through the store.
+inline int vendre_comme_un_autre_programme(const QString& chemin, int nombre)
+{
+    comptabilite_pelvor::stockage::StockageSQLAlchemy livres(chemin);
+    for (int i = 0; i < nombre; ++i) {
+        const qint64 total = 1000 + i, paye = total / 2;
+        livres.sauvegarder_ecriture(comptabilite_pelvor::modeles::Ecriture(
+            QDate::currentDate(), QStringLiteral("Vente"),
+            {comptabilite_pelvor::modeles::LigneEcriture::au_credit(QStringLiteral("701"), total),
+             comptabilite_pelvor::modeles::LigneEcriture::au_debit(QStringLiteral("571"), paye),
+             comptabilite_pelvor::modeles::LigneEcriture::au_debit(QStringLiteral("411"), total - paye)},
+            QStringLiteral("VT"), QStringLiteral("AUTRE-%1-%2").arg(QCoreApplication::applicationPid()).arg(i)));
+    }
+    return 0;
+}
+
+// The benchmark's main calls it first: true (and `code` set) when this
+// process is the other program.
+inline bool est_l_autre_programme(int argc, char** argv, int& code)
+{
+    if (argc < 4 || qstrcmp(argv[1], kModeAutreProgramme) != 0)
+        return false;
+    QCoreApplication app(argc, argv);
+    code = vendre_comme_un_autre_programme(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    return true;
+}
+
+// Starts this executable as the other program, `nombre` sales in the file
+// `chemin`, and waits for its end; false when it failed.
+inline bool vendre_dans_un_autre_programme(const QString& chemin, int nombre)
+{
+    QProcess autre;
+    autre.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kModeAutreProgramme), chemin, QString::number(nombre)});
+    if (!autre.waitForStarted(-1) || !autre.waitForFinished(-1))
+        return false;
+    return autre.exitStatus() == QProcess::NormalExit && autre.exitCode() == 0;
 }
 
 } // namespace bench

@@ -537,14 +537,14 @@ private slots:
         QCOMPARE(f.store->compter_lignes_par_compte(debut, fin), par_compte);
     }
 
-    // A read of a period gives the highest rowid it saw: an entry of the
-    // period stored later has a higher one, whatever its date; one it read
-    // has one no higher.
+    // A read of a period gives the highest rowid of its snapshot, entries
+    // of other periods included: an entry of the period stored later has a
+    // higher one, whatever its date; one it read has one no higher.
     void rang_de_la_lecture() {
         Fichier f;
-        qint64 rang = 0;
+        qint64 rang = -1;
         (void)f.store->obtenir_ecritures_partagees_par_periode(QDate(2026, 1, 1), QDate(2026, 12, 31), &rang);
-        QCOMPARE(rang, qint64(-1));
+        QCOMPARE(rang, qint64(0));
         f.store->sauvegarder_ecriture(vente("e1", QDate(2026, 3, 1), 100));
         f.store->sauvegarder_ecriture(vente("e2", QDate(2026, 2, 1), 100));
         f.store->sauvegarder_ecriture(vente("avant", QDate(2025, 6, 1), 100));
@@ -554,8 +554,9 @@ private slots:
         for (const auto &e : lues) ids << e->id;
         const QHash<QString, qint64> rangs = f.store->rangs_ecritures(ids);
         QCOMPARE(rangs.size(), 3);  // neither the missing entry nor the bad id
-        QCOMPARE(std::max(rangs.value(lues[0]->id), rangs.value(lues[1]->id)), rang);
-        QVERIFY(rangs.value(uid("avant")) > 0);
+        QVERIFY(std::max(rangs.value(lues[0]->id), rangs.value(lues[1]->id)) < rang);
+        // The last stored, outside the period: the file's highest.
+        QCOMPARE(rangs.value(uid("avant")), rang);
         f.store->sauvegarder_ecriture(vente("apres", QDate(2026, 1, 15), 100));
         QVERIFY(f.store->rangs_ecritures({uid("apres")}).value(uid("apres")) > rang);
     }

@@ -768,6 +768,18 @@ QString cle_ecriture(const QString &id_ecriture) {
     return s;
 }
 
+namespace {
+
+// The highest entry rowid of the caller's snapshot: an entry stored later has
+// a higher one.
+qint64 rang_max_lu(QSqlDatabase &db) {
+    QSqlQuery r = preparer(db, QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ecritures"));
+    executer(r, QStringLiteral("totaux"));
+    return r.next() ? r.value(0).toLongLong() : 0;
+}
+
+}  // namespace
+
 StockageSQLAlchemy::StockageSQLAlchemy(QString chemin)
     : chemin_base(std::move(chemin)),
       prefixe_connexions_(QStringLiteral("pelvor_compta_%1").arg(quintptr(this), 0, 16)) {}
@@ -957,7 +969,8 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
 // entry is reported (`illisibles_derniere_lecture`) and skipped. An empty
 // condition reads every entry.
 std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDatabase &db, const QString &condition,
-                                                                      const QVariantList &valeurs, qint64 *rang_max) {
+                                                                      const QVariantList &valeurs, qint64 *rang_max,
+                                                                      std::vector<qint64> *rangs) {
     const QString ou = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
     struct Lue {
         qint64 rang;
@@ -1046,7 +1059,11 @@ std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDataba
     for (auto &[rang, i] : refus) illisibles.push_back(std::move(i));
     std::vector<EcritureRef> ecritures;
     ecritures.reserve(lues.size());
-    for (Lue &l : lues) ecritures.push_back(std::move(l.ecriture));
+    if (rangs) rangs->clear();
+    for (Lue &l : lues) {
+        if (rangs) rangs->push_back(l.rang);
+        ecritures.push_back(std::move(l.ecriture));
+    }
     QMutexLocker verrou(&verrou_);
     illisibles_ = std::move(illisibles);
     return ecritures;
@@ -1097,7 +1114,10 @@ std::vector<EcritureRef> StockageSQLAlchemy::obtenir_ecritures_partagees_par_per
     std::vector<EcritureRef> r;
     unite(false, [&](QSqlDatabase &db) {
         r = lire_ecritures_partagees(db, QStringLiteral("e.date >= ? AND e.date <= ?"),
-                                     {date_sql(date_debut), date_sql(date_fin)}, rang_max);
+                                     {date_sql(date_debut), date_sql(date_fin)});
+        // The snapshot's, not the rows': a period without entries says as
+        // much of the file as one with.
+        if (rang_max) *rang_max = rang_max_lu(db);
     });
     return r;
 }
@@ -1377,14 +1397,6 @@ QHash<QString, Totaux> StockageSQLAlchemy::obtenir_totaux_avant(const QDate &dat
 
 namespace {
 
-// The highest entry rowid of the caller's snapshot: an entry stored later has
-// a higher one.
-qint64 rang_max_lu(QSqlDatabase &db) {
-    QSqlQuery r = preparer(db, QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM ecritures"));
-    executer(r, QStringLiteral("totaux"));
-    return r.next() ? r.value(0).toLongLong() : 0;
-}
-
 // The carried totals by the grouped query, in the caller's snapshot.
 // `lignes`: how many lines the summed entries hold.
 void calculer_totaux(QSqlDatabase &db, const QVariant &borne, QHash<QString, Totaux> &totaux,
@@ -1657,6 +1669,62 @@ QHash<QString, qint64> StockageSQLAlchemy::rangs_ecritures(const QStringList &id
     return rangs;
 }
 
+qint64 StockageSQLAlchemy::version_des_donnees() {
+    // Its own connection: a statement left open on the store's connection
+    // (or a transaction of its) would hide the other connections' commits.
+    const QString nom = nom_connexion_du_fil() + QStringLiteral("_version");
+    QSqlDatabase db = QSqlDatabase::contains(nom) ? QSqlDatabase::database(nom, false) : QSqlDatabase();
+    if (!db.isValid() || !db.isOpen()) {
+        if (!db.isValid()) db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nom);
+        {
+            QMutexLocker l(&verrou_);
+            if (!connexions_.contains(nom)) connexions_.append(nom);
+        }
+        db.setDatabaseName(chemin_base);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) echec(db.lastError(), QStringLiteral("ouverture de %1").arg(chemin_base));
+        // It never writes; the file's checkpoint rule still applies to it,
+        // as to every connection of the program (its close may copy the log).
+        if (apres_ouverture_) apres_ouverture_(db);
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA data_version"))) echec(q.lastError(), QStringLiteral("version des données"));
+    const qint64 version = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return version;
+}
+
+StockageSQLAlchemy::Releve StockageSQLAlchemy::relever_apres(qint64 rang) {
+    Releve r;
+    unite(false, [&](QSqlDatabase &db) {
+        // No count of the entries: over five years of them it costs tens of
+        // milliseconds, where the highest rowid is one step of the table's tree.
+        r.rang_max = rang_max_lu(db);
+        // As stored (the key's text): only compared with what was read here before.
+        const auto id_au = [&](qint64 rowid) {
+            QSqlQuery q = preparer(db, QStringLiteral("SELECT CAST(id AS TEXT) FROM ecritures WHERE rowid = ?"));
+            q.addBindValue(rowid);
+            executer(q, QStringLiteral("relevé"));
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        r.id_au_rang = id_au(rang);
+        r.id_au_rang_max = r.rang_max == rang ? r.id_au_rang : id_au(r.rang_max);
+        r.exercices = lister<Exercice>(
+            db, QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid"), {},
+            exercice_lu);
+        // Nothing past the mark (the usual case): no read of entries at all.
+        if (r.rang_max <= rang) return;
+        std::vector<qint64> rangs;
+        std::vector<EcritureRef> lues =
+            lire_ecritures_partagees(db, QStringLiteral("e.rowid > ?"), {rang}, nullptr, &rangs);
+        r.ecritures.reserve(lues.size());
+        for (size_t i = 0; i < lues.size(); ++i) r.ecritures.emplace_back(rangs[i], std::move(lues[i]));
+        QMutexLocker verrou(&verrou_);
+        r.illisibles = illisibles_;
+    });
+    return r;
+}
+
 std::vector<Ecriture> StockageSQLAlchemy::obtenir_dernieres_ecritures(int nombre) {
     std::vector<Ecriture> r;
     if (nombre <= 0) return r;
@@ -1898,6 +1966,15 @@ StockageSQLAlchemy::Avancee StockageSQLAlchemy::sauvegarder_ecritures_si_pieces_
 
 bool StockageSQLAlchemy::ecrire_si_piece_absente(const Requete &requete, const Ecriture &ecriture) {
     return stockage::ecrire_si_piece_absente(InstructionsEcriture(requete), ecriture);
+}
+
+std::vector<Exercice> StockageSQLAlchemy::lire_exercices(const Requete &requete) {
+    QSqlQuery &q = requete(QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid"));
+    executer(q, QStringLiteral("exercices"));
+    std::vector<Exercice> r;
+    while (q.next()) r.push_back(exercice_lu(q));
+    q.finish();
+    return r;
 }
 
 void StockageSQLAlchemy::ecrire_exercice(const Requete &requete, const Exercice &x) {

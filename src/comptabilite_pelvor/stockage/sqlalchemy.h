@@ -72,8 +72,9 @@ public:
                                                         const QDate &date_fin) override;
     std::vector<EcritureRef> obtenir_ecritures_partagees_par_periode(const QDate &date_debut,
                                                                      const QDate &date_fin) override;
-    // The same, with the highest rowid of the rows read (-1 when none): an
-    // entry of the period whose rowid is higher was stored after the read.
+    // The same, with the highest entry rowid of the read's snapshot (0 when
+    // the file has none): an entry of the period whose rowid is higher was
+    // stored after the read.
     std::vector<EcritureRef> obtenir_ecritures_partagees_par_periode(const QDate &date_debut, const QDate &date_fin,
                                                                      qint64 *rang_max);
     std::vector<Ecriture> obtenir_ecritures_par_compte(const QString &code_compte) override;
@@ -129,6 +130,26 @@ public:
     QHash<QString, qint64> compter_lignes_par_compte(const QDate &debut, const QDate &fin_exclue);
     // The stored entries' rowids, by the ids asked: those stored alone.
     QHash<QString, qint64> rangs_ecritures(const QStringList &ids_ecritures);
+    // The file's data version (PRAGMA data_version), read on a connection of
+    // this thread kept for it alone, which never holds a statement open: it
+    // changes when any other connection commits to the file (another
+    // program, this one's other connections, a checkpoint), so a change is
+    // only a reason to look.
+    qint64 version_des_donnees();
+    // What the file holds past the entry rowid `rang`, in one snapshot: its
+    // highest rowid, the ids stored at `rang` and at the highest rowid (as
+    // stored; empty where none), the entries stored past `rang` (by rowid,
+    // each with its rowid; the unreadable ones listed apart) and the fiscal
+    // years.
+    struct Releve {
+        qint64 rang_max = 0;
+        QString id_au_rang;
+        QString id_au_rang_max;
+        std::vector<std::pair<qint64, EcritureRef>> ecritures;
+        std::vector<EcritureIllisible> illisibles;
+        std::vector<Exercice> exercices;
+    };
+    Releve relever_apres(qint64 rang);
     // The `nombre` latest entries by date (then by order of storage), read
     // through the date index: never the whole store.
     std::vector<Ecriture> obtenir_dernieres_ecritures(int nombre);
@@ -165,6 +186,8 @@ public:
     // (kept as stored when its code exists). Nothing is committed here.
     static bool ecrire_si_piece_absente(const Requete &requete, const Ecriture &ecriture);
     static void ecrire_exercice(const Requete &requete, const Exercice &exercice);
+    // The stored years, read on the caller's connection (in its transaction).
+    static std::vector<Exercice> lire_exercices(const Requete &requete);
     QStringList obtenir_pieces_commencant_par(const QString &prefixe) override;
     std::vector<Ecriture> obtenir_ecritures_par_piece(const QString &piece) override;
     bool sauvegarder_ecriture_si_piece_absente(const Ecriture &ecriture) override;
@@ -194,8 +217,11 @@ private:
                         const std::vector<EcritureIllisible> &illisibles, qint64 lignes);
     std::vector<Ecriture> lire_ecritures(QSqlDatabase &db, const QString &condition,
                                          const QVariantList &valeurs);
+    // `rangs`, when given, gets each entry's rowid (in the order of the
+    // entries returned).
     std::vector<EcritureRef> lire_ecritures_partagees(QSqlDatabase &db, const QString &condition,
-                                                      const QVariantList &valeurs, qint64 *rang_max = nullptr);
+                                                      const QVariantList &valeurs, qint64 *rang_max = nullptr,
+                                                      std::vector<qint64> *rangs = nullptr);
 
     QString prefixe_connexions_;
     std::function<void(QSqlDatabase &)> apres_ouverture_;

@@ -768,9 +768,13 @@ bool VenteController::_imprimer_ticket_thermique(const FactureVente& facture_dat
             return true;
         }
         avert(QStringLiteral("⚠️ Erreur impression ticket thermique"));
+        const QString raison = m_impression->derniere_erreur();
         emit avertissement_signal(
-            QStringLiteral("Le ticket de la vente %1 n'a pas pu être imprimé ; la vente est enregistrée.")
-                .arg(facture_data.numero));
+            raison.isEmpty()
+                ? QStringLiteral("Le ticket de la vente %1 n'a pas pu être imprimé ; la vente est enregistrée.")
+                      .arg(facture_data.numero)
+                : QStringLiteral("Le ticket de la vente %1 n'a pas pu être imprimé : %2 ; la vente est enregistrée.")
+                      .arg(facture_data.numero, raison));
     } catch (const std::exception& e) {
         avertir(QStringLiteral("Erreur impression thermique: ") + texte_erreur(e));
     }

@@ -123,13 +123,17 @@ void PrinterController::recharger_parametres()
 
 bool PrinterController::imprimer_ticket(const QVariantMap& data)
 {
+    m_erreur.clear();
     try {
         recharger_parametres();
-        return ticket_printer->imprimer(data);
+        if (ticket_printer->imprimer(data))
+            return true;
+        m_erreur = ticket_printer->derniere_erreur();
     } catch (const std::exception& e) {
         console_erreur(QStringLiteral("❌ Erreur impression ticket: "), e);
-        return false;
+        m_erreur = QStringLiteral("les réglages de l'impression sont illisibles");
     }
+    return false;
 }
 
 bool PrinterController::ouvrir_tiroir()
@@ -208,6 +212,7 @@ QStringList PrinterController::get_imprimantes_disponibles(bool* echec)
 
 bool PrinterController::imprimer_test(const QString& fichier_pdf)
 {
+    m_erreur.clear();
     try {
         recharger_parametres();
         const QDateTime maintenant = horloge();
@@ -232,7 +237,10 @@ bool PrinterController::imprimer_test(const QString& fichier_pdf)
                 {QStringLiteral("mode_paiement"), QStringLiteral("TEST")},
                 {QStringLiteral("montant_paye"), 0},
             };
-            return ticket_printer->imprimer(test);
+            if (ticket_printer->imprimer(test))
+                return true;
+            m_erreur = ticket_printer->derniere_erreur();
+            return false;
         }
         const QVariantMap test{
             {QStringLiteral("facture"),

@@ -38,7 +38,8 @@ public:
     // Installed printers, without the virtual ones (fax, PDF, OneNote…);
     // none when the spooler cannot be read, and then `echec` is set.
     QStringList get_imprimantes_disponibles(bool* echec = nullptr);
-    // A test ticket (thermal type) or a test PDF.
+    // A test ticket (thermal type) or a test PDF; a ticket refused says why
+    // in derniere_erreur().
     bool imprimer_test(const QString& fichier_pdf = QString());
 
     // The sales controller's printing interface: both paths are installed.
@@ -67,5 +68,5 @@ private:
 
     bool m_options_du_appelant = false;
     GenerateurPdf m_generateur;
-    QString m_erreur;   // why the last invoice was not written
+    QString m_erreur;   // why the last ticket, test or invoice was not done
 };

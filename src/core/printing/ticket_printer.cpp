@@ -299,13 +299,28 @@ void TicketPrinter::envoyer(const QByteArray& data)
     platform::send_raw_job(*spooler, cible, QStringLiteral("Ticket"), data);
 }
 
+namespace {
+
+// The spooler's own sentence (French, it names the printer and what it
+// said); another failure in general words.
+QString raison_du_refus(const std::exception& e, const QString& generale)
+{
+    if (const auto* refus = dynamic_cast<const platform::SpoolerError*>(&e))
+        return refus->texte();
+    return generale;
+}
+
+} // namespace
+
 bool TicketPrinter::imprimer(const QVariantMap& data)
 {
+    m_erreur.clear();
     QByteArray ticket;
     try {
         ticket = _generer_ticket(data);
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("Erreur impression ticket: ") + QString::fromUtf8(e.what()));
+        m_erreur = QStringLiteral("le ticket n'a pas pu être mis en page");
         return false;
     }
     return _envoyer_impression(ticket);
@@ -313,22 +328,26 @@ bool TicketPrinter::imprimer(const QVariantMap& data)
 
 bool TicketPrinter::_envoyer_impression(const QByteArray& data)
 {
+    m_erreur.clear();
     try {
         envoyer(data);
         return true;
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("Erreur envoi impression: ") + QString::fromUtf8(e.what()));
+        m_erreur = raison_du_refus(e, QStringLiteral("l'envoi à l'imprimante a échoué"));
         return false;
     }
 }
 
 bool TicketPrinter::ouvrir_tiroir()
 {
+    m_erreur.clear();
     try {
         envoyer(OPEN_DRAWER);
         return true;
     } catch (const std::exception& e) {
         platform::console(QStringLiteral("Erreur ouverture tiroir: ") + QString::fromUtf8(e.what()));
+        m_erreur = raison_du_refus(e, QStringLiteral("l'envoi à l'imprimante a échoué"));
         return false;
     }
 }

@@ -35,6 +35,9 @@ public:
     bool imprimer(const QVariantMap& data) override;
     // True when the spooler took the five drawer bytes.
     bool ouvrir_tiroir();
+    // Why the last job did not go (French: the spooler's reason, which names
+    // the printer), empty after one that went.
+    const QString& derniere_erreur() const { return m_erreur; }
 
     int _get_max_chars() const;
     QString _formater_ligne(const QString& texte, const QString& align = QStringLiteral("left")) const;
@@ -52,4 +55,5 @@ public:
 private:
     // One raw job "Ticket"; throws platform::SpoolerError.
     void envoyer(const QByteArray& data);
+    QString m_erreur;
 };

@@ -79,13 +79,14 @@ QDate date_texte(const QVariant& valeur)
     return QDate::fromString(valeur.toString().left(10), Qt::ISODate);
 }
 
-} // namespace comptabilite_integration_interne
-
-namespace {
-
-ComptabiliteIntegration* g_instance = nullptr;
-
-const QDate FIN_DES_TEMPS(9999, 12, 31);
+QString cle_de_l_ecriture(const QString& id)
+{
+    try {
+        return stockage::cle_ecriture(id);
+    } catch (const std::exception&) {
+        return id;
+    }
+}
 
 void ajouter_totaux(QHash<QString, modeles::Totaux>& totaux, const modeles::Ecriture& e)
 {
@@ -95,6 +96,14 @@ void ajouter_totaux(QHash<QString, modeles::Totaux>& totaux, const modeles::Ecri
         t.credit += l.credit;
     }
 }
+
+} // namespace comptabilite_integration_interne
+
+namespace {
+
+ComptabiliteIntegration* g_instance = nullptr;
+
+const QDate FIN_DES_TEMPS(9999, 12, 31);
 
 } // namespace
 
@@ -130,6 +139,10 @@ struct ComptabiliteIntegration::Chargement {
     // shop's file).
     qint64 rang_max = -1;
     qint64 rang_max_annee = -1;
+    // Whether one snapshot completed the two reads (both marks are then its
+    // highest rowid, and `id_a_la_marque` the id stored there).
+    bool complet = false;
+    QString id_a_la_marque;
     BilanRattrapage bilan;
     qint64 duree_ms = 0;
 };
@@ -257,6 +270,9 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
     confier_points_de_controle();
     preparer_marques();
     const Perimetre perimetre = m_options.rattrapage ? perimetre_rattrapage() : Perimetre{};
+    // Before the load's reads: a commit after them changes it, and the
+    // first look at the file reads what it brought.
+    m_version = version_du_fichier();
     if (en_arriere_plan) {
         m_chargement = std::async(std::launch::async, [this, perimetre, preparer_plan] {
             // The worker's connection to the books closes with the worker.
@@ -313,6 +329,27 @@ std::shared_ptr<ComptabiliteIntegration::Chargement> ComptabiliteIntegration::ch
                                                                              &resultat->rang_max_annee)
                               : m_stockage->obtenir_ecritures_partagees_par_periode(debut, FIN_DES_TEMPS);
     signaler_illisibles();
+    if (sql) {
+        // The two reads are two snapshots: what was stored between them or
+        // after the first is read once more, in one snapshot that then
+        // says what the books account for (the file's following starts there).
+        stockage::StockageSQLAlchemy::Releve releve =
+            sql->relever_apres(std::min(resultat->rang_max, resultat->rang_max_annee));
+        for (auto& [rang, e] : releve.ecritures) {
+            if (e->date >= debut) {
+                if (rang > resultat->rang_max_annee)
+                    resultat->ecritures.push_back(std::move(e));
+            } else if (rang > resultat->rang_max) {
+                ajouter_totaux(resultat->totaux, *e);
+            }
+        }
+        for (const auto& illisible : releve.illisibles)
+            journal()->error("❌ Écriture comptable illisible ignorée ({}) : {}", u8(illisible.id),
+                             u8(illisible.raison));
+        resultat->rang_max = resultat->rang_max_annee = releve.rang_max;
+        resultat->complet = true;
+        resultat->id_a_la_marque = releve.id_au_rang_max;
+    }
     journal()->info("📊 Chargement comptable : rattrapage {} ms, reports {} ms, année en cours {} ms",
                     apres_rattrapage, apres_reports - apres_rattrapage, chrono.elapsed() - apres_reports);
     resultat->duree_ms = chrono.elapsed();
@@ -323,6 +360,7 @@ void ComptabiliteIntegration::installer()
 {
     if (m_charge || !m_chargement.valid())
         return;
+    const bool rechargement = m_rechargement;
     std::shared_ptr<Chargement> resultat;
     try {
         resultat = m_chargement.get();
@@ -333,14 +371,12 @@ void ComptabiliteIntegration::installer()
     }
     attendre_plan();
     poster_differees();
-    m_bilan = resultat->bilan;
+    if (!rechargement)
+        m_bilan = resultat->bilan;
     try {
-        // Years the catch-up created are stored; the engine keeps its own year.
-        std::vector<ExerciceRef> exercices = en_references(m_stockage->obtenir_tous_exercices());
-        for (auto& ex : exercices)
-            if (ex->code == m_exercice_courant->code)
-                ex = m_exercice_courant;
-        m_exercices = std::move(exercices);
+        // Years the catch-up (or another program) created are stored; the
+        // engine and the postings keep their objects.
+        adopter_exercices(m_stockage->obtenir_tous_exercices());
     } catch (const std::exception& e) {
         journal()->error("❌ Exercices comptables illisibles : {}", e.what());
     }
@@ -349,8 +385,13 @@ void ComptabiliteIntegration::installer()
     moteur->debut_memoire = m_exercice_courant->date_debut;
     moteur->totaux_reportes = std::move(resultat->totaux);
     moteur->ecritures = std::move(resultat->ecritures);
+    auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
+    const bool suivi = sql && resultat->complet;
+    m_propres.clear();
+    m_prises.clear();
+    m_marque = suivi ? resultat->rang_max : -1;
+    m_id_a_la_marque = resultat->id_a_la_marque;
     {
-        auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
         // Postings of the meantime the worker's read of the year already
         // held. In the shop's file, those stored before that read: a rowid
         // it saw (a look through the year's ids would cost the GUI thread
@@ -387,28 +428,61 @@ void ComptabiliteIntegration::installer()
                 if (a_chercher.contains(chargee->id))
                     deja_lues.insert(chargee->id);
         for (const auto& e : m_en_attente) {
+            bool ajoutee = false;
             if (e->date >= *moteur->debut_memoire) {
-                if (!deja_lues.contains(e->id))
+                ajoutee = !deja_lues.contains(e->id);
+                if (ajoutee)
                     moteur->ecritures.push_back(e);
-                continue;
-            }
-            // Stored after the worker summed the earlier years: not in them yet.
-            if (!(rangs_lus && vue_par(*e, resultat->rang_max)))
+            } else if (!(rangs_lus && vue_par(*e, resultat->rang_max))) {
+                // Stored after the worker summed the earlier years: not in them yet.
+                ajoutee = true;
                 ajouter_totaux(moteur->totaux_reportes, *e);
+            }
+            // Not seen by the load: the next look at the file skips it.
+            if (ajoutee && suivi)
+                m_propres.insert(cle_de_l_ecriture(e->id));
         }
         m_en_attente.clear();
-        m_moteur = std::move(moteur);
-        m_charge = true;
+        // Events committed with their entry whose slot has not run yet: the
+        // load read those its snapshot held, and their slot skips them.
+        if (suivi && !m_en_transaction.isEmpty()) {
+            QStringList ids;
+            for (const EnTransaction& t : std::as_const(m_en_transaction))
+                if (t.ecriture && t.resultat.etat == Etat::Enregistree)
+                    ids << t.ecriture->id;
+            try {
+                const QHash<QString, qint64> vus = sql->rangs_ecritures(ids);
+                for (auto it = vus.cbegin(); it != vus.cend(); ++it)
+                    if (it.value() <= resultat->rang_max)
+                        m_prises.insert(cle_de_l_ecriture(it.key()));
+            } catch (const std::exception& ex) {
+                journal()->error("❌ {}", ex.what());
+            }
+        }
     }
+    // The engine object stays: the facades and the pages hold it. A reload
+    // only gives it the file's entries anew.
+    if (!m_moteur) {
+        m_moteur = std::move(moteur);
+    } else {
+        m_moteur->exercice = moteur->exercice;
+        m_moteur->debut_memoire = moteur->debut_memoire;
+        m_moteur->totaux_reportes = std::move(moteur->totaux_reportes);
+        m_moteur->ecritures = std::move(moteur->ecritures);
+    }
+    m_charge = true;
+    m_rechargement = false;
     journal()->info("✅ {} écritures chargées ({} ms)", m_moteur->ecritures.size(), resultat->duree_ms);
-    if (m_bilan.refusees > 0)
-        signaler_echec(QStringLiteral("%1 opération(s) n'ont pas pu être comptabilisées au démarrage ; "
-                                      "elles seront reprises au prochain démarrage.")
-                           .arg(m_bilan.refusees));
-    if (m_bilan.annee_close > 0)
-        signaler_echec(QStringLiteral("%1 opération(s) datées d'un exercice clôturé ne sont pas comptabilisées : "
-                                      "un exercice clôturé ne reçoit plus d'écriture.")
-                           .arg(m_bilan.annee_close));
+    if (!rechargement) {
+        if (m_bilan.refusees > 0)
+            signaler_echec(QStringLiteral("%1 opération(s) n'ont pas pu être comptabilisées au démarrage ; "
+                                          "elles seront reprises au prochain démarrage.")
+                               .arg(m_bilan.refusees));
+        if (m_bilan.annee_close > 0)
+            signaler_echec(QStringLiteral("%1 opération(s) datées d'un exercice clôturé ne sont pas comptabilisées : "
+                                          "un exercice clôturé ne reçoit plus d'écriture.")
+                               .arg(m_bilan.annee_close));
+    }
     emit chargement_termine();
 }
 
@@ -440,6 +514,9 @@ void ComptabiliteIntegration::attendre_chargement()
 
 ComptabiliteIntegration::MoteurComptable& ComptabiliteIntegration::moteur()
 {
+    attendre_chargement();
+    suivre_le_fichier();
+    // A file another program restored is loaded anew first.
     attendre_chargement();
     if (!m_moteur)
         throw ErreurValeur(QStringLiteral("La comptabilité n'est pas démarrée"));
@@ -543,18 +620,46 @@ void ComptabiliteIntegration::ajouter_en_memoire(const EcritureRef& ecriture)
         m_en_attente.push_back(ecriture);
         return;
     }
+    if (m_marque >= 0) {
+        const QString cle = cle_de_l_ecriture(ecriture->id);
+        // Committed with its event and already read from the file.
+        if (m_prises.remove(cle))
+            return;
+        m_propres.insert(cle);
+    }
+    placer(ecriture);
+}
+
+void ComptabiliteIntegration::placer(const EcritureRef& ecriture)
+{
     if (m_moteur->debut_memoire && ecriture->date < *m_moteur->debut_memoire)
         ajouter_totaux(m_moteur->totaux_reportes, *ecriture);
     else
         m_moteur->ecritures.push_back(ecriture);
 }
 
-ComptabiliteIntegration::ExerciceChoisi ComptabiliteIntegration::verifier(const Ecriture& ecriture)
+ComptabiliteIntegration::ExerciceChoisi ComptabiliteIntegration::verifier(const Ecriture& ecriture,
+                                                                          const LectureExercices& lire_annees)
 {
     attendre_plan();
     if (!m_moteur)
         throw ErreurValeur(QStringLiteral("La comptabilité n'est pas démarrée"));
+    // The years as stored: another program may have created one (it is
+    // never stored again over it) or closed one.
+    const auto relire = [&](const LectureExercices& lire) {
+        try {
+            adopter_exercices(lire());
+        } catch (const std::exception& e) {
+            journal()->warn("⚠️ Exercices comptables non relus : {}", e.what());
+        }
+    };
+    if (lire_annees)
+        relire(lire_annees);
     ExerciceChoisi choix = exercice_pour_date(ecriture.date);
+    if (choix.a_creer && !lire_annees) {
+        relire([this] { return m_stockage->obtenir_tous_exercices(); });
+        choix = exercice_pour_date(ecriture.date);
+    }
     // The engine checks the entry against the year of its date.
     const ExerciceRef annee_moteur = m_moteur->exercice;
     m_moteur->exercice = choix.exercice;
@@ -572,6 +677,8 @@ ComptabiliteIntegration::Resultat ComptabiliteIntegration::enregistrer(const Ecr
 {
     if (!m_demarre)
         return {Etat::NonEnregistree, QStringLiteral("La comptabilité n'est pas démarrée")};
+    // The years (and entries) other programs stored since the last look.
+    suivre_le_fichier();
     ExerciceChoisi choix;
     try {
         choix = verifier(ecriture);
@@ -614,6 +721,7 @@ ComptabiliteIntegration::Resultat ComptabiliteIntegration::enregistrer_ensemble(
         return {Etat::NonEnregistree, QStringLiteral("La comptabilité n'est pas démarrée")};
     if (ecritures.empty())
         return {Etat::RienAPoster, QString()};
+    suivre_le_fichier();
     std::vector<ExerciceRef> a_creer;
     try {
         for (const Ecriture& ecriture : ecritures) {

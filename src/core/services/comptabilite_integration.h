@@ -29,10 +29,17 @@
 // (notification popup); the next start's catch-up posts it with the event's
 // own-day figures, except in a closed year, which is said as such.
 //
+// The books are the shop file's, whoever posted: every read of them
+// (`moteur`, and `suivre_le_fichier` before a page's) first takes in the
+// entries and fiscal years other programs stored since the last look (see
+// suivi_du_fichier.cpp); a file whose entries no longer follow the loaded
+// books (another program restored a backup) is loaded anew on a worker.
+//
 // Where each part lives: the start, the load, the readers of the books, the
 // fiscal years and the hub's slots in comptabilite_integration.cpp; the
 // catch-up and its marks in rattrapage_comptable.cpp; the posting inside an
-// event's transaction in ecriture_en_transaction.cpp.
+// event's transaction in ecriture_en_transaction.cpp; what other programs
+// stored, taken in, in suivi_du_fichier.cpp.
 #include "comptabilite_pelvor/etats/bilan.h"
 #include "comptabilite_pelvor/etats/compte_resultat.h"
 #include "comptabilite_pelvor/modeles/ecriture.h"
@@ -134,7 +141,19 @@ public:
     // Blocks until the worker has loaded the books (events keep running).
     void attendre_chargement();
 
-    // The books: waits for the loading first.
+    // Takes in what the shop file holds beyond the books: the entries stored
+    // since the last look by another program (or by this one's events ahead
+    // of their slots), each once, into the engine or, dated before it, the
+    // carried totals; and the fiscal years as stored. One PRAGMA when
+    // nothing was committed meanwhile. When the file's entries no longer
+    // follow the books (fewer, or another count than the books account
+    // for: a backup restored by another program), the books are loaded anew
+    // on a worker: `est_charge` is false until `chargement_termine`. On the
+    // books' thread only, with loaded books on the shop's file; else nothing.
+    void suivre_le_fichier();
+
+    // The books, with what the file holds (`suivre_le_fichier`): waits for
+    // the loading first.
     MoteurComptable& moteur();
     // The chart (waits for the worker when it reads it).
     std::shared_ptr<ChargeurPlanComptable> chargeur() const;
@@ -227,6 +246,8 @@ signals:
     void chargement_termine();
     // An entry entered the books.
     void ecriture_enregistree(const QString& id);
+    // Entries that another program stored entered the books (`nombre` of them).
+    void ecritures_rejointes(int nombre);
 
 private:
     struct Chargement;
@@ -254,7 +275,16 @@ private:
     // The year an entry dated `date` goes to, among `exercices`.
     static ExerciceChoisi choisir(const std::vector<ExerciceRef>& exercices, const QDate& date);
     // The year of the entry, checked by the engine; throws the refusal.
-    ExerciceChoisi verifier(const Ecriture& ecriture);
+    // With `lire_annees` (an event's transaction reading its own
+    // connection), the stored years are read first; without, a year not
+    // known here is looked for among the stored ones: another program may
+    // have stored it.
+    using LectureExercices = std::function<std::vector<Exercice>()>;
+    ExerciceChoisi verifier(const Ecriture& ecriture, const LectureExercices& lire_annees = {});
+    // The stored years adopted: a known one takes the stored dates and
+    // state in place (the engine and the postings hold its object), an
+    // unknown one is added.
+    void adopter_exercices(const std::vector<Exercice>& stockes);
     void attendre_plan();
     // What a start's catch-up walks, read before the hub is connected: per
     // table the highest id (the catch-up takes the events up to them, the
@@ -297,7 +327,16 @@ private:
     std::optional<Ecriture> annulation_depense(qint64 depense_id, const QDate& date, QStringList* remarques);
     // The day an expense was deleted, from what its deletion left in the file.
     QDate date_suppression_depense(qint64 depense_id) const;
+    // An entry this program stored, into the books unless the file's
+    // following took it in first.
     void ajouter_en_memoire(const EcritureRef& ecriture);
+    // Into the engine, or dated before it into the carried totals.
+    void placer(const EcritureRef& ecriture);
+    // The books loaded anew on a worker, as at the start (no catch-up).
+    void recharger(const QString& raison);
+    // The data version of the file as the books' following reads it; -1
+    // when it cannot be read (the next look reads the file anyway).
+    qint64 version_du_fichier();
     void signaler_echec(const QString& message);
     Perimetre perimetre_rattrapage() const;
 
@@ -325,4 +364,18 @@ private:
     QHash<QString, bool> m_fichiers_verifies;   // a session's file path: is it the books' file
     std::unique_ptr<PointsDeControle> m_points_de_controle;   // on the shop's file, when the books are there
     QSet<QString> m_sortes_marquees;   // set before the worker starts, then only read
+
+    // What the books account for of the shop's file (suivi_du_fichier.cpp):
+    // every entry of rowid up to `m_marque` (-1: the file is not followed; 0:
+    // the file held none), the one stored there being `m_id_a_la_marque`,
+    // as the file stood at data version `m_version`; the keys of this
+    // program's entries stored since the last look (`m_propres`: the next
+    // look finds each past the mark and skips it) and of those the look
+    // took in before their event's slot (`m_prises`: the slot skips them).
+    qint64 m_marque = -1;
+    QString m_id_a_la_marque;
+    qint64 m_version = -1;
+    QSet<QString> m_propres;
+    QSet<QString> m_prises;
+    bool m_rechargement = false;       // the books being loaded anew
 };

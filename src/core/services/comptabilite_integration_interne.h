@@ -9,6 +9,7 @@
 #include "comptabilite_pelvor/stockage/base.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QThread>
 #include <QVariant>
@@ -59,5 +60,13 @@ std::vector<comptabilite_pelvor::modeles::ExerciceRef>
 en_references(const std::vector<comptabilite_pelvor::modeles::Exercice>& exercices);
 
 QDate date_texte(const QVariant& valeur);
+
+// An entry's id as the store keys it (its 32 hex digits), so the books'
+// form and the file's compare; an id no key reads stays as it is.
+QString cle_de_l_ecriture(const QString& id);
+
+// Adds the entry's lines to per-account totals.
+void ajouter_totaux(QHash<QString, comptabilite_pelvor::modeles::Totaux>& totaux,
+                    const comptabilite_pelvor::modeles::Ecriture& e);
 
 } // namespace comptabilite_integration_interne

@@ -91,8 +91,11 @@ ComptabiliteIntegration::EnTransaction ComptabiliteIntegration::ecrire_en_transa
     if (!t.ecriture)
         return t;
     ExerciceChoisi choix;
+    const stockage::Requete requete = [&s](const QString& texte) -> QSqlQuery& { return s.preparee(texte); };
     try {
-        choix = verifier(*t.ecriture);
+        // A year not known here is read on the event's connection, inside
+        // its write transaction: as the file holds it at this moment.
+        choix = verifier(*t.ecriture, [&] { return stockage::StockageSQLAlchemy::lire_exercices(requete); });
     } catch (const noyau::ErreurExerciceCloture& e) {
         t.resultat = {Etat::Refusee, QString::fromUtf8(e.what())};
         t.annee_close = true;
@@ -105,7 +108,6 @@ ComptabiliteIntegration::EnTransaction ComptabiliteIntegration::ecrire_en_transa
         // Behind a savepoint on the event's connection: the event's write
         // transaction already holds the file's one write lock, so no other
         // program can post this piece between the check and the save.
-        const stockage::Requete requete = [&s](const QString& texte) -> QSqlQuery& { return s.preparee(texte); };
         const bool ecrite = unit_of_work(s, [&] {
             if (choix.a_creer)
                 stockage::StockageSQLAlchemy::ecrire_exercice(requete, *choix.exercice);

@@ -5,8 +5,11 @@
 #include "core/db/models/parametre.h"
 #include "core/db/models/produit.h"
 #include "core/db/session.h"
+#include "core/platform/spooler.h"
+#include "core/printing/printer_controller.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
+#include "support/cups_prive.h"
 #include "support/fixtures_produit.h"
 #include "support/test_support.h"
 
@@ -146,6 +149,43 @@ private slots:
                  pdf ? VenteController::TYPE_CLASSIQUE : VenteController::TYPE_THERMIQUE);
         if (pdf)
             QCOMPARE(temoin.factures[0].second, QStringLiteral("/tmp/facture_VTE-%1.pdf").arg(id));
+    }
+
+    // The ticket through the program's printer on a private scheduler whose
+    // queue refuses jobs or is stopped, or with no printer at all: the
+    // sale's warning says why, in the spooler's words, and the sale stands.
+    void ticket_refuse_dit_pourquoi_data()
+    {
+        QTest::addColumn<QString>("etat");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("refuse") << "refuse" << "l'imprimante « TICKETS » refuse les travaux";
+        QTest::newRow("arrêtée") << "arretee" << "l'imprimante « TICKETS » est arrêtée";
+        QTest::newRow("aucune imprimante") << "aucune" << "aucune imprimante par défaut n'est définie";
+    }
+    void ticket_refuse_dit_pourquoi()
+    {
+        QFETCH(QString, etat);
+        QFETCH(QString, raison);
+        platform::set_spooler(nullptr);
+        test_support::CupsPrive cups;
+        CUPS_PRIVE_PRET(cups);
+        if (etat != QLatin1String("aucune")) {
+            QVERIFY(cups.ajouter_file(QStringLiteral("TICKETS"), true));
+            QVERIFY(etat == QLatin1String("refuse") ? cups.refuser(QStringLiteral("TICKETS"))
+                                                    : cups.arreter(QStringLiteral("TICKETS")));
+        }
+        PrinterController imprimante;
+        VenteController v(1);
+        v.set_impression(&imprimante);
+        QSignalSpy spy_avert(&v, &VenteController::avertissement_signal);
+        const qint64 id = vendre(v);
+        QVERIFY(id > 0);
+        QCOMPARE(spy_avert.count(), 1);
+        QCOMPARE(spy_avert.at(0).at(0).toString(),
+                 QStringLiteral("Le ticket de la vente VTE-%1 n'a pas pu être imprimé : %2 ; la vente est enregistrée.")
+                     .arg(id)
+                     .arg(raison));
+        QCOMPARE(cups.titres_de_tous(QStringLiteral("TICKETS")), QStringList{});
     }
 
     void parametres_par_defaut_et_rechargement()

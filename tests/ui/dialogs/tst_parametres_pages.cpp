@@ -10,6 +10,7 @@
 #include "core/platform/redemarrage.h"
 #include "core/platform/spooler.h"
 #include "support/captures.h"
+#include "support/cups_prive.h"
 #include "support/pdf_texte.h"
 #include "support/pilote_modal.h"
 #include "support/test_support.h"
@@ -318,8 +319,39 @@ private slots:
 
         page.nom_imprimante->setCurrentText(QStringLiteral("Imprimante inconnue"));
         QCOMPARE(boites_pendant([&] { page.btn_test->click(); }),
-                 QStringList{"Test|❌ Échec de l'impression test\nVérifiez que l'imprimante est allumée et connectée."});
+                 QStringList{"Test|❌ Échec de l'impression test : l'imprimante « Imprimante inconnue » est "
+                             "introuvable.\nVérifiez que l'imprimante est allumée et connectée."});
         QCOMPARE(m_spooler->jobs().size(), size_t(1));
+    }
+
+    // The test page on a private scheduler whose queue refuses jobs or is
+    // stopped: the box says the spooler's reason beside its advice.
+    void test_impression_refusee_data()
+    {
+        QTest::addColumn<QString>("etat");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("refuse") << "refuse" << "l'imprimante « TICKETS » refuse les travaux";
+        QTest::newRow("arrêtée") << "arretee" << "l'imprimante « TICKETS » est arrêtée";
+    }
+    void test_impression_refusee()
+    {
+        QFETCH(QString, etat);
+        QFETCH(QString, raison);
+        platform::set_spooler(nullptr);
+        test_support::CupsPrive cups;
+        CUPS_PRIVE_PRET(cups);
+        QVERIFY(cups.ajouter_file(QStringLiteral("TICKETS"), true));
+        QVERIFY(etat == QLatin1String("refuse") ? cups.refuser(QStringLiteral("TICKETS"))
+                                                : cups.arreter(QStringLiteral("TICKETS")));
+        ImprimanteWidget page;
+        page.type_imprimante->setCurrentText(ImprimanteWidget::THERMIQUE);
+        page.nom_imprimante->setCurrentText(QStringLiteral("TICKETS"));
+        QCOMPARE(boites_pendant([&] { page.btn_test->click(); }),
+                 QStringList{QStringLiteral("Test|❌ Échec de l'impression test : %1.\nVérifiez que l'imprimante est "
+                                            "allumée et connectée.")
+                                 .arg(raison)});
+        QCOMPARE(cups.titres_de_tous(QStringLiteral("TICKETS")), QStringList{});
+        platform::set_spooler(m_spooler);
     }
 
     void test_impression_pdf()

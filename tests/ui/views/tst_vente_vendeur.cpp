@@ -1589,12 +1589,12 @@ private slots:
         QTest::mouseClick(panier->validate_btn, Qt::LeftButton);
         QCOMPARE(vendu.count(), 1);
         const qint64 id = vendu.at(0).at(0).toLongLong();
-        // The sale's own box, then (no printer here) the ticket's warning once it is closed.
+        // The sale's own box, then (no printer here) the ticket's warning, with its reason, once it is closed.
         const auto boites_de_la_vente = [&guichet](qint64 vente, const QString& monnaie) {
             QCOMPARE(guichet.boites.mid(guichet.boites.size() - 2),
                      (QStringList{QStringLiteral("Succès|✅ Vente #%1 validée !\nMonnaie à rendre: %2").arg(vente).arg(monnaie),
-                                  QStringLiteral("Attention|Le ticket de la vente VTE-%1 n'a pas pu être imprimé ; "
-                                                 "la vente est enregistrée.")
+                                  QStringLiteral("Attention|Le ticket de la vente VTE-%1 n'a pas pu être imprimé : "
+                                                 "aucune imprimante par défaut n'est définie ; la vente est enregistrée.")
                                       .arg(vente)}));
         };
         boites_de_la_vente(id, QStringLiteral("0 FCFA"));

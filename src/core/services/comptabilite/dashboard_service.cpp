@@ -187,6 +187,9 @@ qint64 DashboardService::get_tresorerie() const
 DashboardService DashboardService::pour_lecture_en_fond()
 {
     ComptabiliteIntegration* integration = ComptabiliteIntegration::instance();
+    // What other programs stored first; books loaded anew are waited for.
+    if (integration)
+        integration->suivre_le_fichier();
     if (integration && !integration->est_charge())
         return DashboardService([](const QString&) { return Chiffre{0, Chiffre::Etat::EnAttente, {}}; });
     std::shared_ptr<const comptabilite_pelvor::noyau::MoteurComptable> livres;
@@ -213,8 +216,11 @@ Chiffre DashboardService::lire_poste(const QString& cle) const
         return m_lecteur(cle);
     // The screens never wait for the start-up's loading of the books: the
     // position is pending until it ends.
-    if (const ComptabiliteIntegration* livres = ComptabiliteIntegration::instance(); livres && !livres->est_charge())
-        return {0, Chiffre::Etat::EnAttente, {}};
+    if (ComptabiliteIntegration* livres = ComptabiliteIntegration::instance()) {
+        livres->suivre_le_fichier();
+        if (!livres->est_charge())
+            return {0, Chiffre::Etat::EnAttente, {}};
+    }
     try {
         return {comptabilite_pelvor::paiement::solde_tresorerie(::ComptabiliteService::get_instance().moteur(), cle),
                 Chiffre::Etat::Lu,

@@ -83,6 +83,8 @@ qint64 ComptabiliteService::get_solde_compte(const QString& code)
 
 std::vector<comptabilite_pelvor::noyau::LigneBalance> ComptabiliteService::get_balance()
 {
+    // The books with what the file holds (the generators read `moteur`).
+    (void)integration_de(integration).moteur();
     return balance_gen->generer();
 }
 
@@ -118,11 +120,13 @@ std::vector<LigneCompteRecherche> ComptabiliteService::rechercher_comptes(const 
 
 bool ComptabiliteService::exporter_excel(const QString& fichier)
 {
+    (void)integration_de(integration).moteur();
     return export_manager->exporter_balance_excel(fichier);
 }
 
 bool ComptabiliteService::exporter_pdf(const QString& fichier, const std::optional<QDate>& date_bilan)
 {
+    (void)integration_de(integration).moteur();
     return export_manager->exporter_bilan_pdf(fichier, date_bilan.value_or(QDate()));
 }
 

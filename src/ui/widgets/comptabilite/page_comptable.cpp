@@ -79,6 +79,10 @@ void PageComptable::refresh()
 {
     m_demandee = true;
     m_prevue = false;
+    // What other programs stored enters the books first (or the books are
+    // loaded anew, and the page waits for them).
+    if (ComptabiliteIntegration* livres = ComptabiliteIntegration::instance())
+        livres->suivre_le_fichier();
     // What this read copies holds every entry posted so far.
     m_suivi->a_jour();
     if (attendre_livres())

@@ -19,8 +19,10 @@ SuiviDesLivres::SuiviDesLivres(QWidget* page, std::function<bool()> lue, std::fu
     connect(m_delai, &QTimer::timeout, this, [this] { relire_si_montree(); });
     m_page->installEventFilter(this);
     // Emitted on the thread that posted: a worker's posting comes queued.
-    if (ComptabiliteIntegration* livres = ComptabiliteIntegration::instance())
+    if (ComptabiliteIntegration* livres = ComptabiliteIntegration::instance()) {
         connect(livres, &ComptabiliteIntegration::ecriture_enregistree, this, [this] { ecriture_arrivee(); });
+        connect(livres, &ComptabiliteIntegration::ecritures_rejointes, this, [this] { ecriture_arrivee(); });
+    }
 }
 
 bool SuiviDesLivres::relecture_prevue() const
@@ -61,6 +63,11 @@ void SuiviDesLivres::relire_si_montree()
 bool SuiviDesLivres::eventFilter(QObject* objet, QEvent* event)
 {
     // Before the page's own show: a page that never read reads there anyway.
+    // What another program stored since is looked for first: it makes the
+    // figures stale as a posting of this program does.
+    if (objet == m_page && event->type() == QEvent::Show && m_lue() && !m_perimee)
+        if (ComptabiliteIntegration* livres = ComptabiliteIntegration::instance())
+            livres->suivre_le_fichier();
     if (objet == m_page && event->type() == QEvent::Show && m_perimee && m_lue() && !m_montree_prevue) {
         m_delai->stop();
         m_montree_prevue = true;

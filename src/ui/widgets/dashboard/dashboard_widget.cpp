@@ -320,6 +320,9 @@ void DashboardWidget::load_data()
     avancer();
     m_demandee = true;
     m_prevue = false;
+    // What other programs stored enters the books before this read copies them.
+    if (ComptabiliteIntegration* livres = ComptabiliteIntegration::instance())
+        livres->suivre_le_fichier();
     m_suivi->a_jour();
     // Built here, read there: the cash positions from a copy of the books.
     const comptabilite::DashboardService lecteur = comptabilite::DashboardService::pour_lecture_en_fond();

@@ -5,6 +5,9 @@
 #include "core/platform/spooler.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -27,24 +30,58 @@ QString imprimante_des_tickets()
     }
 }
 
+// Whether Qt's print dialog takes `chemin` as its file: it opens the file
+// for appending before it accepts (and refuses, in its own words, a folder
+// or a file it cannot open, even in a folder that can be written). A file
+// made by the try alone is removed again.
+bool fichier_accepte(const QString& chemin)
+{
+    const QFileInfo info(chemin);
+    const bool existait = info.exists() || info.isSymLink();
+    if (existait && info.isDir())
+        return false;
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::Append))
+        return false;
+    fichier.close();
+    if (!existait)
+        fichier.remove();
+    return true;
+}
+
+} // namespace
+
+QString fichier_propose(const QString& fichier)
+{
+    // The export's folder exists only once an export made it.
+    if (docs::preparer_dossier(fichier).isEmpty() && fichier_accepte(fichier))
+        return fichier;
+    return QDir::home().filePath(QFileInfo(fichier).fileName());
+}
+
+namespace {
+
+bool dialogue_de_qt(QWidget* parent, QPrinter& imprimante)
+{
+    // Asked for no printer (the file): Qt's own dialog (Linux) starts on
+    // the system's default whenever the printer names none, so its list
+    // is moved to its last entry, the PDF file, once it is filled.
+    const bool vers_fichier = imprimante.outputFormat() == QPrinter::PdfFormat;
+    QPrintDialog boite(&imprimante, parent);
+    boite.setWindowTitle(QStringLiteral("Imprimer sur une imprimante A4"));
+    if (vers_fichier)
+        QTimer::singleShot(0, &boite, [&boite] {
+            if (auto* liste = boite.findChild<QComboBox*>(QStringLiteral("printers")); liste && liste->count() > 0)
+                liste->setCurrentIndex(liste->count() - 1);
+        });
+    return boite.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 std::function<bool(QWidget*, QPrinter&)>& dialogue()
 {
-    static std::function<bool(QWidget*, QPrinter&)> d = [](QWidget* parent, QPrinter& imprimante) {
-        // Asked for no printer (the file): Qt's own dialog (Linux) starts on
-        // the system's default whenever the printer names none, so its list
-        // is moved to its last entry, the PDF file, once it is filled.
-        const bool vers_fichier = imprimante.outputFormat() == QPrinter::PdfFormat;
-        QPrintDialog boite(&imprimante, parent);
-        boite.setWindowTitle(QStringLiteral("Imprimer sur une imprimante A4"));
-        if (vers_fichier)
-            QTimer::singleShot(0, &boite, [&boite] {
-                if (auto* liste = boite.findChild<QComboBox*>(QStringLiteral("printers")); liste && liste->count() > 0)
-                    liste->setCurrentIndex(liste->count() - 1);
-            });
-        return boite.exec() == QDialog::Accepted;
-    };
+    static std::function<bool(QWidget*, QPrinter&)> d = dialogue_de_qt;
     return d;
 }
 
@@ -83,7 +120,7 @@ Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante, const QString& f
         // The native dialogs of Windows and macOS take a native printer only
         // (they would not open): there the choice below refuses the queue.
         imprimante.setOutputFormat(QPrinter::PdfFormat);
-        imprimante.setOutputFileName(fichier);
+        imprimante.setOutputFileName(fichier_propose(fichier));
 #else
         Q_UNUSED(fichier);
 #endif

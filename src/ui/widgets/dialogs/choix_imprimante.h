@@ -29,8 +29,12 @@ QString imprimante_de_depart(const QString& actuelle);
 // Opens the print dialog over `parent` on `imprimante`, starting on
 // imprimante_de_depart(); with none, on the PDF file `fichier` (Qt's own
 // dialog; the native ones of Windows and macOS take a printer only and
-// start on the system's default).
+// start on the system's default), as `fichier_propose` gives it.
 Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante, const QString& fichier);
+
+// The file the dialog proposes for `fichier`: itself, its folder made when
+// missing, when Qt's dialog can take it; else its name in the home folder.
+QString fichier_propose(const QString& fichier);
 
 // Prints `document` on the printer chosen, as the job `nom_du_travail`, and
 // says it printed only once the print system took the job: the queue's
@@ -38,7 +42,7 @@ Choix choisir_imprimante(QWidget* parent, QPrinter& imprimante, const QString& f
 docs::Resultat imprimer(const docs::Document& document, QPrinter& imprimante, const QString& nom_du_travail);
 
 // The dialog itself (tests put a scripted choice here): true when the
-// user confirmed a printer.
+// user confirmed a printer. Qt's own print dialog by default.
 std::function<bool(QWidget* parent, QPrinter& imprimante)>& dialogue();
 
 // Whether `nom` is a queue an A4 document must not reach: the ticket

@@ -201,11 +201,16 @@ void ImprimanteWidget::tester_impression()
                                          : FormatTicket::LARGEUR_80;
             options->nom_imprimante = p.value(QStringLiteral("nom_imprimante")).toString();
             PrinterController controleur(options);
-            if (controleur.imprimer_test())
+            if (controleur.imprimer_test()) {
                 boite::information(this, QStringLiteral("Test"), QStringLiteral("✅ Impression test réussie !"));
-            else
+            } else {
+                const QString raison = controleur.derniere_erreur();
                 boite::warning(this, QStringLiteral("Test"),
-                                     QStringLiteral("❌ Échec de l'impression test\nVérifiez que l'imprimante est allumée et connectée."));
+                               (raison.isEmpty() ? QStringLiteral("❌ Échec de l'impression test")
+                                                 : QStringLiteral("❌ Échec de l'impression test : ") + raison
+                                                       + QLatin1Char('.'))
+                                   + QStringLiteral("\nVérifiez que l'imprimante est allumée et connectée."));
+            }
             return;
         }
         options->type_impression = TypeImpression::PDF;

@@ -12,6 +12,7 @@
 #include "core/signals/journal_vente_signals.h"
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/dialogs/choix_imprimante.h"
 #include "ui/views/toast.h"
 #include "ui/widgets/components/vente_card.h"
@@ -454,6 +455,50 @@ void JournalVenteDialog::on_export_pdf(qint64 vente_id)
         export_pdf(FicheVente(*v));
 }
 
+namespace {
+
+// Where each invoice of a batch to files goes: its export's name, in the
+// folder of the file the print dialog named.
+std::vector<QString> fichiers_du_lot(const std::vector<FicheVente>& liste, const QDir& dossier)
+{
+    std::vector<QString> fichiers;
+    fichiers.reserve(liste.size());
+    for (const auto& v : liste)
+        fichiers.push_back(dossier.filePath(QFileInfo(chemin_pdf_facture(v)).fileName()));
+    return fichiers;
+}
+
+// The batch's files that stand already, but the one the user named in the
+// print dialog (Qt's dialog asked about that one).
+int fichiers_deja_la(const std::vector<QString>& fichiers, const QString& nomme)
+{
+    const QString nomme_absolu = QFileInfo(nomme).absoluteFilePath();
+    int n = 0;
+    for (const QString& f : fichiers) {
+        const QFileInfo info(f);
+        if (info.absoluteFilePath() != nomme_absolu && (info.exists() || info.isSymLink()))
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+bool JournalVenteDialog::remplacer_les_factures(int existantes, int total, const QString& dossier)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Factures existantes"), QString(), QMessageBox::NoButton,
+                    this);
+    boite::ecrire(box, boite::Phrase(QStringLiteral("%1 des %2 factures existent déjà dans « %3 » : les remplacer ?"),
+                                     QString::number(existantes), QString::number(total),
+                                     boite::Nom{QDir::toNativeSeparators(dossier)}));
+    QPushButton* remplacer = box.addButton(QStringLiteral("Remplacer"), QMessageBox::AcceptRole);
+    QPushButton* annuler = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    box.setDefaultButton(annuler);
+    box.setEscapeButton(annuler);
+    box.exec();
+    return box.clickedButton() == remplacer;
+}
+
 void JournalVenteDialog::print_all()
 {
     if (filtered_ventes.empty()) {
@@ -474,14 +519,25 @@ void JournalVenteDialog::print_all()
     }
     const bool vers_fichiers = imprimante.outputFormat() != QPrinter::NativeFormat;
     const QDir dossier = QFileInfo(imprimante.outputFileName()).absoluteDir();
+    const std::vector<QString> fichiers = vers_fichiers ? fichiers_du_lot(liste, dossier) : std::vector<QString>{};
+    // Nothing written before the answer: files the user did not name are
+    // replaced only once asked.
+    if (vers_fichiers) {
+        const int existantes = fichiers_deja_la(fichiers, imprimante.outputFileName());
+        if (existantes > 0 && !remplacer_les_factures(existantes, int(liste.size()), dossier.absolutePath())) {
+            show_toast(QStringLiteral("Aucune facture enregistrée."));
+            return;
+        }
+    }
     int faites = 0;
-    for (const auto& v : liste) {
+    for (size_t i = 0; i < liste.size(); ++i) {
         if (vers_fichiers)
-            imprimante.setOutputFileName(dossier.filePath(QFileInfo(chemin_pdf_facture(v)).fileName()));
-        const SortieFacture s = imprimer_facture(v, imprimante);
+            imprimante.setOutputFileName(fichiers[i]);
+        const SortieFacture s = imprimer_facture(liste[i], imprimante);
         if (!s.ok) {
             show_toast(faites == 0 ? s.message
-                                   : QStringLiteral("%1 facture(s) imprimée(s) sur %2 ; arrêt : %3")
+                                   : (vers_fichiers ? QStringLiteral("%1 facture(s) enregistrée(s) sur %2 ; arrêt : %3")
+                                                    : QStringLiteral("%1 facture(s) imprimée(s) sur %2 ; arrêt : %3"))
                                          .arg(faites)
                                          .arg(liste.size())
                                          .arg(s.message),

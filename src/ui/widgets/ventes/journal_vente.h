@@ -77,6 +77,9 @@ public slots:
     void on_print_vente(qint64 vente_id);
     void on_export_pdf(qint64 vente_id);
     void print_all();
+    // Asks before a batch to files writes over `existantes` of its `total`
+    // files standing in `dossier`: whether to replace them ("Remplacer").
+    bool remplacer_les_factures(int existantes, int total, const QString& dossier);
     void export_all_pdf();
     void on_vente_ajoutee(qint64 vente_id, const QVariantMap& data);
     void on_vente_modifiee(qint64 vente_id, const QVariantMap& data);

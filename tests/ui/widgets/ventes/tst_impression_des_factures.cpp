@@ -10,13 +10,21 @@
 #include "support/captures.h"
 #include "support/cups_prive.h"
 #include "support/fixtures_factures.h"
+#include "support/pilote_modal.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
+#include "ui/widgets/boite_texte.h"
 #include "ui/widgets/components/vente_table.h"
 #include "ui/widgets/dialogs/choix_imprimante.h"
 #include "ui/widgets/ventes/journal_vente.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -70,6 +78,8 @@ class TstImpressionDesFactures : public QObject {
 
     ProcessSignals m_signaux;
     std::unique_ptr<TempShopDatabase> m_base;
+    // The program's own dialog, Qt's, before the tests script it.
+    std::function<bool(QWidget*, QPrinter&)> m_dialogue_de_qt = impression_a4::dialogue();
 
 private slots:
     void init()
@@ -217,6 +227,121 @@ private slots:
                                                  .arg(QDir::toNativeSeparators(chemin_pdf_facture(premiere)))),
                      qPrintable(a.texte));
         QCOMPARE(cups.titres_de_tous(QStringLiteral("Caisse")), QStringList{});
+    }
+
+    // No office printer and no export yet (so no export folder): Qt's own
+    // print dialog, pressed on its button as a user does, takes the file
+    // proposed without a word, and the invoice is written there.
+    void dialogue_de_qt_sans_dossier_d_export()
+    {
+        CupsPrive cups;
+        CUPS_PRIVE_PRET(cups);
+        QVERIFY(cups.ajouter_file(QStringLiteral("Caisse"), true));   // the raw ticket queue only
+        impression_a4::dialogue() = m_dialogue_de_qt;
+        JournalVenteDialog j;
+        j.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j));
+        const FicheVente premiere = j.filtered_ventes.at(0);
+        const QString propose = chemin_pdf_facture(premiere);
+        QVERIFY(!QFileInfo::exists(QFileInfo(propose).absolutePath()));
+        QString nom_du_dialogue;
+        PiloteModal pilote({[&](QWidget* w) {
+            auto* boite = qobject_cast<QPrintDialog*>(w);
+            QVERIFY2(boite, qPrintable(w->metaObject()->className()));
+            // Its list on the PDF file, the file's name proposed.
+            QTRY_VERIFY(boite->findChild<QComboBox*>(QStringLiteral("printers"))->currentIndex()
+                        == boite->findChild<QComboBox*>(QStringLiteral("printers"))->count() - 1);
+            if (auto* nom = boite->findChild<QLineEdit*>(QStringLiteral("filename")))
+                nom_du_dialogue = nom->text();
+            auto* boutons = boite->findChild<QDialogButtonBox*>();
+            QVERIFY(boutons);
+            QTest::mouseClick(boutons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }});
+        QTableWidget* t = j.vente_table->table();
+        QTest::mouseClick(t->cellWidget(0, 7)->findChild<QPushButton*>(QStringLiteral("btn_imprimer")), Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(nom_du_dialogue, propose);
+        QTRY_VERIFY(!j.dernier_message().isEmpty());
+        QCOMPARE(j.dernier_message(), QStringLiteral("Facture \u2068FAC-0008\u2069 enregistrée dans « %1 »")
+                                          .arg(QDir::toNativeSeparators(propose)));
+        QVERIFY(texte_pdf(propose).contains(QStringLiteral("FAC-0008")));
+    }
+
+    // The batch to files in a folder the user picked, naming "rapport.pdf"
+    // there: an invoice's file already standing there (the user's own) is
+    // replaced only once the one question said "Remplacer"; "Annuler"
+    // writes nothing. A file the batch cannot write stops it, said as such.
+    void lot_vers_un_dossier_occupe_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<bool>("dossier_a_sa_place");   // FAC-0007's name taken by a folder
+        QTest::newRow("remplacer") << "Remplacer" << false;
+        QTest::newRow("annuler") << "Annuler" << false;
+        QTest::newRow("arrêt en cours de route") << "Remplacer" << true;
+    }
+    void lot_vers_un_dossier_occupe()
+    {
+        QFETCH(QString, reponse);
+        QFETCH(bool, dossier_a_sa_place);
+        CupsPrive cups;
+        CUPS_PRIVE_PRET(cups);
+        QVERIFY(cups.ajouter_file(QStringLiteral("Caisse"), true));   // the raw ticket queue only
+        QTemporaryDir dossier;
+        const QString rapport = dossier.filePath(QStringLiteral("rapport.pdf"));
+        const QString sept = dossier.filePath(QStringLiteral("facture_FAC-0007.pdf"));
+        const QString huit = dossier.filePath(QStringLiteral("facture_FAC-0008.pdf"));
+        const QByteArray a_moi = "le relevé de l'utilisateur";
+        for (const QString& f : {rapport, sept}) {
+            QFile fichier(f);
+            if (!(f == sept && dossier_a_sa_place))
+                QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write(a_moi) == a_moi.size());
+        }
+        if (dossier_a_sa_place)
+            QVERIFY(QDir().mkpath(sept));
+        impression_a4::dialogue() = [&](QWidget*, QPrinter& p) {
+            p.setOutputFileName(rapport);
+            return true;
+        };
+        JournalVenteDialog j;
+        j.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j));
+        PiloteModal pilote({[&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == reponse)
+                    return b->click();
+            QFAIL("pas de bouton de cette réponse");
+        }});
+        QTest::mouseClick(j.btn_print, Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        const QString nom_dossier = QDir::toNativeSeparators(QFileInfo(rapport).absolutePath());
+        // The folder as the boxes show a stored text: isolated, cut to the box's line.
+        QCOMPARE(pilote.vus, QStringList{QStringLiteral("Factures existantes|1 des 2 factures existent déjà dans « %1 » : "
+                                                        "les remplacer ?")
+                                             .arg(boite::nom_dans_la_question(nom_dossier))});
+        const auto octets = [](const QString& f) {
+            QFile fichier(f);
+            return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+        };
+        QCOMPARE(octets(rapport), a_moi);   // named, never written: the batch writes the invoices' own names
+        if (reponse == QLatin1String("Annuler")) {
+            QCOMPARE(j.dernier_message(), QStringLiteral("Aucune facture enregistrée."));
+            QCOMPARE(octets(sept), a_moi);
+            QVERIFY(!QFileInfo::exists(huit));
+        } else if (dossier_a_sa_place) {
+            QVERIFY2(j.dernier_message().startsWith(QStringLiteral("1 facture(s) enregistrée(s) sur 2 ; arrêt : ")),
+                     qPrintable(j.dernier_message()));
+            QVERIFY(j.dernier_message_erreur());
+            QVERIFY(texte_pdf(huit).contains(QStringLiteral("FAC-0008")));
+            QVERIFY(QFileInfo(sept).isDir());
+        } else {
+            QCOMPARE(j.dernier_message(), QStringLiteral("2 facture(s) enregistrée(s) dans « %1 »").arg(nom_dossier));
+            QVERIFY(texte_pdf(sept).contains(QStringLiteral("FAC-0007")));
+            QVERIFY(texte_pdf(huit).contains(QStringLiteral("FAC-0008")));
+        }
+        QCOMPARE(QDir(dossier.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                 reponse == QLatin1String("Annuler") ? 2 : 3);
     }
 };
 
