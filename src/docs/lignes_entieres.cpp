@@ -25,10 +25,9 @@ namespace {
 // How far past a page's foot a row may end and still be whole on its page
 // (Qt's rounding of a row's place), in points.
 constexpr double DEPASSEMENT_DU_PIED = 0.5;
-// How far short of the foot a blank ends, so that the first lines of the
-// row after it start past the foot: half the row's least top padding, the
-// room the forecast of a row's place may miss by either way, and at least
-// this much (points).
+// How far short of the foot a blank ends: half of what the first lines of
+// the row after it need above the foot (its window, see
+// `avance_sous_le_pied`), and at least this much (points).
 constexpr double AVANCE_MINIMALE = 0.02;
 // The share of that room a blank's end may miss its place by, as the rows
 // stand, before it is set again.
@@ -71,14 +70,33 @@ double hauteur_des_lignes(const QTextTableCell& cel)
     return h;
 }
 
-// Half the least top padding of the row's cells: how far short of a page's
-// foot a blank before it ends.
+// The height of the first line of a cell's first block.
+double premiere_ligne(const QTextTableCell& cel)
+{
+    const QTextBlock b = cel.firstCursorPosition().block();
+    const QTextBlockFormat f = b.blockFormat();
+    if (f.lineHeightType() == QTextBlockFormat::FixedHeight)
+        return f.lineHeight() / facteur_qt();
+    const QTextLayout* lignes = b.layout();
+    return lignes && lignes->lineCount() > 0 ? lignes->lineAt(0).height() : 0.0;
+}
+
+// How far short of a page's foot a blank before row `r` ends. Qt moves a
+// row whole to the next page when none of its cells' first lines fits
+// above the foot (a cell's paddings and its first line): so the row starts
+// on the next page when the blank ends anywhere within that least room
+// above the foot, and the blank's own line stays on its page when it ends
+// short of the foot. Half the room: a forecast of the rows' places (Qt
+// rounds them, and a blank is a line of its own) may miss either way
+// without the blank crossing the foot or the row staying under it.
 double avance_sous_le_pied(QTextTable* t, int r)
 {
-    double haut_min = std::numeric_limits<double>::max();
-    for (const QTextTableCell& cel : cellules_de(t, r))
-        haut_min = std::min(haut_min, cel.format().toTableCellFormat().topPadding() / facteur_qt());
-    return std::max(haut_min / 2, AVANCE_MINIMALE);
+    double besoin = std::numeric_limits<double>::max();
+    for (const QTextTableCell& cel : cellules_de(t, r)) {
+        const QTextTableCellFormat f = cel.format().toTableCellFormat();
+        besoin = std::min(besoin, (f.topPadding() + f.bottomPadding()) / facteur_qt() + premiere_ligne(cel));
+    }
+    return std::max(besoin / 2, AVANCE_MINIMALE);
 }
 
 bool est_un_blanc(QTextTable* t, int r)

@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 using namespace test_support;
 using config::JsonValue;
@@ -417,6 +419,88 @@ private slots:
         QVERIFY2(trous.isEmpty(), qPrintable(trous.join(QLatin1Char('\n'))));
         const QStringList defauts = mots_mal_places(lus, entete);
         QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
+    }
+
+    // The stock history as the shop's records mix it (generator seeded
+    // 1000 + k): 30 to 80 movements, each reason 8 to 60, 60 to 200 or 200
+    // to 500 characters of shop words, one word of letters, or short words
+    // with accents, figures and signs; prices 0 or up to 99 999 999. No
+    // row stands more than 3 pt lower under the row above than the rows'
+    // median gap, but the first under a page's header: a row is never
+    // pushed down by blank, nor stretched to the page's foot.
+    void historique_sans_bande_blanche_data()
+    {
+        QTest::addColumn<quint32>("k");
+        for (quint32 k = 1; k <= 20; ++k)
+            QTest::addRow("graine %u", 1000 + k) << k;
+    }
+    void historique_sans_bande_blanche()
+    {
+        QFETCH(quint32, k);
+        std::mt19937 hasard(1000 + k);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(hasard); };
+        static const QStringList mots{"riz", "parfumé", "sac", "de", "cinquante", "kilos", "huile", "arachide",
+                                      "bidon", "vingt", "litres", "sucre", "en", "poudre", "savon", "lessive",
+                                      "carton", "douze", "boîtes", "lait", "concentré", "livraison", "retour",
+                                      "client", "casse", "inventaire", "magasin", "dépôt"};
+        static const QStringList courts{"é", "à", "12", "kg", "x", "&", "5L", "n°3", "ç", "lot", "B", "ôté"};
+        const int n = entre(30, 80);
+        std::vector<MouvementDict> mouvements;
+        for (int i = 0; i < n; ++i) {
+            const int classe = entre(0, 2);
+            const int taille = classe == 0 ? entre(8, 60) : classe == 1 ? entre(60, 200) : entre(200, 500);
+            const int sorte = entre(0, 2);
+            const QString no = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            // Markers of its own at both ends: the row's extent, whatever wraps.
+            QString corps;
+            while (corps.size() + 12 < taille) {
+                if (sorte == 1)
+                    corps += QChar(QLatin1Char(char('a' + entre(0, 25))));
+                else
+                    corps += QLatin1Char(' ') + (sorte == 0 ? mots.at(entre(0, int(mots.size()) - 1))
+                                                            : courts.at(entre(0, int(courts.size()) - 1)));
+            }
+            const double prix = entre(0, 1) ? 0.0 : double(entre(100, 99'999'999));
+            MouvementDict m = mouvement(QStringLiteral("ENTREE"), 1, QStringLiteral("Pièce"), 1, i, i + 1, prix,
+                                        QStringLiteral("deb") + no + (sorte == 1 ? QStringLiteral(" ") : QString())
+                                            + corps.trimmed().prepend(QLatin1Char(' ')) + QStringLiteral(" fin") + no);
+            m.date = QDate(2025, 1, 1).addDays(i).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 14:07");
+            mouvements.push_back(m);
+        }
+        const QString f = chemin(QStringLiteral("historique_graine_%1.pdf").arg(1000 + k));
+        QCOMPARE(ExportPDFService().exporter_historique(mouvements, avec_unites({}), QStringLiteral("01/01/2025"),
+                                                        QStringLiteral("31/12/2025"), QStringLiteral("Tous"), f),
+                 ExportHistorique::Resultat::Ecrit);
+        garder_fichier(f);
+        static const QRegularExpression marque(QStringLiteral("^(?:deb|fin)(\\d\\d)$"));
+        const std::vector<RangeeLue> rangees = rangees_lues(mots_pdf(f), n, [](const QString& mot) {
+            const QDate d = QDate::fromString(mot, QStringLiteral("dd/MM/yyyy"));
+            if (d.isValid())
+                return int(QDate(2025, 1, 1).daysTo(d));
+            const QRegularExpressionMatch m = marque.match(mot);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        });
+        std::vector<double> ecarts;
+        for (int i = 1; i < n; ++i) {
+            QVERIFY2(rangees[size_t(i)].page > 0, qPrintable(QStringLiteral("rangée %1 absente").arg(i)));
+            if (rangees[size_t(i)].page == rangees[size_t(i - 1)].page)
+                ecarts.push_back(rangees[size_t(i)].haut - rangees[size_t(i - 1)].bas);
+        }
+        QVERIFY(ecarts.size() > 10);
+        std::vector<double> tries = ecarts;
+        std::nth_element(tries.begin(), tries.begin() + std::ptrdiff_t(tries.size() / 2), tries.end());
+        const double mediane = tries[tries.size() / 2];
+        QStringList trous;
+        for (int i = 1; i < n; ++i) {
+            const RangeeLue& r = rangees[size_t(i)];
+            if (r.page != rangees[size_t(i - 1)].page)
+                continue;
+            const double blanc = r.haut - rangees[size_t(i - 1)].bas;
+            if (blanc > mediane + 3.0)
+                trous << QStringLiteral("rangée %1 (page %2) : %3 pt sous la précédente, écart médian %4 pt")
+                             .arg(i).arg(r.page).arg(blanc, 0, 'f', 1).arg(mediane, 0, 'f', 1);
+        }
+        QVERIFY2(trous.isEmpty(), qPrintable(trous.join(QLatin1Char('\n'))));
     }
 
     void historique()
