@@ -5,6 +5,7 @@
 #include "core/printing/pdf/facture_pdf.h"
 #include "core/printing/pdf/identite.h"
 #include "core/services/logger_service.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QDate>
 
@@ -130,14 +131,15 @@ void FactureDorvik::_ajouter_contact()
     if (!mots.isEmpty())
         mots.first() = mots.first().left(3) + QLatin1Char('.');
     QStringList lignes{ex::adresse_b() + QLatin1Char(' ') + mots.join(QLatin1Char(' ')),
-                       e.adresse.trimmed() + QStringLiteral(", ") + e.ville + QStringLiteral(" - ") + e.pays,
-                       QStringLiteral("Tél: ") + e.telephone};
+                       isole(e.adresse.trimmed()) + QStringLiteral(", ") + isole(e.ville) + QStringLiteral(" - ")
+                           + isole(e.pays),
+                       QStringLiteral("Tél: ") + isole(e.telephone)};
     if (!e.email.isEmpty())
-        lignes << QStringLiteral("Email: ") + e.email;
+        lignes << QStringLiteral("Email: ") + isole(e.email);
     if (!e.nif.isEmpty())
-        lignes << QStringLiteral("NIF: ") + e.nif;
+        lignes << QStringLiteral("NIF: ") + isole(e.nif);
     if (!e.stat.isEmpty())
-        lignes << QStringLiteral("STAT: ") + e.stat;
+        lignes << QStringLiteral("STAT: ") + isole(e.stat);
     if (!e.rc.isEmpty())
         lignes << QStringLiteral("R.C: ") + e.rc;
     elements.emplace_back(Espace{4 * MM});

@@ -6,6 +6,7 @@
 #include "core/printing/pdf/facture_pdf.h"
 #include "core/printing/pdf/identite.h"
 #include "core/services/logger_service.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -74,11 +75,11 @@ QString ModeleFacture::_get_fiscal_info() const
 {
     QStringList parts;
     if (!entreprise.nif.isEmpty())
-        parts << QStringLiteral("NIF: ") + entreprise.nif;
+        parts << QStringLiteral("NIF: ") + isole(entreprise.nif);
     if (!entreprise.stat.isEmpty())
-        parts << QStringLiteral("STAT: ") + entreprise.stat;
+        parts << QStringLiteral("STAT: ") + isole(entreprise.stat);
     if (!entreprise.rc.isEmpty())
-        parts << QStringLiteral("RC: ") + entreprise.rc;
+        parts << QStringLiteral("RC: ") + isole(entreprise.rc);
     return parts.join(QStringLiteral(" | "));
 }
 
@@ -142,8 +143,8 @@ bool ModeleClassique::generer(const DonneesModele& d, const QString& chemin)
         }
         e.emplace_back(Paragraphe(entreprise.nom.toUpper(), titre));
         e.emplace_back(Paragraphe(entreprise.adresse, entete));
-        e.emplace_back(Paragraphe(QStringLiteral("Tél: ") + entreprise.telephone, entete));
-        e.emplace_back(Paragraphe(QStringLiteral("Email: ") + entreprise.email, entete));
+        e.emplace_back(Paragraphe(QStringLiteral("Tél: ") + isole(entreprise.telephone), entete));
+        e.emplace_back(Paragraphe(QStringLiteral("Email: ") + isole(entreprise.email), entete));
         if (const QString f = _get_fiscal_info(); !f.isEmpty())
             e.emplace_back(Paragraphe(f, fiscal));
         e.emplace_back(Espace{5 * MM});
@@ -155,8 +156,8 @@ bool ModeleClassique::generer(const DonneesModele& d, const QString& chemin)
         e.emplace_back(Paragraphe(QStringLiteral("FACTURE"), titre));
         e.emplace_back(Espace{10 * MM});
         Tableau info({{"CLIENT", "FACTURE"},
-                      {d.client_nom.value_or(QStringLiteral("Client Standard")) + QStringLiteral("\nTél: ")
-                           + d.client_tel.value_or(QStringLiteral("-")),
+                      {isole(d.client_nom.value_or(QStringLiteral("Client Standard"))) + QStringLiteral("\nTél: ")
+                           + isole(d.client_tel.value_or(QStringLiteral("-"))),
                        QStringLiteral("N°: ") + d.numero.value_or(QStringLiteral("N/A")) + QStringLiteral("\nDate: ")
                            + date_ou_aujourdhui(d)}},
                      {80 * MM, 80 * MM}, 1);   // the labels head their block: on one page with it
@@ -201,8 +202,8 @@ bool ModeleModerne::generer(const DonneesModele& d, const QString& chemin)
                        C::aligner({0, 0}, {-1, -1}, Qt::AlignHCenter), C::aligner_verticalement({0, 0}, {-1, -1}, Qt::AlignVCenter)});
         e.emplace_back(std::move(bandeau));
         e.emplace_back(Espace{5 * MM});
-        e.emplace_back(Paragraphe(entreprise.adresse + QStringLiteral(" | Tél: ") + entreprise.telephone
-                                      + QStringLiteral(" | Email: ") + entreprise.email,
+        e.emplace_back(Paragraphe(isole(entreprise.adresse) + QStringLiteral(" | Tél: ") + isole(entreprise.telephone)
+                                      + QStringLiteral(" | Email: ") + isole(entreprise.email),
                                   fiscal));
         if (const QString f = _get_fiscal_info(); !f.isEmpty())
             e.emplace_back(Paragraphe(f, fiscal));
@@ -211,7 +212,7 @@ bool ModeleModerne::generer(const DonneesModele& d, const QString& chemin)
         e.emplace_back(Espace{10 * MM});
         Tableau carte({{"CLIENT", "FACTURE"},
                        {d.client_nom.value_or(QStringLiteral("Client Standard")), QStringLiteral("N°: ") + d.numero.value_or(QStringLiteral("N/A"))},
-                       {QStringLiteral("Tél: ") + d.client_tel.value_or(QStringLiteral("-")), QStringLiteral("Date: ") + date_ou_aujourdhui(d)}},
+                       {QStringLiteral("Tél: ") + isole(d.client_tel.value_or(QStringLiteral("-"))), QStringLiteral("Date: ") + date_ou_aujourdhui(d)}},
                       {80 * MM, 80 * MM});
         carte.style({C::fond({0, 0}, {-1, -1}, QColor("#f8f9fa")), C::cadre({0, 0}, {-1, -1}, 1, QColor("#e2e8f0")),
                      C::police({0, 0}, {-1, 0}, true), C::couleur_texte({0, 0}, {-1, 0}, primaire),
@@ -250,8 +251,8 @@ bool ModeleProfessionnel::generer(const DonneesModele& d, const QString& chemin)
         std::vector<std::vector<Cellule>> entete{
             {entreprise.nom, QStringLiteral("Facture N°: ") + d.numero.value_or(QStringLiteral("N/A"))},
             {entreprise.adresse, QStringLiteral("Date: ") + date_ou_aujourdhui(d)},
-            {QStringLiteral("Tél: ") + entreprise.telephone, ""},
-            {QStringLiteral("Email: ") + entreprise.email, ""}};
+            {QStringLiteral("Tél: ") + isole(entreprise.telephone), ""},
+            {QStringLiteral("Email: ") + isole(entreprise.email), ""}};
         if (!fiscal.isEmpty())
             entete.push_back({fiscal, ""});
         Tableau t1(std::move(entete), {100 * MM, 60 * MM});
@@ -260,7 +261,7 @@ bool ModeleProfessionnel::generer(const DonneesModele& d, const QString& chemin)
                   C::ligne(C::Type::LigneDessous, {0, 0}, {-1, 0}, 2, accent), C::taille_texte({0, -1}, {-1, -1}, 8),
                   C::couleur_texte({0, -1}, {-1, -1}, QColor("#666666"))});
         Tableau t2({{"CLIENT"}, {d.client_nom.value_or(QStringLiteral("Client Standard"))},
-                    {QStringLiteral("Tél: ") + d.client_tel.value_or(QStringLiteral("-"))}},
+                    {QStringLiteral("Tél: ") + isole(d.client_tel.value_or(QStringLiteral("-")))}},
                    {160 * MM});
         t2.style({C::police({0, 0}, {-1, 0}, true), C::couleur_texte({0, 0}, {-1, 0}, accent),
                   C::marge(C::Type::MargeGauche, {0, 0}, {-1, -1}, 10), C::fond({0, 0}, {-1, -1}, QColor("#f8fafc"))});

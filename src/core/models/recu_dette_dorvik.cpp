@@ -4,6 +4,7 @@
 #include "core/models/exemples_identite.h"
 #include "core/printing/pdf/identite.h"
 #include "core/utils/number_to_words.h"
+#include "core/utils/texte_saisi.h"
 
 using namespace docs;
 
@@ -61,8 +62,8 @@ Resultat RecuSimple::generer(const QString& filename, const PaiementRecu& p)
     Paragraphe nom(entete);
     nom.segment(Segment{entreprise.nom, true, {}, 14.0, BLEU_RECU});
     Tableau t_header({{logo, Cellule(std::vector<Cellule::Piece>{
-                                 nom, Paragraphe(entreprise.adresse + QStringLiteral(" - ") + entreprise.ville, entete),
-                                 Paragraphe(QStringLiteral("Tél: ") + entreprise.telephone + QStringLiteral(" "), entete)})}},
+                                 nom, Paragraphe(isole(entreprise.adresse) + QStringLiteral(" - ") + isole(entreprise.ville), entete),
+                                 Paragraphe(QStringLiteral("Tél: ") + isole(entreprise.telephone) + QStringLiteral(" "), entete)})}},
                      {30 * MM, 150 * MM});
     t_header.style(C::aligner_verticalement({0, 0}, {-1, -1}, Qt::AlignVCenter));
     elements.emplace_back(std::move(t_header));

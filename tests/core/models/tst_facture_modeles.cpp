@@ -134,9 +134,11 @@ private slots:
         QTest::addColumn<QString>("stat");
         QTest::addColumn<QString>("rc");
         QTest::addColumn<QString>("ligne");
-        QTest::newRow("tous") << "123" << "456" << "789" << "NIF: 123 | STAT: 456 | RC: 789";
-        QTest::newRow("stat") << "" << "456" << "" << "STAT: 456";
-        QTest::newRow("nif et rc") << "123" << "" << "789" << "NIF: 123 | RC: 789";
+        // Each stored text isolated beside the labels.
+        QTest::newRow("tous") << "123" << "456" << "789"
+                              << "NIF: \u2068123\u2069 | STAT: \u2068456\u2069 | RC: \u2068789\u2069";
+        QTest::newRow("stat") << "" << "456" << "" << "STAT: \u2068456\u2069";
+        QTest::newRow("nif et rc") << "123" << "" << "789" << "NIF: \u2068123\u2069 | RC: \u2068789\u2069";
         QTest::newRow("aucun") << "" << "" << "" << "";
     }
     void fiscal()
@@ -232,6 +234,55 @@ private slots:
             for (const QString& attendu : {nom, QStringLiteral("Rue 12, Plateau"), QStringLiteral("NIF: CI-77"), titre,
                                            d.lignes.front().designation.value(), ModeleFacture::_format_prix(d.total)})
                 QVERIFY2(t.contains(attendu), qPrintable(attendu + QStringLiteral(" dans ") + t));
+        }
+    }
+
+    // The shop's contacts and fiscal numbers, each stored with a mark that
+    // turns the text after it right to left: on paper every label stays in
+    // its place and order ("Tél:" after the address, "Email:" after it,
+    // "NIF:", "STAT:", "RC:"), each stored text turned within itself only.
+    void contacts_avec_marques_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("classique") << "classique";
+        QTest::newRow("moderne") << "moderne";
+        QTest::newRow("professionnel") << "professionnel";
+    }
+    void contacts_avec_marques()
+    {
+        QFETCH(QString, id);
+        const QString rlo = QStringLiteral("\u202E");
+        stocker(QStringLiteral("entreprise"), QStringLiteral("adresse"), rlo + QStringLiteral("Plateau"));
+        stocker(QStringLiteral("entreprise"), QStringLiteral("telephone"), rlo + QStringLiteral("0708"));
+        stocker(QStringLiteral("entreprise"), QStringLiteral("email"), rlo + QStringLiteral("vente@kone.ci"));
+        stocker(QStringLiteral("entreprise"), QStringLiteral("nif"), rlo + QStringLiteral("CI77"));
+        stocker(QStringLiteral("entreprise"), QStringLiteral("stat"), rlo + QStringLiteral("S55"));
+        stocker(QStringLiteral("entreprise"), QStringLiteral("rc"), rlo + QStringLiteral("R99"));
+        DonneesModele d = apercu_choix();
+        d.client_tel = rlo + QStringLiteral("0102");
+        const QString f = QDir(m_base->folder()).filePath(QStringLiteral("marques_%1.pdf").arg(id));
+        QVERIFY(FactureFactory::get_modele(id)->generer(d, f));
+        const QStringList lignes = test_support::texte_pdf(f, 1).split(QLatin1Char('\n'));
+        const auto ligne_de = [&](const QString& mot) {
+            for (const QString& l : lignes)
+                if (l.contains(mot))
+                    return l;
+            return QString();
+        };
+        // The fiscal line: its labels in order, each number turned alone.
+        const QString fiscal = ligne_de(QStringLiteral("NIF:"));
+        QVERIFY2(fiscal.indexOf(QStringLiteral("NIF: 77IC")) >= 0 && fiscal.indexOf(QStringLiteral("STAT: 55S")) > 0
+                     && fiscal.indexOf(QStringLiteral("RC: 99R")) > fiscal.indexOf(QStringLiteral("STAT:")),
+                 qPrintable(fiscal));
+        QVERIFY2(!ligne_de(QStringLiteral("Tél: 8070")).isEmpty(), qPrintable(lignes.join(QLatin1Char('\n'))));
+        QVERIFY2(!ligne_de(QStringLiteral("Email: ic.enok@etnev")).isEmpty(), qPrintable(lignes.join(QLatin1Char('\n'))));
+        QVERIFY2(!ligne_de(QStringLiteral("Tél: 2010")).isEmpty(), qPrintable(lignes.join(QLatin1Char('\n'))));
+        if (id == QLatin1String("moderne")) {
+            const QString contacts = ligne_de(QStringLiteral("Tél:"));
+            QVERIFY2(contacts.indexOf(QStringLiteral("uaetalP")) >= 0
+                         && contacts.indexOf(QStringLiteral("uaetalP")) < contacts.indexOf(QStringLiteral("Tél:"))
+                         && contacts.indexOf(QStringLiteral("Tél:")) < contacts.indexOf(QStringLiteral("Email:")),
+                     qPrintable(contacts));
         }
     }
 

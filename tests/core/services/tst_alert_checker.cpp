@@ -124,16 +124,21 @@ void TestAlertChecker::detection_data()
     QTest::newRow("zéro et seuil zéro") << "produit" << QVariant(0.0) << QVariant(0.0) << true << kg << true
                                         << "rupture" << "⚠️ RUPTURE : \u2068Riz\u2069";
     QTest::newRow("stock bas") << "produit" << QVariant(3.0) << QVariant(10.0) << true << kg << true
-                               << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (3/10 kg)";
+                               << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (3/10 \u2068kg\u2069)";
     QTest::newRow("stock égal au seuil") << "produit" << QVariant(10.0) << QVariant(10.0) << true << kg << true
-                                         << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (10/10 kg)";
+                                         << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (10/10 \u2068kg\u2069)";
     // The figures keep their fraction: what is left of a sack sold by the kilo.
     QTest::newRow("demi-kilo") << "produit" << QVariant(2.5) << QVariant(5.0) << true << kg << true
-                               << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (2.5/5 kg)";
+                               << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (2.5/5 \u2068kg\u2069)";
     QTest::newRow("seuil fractionnaire") << "produit" << QVariant(3.5) << QVariant(7.5) << true << kg << true
-                                         << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (3.5/7.5 kg)";
+                                         << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (3.5/7.5 \u2068kg\u2069)";
     QTest::newRow("sous l'unité") << "produit" << QVariant(0.4) << QVariant(5.0) << true << kg << true
-                                  << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (0.4/5 kg)";
+                                  << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (0.4/5 \u2068kg\u2069)";
+    // A unit stored with a mark that turns what follows: isolated, the
+    // closing bracket and the figures stay in place.
+    QTest::newRow("unité marquée") << "produit" << QVariant(2.0) << QVariant(5.0) << true
+                                   << QVariant(QStringLiteral("\u202Ekg")) << true << "stock_bas"
+                                   << "📦 Stock bas : \u2068Riz\u2069 (2/5 \u2068\u202Ekg\u2069)";
     QTest::newRow("sans unité") << "produit" << QVariant(3.0) << QVariant(10.0) << true << nul << true
                                 << "stock_bas" << "📦 Stock bas : \u2068Riz\u2069 (3/10)";
     QTest::newRow("juste au-dessus du seuil") << "produit" << QVariant(10.5) << QVariant(10.0) << true << kg
@@ -271,7 +276,7 @@ void TestAlertChecker::premiere_passe_puis_changements()
     QCOMPARE(e.journal,
              QStringList({"nouvelle:rupture_" + QString::number(sucre), "popup:danger|⚠️ RUPTURE : \u2068Sucre\u2069",
                           "son:danger", "nouvelle:stock_bas_" + QString::number(riz),
-                          "popup:warning|📦 Stock bas : \u2068Riz\u2069 (3/10 kg)", "son:warning",
+                          "popup:warning|📦 Stock bas : \u2068Riz\u2069 (3/10 \u2068kg\u2069)", "son:warning",
                           "nouvelle:lot_perime_" + QString::number(lot_id),
                           "popup:danger|💀 LOT PÉRIMÉ : \u2068Lait\u2069 - Lot \u2068L-1\u2069", "son:danger", "refresh"}));
     QCOMPARE(checker.derniere_nombre_alertes(), 3);
@@ -382,7 +387,7 @@ void TestAlertChecker::vente_jusqu_au_seuil_une_seule_alerte()
     vente.ajouter_produit(riz, QStringLiteral("Riz"), QString(), 5, QStringLiteral("Unité"), 100);
     QVERIFY(vente.valider_vente());
     QTRY_COMPARE_WITH_TIMEOUT(e.nombre("popup:"), 1, 2500);
-    QCOMPARE(e.journal.filter(QStringLiteral("popup:")).first(), QStringLiteral("popup:warning|📦 Stock bas : \u2068Riz\u2069 (5/5 Unité)"));
+    QCOMPARE(e.journal.filter(QStringLiteral("popup:")).first(), QStringLiteral("popup:warning|📦 Stock bas : \u2068Riz\u2069 (5/5 \u2068Unité\u2069)"));
     QTest::qWait(1500);
     QCOMPARE(e.nombre("popup:"), 1);
     checker.stop();

@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(manager.notifiers().size(), size_t(2));
         const auto toutes = manager.get_all_notifications();
         QCOMPARE(messages(toutes), QStringList({"⚠️ RUPTURE : \u2068Sucre\u2069", "💀 LOT PÉRIMÉ : \u2068Lait\u2069 - Lot \u2068L-1\u2069",
-                                                "📦 Stock bas : \u2068Riz\u2069 (3/10 kg)", "⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-2\u2069 (J-5)"}));
+                                                "📦 Stock bas : \u2068Riz\u2069 (3/10 \u2068kg\u2069)", "⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-2\u2069 (J-5)"}));
         QCOMPARE(toutes.at(0).action, std::optional<QString>(QStringLiteral("Voir stock")));
         QCOMPARE(toutes.at(1).action, std::optional<QString>(QStringLiteral("Voir lots")));
         QCOMPARE(std::get<AlerteLot>(toutes.at(3).data).jours_restants, std::optional<int>(5));
@@ -106,7 +106,7 @@ private slots:
         manager.add_notifier(std::make_unique<NotifierFixe>(liste));
         QCOMPARE(messages(manager.get_all_notifications()),
                  QStringList({"⚠️ RUPTURE : \u2068Sucre\u2069", "💀 LOT PÉRIMÉ : \u2068Lait\u2069 - Lot \u2068L-1\u2069", "danger",
-                              "📦 Stock bas : \u2068Riz\u2069 (3/10 kg)", "⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-2\u2069 (J-5)", "warning",
+                              "📦 Stock bas : \u2068Riz\u2069 (3/10 \u2068kg\u2069)", "⏰ Expire bientôt : \u2068Lait\u2069 - Lot \u2068L-2\u2069 (J-5)", "warning",
                               "info", "sans", "succès", "autre"}));
         QCOMPARE(manager.get_count(), 10);
 

@@ -18,6 +18,7 @@
 #include "ui/widgets/achats/fournisseur_dialog.h"
 #include "ui/widgets/achats/historique_achat_widget.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -237,6 +238,43 @@ private slots:
         QCOMPARE(d.label_nom_produit->text(), QStringLiteral("Riz"));
         QCOMPARE(d.produit_courant_id, std::optional<qint64>(m_riz));
         QVERIFY(!d.completer->popup()->isVisible());
+    }
+
+    // A long name picked in the window's own list (Down, Return, or a
+    // click) shows its start in the search field once the list has closed,
+    // and the product picked is that row's.
+    void nom_long_choisi_montre_son_debut_data()
+    {
+        QTest::addColumn<bool>("clavier");
+        QTest::newRow("bas puis entrée") << true;
+        QTest::newRow("clic") << false;
+    }
+    void nom_long_choisi_montre_son_debut()
+    {
+        QFETCH(bool, clavier);
+        // One product of its own per row (the file stays across rows).
+        const QString nom = QStringLiteral("Riz brisé %1 ").arg(clavier ? 1 : 2) + QString(400, QLatin1Char('x'));
+        const qint64 id = produit_simple(nom, 5);
+        achats::AchatDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.recherche_input->setFocus();
+        QTest::keyClicks(d.recherche_input, clavier ? QStringLiteral("1 xx") : QStringLiteral("2 xx"));
+        QAbstractItemView* liste = d.completer->popup();
+        QTRY_VERIFY(liste->isVisible());
+        if (clavier) {
+            QTest::keyClick(liste, Qt::Key_Down);
+            QTest::keyClick(liste, Qt::Key_Return);
+        } else {
+            const QModelIndex premiere = liste->model()->index(0, 0);
+            QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(premiere).center());
+        }
+        QTRY_VERIFY(!liste->isVisible());
+        QTRY_COMPARE(d.recherche_input->text(), nom);
+        QTRY_COMPARE(d.recherche_input->cursorPosition(), 0);
+        QCOMPARE(d.produit_courant_id, std::optional<qint64>(id));
     }
 
     void recherche_manuelle_manquee()

@@ -125,7 +125,7 @@ std::optional<std::vector<Alerte>> lire_stock_bas()
             Alerte a = alerte_produit(q, Alerte::STOCK_BAS, Alerte::WARNING);
             const auto& d = std::get<AlerteProduit>(a.data);
             // A product without a base unit shows its figures alone.
-            const QString unite = d.unite.isEmpty() ? QString() : QStringLiteral(" ") + d.unite;
+            const QString unite = d.unite.isEmpty() ? QString() : QStringLiteral(" ") + isole(d.unite);
             // The figures keep their fraction: 2.5 kg left never reads 2 kg.
             a.message = QStringLiteral("📦 Stock bas : ") + isole(d.nom) + QStringLiteral(" (") + texte_quantite(d.stock)
                 + QStringLiteral("/") + texte_quantite(d.stock_min) + unite + QStringLiteral(")");

@@ -148,7 +148,7 @@ void AchatDialog::setup_connections()
     connect(header, &HeaderWidget::close_clicked, this, &QDialog::reject);
     connect(btn_ajouter_fournisseur, &QPushButton::clicked, this, &AchatDialog::_ajouter_fournisseur);
     connect(btn_recherche, &QPushButton::clicked, this, &AchatDialog::rechercher_produit_manuel);
-    connect(recherche_input, &QLineEdit::returnPressed, this, &AchatDialog::rechercher_produit_manuel);
+    connect(recherche_input, &QLineEdit::returnPressed, this, &AchatDialog::on_entree_recherche);
     connect(quantite_input, &QDoubleSpinBox::valueChanged, this, &AchatDialog::calculer_montant_total);
     connect(prix_input, &QDoubleSpinBox::valueChanged, this, &AchatDialog::calculer_montant_total);
 }
@@ -448,6 +448,12 @@ void AchatDialog::setup_autocompletion()
     connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
             &AchatDialog::on_produit_autocomplete_selected);
     connect(recherche_input, &QLineEdit::textChanged, this, &AchatDialog::update_autocompletion);
+    // The row the keys move to in the list writes its text in the field
+    // (after this signal): that text does not fill the list again, which
+    // would drop the row before Return chooses it.
+    connect(completer, qOverload<const QModelIndex&>(&QCompleter::highlighted), this,
+            [this](const QModelIndex& index) { m_texte_surligne = index.data(Qt::DisplayRole).toString(); });
+    connect(recherche_input, &QLineEdit::textEdited, this, [this] { m_texte_surligne.clear(); });
     // Installed after the completer's own filter, so it sees the list's
     // events first.
     completer->popup()->installEventFilter(this);
@@ -486,6 +492,8 @@ void AchatDialog::load_suggestions_initiales()
 
 void AchatDialog::update_autocompletion(const QString& tape)
 {
+    if (!m_texte_surligne.isNull() && tape == m_texte_surligne)
+        return;
     const QString text = lire_texte(tape);
     if (text.isEmpty()) {
         load_suggestions_initiales();
@@ -503,7 +511,16 @@ void AchatDialog::on_produit_autocomplete_selected(const QModelIndex& index)
     // Read before the text change refreshes the list under the index.
     const QString nom = index.data(Qt::DisplayRole).toString();
     const QVariant id = index.data(suggestion_roles::ID);
-    inputs::montrer_le_debut(*recherche_input, nom);
+    // The field takes the chosen text (its cursor at the end) only after
+    // this slot: its start is shown once Qt is done.
+    QMetaObject::invokeMethod(
+        recherche_input,
+        [champ = recherche_input, nom] {
+            // Unless the field was given another text meanwhile.
+            if (champ->text() == nom)
+                inputs::montrer_le_debut(*champ, nom);
+        },
+        Qt::QueuedConnection);
     if (id.isValid())
         rechercher_produit_auto(id.toLongLong());
 }
@@ -519,6 +536,16 @@ void AchatDialog::rechercher_produit_auto(qint64 produit_id)
     } catch (const std::exception& e) {
         console(QStringLiteral("❌ Exception recherche auto: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void AchatDialog::on_entree_recherche()
+{
+    // Return on a row of the open list: Qt hands the key to the field
+    // first, then the list chooses that row (its id, not its text).
+    QAbstractItemView* liste = completer ? completer->popup() : nullptr;
+    if (liste && liste->isVisible() && liste->currentIndex().isValid())
+        return;
+    rechercher_produit_manuel();
 }
 
 void AchatDialog::rechercher_produit_manuel()

@@ -69,6 +69,9 @@ public:
     void on_produit_autocomplete_selected(const QModelIndex& index);
     // A chosen suggestion's own product, by its id; no message either way.
     void rechercher_produit_auto(qint64 produit_id);
+    // Return in the search field: the row chosen in the open list, else the
+    // search by the text.
+    void on_entree_recherche();
     void rechercher_produit_manuel();
     void afficher_produit(const ProduitAchat& produit);
     void effacer_produit();
@@ -114,6 +117,8 @@ public:
     // One row per suggested product: its name with the suggestion roles.
     QStandardItemModel* completion_model = nullptr;
     QCompleter* completer = nullptr;
+    // The text of the list's row the keys are on (null once the user types).
+    QString m_texte_surligne;
 
 signals:
     void achat_valide(const QVariantMap& achat);
