@@ -11,4 +11,12 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPELVOR_BUILD_TESTS=ON -DPELVOR_BUILD_BENCH=ON -DPELVOR_WERROR=$werror >/dev/null
 cmake --build build/test
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"
+statut=0
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@" || statut=$?
+# A skipped test counts as passed: its lines are said here, not only in the log.
+sautes="$(grep -h '^SKIP ' build/test/Testing/Temporary/LastTest.log 2>/dev/null || true)"
+if [ -n "$sautes" ]; then
+  echo "Tests sautés :"
+  printf '%s\n' "$sautes"
+fi
+exit "$statut"

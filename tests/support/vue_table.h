@@ -59,8 +59,12 @@ inline QString cellule_apres_une_saisie(QTableView* t, int r, int c, bool double
         return nullptr;
     };
     QTest::keyClicks(editeur() ? editeur() : static_cast<QWidget*>(t), QStringLiteral("999,999"));
-    if (QWidget* e = editeur())
+    if (QWidget* e = editeur()) {
         QTest::keyClick(e, Qt::Key_Return);
+        // Qt's delegate commits and closes the editor in a later turn of
+        // the event loop: the cell is read once it has.
+        QTest::qWaitFor([&] { return !editeur(); });
+    }
     return cellule(t, r, c);
 }
 

@@ -12,6 +12,7 @@
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
 #include "support/pilote_modal.h"
+#include "support/sqlite_brut.h"
 #include "support/test_support.h"
 #include "support/vue_table.h"
 #include "ui/theme/style_manager.h"
@@ -62,6 +63,8 @@
 #include <QDir>
 #include <QToolTip>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace test_support;
 
@@ -262,6 +265,26 @@ private slots:
         for (double base : {22.0, 32.0, 33.0})
             QVERIFY2(apres.contains(compact(base, nouveau)), qPrintable(compact(base, nouveau) + QLatin1Char('\n') + apres));
         QVERIFY2(apres.contains(QStringLiteral("Stock actuel: 2 Sac, 9 Unité")), qPrintable(apres));
+
+        // Then another program renames it and makes the sack 20, the window
+        // left open and never read again: the PDF written now is the file's,
+        // while the tabs still show what they read.
+        sqlite3* autre = test_support::ouvrir_comme_un_programme(m_db.db_path());
+        QVERIFY(autre);
+        const QByteArray renommer =
+            QStringLiteral("UPDATE produit SET nom = 'Ciment CEM II' WHERE id = %1").arg(id).toUtf8();
+        const QByteArray sac = QStringLiteral("UPDATE sous_unite SET facteur = 20 WHERE produit_id = %1").arg(id).toUtf8();
+        QVERIFY(test_support::executer(autre, renommer.constData()) && test_support::executer(autre, sac.constData()));
+        sqlite3_close(autre);
+        QCOMPARE(d.info_widget->produit->nom, QStringLiteral("Ciment CPJ 45"));   // nothing read it
+        const Produit ailleurs = stocke();
+        const QString fichier = exporter(QStringLiteral("ailleurs.pdf"));
+        QVERIFY2(fichier.contains(QStringLiteral("Historique des mouvements - Ciment CEM II")), qPrintable(fichier));
+        QVERIFY2(fichier.contains(QStringLiteral("Stock actuel: ") + compact(33, ailleurs)), qPrintable(fichier));
+        QCOMPARE(compact(33, ailleurs), QStringLiteral("1 Sac, 13 Unité"));
+        QVERIFY2(QRegularExpression(QStringLiteral("STOCK TOTAL %1\\n").arg(QRegularExpression::escape(compact(33, ailleurs))))
+                     .match(fichier).hasMatch(),
+                 qPrintable(fichier));
         QTableWidget* h = d.historique_widget->table;
         QCOMPARE(h->rowCount(), 3);
         // The movements are read from the shop file: no cell takes a figure typed over it.
