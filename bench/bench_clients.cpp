@@ -2,7 +2,10 @@
 // statistics) beside the bare SQL read of the same rows, and each search
 // keystroke over the loaded list beside a bare loop filtering the same rows
 // on the same fields. Goals: 300 ms for the load, 16 ms for a keystroke.
-// Each prints the mean, the worst and the ratio of the means.
+// Then 2 000 customers named by 10 000 letters, whose tooltips are cut to
+// the screen: the window's opening, a keystroke and a page step, and one
+// tooltip of 10 000 letters beside one of 500. Each prints the mean, the
+// worst and the ratio of the means.
 #include "core/db/session.h"
 #include "core/signals/global_signals.h"
 #include "support/mesure.h"
@@ -11,13 +14,17 @@
 #include "ui/widgets/client/client_dialog.h"
 #include "ui/widgets/components/client_table.h"
 #include "ui/widgets/inputs/search_input.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSqlQuery>
+#include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -77,6 +84,30 @@ std::size_t filtrer_brut(const std::vector<Fiche>& fiches, const QString& texte)
     return n;
 }
 
+// A name of `longueur` letters, words of the shop's names.
+QString nom_long(int i, int longueur)
+{
+    QString nom = QStringLiteral("%1 ").arg(i);
+    for (int k = 0; nom.size() < longueur; ++k)
+        nom += QString::fromUtf8(NOMS[(i + k) % 8]) + QLatin1Char(' ');
+    return nom.left(longueur);
+}
+
+// The file's customers replaced by `nombre` named by `longueur` letters.
+void clients_aux_noms_longs(int nombre, int longueur)
+{
+    session_scope([&](Session& s) {
+        s.exec(QStringLiteral("DELETE FROM \"Clients\""));
+        QSqlQuery q = s.prepare(QStringLiteral("INSERT INTO \"Clients\" (\"Nom\", \"Telephone\", solde_dette) VALUES (?, ?, ?)"));
+        for (int i = 0; i < nombre; ++i) {
+            q.bindValue(0, nom_long(i, longueur));
+            q.bindValue(1, QStringLiteral("70 %1").arg(i, 6, 10, QLatin1Char('0')));
+            q.bindValue(2, double(i % 7) * 1500);
+            Session::exec(q);
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,5 +152,35 @@ int main(int argc, char** argv)
     });
     std::printf("Une frappe dans la recherche, objectif : < 16 ms\n");
     bench::rapport("frappe (filtre et tableau)", frappe, "boucle de filtre brute", filtre);
+
+    // ---- names of 10 000 letters ------------------------------------------------------
+    clients_aux_noms_longs(2000, 10000);
+    std::unique_ptr<ClientDialog> longs;
+    const Mesure ouverture = bench::mesurer(3, [&] {
+        longs = std::make_unique<ClientDialog>();
+        longs->resize(1150, 700);
+        longs->show();
+        QCoreApplication::processEvents();
+    });
+    const Mesure frappe_longs = bench::mesurer(tours, [&](int i) {
+        longs->search_input->setText(frappes[i % frappes.size()]);
+        QCoreApplication::processEvents();
+    });
+    QScrollBar* barre = longs->client_table->table->verticalScrollBar();
+    const Mesure page = bench::mesurer(20, [&](int i) {
+        barre->triggerAction(i % 4 < 2 ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+        QCoreApplication::processEvents();
+    });
+    std::printf("2 000 clients aux noms de 10 000 lettres (la base : abd32ad, le même banc)\n");
+    bench::ligne("ouverture de la fenêtre", ouverture);
+    bench::ligne("frappe (filtre et tableau)", frappe_longs);
+    bench::ligne("page suivante ou précédente", page);
+    std::printf("\n");
+    const QString dix_mille = nom_long(1, 10000);
+    const QString cinq_cents = nom_long(1, 500);
+    const Mesure bulle_longue = bench::mesurer(20, [&] { benchmark::DoNotOptimize(texte_en_bulle(dix_mille)); }, bench::a_chaud);
+    const Mesure bulle_courte = bench::mesurer(20, [&] { benchmark::DoNotOptimize(texte_en_bulle(cinq_cents)); }, bench::a_chaud);
+    std::printf("Une bulle coupée à l'écran, objectif : < 3 fois une de 500 lettres\n");
+    bench::rapport("bulle de 10 000 lettres", bulle_longue, "bulle de 500 lettres", bulle_courte);
     return 0;
 }
