@@ -102,11 +102,9 @@ Sortie lancer(const QString &programme, const QStringList &arguments, const QStr
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (!entree.isEmpty()) p.setStandardInputFile(entree);
     p.start(programme, arguments);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, QStringLiteral("délai dépassé")};
-    }
+    // As long as it takes: CTest's limit bounds the wait.
+    if (!p.waitForStarted(-1) || !p.waitForFinished(-1))
+        return {-1, QStringLiteral("« %1 » n'a pas démarré ou ne s'est pas terminé : %2").arg(programme, p.errorString())};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
 }
 

@@ -1,5 +1,7 @@
 #include "support/classeur_xlsx.h"
 
+#include "support/programme_lu.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,14 +43,13 @@ print(json.dumps(sortie))
 
 QString python(const QString& script, const QStringList& arguments, QString* erreur)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    const ProgrammeLu lu = lire_le_programme(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    if (!lu.ok()) {
         if (erreur)
-            *erreur = QString::fromUtf8(p.readAllStandardError());
+            *erreur = lu.echec;
         return {};
     }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(lu.sortie);
 }
 
 std::vector<FeuilleLue> lire_classeur(const QString& chemin, QString* erreur)

@@ -1,5 +1,7 @@
 #include "support/pdf_texte.h"
 
+#include "support/programme_lu.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -18,21 +20,18 @@ QString texte_pdf(const QString& chemin, int page, bool disposition)
     if (disposition)
         args << QStringLiteral("-layout");
     args << QStringLiteral("-enc") << QStringLiteral("UTF-8") << chemin << QStringLiteral("-");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const ProgrammeLu lu = lire_le_programme(QStringLiteral("pdftotext"), args);
+    return lu.ok() ? QString::fromUtf8(lu.sortie) : QString();
 }
 
 std::vector<MotPdf> mots_pdf(const QString& chemin)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), chemin,
-                                          QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    const ProgrammeLu lu = lire_le_programme(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), chemin, QStringLiteral("-")});
+    if (!lu.ok())
         return {};
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QString html = QString::fromUtf8(lu.sortie);
     static const QRegularExpression balise(QStringLiteral(
         "<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" "
         "xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
@@ -113,11 +112,10 @@ QStringList mots_hors_colonne(const std::vector<MotPdf>& mots, const std::vector
 
 int pages_pdf(const QString& chemin)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {chemin});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    const ProgrammeLu lu = lire_le_programme(QStringLiteral("pdfinfo"), {chemin});
+    if (!lu.ok())
         return 0;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(lu.sortie));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
@@ -125,12 +123,11 @@ QImage image_pdf(const QString& chemin, int page, int dpi)
 {
     QTemporaryDir dossier;
     const QString base = dossier.filePath(QStringLiteral("page"));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"),
-                                         QString::number(dpi), QStringLiteral("-f"), QString::number(page),
-                                         QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
-                                         chemin, base});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    const ProgrammeLu lu = lire_le_programme(
+        QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                     QStringLiteral("-singlefile"), chemin, base});
+    if (!lu.ok())
         return {};
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }

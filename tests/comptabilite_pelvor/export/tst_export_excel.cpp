@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <ctime>
+
 using namespace livres_export;
 using exports::ExportExcel;
 using test_support::FeuilleLue;
@@ -361,16 +363,20 @@ private slots:
         const QDate jour(2026, 2, 1);
         for (int i = 0; i < 524286; ++i)  // 1 048 572 lines: totals on row 1 048 578
             l.placer(jour, QStringLiteral("x"), {D("571", 1), C("701", 1)});
-        QElapsedTimer t;
-        t.start();
+        // The program's own work, not the wall clock: a loaded machine
+        // lends the refusal a core a third of the time. About 150 ms of
+        // it (a pass over the entries); writing the journal's sheet first,
+        // 4.4 s.
+        const std::clock_t avant = std::clock();
         const docs::Resultat r =
             ExportExcel(l.moteur).ecrire(dir.filePath(QStringLiteral("long.xlsx")), std::nullopt, std::nullopt);
+        const double cpu_ms = 1000.0 * double(std::clock() - avant) / CLOCKS_PER_SEC;
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(QStringLiteral("« Grand livre » dépasserait")) ||
                      r.message.contains(QStringLiteral("« Journal général » dépasserait")),
                  qPrintable(r.message));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("long.xlsx"))));
-        QVERIFY2(t.elapsed() < 5000, "the refusal waits for no sheet");
+        QVERIFY2(cpu_ms < 2000, qPrintable(QStringLiteral("the refusal waits for no sheet: %1 ms of CPU").arg(cpu_ms)));
     }
 
     // The same refusal told from counts, before any entry is read: the

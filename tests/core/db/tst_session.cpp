@@ -3,6 +3,7 @@
 #include "core/db/base.h"
 #include "core/db/session.h"
 #include "support/test_support.h"
+#include "support/programme_lu.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -407,9 +408,8 @@ private slots:
             enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             enfant.setStandardOutputFile(QProcess::nullDevice());
             enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fil-du-pool"), url});
-            QVERIFY(enfant.waitForFinished(20000));
-            QCOMPARE(enfant.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(enfant.exitCode(), 0);
+            const QString fin = test_support::fin_du_programme(enfant);
+            QVERIFY2(fin.isEmpty(), qPrintable(fin));
         }
         QCOMPARE(count_articles(), qint64(30));
     }

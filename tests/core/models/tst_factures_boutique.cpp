@@ -8,6 +8,7 @@
 #include "core/models/facture_dorvik1.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
+#include "support/programme_lu.h"
 
 #include <QDir>
 #include <QProcess>
@@ -34,10 +35,8 @@ int filigranes(const QString& f, int page)
 // Width over height of the first picture of the file, as drawn.
 double proportion_image(const QString& chemin)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), chemin});
-    p.waitForFinished(30000);
-    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const test_support::ProgrammeLu lu = test_support::lire_le_programme(QStringLiteral("pdfimages"), {QStringLiteral("-list"), chemin});
+    for (const QString& l : QString::fromUtf8(lu.sortie).split(QLatin1Char('\n'))) {
         const QStringList c = l.simplified().split(QLatin1Char(' '));
         if (c.size() >= 14 && c[2] == QLatin1String("image"))
             return (c[3].toDouble() / c[12].toDouble()) / (c[4].toDouble() / c[13].toDouble());

@@ -17,6 +17,7 @@
 #include "support/descripteurs.h"
 #include "support/journal_capture.h"
 #include "support/sqlite_brut.h"
+#include "support/programme_lu.h"
 
 #include <QDir>
 #include <QFile>
@@ -603,8 +604,8 @@ private slots:
         p.setProcessEnvironment(environnement);
         p.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--sous-limite"), dossier.path(), QString::number(int(present)), QString::number(libres)});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
+        const QString fin = test_support::fin_du_programme(p);
+        QVERIFY2(fin.isEmpty(), qPrintable(fin));
         const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
         const auto lu = [&](const QString& marque) {
             return sortie.section(marque, 1, 1).section(QLatin1Char('\n'), 0, 0).trimmed();

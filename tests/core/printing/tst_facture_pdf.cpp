@@ -11,6 +11,7 @@
 #include "core/db/config.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
+#include "support/programme_lu.h"
 
 #include <QDir>
 #include <QImage>
@@ -63,11 +64,9 @@ DonneesFacturePdf vente(int lignes, double total, std::optional<double> paye)
 // Drawn size in cm of each picture of page 1 (pdfimages: pixels over ppi).
 QList<QSizeF> images_cm(const QString& chemin)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), chemin});
-    p.waitForFinished(30000);
+    const test_support::ProgrammeLu lu = test_support::lire_le_programme(QStringLiteral("pdfimages"), {QStringLiteral("-list"), chemin});
     QList<QSizeF> tailles;
-    const auto lignes = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const auto lignes = QString::fromUtf8(lu.sortie).split(QLatin1Char('\n'));
     for (const QString& l : lignes) {
         const QStringList c = l.simplified().split(QLatin1Char(' '));
         if (c.size() < 14 || c[2] != QLatin1String("image"))

@@ -214,7 +214,8 @@ bool petit_disque_possible()
 
 // What this executable printed when run with `arguments` where `dossier` is
 // a file system of `taille` ("12m") of its own, in a namespace of the
-// test's, or why it did not end well within two minutes.
+// test's, or why it did not end well. Waited for as long as it sells (at
+// the machine's pace: its entry's CTest limit bounds the wait).
 struct SortieDuProgramme {
     QString texte;
     QString echec;   // empty when it ended well
@@ -230,7 +231,7 @@ SortieDuProgramme sur_un_petit_disque(const QString& dossier, const QString& tai
                                        "mount -t tmpfs -o size=\"$taille\" pelvor \"$dossier\" && exec \"$@\""),
                         QStringLiteral("sh"), taille, dossier, QCoreApplication::applicationFilePath()}
                 + arguments);
-    const QString echec = fin_de(p, 120000, QStringLiteral("« %1 » sur un petit disque").arg(arguments.value(0)));
+    const QString echec = fin_de(p, -1, QStringLiteral("« %1 » sur un petit disque").arg(arguments.value(0)));
     return {QString::fromUtf8(p.readAllStandardOutput()), echec};
 }
 
@@ -368,6 +369,10 @@ int jusqu_au_refus(const QString& dossier, bool fil)
     return 0;
 }
 
+// How long a condition the test waits for may take on a loaded machine,
+// short of its entry's CTest limit: past it the test fails saying what.
+constexpr int JUSQU_A_LA_LIMITE_MS = 200000;
+
 bool attendre_que(const std::function<bool()>& condition, int ms)
 {
     QElapsedTimer chrono;
@@ -454,7 +459,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         lester(QStringLiteral("lest"), 6, false);
         const QByteArray sels = sels_du_journal(fichier);
         QFile::remove(verrou);
-        attendre_que([&] { return QFileInfo(verrou).isFile() && sels_du_journal(fichier) != sels; }, 10000);
+        attendre_que([&] { return QFileInfo(verrou).isFile() && sels_du_journal(fichier) != sels; }, JUSQU_A_LA_LIMITE_MS);
         // Then a read holds the log while another program, on a connection of
         // no rule, writes past the bound.
         executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
@@ -475,7 +480,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         }
         // The thread's takes, through the descriptor it kept, give the log back.
         const QByteArray sels = sels_du_journal(fichier);
-        attendre_que([&] { return sels_du_journal(fichier) != sels; }, 10000);
+        attendre_que([&] { return sels_du_journal(fichier) != sels; }, JUSQU_A_LA_LIMITE_MS);
         executer(autre, QStringLiteral("BEGIN; SELECT COUNT(*) FROM sqlite_master;"));
         ecrire_six_mo_ailleurs(fichier);
     } else if (cause.startsWith(QStringLiteral("verrou"))) {
@@ -494,7 +499,10 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
             n += ligne.contains(texte);
         return n;
     };
-    attendre_que([&] { return dits(QStringLiteral("dépasse")) > 0; }, 10000);
+    attendre_que([&] { return dits(QStringLiteral("dépasse")) > 0; }, JUSQU_A_LA_LIMITE_MS);
+    // The log as large as it is once said (held, it only grows): what the
+    // line may say of its size.
+    const QString taille_vue = QStringLiteral("taille du journal vue : %1").arg(double(taille_du_journal(fichier)) / MO);
     // Said once, however long it lasts.
     QTest::qWait(1000);
     if (cause == QStringLiteral("disque"))
@@ -506,8 +514,8 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
     if (cause == QStringLiteral("verrou_rempli"))
         QFile::resize(verrou, 0);
     session_scope([](Session& s) { s.exec(QStringLiteral("CREATE TABLE apres (x INTEGER)")); });
-    attendre_que([&] { return dits(QStringLiteral("est revenu sous")) > 0; }, 10000);
-    return capture.lignes();
+    attendre_que([&] { return dits(QStringLiteral("est revenu sous")) > 0; }, JUSQU_A_LA_LIMITE_MS);
+    return capture.lignes() << taille_vue;
 }
 
 // `journal_tenu` in a shop of `dossier`, its lines printed.
@@ -988,7 +996,7 @@ private slots:
             QVERIFY2(sortie.echec.isEmpty(), qPrintable(sortie.echec));
             for (const QString& ligne : sortie.texte.split(QLatin1Char('\n')))
                 if (ligne.startsWith(QStringLiteral("journal : ")))
-                    lignes << ligne;
+                    lignes << ligne.mid(10);
         } else {
             spdlog::set_level(spdlog::level::info);
             const auto niveau = qScopeGuard([] { spdlog::set_level(spdlog::level::warn); });
@@ -998,8 +1006,14 @@ private slots:
         const QString depasse = QStringLiteral("dépasse 2.0 Mo depuis");
         QCOMPARE(dit(depasse).size(), 1);
         QVERIFY2(dit(depasse).at(0).contains(dite), qPrintable(dit(depasse).at(0)));
-        QVERIFY2(dit(depasse).at(0).contains(QRegularExpression(QStringLiteral("\\(6\\.\\d Mo\\)"))),
-                 qPrintable(dit(depasse).at(0)));
+        // Its size: the log's own when said, past the bound, no more than
+        // the test saw it reach (the burst's pace decides where it stood).
+        const QRegularExpressionMatch taille =
+            QRegularExpression(QStringLiteral("\\((\\d+\\.\\d) Mo\\)")).match(dit(depasse).at(0));
+        QVERIFY2(taille.hasMatch(), qPrintable(dit(depasse).at(0)));
+        const double vue = lignes.filter(QStringLiteral("taille du journal vue : ")).value(0).section(QStringLiteral(": "), 1).toDouble();
+        QVERIFY2(taille.captured(1).toDouble() > 2.0 && taille.captured(1).toDouble() <= vue + 0.05,
+                 qPrintable(QStringLiteral("%1, le journal vu à %2 Mo").arg(dit(depasse).at(0)).arg(vue)));
         QCOMPARE(dit(QStringLiteral("est revenu sous 2.0 Mo")).size(), 1);
     }
 
@@ -1102,13 +1116,14 @@ private slots:
         if (!petit_disque_possible())
             QSKIP("Pas d'espace de noms utilisateur ici : aucun petit système de fichiers à monter.");
         // The sales made, and the largest log meanwhile.
+        QStringList echecs;
         const auto vendre = [&](bool fil) {
             const QString dossier =
                 m_base->folder() + (fil ? QStringLiteral("/disque_regle") : QStringLiteral("/disque_sqlite"));
             const SortieDuProgramme lue = sur_un_petit_disque(
                 dossier, QStringLiteral("12m"), {QStringLiteral("--jusqu-au-refus"), dossier, QString::number(int(fil))});
             if (!lue.echec.isEmpty())
-                qWarning("%s", qPrintable(lue.echec));
+                echecs << lue.echec;
             const QString& sortie = lue.texte;
             const auto lu = [&](const QString& marque) {
                 return sortie.contains(marque) ? sortie.section(marque, -1).section(QLatin1Char('\n'), 0, 0) : QString();
@@ -1121,6 +1136,7 @@ private slots:
         qInfo("ventes avant le premier refus : %d avec les points de contrôle du programme (journal au plus %s), "
               "%d avec ceux de SQLite (%s)",
               regle, qPrintable(journal_regle), sqlite, qPrintable(journal_sqlite));
+        QVERIFY2(echecs.isEmpty(), qPrintable(echecs.join(QLatin1Char('\n'))));
         QVERIFY(sqlite > 0);
         QVERIFY2(regle >= sqlite, qPrintable(QStringLiteral("%1 < %2").arg(regle).arg(sqlite)));
     }

@@ -3,6 +3,7 @@
 // that shows nothing.
 #include "core/db/config.h"
 #include "support/test_support.h"
+#include "support/programme_lu.h"
 #include "ui/widgets/client/details/recu_dette.h"
 
 #include <QDir>
@@ -63,11 +64,9 @@ private slots:
         d.montant = 12500;
         d.mode = QStringLiteral("ESPECES");
         const QString chemin = generer_recu_pdf(d);
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {chemin, QStringLiteral("-")});
-        if (!p.waitForFinished(20000) || p.exitCode() != 0)
-            QSKIP("pdftotext indisponible");
-        const QString texte = QString::fromUtf8(p.readAllStandardOutput());
+        const test_support::ProgrammeLu lu = test_support::lire_le_programme(QStringLiteral("pdftotext"), {chemin, QStringLiteral("-")});
+        QVERIFY2(lu.ok(), qPrintable(lu.echec));
+        const QString texte = QString::fromUtf8(lu.sortie);
         QVERIFY2(texte.contains(QStringLiteral("12")) && texte.contains(QStringLiteral("500")), qPrintable(texte));
         QVERIFY(texte.contains(QStringLiteral("Awa Koné")));
     }

@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -231,8 +232,16 @@ private slots:
         QSignalSpy emis(&f, &DepenseFormDialog::depense_ajoutee);
         QTest::keyClick(&f, Qt::Key_Return, Qt::ControlModifier);
         QTRY_VERIFY(f.en_attente());   // a button's shortcut clicks it a moment later
+        // The fade held until Escape's click has landed (on a loaded machine
+        // its moment later may outlast the fade's 200 ms), then let run out.
+        QPointer<QPropertyAnimation> fondu = f.anim;
+        QVERIFY(fondu);
+        fondu->pause();
         QTest::keyClick(&f, Qt::Key_Escape);
-        QTest::qWait(350);
+        QTRY_COMPARE(f.result(), int(QDialog::Rejected));
+        fondu->resume();
+        QTRY_VERIFY(!fondu || fondu->state() == QAbstractAnimation::Stopped);
+        QCoreApplication::processEvents();
         QCOMPARE(emis.count(), 0);
         QCOMPARE(f.result(), int(QDialog::Rejected));
     }

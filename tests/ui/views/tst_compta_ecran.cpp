@@ -314,7 +314,9 @@ private slots:
             auto* d = qobject_cast<ComptaDialog*>(w);
             const auto fermer = qScopeGuard([w] { w->close(); });
             QVERIFY(d);
-            ouverte = QTest::qWaitFor([d] { return d->pages_construites(); });
+            // Its pages are built in turns of their own: at a loaded
+            // machine's pace, within the entry's CTest limit.
+            ouverte = QTest::qWaitFor([d] { return d->pages_construites(); }, 200000);
             vus = titres(d->tabs);
             for (ExportIconButton* b : d->findChildren<ExportIconButton*>())
                 exports_visibles << !b->isHidden();

@@ -10,6 +10,7 @@
 #include "support/fixtures_produit.h"
 #include "support/livres_boutique.h"
 #include "support/test_support.h"
+#include "support/programme_lu.h"
 #include "ui/views/main_window.h"
 #include "ui/views/vente_vendeur_widget.h"
 #include "ui/widgets/ventes/panier_panel.h"
@@ -153,14 +154,15 @@ private slots:
             QProcess p;
             p.setStandardInputFile(script);
             p.start(sqlite3, {QStringLiteral("-bail"), dossier.filePath(QStringLiteral("copie.db"))});
-            QVERIFY(p.waitForFinished(30000));
-            QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+            const QString fin = test_support::fin_du_programme(p);
+            QVERIFY2(fin.isEmpty(), qPrintable(fin));
         }
         QProcess compte;
         compte.start(sqlite3, {dossier.filePath(QStringLiteral("copie.db")),
                                QStringLiteral("SELECT COUNT(*) FROM lignes_ecriture l JOIN ecritures e ON e.id = "
                                               "l.ecriture_id WHERE e.piece = '%1'").arg(piece)});
-        QVERIFY(compte.waitForFinished(30000));
+        const QString fin = test_support::fin_du_programme(compte);
+        QVERIFY2(fin.isEmpty(), qPrintable(fin));
         QCOMPARE(QString::fromLatin1(compte.readAllStandardOutput()).trimmed(), QStringLiteral("2"));
     }
 };
