@@ -68,9 +68,11 @@ int main(int argc, char** argv)
                     bench::libelle("", kNom).c_str(), bloque.moyenne, bloque.pire);
         return rempli;
     };
-    // The same refresh after another program stored 1 000 sales.
-    const auto apres_un_autre = [&](PageComptable& page, const char* nom, const Mesure& rien_de_neuf) {
-        lire(page, nom, [&](int) { page.refresh(); }, rien_de_neuf, "ratio < 1,5 (base : rien de neuf)", [&] {
+    // A page's refresh after another program stored 1 000 sales, beside the
+    // same refresh with nothing new, measured just before on the same books.
+    const auto apres_un_autre = [&](PageComptable& page, const char* nom) {
+        const Mesure rien = lire(page, "  (rien de neuf)", [&](int) { page.refresh(); }, Mesure{}, "-");
+        lire(page, nom, [&](int) { page.refresh(); }, rien, "ratio < 1,5 (base : rien de neuf)", [&] {
             if (!bench::vendre_dans_un_autre_programme(chemin, 1000))
                 std::fprintf(stderr, "l'autre programme n'a pas vendu\n");
         });
@@ -80,14 +82,12 @@ int main(int argc, char** argv)
     {
         BalanceWidget page;
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_balance(); }, bench::a_chaud);
-        const Mesure rien = lire(page, "balance", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
-        apres_un_autre(page, "balance après 1 000 ventes d'un autre", rien);
+        lire(page, "balance", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
     }
     {
         BilanWidget page;
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_bilan(aujourdhui); }, bench::a_chaud);
-        const Mesure rien = lire(page, "bilan à ce jour", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
-        apres_un_autre(page, "bilan après 1 000 ventes d'un autre", rien);
+        lire(page, "bilan à ce jour", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
 
         // A date change refreshes the page: alternate two dates of one year.
         const auto changer = [&](const char* nom, const QDate& a, const QDate& b, const Mesure& base,
@@ -105,8 +105,17 @@ int main(int argc, char** argv)
         CompteResultatWidget page;
         const Mesure nu = mesurer(kFois, [&] { (void)facade->get_compte_resultat(janvier, aujourdhui); },
                                   bench::a_chaud);
-        const Mesure rien = lire(page, "compte de résultat depuis janvier", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
-        apres_un_autre(page, "résultat après 1 000 ventes d'un autre", rien);
+        lire(page, "compte de résultat depuis janvier", [&](int) { page.refresh(); }, nu, "ratio < 1,5");
+    }
+    // Last: the books then hold the other program's sales.
+    std::printf("Après 1 000 ventes d'un autre programme, à chaque tour / la même actualisation sans rien de neuf\n");
+    {
+        BalanceWidget balance;
+        apres_un_autre(balance, "balance");
+        BilanWidget bilan;
+        apres_un_autre(bilan, "bilan à ce jour");
+        CompteResultatWidget resultat;
+        apres_un_autre(resultat, "compte de résultat depuis janvier");
     }
     {
         PlanComptableWidget page;

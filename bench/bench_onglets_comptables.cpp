@@ -64,9 +64,10 @@ std::pair<Mesure, Mesure> lectures(PageComptable& page, int fois, const std::fun
 }
 
 // The same refresh after another program stored 1 000 sales in the file,
-// beside the refresh with nothing new.
-void apres_un_autre(PageComptable& page, const QString& chemin, const char* nom, const Mesure& rien_de_neuf, int fois)
+// beside the refresh with nothing new, measured just before on the same books.
+void apres_un_autre(PageComptable& page, const QString& chemin, const char* nom, int fois)
 {
+    const Mesure rien_de_neuf = lectures(page, fois).first;
     const auto m = lectures(page, fois, [&] {
         if (!bench::vendre_dans_un_autre_programme(chemin, 1000))
             std::fprintf(stderr, "l'autre programme n'a pas vendu\n");
@@ -115,7 +116,6 @@ int main(int argc, char** argv)
                                   bench::a_chaud);
         std::printf("  (%d lignes)\n", int(journal.lignes.size()));
         ligne("journal depuis le 1er janvier", m, nu, avant);
-        apres_un_autre(journal, chemin, "journal après 1 000 ventes", m.first, kFois);
     }
     {
         const double avant = rss_mo();
@@ -126,7 +126,6 @@ int main(int argc, char** argv)
             bench::a_chaud);
         std::printf("  (%d écritures)\n", int(ecritures.ecritures.size()));
         ligne("écritures depuis le 1er janvier", m, nu, avant);
-        apres_un_autre(ecritures, chemin, "écritures après 1 000 ventes", m.first, kFois);
     }
     // The ledger's frame with its 1 400 accounts, built, shown and painted;
     // beside it, the shortest road to the list alone: a bare combo box
@@ -158,7 +157,15 @@ int main(int argc, char** argv)
         bench::a_chaud);
     std::printf("  (%d mouvements)\n", grand_livre.table->model()->rowCount() - 2);
     ligne("grand livre 571 sur un an", m, nu, avant);
-    apres_un_autre(grand_livre, chemin, "grand livre après 1 000 ventes", m.first, kFois);
+    // Last: the books then hold the other program's sales.
+    std::printf("Après 1 000 ventes d'un autre programme, à chaque tour / la même actualisation sans rien de neuf\n");
+    {
+        JournalWidget journal;
+        apres_un_autre(journal, chemin, "journal depuis le 1er janvier", kFois);
+        EcritureWidget ecritures;
+        apres_un_autre(ecritures, chemin, "écritures depuis le 1er janvier", kFois);
+    }
+    apres_un_autre(grand_livre, chemin, "grand livre 571 sur un an", kFois);
     ComptabiliteIntegration::definir_instance(nullptr);
     return 0;
 }

@@ -32,6 +32,8 @@ std::vector<QVariantMap> ExerciceController::get_exercices() const
     ComptabiliteIntegration* integration = livres();
     if (!integration)
         return liste;
+    // The years another program stored since the last look too.
+    integration->suivre_le_fichier();
     for (const auto& ex : integration->exercices())
         liste.push_back({{QStringLiteral("code"), ex.code},
                          {QStringLiteral("date_debut"), ex.date_debut.toString(Qt::ISODate)},
@@ -50,6 +52,7 @@ ResultatOperation ExerciceController::nouveau_exercice(const QString& code, cons
                                 comptabilite::ExerciceValidator::valider_periode(date_debut, date_fin)})
         if (!verdict.est_valide)
             return refus(verdict.message.value_or(QStringLiteral("Exercice invalide")));
+    integration->suivre_le_fichier();
     // Two years sharing a day would leave a posting of that day two homes.
     for (const auto& ex : integration->exercices())
         if (date_debut <= ex.date_fin && ex.date_debut <= date_fin)
@@ -71,6 +74,8 @@ ResultatOperation ExerciceController::cloturer_exercice(const QString& code)
     if (!integration)
         return refus(QStringLiteral("Comptabilité non disponible"));
     try {
+        // A year another program closed is said closed, not closed twice.
+        integration->suivre_le_fichier();
         integration->cloturer_exercice(code);
     } catch (const std::exception& e) {
         return refus(traduire_erreur_db(e, QStringLiteral("l'exercice n'a pas été clôturé"), kContexte));

@@ -68,6 +68,21 @@ QStringList lignes(const QTableWidget* t)
     return out;
 }
 
+// The window shown and active, `tape` typed in its search as a user types
+// it, its list of suggestions open: whether it opened.
+bool liste_ouverte_sur(achats::AchatDialog& d, const QString& tape)
+{
+    d.show();
+    if (!QTest::qWaitForWindowExposed(&d))
+        return false;
+    d.activateWindow();
+    if (!QTest::qWaitForWindowActive(&d))
+        return false;
+    d.recherche_input->setFocus();
+    QTest::keyClicks(d.recherche_input, tape);
+    return QTest::qWaitFor([&] { return d.completer->popup()->isVisible(); });
+}
+
 // Picks the suggestion row showing `nom` as the completer would.
 void choisir(achats::AchatDialog& d, const QString& nom)
 {
@@ -220,13 +235,7 @@ private slots:
         QFETCH(int, bouton_souris);
         QFETCH(bool, cherche);
         achats::AchatDialog d;
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.recherche_input->setFocus();
-        QTest::keyClicks(d.recherche_input, QStringLiteral("Riz"));
-        QTRY_VERIFY(d.completer->popup()->isVisible());
+        QVERIFY(liste_ouverte_sur(d, QStringLiteral("Riz")));
         const QString avant = d.label_nom_produit->text();
         const QPoint bouton = d.btn_recherche->mapTo(&d, d.btn_recherche->rect().center());
         QTest::mouseClick(d.windowHandle(), Qt::MouseButton(bouton_souris), {}, bouton);
@@ -256,14 +265,8 @@ private slots:
         const QString nom = QStringLiteral("Riz brisé %1 ").arg(clavier ? 1 : 2) + QString(400, QLatin1Char('x'));
         const qint64 id = produit_simple(nom, 5);
         achats::AchatDialog d;
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.recherche_input->setFocus();
-        QTest::keyClicks(d.recherche_input, clavier ? QStringLiteral("1 xx") : QStringLiteral("2 xx"));
+        QVERIFY(liste_ouverte_sur(d, clavier ? QStringLiteral("1 xx") : QStringLiteral("2 xx")));
         QAbstractItemView* liste = d.completer->popup();
-        QTRY_VERIFY(liste->isVisible());
         if (clavier) {
             QTest::keyClick(liste, Qt::Key_Down);
             QTest::keyClick(liste, Qt::Key_Return);

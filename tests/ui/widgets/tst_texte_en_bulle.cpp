@@ -3,6 +3,7 @@
 // one wrapped within a third of the screen; one longer than the screen
 // holds cut with "…", never taller than the screen.
 #include "support/boite_lue.h"
+#include "support/captures.h"
 #include "ui/widgets/texte_en_bulle.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ private slots:
         const QString bulle = texte_en_bulle(texte);
         QWidget* montree = montrer(w, bulle);
         QVERIFY(montree);
+        test_support::capturer(*montree, QStringLiteral("bulle_") + QString::fromUtf8(QTest::currentDataTag()));
         const QString lue = test_support::bulle_lue(bulle).simplified();
         const QRect ecran = w.screen()->availableGeometry();
         QVERIFY2(montree->height() <= ecran.height(),

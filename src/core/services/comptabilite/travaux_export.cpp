@@ -242,7 +242,8 @@ TravailExport TravauxExport::sql(const QString& fichier, const std::optional<QDa
                                  const std::optional<QDate>& date_fin)
 {
     // Every year the books hold, closed ones included, read now on the
-    // calling thread.
+    // calling thread, once the books have what the file holds.
+    (void)integration.moteur();
     const std::vector<comptabilite_pelvor::modeles::Exercice> annees = integration.exercices();
     return sur_livres(date_debut, date_fin, QStringLiteral("SQL"), [=](const MoteurComptable& m, const Progression&) {
         ex::ExportSQL e(m);

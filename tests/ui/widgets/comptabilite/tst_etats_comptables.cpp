@@ -13,6 +13,7 @@
 #include "support/classeur_xlsx.h"
 #include "support/livres_boutique.h"
 #include "support/pages_comptables.h"
+#include "support/repondeur.h"
 #include "support/vue_table.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
@@ -54,32 +55,6 @@ using Format = ExportDialog::Format;
 namespace {
 
 const QDate AUJOURDHUI = QDate::currentDate();
-
-// Answers every message box that shows ("title|text" in `vus`) with its
-// first button, whatever the order, while the test waits.
-class Repondeur : public QObject {
-public:
-    Repondeur()
-    {
-        m_minuterie.setInterval(10);
-        connect(&m_minuterie, &QTimer::timeout, this, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible() || box->property("vu").toBool())
-                    continue;
-                box->setProperty("vu", true);
-                vus << box->windowTitle() + QLatin1Char('|') + box->text();
-                QMetaObject::invokeMethod(
-                    box, [box] { box->buttons().first()->click(); }, Qt::QueuedConnection);
-            }
-        });
-        m_minuterie.start();
-    }
-    QStringList vus;
-
-private:
-    QTimer m_minuterie;
-};
 
 QString texte(const QTableWidget* t, int r, int c)
 {
@@ -281,7 +256,7 @@ private slots:
         BilanWidget bilan;
         BalanceWidget balance;
         CompteResultatWidget cr;
-        Repondeur repondeur;
+        test_support::Repondeur repondeur;
 
         QString choisi = chemin(QStringLiteral("bilan.pdf"));
         bilan.choisir_fichier = [&choisi](QWidget*) { return choisi; };
@@ -355,7 +330,7 @@ private slots:
         d.date_debut->setDate(QDate(AUJOURDHUI.year(), 1, 1));
         d.choisir_fichier = [&](QWidget*) { return dir.filePath(nom); };
         d.show();
-        Repondeur repondeur;
+        test_support::Repondeur repondeur;
         QTest::mouseClick(d.btn_exporter, Qt::LeftButton);
         QTRY_COMPARE(repondeur.vus.size(), 1);
         QCOMPARE(repondeur.vus.at(0), "Succès|Export réussi vers " + dir.filePath(ecrit));
@@ -394,7 +369,7 @@ private slots:
             ++demandes;
             return choisi;
         };
-        Repondeur repondeur;
+        test_support::Repondeur repondeur;
         d.format_combo->setCurrentIndex(1);
         QTest::mouseClick(d.btn_exporter, Qt::LeftButton);
         QTRY_COMPARE(repondeur.vus.size(), 1);
@@ -452,7 +427,7 @@ private slots:
         ExportDialog d(&controleur);
         d.show();
         d.choisir_fichier = [&](QWidget*) { return dir.filePath(QStringLiteral("annule.xlsx")); };
-        Repondeur repondeur;
+        test_support::Repondeur repondeur;
         // Every worker is held, so the job waits in the queue until the
         // stop is asked.
         QThreadPool* pool = QThreadPool::globalInstance();
@@ -493,7 +468,7 @@ private slots:
         const QString jour = QDate::currentDate().toString(Qt::ISODate);
         d->format_combo->setCurrentIndex(int(Format::Excel));
         QCOMPARE(d->nom_propose(), QStringLiteral("journal_%1.xlsx").arg(jour));
-        Repondeur repondeur;
+        test_support::Repondeur repondeur;
         d->type_combo->setCurrentIndex(1);
         d->format_combo->setCurrentIndex(1);
         QCOMPARE(d->nom_propose(), QStringLiteral("bilan_%1.pdf").arg(jour));

@@ -28,6 +28,7 @@
 #include "support/evenements_boutique.h"
 #include "support/livres_boutique.h"
 #include "support/pages_comptables.h"
+#include "support/repondeur.h"
 #include "support/test_support.h"
 #include "support/vue_table.h"
 #include "ui/widgets/buttons/icon_button.h"
@@ -353,30 +354,6 @@ QStringList totaux_du_classeur(const QString& chemin)
     return out;
 }
 
-// Answers the export's box with its button, as the user does.
-class Repondeur : public QObject {
-public:
-    Repondeur()
-    {
-        m_minuterie.setInterval(10);
-        connect(&m_minuterie, &QTimer::timeout, this, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible() || box->property("vu").toBool())
-                    continue;
-                box->setProperty("vu", true);
-                vus << box->windowTitle() + QLatin1Char('|') + box->text();
-                QMetaObject::invokeMethod(box, [box] { box->buttons().first()->click(); }, Qt::QueuedConnection);
-            }
-        });
-        m_minuterie.start();
-    }
-    QStringList vus;
-
-private:
-    QTimer m_minuterie;
-};
-
 qint64 compter(const QString& sql)
 {
     return session_scope(
@@ -446,7 +423,7 @@ class TstLivresPartages : public QObject {
         QCOMPARE(totaux_reportes(livres().moteur()), totaux_avant(*fichier, JANVIER));
 
         // The workbook of the trial balance page, beside one written from the file's entries.
-        Repondeur repondeur;
+        test_support::Repondeur repondeur;
         const QString classeur = m_dir.filePath(QStringLiteral("balance_%1").arg(++m_exports));
         p.balance.choisir_fichier = [classeur](QWidget*) { return classeur; };
         QTest::mouseClick(p.balance.btn_export, Qt::LeftButton);

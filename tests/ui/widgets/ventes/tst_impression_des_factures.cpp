@@ -308,6 +308,7 @@ private slots:
         PiloteModal pilote({[&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             QVERIFY(box);
+            QCOMPARE(test_support::capturer(*box, QStringLiteral("factures_existantes")), QStringList{});
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == reponse)
                     return b->click();
