@@ -62,8 +62,11 @@ inline QString cellule_apres_une_saisie(QTableView* t, int r, int c, bool double
     if (QWidget* e = editeur()) {
         QTest::keyClick(e, Qt::Key_Return);
         // Qt's delegate commits and closes the editor in a later turn of
-        // the event loop: the cell is read once it has.
-        QTest::qWaitFor([&] { return !editeur(); });
+        // the event loop: the cell is read once it has. An editor still
+        // open says so in place of the cell, so the caller's comparison
+        // fails on it instead of on a stale text.
+        if (!QTest::qWaitFor([&] { return !editeur(); }))
+            return QStringLiteral("<l'éditeur de la cellule est resté ouvert>");
     }
     return cellule(t, r, c);
 }
