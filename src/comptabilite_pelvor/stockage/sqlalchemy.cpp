@@ -576,6 +576,14 @@ std::vector<T> lister(QSqlDatabase &db, const QString &sql, const QVariantList &
     return r;
 }
 
+// Every stored year, in the order they were stored.
+const QString TOUS_LES_EXERCICES =
+    QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid");
+
+std::vector<Exercice> lister_exercices(QSqlDatabase &db) {
+    return lister<Exercice>(db, TOUS_LES_EXERCICES, {}, exercice_lu);
+}
+
 template <class T>
 std::optional<T> premier(std::vector<T> v) {
     if (v.empty()) return std::nullopt;
@@ -1188,8 +1196,7 @@ std::optional<Exercice> StockageSQLAlchemy::obtenir_exercice_courant() {
 std::vector<Exercice> StockageSQLAlchemy::obtenir_tous_exercices() {
     std::vector<Exercice> r;
     unite(false, [&](QSqlDatabase &db) {
-        r = lister<Exercice>(db, QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid"),
-                             {}, exercice_lu);
+        r = lister_exercices(db);
     });
     return r;
 }
@@ -1335,9 +1342,7 @@ bool StockageSQLAlchemy::sauvegarder(const QString &fichier) {
                 db, QStringLiteral("SELECT ") + COLONNES_COMPTE + QStringLiteral(" FROM comptes ORDER BY rowid"), {},
                 compte_lu);
             contenu.ecritures = lire_ecritures(db, QString(), {});
-            contenu.exercices = lister<Exercice>(
-                db, QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid"), {},
-                exercice_lu);
+            contenu.exercices = lister_exercices(db);
             contenu.tiers = lister<Tiers>(
                 db, QStringLiteral("SELECT ") + COLONNES_TIERS + QStringLiteral(" FROM tiers ORDER BY rowid"), {},
                 tiers_lu);
@@ -1709,9 +1714,7 @@ StockageSQLAlchemy::Releve StockageSQLAlchemy::relever_apres(qint64 rang) {
         };
         r.id_au_rang = id_au(rang);
         r.id_au_rang_max = r.rang_max == rang ? r.id_au_rang : id_au(r.rang_max);
-        r.exercices = lister<Exercice>(
-            db, QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid"), {},
-            exercice_lu);
+        r.exercices = lister_exercices(db);
         // Nothing past the mark (the usual case): no read of entries at all.
         if (r.rang_max <= rang) return;
         std::vector<qint64> rangs;
@@ -1969,7 +1972,7 @@ bool StockageSQLAlchemy::ecrire_si_piece_absente(const Requete &requete, const E
 }
 
 std::vector<Exercice> StockageSQLAlchemy::lire_exercices(const Requete &requete) {
-    QSqlQuery &q = requete(QStringLiteral("SELECT ") + COLONNES_EXERCICE + QStringLiteral(" FROM exercices ORDER BY rowid"));
+    QSqlQuery &q = requete(TOUS_LES_EXERCICES);
     executer(q, QStringLiteral("exercices"));
     std::vector<Exercice> r;
     while (q.next()) r.push_back(exercice_lu(q));

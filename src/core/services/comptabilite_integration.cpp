@@ -274,17 +274,7 @@ void ComptabiliteIntegration::demarrer(bool en_arriere_plan)
     // first look at the file reads what it brought.
     m_version = version_du_fichier();
     if (en_arriere_plan) {
-        m_chargement = std::async(std::launch::async, [this, perimetre, preparer_plan] {
-            // The worker's connection to the books closes with the worker.
-            const auto fermer = qScopeGuard([this] {
-                if (auto* s = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
-                    s->fermer_connexion_du_fil();
-            });
-            const auto annoncer = qScopeGuard(
-                [this] { QMetaObject::invokeMethod(this, [this] { installer(); }, Qt::QueuedConnection); });
-            preparer_plan();
-            return charger(perimetre);
-        });
+        charger_sur_un_fil(perimetre, preparer_plan);
     } else {
         std::promise<std::shared_ptr<Chargement>> promesse;
         m_chargement = promesse.get_future();
@@ -445,11 +435,8 @@ void ComptabiliteIntegration::installer()
         m_en_attente.clear();
         // Events committed with their entry whose slot has not run yet: the
         // load read those its snapshot held, and their slot skips them.
-        if (suivi && !m_en_transaction.isEmpty()) {
-            QStringList ids;
-            for (const EnTransaction& t : std::as_const(m_en_transaction))
-                if (t.ecriture && t.resultat.etat == Etat::Enregistree)
-                    ids << t.ecriture->id;
+        const QStringList ids = suivi ? ecritures_en_attente_du_slot() : QStringList();
+        if (!ids.isEmpty()) {
             try {
                 const QHash<QString, qint64> vus = sql->rangs_ecritures(ids);
                 for (auto it = vus.cbegin(); it != vus.cend(); ++it)
@@ -628,6 +615,15 @@ void ComptabiliteIntegration::ajouter_en_memoire(const EcritureRef& ecriture)
         m_propres.insert(cle);
     }
     placer(ecriture);
+}
+
+QStringList ComptabiliteIntegration::ecritures_en_attente_du_slot() const
+{
+    QStringList ids;
+    for (const EnTransaction& t : m_en_transaction)
+        if (t.ecriture && t.resultat.etat == Etat::Enregistree)
+            ids << t.ecriture->id;
+    return ids;
 }
 
 void ComptabiliteIntegration::placer(const EcritureRef& ecriture)

@@ -301,6 +301,9 @@ private:
     // the triggers made when missing, the marks then dropped.
     void preparer_marques();
     std::shared_ptr<Chargement> charger(const Perimetre& perimetre);
+    // `charger` on a worker (after `avant`, on it too), installed on this
+    // object's thread once it has run, whatever its end.
+    void charger_sur_un_fil(const Perimetre& perimetre, std::function<void()> avant = {});
     BilanRattrapage rattraper(const Perimetre& perimetre);
     // The end of a catch-up (`a_reprendre`: the events it could not post):
     // those recorded, the records of events now posted or gone dropped and,
@@ -330,6 +333,9 @@ private:
     // An entry this program stored, into the books unless the file's
     // following took it in first.
     void ajouter_en_memoire(const EcritureRef& ecriture);
+    // The ids of the entries this program's events committed whose slot has
+    // not run yet.
+    QStringList ecritures_en_attente_du_slot() const;
     // Into the engine, or dated before it into the carried totals.
     void placer(const EcritureRef& ecriture);
     // The books loaded anew on a worker, as at the start (no catch-up).

@@ -52,12 +52,12 @@ void ComptabiliteIntegration::suivre_le_fichier()
     auto* sql = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get());
     if (!sql || !m_charge || m_marque < 0 || QThread::currentThread() != thread())
         return;
+    // Unreadable (said in the log): the next read looks again.
+    const qint64 version = version_du_fichier();
+    if (version < 0 || version == m_version)
+        return;
     stockage::StockageSQLAlchemy::Releve releve;
-    qint64 version = -1;
     try {
-        version = sql->version_des_donnees();
-        if (version == m_version)
-            return;
         releve = sql->relever_apres(m_marque);
     } catch (const std::exception& e) {
         // The next read looks again.
@@ -70,11 +70,9 @@ void ComptabiliteIntegration::suivre_le_fichier()
         return;
     }
 
-    // This program's events committed whose slot has not run yet.
     QSet<QString> en_attente_du_slot;
-    for (const EnTransaction& t : std::as_const(m_en_transaction))
-        if (t.ecriture && t.resultat.etat == Etat::Enregistree)
-            en_attente_du_slot.insert(cle_de_l_ecriture(t.ecriture->id));
+    for (const QString& id : ecritures_en_attente_du_slot())
+        en_attente_du_slot.insert(cle_de_l_ecriture(id));
     int prises = 0;
     for (const auto& [rang, ecriture] : releve.ecritures) {
         const QString cle = cle_de_l_ecriture(ecriture->id);
@@ -115,14 +113,22 @@ void ComptabiliteIntegration::recharger(const QString& raison)
     m_rechargement = true;
     m_charge = false;
     m_marque = -1;
-    m_chargement = std::async(std::launch::async, [this] {
+    charger_sur_un_fil(Perimetre{});
+}
+
+void ComptabiliteIntegration::charger_sur_un_fil(const Perimetre& perimetre, std::function<void()> avant)
+{
+    m_chargement = std::async(std::launch::async, [this, perimetre, avant = std::move(avant)] {
+        // The worker's connection to the books closes with the worker.
         const auto fermer = qScopeGuard([this] {
             if (auto* s = dynamic_cast<stockage::StockageSQLAlchemy*>(m_stockage.get()))
                 s->fermer_connexion_du_fil();
         });
         const auto annoncer = qScopeGuard(
             [this] { QMetaObject::invokeMethod(this, [this] { installer(); }, Qt::QueuedConnection); });
-        return charger(Perimetre{});
+        if (avant)
+            avant();
+        return charger(perimetre);
     });
 }
 
