@@ -1,6 +1,7 @@
 // An amount field reads a text the same way under every system locale, and
 // a text it cannot read is refused visibly, never taken for another number.
 #include "core/utils/devise_utils.h"
+#include "support/boite_lue.h"
 #include "support/test_support.h"
 #include "ui/widgets/inputs/input_support.h"
 #include "ui/widgets/inputs/money_input.h"
@@ -53,6 +54,7 @@ const Cas CAS[] = {
     {"abc", refuse, refuse, ""},
     {"1 5000", refuse, refuse, ""},
     {"2000,", refuse, refuse, ""},
+    {"<b>12</b>", refuse, refuse, ""},       // pasted mark-up, named as typed in the refusal
 };
 
 } // namespace
@@ -118,7 +120,7 @@ private slots:
         QCOMPARE(edit->text(), decimal ? vu : texte);
         QCOMPARE(lu.erreur.isEmpty(), decimal.has_value());
         QCOMPARE(edit->property(inputs::INVALID).toBool(), !decimal.has_value());
-        QCOMPARE(edit->toolTip(), lu.erreur);
+        QCOMPARE(test_support::bulle_lue(edit->toolTip()), lu.erreur);
     }
 
     void spin_data() { table_des_cas(); }
@@ -156,6 +158,8 @@ private slots:
             QCOMPARE(spin->text(), attendu ? vu : texte);
             QCOMPARE(spin->property(inputs::INVALID).toBool(), !attendu.has_value());
             QCOMPARE(spin->toolTip().isEmpty(), attendu.has_value());
+            if (!attendu)
+                QCOMPARE(test_support::bulle_lue(spin->toolTip()), lu.erreur);
         }
     }
 
@@ -191,7 +195,7 @@ private slots:
         spin.findChild<QLineEdit*>()->setText(texte);
         QCOMPARE(spin.lu().erreur, raison);
         if (!texte.isEmpty())
-            QCOMPARE(spin.toolTip(), raison);   // what the cashier reads beside the box
+            QCOMPARE(test_support::bulle_lue(spin.toolTip()), raison);   // what the cashier reads beside the box
     }
 
     void cellule_data() { table_des_cas(); }
@@ -222,6 +226,7 @@ private slots:
         QCOMPARE(inputs::lire_cellule(item->text()).valeur, decimal);
         QCOMPARE(item->text(), decimal ? vu : texte);
         QCOMPARE(item->toolTip().isEmpty(), decimal.has_value());
+        QCOMPARE(test_support::bulle_lue(item->toolTip()), inputs::lire_cellule(item->text()).erreur);
     }
 
     void paiement_data()

@@ -2,6 +2,7 @@
 
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QAbstractSpinBox>
 #include <QFocusEvent>
@@ -128,7 +129,7 @@ void preparer_champ_montant(QLineEdit* edit, RegleSaisie regle, EcritureNombre e
     auto marquer = [edit] {
         const MontantLu lu = lire_montant_champ(edit);
         set_style_flag(edit, INVALID, !lu.ok());
-        edit->setToolTip(lu.erreur);
+        edit->setToolTip(texte_en_bulle(lu.erreur));   // it quotes the text typed
     };
     QObject::connect(edit, &QLineEdit::textChanged, edit, marquer);
     // On leaving, the field shows the number it read, so that no reading
@@ -168,7 +169,7 @@ void preparer_cellules_nombre(QTableWidget* table, QList<int> colonnes, RegleSai
             item->setToolTip(QString());
         } else {
             item->setBackground(QColor(0xFD, 0xE2, 0xE2));
-            item->setToolTip(lu.erreur);
+            item->setToolTip(texte_en_bulle(lu.erreur));
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/boite_texte.h"
 #include "ui/widgets/inputs/input_support.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -94,7 +95,7 @@ void SpinNombre::marquer()
     const MontantLu l = lire(text());
     const bool refuse = !t.isEmpty() && !l.ok();
     set_style_flag(this, INVALID, refuse);
-    setToolTip(refuse ? l.erreur : QString());
+    setToolTip(refuse ? texte_en_bulle(l.erreur) : QString());   // it quotes the text typed
 }
 
 bool SpinNombre::se_cache() const
