@@ -5,6 +5,7 @@
 // runs in a child process of this executable, since a failing case must fail
 // a test run of its own.
 #include "support/pilote_modal.h"
+#include "support/programme_enfant.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -133,6 +134,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (!test_support::finir_avec_le_parent(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (argc == 4 && QByteArray(argv[1]) == "--enfant") {

@@ -9,6 +9,9 @@
 
 #include <cups/cups.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace test_support {
 
 namespace {
@@ -83,6 +86,9 @@ CupsPrive::CupsPrive()
         return;
     }
     m_cupsd.setProcessChannelMode(QProcess::ForwardedChannels);
+    // It ends with the test, however the test ends (killed at its bound
+    // too): no scheduler of a test left running.
+    m_cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d + QStringLiteral("/cupsd.conf"),
                           QStringLiteral("-s"), d + QStringLiteral("/cups-files.conf")});
     if (!m_cupsd.waitForStarted(5000)) {

@@ -9,6 +9,7 @@
 
 #include "livres_export.h"
 #include "support/classeur_xlsx.h"
+#include "support/programme_enfant.h"
 
 #include "comptabilite_pelvor/export/banana.h"
 #include "comptabilite_pelvor/export/excel.h"
@@ -158,6 +159,8 @@ private slots:
 };
 
 int main(int argc, char **argv) {
+    if (!test_support::finir_avec_le_parent(argc, argv))
+        return 1;
     QCoreApplication app(argc, argv);
     if (argc >= 5 && QByteArray(argv[1]) == "--exporter")
         return enfant(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));

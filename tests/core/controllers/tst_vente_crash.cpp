@@ -9,6 +9,7 @@
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
 #include "support/fixtures_produit.h"
+#include "support/programme_enfant.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -207,6 +208,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (!test_support::finir_avec_le_parent(argc, argv))
+        return 1;
     if (argc >= 3 && QByteArray(argv[1]) == "--vendeur") {
         QCoreApplication app(argc, argv);
         return vendeur(QString::fromLocal8Bit(argv[2]));

@@ -2,6 +2,7 @@
 // how two connections on one file share it.
 #include "core/db/base.h"
 #include "core/db/session.h"
+#include "support/programme_enfant.h"
 #include "support/test_support.h"
 #include "support/programme_lu.h"
 
@@ -417,6 +418,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (!test_support::finir_avec_le_parent(argc, argv))
+        return 1;
     QCoreApplication app(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--fil-du-pool")
         return ecrire_depuis_le_pool(QString::fromLocal8Bit(argv[2]));

@@ -16,6 +16,7 @@
 #include "core/services/points_de_controle.h"
 #include "support/descripteurs.h"
 #include "support/journal_capture.h"
+#include "support/programme_enfant.h"
 #include "support/sqlite_brut.h"
 #include "support/programme_lu.h"
 
@@ -643,6 +644,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (!test_support::finir_avec_le_parent(argc, argv))
+        return 1;
     QCoreApplication app(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--lire")
         return lire_et_fermer(QString::fromLocal8Bit(argv[2]));

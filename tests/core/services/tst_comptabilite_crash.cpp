@@ -14,6 +14,7 @@
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 #include "support/evenements_boutique.h"
+#include "support/programme_enfant.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -228,6 +229,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (!test_support::finir_avec_le_parent(argc, argv))
+        return 1;
     QCoreApplication app(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--boutique")
         return boutique(QString::fromLocal8Bit(argv[2]));

@@ -40,6 +40,7 @@
 #include "support/journal_capture.h"
 #include "support/lecteur_court.h"
 #include "support/livres_boutique.h"
+#include "support/programme_enfant.h"
 #include "support/sqlite_brut.h"
 #include "support/test_support.h"
 #include "support/vfs_fenetre.h"
@@ -57,10 +58,6 @@
 #include <QtTest>
 
 #include <sqlite3.h>
-
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <spdlog/spdlog.h>
 
@@ -1144,14 +1141,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // A program this test starts (its first argument a "--" mode) ends with
-    // the one that started it, on every way out of that one: a failed row,
-    // a kill at its bound, a crash. None reads on for minutes under init.
-    if (argc >= 2 && QByteArray(argv[1]).startsWith("--")) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() == 1)
-            return 1;   // its parent already gone
-    }
+    if (!finir_avec_le_parent(argc, argv))
+        return 1;
     // Before any connection, and before the checkpoints' own VFS wraps the default one.
     vfs_fenetre::installer();
     QCoreApplication app(argc, argv);

@@ -13,6 +13,7 @@
 #include "core/db/session.h"
 #include "core/platform/fichiers.h"
 #include "core/services/sauvegarde_base.h"
+#include "support/programme_enfant.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -1098,6 +1099,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (!test_support::finir_avec_le_parent(argc, argv))
+        return 1;
     QCoreApplication app(argc, argv);
     if (argc >= 5 && QByteArray(argv[1]) == "--sauvegardeur")
         return sauvegardeur(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
