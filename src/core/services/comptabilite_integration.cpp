@@ -29,6 +29,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 using namespace comptabilite_pelvor;
 using namespace comptabilite_integration_interne;
 namespace ea = ecritures_automatiques;
@@ -365,8 +367,9 @@ void ComptabiliteIntegration::installer()
         m_bilan = resultat->bilan;
     try {
         // Years the catch-up (or another program) created are stored; the
-        // engine and the postings keep their objects.
-        adopter_exercices(m_stockage->obtenir_tous_exercices());
+        // engine and the postings keep their objects. After another
+        // program's restore, only the years the restored file holds.
+        prendre_exercices_du_fichier(m_stockage->obtenir_tous_exercices());
     } catch (const std::exception& e) {
         journal()->error("❌ Exercices comptables illisibles : {}", e.what());
     }
@@ -642,9 +645,11 @@ ComptabiliteIntegration::ExerciceChoisi ComptabiliteIntegration::verifier(const 
         throw ErreurValeur(QStringLiteral("La comptabilité n'est pas démarrée"));
     // The years as stored: another program may have created one (it is
     // never stored again over it) or closed one.
+    std::optional<std::vector<Exercice>> lues;
     const auto relire = [&](const LectureExercices& lire) {
         try {
-            adopter_exercices(lire());
+            lues = lire();
+            adopter_exercices(*lues);
         } catch (const std::exception& e) {
             journal()->warn("⚠️ Exercices comptables non relus : {}", e.what());
         }
@@ -656,6 +661,12 @@ ComptabiliteIntegration::ExerciceChoisi ComptabiliteIntegration::verifier(const 
         relire([this] { return m_stockage->obtenir_tous_exercices(); });
         choix = exercice_pour_date(ecriture.date);
     }
+    // Read inside the event's write transaction, the file lacks a year
+    // known here (another program restored a backup without it): stored
+    // again with the entry, its object kept.
+    if (lire_annees && lues && !choix.a_creer
+        && std::none_of(lues->begin(), lues->end(), [&](const Exercice& e) { return e.code == choix.exercice->code; }))
+        choix.a_creer = true;
     // The engine checks the entry against the year of its date.
     const ExerciceRef annee_moteur = m_moteur->exercice;
     m_moteur->exercice = choix.exercice;

@@ -146,10 +146,12 @@ public:
     // of their slots), each once, into the engine or, dated before it, the
     // carried totals; and the fiscal years as stored. One PRAGMA when
     // nothing was committed meanwhile. When the file's entries no longer
-    // follow the books (fewer, or another count than the books account
-    // for: a backup restored by another program), the books are loaded anew
-    // on a worker: `est_charge` is false until `chargement_termine`. On the
-    // books' thread only, with loaded books on the shop's file; else nothing.
+    // follow the books (its highest rowid below the mark, another entry at
+    // the mark, or an entry of this program lost: a backup restored by
+    // another program), the books are loaded anew on a worker:
+    // `rechargement_commence` at once, `est_charge` false until
+    // `chargement_termine`. On the books' thread only, with loaded books on
+    // the shop's file; else nothing.
     void suivre_le_fichier();
 
     // The books, with what the file holds (`suivre_le_fichier`): waits for
@@ -248,6 +250,9 @@ signals:
     void ecriture_enregistree(const QString& id);
     // Entries that another program stored entered the books (`nombre` of them).
     void ecritures_rejointes(int nombre);
+    // The books are being loaded anew (another program restored the file):
+    // every figure read from them is stale; `chargement_termine` follows.
+    void rechargement_commence();
 
 private:
     struct Chargement;
@@ -285,6 +290,11 @@ private:
     // state in place (the engine and the postings hold its object), an
     // unknown one is added.
     void adopter_exercices(const std::vector<Exercice>& stockes);
+    // The years as the file holds them (`stockes`, all of them): adopted,
+    // and a year the file no longer holds (a backup restored without it)
+    // no longer listed, but for the year of the books, stored again as the
+    // start stores it, its object kept. Outside any unit of work.
+    void prendre_exercices_du_fichier(const std::vector<Exercice>& stockes);
     void attendre_plan();
     // What a start's catch-up walks, read before the hub is connected: per
     // table the highest id (the catch-up takes the events up to them, the

@@ -31,6 +31,8 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace comptabilite_pelvor;
 using namespace comptabilite_integration_interne;
 
@@ -91,7 +93,7 @@ void ComptabiliteIntegration::suivre_le_fichier()
     m_propres.clear();
     m_marque = releve.rang_max;
     m_id_a_la_marque = releve.id_au_rang_max;
-    adopter_exercices(releve.exercices);
+    prendre_exercices_du_fichier(releve.exercices);
     if (perdues > 0) {
         recharger(QStringLiteral("%1 écriture(s) de ce programme ne sont plus dans le fichier comptable").arg(perdues));
         return;
@@ -114,6 +116,9 @@ void ComptabiliteIntegration::recharger(const QString& raison)
     m_charge = false;
     m_marque = -1;
     charger_sur_un_fil(Perimetre{});
+    // Now, not once loaded: a page shown meanwhile waits for the new books
+    // and reads them, and no page keeps the old file's figures.
+    emit rechargement_commence();
 }
 
 void ComptabiliteIntegration::charger_sur_un_fil(const Perimetre& perimetre, std::function<void()> avant)
@@ -143,5 +148,32 @@ void ComptabiliteIntegration::adopter_exercices(const std::vector<Exercice>& sto
             *connu = stocke;
         else
             m_exercices.push_back(std::make_shared<Exercice>(stocke));
+    }
+}
+
+void ComptabiliteIntegration::prendre_exercices_du_fichier(const std::vector<Exercice>& stockes)
+{
+    adopter_exercices(stockes);
+    const auto stocke = [&](const ExerciceRef& ex) {
+        return std::any_of(stockes.begin(), stockes.end(), [&](const Exercice& s) { return s.code == ex->code; });
+    };
+    bool courant_perdu = false;
+    std::erase_if(m_exercices, [&](const ExerciceRef& ex) {
+        if (stocke(ex))
+            return false;
+        if (ex != m_exercice_courant)
+            return true;
+        courant_perdu = true;
+        return false;
+    });
+    if (!courant_perdu)
+        return;
+    // The year the engine and the postings run on: without its row, the
+    // next entry would be stored in a year the file does not hold.
+    try {
+        m_stockage->sauvegarder_exercice(*m_exercice_courant);
+        journal()->info("✅ Exercice {} enregistré à nouveau dans le fichier", u8(m_exercice_courant->code));
+    } catch (const std::exception& e) {
+        journal()->error("❌ Exercice {} non enregistré à nouveau : {}", u8(m_exercice_courant->code), e.what());
     }
 }

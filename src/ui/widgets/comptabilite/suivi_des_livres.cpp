@@ -22,6 +22,8 @@ SuiviDesLivres::SuiviDesLivres(QWidget* page, std::function<bool()> lue, std::fu
     if (ComptabiliteIntegration* livres = ComptabiliteIntegration::instance()) {
         connect(livres, &ComptabiliteIntegration::ecriture_enregistree, this, [this] { ecriture_arrivee(); });
         connect(livres, &ComptabiliteIntegration::ecritures_rejointes, this, [this] { ecriture_arrivee(); });
+        // Another file's books: a page read before reads them once loaded.
+        connect(livres, &ComptabiliteIntegration::rechargement_commence, this, [this] { ecriture_arrivee(); });
     }
 }
 

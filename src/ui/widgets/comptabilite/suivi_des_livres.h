@@ -2,7 +2,8 @@
 // Keeps a page of the accounting window in step with the books: every entry
 // that enters them (a shop event's posting, an entry saved by hand, a
 // reversal, entries another program stored, looked for when the page is
-// shown) makes the figures the page shows stale. A page on screen reads
+// shown, the books loaded anew after another program's restore) makes the
+// figures the page shows stale. A page on screen reads
 // again at once, a burst of postings (a busy counter) gathered into one read
 // every INTERVALLE_MS at most, and never beside a read of its own still
 // under way (a long read of five years of books is not piled up); a hidden

@@ -2,12 +2,14 @@
 // books at its next read, each entry once. The test executable is also the
 // other program: "--evenements <file> <invoice>" records a cash sale, a cash
 // expense dated 31 December of the year before and a customer's payment on
-// <invoice>; "--ventes <file> <n>" makes n cash sales; "--ventes-jusqu-a
+// <invoice>; "--ventes <file> <n> [<first amount>]" makes n cash sales,
+// of 100 (or the first amount given) and up; "--ventes-jusqu-a
 // <file> <stop>" sells until the file <stop> exists; "--annee <file>
 // <creer|cloturer>" posts the first entry of next year, or closes that year;
 // "--sauvegarder <file> <dir>" takes a backup (its path on the output);
 // "--restaurer <file> <backup> <dir>" restores it into the file. Each runs
-// the books on the file as the program does and ends.
+// the books on the file as the program does and ends, and ends with this
+// program too (a test killed midway leaves none selling).
 //
 // What the file holds is read by an engine built from the store alone
 // (every stored entry), beside which the pages, the workbook, the
@@ -28,6 +30,7 @@
 #include "support/evenements_boutique.h"
 #include "support/livres_boutique.h"
 #include "support/pages_comptables.h"
+#include "support/programme_enfant.h"
 #include "support/repondeur.h"
 #include "support/test_support.h"
 #include "support/vue_table.h"
@@ -35,13 +38,17 @@
 #include "ui/widgets/comptabilite/balance_widget.h"
 #include "ui/widgets/comptabilite/bilan_widget.h"
 #include "ui/widgets/comptabilite/compte_resultat_widget.h"
+#include "ui/widgets/comptabilite/ecriture_widget.h"
 #include "ui/widgets/comptabilite/grand_livre_widget.h"
+#include "ui/widgets/comptabilite/journal_widget.h"
 #include "ui/widgets/dashboard/dashboard_widget.h"
 #include "ui/widgets/inputs/date_input.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -58,6 +65,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace comptabilite_pelvor;
@@ -111,12 +119,12 @@ int evenements(const QString& fichier, qint64 facture)
     return 0;
 }
 
-int ventes(const QString& fichier, int nombre)
+int ventes(const QString& fichier, int nombre, qint64 premier)
 {
     AutreProgramme autre(fichier);
     const Boutique b = Boutique::existante();
     for (int i = 0; i < nombre; ++i)
-        if (!b.vendre(100 + i % 900, QStringLiteral("ESPECES")))
+        if (!b.vendre(premier + i % 900, QStringLiteral("ESPECES")))
             return dire("vente refusée");
     return 0;
 }
@@ -286,6 +294,65 @@ QStringList grand_livre_de(const noyau::MoteurComptable& m, const QDate& debut, 
     return out;
 }
 
+// "piece debit credit" of each entry the entries page lists, and of the
+// entries of this year in an engine.
+QStringList ecritures_affichees(const EcritureWidget& page)
+{
+    QStringList out;
+    for (const LigneEcritureResume& e : page.ecritures)
+        out << e.piece.value_or(QString()) + ' ' + QString::number(qint64(e.total_debit)) + ' '
+                   + QString::number(qint64(e.total_credit));
+    out.sort();
+    return out;
+}
+QStringList ecritures_de(const noyau::MoteurComptable& m)
+{
+    QStringList out;
+    for (const auto& e : m.ecritures) {
+        if (e->date < JANVIER || e->date > AUJOURDHUI)
+            continue;
+        qint64 debit = 0, credit = 0;
+        for (const auto& l : e->lignes) {
+            debit += l.debit;
+            credit += l.credit;
+        }
+        out << e->piece.value_or(QString()) + ' ' + QString::number(debit) + ' ' + QString::number(credit);
+    }
+    out.sort();
+    return out;
+}
+
+// "piece account debit credit" of each line of the journal page, then its
+// totals; the same of this year's entries in an engine.
+QStringList journal_affiche(const JournalWidget& page)
+{
+    QStringList out;
+    for (const auto& l : page.lignes)
+        out << l.piece.value_or(QString()) + ' ' + l.compte + ' ' + QString::number(l.debit) + ' '
+                   + QString::number(l.credit);
+    out.sort();
+    out << QString::number(page.total_debit) + ' ' + QString::number(page.total_credit);
+    return out;
+}
+QStringList journal_de(const noyau::MoteurComptable& m)
+{
+    QStringList out;
+    qint64 debit = 0, credit = 0;
+    for (const auto& e : m.ecritures) {
+        if (e->date < JANVIER || e->date > AUJOURDHUI)
+            continue;
+        for (const auto& l : e->lignes) {
+            out << e->piece.value_or(QString()) + ' ' + l.compte + ' ' + QString::number(l.debit) + ' '
+                       + QString::number(l.credit);
+            debit += l.debit;
+            credit += l.credit;
+        }
+    }
+    out.sort();
+    out << QString::number(debit) + ' ' + QString::number(credit);
+    return out;
+}
+
 QStringList cartes_affichees(const DashboardWidget& page)
 {
     QStringList out;
@@ -352,6 +419,49 @@ QStringList totaux_du_classeur(const QString& chemin)
     if (!erreur.isEmpty())
         out << erreur;
     return out;
+}
+
+// What a page shows and the file does not, and the other way round.
+QString ecart(const char* page, const QStringList& vu, const QStringList& attendu)
+{
+    QStringList en_trop, manquants;
+    for (const QString& l : vu)
+        if (!attendu.contains(l))
+            en_trop << l;
+    for (const QString& l : attendu)
+        if (!vu.contains(l))
+            manquants << l;
+    return QStringLiteral("%1 : en trop [%2], manquants [%3]")
+        .arg(QString::fromUtf8(page), en_trop.join(QLatin1String(" | ")), manquants.join(QLatin1String(" | ")));
+}
+
+// The backup `copie` without the fiscal year `code`, its checksum written
+// again as the program writes it: a copy the restore takes.
+bool sans_l_exercice(const QString& copie, const QString& code)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copie"));
+        db.setDatabaseName(copie);
+        if (!db.open())
+            return false;
+        QSqlQuery q(db);
+        // Into the file itself, no log beside it.
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.prepare(QStringLiteral("DELETE FROM exercices WHERE code = ?")))
+            return false;
+        q.addBindValue(code);
+        if (!q.exec() || q.numRowsAffected() != 1)
+            return false;
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copie"));
+    QFile f(copie);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        return false;
+    QFile empreinte(sauvegarde::chemin_empreinte(copie));
+    return empreinte.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && empreinte.write(h.result().toHex() + "  " + QFileInfo(copie).fileName().toUtf8() + '\n') > 0;
 }
 
 qint64 compter(const QString& sql)
@@ -438,6 +548,89 @@ class TstLivresPartages : public QObject {
     }
 
     int m_exports = 0;
+
+    // The six tabs of the accounting window and its dashboard, as a user
+    // leaves them: each shown, read, then hidden behind another tab.
+    struct Onglets {
+        EcritureWidget ecritures;
+        JournalWidget journal;
+        GrandLivreWidget grand_livre;
+        BalanceWidget balance;
+        BilanWidget bilan;
+        CompteResultatWidget resultat;
+        DashboardWidget tableau;
+    };
+    // One of them: its read ended, what it shows and the same of the file.
+    struct Vue {
+        const char* nom;
+        QWidget* page;
+        std::function<bool()> lue;
+        std::function<QStringList()> affichee;
+        std::function<QStringList(const noyau::MoteurComptable&)> du_fichier;
+    };
+    std::vector<Vue> vues(Onglets& o)
+    {
+        const auto lue = [this](const PageComptable& page) {
+            return [this, &page] { return livres().est_charge() && !page.en_chargement(); };
+        };
+        // The cash cards wait for the books with no read under way.
+        const auto cartes_lues = [this, &o] {
+            if (!livres().est_charge() || o.tableau.chargement_en_cours())
+                return false;
+            for (int c = 0; c < o.tableau.tresorerie_grid->count(); ++c)
+                if (QLayoutItem* item = o.tableau.tresorerie_grid->itemAtPosition(0, c))
+                    if (item->widget()->toolTip() == ComptabiliteIntegration::MESSAGE_CHARGEMENT)
+                        return false;
+            return true;
+        };
+        return {
+            {"Écritures", &o.ecritures, lue(o.ecritures), [&o] { return ecritures_affichees(o.ecritures); },
+             ecritures_de},
+            {"Journal", &o.journal, lue(o.journal), [&o] { return journal_affiche(o.journal); }, journal_de},
+            {"Grand livre", &o.grand_livre, lue(o.grand_livre), [&o] { return grand_livre_affiche(o.grand_livre); },
+             [](const noyau::MoteurComptable& m) { return grand_livre_de(m, JANVIER, AUJOURDHUI); }},
+            {"Balance", &o.balance, lue(o.balance), [&o] { return balance_affichee(o.balance); }, balance_de},
+            {"Bilan", &o.bilan, lue(o.bilan), [&o] { return bilan_affiche(o.bilan); },
+             [](const noyau::MoteurComptable& m) { return bilan_de(m, AUJOURDHUI); }},
+            {"Compte de résultat", &o.resultat, lue(o.resultat), [&o] { return resultat_affiche(o.resultat); },
+             resultat_de},
+            {"Tableau de bord", &o.tableau, cartes_lues, [&o] { return cartes_affichees(o.tableau); }, cartes_de},
+        };
+    }
+
+    // Each page shown, read, then hidden: as the file stands.
+    void lire_puis_cacher(Onglets& o)
+    {
+        choisir_571(o.grand_livre);
+        for (const Vue& v : vues(o)) {
+            v.page->resize(1000, 700);
+            v.page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(v.page));
+            QVERIFY2(QTest::qWaitFor(v.lue, 60000), v.nom);
+            v.page->hide();
+        }
+        const std::unique_ptr<noyau::MoteurComptable> fichier = livres_du_fichier(livres());
+        for (const Vue& v : vues(o)) {
+            const QStringList vu = v.affichee();
+            const QStringList attendu = v.du_fichier(*fichier);
+            QVERIFY2(vu == attendu, qPrintable(ecart(v.nom, vu, attendu)));
+        }
+    }
+
+    // Each page shown again, no refresh asked: once it has read, the file's
+    // figures, read from the store alone.
+    void montrer_comme_le_fichier(Onglets& o)
+    {
+        for (const Vue& v : vues(o)) {
+            v.page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(v.page));
+            QVERIFY2(QTest::qWaitFor(v.lue, 600000), v.nom);
+            const QStringList vu = v.affichee();
+            const QStringList attendu = v.du_fichier(*livres_du_fichier(livres()));
+            QVERIFY2(vu == attendu, qPrintable(ecart(v.nom, vu, attendu)));
+            v.page->hide();
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -552,75 +745,153 @@ private slots:
         QCOMPARE(compter(QStringLiteral("SELECT cloture FROM exercices WHERE code = '%1'").arg(ANNEE_SUIVANTE)), qint64(1));
     }
 
-    // A backup restored by the other program: this one's next read shows the
-    // restored file's figures (after "Chargement…"), never a mix; whether
-    // the file then holds fewer entries than the books, as many others, more,
-    // or lost a sale this program made after the backup.
+    // Pages read and hidden while the other program sells: shown again,
+    // each reads what it stored.
+    void pages_cachees_pendant_les_ventes_de_l_autre()
+    {
+        Onglets o;
+        lire_puis_cacher(o);
+        if (QTest::currentTestFailed())
+            return;
+        const QString echec = lancer({QStringLiteral("--ventes"), fichier(), QStringLiteral("3"), QStringLiteral("2300")});
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        montrer_comme_le_fichier(o);
+    }
+
+    // A backup restored by the other program: every page read before shows
+    // the restored file's figures once shown again (after "Chargement…"),
+    // never a mix; whether the file then holds fewer entries than the books,
+    // as many others, more, or lost a sale this program made after the
+    // backup (its pages read after it, or never).
     void restauration_par_l_autre_data()
     {
         QTest::addColumn<int>("ventes_avant");
         QTest::addColumn<bool>("vente_d_ici");
+        QTest::addColumn<bool>("relue");   // the pages read after the sales, before the restore
         QTest::addColumn<int>("ventes_apres");
-        QTest::newRow("moins d'écritures") << 5 << false << 0;
-        QTest::newRow("autant, d'autres") << 5 << false << 5;
-        QTest::newRow("davantage") << 5 << false << 7;
-        QTest::newRow("une vente d'ici perdue") << 0 << true << 1;
+        QTest::newRow("moins d'écritures") << 5 << false << true << 0;
+        QTest::newRow("autant, d'autres") << 5 << false << true << 5;
+        QTest::newRow("davantage") << 5 << false << true << 7;
+        QTest::newRow("une vente d'ici perdue") << 0 << true << true << 1;
+        QTest::newRow("une vente d'ici perdue, jamais lue") << 0 << true << false << 1;
     }
     void restauration_par_l_autre()
     {
         QFETCH(int, ventes_avant);
         QFETCH(bool, vente_d_ici);
+        QFETCH(bool, relue);
         QFETCH(int, ventes_apres);
-        BalanceWidget balance;
-        QVERIFY(test_support::relire(balance));
+        Onglets o;
+        lire_puis_cacher(o);
+        if (QTest::currentTestFailed())
+            return;
         QString copie;
         QString echec = lancer({QStringLiteral("--sauvegarder"), fichier(), m_dir.path()}, &copie);
         QVERIFY2(echec.isEmpty(), qPrintable(echec));
         if (ventes_avant > 0) {
             echec = lancer({QStringLiteral("--ventes"), fichier(), QString::number(ventes_avant)});
             QVERIFY2(echec.isEmpty(), qPrintable(echec));
-            QVERIFY(test_support::relire(balance));
-            QCOMPARE(balance_affichee(balance), balance_de(*livres_du_fichier(livres())));
         }
-        // No read of the books between this sale and the restore.
         if (vente_d_ici)
             QVERIFY(m_boutique.vendre(4100, QStringLiteral("ESPECES")));
+        if (relue) {
+            for (const Vue& v : vues(o))
+                v.page->show();
+            montrer_comme_le_fichier(o);
+            if (QTest::currentTestFailed())
+                return;
+        }
 
         echec = lancer({QStringLiteral("--restaurer"), fichier(), copie, m_dir.path()});
         QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        // Other amounts than those the restore took away: a page that kept
+        // them would not show the file's figures.
         if (ventes_apres > 0) {
-            echec = lancer({QStringLiteral("--ventes"), fichier(), QString::number(ventes_apres)});
+            echec = lancer({QStringLiteral("--ventes"), fichier(), QString::number(ventes_apres), QStringLiteral("1700")});
             QVERIFY2(echec.isEmpty(), qPrintable(echec));
         }
-        // The file as it now stands, read from the store alone, once the
-        // program is done with whatever it reloads.
+        // Every read the trial balance shows from now on is the file's.
         QStringList vus;
-        connect(&balance, &PageComptable::actualisee, this, [&](bool lue) {
+        connect(&o.balance, &PageComptable::actualisee, this, [&](bool lue) {
             if (lue)
-                vus << balance_affichee(balance).join('\n');
+                vus << balance_affichee(o.balance).join('\n');
         });
-        balance.refresh();
-        QVERIFY(QTest::qWaitFor([&] { return livres().est_charge() && !balance.en_chargement(); }, 600000));
+        montrer_comme_le_fichier(o);
+        if (QTest::currentTestFailed())
+            return;
         const QString attendu = balance_de(*livres_du_fichier(livres())).join('\n');
         QVERIFY(!vus.isEmpty());
         for (const QString& v : std::as_const(vus))
             QCOMPARE(v, attendu);
         // And nothing counted twice afterwards.
         QVERIFY(m_boutique.vendre(300, QStringLiteral("ESPECES")));
-        QVERIFY(test_support::relire(balance));
+        QVERIFY(test_support::relire(o.balance));
+        QCOMPARE(balance_affichee(o.balance), balance_de(*livres_du_fichier(livres())));
+    }
+
+    // A backup without this year's row, restored by the other program: the
+    // year is listed once here, stored again, and this program's next sale
+    // goes to it, whether a page read the restored file before the sale or
+    // the sale came first.
+    void restauration_sans_l_annee_data()
+    {
+        QTest::addColumn<bool>("lue_avant_la_vente");
+        QTest::newRow("lue avant la vente") << true;
+        QTest::newRow("vendue aussitôt") << false;
+    }
+    void restauration_sans_l_annee()
+    {
+        QFETCH(bool, lue_avant_la_vente);
+        const QString annee = livres().exercice_courant()->code;
+        QString copie;
+        QString echec = lancer({QStringLiteral("--sauvegarder"), fichier(), m_dir.path()}, &copie);
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        QVERIFY(sans_l_exercice(copie, annee));
+        echec = lancer({QStringLiteral("--ventes"), fichier(), QStringLiteral("2")});
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        echec = lancer({QStringLiteral("--restaurer"), fichier(), copie, m_dir.path()});
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM exercices WHERE code = '%1'").arg(annee)), qint64(0));
+
+        const ComptabiliteIntegration::ExerciceRef objet = livres().exercice_courant();
+        const QString stockee = QStringLiteral("SELECT COUNT(*) FROM exercices WHERE code = '%1'").arg(annee);
+        BalanceWidget balance;
+        const auto lue = [&] {
+            return test_support::relire(balance)
+                   && QTest::qWaitFor([&] { return livres().est_charge() && !balance.en_chargement(); }, 600000);
+        };
+        // Each road stores the year again on its own: the books loaded
+        // anew, or the sale's own transaction.
+        if (lue_avant_la_vente) {
+            QVERIFY(lue());
+            QCOMPARE(compter(stockee), qint64(1));
+        }
+        const qint64 vente = m_boutique.vendre(900, QStringLiteral("ESPECES"));
+        QVERIFY(vente);
+        QCOMPARE(compter(stockee), qint64(1));
+        QVERIFY(lue());
+        QCOMPARE(compter(stockee), qint64(1));
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM ecritures WHERE piece = 'VTE-%1'").arg(vente)), qint64(1));
+        QStringList codes;
+        for (const auto& ex : livres().exercices())
+            codes << ex.code;
+        QCOMPARE(codes.count(annee), 1);
+        QCOMPARE(livres().exercice_courant(), objet);
         QCOMPARE(balance_affichee(balance), balance_de(*livres_du_fichier(livres())));
     }
 };
 
 int main(int argc, char** argv)
 {
+    if (!test_support::finir_avec_le_parent(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     const QByteArray mode = argc >= 2 ? QByteArray(argv[1]) : QByteArray();
     const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
     if (mode == "--evenements" && argc >= 4)
         return evenements(arg(2), arg(3).toLongLong());
     if (mode == "--ventes" && argc >= 4)
-        return ventes(arg(2), arg(3).toInt());
+        return ventes(arg(2), arg(3).toInt(), argc >= 5 ? arg(4).toLongLong() : 100);
     if (mode == "--ventes-jusqu-a" && argc >= 4)
         return ventes_jusqu_a(arg(2), arg(3));
     if (mode == "--annee" && argc >= 4)
