@@ -122,7 +122,9 @@ public:
     ImpressionVente& impression() const { return *m_impression; }
 
     // Asked for the PDF file: (title, proposed file name, filter) -> the
-    // chosen path, empty when the user cancelled. Unset: no PDF is written.
+    // chosen path, empty when the user cancelled; ".pdf" is put on a path
+    // that lacks it, so a screen's dialog puts it on before asking about an
+    // existing file. Unset: no PDF is written.
     using DemandeCheminPdf = std::function<QString(const QString& titre, const QString& nom_propose,
                                                    const QString& filtre)>;
     void set_demande_chemin_pdf(DemandeCheminPdf demande) { m_demande_chemin_pdf = std::move(demande); }

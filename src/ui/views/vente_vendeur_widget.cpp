@@ -8,6 +8,7 @@
 #include "ui/theme/colors.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/caisse/caisse_widget.h"
+#include "ui/widgets/dialogs/enregistrer_sous.h"
 #include "ui/widgets/etiquette_elidee.h"
 #include "ui/widgets/ventes/panier_panel.h"
 #include "ui/widgets/ventes/produit_selector.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,8 +148,10 @@ VenteVendeurWidget::VenteVendeurWidget(qint64 id_utilisateur_, const QString& gu
     , acces(role)
 {
     setup_ui(nom_vendeur.isEmpty() ? nom_du_vendeur(id_utilisateur_) : nom_vendeur);
+    // The invoice is a PDF: ".pdf" on the name before Qt looks for the file.
     controller->set_demande_chemin_pdf([this](const QString& titre, const QString& nom, const QString& filtre) {
-        return QFileDialog::getSaveFileName(this, titre, platform::proposed_save_path(nom), filtre);
+        return DialogueEnregistrement::demander(this, titre, platform::proposed_save_path(nom), filtre,
+                                                QStringLiteral("pdf"), Qt::CaseInsensitive);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "support/fixtures_factures.h"
 #include "core/signals/global_signals.h"
 #include "support/fixtures_commerce.h"
+#include "support/dialogue_enregistrement.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
 #include "support/test_support.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -85,13 +87,13 @@ class TestVenteFacturePdf : public QObject {
     Produit m_riz;
     qint64 m_client = 0;
 
-    qint64 vendre(Guichetier& guichet, bool credit)
+    // Four units of rice in the cart of the counter's screen, on screen.
+    bool remplir(VenteVendeurWidget& ecran, bool credit)
     {
-        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
         ecran.resize(1366, 768);
         ecran.show();
         if (!QTest::qWaitForWindowExposed(&ecran))
-            return 0;
+            return false;
         PanierPanel* panier = ecran.panier_panel;
         if (credit)
             panier->combo_client->setCurrentIndex(panier->combo_client->findData(m_client));
@@ -101,6 +103,15 @@ class TestVenteFacturePdf : public QObject {
         panier->produit_selector->unite_combo->setCurrentText(QStringLiteral("Unité"));
         panier->produit_selector->qte_input->setValue(4);
         QTest::mouseClick(panier->produit_selector->add_btn, Qt::LeftButton);
+        return true;
+    }
+
+    qint64 vendre(Guichetier& guichet, bool credit)
+    {
+        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+        if (!remplir(ecran, credit))
+            return 0;
+        PanierPanel* panier = ecran.panier_panel;
         guichet.payer = [credit](ValidationDialog& d) {
             if (credit)
                 d.mode_combo->setCurrentIndex(d.mode_combo->findData(QStringLiteral("CREDIT_PARTIEL")));
@@ -163,6 +174,44 @@ private slots:
         // Only the sale's own message.
         QCOMPARE(guichet.boites.size(), 1);
         QVERIFY(guichet.boites.first().startsWith(QStringLiteral("Succès|")));
+    }
+
+    // The user's "recu.pdf" where "recu" is typed in the save dialog: Qt
+    // asks about "recu.pdf", "Non" leaves the user's file as it was, "Oui"
+    // writes the invoice there.
+    void facture_a4_sur_un_fichier_de_l_utilisateur()
+    {
+        type_impression(QStringLiteral("classic"));
+        const QString recu = QDir(m_maison.path()).filePath(QStringLiteral("Documents/recu.pdf"));
+        const QByteArray a_l_utilisateur(32, 'u');
+        {
+            QFile f(recu);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(a_l_utilisateur) == 32);
+        }
+        const auto intact = [&] {
+            QFile f(recu);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), a_l_utilisateur);
+        };
+        VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
+        QVERIFY(remplir(ecran, false));
+        using namespace test_support;
+        const auto payer = [](QWidget* w) {
+            auto* d = qobject_cast<ValidationDialog*>(w);
+            QVERIFY2(d, w->metaObject()->className());
+            d->paye_input->setText(QStringLiteral("1000"));
+            d->btn_valider->click();
+        };
+        PiloteModal pilote({payer, taper_le_nom(QStringLiteral("recu"), intact), non, oui, ok});
+        QSignalSpy vendu(&ecran, &VenteVendeurWidget::vente_validee);
+        QTest::mouseClick(ecran.panier_panel->validate_btn, Qt::LeftButton);
+        QTRY_VERIFY(pilote.fini());
+        QCOMPARE(vendu.size(), 1);
+        const qint64 id = vendu.at(0).at(0).toLongLong();
+        QVERIFY2(pilote.vus.value(2).contains(QStringLiteral("recu.pdf")), qPrintable(pilote.vus.join(QLatin1String(" / "))));
+        QVERIFY2(pilote.vus.value(4).startsWith(QStringLiteral("Succès|")), qPrintable(pilote.vus.join(QLatin1String(" / "))));
+        QVERIFY(test_support::texte_pdf(recu).contains(QStringLiteral("VTE-%1").arg(id)));
+        QVERIFY(!QFileInfo::exists(recu + QStringLiteral(".pdf")));
     }
 
     void ticket_sans_imprimante()

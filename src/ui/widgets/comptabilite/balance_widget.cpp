@@ -108,6 +108,7 @@ void BalanceWidget::_exporter()
     lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter la balance"),
                                        QStringLiteral("Excel (*.xlsx)"),
                                        compta_ui::nom_export(QStringLiteral("balance"), QStringLiteral("xlsx")),
+                                       QStringLiteral("xlsx"),
                                        [facade](const QString& fichier) {
                                            return facade->travaux_export().classeur(fichier);
                                        });

@@ -136,6 +136,7 @@ void BilanWidget::_exporter()
     lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter le bilan"),
                                        QStringLiteral("PDF (*.pdf)"),
                                        compta_ui::nom_export(QStringLiteral("bilan"), QStringLiteral("pdf")),
+                                       QString(),   // the PDF is written under the name chosen
                                        [facade, date](const QString& fichier) {
                                            return facade->travaux_export().bilan_pdf(fichier, date);
                                        });

@@ -178,6 +178,7 @@ void CompteResultatWidget::_exporter()
     lanceur = compta_ui::exporter_page(this, choisir_fichier, QStringLiteral("Exporter le compte de résultat"),
                                        QStringLiteral("PDF (*.pdf)"),
                                        compta_ui::nom_export(QStringLiteral("compte_resultat"), QStringLiteral("pdf")),
+                                       QString(),   // the PDF is written under the name chosen
                                        [facade, debut, fin](const QString& fichier) {
                                            return facade->travaux_export().compte_resultat_pdf(fichier, debut, fin);
                                        });

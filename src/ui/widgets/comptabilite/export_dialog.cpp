@@ -26,11 +26,21 @@ const QString kContexte = QStringLiteral("ui.widgets.comptabilite.export_dialog"
 struct Format {
     const char* libelle;
     const char* extension;
+    bool ajoutee;   // the writer puts the extension on a name without it (the PDF's takes the name as it is)
 };
 
 // Order of `format_combo`; the index is the Format code.
-constexpr Format kFormats[] = {
-    {"Excel (.xlsx)", "xlsx"}, {"PDF (.pdf)", "pdf"}, {"JSON (.json)", "json"}, {"SQL (.sql)", "sql"}};
+constexpr Format kFormats[] = {{"Excel (.xlsx)", "xlsx", true},
+                               {"PDF (.pdf)", "pdf", false},
+                               {"JSON (.json)", "json", true},
+                               {"SQL (.sql)", "sql", true}};
+
+// What the save dialog puts on the name chosen: the writer's extension.
+QString extension_ajoutee(ExportDialog::Format format)
+{
+    const Format& f = kFormats[int(format)];
+    return f.ajoutee ? QString::fromLatin1(f.extension) : QString();
+}
 
 QString filtre(int format)
 {
@@ -171,7 +181,8 @@ void ExportDialog::_exporter()
         }
     }
     const QString fichier = compta_ui::choisir_fichier(this, choisir_fichier, QStringLiteral("Enregistrer"),
-                                                       filtre(int(format_choisi())), nom_propose());
+                                                       filtre(int(format_choisi())), nom_propose(),
+                                                       extension_ajoutee(format_choisi()));
     if (fichier.isEmpty())
         return;
     comptabilite::TravailExport job;

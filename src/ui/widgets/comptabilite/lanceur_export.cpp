@@ -3,6 +3,7 @@
 #include "core/db/erreurs_db.h"
 #include "core/platform/app_data.h"
 #include "ui/widgets/boite_texte.h"
+#include "ui/widgets/dialogs/enregistrer_sous.h"
 
 #include <QDate>
 #include <QFileDialog>
@@ -133,18 +134,21 @@ QString nom_export(const QString& sujet, const QString& extension)
 }
 
 QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QString& titre, const QString& filtre,
-                        const QString& nom_propose)
+                        const QString& nom_propose, const QString& extension)
 {
     if (choisir)
         return choisir(page);
-    return QFileDialog::getSaveFileName(page, titre, platform::proposed_save_path(nom_propose), filtre);
+    const QString propose = platform::proposed_save_path(nom_propose);
+    if (extension.isEmpty())
+        return QFileDialog::getSaveFileName(page, titre, propose, filtre);
+    return DialogueEnregistrement::demander(page, titre, propose, filtre, extension, Qt::CaseSensitive);
 }
 
 LanceurExport* exporter_page(QWidget* page, const ChoixFichier& choisir, const QString& titre,
-                             const QString& filtre, const QString& nom_propose,
+                             const QString& filtre, const QString& nom_propose, const QString& extension,
                              const std::function<comptabilite::TravailExport(const QString& fichier)>& travail)
 {
-    const QString fichier = choisir_fichier(page, choisir, titre, filtre, nom_propose);
+    const QString fichier = choisir_fichier(page, choisir, titre, filtre, nom_propose, extension);
     if (fichier.isEmpty())
         return nullptr;
     const QString echec = QStringLiteral("Erreur lors de l'export");

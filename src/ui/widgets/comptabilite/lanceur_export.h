@@ -74,9 +74,12 @@ QString nom_export(const QString& sujet, const QString& extension);
 // The file an export writes to: `choisir` when set (tests answer it), else
 // the save dialog over `page` with `titre`, starting on `nom_propose` in the
 // user's documents folder, and `filtre`. An empty answer is a cancel.
+// `extension`: the one the export's writer puts on a name without it
+// (compared with case), which the dialog then puts on before Qt looks for
+// the file; empty for a writer that adds none (Qt's own dialog).
 using ChoixFichier = std::function<QString(QWidget* page)>;
 QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QString& titre, const QString& filtre,
-                        const QString& nom_propose);
+                        const QString& nom_propose, const QString& extension);
 
 // A statement page's export: asks for the file, builds the job for it (on
 // the GUI thread, so the file holds the books as they stand now) and runs
@@ -86,7 +89,7 @@ QString choisir_fichier(QWidget* page, const ChoixFichier& choisir, const QStrin
 // choice or a stopped job says nothing. The runner, returned for tests
 // (null when nothing started), deletes itself once the answer is shown.
 LanceurExport* exporter_page(QWidget* page, const ChoixFichier& choisir, const QString& titre,
-                             const QString& filtre, const QString& nom_propose,
+                             const QString& filtre, const QString& nom_propose, const QString& extension,
                              const std::function<comptabilite::TravailExport(const QString& fichier)>& travail);
 
 } // namespace compta_ui

@@ -11,6 +11,7 @@
 #include "core/services/comptabilite_integration.h"
 #include "core/signals/global_signals.h"
 #include "support/classeur_xlsx.h"
+#include "support/dialogue_enregistrement.h"
 #include "support/livres_boutique.h"
 #include "support/pages_comptables.h"
 #include "support/repondeur.h"
@@ -28,6 +29,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -287,6 +289,69 @@ private slots:
         QVERIFY(!cr.lanceur);
         QTest::qWait(50);
         QCOMPARE(repondeur.vus.size(), 3);
+    }
+
+    // A name typed without its extension in the save dialog where the
+    // user's file of that name with it stands: Qt asks about that file,
+    // "Non" leaves it as it was, "Oui" writes the export there. The trial
+    // balance's "Exporter", and each format of the export dialog whose
+    // writer puts an extension on.
+    void sur_un_fichier_de_l_utilisateur_data()
+    {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("succes");
+        QTest::newRow("balance, Exporter") << true << int(Format::Excel) << "xlsx" << "Export|Exporté vers ";
+        QTest::newRow("dialogue, xlsx") << false << int(Format::Excel) << "xlsx" << "Succès|Export réussi vers ";
+        QTest::newRow("dialogue, json") << false << int(Format::Json) << "json" << "Succès|Export réussi vers ";
+        QTest::newRow("dialogue, sql") << false << int(Format::Sql) << "sql" << "Succès|Export réussi vers ";
+    }
+    void sur_un_fichier_de_l_utilisateur()
+    {
+        QFETCH(bool, page);
+        QFETCH(int, format);
+        QFETCH(QString, extension);
+        QFETCH(QString, succes);
+        QTemporaryDir dir;
+        const QString fichier = dir.filePath(QStringLiteral("stock.") + extension);
+        const QByteArray a_l_utilisateur(32, 'u');
+        {
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(a_l_utilisateur) == 32);
+        }
+        const auto intact = [&] {
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), a_l_utilisateur);
+        };
+        using namespace test_support;
+        PiloteModal pilote({taper_le_nom(dir.filePath(QStringLiteral("stock")), intact), non, oui, ok});
+        BalanceWidget balance;
+        ComptabiliteController controleur;
+        ExportDialog d(&controleur);
+        if (page) {
+            balance.show();
+            QTest::mouseClick(balance.btn_export, Qt::LeftButton);
+        } else {
+            d.type_combo->setCurrentIndex(d.type_combo->findData(int(Document::Balance)));
+            d.format_combo->setCurrentIndex(d.format_combo->findData(format));
+            d.show();
+            QTest::mouseClick(d.btn_exporter, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini(), 30000);
+        QVERIFY2(pilote.vus.value(1).contains(QStringLiteral("stock.") + extension),
+                 qPrintable(pilote.vus.join(QLatin1String(" / "))));
+        QCOMPARE(pilote.vus.value(3), succes + fichier);
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray ecrit = f.readAll();
+        QVERIFY(ecrit != a_l_utilisateur);
+        if (Format(format) == Format::Excel)
+            QCOMPARE(test_support::lire_classeur(fichier).size(), size_t(5));
+        else
+            QVERIFY2(ecrit.contains("701"), ecrit.left(200).constData());
+        QVERIFY(!QFileInfo::exists(fichier + QLatin1Char('.') + extension));
     }
 
     // Type × format -> what the file holds, read back.

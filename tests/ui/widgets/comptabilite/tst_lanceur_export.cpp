@@ -260,7 +260,8 @@ private slots:
         if (page) {
             LanceurExport* lanceur = compta_ui::exporter_page(
                 &ecran, [f](QWidget*) { return f; }, QStringLiteral("Exporter la balance"),
-                QStringLiteral("Excel (*.xlsx)"), QStringLiteral("balance.xlsx"), [&](const QString& fichier) {
+                QStringLiteral("Excel (*.xlsx)"), QStringLiteral("balance.xlsx"), QStringLiteral("xlsx"),
+                [&](const QString& fichier) {
                     const auto classeur = comptabilite::TravauxExport(m_livres->integration()).classeur(fichier);
                     return au_depart(depart, retenu(classeur, libre));
                 });

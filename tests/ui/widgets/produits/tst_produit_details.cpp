@@ -8,6 +8,7 @@
 #include "support/application_du_programme.h"
 #include "support/boite_lue.h"
 #include "support/captures.h"
+#include "support/dialogue_enregistrement.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
@@ -61,6 +62,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QToolTip>
 #include <QtTest>
 
@@ -296,6 +299,38 @@ private slots:
         QCOMPARE(h->item(0, 3)->text(), formater_stock(22, &nouveau));
         QCOMPARE(h->item(2, 3)->text(), formater_stock(33, &nouveau));   // the total row
         QCOMPARE(d.inventaire_widget->stock_value->text(), formater_stock(33, &nouveau));
+    }
+
+    // Produit, Détails, "Mouvements de stock", "Export PDF", "…/stock" typed
+    // where the user's "stock.pdf" stands: Qt asks about "stock.pdf", "Non"
+    // leaves the user's file as it was, "Oui" writes the history there.
+    void export_sur_un_fichier_de_l_utilisateur()
+    {
+        const qint64 id = stocker(53);
+        mouvement(id, 1, QStringLiteral("09:00:00"), QStringLiteral("ENTREE"), 5, 48, 53);
+        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTemporaryDir dossier;
+        const QString stock = dossier.filePath(QStringLiteral("stock.pdf"));
+        const QByteArray a_l_utilisateur(32, 'u');
+        {
+            QFile f(stock);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(a_l_utilisateur) == 32);
+        }
+        const auto intact = [&] {
+            QFile f(stock);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), a_l_utilisateur);
+        };
+        PiloteModal exporte({taper_le_nom(dossier.filePath(QStringLiteral("stock")), intact), non, oui, ok, non});
+        d.historique_widget->btn_export->click();
+        QTRY_VERIFY(exporte.fini());
+        QVERIFY2(exporte.vus.value(1).contains(QStringLiteral("stock.pdf")), qPrintable(exporte.vus.join(QLatin1String(" / "))));
+        QCOMPARE(exporte.vus.value(3), QStringLiteral("Export réussi|PDF exporté avec succès:\n") + stock);
+        QVERIFY(texte_pdf(stock).contains(QStringLiteral("Riz")));
+        QVERIFY(!QFileInfo::exists(stock + QStringLiteral(".pdf")));
     }
 
     void analyse_cartes_donut_barres()

@@ -12,12 +12,12 @@
 #include "core/utils/stock_texte.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/details/recu_dette.h"
+#include "ui/widgets/dialogs/enregistrer_sous.h"
 #include "ui/widgets/texte_en_bulle.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QEventLoop>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -65,8 +65,9 @@ HistoriqueWidget::HistoriqueWidget(qint64 id, QWidget* parent, std::unique_ptr<E
     : QWidget(parent), produit_id(id), export_service(exporteur ? std::move(exporteur) : export_historique_par_defaut())
 {
     choisir_chemin = [](QWidget* p, const QString& suggere) {
-        return QFileDialog::getSaveFileName(p, QStringLiteral("Exporter en PDF"), suggere,
-                                            QStringLiteral("Fichiers PDF (*.pdf)"));
+        return DialogueEnregistrement::demander(p, QStringLiteral("Exporter en PDF"), suggere,
+                                                QStringLiteral("Fichiers PDF (*.pdf)"), QStringLiteral("pdf"),
+                                                Qt::CaseInsensitive);
     };
     ouvrir = [](const QString& chemin) { return platform::open_path(chemin); };
     setup_ui();

@@ -44,6 +44,8 @@ public:
     QTableWidget* table = nullptr;
 
     // The save-file chooser and the viewer; tests put their own in place.
+    // ".pdf" is put on a chosen path that lacks it: the chooser puts it on
+    // before asking about an existing file.
     std::function<QString(QWidget* parent, const QString& suggere)> choisir_chemin;
     std::function<bool(const QString& chemin)> ouvrir;
 
