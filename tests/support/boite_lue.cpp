@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QtTest>
 
 namespace test_support {
@@ -72,6 +73,44 @@ QStringList isolats(const QString& dessine)
     return out;
 }
 
+
+// After each stored text of `stockes` in `dessine`, up to its line's end:
+// the program's own words and figures, rising from left to right as `mise`
+// (the text laid out) draws them. The text found where it is drawn, whole
+// or cut.
+QStringList fautes_d_ordre(const QString& dessine, const QStringList& stockes, const QTextLayout& mise)
+{
+    QStringList fautes;
+    for (const QString& s : stockes) {
+        qsizetype fin = dessine.indexOf(s);
+        if (fin >= 0) {
+            fin += s.size();
+        } else {
+            for (qsizetype l = std::min<qsizetype>(s.size(), 40); fin < 0 && l > 0; --l)
+                if (const qsizetype i = dessine.indexOf(s.left(l) + QChar(0x2026)); i >= 0)
+                    fin = i + l + 1;
+            if (fin < 0)
+                continue;
+        }
+        if (fin < dessine.size() && dessine[fin] == QChar(FIN_D_ISOLAT))
+            ++fin;
+        double avant = -1;
+        int ligne_avant = -1;
+        for (qsizetype i = fin; i < dessine.size() && dessine[i] != QLatin1Char('\n') && dessine[i] != QChar(DEBUT_D_ISOLAT);
+             ++i) {
+            const QTextLine ligne = mise.lineForTextPosition(int(i));
+            const double x = ligne.cursorToX(int(i));
+            if (ligne.lineNumber() == ligne_avant && x <= avant) {
+                fautes << QStringLiteral("« %1 » à %2 px avant ce qui le précède").arg(dessine[i]).arg(x);
+                break;
+            }
+            avant = x;
+            ligne_avant = ligne.lineNumber();
+        }
+    }
+    return fautes;
+}
+
 } // namespace
 
 QStringList fautes_de_la_boite(QWidget* w, const QStringList& stockes, bool riche)
@@ -110,36 +149,7 @@ QStringList fautes_de_la_boite(QWidget* w, const QStringList& stockes, bool rich
     for (int n = 0; n < mise.lineCount(); ++n)
         if (mise.lineAt(n).naturalTextWidth() > largeur + 0.5)
             fautes << QStringLiteral("ligne %1 de %2 px dans %3 px").arg(n + 1).arg(mise.lineAt(n).naturalTextWidth()).arg(largeur);
-    // After each stored text, up to its line's end: the program's own
-    // words and figures, rising from left to right. The text found where
-    // it is drawn, whole or cut.
-    for (const QString& s : stockes) {
-        qsizetype fin = dessine.indexOf(s);
-        if (fin >= 0) {
-            fin += s.size();
-        } else {
-            for (qsizetype l = std::min<qsizetype>(s.size(), 40); fin < 0 && l > 0; --l)
-                if (const qsizetype i = dessine.indexOf(s.left(l) + QChar(0x2026)); i >= 0)
-                    fin = i + l + 1;
-            if (fin < 0)
-                continue;
-        }
-        if (fin < dessine.size() && dessine[fin] == QChar(FIN_D_ISOLAT))
-            ++fin;
-        double avant = -1;
-        int ligne_avant = -1;
-        for (qsizetype i = fin; i < dessine.size() && dessine[i] != QLatin1Char('\n') && dessine[i] != QChar(DEBUT_D_ISOLAT);
-             ++i) {
-            const QTextLine ligne = mise.lineForTextPosition(int(i));
-            const double x = ligne.cursorToX(int(i));
-            if (ligne.lineNumber() == ligne_avant && x <= avant) {
-                fautes << QStringLiteral("« %1 » à %2 px avant ce qui le précède").arg(dessine[i]).arg(x);
-                break;
-            }
-            avant = x;
-            ligne_avant = ligne.lineNumber();
-        }
-    }
+    fautes << fautes_d_ordre(dessine, stockes, mise);
     const QRect ecran = box->screen()->availableGeometry();
     if (!ecran.contains(box->frameGeometry()))
         fautes << QStringLiteral("boîte de %1,%2 %3 × %4 hors de l'écran")
@@ -148,6 +158,21 @@ QStringList fautes_de_la_boite(QWidget* w, const QStringList& stockes, bool rich
                       .arg(box->frameGeometry().width())
                       .arg(box->frameGeometry().height());
     return fautes;
+}
+
+QStringList fautes_de_la_bulle(const QString& bulle, const QStringList& stockes)
+{
+    const QString dessine = bulle_lue(bulle);
+    QStringList fautes;
+    for (const QString& s : stockes)
+        if (!sans_isolats(dessine).contains(s))
+            fautes << QStringLiteral("« %1 » n'est pas écrit tel quel").arg(s.left(40));
+    // On one line as wide as it needs: the order is the point, not the wrap.
+    QTextLayout mise(dessine, QToolTip::font());
+    mise.beginLayout();
+    mise.createLine();
+    mise.endLayout();
+    return fautes << fautes_d_ordre(dessine, stockes, mise);
 }
 
 } // namespace test_support

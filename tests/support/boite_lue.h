@@ -31,6 +31,12 @@ QString texte_dessine(const QLabel& l);
 // the screen.
 QStringList fautes_de_la_boite(QWidget* w, const QStringList& stockes, bool riche = false);
 
+// What is wrong in a tooltip that names stored texts, as a user reads it
+// (none: it reads well): each of `stockes` written as typed, and the
+// program's words and figures after each one in order as Qt lays them
+// out, left to right.
+QStringList fautes_de_la_bulle(const QString& bulle, const QStringList& stockes);
+
 // What a tooltip shows, as text: read as Qt reads a tooltip (rich text
 // where it looks like mark-up), the zero-width spaces that break its long
 // words taken out.

@@ -2,6 +2,7 @@
 
 #include "core/db/base.h"
 #include "core/db/session.h"
+#include "core/utils/texte_saisi.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -196,10 +197,12 @@ MontantLu lire_montant(const QString& brut, NatureSaisie nature)
         lu.erreur = quantite ? QStringLiteral("Saisissez une quantité.") : QStringLiteral("Saisissez un montant.");
         return lu;
     }
+    // The text typed is isolated: a direction mark pasted with it turns
+    // nothing of the program's sentence (tooltips, boxes).
     const QString illisible =
         (quantite ? QStringLiteral("Quantité illisible : « %1 ». Saisissez un nombre, par exemple 3 ou 12,5.")
                   : QStringLiteral("Montant illisible : « %1 ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50."))
-            .arg(texte);
+            .arg(isole(texte));
 
     QString corps = texte;
     bool negatif = false;

@@ -9,6 +9,7 @@
 #include "core/signals/global_signals.h"
 #include "support/captures.h"
 #include "support/application_du_programme.h"
+#include "support/boite_lue.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pilote_modal.h"
@@ -410,20 +411,35 @@ private slots:
     }
 
     // The line's price is an amount that keeps its decimals: one it cannot
-    // read is refused as an amount, and no line is added.
+    // read is refused as an amount, and no line is added. The box quotes
+    // the text as pasted: a right-to-left override in it turns nothing of
+    // the box's sentence.
+    void prix_illisible_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("lettres") << "9OO";
+        QTest::newRow("sens inversé") << "\u202E12";
+    }
     void prix_illisible()
     {
+        QFETCH(QString, texte);
         achats::AchatDialog d;
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         choisir(d, QStringLiteral("Riz"));
         d.prix_input->setFocus();
         d.prix_input->selectAll();
-        QTest::keyClicks(d.prix_input, QStringLiteral("9OO"));
-        Pilote p({test_support::ok});
+        d.prix_input->findChild<QLineEdit*>()->insert(texte);   // as a paste puts it
+        QStringList fautes;
+        Pilote p({[&](QWidget* w) {
+            fautes = test_support::fautes_de_la_boite(w, {texte});
+            test_support::ok(w);
+        }});
         d.btn_ajouter_produit->click();
         QTRY_VERIFY(p.fini());
-        QCOMPARE(p.vus, QStringList{QStringLiteral("Saisie invalide|Montant illisible : « 9OO ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50.")});
+        QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(QLatin1String(" ; "))));
+        QCOMPARE(p.vus, QStringList{QStringLiteral("Saisie invalide|Montant illisible : « \u2068%1\u2069 ». Saisissez un nombre, "
+                                                   "par exemple 15000, 15 000 ou 1500,50.").arg(texte)});
         QCOMPARE(d.table_produits->rowCount(), 0);
     }
 

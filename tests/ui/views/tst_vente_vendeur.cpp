@@ -812,7 +812,7 @@ private slots:
         saisie->selectAll();
         QTest::keyClicks(saisie, QStringLiteral("2,5 l"));
         QTest::mouseClick(panier->produit_selector->add_btn, Qt::LeftButton);
-        QCOMPARE(guichet.derniere(), QStringLiteral("Saisie invalide|Quantité illisible : « 2,5 l ». "
+        QCOMPARE(guichet.derniere(), QStringLiteral("Saisie invalide|Quantité illisible : « \u20682,5 l\u2069 ». "
                                                     "Saisissez un nombre, par exemple 3 ou 12,5."));
         QVERIFY(panier->panier.empty());
     }

@@ -11,7 +11,9 @@
 #include "ui/widgets/stock/stock_initial_widget.h"
 #include "ui/widgets/ventes/validation_dialog.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -55,6 +57,7 @@ const Cas CAS[] = {
     {"1 5000", refuse, refuse, ""},
     {"2000,", refuse, refuse, ""},
     {"<b>12</b>", refuse, refuse, ""},       // pasted mark-up, named as typed in the refusal
+    {"\u202E12", refuse, refuse, ""},        // a pasted right-to-left override turns nothing of the refusal
 };
 
 } // namespace
@@ -80,6 +83,32 @@ class TestChampMontant : public QObject {
                     << QString::fromUtf8(c.vu);
     }
 
+    // A refusal's tooltip as Qt draws it: the text typed as typed, the
+    // program's words after it in their order.
+    static void bulle_en_ordre(const QString& bulle, const QString& texte)
+    {
+        // A refusal that does not quote it (a sign) has nothing to keep in order.
+        if (!test_support::sans_isolats(test_support::bulle_lue(bulle)).contains(texte))
+            return;
+        const QStringList fautes = test_support::fautes_de_la_bulle(bulle, {texte});
+        QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(QLatin1String(" ; "))));
+    }
+
+    // `texte` into `edit` as a cashier puts it there: typed, or pasted
+    // where no key types it (a direction mark).
+    static void saisir(QLineEdit* edit, const QString& texte)
+    {
+        bool au_clavier = true;
+        for (const QChar c : texte)
+            au_clavier = au_clavier && c.unicode() < 0x80;
+        if (au_clavier) {
+            QTest::keyClicks(edit, texte);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(texte);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
     // Types `texte` into `champ` after a first field took the focus, then
     // leaves it for `autre`.
     static void taper_puis_quitter(QWidget* champ, QLineEdit* edit, QWidget* autre, const QString& texte)
@@ -87,7 +116,7 @@ class TestChampMontant : public QObject {
         champ->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, texte);
+        saisir(edit, texte);
         autre->setFocus();
         QCoreApplication::processEvents();
     }
@@ -121,6 +150,8 @@ private slots:
         QCOMPARE(lu.erreur.isEmpty(), decimal.has_value());
         QCOMPARE(edit->property(inputs::INVALID).toBool(), !decimal.has_value());
         QCOMPARE(test_support::bulle_lue(edit->toolTip()), lu.erreur);
+        if (!decimal)
+            bulle_en_ordre(edit->toolTip(), texte);
     }
 
     void spin_data() { table_des_cas(); }
@@ -158,8 +189,10 @@ private slots:
             QCOMPARE(spin->text(), attendu ? vu : texte);
             QCOMPARE(spin->property(inputs::INVALID).toBool(), !attendu.has_value());
             QCOMPARE(spin->toolTip().isEmpty(), attendu.has_value());
-            if (!attendu)
+            if (!attendu) {
                 QCOMPARE(test_support::bulle_lue(spin->toolTip()), lu.erreur);
+                bulle_en_ordre(spin->toolTip(), texte);
+            }
         }
     }
 
@@ -171,14 +204,14 @@ private slots:
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("raison");
         QTest::newRow("quantité illisible") << true << "2,5 l"
-                                            << "Quantité illisible : « 2,5 l ». Saisissez un nombre, par exemple 3 ou 12,5.";
+                                            << "Quantité illisible : « \u20682,5 l\u2069 ». Saisissez un nombre, par exemple 3 ou 12,5.";
         QTest::newRow("quantité à exposant") << true << "1e3"
-                                             << "Quantité illisible : « 1e3 ». Saisissez un nombre, par exemple 3 ou 12,5.";
+                                             << "Quantité illisible : « \u20681e3\u2069 ». Saisissez un nombre, par exemple 3 ou 12,5.";
         QTest::newRow("quantité vide") << true << "" << "Saisissez une quantité.";
         QTest::newRow("quantité démesurée") << true << "12345678901234567"
                                             << "Quantité trop grande : au plus 999 999 999 999 999.";
         QTest::newRow("montant illisible") << false << "2,5 l"
-                                           << "Montant illisible : « 2,5 l ». Saisissez un nombre, par exemple 15000, "
+                                           << "Montant illisible : « \u20682,5 l\u2069 ». Saisissez un nombre, par exemple 15000, "
                                               "15 000 ou 1500,50.";
         QTest::newRow("montant vide") << false << "" << "Saisissez un montant.";
         QTest::newRow("montant démesuré") << false << "12345678901234567"
@@ -218,7 +251,7 @@ private slots:
         auto* editeur = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editeur);
         editeur->selectAll();
-        QTest::keyClicks(editeur, texte);
+        saisir(editeur, texte);
         QTest::keyClick(editeur, Qt::Key_Return);
         QCoreApplication::processEvents();   // the delegate commits on a queued call
 
@@ -227,6 +260,8 @@ private slots:
         QCOMPARE(item->text(), decimal ? vu : texte);
         QCOMPARE(item->toolTip().isEmpty(), decimal.has_value());
         QCOMPARE(test_support::bulle_lue(item->toolTip()), inputs::lire_cellule(item->text()).erreur);
+        if (!decimal)
+            bulle_en_ordre(item->toolTip(), texte);
     }
 
     void paiement_data()
@@ -258,6 +293,8 @@ private slots:
             QCOMPARE(d.monnaie_value->text(), texte_montant(*valeur - 1290.0) + QStringLiteral(" FCFA"));
         // An unreadable text says why beside the field.
         QCOMPARE(d.paye_input->toolTip().isEmpty(), valeur.has_value());
+        if (!valeur && !texte.isEmpty())
+            bulle_en_ordre(d.paye_input->toolTip(), texte);
     }
 
     // What is computed from a box follows what its text reads now, at each
@@ -395,7 +432,7 @@ private slots:
         prix.findChild<QLineEdit*>()->setText(QStringLiteral("1500,50"));
         QCOMPARE(prix.lu().valeur, std::optional<double>(1500.5));
         prix.findChild<QLineEdit*>()->setText(QStringLiteral("9OO"));
-        QCOMPARE(prix.lu().erreur, QStringLiteral("Montant illisible : « 9OO ». Saisissez un nombre, par exemple 15000, "
+        QCOMPARE(prix.lu().erreur, QStringLiteral("Montant illisible : « \u20689OO\u2069 ». Saisissez un nombre, par exemple 15000, "
                                                   "15 000 ou 1500,50."));
     }
 

@@ -154,9 +154,9 @@ private slots:
         QTest::newRow("fraction") << QStringList{"571|12|0", "101|0|12.5"} << false
                                   << refus(2, "Crédit", "Pas de fraction de franc") << qint64(0);
         QTest::newRow("exposant") << QStringList{"571|1e3|0", "101|0|1000"} << false
-                                  << refus(1, "Débit", "Montant illisible : « 1e3 »") << qint64(0);
+                                  << refus(1, "Débit", "Montant illisible : « \u20681e3\u2069 »") << qint64(0);
         QTest::newRow("NaN") << QStringList{"571|NaN|0", "101|0|12"} << false
-                             << refus(1, "Débit", "Montant illisible : « NaN »") << qint64(0);
+                             << refus(1, "Débit", "Montant illisible : « \u2068NaN\u2069 »") << qint64(0);
         QTest::newRow("blancs seuls") << QStringList{"571|   |0", "101|0|12"} << false
                                       << refus(1, "Débit", "Saisissez un montant.") << qint64(0);
         QTest::newRow("négatif") << QStringList{"571|-500|0", "101|0|500"} << false

@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("prix 000") << "Riz" << "000" << "Erreur|Le prix doit être supérieur à 0";
         // The reason follows, as the product's file says it.
         QTest::newRow("prix hors limite") << "Riz" << "99999999" << "Erreur|Prix invalide : au plus 10,000,000 F";
-        QTest::newRow("exposant") << "Riz" << "1e9" << "Erreur|Prix invalide : Montant illisible : « 1e9 »."
+        QTest::newRow("exposant") << "Riz" << "1e9" << "Erreur|Prix invalide : Montant illisible : « \u20681e9\u2069 »."
                                                             " Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50.";
         QTest::newRow("négatif") << "Riz" << "-5" << "Erreur|Prix invalide : Le signe « - » n'a pas de sens ici : saisissez 5.";
     }
@@ -145,7 +145,7 @@ private slots:
         f.stock_widget->lignes.first().prix->findChild<QLineEdit*>()->setText(QStringLiteral("9OO"));
         QCOMPARE(f.stock_widget->lignes.first().total->text(), inputs::FIGURE_ILLISIBLE);
         QSignalSpy emis(&f, &ProductForm::submit_complete_signal);
-        QCOMPARE(soumettre(f, 1), QStringList{QStringLiteral("Saisie invalide|Montant illisible : « 9OO ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50.")});
+        QCOMPARE(soumettre(f, 1), QStringList{QStringLiteral("Saisie invalide|Montant illisible : « \u20689OO\u2069 ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50.")});
         QCOMPARE(emis.size(), 0);
     }
 
