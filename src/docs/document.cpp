@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QFileInfo>
 #include <QImageReader>
@@ -1337,8 +1338,10 @@ Resultat Document::imprimer(QPrinter& imprimante, const QString& nom_du_travail,
         // job and hold it, and only its state says so.
         if (const QString raison = controle.avant ? controle.avant() : QString(); !raison.isEmpty())
             return refuse(raison);
-        if (const QString dossier = vers_fichier ? preparer_dossier(nom) : QString(); !dossier.isEmpty())
-            return echec(dossier);
+        // A file looked at as a save looks at it: Qt's PDF writer says
+        // nothing of a file it cannot open.
+        if (const QString refus = vers_fichier ? refus_du_fichier(nom, true) : QString(); !refus.isEmpty())
+            return echec(refus);
         // Laid out on the PDF writer, as the PDF is: the printer gets the
         // very same pages, scaled from points to its dots.
         QBuffer tampon;
@@ -1399,19 +1402,45 @@ QString preparer_dossier(const QString& chemin)
     return {};
 }
 
+namespace {
+
+QString ecriture_refusee(const QString& chemin)
+{
+    return QStringLiteral("Impossible d'écrire le fichier « %1 » : accès refusé ou dossier en lecture seule.")
+        .arg(affiche(chemin));
+}
+
+} // namespace
+
+QString refus_du_fichier(const QString& chemin, bool ouvrir)
+{
+    if (const QString dossier = preparer_dossier(chemin); !dossier.isEmpty())
+        return dossier;
+    if (QFileInfo(chemin).isDir())
+        return QStringLiteral("« %1 » est un dossier : le document n'a pas été enregistré.").arg(affiche(chemin));
+    if (!ouvrir)
+        return {};
+    // Opened to add nothing: the file keeps its bytes; one made here goes.
+    QFile fichier(chemin);
+    const bool existait = fichier.exists();
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Append))
+        return ecriture_refusee(chemin);
+    fichier.close();
+    if (!existait)
+        fichier.remove();
+    return {};
+}
+
 Resultat Document::enregistrer(const QString& chemin) const
 {
     if (chemin.trimmed().isEmpty())
         return echec(QStringLiteral("Aucun fichier n'a été indiqué pour le document."));
-    const QString dossier = preparer_dossier(chemin);
-    if (!dossier.isEmpty())
-        return echec(dossier);
-    if (QFileInfo(chemin).isDir())
-        return echec(QStringLiteral("« %1 » est un dossier : le document n'a pas été enregistré.").arg(affiche(chemin)));
+    // The save's own file opens it: nothing to look at beforehand.
+    if (const QString refus = refus_du_fichier(chemin, false); !refus.isEmpty())
+        return echec(refus);
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly))
-        return echec(QStringLiteral("Impossible d'écrire le fichier « %1 » : accès refusé ou dossier en lecture seule.")
-                         .arg(affiche(chemin)));
+        return echec(ecriture_refusee(chemin));
     Resultat r = peindre(fichier);
     if (!r.ok) {
         fichier.cancelWriting();

@@ -292,4 +292,10 @@ double dessiner_paragraphe(QPainter& painter, const Paragraphe& p, double gauche
 // result when it exists or was made; else the French message.
 QString preparer_dossier(const QString& chemin);
 
+// Why a document cannot be written at `chemin`, in the words of a save: its
+// folder cannot be made, a folder stands at its name, or (`ouvrir`) the file
+// cannot be opened for writing (read-only, immutable, on a read-only
+// mount), looked at without changing it. Empty when it can be written.
+QString refus_du_fichier(const QString& chemin, bool ouvrir);
+
 } // namespace docs

@@ -468,6 +468,18 @@ std::vector<QString> fichiers_du_lot(const std::vector<FicheVente>& liste, const
     return fichiers;
 }
 
+// The first of the batch's files whose name a folder takes, said before
+// anything is written: the batch would stop there once the files before it
+// were written. Empty when none.
+QString dossier_a_la_place(const std::vector<QString>& fichiers)
+{
+    for (const QString& f : fichiers)
+        if (QFileInfo(f).isDir())
+            return QStringLiteral("« %1 » est un dossier : aucune facture n'a été enregistrée.")
+                .arg(QDir::toNativeSeparators(f));
+    return {};
+}
+
 // The batch's files that stand already, but the one the user named in the
 // print dialog (Qt's dialog asked about that one).
 int fichiers_deja_la(const std::vector<QString>& fichiers, const QString& nomme)
@@ -523,6 +535,10 @@ void JournalVenteDialog::print_all()
     // Nothing written before the answer: files the user did not name are
     // replaced only once asked.
     if (vers_fichiers) {
+        if (const QString dossier_pris = dossier_a_la_place(fichiers); !dossier_pris.isEmpty()) {
+            show_toast(dossier_pris, true);
+            return;
+        }
         const int existantes = fichiers_deja_la(fichiers, imprimante.outputFileName());
         if (existantes > 0 && !remplacer_les_factures(existantes, int(liste.size()), dossier.absolutePath())) {
             show_toast(QStringLiteral("Aucune facture enregistrée."));

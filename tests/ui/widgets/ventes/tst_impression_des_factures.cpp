@@ -18,6 +18,7 @@
 #include "ui/widgets/dialogs/choix_imprimante.h"
 #include "ui/widgets/ventes/journal_vente.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,11 +28,14 @@
 #include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace test_support;
 
@@ -70,6 +74,44 @@ Annonce imprimer_par(Route route, JournalVenteDialog& j)
     test_support::capturer(j, QStringLiteral("impression_") + QString::fromUtf8(QTest::currentDataTag()));
     return {j.dernier_message(), j.dernier_message_erreur(), QString()};
 }
+
+// A file that root cannot write either (the tests run as root): immutable,
+// else under a read-only bind mount of its own; made writable again at the
+// end. Its reason when neither can be made here.
+class FichierIntouchable {
+public:
+    explicit FichierIntouchable(const QString& chemin) : m_chemin(chemin)
+    {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), chemin}) == 0) {
+            m_immuable = true;
+            return;
+        }
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), chemin, chemin}) == 0) {
+            m_monte = true;
+            if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"),
+                                                            chemin}) == 0)
+                return;
+        }
+        m_raison = QStringLiteral("ni « chattr +i » ni un montage en lecture seule ne sont possibles ici : "
+                                  "aucun fichier que root ne peut écrire");
+    }
+    ~FichierIntouchable()
+    {
+        if (m_immuable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_chemin});
+        if (m_monte)
+            QProcess::execute(QStringLiteral("umount"), {m_chemin});
+    }
+    FichierIntouchable(const FichierIntouchable&) = delete;
+    FichierIntouchable& operator=(const FichierIntouchable&) = delete;
+    QString raison() const { return m_raison; }
+
+private:
+    QString m_chemin;
+    bool m_immuable = false;
+    bool m_monte = false;
+    QString m_raison;
+};
 
 } // namespace
 
@@ -247,6 +289,20 @@ private slots:
         QString nom_du_dialogue;
         PiloteModal pilote({[&](QWidget* w) {
             auto* boite = qobject_cast<QPrintDialog*>(w);
+            // On any failure, the dialog (and a box it opened) closed: the
+            // row fails at once instead of waiting on it for CTest's bound.
+            const auto fermer = qScopeGuard([&] {
+                if (QWidget* m = QApplication::activeModalWidget(); m && m != w)
+                    m->close();
+                if (w && w->isVisible()) {
+                    if (!QTest::currentTestFailed())
+                        QTest::qFail("le dialogue d'impression de Qt est resté ouvert", __FILE__, __LINE__);
+                    if (auto* d = qobject_cast<QDialog*>(w))
+                        d->reject();
+                    else
+                        w->close();
+                }
+            });
             QVERIFY2(boite, qPrintable(w->metaObject()->className()));
             // Its list on the PDF file, the file's name proposed.
             QTRY_VERIFY(boite->findChild<QComboBox*>(QStringLiteral("printers"))->currentIndex()
@@ -270,19 +326,24 @@ private slots:
     // The batch to files in a folder the user picked, naming "rapport.pdf"
     // there: an invoice's file already standing there (the user's own) is
     // replaced only once the one question said "Remplacer"; "Annuler"
-    // writes nothing. A file the batch cannot write stops it, said as such.
+    // writes nothing. A folder at an invoice's name is said before anything
+    // is written, and nothing is; a file the batch cannot write stops it,
+    // said with its reason.
     void lot_vers_un_dossier_occupe_data()
     {
         QTest::addColumn<QString>("reponse");
         QTest::addColumn<bool>("dossier_a_sa_place");   // FAC-0007's name taken by a folder
-        QTest::newRow("remplacer") << "Remplacer" << false;
-        QTest::newRow("annuler") << "Annuler" << false;
-        QTest::newRow("arrêt en cours de route") << "Remplacer" << true;
+        QTest::addColumn<bool>("intouchable");           // FAC-0007's file one that root cannot write
+        QTest::newRow("remplacer") << "Remplacer" << false << false;
+        QTest::newRow("annuler") << "Annuler" << false << false;
+        QTest::newRow("un dossier à la place d'une facture") << "" << true << false;
+        QTest::newRow("une facture en lecture seule") << "Remplacer" << false << true;
     }
     void lot_vers_un_dossier_occupe()
     {
         QFETCH(QString, reponse);
         QFETCH(bool, dossier_a_sa_place);
+        QFETCH(bool, intouchable);
         CupsPrive cups;
         CUPS_PRIVE_PRET(cups);
         QVERIFY(cups.ajouter_file(QStringLiteral("Caisse"), true));   // the raw ticket queue only
@@ -298,6 +359,12 @@ private slots:
         }
         if (dossier_a_sa_place)
             QVERIFY(QDir().mkpath(sept));
+        std::optional<FichierIntouchable> verrouille;
+        if (intouchable) {
+            verrouille.emplace(sept);
+            if (!verrouille->raison().isEmpty())
+                QSKIP(qPrintable(verrouille->raison()));
+        }
         impression_a4::dialogue() = [&](QWidget*, QPrinter& p) {
             p.setOutputFileName(rapport);
             return true;
@@ -305,22 +372,27 @@ private slots:
         JournalVenteDialog j;
         j.show();
         QVERIFY(QTest::qWaitForWindowExposed(&j));
-        PiloteModal pilote({[&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            QCOMPARE(test_support::capturer(*box, QStringLiteral("factures_existantes")), QStringList{});
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == reponse)
-                    return b->click();
-            QFAIL("pas de bouton de cette réponse");
-        }});
+        QList<PiloteModal::Etape> etapes;
+        if (!dossier_a_sa_place)
+            etapes << [&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                QVERIFY(box);
+                QCOMPARE(test_support::capturer(*box, QStringLiteral("factures_existantes")), QStringList{});
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == reponse)
+                        return b->click();
+                QFAIL("pas de bouton de cette réponse");
+            };
+        PiloteModal pilote(etapes);
         QTest::mouseClick(j.btn_print, Qt::LeftButton);
         QTRY_VERIFY(pilote.fini());
+        QTRY_VERIFY(!j.dernier_message().isEmpty());
         const QString nom_dossier = QDir::toNativeSeparators(QFileInfo(rapport).absolutePath());
         // The folder as the boxes show a stored text: isolated, cut to the box's line.
-        QCOMPARE(pilote.vus, QStringList{QStringLiteral("Factures existantes|1 des 2 factures existent déjà dans « %1 » : "
-                                                        "les remplacer ?")
-                                             .arg(boite::nom_dans_la_question(nom_dossier))});
+        if (!dossier_a_sa_place)
+            QCOMPARE(pilote.vus, QStringList{QStringLiteral("Factures existantes|1 des 2 factures existent déjà dans « %1 » : "
+                                                            "les remplacer ?")
+                                                 .arg(boite::nom_dans_la_question(nom_dossier))});
         const auto octets = [](const QString& f) {
             QFile fichier(f);
             return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
@@ -331,18 +403,25 @@ private slots:
             QCOMPARE(octets(sept), a_moi);
             QVERIFY(!QFileInfo::exists(huit));
         } else if (dossier_a_sa_place) {
-            QVERIFY2(j.dernier_message().startsWith(QStringLiteral("1 facture(s) enregistrée(s) sur 2 ; arrêt : ")),
-                     qPrintable(j.dernier_message()));
+            QCOMPARE(j.dernier_message(), QStringLiteral("« %1 » est un dossier : aucune facture n'a été enregistrée.")
+                                              .arg(QDir::toNativeSeparators(sept)));
+            QVERIFY(j.dernier_message_erreur());
+            QVERIFY(!QFileInfo::exists(huit));
+            QVERIFY(QFileInfo(sept).isDir());
+        } else if (intouchable) {
+            QCOMPARE(j.dernier_message(), QStringLiteral("1 facture(s) enregistrée(s) sur 2 ; arrêt : Impossible d'écrire le "
+                                                         "fichier « %1 » : accès refusé ou dossier en lecture seule.")
+                                              .arg(QDir::toNativeSeparators(sept)));
             QVERIFY(j.dernier_message_erreur());
             QVERIFY(texte_pdf(huit).contains(QStringLiteral("FAC-0008")));
-            QVERIFY(QFileInfo(sept).isDir());
+            QCOMPARE(octets(sept), a_moi);
         } else {
             QCOMPARE(j.dernier_message(), QStringLiteral("2 facture(s) enregistrée(s) dans « %1 »").arg(nom_dossier));
             QVERIFY(texte_pdf(sept).contains(QStringLiteral("FAC-0007")));
             QVERIFY(texte_pdf(huit).contains(QStringLiteral("FAC-0008")));
         }
         QCOMPARE(QDir(dossier.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
-                 reponse == QLatin1String("Annuler") ? 2 : 3);
+                 reponse == QLatin1String("Annuler") || dossier_a_sa_place ? 2 : 3);
     }
 };
 
