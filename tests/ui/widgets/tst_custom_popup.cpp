@@ -7,7 +7,12 @@
 #include "ui/widgets/notification/custom_popup.h"
 
 #include <QFrame>
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -29,6 +34,7 @@ private slots:
     void apparence();
     void texte_tel_que_saisi();
     void nom_d_un_seul_mot();
+    void nom_de_dix_mille_lettres();
     void placement_data();
     void placement();
     void largeur_de_la_carte();
@@ -125,6 +131,40 @@ void TestCustomPopup::nom_d_un_seul_mot()
     const QRect dans_la_carte(l->mapTo(p, QPoint(0, 0)), l->size());
     QVERIFY(p->rect().contains(dans_la_carte));
     QCOMPARE(test_support::bulle_lue(p->toolTip()), message);
+}
+
+// The login's alert on a product named by 10 000 letters in words: the
+// message holds on its four lines, the last one ending in "…", the card
+// within the screen, the message in the toast's tooltip.
+void TestCustomPopup::nom_de_dix_mille_lettres()
+{
+    QString nom;
+    for (int i = 0; nom.size() < 10000; ++i)
+        nom += QString(3 + i * 7 % 9, QChar(u'a' + i % 26)) + QLatin1Char(' ');
+    nom = nom.left(10000).trimmed();
+    const QString message = QStringLiteral("⚠️ RUPTURE : ") + nom;
+    CustomPopup* p = popup_manager().show_popup(m_fenetre.get(), message, QStringLiteral("danger"), 0,
+                                                CustomPopup::TOP_RIGHT, false);
+    QLabel* l = p->message_label();
+    // Laid out as the label lays its plain text out, at its width.
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(l->font());
+    doc.setPlainText(l->text());
+    doc.setTextWidth(l->contentsRect().width());
+    const qreal hauteur = doc.size().height();   // the lines made
+    int lignes = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        lignes += b.layout()->lineCount();
+    QCOMPARE(lignes, CustomPopup::LIGNES_MAX);
+    QVERIFY2(l->text().endsWith(QStringLiteral("…")), qPrintable(l->text().right(40)));
+    QVERIFY(l->text().startsWith(QStringLiteral("⚠️ RUPTURE : ") + nom.left(20)));
+    // All of it drawn, within the card, the card within the screen.
+    QVERIFY2(l->height() >= int(hauteur), qPrintable(QStringLiteral("%1 < %2").arg(l->height()).arg(hauteur)));
+    const QRect dans_la_carte(l->mapTo(p, QPoint(0, 0)), l->size());
+    QVERIFY(p->rect().contains(dans_la_carte));
+    QVERIFY(p->screen()->availableGeometry().contains(p->frameGeometry()));
+    QVERIFY(test_support::bulle_lue(p->toolTip()).startsWith(QStringLiteral("⚠️ RUPTURE : ") + nom.left(200)));
 }
 
 void TestCustomPopup::placement_data()

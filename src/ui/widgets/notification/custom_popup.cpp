@@ -11,9 +11,11 @@
 #include <QHBoxLayout>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,6 +66,46 @@ QString mots_tenus(const QString& texte, const QFontMetrics& fm, int largeur)
         ligne = mots.join(QLatin1Char(' '));
     }
     return lignes.join(QLatin1Char('\n'));
+}
+
+// `texte` (its words no wider than `largeur`) as the message's label wraps
+// it at `largeur`, kept to `lignes_max` lines: the last one held ends in
+// "…" where more would follow. Only those lines are laid out, whatever the
+// text's length.
+QString lignes_tenues(const QString& texte, const QFont& police, int largeur, int lignes_max)
+{
+    // Qt's label breaks its plain text at "\n"; the layout, at this mark.
+    QString a_plat = texte;
+    a_plat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout mise(a_plat, police);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    mise.setTextOption(option);
+    mise.beginLayout();
+    int debut_derniere = 0;
+    int fin_derniere = 0;
+    int lignes = 0;
+    bool plus = false;
+    for (QTextLine l = mise.createLine(); l.isValid(); l = mise.createLine()) {
+        l.setLineWidth(largeur);
+        if (lignes == lignes_max) {
+            plus = true;
+            break;
+        }
+        ++lignes;
+        debut_derniere = l.textStart();
+        fin_derniere = l.textStart() + l.textLength();
+    }
+    mise.endLayout();
+    if (!plus)
+        return texte;
+    const QFontMetrics fm(police);
+    const QString points = QStringLiteral("…");
+    QString derniere = texte.mid(debut_derniere, fin_derniere - debut_derniere);
+    // Cut between two letters, as the user reads them, the "…" on the line.
+    while (!derniere.isEmpty() && (derniere.back().isSpace() || fm.horizontalAdvance(derniere + points) > largeur))
+        derniere.chop(1);
+    return texte.left(debut_derniere) + derniere + points;
 }
 
 } // namespace
@@ -149,10 +191,19 @@ void CustomPopup::show_popup(const QString& message, const QString& severite, in
     // Measure again once the card has its width, so the margin to the
     // window's edge is the real one.
     adjustSize();
-    // The message wraps at its spaces; a word wider than its line (a long
-    // name of one word) is cut with "…" there, the whole message kept in
-    // the toast's tooltip.
-    const QString tenu = mots_tenus(message, m_message_label->fontMetrics(), m_message_label->contentsRect().width());
+    // A hidden card's layouts place their widgets only once it is shown:
+    // placed now, so the message is measured at its label's own width.
+    for (QLayout* l : {layout(), m_frame->layout()}) {
+        l->invalidate();
+        l->activate();
+    }
+    // The message wraps at its spaces, on LIGNES_MAX lines at most; a word
+    // wider than its line (a long name of one word) is cut with "…" there,
+    // and the last line held where more would follow, the whole message
+    // kept in the toast's tooltip.
+    const int largeur = m_message_label->contentsRect().width();
+    const QString tenu = lignes_tenues(mots_tenus(message, m_message_label->fontMetrics(), largeur),
+                                       m_message_label->font(), largeur, LIGNES_MAX);
     setToolTip(texte_en_bulle(tenu == message ? QString() : message));
     if (tenu != message) {
         m_message_label->setText(tenu);

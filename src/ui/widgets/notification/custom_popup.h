@@ -29,6 +29,7 @@ public:
     static constexpr int CENTER = 4;
     static constexpr int MARGE = 20;
     static constexpr int LARGEUR_MAX = 400;
+    static constexpr int LIGNES_MAX = 4;   // of the message; the rest in the card's tooltip
     static constexpr int DUREE_FONDU_MS = 300;
 
     // Built hidden; without a parent it is centred on its screen.
