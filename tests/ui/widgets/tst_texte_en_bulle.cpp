@@ -78,7 +78,16 @@ private slots:
         } else if (coupe) {
             QVERIFY(lue.endsWith(QChar(0x2026)));
             QVERIFY(texte.simplified().startsWith(lue.chopped(1).simplified()));
-            QVERIFY(lue.size() > 300);   // as much as the screen holds, not a stub
+            // The tallest tooltip within the screen: one line more, and it
+            // would run past it.
+            const int hauteur = montree->height();
+            QWidget* plus = montrer(w, QString(bulle).replace(QLatin1String("</p>"), QLatin1String("<br />x</p>")));
+            QVERIFY(plus);
+            QVERIFY2(plus->height() > ecran.height(),
+                     qPrintable(QStringLiteral("%1 px de haut, %2 avec une ligne de plus, sur %3")
+                                    .arg(hauteur)
+                                    .arg(plus->height())
+                                    .arg(ecran.height())));
         } else {
             QCOMPARE(lue, texte.simplified());
             QVERIFY(montree->width() <= ecran.width() / 2);
