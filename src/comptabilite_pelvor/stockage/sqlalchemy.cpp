@@ -977,7 +977,7 @@ std::vector<Ecriture> StockageSQLAlchemy::lire_ecritures(QSqlDatabase &db, const
 // entry is reported (`illisibles_derniere_lecture`) and skipped. An empty
 // condition reads every entry.
 std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDatabase &db, const QString &condition,
-                                                                      const QVariantList &valeurs, qint64 *rang_max,
+                                                                      const QVariantList &valeurs,
                                                                       std::vector<qint64> *rangs) {
     const QString ou = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
     struct Lue {
@@ -1059,10 +1059,6 @@ std::vector<EcritureRef> StockageSQLAlchemy::lire_ecritures_partagees(QSqlDataba
     };
     if (!lire(false)) lire(true);
 
-    if (rang_max) {
-        *rang_max = lues.empty() ? -1 : lues.back().rang;
-        for (const auto &r : refus) *rang_max = std::max(*rang_max, r.first);
-    }
     std::sort(refus.begin(), refus.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &[rang, i] : refus) illisibles.push_back(std::move(i));
     std::vector<EcritureRef> ecritures;
@@ -1719,7 +1715,7 @@ StockageSQLAlchemy::Releve StockageSQLAlchemy::relever_apres(qint64 rang) {
         if (r.rang_max <= rang) return;
         std::vector<qint64> rangs;
         std::vector<EcritureRef> lues =
-            lire_ecritures_partagees(db, QStringLiteral("e.rowid > ?"), {rang}, nullptr, &rangs);
+            lire_ecritures_partagees(db, QStringLiteral("e.rowid > ?"), {rang}, &rangs);
         r.ecritures.reserve(lues.size());
         for (size_t i = 0; i < lues.size(); ++i) r.ecritures.emplace_back(rangs[i], std::move(lues[i]));
         QMutexLocker verrou(&verrou_);

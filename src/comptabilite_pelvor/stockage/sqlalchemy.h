@@ -220,7 +220,7 @@ private:
     // `rangs`, when given, gets each entry's rowid (in the order of the
     // entries returned).
     std::vector<EcritureRef> lire_ecritures_partagees(QSqlDatabase &db, const QString &condition,
-                                                      const QVariantList &valeurs, qint64 *rang_max = nullptr,
+                                                      const QVariantList &valeurs,
                                                       std::vector<qint64> *rangs = nullptr);
 
     QString prefixe_connexions_;
