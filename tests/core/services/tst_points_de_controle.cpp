@@ -10,7 +10,8 @@
 // what holds a log past its bound is said.
 //
 // The test executable is also the other programs: "--vendeur <file> <ms>"
-// loads the books on the file and sells for that long; "--lecteur <file>
+// loads the books on the file and sells for that long at a counter's pace;
+// "--lecteur <file>
 // <ms>" reads the file a few milliseconds at a time; "--lecture-tenue
 // <file> <ms>" holds one read that long; "--disque-court <dir> <sales>
 // <readers>" sells on a file in <dir> and says how many were refused;
@@ -63,6 +64,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace test_support;
@@ -103,8 +105,14 @@ Rafale rafale(const QString& fichier, int duree_ms, const std::function<bool()>&
     return r;
 }
 
-// The second program: the books on the same file, selling for `duree_ms`;
-// the file "<file>.pret" says its books are loaded.
+// Between two sales of a counter: a cashier scans, takes the money, gives
+// the change. A program that sells back to back takes the write lock again
+// within a millisecond of its commit, and another program's sale may wait
+// out its whole busy timeout for it.
+constexpr int PAUSE_D_UN_COMPTOIR_MS = 300;
+
+// The second program: the books on the same file, selling for `duree_ms`
+// at a counter's pace; the file "<file>.pret" says its books are loaded.
 int vendeur(const QString& fichier, int duree_ms)
 {
     spdlog::set_level(spdlog::level::off);
@@ -115,7 +123,11 @@ int vendeur(const QString& fichier, int duree_ms)
     livres.integration().attendre_chargement();
     QFile pret(fichier + QStringLiteral(".pret"));
     pret.open(QIODevice::WriteOnly);
-    const Rafale r = rafale(fichier, duree_ms, [&] { return boutique.vendre(100, QStringLiteral("ESPECES")) > 0; });
+    const Rafale r = rafale(fichier, duree_ms, [&] {
+        const bool vendue = boutique.vendre(100, QStringLiteral("ESPECES")) > 0;
+        QThread::msleep(PAUSE_D_UN_COMPTOIR_MS);
+        return vendue;
+    });
     return r.refusees == 0 ? 0 : 1;
 }
 
@@ -402,7 +414,10 @@ void ecrire_six_mo_ailleurs(const QString& fichier)
 // another program begun before the burst; "ecritures": another program
 // writing without a moment between its burst and its next transaction, left
 // open; "disque": a disk that kept room for the log only, not for the file
-// to take it (a small file system of the file's own); "verrou": a lock file
+// to take it (a small file system of the file's own), the burst written
+// before the thread follows the file (a burst that outlasts the moment the
+// thread says the log's cause would be said as the writes holding it);
+// "verrou": a lock file
 // that cannot be opened (its name a link into a folder that does not exist,
 // which binds root too), the link removed once said; "verrou_refait": that
 // lock file met by a writer's restart, then mended (the link removed) and
@@ -431,7 +446,9 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         QFile::remove(verrou);
         QFile::link(QFileInfo(fichier).absolutePath() + QStringLiteral("/absent/verrou"), verrou);
     }
-    PointsDeControle points(fichier, o);
+    std::optional<PointsDeControle> points;
+    if (cause != QStringLiteral("disque"))
+        points.emplace(fichier, o);
     // Replaced once the thread has it open, as by a user tidying the folder.
     if (cause == QStringLiteral("verrou_remplace")) {
         QFile::remove(verrou);
@@ -489,6 +506,7 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
             plein.flush();
         plein.close();
         lester(QStringLiteral("lest"), 6, false);
+        points.emplace(fichier, o);
     }
     const auto dits = [&](const QString& texte) {
         int n = 0;
@@ -791,7 +809,7 @@ private slots:
         qint64 plus_petit = taille_du_journal(fichier);
         while (chrono.elapsed() < 6000 && plus_petit >= BORNE_APRES) {
             QVERIFY(boutique.vendre(100, QStringLiteral("ESPECES")) > 0);
-            QTest::qWait(300);
+            QTest::qWait(PAUSE_D_UN_COMPTOIR_MS);
             plus_petit = std::min(plus_petit, taille_du_journal(fichier));
         }
         QVERIFY2(plus_petit < BORNE_APRES, qPrintable(QString::number(plus_petit / MO) + " Mo"));
