@@ -2,11 +2,13 @@
 // window, when they close, and the manager's list of live cards.
 #include "core/signals/global_signals.h"
 #include "support/boite_lue.h"
+#include "support/captures.h"
 #include "support/test_support.h"
 #include "ui/theme/colors.h"
 #include "ui/widgets/notification/custom_popup.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QScreen>
@@ -165,6 +167,11 @@ void TestCustomPopup::nom_de_dix_mille_lettres()
     QVERIFY(p->rect().contains(dans_la_carte));
     QVERIFY(p->screen()->availableGeometry().contains(p->frameGeometry()));
     QVERIFY(test_support::bulle_lue(p->toolTip()).startsWith(QStringLiteral("⚠️ RUPTURE : ") + nom.left(200)));
+    // Faded in, as the cashier reads it.
+    auto* fondu = qobject_cast<QGraphicsOpacityEffect*>(p->graphicsEffect());
+    QVERIFY(fondu);
+    QTRY_COMPARE(fondu->opacity(), 1.0);
+    QCOMPARE(test_support::capturer(*p, QStringLiteral("toast_dix_mille_lettres")), QStringList{});
 }
 
 void TestCustomPopup::placement_data()

@@ -3,6 +3,7 @@
 // with another) is completed before Qt looks for the file, so Qt's question
 // names the file that will be written, "Non" leaves it as it was and the
 // dialog returns the completed name once "Oui" is said.
+#include "support/captures.h"
 #include "support/dialogue_enregistrement.h"
 #include "support/pilote_modal.h"
 #include "ui/widgets/dialogs/enregistrer_sous.h"
@@ -81,8 +82,14 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("un autre") > 0);
         }
         QString choisi = QStringLiteral("(dialogue non rendu)");
+        // Qt's question drawn whole, for a look when asked.
+        const auto regarder_puis_non = [](QWidget* w) {
+            QCOMPARE(test_support::capturer(*w, QStringLiteral("question_") + QString::fromUtf8(QTest::currentDataTag())),
+                     QStringList{});
+            non(w);
+        };
         PiloteModal pilote({taper_le_nom(tape, [&] { QCOMPARE(contenu(cible), QByteArray("le fichier de l'utilisateur")); }),
-                            non, oui});
+                            regarder_puis_non, oui});
         QMetaObject::invokeMethod(
             this,
             [&] {
