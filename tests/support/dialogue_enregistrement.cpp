@@ -1,5 +1,6 @@
 #include "support/dialogue_enregistrement.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,6 +37,22 @@ PiloteModal::Etape taper_le_nom(const QString& nom, std::function<void()> apres_
             return;
         QTest::keyClick(champ, Qt::Key_Return);
     };
+}
+
+namespace {
+const QByteArray A_L_UTILISATEUR(32, 'u');
+}
+
+FichierDeLUtilisateur::FichierDeLUtilisateur(const QString& chemin) : m_chemin(chemin)
+{
+    QFile f(chemin);
+    m_ecrit = f.open(QIODevice::WriteOnly) && f.write(A_L_UTILISATEUR) == A_L_UTILISATEUR.size();
+}
+
+bool FichierDeLUtilisateur::intact() const
+{
+    QFile f(m_chemin);
+    return f.open(QIODevice::ReadOnly) && f.readAll() == A_L_UTILISATEUR;
 }
 
 } // namespace test_support

@@ -17,4 +17,18 @@ namespace test_support {
 // row; the dialog is closed on any failure, never left to Qt's watchdog.
 PiloteModal::Etape taper_le_nom(const QString& nom, std::function<void()> apres_non = {});
 
+// The user's own file at `chemin`, 32 bytes of theirs: written when made,
+// then whether it still holds them (no save wrote over it).
+class FichierDeLUtilisateur {
+public:
+    explicit FichierDeLUtilisateur(const QString& chemin);
+    bool ecrit() const { return m_ecrit; }
+    bool intact() const;
+    QString chemin() const { return m_chemin; }
+
+private:
+    QString m_chemin;
+    bool m_ecrit = false;
+};
+
 } // namespace test_support

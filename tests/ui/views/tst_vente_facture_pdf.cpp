@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -183,19 +182,12 @@ private slots:
     {
         type_impression(QStringLiteral("classic"));
         const QString recu = QDir(m_maison.path()).filePath(QStringLiteral("Documents/recu.pdf"));
-        const QByteArray a_l_utilisateur(32, 'u');
-        {
-            QFile f(recu);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(a_l_utilisateur) == 32);
-        }
-        const auto intact = [&] {
-            QFile f(recu);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), a_l_utilisateur);
-        };
+        using namespace test_support;
+        const FichierDeLUtilisateur a_l_utilisateur(recu);
+        QVERIFY(a_l_utilisateur.ecrit());
+        const auto intact = [&] { QVERIFY(a_l_utilisateur.intact()); };
         VenteVendeurWidget ecran(m_vendeur, QStringLiteral("Caisse Principale"), 50000);
         QVERIFY(remplir(ecran, false));
-        using namespace test_support;
         const auto payer = [](QWidget* w) {
             auto* d = qobject_cast<ValidationDialog*>(w);
             QVERIFY2(d, w->metaObject()->className());

@@ -315,17 +315,10 @@ private slots:
         QFETCH(QString, succes);
         QTemporaryDir dir;
         const QString fichier = dir.filePath(QStringLiteral("stock.") + extension);
-        const QByteArray a_l_utilisateur(32, 'u');
-        {
-            QFile f(fichier);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(a_l_utilisateur) == 32);
-        }
-        const auto intact = [&] {
-            QFile f(fichier);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), a_l_utilisateur);
-        };
         using namespace test_support;
+        const FichierDeLUtilisateur a_l_utilisateur(fichier);
+        QVERIFY(a_l_utilisateur.ecrit());
+        const auto intact = [&] { QVERIFY(a_l_utilisateur.intact()); };
         PiloteModal pilote({taper_le_nom(dir.filePath(QStringLiteral("stock")), intact), non, oui, ok});
         BalanceWidget balance;
         ComptabiliteController controleur;
@@ -343,10 +336,10 @@ private slots:
         QVERIFY2(pilote.vus.value(1).contains(QStringLiteral("stock.") + extension),
                  qPrintable(pilote.vus.join(QLatin1String(" / "))));
         QCOMPARE(pilote.vus.value(3), succes + fichier);
+        QVERIFY(!a_l_utilisateur.intact());
         QFile f(fichier);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray ecrit = f.readAll();
-        QVERIFY(ecrit != a_l_utilisateur);
         if (Format(format) == Format::Excel)
             QCOMPARE(test_support::lire_classeur(fichier).size(), size_t(5));
         else

@@ -20,6 +20,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <optional>
+
 using namespace test_support;
 
 namespace {
@@ -28,6 +30,29 @@ QByteArray contenu(const QString& chemin)
 {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(illisible)");
+}
+
+// What a save asks the dialog for.
+struct Demande {
+    QString titre;
+    QString propose;
+    QString filtre;
+    QString extension;
+    Qt::CaseSensitivity casse;
+};
+
+// The dialog run from the event loop, as a save's click runs it, while
+// `pilote` answers it: the path it returned; none while the pilot has steps left.
+std::optional<QString> demander_pendant(const PiloteModal& pilote, const Demande& d)
+{
+    std::optional<QString> choisi;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] { choisi = DialogueEnregistrement::demander(nullptr, d.titre, d.propose, d.filtre, d.extension, d.casse); },
+        Qt::QueuedConnection);
+    if (!QTest::qWaitFor([&] { return pilote.fini() && choisi; }, 30000))
+        return std::nullopt;
+    return choisi;
 }
 
 } // namespace
@@ -81,7 +106,6 @@ private slots:
             QFile f(dossier.filePath(tape));
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("un autre") > 0);
         }
-        QString choisi = QStringLiteral("(dialogue non rendu)");
         // Qt's question drawn whole, for a look when asked.
         const auto regarder_puis_non = [](QWidget* w) {
             QCOMPARE(test_support::capturer(*w, QStringLiteral("question_") + QString::fromUtf8(QTest::currentDataTag())),
@@ -90,16 +114,10 @@ private slots:
         };
         PiloteModal pilote({taper_le_nom(tape, [&] { QCOMPARE(contenu(cible), QByteArray("le fichier de l'utilisateur")); }),
                             regarder_puis_non, oui});
-        QMetaObject::invokeMethod(
-            this,
-            [&] {
-                choisi = DialogueEnregistrement::demander(nullptr, QStringLiteral("Exporter en PDF"),
-                                                          dossier.filePath(QStringLiteral("propose.") + extension),
-                                                          QStringLiteral("Fichiers (*.%1)").arg(extension), extension,
-                                                          sans_casse ? Qt::CaseInsensitive : Qt::CaseSensitive);
-            },
-            Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini() && choisi != QStringLiteral("(dialogue non rendu)"), 30000);
+        const std::optional<QString> choisi =
+            demander_pendant(pilote, {QStringLiteral("Exporter en PDF"), dossier.filePath(QStringLiteral("propose.") + extension),
+                                      QStringLiteral("Fichiers (*.%1)").arg(extension), extension,
+                                      sans_casse ? Qt::CaseInsensitive : Qt::CaseSensitive});
         QCOMPARE(choisi, cible);
         QCOMPARE(pilote.vus.size(), 3);
         // Qt's own question, twice, naming the file that is written.
@@ -117,7 +135,6 @@ private slots:
             QFile f(dossier.filePath(QString::fromLatin1(nom)));
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(nom) > 0);
         }
-        QString choisi = QStringLiteral("(dialogue non rendu)");
         PiloteModal pilote({[&](QWidget* w) {
                                 auto* d = qobject_cast<QFileDialog*>(w);
                                 // Its list as it shows (the detailed view first).
@@ -146,16 +163,9 @@ private slots:
                                 QTest::keyClick(liste, Qt::Key_Return);
                             },
                             oui});
-        QMetaObject::invokeMethod(
-            this,
-            [&] {
-                choisi = DialogueEnregistrement::demander(nullptr, QStringLiteral("Exporter en PDF"),
-                                                          dossier.filePath(QStringLiteral("propose.xlsx")),
-                                                          QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"),
-                                                          Qt::CaseSensitive);
-            },
-            Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini() && choisi != QStringLiteral("(dialogue non rendu)"), 30000);
+        const std::optional<QString> choisi =
+            demander_pendant(pilote, {QStringLiteral("Exporter en PDF"), dossier.filePath(QStringLiteral("propose.xlsx")),
+                                      QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"), Qt::CaseSensitive});
         QCOMPARE(choisi, dossier.filePath(QStringLiteral("stock.XLSX.xlsx")));
         QVERIFY2(pilote.vus.value(1).contains(QStringLiteral("stock.XLSX.xlsx existe déjà")), qPrintable(pilote.vus.value(1)));
     }
@@ -166,7 +176,6 @@ private slots:
     {
         QTemporaryDir dossier;
         QVERIFY(QDir(dossier.path()).mkdir(QStringLiteral("rapports")));
-        QString choisi = QStringLiteral("(dialogue non rendu)");
         PiloteModal pilote({[&](QWidget* w) {
             auto* d = qobject_cast<QFileDialog*>(w);
             QVERIFY(d);
@@ -175,16 +184,9 @@ private slots:
             QVERIFY(d->isVisible());
             taper_le_nom(QStringLiteral("releve"))(w);
         }});
-        QMetaObject::invokeMethod(
-            this,
-            [&] {
-                choisi = DialogueEnregistrement::demander(nullptr, QStringLiteral("Enregistrer la facture"),
-                                                          dossier.filePath(QStringLiteral("facture_VTE-7.pdf")),
-                                                          QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
-                                                          Qt::CaseInsensitive);
-            },
-            Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(pilote.fini() && choisi != QStringLiteral("(dialogue non rendu)"), 30000);
+        const std::optional<QString> choisi =
+            demander_pendant(pilote, {QStringLiteral("Enregistrer la facture"), dossier.filePath(QStringLiteral("facture_VTE-7.pdf")),
+                                      QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), Qt::CaseInsensitive});
         QCOMPARE(choisi, dossier.filePath(QStringLiteral("rapports/releve.pdf")));
         QCOMPARE(pilote.vus.size(), 1);
     }

@@ -62,7 +62,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QToolTip>
 #include <QtTest>
@@ -314,16 +313,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QTemporaryDir dossier;
         const QString stock = dossier.filePath(QStringLiteral("stock.pdf"));
-        const QByteArray a_l_utilisateur(32, 'u');
-        {
-            QFile f(stock);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(a_l_utilisateur) == 32);
-        }
-        const auto intact = [&] {
-            QFile f(stock);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), a_l_utilisateur);
-        };
+        const FichierDeLUtilisateur a_l_utilisateur(stock);
+        QVERIFY(a_l_utilisateur.ecrit());
+        const auto intact = [&] { QVERIFY(a_l_utilisateur.intact()); };
         PiloteModal exporte({taper_le_nom(dossier.filePath(QStringLiteral("stock")), intact), non, oui, ok, non});
         d.historique_widget->btn_export->click();
         QTRY_VERIFY(exporte.fini());
