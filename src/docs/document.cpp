@@ -1402,6 +1402,11 @@ QString preparer_dossier(const QString& chemin)
     return {};
 }
 
+QString avec_suffixe(const QString& chemin, const QString& suffixe, Qt::CaseSensitivity casse)
+{
+    return chemin.endsWith(suffixe, casse) ? chemin : chemin + suffixe;
+}
+
 namespace {
 
 QString ecriture_refusee(const QString& chemin)

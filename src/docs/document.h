@@ -292,6 +292,11 @@ double dessiner_paragraphe(QPainter& painter, const Paragraphe& p, double gauche
 // result when it exists or was made; else the French message.
 QString preparer_dossier(const QString& chemin);
 
+// `chemin` ending in `suffixe` (".pdf"): put on when it does not, compared
+// as `casse` says (each save's own rule: "x.PDF" is a PDF for the invoice,
+// "x.XLSX" no workbook for the exports).
+QString avec_suffixe(const QString& chemin, const QString& suffixe, Qt::CaseSensitivity casse);
+
 // Why a document cannot be written at `chemin`, in the words of a save: its
 // folder cannot be made, a folder stands at its name, or (`ouvrir`) the file
 // cannot be opened for writing (read-only, immutable, on a read-only

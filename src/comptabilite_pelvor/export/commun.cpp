@@ -40,7 +40,7 @@ std::vector<modeles::Exercice> exercices_des_livres(const MoteurComptable &moteu
 }
 
 QString avec_suffixe(const QString &fichier, const QString &suffixe) {
-    return fichier.endsWith(suffixe, Qt::CaseSensitive) ? fichier : fichier + suffixe;
+    return docs::avec_suffixe(fichier, suffixe, Qt::CaseSensitive);
 }
 
 QString texte_bornes(const std::optional<QDate> &debut, const std::optional<QDate> &fin, const QString &format) {

@@ -14,6 +14,7 @@
 #include "core/db/session.h"
 #include "core/platform/console.h"
 #include "core/platform/shell_open.h"
+#include "docs/document.h"
 #include "core/printing/printer_controller.h"
 #include "core/services/logger_service.h"
 #include "core/services/sortie_stock.h"
@@ -796,8 +797,7 @@ bool VenteController::_generer_pdf_avec_dialogue(const FactureVente& facture_dat
             info(QStringLiteral("📝 Sauvegarde PDF annulée"));
             return true;
         }
-        if (!chemin.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            chemin += QStringLiteral(".pdf");
+        chemin = docs::avec_suffixe(chemin, QStringLiteral(".pdf"), Qt::CaseInsensitive);
         const QString ecrit = m_impression->imprimer_facture(construire_facture_pdf(facture_data), chemin);
         if (ecrit.isEmpty()) {
             const QString raison = m_impression->derniere_erreur();

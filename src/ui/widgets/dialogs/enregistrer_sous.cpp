@@ -1,5 +1,7 @@
 #include "ui/widgets/dialogs/enregistrer_sous.h"
 
+#include "docs/document.h"
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
@@ -15,12 +17,6 @@ DialogueEnregistrement::DialogueEnregistrement(QWidget* parent, const QString& t
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-}
-
-QString DialogueEnregistrement::completer(const QString& nom, const QString& extension, Qt::CaseSensitivity casse)
-{
-    const QString suffixe = QLatin1Char('.') + extension;
-    return nom.endsWith(suffixe, casse) ? nom : nom + suffixe;
 }
 
 QString DialogueEnregistrement::demander(QWidget* parent, const QString& titre, const QString& chemin_propose,
@@ -45,7 +41,8 @@ void DialogueEnregistrement::accept()
                              && !tape.endsWith(QDir::separator())
                              && !QFileInfo(QDir(directory()).absoluteFilePath(vise)).isDir();
     if (a_completer) {
-        const QString complet = completer(tape, m_extension, m_casse);
+        // As the save puts it on after the dialog.
+        const QString complet = docs::avec_suffixe(tape, QLatin1Char('.') + m_extension, m_casse);
         if (complet != tape) {
             // A file picked in the list comes before the typed name in Qt's
             // reading: the typed name alone names the file now.

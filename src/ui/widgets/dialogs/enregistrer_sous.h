@@ -21,9 +21,6 @@ public:
     DialogueEnregistrement(QWidget* parent, const QString& titre, const QString& chemin_propose,
                            const QString& filtre, const QString& extension, Qt::CaseSensitivity casse);
 
-    // `nom` ending in the extension, as this dialog completes it.
-    static QString completer(const QString& nom, const QString& extension, Qt::CaseSensitivity casse);
-
     // The dialog run to its end: the path chosen, empty when cancelled. The
     // arguments of Qt's static `getSaveFileName`, and the extension.
     static QString demander(QWidget* parent, const QString& titre, const QString& chemin_propose,

@@ -10,6 +10,7 @@
 #include "core/platform/console.h"
 #include "core/platform/shell_open.h"
 #include "core/utils/stock_texte.h"
+#include "docs/document.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/client/details/recu_dette.h"
 #include "ui/widgets/dialogs/enregistrer_sous.h"
@@ -264,8 +265,7 @@ void HistoriqueWidget::exporter_pdf()
         QString chemin = choisir_chemin(this, platform::proposed_save_path(suggere));
         if (chemin.isEmpty())
             return;
-        if (!chemin.toLower().endsWith(QLatin1String(".pdf")))
-            chemin += QStringLiteral(".pdf");
+        chemin = docs::avec_suffixe(chemin, QStringLiteral(".pdf"), Qt::CaseInsensitive);
         // Every movement of the last load's filters, not only the 100 shown,
         // read and written on a worker: years of movements take seconds, and
         // the window must keep drawing meanwhile. A busy box stands over the
