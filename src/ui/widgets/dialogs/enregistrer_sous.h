@@ -1,11 +1,13 @@
 #pragma once
 // The save dialog of the saves that put an extension on the name chosen (an
 // invoice's PDF, a workbook, a stock history): Qt's widget dialog, which
-// puts the extension on a typed name that lacks it before Qt looks for a
-// file of that name. So Qt's own question ("… existe déjà") names the file
-// that will be written, "Non" writes nothing, and the name it returns is the
-// one written: the save's own adding then changes nothing (it stays for the
-// paths given in code). A name that reaches a folder is Qt's to open.
+// puts the extension on the file Qt reads from the field (its quoted names,
+// "~" and all) when it lacks it, and gives Qt that name to look for. So
+// Qt's own question ("… existe déjà") names the file that will be written,
+// "Non" writes nothing, and the name it returns is the one written: the
+// save's own adding then changes nothing (it stays for the paths given in
+// code). A name Qt reads as a folder is Qt's to open; one whose last piece
+// is empty ("nouveau/") names no file and leaves the dialog open.
 //
 // Qt's static dialog would look for the typed name ("stock") and the save
 // then write "stock.pdf" over the user's file unasked; a default suffix

@@ -10,7 +10,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -62,12 +64,16 @@ class TstEnregistrerSous : public QObject {
 
     // Qt's own texts in French, as the program shows them.
     QTranslator m_traduction;
+    // A home of the test's own, where "~" leads: Qt's dialogs keep their
+    // settings below it, and it goes with the test.
+    QTemporaryDir m_maison;
 
 private slots:
     void initTestCase()
     {
         if (m_traduction.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(&m_traduction);
+        qputenv("HOME", m_maison.path().toLocal8Bit());
     }
 
     void nom_complete_avant_la_question_data()
@@ -76,16 +82,28 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<bool>("sans_casse");
         QTest::addColumn<QString>("ecrit");
+        // A file where Qt reads the name before it is completed, never the
+        // one asked about (none: "").
+        QTest::addColumn<QString>("autre");
         // A PDF's name compared without case (the invoice, the stock history).
-        QTest::newRow("stock, pdf") << "stock" << "pdf" << true << "stock.pdf";
-        QTest::newRow("stock.v2, pdf") << "stock.v2" << "pdf" << true << "stock.v2.pdf";
-        QTest::newRow("stock.PDF, pdf") << "stock.PDF" << "pdf" << true << "stock.PDF";
-        QTest::newRow("stock.pdf, pdf") << "stock.pdf" << "pdf" << true << "stock.pdf";
+        QTest::newRow("stock, pdf") << "stock" << "pdf" << true << "stock.pdf" << "stock";
+        QTest::newRow("stock.v2, pdf") << "stock.v2" << "pdf" << true << "stock.v2.pdf" << "stock.v2";
+        QTest::newRow("stock.PDF, pdf") << "stock.PDF" << "pdf" << true << "stock.PDF" << "";
+        QTest::newRow("stock.pdf, pdf") << "stock.pdf" << "pdf" << true << "stock.pdf" << "";
         // The accounting exports' writers compare with case.
-        QTest::newRow("stock, xlsx") << "stock" << "xlsx" << false << "stock.xlsx";
-        QTest::newRow("stock.v2, json") << "stock.v2" << "json" << false << "stock.v2.json";
-        QTest::newRow("stock.XLSX, xlsx") << "stock.XLSX" << "xlsx" << false << "stock.XLSX.xlsx";
-        QTest::newRow("stock.sql, sql") << "stock.sql" << "sql" << false << "stock.sql";
+        QTest::newRow("stock, xlsx") << "stock" << "xlsx" << false << "stock.xlsx" << "stock";
+        QTest::newRow("stock.v2, json") << "stock.v2" << "json" << false << "stock.v2.json" << "stock.v2";
+        QTest::newRow("stock.XLSX, xlsx") << "stock.XLSX" << "xlsx" << false << "stock.XLSX.xlsx" << "stock.XLSX";
+        QTest::newRow("stock.sql, sql") << "stock.sql" << "sql" << false << "stock.sql" << "";
+        // Quotes, which Qt reads as quoted names: the name between them is
+        // the one completed (the first, where there are two).
+        QTest::newRow("\"stock\", pdf") << "\"stock\"" << "pdf" << true << "stock.pdf" << "stock";
+        QTest::newRow("\"stock.pdf\", pdf") << "\"stock.pdf\"" << "pdf" << true << "stock.pdf" << "";
+        QTest::newRow("\"stock, pdf") << "\"stock" << "pdf" << true << "stock.pdf" << "stock";
+        QTest::newRow("\"stock\", xlsx") << "\"stock\"" << "xlsx" << false << "stock.xlsx" << "stock";
+        QTest::newRow("\"stock\" \"autre\", sql") << "\"stock\" \"autre\"" << "sql" << false << "stock.sql" << "stock";
+        // "~" is the home folder, in quotes too.
+        QTest::newRow("\"~/x\", pdf") << "\"~/x\"" << "pdf" << true << "~/x.pdf" << "~/x";
     }
     // The completed name stands: Qt asks about it, "Non" keeps its bytes,
     // "Oui" returns it.
@@ -95,15 +113,18 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(bool, sans_casse);
         QFETCH(QString, ecrit);
+        QFETCH(QString, autre);
         QTemporaryDir dossier;
-        const QString cible = dossier.filePath(ecrit);
+        const auto chemin = [&](const QString& nom) {
+            return nom.startsWith(QLatin1String("~/")) ? m_maison.filePath(nom.mid(2)) : dossier.filePath(nom);
+        };
+        const QString cible = chemin(ecrit);
         {
             QFile f(cible);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("le fichier de l'utilisateur") > 0);
         }
-        // A file at the typed name too, where it differs: never the one asked about.
-        if (tape != ecrit) {
-            QFile f(dossier.filePath(tape));
+        if (!autre.isEmpty()) {
+            QFile f(chemin(autre));
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("un autre") > 0);
         }
         // Qt's question drawn whole, for a look when asked.
@@ -122,7 +143,50 @@ private slots:
         QCOMPARE(pilote.vus.size(), 3);
         // Qt's own question, twice, naming the file that is written.
         for (int i : {1, 2})
-            QVERIFY2(pilote.vus[i].contains(ecrit + QStringLiteral(" existe déjà")), qPrintable(pilote.vus[i]));
+            QVERIFY2(pilote.vus[i].contains(QFileInfo(cible).fileName() + QStringLiteral(" existe déjà")),
+                     qPrintable(pilote.vus[i]));
+        if (!autre.isEmpty())
+            QCOMPARE(contenu(chemin(autre)), QByteArray("un autre"));
+    }
+
+    // A text Qt reads as the folder itself (a stray quote, two quotes with
+    // nothing between), or a name whose last piece is empty for a folder not
+    // there: no question, nothing returned, the dialog open on its folder.
+    void aucun_fichier_nomme_data()
+    {
+        QTest::addColumn<QString>("tape");
+        QTest::newRow("stock\"") << "stock\"";
+        QTest::newRow("\"\"") << "\"\"";
+        QTest::newRow("nouveau/") << "nouveau/";
+    }
+    void aucun_fichier_nomme()
+    {
+        QFETCH(QString, tape);
+        QTemporaryDir dossier;
+        for (const char* nom : {"stock", "stock.pdf"}) {
+            QFile f(dossier.filePath(QString::fromLatin1(nom)));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(nom) > 0);
+        }
+        const auto fichiers = [&] {
+            return QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList avant = fichiers();
+        PiloteModal pilote({[&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            QVERIFY(d);
+            const auto fermer = qScopeGuard([&] { d->reject(); });
+            taper_le_nom(tape)(w);
+            // Return's reading is done when the key returns: a question
+            // would have been taken by the pilot, with no step left for it.
+            QVERIFY2(d->isVisible(), "le dialogue a rendu un nom");
+            QCOMPARE(QDir(d->directory()).absolutePath(), QDir(dossier.path()).absolutePath());
+        }});
+        const std::optional<QString> choisi =
+            demander_pendant(pilote, {QStringLiteral("Exporter en PDF"), dossier.filePath(QStringLiteral("historique.pdf")),
+                                      QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), Qt::CaseInsensitive});
+        QCOMPARE(choisi, QString());
+        QCOMPARE(pilote.vus.size(), 1);
+        QCOMPARE(fichiers(), avant);
     }
 
     // A file picked in Qt's list ("stock.XLSX", which Qt's filter shows
