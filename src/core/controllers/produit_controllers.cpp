@@ -610,6 +610,17 @@ std::optional<Produit> ProduitController::get(qint64 produit_id)
     return produits.front();
 }
 
+std::optional<Produit> ProduitController::par_code_barre(const QString& code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    Session s = session_manager().get_session();
+    auto produits = produit_commun::lire(s, QStringLiteral("p.code_barre = ?"), {code});
+    if (produits.empty())
+        return std::nullopt;
+    return produits.front();
+}
+
 std::vector<Produit> ProduitController::get_all()
 {
     Session s = session_manager().get_session();

@@ -163,6 +163,8 @@ public:
     // The new product's id, or none when nothing was stored.
     std::optional<qint64> ajouter(const QVariantMap& data);
     std::optional<Produit> get(qint64 produit_id);
+    // The product whose barcode is `code` exactly; none for an empty code.
+    std::optional<Produit> par_code_barre(const QString& code);
     std::vector<Produit> get_all();
     bool modifier(qint64 produit_id, const QVariantMap& data);
     // The product form's edit: name, category, base unit, price and

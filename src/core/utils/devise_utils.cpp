@@ -188,21 +188,42 @@ bool lire_partie_entiere(const QString& texte, QChar marque, QString& chiffres)
 
 } // namespace
 
+namespace {
+
+QString phrase_vide(NatureSaisie nature)
+{
+    return nature == NatureSaisie::Quantite ? QStringLiteral("Saisissez une quantité.")
+                                            : QStringLiteral("Saisissez un montant.");
+}
+
+// The text typed is isolated: a direction mark pasted with it turns nothing
+// of the program's sentence (tooltips, boxes).
+QString phrase_illisible(const QString& texte, NatureSaisie nature)
+{
+    return (nature == NatureSaisie::Quantite
+                ? QStringLiteral("Quantité illisible : « %1 ». Saisissez un nombre, par exemple 3 ou 12,5.")
+                : QStringLiteral("Montant illisible : « %1 ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50."))
+        .arg(isole(texte));
+}
+
+QString phrase_trop_grand(NatureSaisie nature)
+{
+    return (nature == NatureSaisie::Quantite ? QStringLiteral("Quantité trop grande : au plus %1.")
+                                             : QStringLiteral("Montant trop grand : au plus %1 FCFA."))
+        .arg(grouper_chiffres(MONTANT_MAXIMUM));
+}
+
+} // namespace
+
 MontantLu lire_montant(const QString& brut, NatureSaisie nature)
 {
-    const bool quantite = nature == NatureSaisie::Quantite;
     const QString texte = brut.trimmed();
     MontantLu lu;
     if (texte.isEmpty()) {
-        lu.erreur = quantite ? QStringLiteral("Saisissez une quantité.") : QStringLiteral("Saisissez un montant.");
+        lu.erreur = phrase_vide(nature);
         return lu;
     }
-    // The text typed is isolated: a direction mark pasted with it turns
-    // nothing of the program's sentence (tooltips, boxes).
-    const QString illisible =
-        (quantite ? QStringLiteral("Quantité illisible : « %1 ». Saisissez un nombre, par exemple 3 ou 12,5.")
-                  : QStringLiteral("Montant illisible : « %1 ». Saisissez un nombre, par exemple 15000, 15 000 ou 1500,50."))
-            .arg(isole(texte));
+    const QString illisible = phrase_illisible(texte, nature);
 
     QString corps = texte;
     bool negatif = false;
@@ -268,18 +289,37 @@ MontantLu lire_montant(const QString& brut, NatureSaisie nature)
         valeur = forme.toDouble(&ok);
     }
     if (!ok || !montant_dans_limites(valeur)) {
-        lu.erreur = (quantite ? QStringLiteral("Quantité trop grande : au plus %1.")
-                              : QStringLiteral("Montant trop grand : au plus %1 FCFA."))
-                        .arg(grouper_chiffres(MONTANT_MAXIMUM));
+        lu.erreur = phrase_trop_grand(nature);
         return lu;
     }
     lu.valeur = negatif ? -valeur : valeur;
     return lu;
 }
 
-MontantLu lire_saisie(const QString& texte, RegleSaisie regle)
+namespace {
+
+// A number in C form, refused as a typed one is.
+MontantLu lire_forme_c(const QString& brut, NatureSaisie nature)
 {
-    MontantLu lu = lire_montant(texte, regle.nature);
+    const QString texte = brut.trimmed();
+    if (texte.isEmpty())
+        return lire_montant(texte, nature);   // its "Saisissez …"
+    MontantLu lu;
+    const std::optional<double> valeur = lire_nombre(texte);
+    if (!valeur)
+        lu.erreur = phrase_illisible(texte, nature);
+    else if (!montant_dans_limites(*valeur))
+        lu.erreur = phrase_trop_grand(nature);
+    else
+        lu.valeur = *valeur;
+    return lu;
+}
+
+} // namespace
+
+MontantLu lire_saisie(const QString& texte, RegleSaisie regle, FormeNombre forme)
+{
+    MontantLu lu = forme == FormeNombre::C ? lire_forme_c(texte, regle.nature) : lire_montant(texte, regle.nature);
     if (!lu.ok())
         return lu;
     const double v = *lu.valeur;

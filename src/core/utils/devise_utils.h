@@ -78,7 +78,11 @@ struct RegleSaisie {
     std::optional<double> maximum{};
     NatureSaisie nature = NatureSaisie::Montant;
 };
-MontantLu lire_saisie(const QString& texte, RegleSaisie regle);
+// How a text gives its number: as typed (lire_montant's reading), or in the
+// C form a workbook stores a number cell in ("250.5", "1.5E3": lire_nombre's
+// reading, where "250.125" is a fraction, never 250 125).
+enum class FormeNombre { Saisie, C };
+MontantLu lire_saisie(const QString& texte, RegleSaisie regle, FormeNombre forme = FormeNombre::Saisie);
 
 // A number as the fields show it once read: blanks between groups of three,
 // a comma before the decimals, no trailing zero ("10 000", "12,5", "-3").

@@ -198,7 +198,9 @@ std::optional<Feuille> lire_premiere_feuille(const QString& chemin, QString* err
             } else if (type == QLatin1String("b")) {
                 valeur = valeur == QLatin1String("1") ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
             }
-            ligne.cellules.insert(col, valeur);
+            // No type, or "n": the sheet's number.
+            const bool nombre = type.isEmpty() || type == QLatin1String("n");
+            ligne.cellules.insert(col, Cellule{valeur, nombre});
         }
     }
     if (x.hasError())

@@ -20,6 +20,7 @@
 #include "ui/views/main_window.h"
 #include "ui/widgets/produits/categories.h"
 #include "ui/widgets/produits/excel_import_widget.h"
+#include "ui/widgets/produits/product_form.h"
 #include "ui/widgets/produits/product_table_widget.h"
 #include "ui/widgets/produits/produit_dialog.h"
 #include "ui/widgets/ventes/produit_card.h"
@@ -36,12 +37,18 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -183,7 +190,76 @@ QString classeur(const QString& dossier, const QString& nom_produit, const char*
     return chemin;
 }
 
+// A cell of a hand-made sheet: a number as the sheet stores it ("1.5E3"),
+// or a text.
+struct CelluleFeuille {
+    QString texte;
+    bool nombre = false;
+};
+CelluleFeuille nombre_c(const char* forme) { return {QString::fromLatin1(forme), true}; }
+CelluleFeuille texte_c(const QString& texte) { return {texte, false}; }
+
+QString echapper_xml(QString t)
+{
+    return t.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"));
+}
+
+// A workbook of one sheet: the import's header row, then one product named
+// `nom`, its price and quantity cells written as given (a spreadsheet stores
+// a computed 250.5 so, or 1500 as "1.5E3"), the few entries a reader needs.
+QString classeur_d_une_ligne(const QString& dossier, const QString& nom, const CelluleFeuille& prix,
+                             const CelluleFeuille& quantite)
+{
+    const auto cellule = [](const char* ref, const CelluleFeuille& c) {
+        if (c.nombre)
+            return QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(QLatin1String(ref), c.texte);
+        return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">%2</t></is></c>")
+            .arg(QLatin1String(ref), echapper_xml(c.texte));
+    };
+    QString entete;
+    const char* refs[] = {"A1", "B1", "C1", "D1", "E1", "F1"};
+    const char* noms[] = {"nom", "categorie", "unite_base", "prix_unitaire", "code_bar", "quantite"};
+    for (int i = 0; i < 6; ++i)
+        entete += cellule(refs[i], texte_c(QString::fromLatin1(noms[i])));
+    const QString feuille =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+                       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                       "<row r=\"1\">%1</row><row r=\"2\">%2%3%4%5</row></sheetData></worksheet>")
+            .arg(entete, cellule("A2", texte_c(nom)), cellule("C2", texte_c(QStringLiteral("Unité"))),
+                 cellule("D2", prix), quantite.texte.isEmpty() ? QString() : cellule("F2", quantite));
+    const QString chemin = dossier + QStringLiteral("/une_ligne.xlsx");
+    QFile::remove(chemin);
+    int e = 0;
+    zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+    if (!z)
+        return {};
+    const QByteArray octets = feuille.toUtf8();
+    void* copie = std::malloc(size_t(octets.size()));
+    std::memcpy(copie, octets.constData(), size_t(octets.size()));
+    zip_source_t* src = zip_source_buffer(z, copie, zip_uint64_t(octets.size()), 1);
+    if (!src || zip_file_add(z, "xl/worksheets/sheet1.xml", src, ZIP_FL_OVERWRITE) < 0 || zip_close(z) != 0) {
+        zip_discard(z);
+        return {};
+    }
+    return chemin;
+}
+
+// What the creation record of an import's row carries: its price and its
+// starting stock (0 without).
+double prix_importe(const LigneImport& l)
+{
+    return l.produit.value(QStringLiteral("prix_unitaire")).toDouble();
+}
+double stock_importe(const LigneImport& l)
+{
+    const QVariantList lignes =
+        l.produit.value(QStringLiteral("stock_data")).toMap().value(QStringLiteral("lignes_stock")).toList();
+    return lignes.isEmpty() ? 0.0 : lignes.first().toMap().value(QStringLiteral("quantite")).toDouble();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(CelluleFeuille)
 
 class TestProduitDialog : public QObject {
     Q_OBJECT
@@ -691,7 +767,9 @@ private slots:
         QCOMPARE(int(lignes.size()), 3);
         QVERIFY(lignes[0].refus.isEmpty());
         QCOMPARE(lignes[1].refus, QStringLiteral("Ligne 3 : nom manquant"));
-        QCOMPARE(lignes[2].refus, QStringLiteral("Ligne 4 : prix invalide"));
+        // The product form's sentence for the same text.
+        QVERIFY2(lignes[2].refus.startsWith(QStringLiteral("Ligne 4 : Prix invalide : Montant illisible")),
+                 qPrintable(lignes[2].refus));
 
         // A text file named .xlsx: nothing read, nothing created.
         const QString faux = dir.path() + QStringLiteral("/faux.xlsx");
@@ -709,6 +787,169 @@ private slots:
         QCOMPARE(vues.at(0).texte, QStringLiteral("Fichier Excel illisible"));
         QCOMPARE(fini.count(), 1);
         QCOMPARE(nombre_produits(), avant);
+    }
+
+    // Each cell of a workbook read by the rule of the product form's field it
+    // stands for: a price whole FCFA above 0 and within the form's bound, a
+    // quantity as the initial stock takes it. A text cell is read as typed,
+    // a number cell in its C form and then checked alike (250.125 is a
+    // fraction, not 250 125). A refused row carries the form's sentence.
+    void import_lu_comme_le_formulaire_data()
+    {
+        QTest::addColumn<CelluleFeuille>("prix");
+        QTest::addColumn<CelluleFeuille>("quantite");
+        QTest::addColumn<QString>("refus");   // after "Ligne 2 : "; empty: taken
+        QTest::addColumn<double>("prix_lu");
+        QTest::addColumn<double>("stock_lu");
+        const QString fraction = QStringLiteral("Prix invalide : Pas de fraction de franc : saisissez un montant entier, par exemple %1.");
+        QTest::newRow("250,5 en texte") << texte_c("250,5") << nombre_c("5") << fraction.arg(251) << 0.0 << 0.0;
+        QTest::newRow("250.5 en nombre") << nombre_c("250.5") << nombre_c("5") << fraction.arg(251) << 0.0 << 0.0;
+        QTest::newRow("250.125 en nombre") << nombre_c("250.125") << nombre_c("5") << fraction.arg(250) << 0.0 << 0.0;
+        QTest::newRow("0") << nombre_c("0") << nombre_c("5") << "Le prix doit être supérieur à 0" << 0.0 << 0.0;
+        QTest::newRow("-5") << nombre_c("-5") << nombre_c("5")
+                            << "Prix invalide : Le signe « - » n'a pas de sens ici : saisissez 5." << 0.0 << 0.0;
+        QTest::newRow("prix vide") << texte_c("") << nombre_c("5") << "Le prix doit être supérieur à 0" << 0.0 << 0.0;
+        QTest::newRow("10 000 001") << nombre_c("10000001") << nombre_c("5") << "Prix invalide : au plus 10,000,000 F" << 0.0 << 0.0;
+        QTest::newRow("quantité 999 999 999 999")
+            << nombre_c("250") << nombre_c("999999999999")
+            << "Quantité invalide : 999 999 999 999 est trop grand : au plus 9 999 999." << 0.0 << 0.0;
+        QTest::newRow("quantité 2.125 en nombre")
+            << nombre_c("250") << nombre_c("2.125")
+            << "Quantité invalide : Au plus 2 chiffres après la virgule : 2,125 ne se lit pas ici." << 0.0 << 0.0;
+        QTest::newRow("quantité -1") << nombre_c("250") << nombre_c("-1")
+                                     << "Quantité invalide : Le signe « - » n'a pas de sens ici : saisissez 1." << 0.0 << 0.0;
+        QTest::newRow("250") << nombre_c("250") << nombre_c("5") << "" << 250.0 << 5.0;
+        QTest::newRow("1 500 en texte") << texte_c("1 500") << texte_c("2,5") << "" << 1500.0 << 2.5;
+        QTest::newRow("1500 en nombre") << nombre_c("1500") << CelluleFeuille{} << "" << 1500.0 << 0.0;
+        QTest::newRow("1.5E3 en nombre") << nombre_c("1.5E3") << nombre_c("2.5") << "" << 1500.0 << 2.5;
+        QTest::newRow("10 000 000") << nombre_c("10000000") << nombre_c("9999999") << "" << 10000000.0 << 9999999.0;
+    }
+    void import_lu_comme_le_formulaire()
+    {
+        QFETCH(CelluleFeuille, prix);
+        QFETCH(CelluleFeuille, quantite);
+        QFETCH(QString, refus);
+        QFETCH(double, prix_lu);
+        QFETCH(double, stock_lu);
+        QTemporaryDir dir;
+        const QString chemin = classeur_d_une_ligne(dir.path(), QStringLiteral("Piment séché 100 g"), prix, quantite);
+        QVERIFY(!chemin.isEmpty());
+        QString erreur;
+        const auto lignes = ExcelImporter::lire_lignes(chemin, &erreur);
+        QCOMPARE(erreur, QString());
+        QCOMPARE(int(lignes.size()), 1);
+        const LigneImport& l = lignes.front();
+        if (!refus.isEmpty()) {
+            QCOMPARE(l.refus, QStringLiteral("Ligne 2 : ") + refus);
+            QVERIFY(l.produit.isEmpty());
+        } else {
+            QCOMPARE(l.refus, QString());
+            QCOMPARE(prix_importe(l), prix_lu);
+            QCOMPARE(stock_importe(l), stock_lu);
+        }
+        // A price typed as the text cell holds it: the form says the same.
+        if (!prix.nombre && refus.startsWith(QLatin1String("Prix")) ) {
+            ProductForm f;
+            f.nom_input->setText(QStringLiteral("Piment séché 100 g"));
+            f.prix_input->setText(prix.texte);
+            const auto vues = repondre_pendant([&] { f.btn_submit->click(); });
+            QCOMPARE(vues.size(), 1);
+            QCOMPARE(vues.at(0).texte, refus);
+        }
+    }
+
+    // Stock, IMPORTER, a workbook as a spreadsheet writes it: a price the
+    // sheet computed as 250.5, a quantity of 999 999 999 999, a barcode of
+    // a product already there and one given twice in the sheet beside rows
+    // the form would take. The preview shows each price and quantity read and
+    // each refusal's sentence; only the rows taken are stored, at the price
+    // read; the summary names each refusal.
+    void import_par_la_fenetre()
+    {
+        const auto vider = [] { test_support::vider_tables({"sous_unite", "produit", "mouvements_stock"}); };
+        vider();
+        const auto apres = qScopeGuard(vider);
+        stocker(QStringLiteral("Riz déjà là"), 3, QStringLiteral("6001"));
+        QTemporaryDir dir;
+        const QString chemin = dir.path() + QStringLiteral("/catalogue.xlsx");
+        {
+            lxw_workbook* wb = workbook_new(chemin.toUtf8().constData());
+            lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+            const char* entetes[] = {"nom", "categorie", "unite_base", "prix_unitaire", "code_bar", "quantite"};
+            for (int c = 0; c < 6; ++c)
+                worksheet_write_string(ws, 0, lxw_col_t(c), entetes[c], nullptr);
+            struct Ligne {
+                const char* nom;
+                double prix;
+                const char* code;
+                double quantite;
+            };
+            const Ligne lignes[] = {{"Piment séché 100 g", 250.5, "", 5},
+                                    {"Sel fin", 150, "7001", 999999999999.0},
+                                    {"Huile 1 L", 1500, "6001", 4},
+                                    {"Savon", 300, "8001", 2.5},
+                                    {"Savon bis", 300, "8001", 1},
+                                    {"Sucre", 750, "", 12}};
+            for (int i = 0; i < 6; ++i) {
+                const lxw_row_t r = lxw_row_t(i + 1);
+                worksheet_write_string(ws, r, 0, lignes[i].nom, nullptr);
+                worksheet_write_string(ws, r, 2, "Unité", nullptr);
+                worksheet_write_number(ws, r, 3, lignes[i].prix, nullptr);
+                if (*lignes[i].code)
+                    worksheet_write_string(ws, r, 4, lignes[i].code, nullptr);
+                worksheet_write_number(ws, r, 5, lignes[i].quantite, nullptr);
+            }
+            QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+        }
+        ProduitDialog d;
+        d.resize(1366, 768);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.choisir_fichier = [chemin](QWidget*) { return chemin; };
+        QStringList apercu, resume;
+        repondre_pendant([&] { QTest::mouseClick(d.btn_import, Qt::LeftButton); }, QMessageBox::Ok, [&](QDialog* import) {
+            auto* imp = import->findChild<ExcelImporter*>();
+            QVERIFY(imp);
+            const QTableWidget* t = imp->apercu;
+            for (int r = 0; r < t->rowCount(); ++r) {
+                QStringList cellules;
+                for (int c = 0; c < t->columnCount(); ++c)
+                    cellules << (t->item(r, c) ? t->item(r, c)->text() : QString());
+                apercu << cellules.join(QLatin1String(" | "));
+            }
+            QCOMPARE(imp->btn_importer->text(), QStringLiteral("Importer 2 produit(s)"));
+            QVERIFY(test_support::capturer(*import, QStringLiteral("apercu_import")).isEmpty());
+            const auto vues = repondre_pendant([&] { QTest::mouseClick(imp->btn_importer, Qt::LeftButton); }, QMessageBox::Ok);
+            for (const auto& v : vues)
+                resume << v.texte;
+        });
+        const QString fraction = QStringLiteral("Prix invalide : Pas de fraction de franc : saisissez un montant entier, par exemple 251.");
+        const QString trop = QStringLiteral("Quantité invalide : 999 999 999 999 est trop grand : au plus 9 999 999.");
+        const QString deja = QStringLiteral("le code-barres « \u20686001\u2069 » est déjà celui du produit « \u2068Riz déjà là\u2069 »");
+        const QString double_code = QStringLiteral("le code-barres « \u20688001\u2069 » est déjà celui de la ligne 5");
+        QCOMPARE(apercu, (QStringList{
+                             "2 | Piment séché 100 g |  | Unité | 250,5 | 5 | ❌ Ligne 2 : " + fraction,
+                             "3 | Sel fin |  | Unité | 150 | 999 999 999 999 | ❌ Ligne 3 : " + trop,
+                             "4 | Huile 1 L |  | Unité | 1 500 | 4 | ❌ Ligne 4 : " + deja,
+                             QStringLiteral("5 | Savon |  | Unité | 300 | 2,5 | ✅ Prêt"),
+                             "6 | Savon bis |  | Unité | 300 | 1 | ❌ Ligne 6 : " + double_code,
+                             QStringLiteral("7 | Sucre |  | Unité | 750 | 12 | ✅ Prêt"),
+                         }));
+        QCOMPARE(resume.size(), 1);
+        for (const QString& attendu : {QStringLiteral("✅ 2 produit(s) importé(s)"), "Ligne 2 : " + fraction, "Ligne 3 : " + trop,
+                                       "Ligne 4 : " + deja, "Ligne 6 : " + double_code})
+            QVERIFY2(resume.value(0).contains(attendu), qPrintable(resume.value(0)));
+        QVERIFY(!par_nom(QStringLiteral("Piment séché 100 g")));
+        QVERIFY(!par_nom(QStringLiteral("Sel fin")));
+        QVERIFY(!par_nom(QStringLiteral("Huile 1 L")));
+        QVERIFY(!par_nom(QStringLiteral("Savon bis")));
+        const auto savon = par_nom(QStringLiteral("Savon"));
+        QVERIFY(savon);
+        QCOMPARE(savon->prix_unitaire, 300.0);
+        QCOMPARE(savon->quantite_base, 2.5);
+        QCOMPARE(savon->code_barre, QStringLiteral("8001"));
+        QVERIFY(par_nom(QStringLiteral("Sucre")));
+        d.reject();
     }
 
     // A new shop's first import, into the open window: the list lays its
@@ -801,7 +1042,7 @@ private slots:
         QVERIFY(!lire(a_supprimer));
         QVERIFY(resume.contains(QStringLiteral("1 produit(s) importé(s)")));
         QVERIFY(resume.contains(QStringLiteral("Ligne 3 : nom manquant")));
-        QVERIFY(resume.contains(QStringLiteral("Ligne 4 : prix invalide")));
+        QVERIFY(resume.contains(QStringLiteral("Ligne 4 : Prix invalide : Montant illisible")));
         const auto importe = par_nom(QStringLiteral("Zz riz du fleuve"));
         QVERIFY(importe);
         QCOMPARE(importe->quantite_base, 8.0);

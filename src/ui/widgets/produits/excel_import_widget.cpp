@@ -4,9 +4,11 @@
 #include "core/db/models/formats.h"
 #include "core/platform/console.h"
 #include "core/utils/devise_utils.h"
+#include "core/utils/saisie_produit.h"
 #include "core/utils/texte_saisi.h"
 #include "core/utils/xlsx_lecteur.h"
 #include "ui/widgets/boite_texte.h"
+#include "ui/widgets/texte_en_bulle.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,23 +19,21 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
 
-const QStringList kColonnes{QStringLiteral("nom"),        QStringLiteral("categorie"), QStringLiteral("unite_base"),
-                            QStringLiteral("prix_unitaire"), QStringLiteral("code_bar"),  QStringLiteral("quantite")};
-
-// A number cell ("750", "1.5E3") or a typed amount ("1 500", "750,5").
-std::optional<double> nombre(const QString& texte)
+// A cell's number read by a field's rule: a number cell in the C form the
+// sheet stores it in, a text cell as the field reads what is typed.
+FormeNombre forme_de(const xlsx::Cellule& cellule)
 {
-    const QString t = texte.trimmed();
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok && std::isfinite(v))
-        return v;
-    const MontantLu lu = lire_montant(t);
-    return lu.valeur;
+    return cellule.nombre ? FormeNombre::C : FormeNombre::Saisie;
+}
+
+// A cell as a French sheet shows it: a number cell's "250.5" is 250,5.
+QString texte_affiche(const xlsx::Cellule& cellule)
+{
+    const std::optional<double> valeur = cellule.nombre ? lire_nombre(cellule.texte) : std::nullopt;
+    return valeur ? texte_saisie(*valeur, 9) : cellule.texte;
 }
 
 } // namespace
@@ -57,56 +57,69 @@ std::vector<LigneImport> ExcelImporter::lire_lignes(const QString& chemin, QStri
     QHash<QString, int> index;
     const xlsx::Ligne& entete = feuille->lignes.front();
     for (auto it = entete.cellules.cbegin(); it != entete.cellules.cend(); ++it)
-        index.insert(it.value().trimmed().toLower(), it.key());
+        index.insert(it.value().texte.trimmed().toLower(), it.key());
     for (const QString& requise : {QStringLiteral("nom"), QStringLiteral("prix_unitaire")})
         if (!index.contains(requise)) {
             if (erreur)
                 *erreur = QStringLiteral("Colonne « %1 » absente de la première ligne").arg(requise);
             return {};
         }
-    const auto valeur = [&](const xlsx::Ligne& l, const QString& col) {
-        return index.contains(col) ? l.cellule(index.value(col)).trimmed() : QString();
+    const auto cellule = [&](const xlsx::Ligne& l, const QString& col) {
+        xlsx::Cellule c = index.contains(col) ? l.cellule(index.value(col)) : xlsx::Cellule{};
+        c.texte = c.texte.trimmed();
+        return c;
     };
     // A name, a category, a unit or a barcode is stored as a form stores it.
-    const auto texte = [&](const xlsx::Ligne& l, const QString& col) { return lire_texte(valeur(l, col)); };
+    const auto texte = [&](const xlsx::Ligne& l, const QString& col) { return lire_texte(cellule(l, col).texte); };
 
     std::vector<LigneImport> out;
     for (size_t i = 1; i < feuille->lignes.size(); ++i) {
         const xlsx::Ligne& l = feuille->lignes[i];
         LigneImport li;
         li.numero = l.numero;
-        const QString nom = texte(l, QStringLiteral("nom"));
-        li.nom = nom;
+        li.nom = texte(l, QStringLiteral("nom"));
         li.categorie = texte(l, QStringLiteral("categorie"));
-        const auto prix = nombre(valeur(l, QStringLiteral("prix_unitaire")));
-        const QString texte_quantite = valeur(l, QStringLiteral("quantite"));
-        const auto quantite = texte_quantite.isEmpty() ? std::optional<double>(0.0) : nombre(texte_quantite);
-        if (nom.isEmpty())
-            li.refus = QStringLiteral("Ligne %1 : nom manquant").arg(l.numero);
-        else if (!prix || !(*prix > 0))
-            li.refus = QStringLiteral("Ligne %1 : prix invalide").arg(l.numero);
-        else if (!quantite || *quantite < 0)
-            li.refus = QStringLiteral("Ligne %1 : quantité invalide").arg(l.numero);
-        if (li.refus.isEmpty()) {
-            QString unite = texte(l, QStringLiteral("unite_base"));
-            if (unite.isEmpty())
-                unite = QStringLiteral("Unité");
-            li.produit = {{QStringLiteral("nom"), nom},
-                          {QStringLiteral("categorie"), li.categorie},
-                          {QStringLiteral("unite_base"), unite},
-                          {QStringLiteral("prix_unitaire"), *prix},
-                          {QStringLiteral("code_bar"), texte(l, QStringLiteral("code_bar"))},
-                          {QStringLiteral("chemin_image"), QString()},
-                          {QStringLiteral("sous_unites"), QVariantList()}};
-            if (*quantite > 0)
-                li.produit.insert(
-                    QStringLiteral("stock_data"),
-                    QVariantMap{{QStringLiteral("lignes_stock"),
-                                 QVariantList{QVariantMap{{QStringLiteral("quantite"), *quantite},
-                                                          {QStringLiteral("quantite_base"), *quantite},
-                                                          {QStringLiteral("unite"), unite},
-                                                          {QStringLiteral("prix_unitaire"), *prix}}}}});
+        li.unite = texte(l, QStringLiteral("unite_base"));
+        if (li.unite.isEmpty())
+            li.unite = QStringLiteral("Unité");
+        li.code_barre = texte(l, QStringLiteral("code_bar"));
+        const xlsx::Cellule cellule_prix = cellule(l, QStringLiteral("prix_unitaire"));
+        const xlsx::Cellule cellule_quantite = cellule(l, QStringLiteral("quantite"));
+        li.prix_lu = texte_affiche(cellule_prix);
+        li.quantite_lue = texte_affiche(cellule_quantite);
+        // Each figure by the rule of the form's field it stands for, refused
+        // with that field's sentence.
+        const MontantLu prix = saisie_produit::lire_prix(cellule_prix.texte, forme_de(cellule_prix));
+        const MontantLu quantite = cellule_quantite.texte.isEmpty()
+                                       ? MontantLu{0.0, {}}
+                                       : saisie_produit::lire_stock_initial(cellule_quantite.texte, forme_de(cellule_quantite));
+        const QString ligne = QStringLiteral("Ligne %1 : ").arg(l.numero);
+        if (li.nom.isEmpty())
+            li.refus = ligne + QStringLiteral("nom manquant");
+        else if (!prix.ok())
+            li.refus = ligne + prix.erreur;
+        else if (!quantite.ok())
+            li.refus = ligne + QStringLiteral("Quantité invalide : ") + quantite.erreur;
+        if (!li.refus.isEmpty()) {
+            out.push_back(li);
+            continue;
         }
+        li.prix = *prix.valeur;
+        li.quantite = *quantite.valeur;
+        li.produit = {{QStringLiteral("nom"), li.nom},
+                      {QStringLiteral("categorie"), li.categorie},
+                      {QStringLiteral("unite_base"), li.unite},
+                      {QStringLiteral("prix_unitaire"), li.prix},
+                      {QStringLiteral("code_bar"), li.code_barre},
+                      {QStringLiteral("chemin_image"), QString()},
+                      {QStringLiteral("sous_unites"), QVariantList()}};
+        if (li.quantite > 0)
+            li.produit.insert(QStringLiteral("stock_data"),
+                              QVariantMap{{QStringLiteral("lignes_stock"),
+                                           QVariantList{QVariantMap{{QStringLiteral("quantite"), li.quantite},
+                                                                    {QStringLiteral("quantite_base"), li.quantite},
+                                                                    {QStringLiteral("unite"), li.unite},
+                                                                    {QStringLiteral("prix_unitaire"), li.prix}}}}});
         out.push_back(li);
     }
     if (erreur)
@@ -114,11 +127,36 @@ std::vector<LigneImport> ExcelImporter::lire_lignes(const QString& chemin, QStri
     return out;
 }
 
+QString ExcelImporter::refus_du_code_barre(const LigneImport& ligne, const QHash<QString, int>& lignes_avant,
+                                           produit_controllers::ProduitController* controller)
+{
+    if (ligne.code_barre.isEmpty())
+        return {};
+    const QString debut =
+        QStringLiteral("Ligne %1 : le code-barres « %2 » est déjà ").arg(ligne.numero).arg(isole(ligne.code_barre));
+    if (const auto avant = lignes_avant.constFind(ligne.code_barre); avant != lignes_avant.cend())
+        return debut + QStringLiteral("celui de la ligne %1").arg(*avant);
+    if (controller)
+        if (const std::optional<Produit> detenteur = controller->par_code_barre(ligne.code_barre))
+            return debut + QStringLiteral("celui du produit « %1 »").arg(isole(detenteur->nom));
+    return {};
+}
+
 ExcelImporter::ExcelImporter(QWidget* parent, produit_controllers::ProduitController* controller,
                              const QString& chemin)
     : QWidget(parent), m_controller(controller), m_chemin(chemin)
 {
     m_lignes = lire_lignes(chemin, &m_erreur);
+    // A barcode is one product's: one another product or an earlier row
+    // holds is refused before the import, said as such.
+    QHash<QString, int> codes_pris;
+    for (LigneImport& li : m_lignes) {
+        if (!li.refus.isEmpty())
+            continue;
+        li.refus = refus_du_code_barre(li, codes_pris, m_controller);
+        if (li.refus.isEmpty() && !li.code_barre.isEmpty())
+            codes_pris.insert(li.code_barre, li.numero);
+    }
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(16, 16, 16, 16);
@@ -140,28 +178,36 @@ ExcelImporter::ExcelImporter(QWidget* parent, produit_controllers::ProduitContro
     }
     l->addWidget(info);
 
-    apercu = new QTableWidget(int(m_lignes.size()), 6, this);
+    apercu = new QTableWidget(int(m_lignes.size()), 7, this);
     apercu->setHorizontalHeaderLabels({QStringLiteral("Ligne"), QStringLiteral("Nom"), QStringLiteral("Catégorie"),
-                                       QStringLiteral("Unité"), QStringLiteral("Prix"), QStringLiteral("État")});
+                                       QStringLiteral("Unité"), QStringLiteral("Prix"), QStringLiteral("Quantité"),
+                                       QStringLiteral("État")});
     apercu->verticalHeader()->setVisible(false);
     apercu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     apercu->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    apercu->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    apercu->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     int r = 0;
     for (const auto& li : m_lignes) {
-        const auto& p = li.produit;
-        apercu->setItem(r, 0, new QTableWidgetItem(QString::number(li.numero)));
-        apercu->setItem(r, 1, new QTableWidgetItem(li.nom));
-        apercu->setItem(r, 2, new QTableWidgetItem(li.categorie));
-        apercu->setItem(r, 3, new QTableWidgetItem(p.value(QStringLiteral("unite_base")).toString()));
-        apercu->setItem(r, 4, new QTableWidgetItem(li.refus.isEmpty()
-                                                       ? grouped_comma(p.value(QStringLiteral("prix_unitaire")).toDouble())
-                                                       : QString()));
-        auto* etat = new QTableWidgetItem(li.refus.isEmpty() ? QStringLiteral("✅ Prêt") : QStringLiteral("❌ ") + li.refus);
-        etat->setForeground(QColor(li.refus.isEmpty() ? QStringLiteral("#059669") : QStringLiteral("#dc2626")));
-        apercu->setItem(r, 5, etat);
+        const bool pret = li.refus.isEmpty();
+        // A row taken shows what it stores; a refused one its cells as the sheet has them.
+        const QStringList cellules{QString::number(li.numero),
+                                   li.nom,
+                                   li.categorie,
+                                   li.unite,
+                                   pret ? grouped_comma(li.prix) : li.prix_lu,
+                                   pret ? texte_saisie(li.quantite, saisie_produit::STOCK_INITIAL_DECIMALES) : li.quantite_lue,
+                                   pret ? QStringLiteral("✅ Prêt") : QStringLiteral("❌ ") + li.refus};
+        for (int c = 0; c < int(cellules.size()); ++c)
+            apercu->setItem(r, c, new QTableWidgetItem(cellules[c]));
+        QTableWidgetItem* etat = apercu->item(r, 6);
+        etat->setToolTip(texte_en_bulle(etat->text()));
+        etat->setForeground(QColor(pret ? QStringLiteral("#059669") : QStringLiteral("#dc2626")));
         ++r;
     }
+    // A refusal's sentence is read whole: its row grows to the lines its
+    // column wraps it on, at every width the window is given.
+    apercu->setWordWrap(true);
+    connect(apercu->horizontalHeader(), &QHeaderView::sectionResized, apercu, &QTableWidget::resizeRowsToContents);
     l->addWidget(apercu, 1);
 
     auto* boutons = new QHBoxLayout;
@@ -194,10 +240,13 @@ void ExcelImporter::importer()
             refus << li.refus;
             continue;
         }
-        if (m_controller && m_controller->ajouter(li.produit))
+        if (m_controller && m_controller->ajouter(li.produit)) {
             ++crees;
-        else
-            refus << QStringLiteral("Ligne %1 : le produit n'a pas été enregistré").arg(li.numero);
+            continue;
+        }
+        // Another program may have given the barcode since the preview.
+        const QString code = refus_du_code_barre(li, {}, m_controller);
+        refus << (code.isEmpty() ? QStringLiteral("Ligne %1 : le produit n'a pas été enregistré").arg(li.numero) : code);
     }
     m_resume = QStringLiteral("✅ %1 produit(s) importé(s)").arg(crees);
     if (!refus.isEmpty())

@@ -3,10 +3,14 @@
 // names the columns: "nom", "categorie", "unite_base", "prix_unitaire",
 // "code_bar" and, optionally, "quantite" (initial stock in the base unit).
 // Each valid row becomes one product through the controller's `ajouter`
-// (its stock as an initial-stock movement); a row without a name or with no
-// price above 0 is refused by its number. A file that cannot be read
+// (its stock as an initial-stock movement). Each cell is read by the rule of
+// the product form's field it stands for: a price whole FCFA above 0 and at
+// most the form's bound, a quantity as the initial stock takes it; a row
+// without a name, with a figure those rules refuse or a barcode already
+// given is shown refused with its sentence and not stored. A file that cannot be read
 // creates nothing. After the import a summary is shown, then
 // import_finished is emitted.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -26,6 +30,12 @@ struct LigneImport {
     int numero = 0;        // row number in the sheet
     QString nom;           // as read, for the preview
     QString categorie;
+    QString unite;
+    QString code_barre;
+    QString prix_lu;       // the cells' texts, shown for a refused row
+    QString quantite_lue;
+    double prix = 0.0;     // as read, when taken
+    double quantite = 0.0;
     QVariantMap produit;   // the creation record; empty when refused
     QString refus;         // "Ligne 3 : nom manquant"
 };
@@ -45,7 +55,14 @@ public:
     // The summary of the last import.
     const QString& resume() const { return m_resume; }
 
+    // Each row read by the rules of the product form's fields; a row they
+    // refuse carries the field's sentence.
     static std::vector<LigneImport> lire_lignes(const QString& chemin, QString* erreur);
+    // Why `ligne`'s barcode cannot be stored: an earlier row taken holds it
+    // (`lignes_avant`: code -> row number), or a product of the file; empty
+    // when none does.
+    static QString refus_du_code_barre(const LigneImport& ligne, const QHash<QString, int>& lignes_avant,
+                                       produit_controllers::ProduitController* controller);
 
     QPushButton* btn_importer = nullptr;
     QPushButton* btn_annuler = nullptr;

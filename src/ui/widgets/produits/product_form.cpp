@@ -3,6 +3,7 @@
 #include "ui/widgets/inputs/debut_montre.h"
 
 #include "core/db/models/formats.h"
+#include "core/utils/saisie_produit.h"
 #include "core/utils/texte_saisi.h"
 #include "ui/theme/icone.h"
 #include "ui/widgets/boite_texte.h"
@@ -28,9 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The largest base price the field takes.
-constexpr double PRIX_MAXIMUM = 10000000.0;
 
 QString lbl_style(int taille)
 {
@@ -198,7 +196,7 @@ void ProductForm::setup_grid(QVBoxLayout* parent_layout)
     // Whole francs through the shared rule: "12,5" or "-5" are refused as
     // typed, never filtered into 125 or 5.
     connect(prix_input, &QLineEdit::textChanged, this, &ProductForm::format_prix);
-    inputs::preparer_champ_montant(prix_input, RegleSaisie{.entier = true});
+    inputs::preparer_champ_montant(prix_input, saisie_produit::regle_prix());
     grid->addWidget(prix_input, 3, 1);
 
     auto* l_cat = new QLabel(QStringLiteral("🏷️ Catégorie"));
@@ -312,18 +310,14 @@ void ProductForm::avertir(const QString& message)
 
 std::optional<double> ProductForm::lire_prix(QString& raison)
 {
-    if (m_prix_stocke)
-        return m_prix_stocke;
-    const QString texte = prix_input->text();
-    if (texte.isEmpty())
-        return 0.0;
-    const MontantLu lu = inputs::lire_montant_champ(prix_input);
+    if (m_prix_stocke) {
+        raison = saisie_produit::refus_prix_stocke(*m_prix_stocke);
+        return raison.isEmpty() ? m_prix_stocke : std::nullopt;
+    }
+    // The rule the workbook import reads its prices by.
+    const MontantLu lu = saisie_produit::lire_prix(prix_input->text());
     if (!lu.ok()) {
         raison = lu.erreur;
-        return std::nullopt;
-    }
-    if (*lu.valeur > PRIX_MAXIMUM) {
-        raison = QStringLiteral("au plus %1 F").arg(grouped_comma(PRIX_MAXIMUM));
         return std::nullopt;
     }
     return *lu.valeur;
@@ -338,12 +332,7 @@ void ProductForm::submit_form()
     QString raison;
     const std::optional<double> prix = lire_prix(raison);
     if (!prix) {
-        // The reason, as the product's file says it.
-        avertir(QStringLiteral("Prix invalide : ") + raison);
-        return;
-    }
-    if (*prix <= 0) {
-        avertir(QStringLiteral("Le prix doit être supérieur à 0"));
+        avertir(raison);
         return;
     }
 

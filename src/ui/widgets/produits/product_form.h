@@ -66,8 +66,8 @@ private:
     void setup_grid(QVBoxLayout* parent_layout);
     void setup_buttons(QVBoxLayout* layout);
     void avertir(const QString& message);
-    // The price typed, or the stored one while the field is unedited.
-    // The base price typed, or nothing with `raison` saying why.
+    // The base price typed (or the stored one while the field is
+    // unedited), or nothing with `raison`, the form's sentence, saying why.
     std::optional<double> lire_prix(QString& raison);
 
     std::optional<double> m_prix_stocke;

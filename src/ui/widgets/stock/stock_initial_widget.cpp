@@ -1,6 +1,7 @@
 #include "ui/widgets/stock/stock_initial_widget.h"
 
 #include "core/db/models/formats.h"
+#include "core/utils/saisie_produit.h"
 #include "ui/theme/icone.h"
 
 #include <QComboBox>
@@ -107,8 +108,9 @@ void StockInitialWidget::ajouter_ligne()
     l.quantite = new inputs::SpinNombre(inputs::SpinNombre::Genre::Quantite, row);
     l.quantite->setMinimumWidth(80);
     l.quantite->setFixedHeight(36);
-    l.quantite->setRange(0, 9999999);
-    l.quantite->setDecimals(2);
+    // The rule the workbook import reads a starting stock by.
+    l.quantite->setRange(0, saisie_produit::STOCK_INITIAL_MAXIMUM);
+    l.quantite->setDecimals(saisie_produit::STOCK_INITIAL_DECIMALES);
     l.quantite->setButtonSymbols(QAbstractSpinBox::NoButtons);
     connect(l.quantite, &inputs::SpinNombre::saisie_changee, this, &StockInitialWidget::calculer_total);
     h->addWidget(l.quantite);
