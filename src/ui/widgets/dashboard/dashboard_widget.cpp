@@ -407,6 +407,13 @@ void DashboardWidget::_attendre_livres()
     ComptabiliteIntegration* livres = ComptabiliteIntegration::instance();
     if (!livres || m_attente_livres)
         return;
+    // Loaded while the read ran (a reload of a moment): their end is past,
+    // read them now, once this record is shown.
+    if (livres->est_charge()) {
+        m_prevue = true;   // a read is due: the page is still loading
+        QMetaObject::invokeMethod(this, [this] { load_data(); }, Qt::QueuedConnection);
+        return;
+    }
     m_attente_livres = connect(livres, &ComptabiliteIntegration::chargement_termine, this, [this] {
         disconnect(m_attente_livres);
         m_attente_livres = {};

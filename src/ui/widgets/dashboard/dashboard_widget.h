@@ -93,7 +93,8 @@ private:
     QFrame* _create_alert_item(const comptabilite::AlerteTableauBord& alerte);
     void _draw_evolution(const std::vector<comptabilite::MoisTableauBord>& evolution_data);
     static void _clear_layout(QLayout* layout);
-    // Reloads once when the books have finished loading.
+    // Reloads once when the books have finished loading, or at once where
+    // they have by now (the read found them loading).
     void _attendre_livres();
 
     QMetaObject::Connection m_attente_livres;

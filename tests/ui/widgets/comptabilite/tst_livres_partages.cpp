@@ -24,6 +24,7 @@
 #include "core/services/comptabilite/service.h"
 #include "core/services/comptabilite/travaux_export.h"
 #include "core/services/comptabilite_integration.h"
+#include "core/services/comptabilite_service.h"
 #include "core/services/sauvegarde_base.h"
 #include "core/signals/global_signals.h"
 #include "support/classeur_xlsx.h"
@@ -57,13 +58,18 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -632,17 +638,43 @@ class TstLivresPartages : public QObject {
         }
     }
 
-private slots:
-    void initTestCase()
+    // A shop file of its own, its books loaded: a row that fails leaves
+    // nothing behind for the next one.
+    void ouvrir_une_boutique()
     {
-        spdlog::set_level(spdlog::level::warn);
-        QApplication::setQuitOnLastWindowClosed(false);
+        comptabilite::ComptabiliteService::reset_instance();
+        m_livres.reset();
+        m_signaux.reset();
+        m_db.reset();
         m_db = std::make_unique<test_support::TempShopDatabase>();
         m_signaux = std::make_unique<ProcessSignals>();
         m_livres = std::make_unique<test_support::LivresBoutique>();
         livres().attendre_chargement();
         comptabilite::ComptabiliteService::reset_instance();
         m_boutique = Boutique::preparer();
+    }
+
+    // One object for each year listed, the one the engine, the service and
+    // a posting of today run on: this year's is the books' own.
+    void une_annee_un_objet()
+    {
+        const ComptabiliteIntegration::ExerciceRef courant = livres().exercice_courant();
+        QVERIFY(courant);
+        QCOMPARE(livres().exercice_pour_date(AUJOURDHUI).exercice, courant);
+        QCOMPARE(livres().moteur().exercice, courant);
+        QCOMPARE(::ComptabiliteService::get_instance().exercice(), courant);
+        QStringList codes;
+        for (const auto& ex : livres().exercices())
+            codes << ex.code;
+        QCOMPARE(codes.count(courant->code), 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        spdlog::set_level(spdlog::level::warn);
+        QApplication::setQuitOnLastWindowClosed(false);
+        ouvrir_une_boutique();
     }
     void cleanupTestCase()
     {
@@ -781,6 +813,8 @@ private slots:
         QFETCH(bool, vente_d_ici);
         QFETCH(bool, relue);
         QFETCH(int, ventes_apres);
+        ouvrir_une_boutique();
+        const ComptabiliteIntegration::ExerciceRef annee = livres().exercice_courant();
         Onglets o;
         lire_puis_cacher(o);
         if (QTest::currentTestFailed())
@@ -827,6 +861,9 @@ private slots:
         QVERIFY(m_boutique.vendre(300, QStringLiteral("ESPECES")));
         QVERIFY(test_support::relire(o.balance));
         QCOMPARE(balance_affichee(o.balance), balance_de(*livres_du_fichier(livres())));
+        // The year the file holds is still the books' own object.
+        QCOMPARE(livres().exercice_courant(), annee);
+        une_annee_un_objet();
     }
 
     // A backup without this year's row, restored by the other program: the
@@ -842,6 +879,7 @@ private slots:
     void restauration_sans_l_annee()
     {
         QFETCH(bool, lue_avant_la_vente);
+        ouvrir_une_boutique();
         const QString annee = livres().exercice_courant()->code;
         QString copie;
         QString echec = lancer({QStringLiteral("--sauvegarder"), fichier(), m_dir.path()}, &copie);
@@ -877,7 +915,95 @@ private slots:
             codes << ex.code;
         QCOMPARE(codes.count(annee), 1);
         QCOMPARE(livres().exercice_courant(), objet);
+        une_annee_un_objet();
         QCOMPARE(balance_affichee(balance), balance_de(*livres_du_fichier(livres())));
+    }
+
+    // A backup taken before the other program opened next year, restored:
+    // next year leaves this program's list (it is not the books' own, and
+    // nothing stores it again), this year stays one object.
+    void restauration_sans_une_autre_annee()
+    {
+        ouvrir_une_boutique();
+        const ComptabiliteIntegration::ExerciceRef objet = livres().exercice_courant();
+        QString copie;
+        QString echec = lancer({QStringLiteral("--sauvegarder"), fichier(), m_dir.path()}, &copie);
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        echec = lancer({QStringLiteral("--annee"), fichier(), QStringLiteral("creer")});
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        const auto annees = [&] {
+            QStringList codes;
+            for (const auto& ex : livres().exercices())
+                codes << ex.code;
+            return codes;
+        };
+        BalanceWidget balance;
+        const auto lue = [&] {
+            return test_support::relire(balance)
+                   && QTest::qWaitFor([&] { return livres().est_charge() && !balance.en_chargement(); }, 600000);
+        };
+        QVERIFY(lue());
+        QVERIFY2(annees().contains(ANNEE_SUIVANTE), qPrintable(annees().join(' ')));
+
+        echec = lancer({QStringLiteral("--restaurer"), fichier(), copie, m_dir.path()});
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        QVERIFY(lue());
+        QVERIFY2(!annees().contains(ANNEE_SUIVANTE), qPrintable(annees().join(' ')));
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM exercices WHERE code = '%1'").arg(ANNEE_SUIVANTE)), qint64(0));
+        QCOMPARE(livres().exercice_courant(), objet);
+        une_annee_un_objet();
+        QCOMPARE(balance_affichee(balance), balance_de(*livres_du_fichier(livres())));
+    }
+
+    // The dashboard shown while another program's restore is loaded anew:
+    // its read starts while the books load and is held on its worker until
+    // they are loaded. Its cards then show the file within a second, never
+    // "—" waiting for a load that has ended.
+    void tableau_lu_apres_un_rechargement_court()
+    {
+        ouvrir_une_boutique();
+        Onglets o;
+        DashboardWidget& tableau = o.tableau;
+        const Vue vue = vues(o).back();
+        tableau.resize(1000, 700);
+        tableau.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tableau));
+        QVERIFY(QTest::qWaitFor(vue.lue, 60000));
+        QString copie;
+        QString echec = lancer({QStringLiteral("--sauvegarder"), fichier(), m_dir.path()}, &copie);
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        echec = lancer({QStringLiteral("--ventes"), fichier(), QStringLiteral("3"), QStringLiteral("2300")});
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+        // Read with the other program's sales: past the backup's last entry.
+        tableau.load_data();
+        QVERIFY(QTest::qWaitFor(vue.lue, 60000));
+        QCOMPARE(vue.affichee(), vue.du_fichier(*livres_du_fichier(livres())));
+        echec = lancer({QStringLiteral("--restaurer"), fichier(), copie, m_dir.path()});
+        QVERIFY2(echec.isEmpty(), qPrintable(echec));
+
+        // Every worker of the pool the page reads on held, so that its read
+        // comes back only once the books are loaded.
+        QThreadPool* fils = QThreadPool::globalInstance();
+        QSemaphore liberation;
+        std::atomic<int> tenus{0};
+        const int nombre = fils->maxThreadCount();
+        const auto liberer = qScopeGuard([&] { liberation.release(nombre); });
+        for (int i = 0; i < nombre; ++i)
+            fils->start([&] {
+                ++tenus;
+                liberation.acquire();
+            });
+        QVERIFY(QTest::qWaitFor([&] { return tenus == nombre; }, 60000));
+        tableau.load_data();
+        QVERIFY2(!livres().est_charge(), "la restauration n'a pas rechargé les livres");
+        QVERIFY(QTest::qWaitFor([&] { return livres().est_charge(); }, 600000));
+        QVERIFY(tableau.chargement_en_cours());
+        liberation.release(nombre);
+        QElapsedTimer depuis;
+        depuis.start();
+        const bool lue = QTest::qWaitFor(vue.lue, 1000);
+        QVERIFY2(lue, qPrintable(QStringLiteral("cartes %1 après %2 ms").arg(vue.affichee().join(' ')).arg(depuis.elapsed())));
+        QCOMPARE(vue.affichee(), vue.du_fichier(*livres_du_fichier(livres())));
     }
 };
 
