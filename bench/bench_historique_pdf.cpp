@@ -70,9 +70,9 @@ int main(int argc, char** argv)
     QTemporaryDir sortie;
     ExportPDFService service;
     const auto exporter = [&](const std::vector<MouvementDict>& m, const char* nom) {
-        if (service.exporter_historique(m, p, QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025"),
-                                        QStringLiteral("Tous"), sortie.filePath(QString::fromLatin1(nom)))
-            != ExportHistorique::Resultat::Ecrit)
+        if (!service.exporter_historique(m, p, QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025"),
+                                         QStringLiteral("Tous"), sortie.filePath(QString::fromLatin1(nom)))
+                 .ok)
             throw std::runtime_error("export refusé");
     };
     std::printf("Historique PDF : %d mouvements à côté de %d\n", n_long, n_court);

@@ -265,6 +265,8 @@ bool PrinterController::imprimer_test(const QString& fichier_pdf)
                                    : fichier_pdf;
         return generer(test, chemin);
     } catch (const std::exception& e) {
+        // The PDF's writer says why in the save's words.
+        m_erreur = QString::fromUtf8(e.what());
         console_erreur(QStringLiteral("❌ Erreur test impression: "), e);
         return false;
     }

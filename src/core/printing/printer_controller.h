@@ -38,8 +38,8 @@ public:
     // Installed printers, without the virtual ones (fax, PDF, OneNote…);
     // none when the spooler cannot be read, and then `echec` is set.
     QStringList get_imprimantes_disponibles(bool* echec = nullptr);
-    // A test ticket (thermal type) or a test PDF; a ticket refused says why
-    // in derniere_erreur().
+    // A test ticket (thermal type) or a test PDF; a ticket refused or a PDF
+    // not written says why in derniere_erreur().
     bool imprimer_test(const QString& fichier_pdf = QString());
 
     // The sales controller's printing interface: both paths are installed.

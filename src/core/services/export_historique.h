@@ -4,6 +4,7 @@
 // program's own is ExportPDFService (core/services/export_pdf_service.h).
 #include "core/db/models/produit.h"
 #include "core/services/produit_mouvement_service.h"
+#include "docs/document.h"
 
 #include <QString>
 
@@ -12,7 +13,8 @@
 
 class ExportHistorique {
 public:
-    enum class Resultat { Ecrit, Echec };
+    // The save's own result: written, or why not in the save's words.
+    using Resultat = docs::Resultat;
     virtual ~ExportHistorique() = default;
     // `mouvements` newest first; dates "dd/MM/yyyy"; `type_filtre` as the
     // page shows it ("Tous" included). Never throws.

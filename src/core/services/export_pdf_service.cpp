@@ -161,18 +161,22 @@ ExportHistorique::Resultat ExportPDFService::exporter_historique(const std::vect
                                                                  const QString& date_fin, const QString& type_filtre,
                                                                  const QString& chemin_fichier)
 {
+    Resultat r;
     QString erreur;
     try {
-        const docs::Resultat r = document(mouvements, produit, date_debut, date_fin, type_filtre).enregistrer(chemin_fichier);
+        r = document(mouvements, produit, date_debut, date_fin, type_filtre).enregistrer(chemin_fichier);
         if (r.ok)
-            return Resultat::Ecrit;
+            return r;
         erreur = r.message;
     } catch (const std::exception& e) {
         erreur = QString::fromUtf8(e.what());
     } catch (...) {
         erreur = QStringLiteral("erreur inconnue");
     }
+    // The save's sentence for the user; what else failed, the log's.
+    if (r.message.isEmpty())
+        r.message = QStringLiteral("Le document n'a pas pu être préparé.");
     platform::console(QStringLiteral("❌ Erreur export PDF: ") + erreur);
     get_logger(QStringLiteral("core.services.export_pdf_service"))->error(to_log(QStringLiteral("❌ Erreur export PDF: ") + erreur));
-    return Resultat::Echec;
+    return r;
 }

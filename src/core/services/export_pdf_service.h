@@ -21,7 +21,7 @@ public:
 
     // Writes the PDF at `chemin_fichier` (an existing file is replaced; a
     // failed write keeps it). A failure is printed and logged with its
-    // reason, and answers Echec. Never throws.
+    // reason, and answers it in the save's words. Never throws.
     Resultat exporter_historique(const std::vector<MouvementDict>& mouvements, const Produit& produit,
                                  const QString& date_debut, const QString& date_fin, const QString& type_filtre,
                                  const QString& chemin_fichier) override;

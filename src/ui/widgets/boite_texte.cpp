@@ -143,4 +143,9 @@ QString noms_coupes(const QString& texte)
     return sortie + texte.mid(lu);
 }
 
+QString avec_la_raison(const QString& echec, const QString& raison)
+{
+    return raison.isEmpty() ? echec : echec + QLatin1Char('\n') + raison;
+}
+
 } // namespace boite

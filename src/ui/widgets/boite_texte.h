@@ -61,6 +61,10 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& titre, cons
 // text cut to its line.
 void ecrire(QMessageBox& box, const Phrase& texte);
 
+// What failed, then on its own line why, where a reason is known (a save's
+// own words: "Impossible d'écrire le fichier « … » : …").
+QString avec_la_raison(const QString& echec, const QString& raison);
+
 // A name set in the program's own sentence: isolated, so that direction
 // marks it may hold turn nothing but itself (the one `isole` of core/utils).
 QString isole(const QString& nom);

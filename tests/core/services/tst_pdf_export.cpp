@@ -468,9 +468,8 @@ private slots:
             mouvements.push_back(m);
         }
         const QString f = chemin(QStringLiteral("historique_graine_%1.pdf").arg(1000 + k));
-        QCOMPARE(ExportPDFService().exporter_historique(mouvements, avec_unites({}), QStringLiteral("01/01/2025"),
-                                                        QStringLiteral("31/12/2025"), QStringLiteral("Tous"), f),
-                 ExportHistorique::Resultat::Ecrit);
+        QVERIFY((ExportPDFService().exporter_historique(mouvements, avec_unites({}), QStringLiteral("01/01/2025"),
+                                                        QStringLiteral("31/12/2025"), QStringLiteral("Tous"), f)).ok);
         garder_fichier(f);
         static const QRegularExpression marque(QStringLiteral("^(?:deb|fin)(\\d\\d)$"));
         const std::vector<RangeeLue> rangees = rangees_lues(mots_pdf(f), n, [](const QString& mot) {
@@ -513,9 +512,8 @@ private slots:
             mouvement(QStringLiteral("ENTREE"), 2.5, QStringLiteral("Carton"), 30, 0, 30, 1500, QStringLiteral("Achat")),
         };
         const QString f = chemin(QStringLiteral("historique.pdf"));
-        QCOMPARE(service.exporter_historique(mouvements, p, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"),
-                                             QStringLiteral("Tous"), f),
-                 ExportHistorique::Resultat::Ecrit);
+        QVERIFY((service.exporter_historique(mouvements, p, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"),
+                                             QStringLiteral("Tous"), f)).ok);
         garder_fichier(f);
         const QString t = texte(f);
         CONTIENT(t, QStringLiteral("Historique des mouvements - Riz & <b>"));
@@ -534,16 +532,14 @@ private slots:
 
         // A price wider than its column stays one figure, smaller.
         const QString cher = chemin(QStringLiteral("historique_cher.pdf"));
-        QCOMPARE(service.exporter_historique({mouvement(QStringLiteral("ENTREE"), 1, QStringLiteral("Pièce"), 1, 0, 1,
+        QVERIFY((service.exporter_historique({mouvement(QStringLiteral("ENTREE"), 1, QStringLiteral("Pièce"), 1, 0, 1,
                                                         999999999, QStringLiteral("Achat"))},
-                                             p, QString(), QString(), QStringLiteral("Tous"), cher),
-                 ExportHistorique::Resultat::Ecrit);
+                                             p, QString(), QString(), QStringLiteral("Tous"), cher)).ok);
         CONTIENT(texte(cher), QStringLiteral(" 999,999,999 Achat"));
 
         // No movement: still a document, the totals at zero.
         const QString vide = chemin(QStringLiteral("vide.pdf"));
-        QCOMPARE(service.exporter_historique({}, p, QString(), QString(), QStringLiteral("SORTIE"), vide),
-                 ExportHistorique::Resultat::Ecrit);
+        QVERIFY((service.exporter_historique({}, p, QString(), QString(), QStringLiteral("SORTIE"), vide)).ok);
         const QString tv = texte(vide);
         CONTIENT(tv, QStringLiteral("Mouvements: 0"));
         CONTIENT(tv, QStringLiteral("Total entrées: 0.00 Pièce"));
@@ -569,11 +565,10 @@ private slots:
             Produit sac = avec_unites({{"kg", 0.02}}, 19.73);
             sac.nom = QStringLiteral("Riz brisé 50 kg");
             sac.unite_base = QStringLiteral("Sac");
-            QCOMPARE(ExportPDFService().exporter_historique(
+            QVERIFY((ExportPDFService().exporter_historique(
                          {mouvement(QStringLiteral("SORTIE"), 13.5, QStringLiteral("kg"), 0.27, 20, 19.73, 550,
                                     QStringLiteral("Vente"))},
-                         sac, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"), QStringLiteral("Tous"), f),
-                     ExportHistorique::Resultat::Ecrit);
+                         sac, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"), QStringLiteral("Tous"), f)).ok);
         } else if (document == QLatin1String("commande")) {
             QVERIFY(PDFExportService::export_shopping_list(
                         {entree(std::nullopt, QStringLiteral("Riz brisé"), 13.5, 19.73, 550)}, f)
@@ -650,9 +645,10 @@ private slots:
             PDFExportService::export_shopping_list({entree(1, QStringLiteral("Riz"), 1, 0, 10)}, bloque + QStringLiteral("/x.pdf"));
         QVERIFY(!r.ok);
         QVERIFY2(!r.message.isEmpty(), "a reason");
-        QCOMPARE(ExportPDFService().exporter_historique({}, avec_unites({}), QString(), QString(), QString(),
-                                                        bloque + QStringLiteral("/h.pdf")),
-                 ExportHistorique::Resultat::Echec);
+        const docs::Resultat h = ExportPDFService().exporter_historique({}, avec_unites({}), QString(), QString(), QString(),
+                                                                         bloque + QStringLiteral("/h.pdf"));
+        QVERIFY(!h.ok);
+        QVERIFY2(h.message.startsWith(QStringLiteral("Impossible de créer le dossier")), qPrintable(h.message));
 
         const QString ro = chemin(QStringLiteral("lecture_seule"));
         QVERIFY(QDir().mkpath(ro));
@@ -669,7 +665,7 @@ private slots:
         if (!protege)
             QSKIP("running as a user who writes everywhere");
         QVERIFY(!r2.ok);
-        QCOMPARE(r3, ExportHistorique::Resultat::Echec);
+        QVERIFY(!r3.ok);
         QVERIFY(fa.open(QIODevice::ReadOnly));
         QCOMPARE(fa.readAll(), QByteArray("ancien contenu"));
     }

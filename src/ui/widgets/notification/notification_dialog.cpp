@@ -565,7 +565,8 @@ void NotificationDialog::exporter_liste_achat_pdf()
         if (r.ok)
             boite::information(this, QStringLiteral("Export"), QStringLiteral("✅ Liste d'achat exportée vers:\n") + chemin);
         else
-            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("❌ Erreur lors de l'export PDF"));
+            boite::critical(this, QStringLiteral("Erreur"),
+                            boite::avec_la_raison(QStringLiteral("❌ Erreur lors de l'export PDF"), r.message));
     } catch (const std::exception& e) {
         boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur export: ") + traduire_erreur_db(e));
     }

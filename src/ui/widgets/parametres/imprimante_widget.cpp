@@ -225,7 +225,8 @@ void ImprimanteWidget::tester_impression()
         if (controleur.imprimer_test(chemin))
             boite::information(this, QStringLiteral("Test"), QStringLiteral("✅ PDF généré: ") + chemin);
         else
-            boite::warning(this, QStringLiteral("Test"), QStringLiteral("❌ Erreur génération PDF"));
+            boite::warning(this, QStringLiteral("Test"), boite::avec_la_raison(QStringLiteral("❌ Erreur génération PDF"),
+                                                                         controleur.derniere_erreur()));
     } catch (const std::exception& e) {
         boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Erreur test: ") + QString::fromUtf8(e.what()));
     }

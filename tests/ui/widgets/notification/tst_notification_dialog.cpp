@@ -331,7 +331,9 @@ private slots:
         };
         PiloteModal echec({ok});
         d.btn_exporter->click();
-        QCOMPARE(echec.vus.value(0), QStringLiteral("Erreur|❌ Erreur lors de l'export PDF"));
+        // Why, in the save's words: a file stands where the folder would.
+        QCOMPARE(echec.vus.value(0), QStringLiteral("Erreur|❌ Erreur lors de l'export PDF\nImpossible de créer le dossier « ")
+                                         + fichier + QStringLiteral(" »."));
         QVERIFY(propose.startsWith(QDir(platform::documents_folder()).filePath(QStringLiteral("liste_achat_"))));
         QVERIFY(propose.endsWith(QStringLiteral(".pdf")));
 

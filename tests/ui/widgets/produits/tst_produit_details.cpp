@@ -9,6 +9,7 @@
 #include "support/boite_lue.h"
 #include "support/captures.h"
 #include "support/dialogue_enregistrement.h"
+#include "support/fichier_intouchable.h"
 #include "support/fixtures_factures.h"
 #include "support/fixtures_produit.h"
 #include "support/pdf_texte.h"
@@ -66,6 +67,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <memory>
+
 #include <sqlite3.h>
 
 using namespace test_support;
@@ -103,9 +106,20 @@ struct ExportEnregistre : ExportHistorique {
         fin = f;
         type = t;
         chemin = c;
-        return Resultat::Echec;
+        return {};
     }
 };
+
+// The details of a product of 53 units with one movement, shown.
+std::unique_ptr<ProduitDetailsDialog> details_avec_un_mouvement()
+{
+    const qint64 id = stocker(53);
+    mouvement(id, 1, QStringLiteral("09:00:00"), QStringLiteral("ENTREE"), 5, 48, 53);
+    const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
+    auto d = std::make_unique<ProduitDetailsDialog>(*p, QStringLiteral("Awa"));
+    d->show();
+    return d;
+}
 
 } // namespace
 
@@ -301,28 +315,52 @@ private slots:
     }
 
     // Produit, Détails, "Mouvements de stock", "Export PDF", "…/stock" typed
-    // where the user's "stock.pdf" stands: Qt asks about "stock.pdf", "Non"
-    // leaves the user's file as it was, "Oui" writes the history there.
+    // where the user's "stock.pdf" stands, bare or in quotes: Qt asks about
+    // "stock.pdf", "Non" leaves the user's file as it was, "Oui" writes the
+    // history there.
+    void export_sur_un_fichier_de_l_utilisateur_data()
+    {
+        QTest::addColumn<QString>("tape");   // %1: the folder
+        QTest::newRow("…/stock") << "%1/stock";
+        QTest::newRow("\"…/stock\"") << "\"%1/stock\"";
+    }
     void export_sur_un_fichier_de_l_utilisateur()
     {
-        const qint64 id = stocker(53);
-        mouvement(id, 1, QStringLiteral("09:00:00"), QStringLiteral("ENTREE"), 5, 48, 53);
-        const auto p = session_scope([&](Session& s) { return Produit::charger(s, id); }, Verrou::Lecture);
-        ProduitDetailsDialog d(*p, QStringLiteral("Awa"));
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QFETCH(QString, tape);
+        const std::unique_ptr<ProduitDetailsDialog> d = details_avec_un_mouvement();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         QTemporaryDir dossier;
         const QString stock = dossier.filePath(QStringLiteral("stock.pdf"));
         const FichierDeLUtilisateur a_l_utilisateur(stock);
         QVERIFY(a_l_utilisateur.ecrit());
         const auto intact = [&] { QVERIFY(a_l_utilisateur.intact()); };
-        PiloteModal exporte({taper_le_nom(dossier.filePath(QStringLiteral("stock")), intact), non, oui, ok, non});
-        d.historique_widget->btn_export->click();
+        PiloteModal exporte({taper_le_nom(tape.arg(dossier.path()), intact), non, oui, ok, non});
+        d->historique_widget->btn_export->click();
         QTRY_VERIFY(exporte.fini());
         QVERIFY2(exporte.vus.value(1).contains(QStringLiteral("stock.pdf")), qPrintable(exporte.vus.join(QLatin1String(" / "))));
         QCOMPARE(exporte.vus.value(3), QStringLiteral("Export réussi|PDF exporté avec succès:\n") + stock);
         QVERIFY(texte_pdf(stock).contains(QStringLiteral("Riz")));
         QVERIFY(!QFileInfo::exists(stock + QStringLiteral(".pdf")));
+    }
+
+    // "Export PDF" into a folder nobody may write in: the box says why, in
+    // the save's words, and nothing is written there.
+    void export_dans_un_dossier_en_lecture_seule()
+    {
+        const std::unique_ptr<ProduitDetailsDialog> d = details_avec_un_mouvement();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QTemporaryDir dossier;
+        const QString ferme = dossier.filePath(QStringLiteral("ferme"));
+        QVERIFY(QDir().mkpath(ferme));
+        const test_support::FichierIntouchable intouchable(ferme);
+        if (!intouchable.raison().isEmpty())
+            QSKIP(qPrintable(intouchable.raison()));
+        PiloteModal exporte({taper_le_nom(ferme + QStringLiteral("/stock")), ok});
+        d->historique_widget->btn_export->click();
+        QTRY_VERIFY(exporte.fini());
+        QCOMPARE(exporte.vus.value(1), QStringLiteral("Erreur|Échec de l'export PDF\nImpossible d'écrire le fichier « ")
+                                           + ferme + QStringLiteral("/stock.pdf » : accès refusé ou dossier en lecture seule."));
+        QCOMPARE(QDir(ferme).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void analyse_cartes_donut_barres()

@@ -9,6 +9,7 @@
 #include "core/signals/global_signals.h"
 #include "support/captures.h"
 #include "support/cups_prive.h"
+#include "support/fichier_intouchable.h"
 #include "support/fixtures_factures.h"
 #include "support/pilote_modal.h"
 #include "support/pdf_texte.h"
@@ -74,44 +75,6 @@ Annonce imprimer_par(Route route, JournalVenteDialog& j)
     test_support::capturer(j, QStringLiteral("impression_") + QString::fromUtf8(QTest::currentDataTag()));
     return {j.dernier_message(), j.dernier_message_erreur(), QString()};
 }
-
-// A file that root cannot write either (the tests run as root): immutable,
-// else under a read-only bind mount of its own; made writable again at the
-// end. Its reason when neither can be made here.
-class FichierIntouchable {
-public:
-    explicit FichierIntouchable(const QString& chemin) : m_chemin(chemin)
-    {
-        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), chemin}) == 0) {
-            m_immuable = true;
-            return;
-        }
-        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), chemin, chemin}) == 0) {
-            m_monte = true;
-            if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"),
-                                                            chemin}) == 0)
-                return;
-        }
-        m_raison = QStringLiteral("ni « chattr +i » ni un montage en lecture seule ne sont possibles ici : "
-                                  "aucun fichier que root ne peut écrire");
-    }
-    ~FichierIntouchable()
-    {
-        if (m_immuable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_chemin});
-        if (m_monte)
-            QProcess::execute(QStringLiteral("umount"), {m_chemin});
-    }
-    FichierIntouchable(const FichierIntouchable&) = delete;
-    FichierIntouchable& operator=(const FichierIntouchable&) = delete;
-    QString raison() const { return m_raison; }
-
-private:
-    QString m_chemin;
-    bool m_immuable = false;
-    bool m_monte = false;
-    QString m_raison;
-};
 
 } // namespace
 
@@ -359,7 +322,7 @@ private slots:
         }
         if (dossier_a_sa_place)
             QVERIFY(QDir().mkpath(sept));
-        std::optional<FichierIntouchable> verrouille;
+        std::optional<test_support::FichierIntouchable> verrouille;
         if (intouchable) {
             verrouille.emplace(sept);
             if (!verrouille->raison().isEmpty())

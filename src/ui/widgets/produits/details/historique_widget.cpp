@@ -286,6 +286,8 @@ void HistoriqueWidget::exporter_pdf()
                 std::vector<MouvementDict> mouvements;
             };
             Lu lu;
+            ExportHistorique::Resultat illisible;
+            illisible.message = QStringLiteral("Ce produit n'est plus dans la base.");
             try {
                 lu = get_manager().session_scope(
                     [&](Session& s) {
@@ -297,9 +299,10 @@ void HistoriqueWidget::exporter_pdf()
                     Verrou::Lecture);
             } catch (const std::exception& e) {
                 platform::console(QStringLiteral("❌ Erreur lecture historique: ") + QString::fromUtf8(e.what()));
+                illisible.message = traduire_erreur_db(e);
             }
             if (!lu.produit)
-                return ExportHistorique::Resultat::Echec;
+                return illisible;
             return service->exporter_historique(lu.mouvements, *lu.produit,
                                                 debut ? debut->toString(QStringLiteral("dd/MM/yyyy")) : QString(),
                                                 fin ? fin->toString(QStringLiteral("dd/MM/yyyy")) : QString(), type,
@@ -314,8 +317,9 @@ void HistoriqueWidget::exporter_pdf()
             attente.exec();
         }
         const auto resultat = suivi.result();
-        if (resultat == ExportHistorique::Resultat::Echec) {
-            boite::critical(this, QStringLiteral("Erreur"), QStringLiteral("Échec de l'export PDF"));
+        if (!resultat.ok) {
+            boite::critical(this, QStringLiteral("Erreur"),
+                            boite::avec_la_raison(QStringLiteral("Échec de l'export PDF"), resultat.message));
             return;
         }
         boite::information(this, QStringLiteral("Export réussi"),
