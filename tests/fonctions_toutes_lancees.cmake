@@ -2,8 +2,15 @@
 # list its CTest entries run one by one: a function added to the test and not
 # to that list would otherwise never run.
 cmake_minimum_required(VERSION 3.16)
-execute_process(COMMAND ${EXECUTABLE} -functions
+# Qt Test ends the process at once after "-functions", before the test
+# object's temporary folders are removed: they are made in a folder of this
+# run's own, removed here.
+set(temporaire "${EXECUTABLE}.fonctions.tmp")
+file(REMOVE_RECURSE "${temporaire}")
+file(MAKE_DIRECTORY "${temporaire}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "TMPDIR=${temporaire}" ${EXECUTABLE} -functions
   OUTPUT_VARIABLE sortie RESULT_VARIABLE code)
+file(REMOVE_RECURSE "${temporaire}")
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "${EXECUTABLE} -functions a échoué (${code}) :\n${sortie}")
 endif()

@@ -366,7 +366,7 @@ void ExportSQL::ecrire(QIODevice &fichier, const QString &texte) const {
 bool ExportSQL::exporter_fichier_sql(const QString &fichier, const std::optional<QDate> &date_debut,
                                      const std::optional<QDate> &date_fin, const QString &nom_base,
                                      const QString &engine) {
-    const QString chemin = fichier.endsWith(QLatin1String(".sql")) ? fichier : fichier + QStringLiteral(".sql");
+    const QString chemin = avec_suffixe(fichier, QStringLiteral(".sql"));
     try {
         QSaveFile f(chemin);
         if (!f.open(QIODevice::WriteOnly))

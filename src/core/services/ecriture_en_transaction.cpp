@@ -93,8 +93,10 @@ ComptabiliteIntegration::EnTransaction ComptabiliteIntegration::ecrire_en_transa
     ExerciceChoisi choix;
     const stockage::Requete requete = [&s](const QString& texte) -> QSqlQuery& { return s.preparee(texte); };
     try {
-        // A year not known here is read on the event's connection, inside
-        // its write transaction: as the file holds it at this moment.
+        // The stored years are read on the event's connection, inside its
+        // write transaction, as the file holds them at this moment: a year
+        // another program stored is taken, and this program's year the file
+        // lacks (a backup restored without it) is stored again with the entry.
         choix = verifier(*t.ecriture, [&] { return stockage::StockageSQLAlchemy::lire_exercices(requete); });
     } catch (const noyau::ErreurExerciceCloture& e) {
         t.resultat = {Etat::Refusee, QString::fromUtf8(e.what())};

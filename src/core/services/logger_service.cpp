@@ -74,15 +74,18 @@ LoggerService*& registered()
 } // namespace
 
 LoggerService::LoggerService(const QString& log_dir)
+    : m_log_dir(QDir::cleanPath(log_dir)), m_relatif(!QDir::isAbsolutePath(log_dir))
 {
-    m_log_dir = QDir::isAbsolutePath(log_dir)
-        ? QDir::cleanPath(log_dir)
-        : QDir::cleanPath(get_app_base_dir() + QLatin1Char('/') + log_dir);
     try {
-        platform::ensure_dir(m_log_dir);
+        platform::ensure_dir(this->log_dir());
     } catch (const std::exception& e) {
         throw FrameworkError(QString::fromUtf8(e.what()));
     }
+}
+
+QString LoggerService::log_dir() const
+{
+    return m_relatif ? QDir::cleanPath(get_app_base_dir() + QLatin1Char('/') + m_log_dir) : m_log_dir;
 }
 
 std::shared_ptr<spdlog::logger> LoggerService::get_logger(const QString& name) const
@@ -101,7 +104,7 @@ std::shared_ptr<spdlog::logger> LoggerService::get_logger(const QString& name) c
     std::call_once(minuterie, [] { spdlog::flush_every(std::chrono::seconds(1)); });
     try {
         auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-            to_log(m_log_dir + QLatin1Char('/') + name + QStringLiteral(".log")), kMaxFileSize, kMaxFiles);
+            to_log(log_dir() + QLatin1Char('/') + name + QStringLiteral(".log")), kMaxFileSize, kMaxFiles);
         file->set_formatter(make_formatter());
         logger->sinks().push_back(file);
     } catch (const spdlog::spdlog_ex& e) {

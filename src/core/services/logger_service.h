@@ -14,12 +14,14 @@
 
 class LoggerService {
 public:
-    // A relative folder lies below the per-user PelvorPOS folder; an absolute
-    // one stands for itself. The folder is created (FrameworkError when it
+    // A relative folder lies below the per-user PelvorPOS folder, as it
+    // stands when each logger is prepared (a tool or a test that moves it
+    // never has a logger write into a folder it left); an absolute one
+    // stands for itself. The folder is created (FrameworkError when it
     // cannot be).
     explicit LoggerService(const QString& log_dir = QStringLiteral("logs"));
 
-    const QString& log_dir() const { return m_log_dir; }
+    QString log_dir() const;
 
     // The logger of that name, prepared on the first request. A logger
     // already prepared (by any service) is returned unchanged.
@@ -39,7 +41,8 @@ public:
     static LoggerService* get_instance_if_set();
 
 private:
-    QString m_log_dir;
+    QString m_log_dir;   // as given when relative
+    bool m_relatif = false;
 };
 
 // Shorthand for components: the logger named after the component's module.

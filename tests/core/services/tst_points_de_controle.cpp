@@ -34,6 +34,7 @@
 #include "core/db/session.h"
 #include "core/db/verrou_des_points.h"
 #include "core/services/comptabilite_integration.h"
+#include "core/services/logger_service.h"
 #include "core/services/points_de_controle.h"
 #include "core/signals/global_signals.h"
 #include "support/descripteurs.h"
@@ -47,6 +48,7 @@
 #include "support/vfs_fenetre.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +56,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -414,9 +417,13 @@ void ecrire_six_mo_ailleurs(const QString& fichier)
 // another program begun before the burst; "ecritures": another program
 // writing without a moment between its burst and its next transaction, left
 // open; "disque": a disk that kept room for the log only, not for the file
-// to take it (a small file system of the file's own), the burst written
-// before the thread follows the file (a burst that outlasts the moment the
-// thread says the log's cause would be said as the writes holding it);
+// to take it (a small file system of the file's own). These three are set up
+// whole before the thread follows the file, so that their cause alone holds
+// the log from its first look: a burst still being written when the thread
+// says the log's cause holds it itself (its uncommitted frames, which no
+// copy takes, its write lock), and is rightly said as the writes ("ne lui
+// laissent pas le moment") or, while its frames are being copied, as the
+// writes outrunning the disk, whatever the row set up next to it;
 // "verrou": a lock file
 // that cannot be opened (its name a link into a folder that does not exist,
 // which binds root too), the link removed once said; "verrou_refait": that
@@ -447,7 +454,9 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
         QFile::link(QFileInfo(fichier).absolutePath() + QStringLiteral("/absent/verrou"), verrou);
     }
     std::optional<PointsDeControle> points;
-    if (cause != QStringLiteral("disque"))
+    const bool pris_une_fois_pret = cause == QStringLiteral("disque") || cause == QStringLiteral("lecture")
+                                    || cause == QStringLiteral("ecritures");
+    if (!pris_une_fois_pret)
         points.emplace(fichier, o);
     // Replaced once the thread has it open, as by a user tidying the folder.
     if (cause == QStringLiteral("verrou_remplace")) {
@@ -506,8 +515,9 @@ QStringList journal_tenu(const QString& fichier, const QString& cause)
             plein.flush();
         plein.close();
         lester(QStringLiteral("lest"), 6, false);
-        points.emplace(fichier, o);
     }
+    if (pris_une_fois_pret)
+        points.emplace(fichier, o);
     const auto dits = [&](const QString& texte) {
         int n = 0;
         for (const QString& ligne : capture.lignes())
@@ -1188,6 +1198,13 @@ int main(int argc, char** argv)
         return jusqu_au_refus(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "1");
     if (argc >= 5 && QByteArray(argv[1]) == "--disque-court")
         return disque_court(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
+    // The rows' bursts log thousands of sales: a logger made in a row's shop
+    // folder outlives it, and its file, rotated once that folder went, would
+    // make the folder again. The run's logs have a folder of their own, made
+    // before spdlog's loggers and so removed after them.
+    static QTemporaryDir journaux(QDir::tempPath() + QStringLiteral("/tst_points_de_controle-journaux-XXXXXX"));
+    static LoggerService service_des_journaux(journaux.path());
+    LoggerService::set_instance(&service_des_journaux);
     TstPointsDeControle t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -158,7 +158,8 @@ void TestCustomPopup::nom_de_dix_mille_lettres()
     int lignes = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         lignes += b.layout()->lineCount();
-    QCOMPARE(lignes, CustomPopup::LIGNES_MAX);
+    // Four lines, as the toast is drawn: the bound itself, not its name.
+    QCOMPARE(lignes, 4);
     QVERIFY2(l->text().endsWith(QStringLiteral("…")), qPrintable(l->text().right(40)));
     QVERIFY(l->text().startsWith(QStringLiteral("⚠️ RUPTURE : ") + nom.left(20)));
     // All of it drawn, within the card, the card within the screen.
