@@ -36,10 +36,12 @@
 #include "support/livres_cinq_ans.h"
 #include "support/mesure.h"
 #include "support/test_support.h"
+#include "support/vfs_fenetre.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -53,6 +55,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace comptabilite_pelvor;
 
@@ -286,12 +289,39 @@ void lecture_brute(const QString& chemin)
 struct Comptoir {
     std::vector<double> ventes_ms, pas_ms, instants;
     std::vector<double> apres_ms;   // the same sales once the books are loaded
+    // Those sales' CPU on the GUI thread, and what they cost the file (its
+    // log at most, the bytes the process wrote, the checkpoints begun):
+    // where a sale differs from another build's, in work or in I/O.
+    std::vector<double> apres_cpu_ms;
+    qint64 apres_journal_max = 0;
+    qint64 apres_ecrits = 0;
+    int apres_points = 0;
 };
+
+// The calling thread's CPU time, in ms.
+double cpu_du_fil_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// What the process has written to storage (the kernel's count, every thread).
+qint64 octets_ecrits()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& ligne : io.readAll().split('\n'))
+        if (ligne.startsWith("write_bytes: "))
+            return ligne.mid(13).trimmed().toLongLong();
+    return -1;
+}
 
 // `apres_ms`: how long the sales go on once the books are loaded (0: as
 // many as were made meanwhile, 20 to 200).
 Comptoir vendre_pendant_chargement(ComptabiliteIntegration& integration, qint64 produit, const QElapsedTimer& chrono,
-                                   int apres_ms = 0)
+                                   int apres_ms = 0, const QString& fichier = QString())
 {
     VenteController vente(1);
     Comptoir c;
@@ -320,18 +350,26 @@ Comptoir vendre_pendant_chargement(ComptabiliteIntegration& integration, qint64 
     const size_t pendant = c.ventes_ms.size();
     QElapsedTimer depuis_chargement;
     depuis_chargement.start();
+    const qint64 ecrits_avant = octets_ecrits();
+    const int points_avant = vfs_fenetre::debuts();
+    const auto journal = [&] { return fichier.isEmpty() ? 0 : QFileInfo(fichier + QStringLiteral("-wal")).size(); };
     while (apres_ms > 0 ? depuis_chargement.elapsed() < apres_ms : c.apres_ms.size() < std::clamp<size_t>(pendant, 20, 200)) {
         if (depuis_vente.elapsed() >= intervalle) {
             depuis_vente.restart();
+            const double cpu = cpu_du_fil_ms();
             c.apres_ms.push_back(bench::chrono_ms([&] {
                 vente.reinitialiser_vente();
                 vente.ajouter_produit(produit, QStringLiteral("Ciment"), QString(), 1, QStringLiteral("Unité"), 150);
                 vente.valider_vente();
             }));
+            c.apres_cpu_ms.push_back(cpu_du_fil_ms() - cpu);
+            c.apres_journal_max = std::max(c.apres_journal_max, journal());
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
+    c.apres_ecrits = octets_ecrits() - ecrits_avant;
+    c.apres_points = vfs_fenetre::debuts() - points_avant;
     return c;
 }
 
@@ -348,6 +386,12 @@ void afficher_comptoir(const Comptoir& c, const char* pendant)
                 c.apres_ms.size(), bench::texte(bench::resumer(c.apres_ms)).c_str(), au_dela(c.apres_ms));
     std::printf("  fil de l'interface pendant %s, hors ventes : %s   objectif : pire < 16 ms\n", pendant,
                 bench::texte(bench::resumer(c.pas_ms)).c_str());
+    if (!c.apres_cpu_ms.empty())
+        std::printf("  les %zu une fois les livres chargés, CPU du fil : %s ; journal au plus %.2f Mo, %.2f Mo écrits, "
+                    "%d point(s) de contrôle\n",
+                    c.apres_cpu_ms.size(), bench::texte(bench::resumer(c.apres_cpu_ms)).c_str(),
+                    double(c.apres_journal_max) / (1024.0 * 1024.0), double(c.apres_ecrits) / (1024.0 * 1024.0),
+                    c.apres_points);
 }
 
 qint64 ajouter_ciment(Session& s)
@@ -594,12 +638,12 @@ void mise_a_jour(const QTemporaryDir& dir)
         ComptabiliteIntegration::definir_instance(nullptr);
     }
     {
-        ComptabiliteIntegration integration(
-            std::make_shared<stockage::StockageSQLAlchemy>(copie(QStringLiteral("comptoir.db"))),
-            std::make_shared<ChargeurPlanComptable>(), o);
+        const QString comptoir = copie(QStringLiteral("comptoir.db"));
+        ComptabiliteIntegration integration(std::make_shared<stockage::StockageSQLAlchemy>(comptoir),
+                                            std::make_shared<ChargeurPlanComptable>(), o);
         QElapsedTimer chrono;
         demarrer_sur(integration, chrono);
-        const Comptoir c = vendre_pendant_chargement(integration, produit, chrono);
+        const Comptoir c = vendre_pendant_chargement(integration, produit, chrono, 0, comptoir);
         std::printf("  rattrapage pendant les ventes : %lld ms, %d écritures\n", integration.bilan_rattrapage().duree_ms,
                     integration.bilan_rattrapage().postees);
         afficher_comptoir(c, "le rattrapage");
@@ -701,6 +745,8 @@ void demarrage_poste(const QString& source, const QTemporaryDir& dir)
 
 int main(int argc, char** argv)
 {
+    // Before any connection: it counts the checkpoints begun.
+    vfs_fenetre::installer();
     QCoreApplication app(argc, argv);
     // Every logger of the run, those made later included, and the console
     // lines of the shop and of the books: only this program's figures print.
