@@ -186,10 +186,6 @@ bool lire_partie_entiere(const QString& texte, QChar marque, QString& chiffres)
     return !chiffres.isEmpty() && (!groupe_vu || groupe == 3);
 }
 
-} // namespace
-
-namespace {
-
 QString phrase_vide(NatureSaisie nature)
 {
     return nature == NatureSaisie::Quantite ? QStringLiteral("Saisissez une quantité.")

@@ -918,6 +918,8 @@ private slots:
                 apercu << cellules.join(QLatin1String(" | "));
             }
             QCOMPARE(imp->btn_importer->text(), QStringLiteral("Importer 2 produit(s)"));
+            // A refused row grows to its sentence once the window has its width.
+            QTRY_VERIFY(t->rowHeight(0) > t->rowHeight(3));
             QVERIFY(test_support::capturer(*import, QStringLiteral("apercu_import")).isEmpty());
             const auto vues = repondre_pendant([&] { QTest::mouseClick(imp->btn_importer, Qt::LeftButton); }, QMessageBox::Ok);
             for (const auto& v : vues)

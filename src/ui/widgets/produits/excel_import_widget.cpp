@@ -17,10 +17,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
-
 namespace {
+
+// The preview's last column: the row's state, a refusal's sentence.
+constexpr int COLONNE_ETAT = 6;
 
 // A cell's number read by a field's rule: a number cell in the C form the
 // sheet stores it in, a text cell as the field reads what is typed.
@@ -34,6 +37,27 @@ QString texte_affiche(const xlsx::Cellule& cellule)
 {
     const std::optional<double> valeur = cellule.nombre ? lire_nombre(cellule.texte) : std::nullopt;
     return valeur ? texte_saisie(*valeur, 9) : cellule.texte;
+}
+
+// The controller's creation record of a row taken: its starting stock, in
+// the base unit, as one initial-stock line.
+QVariantMap fiche_de_creation(const LigneImport& li)
+{
+    QVariantMap fiche{{QStringLiteral("nom"), li.nom},
+                      {QStringLiteral("categorie"), li.categorie},
+                      {QStringLiteral("unite_base"), li.unite},
+                      {QStringLiteral("prix_unitaire"), li.prix},
+                      {QStringLiteral("code_bar"), li.code_barre},
+                      {QStringLiteral("chemin_image"), QString()},
+                      {QStringLiteral("sous_unites"), QVariantList()}};
+    if (li.quantite > 0)
+        fiche.insert(QStringLiteral("stock_data"),
+                     QVariantMap{{QStringLiteral("lignes_stock"),
+                                  QVariantList{QVariantMap{{QStringLiteral("quantite"), li.quantite},
+                                                           {QStringLiteral("quantite_base"), li.quantite},
+                                                           {QStringLiteral("unite"), li.unite},
+                                                           {QStringLiteral("prix_unitaire"), li.prix}}}}});
+    return fiche;
 }
 
 } // namespace
@@ -106,20 +130,7 @@ std::vector<LigneImport> ExcelImporter::lire_lignes(const QString& chemin, QStri
         }
         li.prix = *prix.valeur;
         li.quantite = *quantite.valeur;
-        li.produit = {{QStringLiteral("nom"), li.nom},
-                      {QStringLiteral("categorie"), li.categorie},
-                      {QStringLiteral("unite_base"), li.unite},
-                      {QStringLiteral("prix_unitaire"), li.prix},
-                      {QStringLiteral("code_bar"), li.code_barre},
-                      {QStringLiteral("chemin_image"), QString()},
-                      {QStringLiteral("sous_unites"), QVariantList()}};
-        if (li.quantite > 0)
-            li.produit.insert(QStringLiteral("stock_data"),
-                              QVariantMap{{QStringLiteral("lignes_stock"),
-                                           QVariantList{QVariantMap{{QStringLiteral("quantite"), li.quantite},
-                                                                    {QStringLiteral("quantite_base"), li.quantite},
-                                                                    {QStringLiteral("unite"), li.unite},
-                                                                    {QStringLiteral("prix_unitaire"), li.prix}}}}});
+        li.produit = fiche_de_creation(li);
         out.push_back(li);
     }
     if (erreur)
@@ -185,7 +196,7 @@ ExcelImporter::ExcelImporter(QWidget* parent, produit_controllers::ProduitContro
     apercu->verticalHeader()->setVisible(false);
     apercu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     apercu->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    apercu->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
+    apercu->horizontalHeader()->setSectionResizeMode(COLONNE_ETAT, QHeaderView::Stretch);
     int r = 0;
     for (const auto& li : m_lignes) {
         const bool pret = li.refus.isEmpty();
@@ -199,15 +210,28 @@ ExcelImporter::ExcelImporter(QWidget* parent, produit_controllers::ProduitContro
                                    pret ? QStringLiteral("✅ Prêt") : QStringLiteral("❌ ") + li.refus};
         for (int c = 0; c < int(cellules.size()); ++c)
             apercu->setItem(r, c, new QTableWidgetItem(cellules[c]));
-        QTableWidgetItem* etat = apercu->item(r, 6);
+        QTableWidgetItem* etat = apercu->item(r, COLONNE_ETAT);
         etat->setToolTip(texte_en_bulle(etat->text()));
         etat->setForeground(QColor(pret ? QStringLiteral("#059669") : QStringLiteral("#dc2626")));
         ++r;
     }
     // A refusal's sentence is read whole: its row grows to the lines its
-    // column wraps it on, at every width the window is given.
+    // column wraps it on, once the column has its width. Refused rows only,
+    // and once a resize has settled: every row at every step of a drag cost
+    // a second a step for 5 000 rows.
     apercu->setWordWrap(true);
-    connect(apercu->horizontalHeader(), &QHeaderView::sectionResized, apercu, &QTableWidget::resizeRowsToContents);
+    auto* hauteurs = new QTimer(this);
+    hauteurs->setSingleShot(true);
+    hauteurs->setInterval(50);
+    connect(apercu->horizontalHeader(), &QHeaderView::sectionResized, hauteurs, [hauteurs](int colonne) {
+        if (colonne == COLONNE_ETAT)
+            hauteurs->start();
+    });
+    connect(hauteurs, &QTimer::timeout, this, [this] {
+        for (int ligne = 0; ligne < int(m_lignes.size()); ++ligne)
+            if (!m_lignes[size_t(ligne)].refus.isEmpty())
+                apercu->resizeRowToContents(ligne);
+    });
     l->addWidget(apercu, 1);
 
     auto* boutons = new QHBoxLayout;
